@@ -1,0 +1,48 @@
+# Helpers shared by every subsystem's CMakeLists.txt.
+
+# zs_add_library(<target> SOURCES ... [LIBS ...])
+# One static library per subsystem folder; the project's warning flags apply to it.
+function(zs_add_library target)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  add_library(${target} STATIC ${ARG_SOURCES})
+  target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+  target_compile_options(${target} PRIVATE ${ZS_WARNING_FLAGS})
+  target_link_libraries(${target} PUBLIC ${ARG_LIBS})
+endfunction()
+
+# zs_add_executable(<target> SOURCES ... [LIBS ...])
+function(zs_add_executable target)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${target} ${ARG_SOURCES})
+  target_compile_options(${target} PRIVATE ${ZS_WARNING_FLAGS})
+  target_link_libraries(${target} PRIVATE ${ARG_LIBS})
+endfunction()
+
+# zs_add_test(<name> SOURCES ... [LIBS ...] [LABELS ...])
+# A GoogleTest program with the shared test main. Tests are discovered when
+# CTest runs (PRE_TEST), never at build time, where no display may exist.
+# LABELS: "x11" runs under a virtual display with a window manager,
+# "keyring" under a D-Bus session with a Secret Service; unlabelled tests
+# run offscreen.
+function(zs_add_test name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;LABELS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_compile_options(${name} PRIVATE ${ZS_WARNING_FLAGS})
+  target_link_libraries(${name} PRIVATE zs_test_support ${ARG_LIBS})
+  set(labels unit)
+  if(ARG_LABELS)
+    set(labels ${ARG_LABELS})
+  endif()
+  gtest_discover_tests(${name}
+    DISCOVERY_MODE PRE_TEST
+    DISCOVERY_TIMEOUT 60
+    PROPERTIES LABELS "${labels}" TIMEOUT 120)
+endfunction()
+
+# zs_add_benchmark(<name> SOURCES ... [LIBS ...])
+function(zs_add_benchmark name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_compile_options(${name} PRIVATE ${ZS_WARNING_FLAGS})
+  target_link_libraries(${name} PRIVATE benchmark::benchmark ${ARG_LIBS})
+endfunction()

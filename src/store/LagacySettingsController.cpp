@@ -1,0 +1,67 @@
+#include "store/LagacySettingsController.h"
+
+#include "platform/UserDefaults.h"
+#include "store/SettingsController.h"
+#include "store/SettingsEnums.h"
+
+#include <memory>
+
+namespace {
+
+const QString kDelimiterKey = QStringLiteral("AbbreviationDelimiterKey");
+const QString kSearchScopesKey = QStringLiteral("SearchScopes");
+
+std::unique_ptr<LagacySettingsController> &instance()
+{
+    static std::unique_ptr<LagacySettingsController> controller;
+    return controller;
+}
+
+} // namespace
+
+LagacySettingsController &LagacySettingsController::shared()
+{
+    auto &controller = instance();
+    if (!controller)
+        controller.reset(new LagacySettingsController());
+    return *controller;
+}
+
+void LagacySettingsController::resetForTesting()
+{
+    instance().reset();
+}
+
+qint64 LagacySettingsController::abbreviationDelimiterKey() const
+{
+    return SettingsController::standardDefaults().integerValue(kDelimiterKey).value_or(DelimiterKeys::space);
+}
+
+void LagacySettingsController::setAbbreviationDelimiterKey(qint64 rawValue)
+{
+    const qint64 stored = rawValue == 0 ? DelimiterKeys::space : rawValue;
+    SettingsController::standardDefaults().setValue(kDelimiterKey, QVariant::fromValue(stored));
+    m_activeAbbreviationKeyStrings.clear();
+    Q_EMIT abbreviationDelimiterKeyChanged();
+}
+
+qint64 LagacySettingsController::searchScopes() const
+{
+    return SettingsController::sharedDefaults().integerValue(kSearchScopesKey).value_or(SearchScopes::all);
+}
+
+void LagacySettingsController::setSearchScopes(qint64 rawValue)
+{
+    const qint64 stored = rawValue == 0 ? SearchScopes::text : rawValue;
+    SettingsController::sharedDefaults().setValue(kSearchScopesKey, QVariant::fromValue(stored));
+    Q_EMIT searchScopesChanged();
+}
+
+const QSet<QString> &LagacySettingsController::activeAbbreviationKeyStrings()
+{
+    if (m_activeAbbreviationKeyStrings.isEmpty()) {
+        for (qint64 member : DelimiterKeys::elements(abbreviationDelimiterKey()))
+            m_activeAbbreviationKeyStrings.insert(QString(DelimiterKeys::character(member)));
+    }
+    return m_activeAbbreviationKeyStrings;
+}

@@ -1,0 +1,42 @@
+#include "support/TestEnvironment.h"
+
+#include "platform/ServiceRegistry.h"
+#include "store/SettingsController.h"
+
+#include <QDir>
+
+void useXdgFoldersUnder(const QString &root)
+{
+    const auto setFolder = [&root](const char *variable, const char *name) {
+        const QString folder = root + QLatin1Char('/') + QLatin1String(name);
+        QDir().mkpath(folder);
+        qputenv(variable, QFile::encodeName(folder));
+    };
+    setFolder("XDG_DATA_HOME", "data");
+    setFolder("XDG_CONFIG_HOME", "config");
+    setFolder("XDG_CACHE_HOME", "cache");
+    setFolder("XDG_STATE_HOME", "state");
+    setFolder("XDG_RUNTIME_DIR", "runtime");
+    QFile::setPermissions(root + QStringLiteral("/runtime"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+void IsolatedTest::SetUp()
+{
+    m_root = std::make_unique<QTemporaryDir>();
+    ASSERT_TRUE(m_root->isValid());
+    useXdgFoldersUnder(m_root->path());
+    ServiceRegistry::clear();
+    SettingsController::resetForTesting();
+}
+
+void IsolatedTest::TearDown()
+{
+    SettingsController::resetForTesting();
+    ServiceRegistry::clear();
+    m_root.reset();
+}
+
+QString IsolatedTest::rootPath() const
+{
+    return m_root->path();
+}

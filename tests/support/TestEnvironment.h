@@ -1,0 +1,33 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QString>
+#include <QTemporaryDir>
+
+#include <memory>
+
+// Base of tests that touch files, settings or platform services: each test
+// gets its own XDG folders, fresh settings suites and an empty service
+// registry, and never sees the real home.
+class IsolatedTest : public ::testing::Test
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // The temporary root under which this test's XDG folders live.
+    QString rootPath() const;
+
+private:
+    std::unique_ptr<QTemporaryDir> m_root;
+};
+
+// Spins the event loop until `condition` holds or `timeoutMs` passes; answers whether it held.
+template <typename Condition>
+bool waitUntil(Condition condition, int timeoutMs = 5000);
+
+// Points the XDG variables at folders under `root`.
+void useXdgFoldersUnder(const QString &root);
+
+#include "support/TestEnvironment.inl"
