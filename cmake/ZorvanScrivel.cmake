@@ -10,6 +10,15 @@ function(zs_add_library target)
   target_link_libraries(${target} PUBLIC ${ARG_LIBS})
 endfunction()
 
+# zs_add_folder_library(<target> [LIBS ...])
+# The library of one source folder: every .cpp and .h directly in it, so that
+# adding a file needs no edit here.
+function(zs_add_folder_library target)
+  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  zs_add_library(${target} SOURCES ${sources} LIBS ${ARG_LIBS})
+endfunction()
+
 # zs_add_executable(<target> SOURCES ... [LIBS ...])
 function(zs_add_executable target)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
@@ -37,6 +46,14 @@ function(zs_add_test name)
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
     PROPERTIES LABELS "${labels}" TIMEOUT 120)
+endfunction()
+
+# zs_add_folder_test(<name> [LIBS ...] [LABELS ...])
+# One test program of every .cpp and .h directly in the current test folder.
+function(zs_add_folder_test name)
+  cmake_parse_arguments(ARG "" "" "LIBS;LABELS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  zs_add_test(${name} SOURCES ${sources} LIBS ${ARG_LIBS} LABELS ${ARG_LABELS})
 endfunction()
 
 # zs_add_benchmark(<name> SOURCES ... [LIBS ...])
