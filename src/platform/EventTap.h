@@ -1,0 +1,80 @@
+#pragma once
+
+#include <QMetaType>
+#include <QObject>
+#include <QString>
+
+// One key-down as the keyboard monitor sees it.
+//
+// Key codes and modifier flags come twice: in the system's own numbering
+// (Return 36, Space 49, Command bit 20, ...), which the monitor's rules and
+// the replay of held-back keys use, and natively (the X key code and the
+// X modifier state with the keyboard group in bits 13-14), which the
+// keyboard-layout mapping turns into characters.
+struct KeyEvent {
+    // The system's own virtual key code; kNoKeyCode when the key has none.
+    quint16 keyCode = kNoKeyCode;
+    // The system's own modifier bits held at the press (see the constants below).
+    quint64 modifierFlags = 0;
+    quint32 nativeKeyCode = 0;
+    quint32 nativeModifiers = 0;
+    // The text the key produced in the focused window, dead-key sequences
+    // composed; empty for a dead key and for keys without text.
+    QString characters;
+    // The key completed a dead-key or compose sequence: `characters` holds the
+    // composed text, which the layout lookup of the single key can't know.
+    bool composed = false;
+    // Arrows, function keys, Tab, Return, BackSpace, Delete, Escape and the like.
+    bool isSpecialKey = false;
+    // Synthesized by this application (the insertion engine's own keys).
+    bool isOwnEvent = false;
+
+    static constexpr quint16 kNoKeyCode = 0xFFFF;
+
+    // Modifier bits in the system's own numbering. On Linux Command is Ctrl,
+    // Option is Alt and Control is Super.
+    static constexpr quint64 kCapsLockFlag = quint64(1) << 16;
+    static constexpr quint64 kShiftFlag = quint64(1) << 17;
+    static constexpr quint64 kControlFlag = quint64(1) << 18;
+    static constexpr quint64 kOptionFlag = quint64(1) << 19;
+    static constexpr quint64 kCommandFlag = quint64(1) << 20;
+
+    bool operator==(const KeyEvent &) const = default;
+};
+Q_DECLARE_METATYPE(KeyEvent)
+
+// The system-wide key-down tap and the left-mouse-down monitor.
+//
+// Events of every application arrive on the object's (main) thread through
+// the signals, in the order they were typed. A tap may only observe: when
+// `canSwallowKeys` is false, a key that the monitor "swallows" has already
+// reached the focused window, and whoever acts on the swallow must undo it.
+class EventTap : public QObject
+{
+    Q_OBJECT
+
+public:
+    using QObject::QObject;
+    ~EventTap() override = default;
+
+    // Starts delivering key-downs; answers false, with `errorString` saying why,
+    // when the system offers no way to watch the keyboard.
+    virtual bool startKeyTap() = 0;
+    virtual void stopKeyTap() = 0;
+    virtual bool isKeyTapRunning() const = 0;
+
+    virtual void startMouseMonitor() = 0;
+    virtual void stopMouseMonitor() = 0;
+    virtual bool isMouseMonitorRunning() const = 0;
+
+    virtual bool canSwallowKeys() const = 0;
+
+    // Why the tap could not start, for the user.
+    virtual QString errorString() const = 0;
+
+Q_SIGNALS:
+    void keyDown(const KeyEvent &event);
+    void leftMouseDown();
+    // The tap stopped on its own (the display went away).
+    void tapFailed(const QString &reason);
+};

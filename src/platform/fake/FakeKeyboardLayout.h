@@ -1,0 +1,60 @@
+#pragma once
+
+#include "platform/EventTap.h"
+#include "platform/KeyboardLayout.h"
+
+#include <QHash>
+
+// A keyboard layout where every character has a key of its own: the native
+// key code of a character is its code point plus kCharacterKeyBase, and Shift
+// or Caps Lock (native bits 0 and 1) upper-case it. Named keys have fixed codes.
+class FakeKeyboardLayout : public KeyboardLayout
+{
+    Q_OBJECT
+
+public:
+    static constexpr quint32 kCharacterKeyBase = 0x10000;
+    static constexpr quint32 kShiftMask = 1;
+    static constexpr quint32 kLockMask = 2;
+    static constexpr quint32 kControlMask = 4;
+
+    using KeyboardLayout::KeyboardLayout;
+
+    std::optional<QString> characters(quint32 nativeKeyCode, quint32 nativeModifiers) const override;
+    std::optional<quint32> nativeKeyCode(const QString &keysymName) const override;
+
+    // Makes a key give no text (as a dead key does), or other text than its own.
+    void setKeyText(quint32 nativeKeyCode, const std::optional<QString> &text);
+    void announceLayoutChange() { Q_EMIT layoutChanged(); }
+
+private:
+    QHash<quint32, std::optional<QString>> m_overrides;
+};
+
+// Key-down events as the X11 tap builds them, for a FakeKeyboardLayout.
+namespace FakeKeys {
+
+// The system's own key codes of the keys the monitor treats specially.
+inline constexpr quint16 kReturn = 36;
+inline constexpr quint16 kTab = 48;
+inline constexpr quint16 kSpace = 49;
+inline constexpr quint16 kDelete = 51;
+inline constexpr quint16 kEscape = 53;
+inline constexpr quint16 kForwardDelete = 117;
+inline constexpr quint16 kLeftArrow = 123;
+inline constexpr quint16 kRightArrow = 124;
+inline constexpr quint16 kDownArrow = 125;
+inline constexpr quint16 kUpArrow = 126;
+// A letter key in the system's numbering; the monitor never looks at it.
+inline constexpr quint16 kSomeLetter = 0;
+
+// A key that types `character` (one character); Shift when it is upper-case.
+KeyEvent character(QChar character, quint64 modifierFlags = 0);
+// One key-down per character of `text`.
+QList<KeyEvent> text(const QString &text);
+// Return, Tab, Space, Delete, arrows, ...: by system key code.
+KeyEvent special(quint16 keyCode, quint64 modifierFlags = 0);
+// The same key with Ctrl (Command) held.
+KeyEvent withCommand(KeyEvent event);
+
+} // namespace FakeKeys

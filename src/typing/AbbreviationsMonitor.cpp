@@ -1,0 +1,369 @@
+#include "typing/AbbreviationsMonitor.h"
+
+#include "platform/KeyboardLayout.h"
+#include "platform/Log.h"
+#include "platform/ServiceRegistry.h"
+#include "platform/UserDefaults.h"
+#include "store/LagacySettingsController.h"
+#include "store/SettingsController.h"
+#include "typing/CloudSettingsController.h"
+#include "typing/TextCorrections.h"
+
+#include <QTimer>
+
+namespace {
+
+// The system's own key codes of the keys the monitor treats specially.
+constexpr quint16 kReturnKey = 36;
+constexpr quint16 kTabKey = 48;
+constexpr quint16 kSpaceKey = 49;
+constexpr quint16 kDeleteKey = 51;
+constexpr quint16 kForwardDeleteKey = 117;
+constexpr quint16 kLeftArrowKey = 123;
+constexpr quint16 kRightArrowKey = 124;
+constexpr quint16 kDownArrowKey = 125;
+constexpr quint16 kUpArrowKey = 126;
+
+// Suffixes are at most this many characters minus one; the whole word is tried first.
+constexpr qsizetype kSuffixLimit = 30;
+
+const QChar kOpenBox(0x2423);
+const QChar kNoBreakSpace(0x00A0);
+
+std::unique_ptr<AbbreviationsMonitor> &instance()
+{
+    static std::unique_ptr<AbbreviationsMonitor> monitor;
+    return monitor;
+}
+
+bool endsWordWithoutLookingAtText(quint16 keyCode)
+{
+    switch (keyCode) {
+    case kReturnKey:
+    case kTabKey:
+    case kSpaceKey:
+    case kForwardDeleteKey:
+    case kLeftArrowKey:
+    case kRightArrowKey:
+    case kDownArrowKey:
+    case kUpArrowKey:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Writes a setting without the side effects of its setter.
+void storeSharedSettingOff(const char *key)
+{
+    SettingsController::sharedDefaults().setValue(QString::fromLatin1(key), false);
+}
+
+} // namespace
+
+AbbreviationsMonitor &AbbreviationsMonitor::shared()
+{
+    auto &monitor = instance();
+    if (!monitor)
+        monitor.reset(new AbbreviationsMonitor());
+    return *monitor;
+}
+
+void AbbreviationsMonitor::resetForTesting()
+{
+    instance().reset();
+}
+
+AbbreviationsMonitor::AbbreviationsMonitor()
+{
+    m_lastActiveApplication = activeApplication();
+    QTimer::singleShot(100, this, &AbbreviationsMonitor::updateMonitoring);
+}
+
+AbbreviationsMonitor::~AbbreviationsMonitor()
+{
+    if (m_tap) {
+        m_tap->stopMouseMonitor();
+        removeTap();
+    }
+}
+
+bool AbbreviationsMonitor::isMonitoring() const
+{
+    return m_tap && m_tap->isKeyTapRunning();
+}
+
+void AbbreviationsMonitor::updateMonitoring()
+{
+    if (m_tap && m_tap->isMouseMonitorRunning())
+        m_tap->stopMouseMonitor();
+
+    if (!SettingsController::shared().abbreviationsEnabled()) {
+        if (!m_tap)
+            return;
+        Log::line(QStringLiteral("Removing Monito for events"));
+        removeTap();
+        return;
+    }
+
+    if (!m_tap && !createTap())
+        return;
+    m_tap->startMouseMonitor();
+    Log::line(QStringLiteral("Adding Monitor for Events"));
+}
+
+bool AbbreviationsMonitor::createTap()
+{
+    EventTap *tap = ServiceRegistry::get<EventTap>();
+    if (!tap) {
+        tapCreationFailed(tr("This system offers no way to watch the keyboard."));
+        return false;
+    }
+    if (!tap->startKeyTap()) {
+        tapCreationFailed(tap->errorString());
+        return false;
+    }
+    m_tap = tap;
+    connect(m_tap, &EventTap::keyDown, this, &AbbreviationsMonitor::eventTapCallback);
+    connect(m_tap, &EventTap::leftMouseDown, this, &AbbreviationsMonitor::handleLeftMouseDown);
+    connect(m_tap, &EventTap::tapFailed, this, [this](const QString &reason) {
+        removeTap();
+        tapCreationFailed(reason);
+    });
+    return true;
+}
+
+void AbbreviationsMonitor::removeTap()
+{
+    if (!m_tap)
+        return;
+    disconnect(m_tap, nullptr, this, nullptr);
+    m_tap->stopKeyTap();
+    m_tap->stopMouseMonitor();
+    m_tap = nullptr;
+}
+
+void AbbreviationsMonitor::tapCreationFailed(const QString &reason)
+{
+    MonitorAccessibilityCheck *accessibility = ServiceRegistry::get<MonitorAccessibilityCheck>();
+    const bool trusted = accessibility && accessibility->checkTrusted(true);
+    if (!trusted) {
+        Log::line(QStringLiteral("ERROR #sgikiuu - Unable to invoke CGEvent.tapCreate. Please enable Accessibility."));
+        storeSharedSettingOff("AbbreviationsEnabled");
+        updateMonitoring();
+        storeSharedSettingOff("CorrectDoubleUppercasLettersEnabled");
+        storeSharedSettingOff("BeginNewScentencesWithUppercase");
+    } else {
+        Log::error("rfkKFKF", reason);
+    }
+    // The permission check's alert explains a missing permission; anything else is said here.
+    if (!accessibility || trusted)
+        Q_EMIT monitoringUnavailable(reason);
+}
+
+void AbbreviationsMonitor::handleLeftMouseDown()
+{
+    wordEnd();
+}
+
+void AbbreviationsMonitor::wordEnd()
+{
+    m_lastWord = m_potentialAbbreviation;
+    m_potentialAbbreviation.clear();
+}
+
+std::optional<ActiveApplication> AbbreviationsMonitor::activeApplication() const
+{
+    MonitorActiveApplication *service = ServiceRegistry::get<MonitorActiveApplication>();
+    return service ? service->activeApplication() : std::nullopt;
+}
+
+bool AbbreviationsMonitor::eventTapCallback(const KeyEvent &event)
+{
+    MonitorInserter *inserter = ServiceRegistry::get<MonitorInserter>();
+    if (inserter && !event.isOwnEvent && inserter->isPerformingAPaste()) {
+        inserter->holdBack(event);
+        return true;
+    }
+    return handleKeyEvent(event);
+}
+
+QString AbbreviationsMonitor::typedText(const KeyEvent &event) const
+{
+    QString text;
+    if (event.composed) {
+        // The layout knows single keys only; the target received the composed text.
+        text = event.characters;
+    } else if (!event.isSpecialKey) {
+        if (const KeyboardLayout *layout = ServiceRegistry::get<KeyboardLayout>())
+            text = layout->characters(event.nativeKeyCode, event.nativeModifiers).value_or(QString());
+    }
+    if (text.isEmpty() || TextCorrections::characterCount(text) > 1)
+        text = event.characters;
+    if ((event.modifierFlags & KeyEvent::kCapsLockFlag) && TextCorrections::characterCount(text) == 1)
+        text = text.toUpper();
+    if (text == kOpenBox)
+        text = QStringLiteral(" ");
+    return text;
+}
+
+bool AbbreviationsMonitor::handleKeyEvent(const KeyEvent &event)
+{
+    SettingsController &settings = SettingsController::shared();
+
+    const std::optional<ActiveApplication> application = activeApplication();
+    if (application && !application->identifier.isEmpty()) {
+        MonitorSnippetStore *store = ServiceRegistry::get<MonitorSnippetStore>();
+        if (store && store->isExcluded(application->identifier))
+            return false;
+    }
+    if (!settings.abbreviationsEnabled())
+        return false;
+    if (application != m_lastActiveApplication)
+        wordEnd();
+
+    const QString text = typedText(event);
+
+    if (capitalizeSentence(text, event))
+        return false;
+    if (reduceDoubleCapital(event))
+        return false;
+
+    const AbbreviationTriggerType trigger = settings.abbreviationsTriggerType();
+    bool result = false;
+    bool bufferUpdated = false;
+    if (event.keyCode != kDeleteKey) {
+        if (trigger == AbbreviationTriggerType::delimiterKey && !text.isEmpty()
+            && LagacySettingsController::shared().activeAbbreviationKeyStrings().contains(text)) {
+            result = expandIfFound(event, text, application, !settings.removeTriggerKey());
+        }
+        if (endsWordWithoutLookingAtText(event.keyCode)) {
+            wordEnd();
+            bufferUpdated = true;
+        }
+    }
+
+    if (!bufferUpdated) {
+        if (text.contains(QLatin1Char(' ')) || text.contains(kNoBreakSpace) || (event.modifierFlags & KeyEvent::kCommandFlag))
+            wordEnd();
+        else if (event.keyCode == kDeleteKey)
+            m_potentialAbbreviation = TextCorrections::withoutLastCharacter(m_potentialAbbreviation);
+        else
+            m_potentialAbbreviation += text;
+    }
+
+    m_lastActiveApplication = application;
+
+    if (trigger == AbbreviationTriggerType::lastSymbol && expandIfFound(event, text, application, false))
+        return true;
+    return result;
+}
+
+bool AbbreviationsMonitor::expandIfFound(const KeyEvent &event, const QString &text,
+                                         const std::optional<ActiveApplication> &application, bool queueTriggerKey)
+{
+    const auto [snippet, abbreviation] = snippetForTypedText(m_potentialAbbreviation, m_potentialAbbreviation,
+                                                             SettingsController::shared().expandAbbreviationWithinWord());
+    if (!snippet || !expansionAllowed(*snippet, application))
+        return false;
+    MonitorInserter *inserter = ServiceRegistry::get<MonitorInserter>();
+    if (!inserter)
+        return false;
+
+    // Only the typed word's first character decides, also for a suffix match.
+    const bool capitalize = snippet->caseSensitivity == CaseSensitivityType::AdaptSnippettoCaseOfAbbreviation
+        && TextCorrections::isUppercase(TextCorrections::firstCharacter(m_potentialAbbreviation));
+    if (queueTriggerKey)
+        inserter->holdBack(event);
+    // A tap that only observes can't keep the key from the target: the engine deletes it too.
+    const bool keyReachedTarget = !(m_tap && m_tap->canSwallowKeys()) && !text.isEmpty();
+    inserter->paste(*snippet, abbreviation, capitalize, keyReachedTarget ? 1 : 0);
+    return true;
+}
+
+bool AbbreviationsMonitor::expansionAllowed(const MonitorSnippet &snippet, const std::optional<ActiveApplication> &application)
+{
+    if (!snippet.hasFolder)
+        return true;
+    if (!application || application->identifier.isEmpty()) {
+        // An unknown application can't be on an allow list, and a disabled folder expands nowhere.
+        return snippet.scope == FolderExpansionScope::AllApplications
+            || snippet.scope == FolderExpansionScope::AllApplicationsWithExeption;
+    }
+    const QString &identifier = application->identifier;
+    switch (snippet.scope) {
+    case FolderExpansionScope::AllApplications:
+        return true;
+    case FolderExpansionScope::AllApplicationsWithExeption:
+        return !snippet.blockedApplications.contains(identifier);
+    case FolderExpansionScope::OnlyTheseApplications:
+        return snippet.allowedApplications.contains(identifier);
+    case FolderExpansionScope::Disabled:
+        return false;
+    }
+    return true;
+}
+
+std::pair<std::optional<MonitorSnippet>, QString> AbbreviationsMonitor::snippetForTypedText(const QString &text,
+                                                                                         const QString &fullText,
+                                                                                         bool withinWord)
+{
+    if (text.isEmpty())
+        return {std::nullopt, text};
+    MonitorSnippetStore *store = ServiceRegistry::get<MonitorSnippetStore>();
+    if (!store)
+        return {std::nullopt, text};
+    std::optional<MonitorSnippet> found = store->snippetForAbbreviation(text);
+    if (found || !withinWord)
+        return {found, text};
+
+    const QStringList characters = TextCorrections::characters(fullText);
+    const qsizetype count = characters.size();
+    const qsizetype limit = std::min(count, kSuffixLimit);
+    if (count == 1)
+        return {std::nullopt, text};
+    QString suffix;
+    for (qsizetype length = 1; length < limit; ++length) {
+        suffix.prepend(characters.at(count - length));
+        if (std::optional<MonitorSnippet> hit = store->snippetForAbbreviation(suffix))
+            return {hit, suffix};
+    }
+    return {std::nullopt, text};
+}
+
+bool AbbreviationsMonitor::capitalizeSentence(const QString &text, const KeyEvent &event)
+{
+    if (text.isEmpty() || !SettingsController::shared().beginNewSentencesWithUppercase()
+        || (event.modifierFlags & KeyEvent::kCommandFlag))
+        return false;
+    m_thirdLastChar = m_secondLastChar;
+    m_secondLastChar = m_lastChar;
+    m_lastChar = TextCorrections::firstCharacter(text);
+
+    if (!TextCorrections::endsSentence(m_thirdLastChar) || !TextCorrections::isWhiteSpace(m_secondLastChar)
+        || !TextCorrections::isLowercase(m_lastChar) || !m_lastWord)
+        return false;
+    if (CloudSettingsController::shared().blackListContains(*m_lastWord))
+        return false;
+
+    if (MonitorInserter *inserter = ServiceRegistry::get<MonitorInserter>())
+        inserter->replaceTypedText(text, m_secondLastChar + m_lastChar.toUpper());
+    wordEnd();
+    m_lastChar.clear();
+    m_secondLastChar.clear();
+    m_thirdLastChar.clear();
+    return true;
+}
+
+bool AbbreviationsMonitor::reduceDoubleCapital(const KeyEvent &event)
+{
+    if (event.keyCode != kSpaceKey || !SettingsController::shared().correctDoubleUppercaseLettersEnabled())
+        return false;
+    const QString reduced = TextCorrections::reducedDoubleCapital(m_potentialAbbreviation);
+    if (reduced.isEmpty())
+        return false;
+    if (MonitorInserter *inserter = ServiceRegistry::get<MonitorInserter>())
+        inserter->replaceTypedText(m_potentialAbbreviation, reduced + QLatin1Char(' '));
+    wordEnd();
+    return true;
+}

@@ -1,0 +1,90 @@
+#pragma once
+
+#include "platform/EventTap.h"
+#include "typing/AbbreviationsMonitorServices.h"
+
+#include <QObject>
+#include <QString>
+
+#include <memory>
+#include <optional>
+#include <utility>
+
+class KeyboardLayout;
+
+// The keyboard monitor: watches every key typed system-wide while
+// abbreviations are enabled, keeps the word being typed, recognises a
+// completed abbreviation under the trigger rules and the folder's application
+// rules, adapts the case, and hands the snippet to the insertion engine. The
+// same key handler makes the two text corrections.
+//
+// Its platform services (EventTap, KeyboardLayout) and its neighbours
+// (MonitorSnippetStore, MonitorInserter, MonitorActiveApplication,
+// MonitorAccessibilityCheck) come from the ServiceRegistry when monitoring
+// starts; a missing neighbour counts as "nothing found" / "no application".
+//
+// Typing is private: nothing here logs keys, the buffer or the last word.
+class AbbreviationsMonitor : public QObject
+{
+    Q_OBJECT
+
+public:
+    static AbbreviationsMonitor &shared();
+
+    // Starts or stops monitoring according to "AbbreviationsEnabled"; idempotent.
+    void updateMonitoring();
+
+    // The tap's callback: holds the user's keys back while an insertion types,
+    // else runs handleKeyEvent. Answers whether the key is swallowed.
+    bool eventTapCallback(const KeyEvent &event);
+    bool handleKeyEvent(const KeyEvent &event);
+
+    // The abbreviation lookup with suffix matching: the snippet found and the
+    // text it was found for.
+    std::pair<std::optional<MonitorSnippet>, QString> snippetForTypedText(const QString &text, const QString &fullText,
+                                                                          bool withinWord);
+
+    // A left mouse press anywhere ends the word.
+    void handleLeftMouseDown();
+
+    // Whether a found snippet may expand in the application (none: unknown).
+    static bool expansionAllowed(const MonitorSnippet &snippet, const std::optional<ActiveApplication> &application);
+
+    bool isMonitoring() const;
+
+    // Drops the instance; the next `shared` makes a fresh one. For tests.
+    static void resetForTesting();
+    // The typed-word buffer and the last word, for tests only.
+    QString potentialAbbreviationForTesting() const { return m_potentialAbbreviation; }
+    std::optional<QString> lastWordForTesting() const { return m_lastWord; }
+
+Q_SIGNALS:
+    // Monitoring could not start and no permission check told the user why.
+    void monitoringUnavailable(const QString &reason);
+
+private:
+    AbbreviationsMonitor();
+    ~AbbreviationsMonitor() override;
+    friend struct std::default_delete<AbbreviationsMonitor>;
+
+    bool createTap();
+    void removeTap();
+    void tapCreationFailed(const QString &reason);
+    void wordEnd();
+
+    std::optional<ActiveApplication> activeApplication() const;
+    QString typedText(const KeyEvent &event) const;
+    bool capitalizeSentence(const QString &text, const KeyEvent &event);
+    bool reduceDoubleCapital(const KeyEvent &event);
+    // Looks the buffer up and, when a snippet may expand, hands it to the engine.
+    bool expandIfFound(const KeyEvent &event, const QString &text, const std::optional<ActiveApplication> &application,
+                       bool queueTriggerKey);
+
+    EventTap *m_tap = nullptr;
+    QString m_potentialAbbreviation;
+    std::optional<ActiveApplication> m_lastActiveApplication;
+    QString m_lastChar;
+    QString m_secondLastChar;
+    QString m_thirdLastChar;
+    std::optional<QString> m_lastWord;
+};

@@ -1,0 +1,179 @@
+#include "typing/CloudSettingsController.h"
+
+#include "platform/Log.h"
+#include "platform/Paths.h"
+#include "platform/UserDefaults.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QLocale>
+
+#include <algorithm>
+
+namespace {
+
+std::unique_ptr<CloudSettingsController> &instance()
+{
+    static std::unique_ptr<CloudSettingsController> controller;
+    return controller;
+}
+
+QString key(const char *name)
+{
+    return QString::fromLatin1(name);
+}
+
+// Sorted by plain comparison (code points, upper-case before lower-case), duplicates removed.
+QStringList sortedUnique(QStringList list)
+{
+    std::sort(list.begin(), list.end());
+    list.erase(std::unique(list.begin(), list.end()), list.end());
+    return list;
+}
+
+// The stored list, or none when the key is missing or holds anything but strings.
+std::optional<QStringList> storedList(const UserDefaults &store)
+{
+    return store.stringListValue(key(CloudSettingsController::kBlackListKey));
+}
+
+} // namespace
+
+CloudSettingsController &CloudSettingsController::shared()
+{
+    auto &controller = instance();
+    if (!controller)
+        controller.reset(new CloudSettingsController());
+    return *controller;
+}
+
+void CloudSettingsController::resetForTesting()
+{
+    instance().reset();
+}
+
+QString CloudSettingsController::keyValueStorePath()
+{
+    return QDir(Paths::groupContainer()).filePath(QStringLiteral("CloudKeyValueStore.json"));
+}
+
+CloudSettingsController::CloudSettingsController()
+    : m_store(std::make_unique<UserDefaults>(QStringLiteral("CloudKeyValueStore"), keyValueStorePath()))
+{
+    m_capitalizationBlackList = storedList(*m_store).value_or(QStringList());
+    m_localizedDefaultBlackList = defaultBlackList(preferredLanguageCode());
+
+    const bool defaultsHaveBeenSet = m_store->boolValue(key(kDefaultsHaveBeenSetKey)).value_or(false);
+    if (m_capitalizationBlackList.isEmpty() && !defaultsHaveBeenSet) {
+        setCapitalizationBlackList(m_localizedDefaultBlackList);
+        // Stored with the flag, so that a list the user empties later stays empty.
+        storeCapitalizationBlackList();
+        m_writing = true;
+        m_store->setValue(key(kDefaultsHaveBeenSetKey), true);
+        m_writing = false;
+    }
+
+    connect(m_store.get(), &UserDefaults::valueChanged, this, [this](const QString &changedKey) {
+        if (!m_writing && changedKey == key(kBlackListKey))
+            updateLocalCopyOfCapitalizationBlackList();
+    });
+}
+
+CloudSettingsController::~CloudSettingsController() = default;
+
+QString CloudSettingsController::preferredLanguageCode()
+{
+    const QStringList languages = QLocale().uiLanguages();
+    if (languages.isEmpty())
+        return QStringLiteral("en");
+    return languages.first().left(2);
+}
+
+void CloudSettingsController::setCapitalizationBlackList(const QStringList &list)
+{
+    if (list == m_capitalizationBlackList)
+        return;
+    m_capitalizationBlackList = list;
+    Q_EMIT capitalizationBlackListChanged();
+}
+
+bool CloudSettingsController::addTerm(const QString &term)
+{
+    const QString trimmed = term.trimmed();
+    if (trimmed.isEmpty() || m_capitalizationBlackList.contains(trimmed)) {
+        QApplication::beep();
+        return false;
+    }
+    QStringList list = m_capitalizationBlackList;
+    list.append(trimmed);
+    std::sort(list.begin(), list.end());
+    setCapitalizationBlackList(list);
+    return true;
+}
+
+void CloudSettingsController::addTerms(const QStringList &terms)
+{
+    setCapitalizationBlackList(sortedUnique(m_capitalizationBlackList + terms));
+}
+
+void CloudSettingsController::updateLocalCopyOfCapitalizationBlackList()
+{
+    const std::optional<QStringList> stored = storedList(*m_store);
+    if (!stored)
+        return;
+    setCapitalizationBlackList(sortedUnique(*stored));
+}
+
+void CloudSettingsController::storeCapitalizationBlackList()
+{
+    m_writing = true;
+    m_store->setValue(key(kBlackListKey), m_capitalizationBlackList);
+    m_writing = false;
+}
+
+QStringList CloudSettingsController::defaultBlackList(const QString &languageCode)
+{
+    if (languageCode == QLatin1String("en"))
+        return {QStringLiteral("e.g."), QStringLiteral("i.e."), QStringLiteral("etc."), QStringLiteral("a.m."),
+                QStringLiteral("p.m."), QStringLiteral("vs."), QStringLiteral("cf."), QStringLiteral("adj."),
+                QStringLiteral("adv."), QStringLiteral("vol."), QStringLiteral("ed."), QStringLiteral("fig."),
+                QStringLiteral("chap."), QStringLiteral("ibid."), QStringLiteral("op.cit."), QStringLiteral("loc.cit."),
+                QStringLiteral("viz."), QStringLiteral("esp."), QStringLiteral("anon."), QStringLiteral("inc."),
+                QStringLiteral("co."), QStringLiteral("dept."), QStringLiteral("est."), QStringLiteral("p."),
+                QStringLiteral("pp."), QStringLiteral("ca."), QStringLiteral("n.b."), QStringLiteral("a.k.a."),
+                QStringLiteral("q.v."), QStringLiteral("q.e.d."), QStringLiteral("b.c."), QStringLiteral("a.d.")};
+    if (languageCode == QLatin1String("fr"))
+        return {QStringLiteral("etc."), QStringLiteral("p.ex."), QStringLiteral("cf."), QStringLiteral("env."),
+                QStringLiteral("c.-à-d."), QStringLiteral("p.-ê."), QStringLiteral("T.V.A."), QStringLiteral("adj."),
+                QStringLiteral("m."), QStringLiteral("f."), QStringLiteral("chap."), QStringLiteral("éd."),
+                QStringLiteral("fig."), QStringLiteral("ex."), QStringLiteral("suppl."), QStringLiteral("t."),
+                QStringLiteral("vol."), QStringLiteral("ibid."), QStringLiteral("op.cit."), QStringLiteral("loc.cit."),
+                QStringLiteral("trad."), QStringLiteral("vs."), QStringLiteral("art."), QStringLiteral("p."),
+                QStringLiteral("al."), QStringLiteral("ann."), QStringLiteral("s."), QStringLiteral("ss.")};
+    if (languageCode == QLatin1String("de"))
+        return {QStringLiteral("z.B."), QStringLiteral("usw."), QStringLiteral("bzw."), QStringLiteral("d.h."),
+                QStringLiteral("ca."), QStringLiteral("u.a."), QStringLiteral("u.U."), QStringLiteral("evtl."),
+                QStringLiteral("vgl."), QStringLiteral("sog."), QStringLiteral("b.A."), QStringLiteral("z.T."),
+                QStringLiteral("z.Zt."), QStringLiteral("zzgl."), QStringLiteral("i.d.R."), QStringLiteral("inkl."),
+                QStringLiteral("k.A."), QStringLiteral("o.Ä."), QStringLiteral("s.a."), QStringLiteral("u.a."),
+                QStringLiteral("u.U."), QStringLiteral("v.a."), QStringLiteral("vgl."), QStringLiteral("z.Z."),
+                QStringLiteral("zzgl.")};
+    if (languageCode == QLatin1String("it"))
+        return {QStringLiteral("ecc."), QStringLiteral("es."), QStringLiteral("p.es."), QStringLiteral("cfr."),
+                QStringLiteral("ad es."), QStringLiteral("avv."), QStringLiteral("art."), QStringLiteral("vol."),
+                QStringLiteral("cap."), QStringLiteral("ed."), QStringLiteral("fig."), QStringLiteral("n."),
+                QStringLiteral("tel."), QStringLiteral("s.a."), QStringLiteral("a.C."), QStringLiteral("d.C."),
+                QStringLiteral("p.e."), QStringLiteral("e.g."), QStringLiteral("v."), QStringLiteral("m."),
+                QStringLiteral("f."), QStringLiteral("a.p."), QStringLiteral("s.n."), QStringLiteral("c."),
+                QStringLiteral("s."), QStringLiteral("pp."), QStringLiteral("ecc."), QStringLiteral("v.s."),
+                QStringLiteral("v.gr."), QStringLiteral("a.m."), QStringLiteral("p.m.")};
+    if (languageCode == QLatin1String("es"))
+        return {QStringLiteral("etc."), QStringLiteral("p.ej."), QStringLiteral("art."), QStringLiteral("cap."),
+                QStringLiteral("dir."), QStringLiteral("ed."), QStringLiteral("fig."), QStringLiteral("vol."),
+                QStringLiteral("pág."), QStringLiteral("prof."), QStringLiteral("tel."), QStringLiteral("a.m."),
+                QStringLiteral("p.m."), QStringLiteral("c/"), QStringLiteral("dpto."), QStringLiteral("pto."),
+                QStringLiteral("n.º"), QStringLiteral("s/n"), QStringLiteral("adj."), QStringLiteral("fem."),
+                QStringLiteral("masc."), QStringLiteral("gral."), QStringLiteral("q.e.p.d."), QStringLiteral("s.d."),
+                QStringLiteral("v.gr."), QStringLiteral("ibíd.")};
+    return {};
+}

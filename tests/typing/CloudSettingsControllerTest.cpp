@@ -1,0 +1,129 @@
+#include "support/TestEnvironment.h"
+
+#include "platform/UserDefaults.h"
+#include "typing/CloudSettingsController.h"
+
+#include <QLocale>
+#include <QProcess>
+#include <QSignalSpy>
+
+namespace {
+
+class CloudSettingsControllerTest : public IsolatedTest
+{
+protected:
+    void SetUp() override
+    {
+        IsolatedTest::SetUp();
+        CloudSettingsController::resetForTesting();
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    }
+    void TearDown() override
+    {
+        CloudSettingsController::resetForTesting();
+        QLocale::setDefault(QLocale::system());
+        IsolatedTest::TearDown();
+    }
+
+    static UserDefaults store()
+    {
+        return UserDefaults(QStringLiteral("CloudKeyValueStore"), CloudSettingsController::keyValueStorePath());
+    }
+    // A fresh controller, as at the next start.
+    static CloudSettingsController &restart()
+    {
+        CloudSettingsController::resetForTesting();
+        return CloudSettingsController::shared();
+    }
+};
+
+TEST_F(CloudSettingsControllerTest, AFirstStartTakesThePreferredLanguagesDefaults)
+{
+    struct Case {
+        QLocale locale;
+        qsizetype count;
+    };
+    const Case cases[] = {
+        {QLocale(QLocale::English, QLocale::UnitedStates), 32},
+        {QLocale(QLocale::German, QLocale::Germany), 25},
+        {QLocale(QLocale::Portuguese, QLocale::Brazil), 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.locale.name().toStdString());
+        QFile::remove(CloudSettingsController::keyValueStorePath());
+        QLocale::setDefault(c.locale);
+        CloudSettingsController &controller = restart();
+        EXPECT_EQ(controller.capitalizationBlackList().size(), c.count);
+        EXPECT_EQ(controller.capitalizationBlackList(), controller.localizedCapitalizationDefaultBlackList());
+    }
+    EXPECT_EQ(CloudSettingsController::defaultBlackList(QStringLiteral("en")).first(), QStringLiteral("e.g."));
+    EXPECT_EQ(CloudSettingsController::defaultBlackList(QStringLiteral("de")).count(QStringLiteral("u.a.")), 2);
+}
+
+TEST_F(CloudSettingsControllerTest, AListTheUserEmptiedStaysEmpty)
+{
+    CloudSettingsController &first = restart();
+    ASSERT_EQ(first.capitalizationBlackList().size(), 32);
+    EXPECT_EQ(store().boolValue(QString::fromLatin1(CloudSettingsController::kDefaultsHaveBeenSetKey)), true);
+    // The defaults are stored with the flag, so the next start still has them.
+    EXPECT_EQ(restart().capitalizationBlackList().size(), 32);
+
+    CloudSettingsController::shared().setCapitalizationBlackList({});
+    CloudSettingsController::shared().storeCapitalizationBlackList();
+    EXPECT_TRUE(restart().capitalizationBlackList().isEmpty());
+}
+
+TEST_F(CloudSettingsControllerTest, AStoredListIsTakenAsItIs)
+{
+    store().setValue(QString::fromLatin1(CloudSettingsController::kBlackListKey),
+                     QStringList{QStringLiteral("z."), QStringLiteral("a."), QStringLiteral("z.")});
+    EXPECT_EQ(restart().capitalizationBlackList(),
+              (QStringList{QStringLiteral("z."), QStringLiteral("a."), QStringLiteral("z.")}));
+
+    // Anything but an array of strings counts as no list: the defaults, as at a first start.
+    store().setValue(QString::fromLatin1(CloudSettingsController::kBlackListKey), QVariantList{1, QStringLiteral("a.")});
+    EXPECT_EQ(restart().capitalizationBlackList().size(), 32);
+}
+
+TEST_F(CloudSettingsControllerTest, AddingTerms)
+{
+    CloudSettingsController &controller = restart();
+    controller.setCapitalizationBlackList({QStringLiteral("vs."), QStringLiteral("etc.")});
+    QSignalSpy changed(&controller, &CloudSettingsController::capitalizationBlackListChanged);
+
+    EXPECT_TRUE(controller.addTerm(QStringLiteral("  ibid. \n")));
+    EXPECT_EQ(controller.capitalizationBlackList(),
+              (QStringList{QStringLiteral("etc."), QStringLiteral("ibid."), QStringLiteral("vs.")}));
+    EXPECT_FALSE(controller.addTerm(QStringLiteral("etc.")));
+    EXPECT_FALSE(controller.addTerm(QStringLiteral("   ")));
+    EXPECT_TRUE(controller.addTerm(QStringLiteral("Etc.")));
+    EXPECT_EQ(controller.capitalizationBlackList().first(), QStringLiteral("Etc."));
+    EXPECT_EQ(changed.size(), 2);
+
+    controller.setCapitalizationBlackList({QStringLiteral("vs."), QStringLiteral("etc.")});
+    controller.addTerms(CloudSettingsController::defaultBlackList(QStringLiteral("fr")));
+    const QStringList list = controller.capitalizationBlackList();
+    EXPECT_EQ(list.count(QStringLiteral("etc.")), 1);
+    EXPECT_EQ(list.count(QStringLiteral("vs.")), 1);
+    EXPECT_TRUE(std::is_sorted(list.begin(), list.end()));
+
+    changed.clear();
+    controller.setCapitalizationBlackList(list);
+    EXPECT_EQ(changed.size(), 0);
+}
+
+TEST_F(CloudSettingsControllerTest, ChangesOfAnotherProcessAreFollowed)
+{
+    CloudSettingsController &controller = restart();
+    QSignalSpy changed(&controller, &CloudSettingsController::capitalizationBlackListChanged);
+    {
+        // Another writer of the same file (a second process does the same through the file watch).
+        UserDefaults other(QStringLiteral("CloudKeyValueStore"), CloudSettingsController::keyValueStorePath());
+        other.setValue(QString::fromLatin1(CloudSettingsController::kBlackListKey),
+                       QStringList{QStringLiteral("b."), QStringLiteral("a."), QStringLiteral("b.")});
+    }
+    ASSERT_TRUE(waitUntil([&] { return controller.capitalizationBlackList() == QStringList{QStringLiteral("a."), QStringLiteral("b.")}; }));
+    EXPECT_GE(changed.size(), 1);
+}
+
+} // namespace

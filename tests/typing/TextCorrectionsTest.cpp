@@ -1,0 +1,175 @@
+#include "support/TestEnvironment.h"
+#include "typing/MonitorFakes.h"
+
+#include "platform/ServiceRegistry.h"
+#include "platform/fake/FakeEventTap.h"
+#include "platform/fake/FakeKeyboardLayout.h"
+#include "store/SettingsController.h"
+#include "typing/AbbreviationsMonitor.h"
+#include "typing/CloudSettingsController.h"
+#include "typing/TextCorrections.h"
+
+namespace {
+
+using Replacement = RecordingInserter::Replacement;
+
+class TextCorrectionsTest : public IsolatedTest
+{
+protected:
+    void SetUp() override
+    {
+        IsolatedTest::SetUp();
+        AbbreviationsMonitor::resetForTesting();
+        CloudSettingsController::resetForTesting();
+        ServiceRegistry::install<EventTap>(tap);
+        ServiceRegistry::install<KeyboardLayout>(std::make_shared<FakeKeyboardLayout>());
+        ServiceRegistry::install<MonitorSnippetStore>(store);
+        ServiceRegistry::install<MonitorInserter>(inserter);
+        SettingsController::shared().setAbbreviationsEnabled(true);
+        AbbreviationsMonitor::shared().updateMonitoring();
+        CloudSettingsController::shared().setCapitalizationBlackList({});
+    }
+
+    void TearDown() override
+    {
+        AbbreviationsMonitor::resetForTesting();
+        CloudSettingsController::resetForTesting();
+        IsolatedTest::TearDown();
+    }
+
+    // Types the text; "\r" stands for Return, "\t" for Tab.
+    void type(const QString &text)
+    {
+        for (QChar c : text) {
+            if (c == QLatin1Char('\r'))
+                tap->press(FakeKeys::special(FakeKeys::kReturn));
+            else if (c == QLatin1Char('\t'))
+                tap->press(FakeKeys::special(FakeKeys::kTab));
+            else
+                tap->press(FakeKeys::character(c));
+        }
+    }
+
+    std::shared_ptr<FakeEventTap> tap = std::make_shared<FakeEventTap>();
+    std::shared_ptr<FakeMonitorStore> store = std::make_shared<FakeMonitorStore>();
+    std::shared_ptr<RecordingInserter> inserter = std::make_shared<RecordingInserter>();
+};
+
+TEST_F(TextCorrectionsTest, NewSentencesStartUpperCase)
+{
+    SettingsController::shared().setBeginNewSentencesWithUppercase(true);
+    CloudSettingsController::shared().setCapitalizationBlackList({QStringLiteral("e.g.")});
+    struct Case {
+        const char *typed;
+        QList<Replacement> expected;
+    };
+    const Case cases[] = {
+        {"end. then", {{QStringLiteral("t"), QStringLiteral(" T")}}},
+        {"why? so", {{QStringLiteral("s"), QStringLiteral(" S")}}},
+        {"wow! so", {}},
+        {"e.g. this", {}},
+        {"end.  then", {}},
+        {"end.\rthen", {{QStringLiteral("t"), QStringLiteral("\rT")}}},
+        {"ver. 2", {}},
+        {"end. Then", {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.typed);
+        inserter->replacements.clear();
+        // A word end first, so that the previous word is set.
+        type(QStringLiteral("start "));
+        type(QString::fromUtf8(c.typed));
+        EXPECT_EQ(inserter->replacements, c.expected);
+        type(QStringLiteral(" x "));
+    }
+}
+
+TEST_F(TextCorrectionsTest, TheBlacklistComparesWholeWordsExactly)
+{
+    SettingsController::shared().setBeginNewSentencesWithUppercase(true);
+    CloudSettingsController::shared().setCapitalizationBlackList({QStringLiteral("E.g.")});
+    type(QStringLiteral("start e.g. this"));
+    EXPECT_EQ(inserter->replacements, (QList<Replacement>{{QStringLiteral("t"), QStringLiteral(" T")}}));
+}
+
+TEST_F(TextCorrectionsTest, CapsLockAfterAPeriodNeedsNoCorrection)
+{
+    SettingsController::shared().setBeginNewSentencesWithUppercase(true);
+    type(QStringLiteral("start end. "));
+    tap->press(FakeKeys::character(QLatin1Char('t'), KeyEvent::kCapsLockFlag));
+    EXPECT_TRUE(inserter->replacements.isEmpty());
+}
+
+TEST_F(TextCorrectionsTest, TheCorrectedLetterEndsTheWordAndIsNotBuffered)
+{
+    SettingsController::shared().setBeginNewSentencesWithUppercase(true);
+    type(QStringLiteral("start end. t"));
+    EXPECT_EQ(AbbreviationsMonitor::shared().potentialAbbreviationForTesting(), QString());
+    type(QStringLiteral("he"));
+    EXPECT_EQ(AbbreviationsMonitor::shared().potentialAbbreviationForTesting(), QStringLiteral("he"));
+}
+
+TEST_F(TextCorrectionsTest, DoubleCapitalsAreReducedOnSpace)
+{
+    SettingsController::shared().setCorrectDoubleUppercaseLettersEnabled(true);
+    struct Case {
+        const char *typed;
+        QList<Replacement> expected;
+    };
+    const Case cases[] = {
+        {"TAble ", {{QStringLiteral("TAble"), QStringLiteral("Table ")}}},
+        {"TABle ", {}},
+        {"TABLE ", {}},
+        {"Table ", {}},
+        {"TA ", {}},
+        {"TAble\t", {}},
+        {"TAble\r", {}},
+        {"ÉTé ", {{QStringLiteral("ÉTé"), QStringLiteral("Été ")}}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.typed);
+        inserter->replacements.clear();
+        type(QString::fromUtf8(c.typed));
+        EXPECT_EQ(inserter->replacements, c.expected);
+        type(QStringLiteral("\r"));
+    }
+}
+
+TEST_F(TextCorrectionsTest, ADoubleCapitalIsReducedAlsoWithCommandHeldAndNeverExpands)
+{
+    SettingsController::shared().setCorrectDoubleUppercaseLettersEnabled(true);
+    store->add(QStringLiteral("TAble"));
+    type(QStringLiteral("TAble"));
+    tap->press(FakeKeys::special(FakeKeys::kSpace, KeyEvent::kCommandFlag));
+    EXPECT_EQ(inserter->replacements, (QList<Replacement>{{QStringLiteral("TAble"), QStringLiteral("Table ")}}));
+    EXPECT_TRUE(inserter->pastes.isEmpty());
+}
+
+TEST_F(TextCorrectionsTest, CorrectionsAreOffByDefault)
+{
+    type(QStringLiteral("start end. then TAble "));
+    EXPECT_TRUE(inserter->replacements.isEmpty());
+}
+
+TEST(TextCorrectionCharacters, CaseAndWhiteSpaceRules)
+{
+    using namespace TextCorrections;
+    EXPECT_TRUE(isUppercase(QStringLiteral("A")));
+    EXPECT_TRUE(isUppercase(QStringLiteral("É")));
+    EXPECT_TRUE(isUppercase(QStringLiteral("E\u0301")));
+    EXPECT_FALSE(isUppercase(QStringLiteral("a")));
+    EXPECT_FALSE(isUppercase(QStringLiteral("2")));
+    EXPECT_FALSE(isUppercase(QStringLiteral(".")));
+    EXPECT_TRUE(isLowercase(QStringLiteral("ß")));
+    EXPECT_TRUE(isLowercase(QStringLiteral("e\u0301")));
+    EXPECT_FALSE(isLowercase(QStringLiteral("2")));
+    for (const QString &space : {QStringLiteral(" "), QStringLiteral("\t"), QStringLiteral("\r"), QStringLiteral("\n"),
+                                 QString(QChar(0x00A0))})
+        EXPECT_TRUE(isWhiteSpace(space));
+    EXPECT_FALSE(isWhiteSpace(QStringLiteral("x")));
+    EXPECT_EQ(characters(QStringLiteral("a👍e\u0301")), (QStringList{QStringLiteral("a"), QStringLiteral("👍"), QStringLiteral("e\u0301")}));
+    EXPECT_EQ(withoutLastCharacter(QStringLiteral("a👍")), QStringLiteral("a"));
+    EXPECT_EQ(withoutLastCharacter(QString()), QString());
+}
+
+} // namespace
