@@ -1,0 +1,43 @@
+#include "macros/HSDateToken.h"
+
+#include "macros/DateTokenCatalogue.h"
+
+HSDateToken::HSDateToken(QString representedString) : m_representedString(std::move(representedString)) {}
+
+std::optional<HSDateToken> HSDateToken::fromDisplayString(const QString &displayString)
+{
+    for (CustomFormatType type : {CustomFormatType::date, CustomFormatType::time}) {
+        const auto &keys = DateTokenCatalogue::tokenKeysByExample(type);
+        const auto found = keys.constFind(displayString);
+        if (found != keys.cend()) {
+            HSDateToken token(QLatin1Char('%') + found.value());
+            token.m_displayString = displayString;
+            return token;
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<QString> HSDateToken::displayString() const
+{
+    if (!m_displayString && m_representedString.size() > 1) {
+        if (const auto *definition = DateTokenCatalogue::lookup(m_representedString.mid(1)))
+            m_displayString = definition->exampleDateComponent;
+    }
+    return m_displayString;
+}
+
+std::optional<QString> HSDateToken::label() const
+{
+    if (!m_label && m_representedString.size() > 1) {
+        if (const auto *definition = DateTokenCatalogue::lookup(m_representedString.mid(1)))
+            m_label = definition->label;
+    }
+    return m_label;
+}
+
+QString HSDateToken::description() const
+{
+    return QStringLiteral("HSDateToken: [%1, %2]")
+        .arg(m_representedString, displayString().value_or(QStringLiteral("n/a")));
+}

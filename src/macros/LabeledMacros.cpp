@@ -1,0 +1,176 @@
+// The index of labelled macros across all snippets.
+
+#include "macros/HSSnippetMacroInterpreter.h"
+#include "macros/MacroSnippetStore.h"
+#include "macros/MacroTextAttachment.h"
+
+#include "platform/Log.h"
+#include "platform/ServiceRegistry.h"
+
+#include <QTextBlock>
+#include <QTextDocument>
+
+#include <algorithm>
+
+namespace {
+
+// One scanned snippet with its macro strings of one kind, last in the text first.
+struct ScannedSnippet {
+    std::shared_ptr<MacroSnippet> snippet;
+    QStringList macroStrings;
+};
+
+QList<ScannedSnippet> scan(const HSSnippetMacroInterpreter &interpreter, MacroType type)
+{
+    QList<ScannedSnippet> result;
+    MacroSnippetStore *store = ServiceRegistry::get<MacroSnippetStore>();
+    if (!store)
+        return result;
+    for (const std::shared_ptr<MacroSnippet> &snippet : store->nonPublicUntrashedSnippets()) {
+        const QStringList all = interpreter.macroStrings(snippet->plainText());
+        snippet->setCachedMacroStrings(all);
+        QStringList ofKind;
+        for (const QString &macroString : all) {
+            if (interpreter.macroType(macroString) == type)
+                ofKind.append(macroString);
+        }
+        result.append({snippet, ofKind});
+    }
+    return result;
+}
+
+QString labelOf(const HSSnippetMacroInterpreter &interpreter, const QString &macroString)
+{
+    return interpreter.macroArgumentValue(macroString, u"name").value_or(QString());
+}
+
+} // namespace
+
+QList<LabeledMacro> HSSnippetMacroInterpreter::labeledMacros(MacroType type) const
+{
+    QList<LabeledMacro> result;
+    QHash<QString, qsizetype> indexByLabel;
+    for (const ScannedSnippet &scanned : scan(*this, type)) {
+        for (const QString &macroString : scanned.macroStrings) {
+            const QString label = labelOf(*this, macroString);
+            if (label.isEmpty())
+                continue;
+            const auto known = indexByLabel.constFind(label);
+            if (known != indexByLabel.cend()) {
+                LabeledMacro &entry = result[known.value()];
+                ++entry.numberOfMacrosWithSameLabel;
+                entry.snippets.insert(scanned.snippet->uuid());
+                continue;
+            }
+            indexByLabel.insert(label, result.size());
+            result.append(LabeledMacro{label, macroString, 1, {scanned.snippet->uuid()}});
+        }
+    }
+    std::sort(result.begin(), result.end());
+    return result;
+}
+
+std::optional<QString> HSSnippetMacroInterpreter::firstMacroString(const QString &label, MacroType type) const
+{
+    for (const ScannedSnippet &scanned : scan(*this, type)) {
+        for (const QString &macroString : scanned.macroStrings) {
+            if (macroArgumentValue(macroString, u"name") == label)
+                return macroString;
+        }
+    }
+    return std::nullopt;
+}
+
+QStringList HSSnippetMacroInterpreter::allMacroStrings(MacroType type, bool unique, bool labeledOnly) const
+{
+    if (type == MacroType::clipboard)
+        return {};
+    QStringList result;
+    for (const ScannedSnippet &scanned : scan(*this, type)) {
+        QStringList macroStrings = scanned.macroStrings;
+        keepLabeledMacroStrings(labeledOnly, macroStrings);
+        result += macroStrings;
+    }
+    if (unique)
+        result.removeDuplicates();
+    return result;
+}
+
+QList<std::pair<QString, QString>> HSSnippetMacroInterpreter::macroStringsWithPreviews(MacroType type, bool unique,
+                                                                                       bool labeledOnly) const
+{
+    QList<std::pair<QString, QString>> result;
+    for (const QString &macroString : allMacroStrings(type, unique, labeledOnly))
+        result.append({previewString(macroString, type), macroString});
+    std::stable_sort(result.begin(), result.end(),
+                     [](const auto &a, const auto &b) { return a.first < b.first; });
+    return result;
+}
+
+QHash<QString, QString> HSSnippetMacroInterpreter::labeledMacroArgumentValues(const QStringList &keys,
+                                                                              const QString &label,
+                                                                              MacroType type) const
+{
+    QHash<QString, QString> values;
+    for (const ScannedSnippet &scanned : scan(*this, type)) {
+        for (const QString &macroString : scanned.macroStrings) {
+            if (macroArgumentValue(macroString, u"name") != label)
+                continue;
+            for (const QString &key : keys) {
+                if (key == QLatin1String("nameX")) {
+                    for (int i = 0;; ++i) {
+                        const QString numbered = QStringLiteral("name%1").arg(i);
+                        const std::optional<QString> option = macroArgumentValue(macroString, numbered);
+                        if (!option)
+                            break;
+                        if (!option->isEmpty())
+                            values.insert(numbered, *option);
+                    }
+                } else if (const std::optional<QString> value = macroArgumentValue(macroString, key)) {
+                    values.insert(key, *value);
+                } else {
+                    values.remove(key);
+                }
+            }
+        }
+    }
+    return values;
+}
+
+void HSSnippetMacroInterpreter::replaceLabeledMacroInAllSnippets(const QString &newMacroString, MacroType type,
+                                                                 const std::optional<QString> &label,
+                                                                 const std::optional<QString> &oldMacroString) const
+{
+    MacroSnippetStore *store = ServiceRegistry::get<MacroSnippetStore>();
+    if (!store)
+        return;
+    for (const std::shared_ptr<MacroSnippet> &snippet : store->nonPublicUntrashedSnippets()) {
+        snippet->setCachedMacroStrings(macroStrings(snippet->plainText()));
+        const std::unique_ptr<QTextDocument> text = snippet->attributedStringTextWithAttachments();
+        bool changed = false;
+        for (QTextBlock block = text->lastBlock(); block.isValid(); block = block.previous()) {
+            QList<QTextFragment> fragments;
+            for (auto it = block.begin(); !it.atEnd(); ++it)
+                fragments.append(it.fragment());
+            for (auto fragment = fragments.crbegin(); fragment != fragments.crend(); ++fragment) {
+                const std::shared_ptr<MacroTextAttachment> chip = MacroTextAttachment::fromFormat(fragment->charFormat());
+                if (!chip || chip->type() != type)
+                    continue;
+                bool counts = false;
+                if (oldMacroString)
+                    counts = chip->macroString() == *oldMacroString;
+                else if (label)
+                    counts = chip->label() == *label;
+                else
+                    Log::line(QStringLiteral("ERROR: #rjscdlll"));
+                if (!counts)
+                    continue;
+                chip->setMacroString(newMacroString);
+                chip->clearPreviewValue();
+                changed = true;
+            }
+        }
+        if (changed)
+            snippet->setAttributedStringTextWithAttachments(*text);
+    }
+}
