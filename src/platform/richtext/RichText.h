@@ -1,0 +1,86 @@
+#pragma once
+
+#include "platform/richtext/TextAttachment.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+class QTextCursor;
+class QTextDocument;
+class QTextFormat;
+
+// What a read gives back besides the document.
+struct RichTextReadResult
+{
+    // False when nothing could be read; the document is then left empty.
+    bool ok = false;
+    // A user-visible sentence: why the read failed, or, with ok, what was lost
+    // (for example text cut off at the end). Empty after a clean read.
+    QString message;
+};
+
+// The rich-text layer: formatted text with attachments (pictures and other
+// files) in a QTextDocument, read from and written to RTF, the flattened RTFD
+// archive (RTF plus its attachment files in one block that begins with the
+// bytes "rtfd") and HTML.
+//
+// In a document an attachment is one object character (U+FFFC) whose
+// QTextImageFormat carries the attachment's original bytes, file name and
+// type (see TextAttachment.h), so it survives copying between documents.
+//
+// Lengths in documents are points: margins, indents, spacing and tab stops,
+// as RTF's twips / 20. Every call is reentrant; documents are not shared.
+//
+// Nothing here loads an outside resource: no file, no URL. An <img> of
+// HTML that is not inline data is dropped.
+namespace RichText {
+
+// "rtfd" at the start: a flattened RTFD archive.
+bool isRtfd(const QByteArray &data);
+// "{\rtf" at the start, after white space or a byte-order mark.
+bool isRtf(const QByteArray &data);
+
+// RTF. The reader replaces the document's content. Pictures embedded as
+// \pict (PNG, JPEG) become attachments; attachment references of an RTFD's
+// RTF without their files are dropped. Truncated or malformed input gives
+// the text that could be recovered.
+RichTextReadResult readRtf(const QByteArray &rtf, QTextDocument &document);
+// Pictures are embedded as \pict: PNG and JPEG with their original bytes,
+// other pictures converted to PNG; attachments that are no picture are left
+// out (only RTFD carries them). Non-ASCII text is written as \u escapes.
+QByteArray writeRtf(const QTextDocument &document);
+
+// The flattened RTFD archive: "TXT.rtf" plus one file per attachment.
+RichTextReadResult readRtfd(const QByteArray &archive, QTextDocument &document);
+QByteArray writeRtfd(const QTextDocument &document);
+
+// HTML through Qt. Inline pictures (data: URLs) become attachments; any other
+// <img>, style sheet link or background is ignored, never fetched.
+RichTextReadResult readHtml(const QString &html, QTextDocument &document);
+// Attachments that are pictures are written inline as data: URLs.
+QString writeHtml(const QTextDocument &document);
+
+// Any of the forms above, told apart by content; other data reads as UTF-8
+// plain text.
+RichTextReadResult read(const QByteArray &data, QTextDocument &document);
+
+// The plain string of a document (what a snippet's "plainText" holds):
+// paragraphs end with "\n" (none after the last), each attachment or other
+// object is one U+FFFC, line separators (U+2028) and no-break spaces stay.
+// Position i of the document is index i of the string.
+QString plainString(const QTextDocument &document);
+
+// Inserts one attachment at the cursor, with the cursor's character format.
+void insertAttachment(QTextCursor &cursor, const TextAttachment &attachment);
+// The attachment that a character format describes, if any.
+std::optional<TextAttachment> attachment(const QTextFormat &format);
+// Every attachment of the document, in text order.
+QList<TextAttachment> attachments(const QTextDocument &document);
+// Registers the pictures of attachments that came from another document (a
+// pasted fragment) with this one, so that it draws them.
+void restoreAttachmentResources(QTextDocument &document);
+
+} // namespace RichText

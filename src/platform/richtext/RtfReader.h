@@ -1,0 +1,21 @@
+#pragma once
+
+#include "platform/richtext/RichText.h"
+#include "platform/richtext/TextAttachment.h"
+
+#include <QHash>
+
+class QTextDocument;
+
+// Reads RTF into a QTextDocument. `files` are the attachment files of an
+// RTFD archive by their names in the archive, which the RTF's \NeXTGraphic
+// references name; plain RTF passes none.
+namespace RtfReader {
+
+// Where the document's "{\rtf" starts, after white space or a byte-order mark; -1 when it doesn't.
+qsizetype startOfDocument(const QByteArray &data);
+
+RichTextReadResult read(const QByteArray &rtf, const QHash<QString, TextAttachment> &files,
+                        QTextDocument &document);
+
+} // namespace RtfReader
