@@ -1,0 +1,59 @@
+#pragma once
+
+#include "platform/EventTap.h"
+
+#include <QMutex>
+#include <QString>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <thread>
+
+// The event tap of an X11 session: XRecord observes the key and button
+// presses of every client on a connection and a thread of its own; the
+// thread turns each key-down into a KeyEvent with xkbcommon (keymap changes
+// followed, dead keys composed) and hands it to the object's thread.
+//
+// XRecord only observes: a key has reached the focused window when the tap
+// sees it, so `canSwallowKeys` is false.
+class XRecordEventTap : public EventTap
+{
+    Q_OBJECT
+
+public:
+    // Called on the tap's thread for every recorded key press and release;
+    // answers whether this application synthesized it. The key injector
+    // installs it (its record of what it sent).
+    using OwnEventCheck = std::function<bool(quint32 nativeKeyCode, bool isPress)>;
+
+    explicit XRecordEventTap(QObject *parent = nullptr);
+    ~XRecordEventTap() override;
+
+    void setOwnEventCheck(OwnEventCheck check);
+
+    bool startKeyTap() override;
+    void stopKeyTap() override;
+    bool isKeyTapRunning() const override { return m_keysWanted; }
+    void startMouseMonitor() override;
+    void stopMouseMonitor() override;
+    bool isMouseMonitorRunning() const override { return m_clicksWanted; }
+    bool canSwallowKeys() const override { return false; }
+    QString errorString() const override { return m_errorString; }
+
+private:
+    class Recorder;
+
+    bool ensureRecording();
+    void stopRecordingIfIdle();
+    void deliverKey(const KeyEvent &event);
+    void deliverClick();
+    void recordingEnded(const QString &reason);
+
+    std::unique_ptr<Recorder> m_recorder;
+    std::atomic<bool> m_keysWanted = false;
+    std::atomic<bool> m_clicksWanted = false;
+    QString m_errorString;
+    QMutex m_ownEventCheckMutex;
+    std::shared_ptr<OwnEventCheck> m_ownEventCheck;
+};
