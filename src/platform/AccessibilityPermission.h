@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QStringList>
+
+// Whether the application may watch the keyboard and post keys: on Linux an
+// X11 session whose server offers the RECORD and XTEST extensions.
+class AccessibilityPermission
+{
+public:
+    struct Status {
+        bool trusted = false;
+        // What is missing, in words for the user ("an X11 session", "the RECORD extension").
+        QStringList missing;
+    };
+
+    virtual ~AccessibilityPermission() = default;
+    virtual Status check() = 0;
+};

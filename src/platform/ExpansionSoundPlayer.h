@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+// Plays the short expansion sound. No audio device must never block or end
+// the process: playing then does nothing.
+class ExpansionSoundPlayer
+{
+public:
+    virtual ~ExpansionSoundPlayer() = default;
+
+    // Makes the file (a path or a "qrc:" / ":/" resource) the sound to play;
+    // false when it is missing or not playable audio.
+    virtual bool load(const QString &file) = 0;
+    virtual void play() = 0;
+
+    // The duration of an audio file in seconds; none when it isn't playable audio.
+    virtual std::optional<double> durationOf(const QString &file) = 0;
+};

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QString>
+#include <QtGlobal>
+
+#include <optional>
+
+// An application as the frontmost-window service sees it.
+struct RunningApplication {
+    quint64 windowId = 0; // the active top-level window (X11 window id)
+    qint64 processId = 0; // 0 when the window doesn't say
+    // The application identifier: the desktop-file id where known
+    // ("org.gnome.TextEditor"), else the WM_CLASS class; the application's
+    // own windows answer its own identifier (Paths::kBundleIdentifier).
+    QString bundleIdentifier;
+    QString wmClass;      // WM_CLASS class
+    QString wmInstance;   // WM_CLASS instance
+    bool isTerminal = false;       // a terminal emulator: pastes with Ctrl+Shift+V
+    bool isOwnApplication = false; // one of this process's windows
+
+    // Same application: same identifier and process (the window may differ).
+    bool isSameApplication(const RunningApplication &other) const
+    {
+        return bundleIdentifier == other.bundleIdentifier && processId == other.processId;
+    }
+};
+
+// The frontmost application and its window. On X11 from _NET_ACTIVE_WINDOW,
+// WM_CLASS and _NET_WM_PID. Safe to call from any thread.
+class FrontmostApplication
+{
+public:
+    virtual ~FrontmostApplication() = default;
+
+    // The application of the active window, or none (no window manager, no
+    // display, the desktop itself).
+    virtual std::optional<RunningApplication> activeApplication() = 0;
+
+    // The last active application that was not this one: the target of an
+    // insertion started from one of our own windows or menus.
+    virtual std::optional<RunningApplication> lastForeignApplication() = 0;
+
+    // Asks the window manager to focus the window; answers whether it was the
+    // active window within `timeoutMs`.
+    virtual bool activateWindow(quint64 windowId, int timeoutMs) = 0;
+};

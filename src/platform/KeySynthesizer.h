@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QtGlobal>
+
+// A key event in the system's own numbering, as the keyboard monitor sees it
+// and the insertion engine replays it.
+struct KeyStroke {
+    quint16 keyCode = 0;       // virtual key code (platform/VirtualKeyCodes.h)
+    quint64 modifierFlags = 0; // ModifierFlag bits
+    // The native (X11) key code the user pressed, 0 when unknown; a replay
+    // prefers it, so that keys outside the key-code table come back too.
+    quint32 nativeKeyCode = 0;
+
+    bool operator==(const KeyStroke &) const = default;
+};
+
+// Posts synthesized key presses to the focused window. A press is one key
+// down and one key up with exactly the given modifiers: modifiers the user
+// physically holds are released for the press and restored after it.
+// Every event sent is noted first (on X11 in x11/SynthesizedKeyLog), so the keyboard
+// monitor can tell the application's own keys from the user's.
+class KeySynthesizer
+{
+public:
+    // Where a press is posted; the cursor move uses the annotated tap.
+    enum class Tap { session, annotatedSession };
+
+    virtual ~KeySynthesizer() = default;
+
+    // `count` presses of the key, one after another. Answers false when the
+    // key can't be posted (no display, a key code without an X11 key).
+    virtual bool pressKey(quint16 keyCode, quint64 modifierFlags, int count = 1, Tap tap = Tap::session) = 0;
+
+    // Presses a key the user typed again, with the modifiers it was typed with.
+    virtual bool replayKey(const KeyStroke &key) = 0;
+
+    // While set, the user's keys are kept from the focused window (the
+    // keyboard monitor still sees them and the engine replays them later);
+    // the synthesizer's own presses go out all the same. Answers whether the
+    // keys are held: another client's grab can prevent it.
+    virtual bool setHoldingUserKeys(bool hold) = 0;
+};

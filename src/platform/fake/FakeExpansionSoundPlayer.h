@@ -1,0 +1,21 @@
+#pragma once
+
+#include "platform/ExpansionSoundPlayer.h"
+
+#include <QHash>
+#include <QStringList>
+
+// Records loads and plays; files are playable when they exist, and their
+// durations come from `durations` (default 1 s).
+class FakeExpansionSoundPlayer : public ExpansionSoundPlayer
+{
+public:
+    bool load(const QString &file) override;
+    void play() override { played.append(loaded); }
+    std::optional<double> durationOf(const QString &file) override;
+
+    QStringList loads;
+    QString loaded;
+    QStringList played;
+    QHash<QString, double> durations;
+};

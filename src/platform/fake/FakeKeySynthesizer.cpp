@@ -1,0 +1,27 @@
+#include "platform/fake/FakeKeySynthesizer.h"
+
+bool FakeKeySynthesizer::pressKey(quint16 keyCode, quint64 modifierFlags, int count, Tap tap)
+{
+    for (int i = 0; i < count; ++i) {
+        const Press press{keyCode, modifierFlags, tap, false};
+        presses.append(press);
+        if (onPress)
+            onPress(press);
+    }
+    return true;
+}
+
+bool FakeKeySynthesizer::replayKey(const KeyStroke &key)
+{
+    const Press press{key.keyCode, key.modifierFlags, Tap::session, true};
+    presses.append(press);
+    if (onPress)
+        onPress(press);
+    return true;
+}
+
+bool FakeKeySynthesizer::setHoldingUserKeys(bool hold)
+{
+    holding = hold;
+    return true;
+}

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "platform/KeySynthesizer.h"
+
+#include <QList>
+#include <QString>
+
+#include <functional>
+
+// Records every press. `onPress` runs for each, so a test can play a target
+// window (reading the clipboard on the paste key, for instance).
+class FakeKeySynthesizer : public KeySynthesizer
+{
+public:
+    struct Press {
+        quint16 keyCode;
+        quint64 modifierFlags;
+        Tap tap;
+        bool replayed;
+    };
+
+    bool pressKey(quint16 keyCode, quint64 modifierFlags, int count = 1, Tap tap = Tap::session) override;
+    bool replayKey(const KeyStroke &key) override;
+    bool setHoldingUserKeys(bool hold) override;
+
+    QList<Press> presses;
+    bool holding = false;
+    std::function<void(const Press &)> onPress;
+};

@@ -1,0 +1,46 @@
+#include "platform/fake/FakePasteboard.h"
+
+PasteboardContent FakePasteboard::contents()
+{
+    ++contentsReads;
+    return current;
+}
+
+void FakePasteboard::clear()
+{
+    current.clear();
+    m_onFetched = nullptr;
+    operations.append(QStringLiteral("clear"));
+}
+
+void FakePasteboard::setContents(const PasteboardContent &content, std::function<void()> onFetched)
+{
+    current = content;
+    m_onFetched = std::move(onFetched);
+    operations.append(QStringLiteral("set:") + plainText());
+}
+
+PasteboardContent FakePasteboard::fetch()
+{
+    if (m_onFetched)
+        m_onFetched();
+    return current;
+}
+
+QString FakePasteboard::plainText() const
+{
+    for (const PasteboardEntry &entry : current) {
+        if (entry.type == QLatin1String(PasteboardType::plainTextUtf8) || entry.type == QLatin1String(PasteboardType::plainText))
+            return QString::fromUtf8(entry.data);
+    }
+    return {};
+}
+
+bool FakePasteboard::hasType(const char *type) const
+{
+    for (const PasteboardEntry &entry : current) {
+        if (entry.type == QLatin1String(type))
+            return true;
+    }
+    return false;
+}

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "platform/Pasteboard.h"
+
+#include <QStringList>
+
+// An in-memory clipboard that records what is done to it. `fetch()` plays a
+// target program reading the content.
+class FakePasteboard : public Pasteboard
+{
+public:
+    PasteboardContent contents() override;
+    void clear() override;
+    void setContents(const PasteboardContent &content, std::function<void()> onFetched = {}) override;
+
+    // Reads the current content as a target would (calls the fetch callback).
+    PasteboardContent fetch();
+    QString plainText() const;
+    bool hasType(const char *type) const;
+
+    // "clear", "set:<plain text>" per operation.
+    QStringList operations;
+    PasteboardContent current;
+    int contentsReads = 0;
+
+private:
+    std::function<void()> m_onFetched;
+};

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QList>
+#include <QtGlobal>
+
+#include <optional>
+#include <span>
+
+// The one table between the system's own key codes and modifier bits
+// (platform/VirtualKeyCodes.h) and X11: the keysym that a key produces on a
+// US layout, and the key's X key code on a standard evdev (pc105) keyboard as
+// a fallback where the current keymap has no key for that keysym.
+// Modifier mapping: Command → Ctrl, Option → Alt, Control → Super, Shift → Shift.
+// Used by key synthesis, the keyboard monitor and the global shortcuts.
+namespace KeyCodeTable {
+
+struct Entry {
+    quint16 virtualKeyCode;
+    quint8 x11KeyCode; // evdev position
+    quint32 keysym;    // unshifted, US layout
+};
+
+std::span<const Entry> entries();
+
+std::optional<quint32> keysymForVirtualKey(quint16 virtualKeyCode);
+// The evdev key code at the key's position.
+std::optional<quint8> fallbackX11KeyCode(quint16 virtualKeyCode);
+// The virtual key code of the key at an evdev position.
+std::optional<quint16> virtualKeyForX11KeyCode(quint8 x11KeyCode);
+// The virtual key code whose key produces the keysym (letters in either case).
+std::optional<quint16> virtualKeyForKeysym(quint32 keysym);
+
+// X11 modifier masks (ShiftMask, LockMask, ControlMask, Mod1Mask, Mod4Mask).
+inline constexpr unsigned x11ShiftMask = 1U << 0;
+inline constexpr unsigned x11LockMask = 1U << 1;
+inline constexpr unsigned x11ControlMask = 1U << 2;
+inline constexpr unsigned x11Mod1Mask = 1U << 3; // Alt
+inline constexpr unsigned x11Mod2Mask = 1U << 4; // NumLock
+inline constexpr unsigned x11Mod4Mask = 1U << 6; // Super
+
+unsigned x11ModifierMask(quint64 modifierFlags);
+quint64 modifierFlagsFromX11State(unsigned state);
+
+// The keysyms of the (left) modifier keys to hold for the flags, Caps Lock
+// excluded: it is a lock, never held for a synthesized key.
+QList<quint32> modifierKeysyms(quint64 modifierFlags);
+
+// Whether the keysym is one of the modifier keys (Shift, Control, Alt, Super,
+// Meta, Hyper, AltGr, Caps Lock).
+bool isModifierKeysym(quint32 keysym);
+
+} // namespace KeyCodeTable

@@ -1,0 +1,249 @@
+#include "platform/x11/X11FrontmostApplication.h"
+
+#include "platform/Paths.h"
+#include "platform/x11/X11Display.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QDirIterator>
+#include <QFile>
+#include <QStandardPaths>
+#include <QThread>
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <unistd.h>
+
+namespace {
+
+// WM_CLASS classes (lower case) of terminal emulators whose desktop entry
+// may be missing or lack the TerminalEmulator category.
+const QStringList &knownTerminalClasses()
+{
+    static const QStringList classes{
+        QStringLiteral("xterm"), QStringLiteral("uxterm"), QStringLiteral("urxvt"), QStringLiteral("rxvt"),
+        QStringLiteral("gnome-terminal"), QStringLiteral("gnome-terminal-server"), QStringLiteral("konsole"),
+        QStringLiteral("xfce4-terminal"), QStringLiteral("terminator"), QStringLiteral("tilix"),
+        QStringLiteral("alacritty"), QStringLiteral("kitty"), QStringLiteral("st"), QStringLiteral("st-256color"),
+        QStringLiteral("lxterminal"), QStringLiteral("mate-terminal"), QStringLiteral("qterminal"),
+        QStringLiteral("terminology"), QStringLiteral("sakura"), QStringLiteral("guake"), QStringLiteral("tilda"),
+        QStringLiteral("org.wezfurlong.wezterm"), QStringLiteral("foot"), QStringLiteral("yakuake"),
+        QStringLiteral("cool-retro-term"), QStringLiteral("eterm"), QStringLiteral("kgx"),
+        QStringLiteral("x-terminal-emulator"), QStringLiteral("deepin-terminal"), QStringLiteral("ptyxis"),
+    };
+    return classes;
+}
+
+} // namespace
+
+X11FrontmostApplication::X11FrontmostApplication()
+    : m_display(X11Display::open("fRntW1n"))
+{
+}
+
+X11FrontmostApplication::~X11FrontmostApplication()
+{
+    X11Display::close(m_display);
+}
+
+std::optional<RunningApplication> X11FrontmostApplication::activeApplication()
+{
+    QMutexLocker lock(&m_mutex);
+    if (!m_display)
+        return std::nullopt;
+    std::optional<RunningApplication> application = describeLocked(activeWindowLocked());
+    if (application && !application->isOwnApplication)
+        m_lastForeign = application;
+    return application;
+}
+
+std::optional<RunningApplication> X11FrontmostApplication::lastForeignApplication()
+{
+    activeApplication();
+    QMutexLocker lock(&m_mutex);
+    return m_lastForeign;
+}
+
+bool X11FrontmostApplication::activateWindow(quint64 windowId, int timeoutMs)
+{
+    QMutexLocker lock(&m_mutex);
+    if (!m_display || windowId == 0)
+        return false;
+    if (activeWindowLocked() == windowId)
+        return true;
+    const Window root = DefaultRootWindow(m_display);
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = windowId;
+    event.xclient.message_type = XInternAtom(m_display, "_NET_ACTIVE_WINDOW", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = 2; // source: a pager, which window managers obey without focus-stealing checks
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(m_display, root, False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
+    XFlush(m_display);
+
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < timeoutMs) {
+        if (activeWindowLocked() == windowId)
+            return true;
+        QThread::msleep(5);
+    }
+    // Without a cooperating window manager, set the input focus directly.
+    XSetInputFocus(m_display, windowId, RevertToParent, CurrentTime);
+    XSync(m_display, False);
+    return activeWindowLocked() == windowId;
+}
+
+quint64 X11FrontmostApplication::activeWindowLocked()
+{
+    const Atom property = XInternAtom(m_display, "_NET_ACTIVE_WINDOW", False);
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, remaining = 0;
+    unsigned char *data = nullptr;
+    quint64 window = 0;
+    if (XGetWindowProperty(m_display, DefaultRootWindow(m_display), property, 0, 1, False, XA_WINDOW, &type,
+                           &format, &count, &remaining, &data) == Success
+        && data && count == 1 && format == 32) {
+        window = *reinterpret_cast<unsigned long *>(data);
+    }
+    if (data)
+        XFree(data);
+    return window;
+}
+
+QString X11FrontmostApplication::stringPropertyLocked(quint64 window, const char *name)
+{
+    const Atom property = XInternAtom(m_display, name, True);
+    if (property == 0)
+        return {};
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, remaining = 0;
+    unsigned char *data = nullptr;
+    QString value;
+    if (XGetWindowProperty(m_display, window, property, 0, 1024, False, AnyPropertyType, &type, &format, &count,
+                           &remaining, &data) == Success
+        && data && format == 8) {
+        value = QString::fromUtf8(reinterpret_cast<const char *>(data), static_cast<qsizetype>(count));
+    }
+    if (data)
+        XFree(data);
+    return value;
+}
+
+std::optional<RunningApplication> X11FrontmostApplication::describeLocked(quint64 window)
+{
+    if (window == 0)
+        return std::nullopt;
+    RunningApplication application;
+    application.windowId = window;
+
+    XClassHint hint{};
+    if (XGetClassHint(m_display, window, &hint)) {
+        application.wmInstance = QString::fromLocal8Bit(hint.res_name);
+        application.wmClass = QString::fromLocal8Bit(hint.res_class);
+        XFree(hint.res_name);
+        XFree(hint.res_class);
+    }
+
+    const Atom pidAtom = XInternAtom(m_display, "_NET_WM_PID", False);
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, remaining = 0;
+    unsigned char *data = nullptr;
+    if (XGetWindowProperty(m_display, window, pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &count,
+                           &remaining, &data) == Success
+        && data && count == 1 && format == 32) {
+        application.processId = static_cast<qint64>(*reinterpret_cast<unsigned long *>(data));
+    }
+    if (data)
+        XFree(data);
+
+    application.isOwnApplication = application.processId == static_cast<qint64>(getpid());
+    if (application.isOwnApplication) {
+        application.bundleIdentifier = QString::fromLatin1(Paths::kBundleIdentifier);
+        return application;
+    }
+
+    QString desktopId = stringPropertyLocked(window, "_GTK_APPLICATION_ID");
+    if (desktopId.isEmpty())
+        desktopId = stringPropertyLocked(window, "_KDE_NET_WM_DESKTOP_FILE");
+    const DesktopEntry entry = desktopEntryFor(desktopId, application.wmClass, application.wmInstance);
+    application.bundleIdentifier = !entry.id.isEmpty() ? entry.id : application.wmClass;
+    application.isTerminal = entry.isTerminal
+                             || knownTerminalClasses().contains(application.wmClass.toLower())
+                             || knownTerminalClasses().contains(application.wmInstance.toLower());
+    return application;
+}
+
+void X11FrontmostApplication::loadDesktopEntriesLocked()
+{
+    if (m_desktopEntriesLoaded)
+        return;
+    m_desktopEntriesLoaded = true;
+    // Earlier folders win: the user's own entries before the system's.
+    const QStringList folders = QStandardPaths::standardLocations(QStandardPaths::ApplicationsLocation);
+    for (const QString &folder : folders) {
+        QDirIterator files(folder, {QStringLiteral("*.desktop")}, QDir::Files, QDirIterator::Subdirectories);
+        while (files.hasNext()) {
+            const QString path = files.next();
+            // The desktop-file id: the path below the folder, '/' as '-', without ".desktop".
+            const QString id = QDir(folder).relativeFilePath(path).chopped(8).replace(QLatin1Char('/'), QLatin1Char('-'));
+            if (m_desktopEntriesById.count(id))
+                continue;
+            QFile file(path);
+            if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+                continue;
+            DesktopEntry entry{id, false};
+            QString startupClass;
+            bool inMainGroup = false;
+            while (!file.atEnd()) {
+                const QString line = QString::fromUtf8(file.readLine()).trimmed();
+                if (line.startsWith(QLatin1Char('[')))
+                    inMainGroup = line == QLatin1String("[Desktop Entry]");
+                else if (inMainGroup && line.startsWith(QLatin1String("Categories=")))
+                    entry.isTerminal = line.mid(11).split(QLatin1Char(';')).contains(QLatin1String("TerminalEmulator"));
+                else if (inMainGroup && line.startsWith(QLatin1String("StartupWMClass=")))
+                    startupClass = line.mid(15).trimmed().toLower();
+            }
+            m_desktopEntriesById.emplace(id, entry);
+            if (!startupClass.isEmpty())
+                m_desktopIdByClass.emplace(startupClass, id);
+        }
+    }
+}
+
+X11FrontmostApplication::DesktopEntry X11FrontmostApplication::desktopEntryFor(const QString &desktopId,
+                                                                               const QString &wmClass,
+                                                                               const QString &wmInstance)
+{
+    loadDesktopEntriesLocked();
+    const auto byId = [this](const QString &id) -> std::optional<DesktopEntry> {
+        if (id.isEmpty())
+            return std::nullopt;
+        if (const auto found = m_desktopEntriesById.find(id); found != m_desktopEntriesById.end())
+            return found->second;
+        for (const auto &[entryId, entry] : m_desktopEntriesById) {
+            if (entryId.compare(id, Qt::CaseInsensitive) == 0 || entryId.endsWith(QLatin1Char('.') + id, Qt::CaseInsensitive))
+                return entry;
+        }
+        return std::nullopt;
+    };
+    if (!desktopId.isEmpty())
+        return byId(desktopId).value_or(DesktopEntry{desktopId, false});
+    for (const QString &name : {wmClass, wmInstance}) {
+        if (name.isEmpty())
+            continue;
+        if (const auto id = m_desktopIdByClass.find(name.toLower()); id != m_desktopIdByClass.end()) {
+            if (const auto entry = m_desktopEntriesById.find(id->second); entry != m_desktopEntriesById.end())
+                return entry->second;
+        }
+        if (const std::optional<DesktopEntry> entry = byId(name))
+            return *entry;
+    }
+    return {};
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "platform/FrontmostApplication.h"
+
+#include <map>
+#include <QMutex>
+
+struct _XDisplay;
+
+// The active window from _NET_ACTIVE_WINDOW, its application from WM_CLASS,
+// _NET_WM_PID and the desktop entries, on a private connection.
+class X11FrontmostApplication : public FrontmostApplication
+{
+public:
+    X11FrontmostApplication();
+    ~X11FrontmostApplication() override;
+    X11FrontmostApplication(const X11FrontmostApplication &) = delete;
+    X11FrontmostApplication &operator=(const X11FrontmostApplication &) = delete;
+
+    std::optional<RunningApplication> activeApplication() override;
+    std::optional<RunningApplication> lastForeignApplication() override;
+    bool activateWindow(quint64 windowId, int timeoutMs) override;
+
+private:
+    struct DesktopEntry {
+        QString id;
+        bool isTerminal = false;
+    };
+    quint64 activeWindowLocked();
+    std::optional<RunningApplication> describeLocked(quint64 window);
+    QString stringPropertyLocked(quint64 window, const char *name);
+    void loadDesktopEntriesLocked();
+    DesktopEntry desktopEntryFor(const QString &desktopId, const QString &wmClass, const QString &wmInstance);
+
+    QMutex m_mutex;
+    _XDisplay *m_display = nullptr;
+    std::optional<RunningApplication> m_lastForeign;
+    bool m_desktopEntriesLoaded = false;
+    std::map<QString, DesktopEntry> m_desktopEntriesById;
+    std::map<QString, QString> m_desktopIdByClass; // StartupWMClass (lower case) → id
+};

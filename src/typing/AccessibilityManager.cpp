@@ -1,0 +1,117 @@
+#include "typing/AccessibilityManager.h"
+
+#include "platform/AccessibilityPermission.h"
+#include "platform/ServiceRegistry.h"
+#include "store/SettingsController.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QLocale>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QUrl>
+
+namespace {
+
+AccessibilityManager *&sharedInstance()
+{
+    static AccessibilityManager *instance = nullptr;
+    return instance;
+}
+
+QString quotedApplicationName()
+{
+    const QString name = QStringLiteral("Zorvan Scrivel");
+    const QString quoted = QLocale().quoteString(name);
+    return quoted == name ? QLatin1Char('"') + name + QLatin1Char('"') : quoted;
+}
+
+void presentModalAlert(const QString &message, const QString &informative)
+{
+    QMessageBox box;
+    box.setIcon(QMessageBox::Warning);
+    box.setText(message);
+    box.setInformativeText(informative);
+    QPushButton *help = box.addButton(QCoreApplication::translate("AccessibilityManager", "Open Help"), QMessageBox::HelpRole);
+    QPushButton *close = box.addButton(QCoreApplication::translate("AccessibilityManager", "Close"), QMessageBox::RejectRole);
+    box.setDefaultButton(close);
+    box.exec();
+    if (box.clickedButton() == help)
+        QDesktopServices::openUrl(QUrl(AccessibilityManager::helpPageUrl()));
+}
+
+} // namespace
+
+AccessibilityManager &AccessibilityManager::shared()
+{
+    AccessibilityManager *&instance = sharedInstance();
+    if (!instance)
+        instance = new AccessibilityManager();
+    return *instance;
+}
+
+void AccessibilityManager::resetForTesting()
+{
+    AccessibilityManager *&instance = sharedInstance();
+    delete instance;
+    instance = nullptr;
+}
+
+bool AccessibilityManager::checkTrusted(bool showAlert)
+{
+    AccessibilityPermission *permission = ServiceRegistry::get<AccessibilityPermission>();
+    AccessibilityPermission::Status status = permission ? permission->check() : AccessibilityPermission::Status{};
+    if (!status.trusted) {
+        m_missing = status.missing;
+        SettingsController &settings = SettingsController::shared();
+        // The monitor stops itself on this write; the corrections follow.
+        settings.setAbbreviationsEnabled(false);
+        settings.setCorrectDoubleUppercaseLettersEnabled(false);
+        settings.setBeginNewSentencesWithUppercase(false);
+        settings.setAutoPasteEnabled(false);
+        if (showAlert)
+            this->showAlert();
+        status = permission ? permission->check() : AccessibilityPermission::Status{};
+    }
+    return status.trusted;
+}
+
+void AccessibilityManager::showAlert()
+{
+    const QString message = alertMessageText();
+    const QString informative = alertInformativeText();
+    if (m_alertPresenter)
+        m_alertPresenter(message, informative);
+    else if (qobject_cast<QApplication *>(QCoreApplication::instance()))
+        presentModalAlert(message, informative);
+}
+
+QString AccessibilityManager::alertMessageText() const
+{
+    return QCoreApplication::translate("AccessibilityManager",
+                                       "%1 would like to control this computer using the accessibility features in "
+                                       "order to recognize abbreviations you type on your keyboard.")
+        .arg(quotedApplicationName());
+}
+
+QString AccessibilityManager::alertInformativeText() const
+{
+    const QString missing = m_missing.isEmpty()
+                                ? QCoreApplication::translate("AccessibilityManager", "an X11 session with the RECORD and XTEST extensions")
+                                : QLocale().createSeparatedList(m_missing);
+    return QCoreApplication::translate("AccessibilityManager",
+                                       "%1 watches and types keys through the X server. Missing here: %2. Log in to an "
+                                       "X11 (Xorg) session, or enable the RECORD and XTEST extensions in the X server's "
+                                       "configuration, then start %1 again.")
+        .arg(quotedApplicationName(), missing);
+}
+
+QString AccessibilityManager::helpPageUrl()
+{
+    return QStringLiteral("https://halvorn-software.com/zorvan-scrivel/help/accessibility");
+}
+
+void AccessibilityManager::setAlertPresenter(AlertPresenter presenter)
+{
+    m_alertPresenter = std::move(presenter);
+}

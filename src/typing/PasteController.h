@@ -1,0 +1,221 @@
+#pragma once
+
+#include "platform/KeySynthesizer.h"
+#include "platform/Pasteboard.h"
+#include "store/SnippetType.h"
+#include "typing/InsertionMacroEngine.h"
+
+#include <QList>
+#include <QMutex>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QTimer>
+
+#include <any>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QTextDocument;
+class UserNotifications;
+
+// The snippet being inserted, as far as the insertion engine needs it.
+struct InsertedSnippet {
+    SnippetType type = SnippetType::plainText;
+    bool executesAsJavaScript = false;
+    // The store's record, handed on untouched to the fill-in window.
+    std::any record;
+};
+
+// The insertion engine: types a snippet into the frontmost application part
+// by part through the clipboard and synthesized key presses (Ctrl+V, the keys
+// of key-press macros, Left Arrow to the cursor macro), deletes the typed
+// abbreviation first and gives the user's clipboard back afterwards.
+//
+// Everything runs on the GUI thread; the delays between steps are one-shot
+// timers, so the event loop keeps serving the clipboard to the target window
+// meanwhile. One insertion runs at a time: a second `paste` waits until the
+// running one has ended (clipboard restored) and then starts.
+//
+// The keyboard monitor shares `isPerformingAPaste` and `missedEvents`: while
+// an insertion types, the user's keys are held back (the synthesizer keeps
+// them from the target window) and the monitor appends them with
+// `holdBackIfPerformingAPaste`; they are replayed in order when the
+// insertion ends, or after the 2 s watchdog at the latest.
+class PasteController : public QObject
+{
+    Q_OBJECT
+
+public:
+    static PasteController &shared();
+    // Drops the instance (tests only); the next `shared()` starts afresh.
+    static void resetForTesting();
+
+    using Completion = std::function<void()>;
+
+    // Starts an insertion and returns at once. `abbreviation` is the typed
+    // abbreviation, none for a snippet chosen in a menu or by a shortcut.
+    // `swallowedKeyReachedTarget`: the key that completed the abbreviation
+    // (the delimiter, or its last character in last-symbol mode) did reach
+    // the target window, so one more backspace removes it (the X11 keyboard
+    // monitor observes keys and can't swallow them).
+    void paste(const QTextDocument &text, const InsertedSnippet &snippet,
+               const std::optional<QString> &abbreviation, Completion completion = {},
+               bool swallowedKeyReachedTarget = false);
+    void paste(const QString &plainText, const InsertedSnippet &snippet,
+               const std::optional<QString> &abbreviation, Completion completion = {},
+               bool swallowedKeyReachedTarget = false);
+
+    // The fill-in window's "Paste Now": continues the waiting insertion with
+    // the completed text.
+    void setSnippetText(const QTextDocument &text);
+    void performPaste();
+    // The fill-in window's copy buttons, after they put the text on the clipboard.
+    void finishCopyOnly();
+    // The fill-in window was closed without a result: the insertion ends,
+    // a queued delimiter key is dropped.
+    void cancelInsertion();
+
+    // Shared with the keyboard monitor (thread-safe).
+    bool isPerformingAPaste() const;
+    // Appends the key when an insertion is typing; answers whether it did
+    // (the monitor then leaves the key to the replay).
+    bool holdBackIfPerformingAPaste(const KeyStroke &key);
+    // Queues a key to follow the snippet (the delimiter).
+    void appendMissedEvent(const KeyStroke &key);
+    QList<KeyStroke> missedEvents() const;
+    void clearMissedEvents();
+
+    // A text correction: deletes `oldText` (and the key that ended it) and
+    // pastes `newText` in its place, then gives the clipboard back.
+    void replaceTypedText(const QString &oldText, const QString &newText);
+
+    // The first plain text on the clipboard, or none (a new snippet from the clipboard).
+    std::optional<QString> clipboardPlainText();
+
+    bool newSnippetTextIsAvailable() const { return m_newSnippetTextIsAvailable; }
+    void setNewSnippetTextIsAvailable(bool available) { m_newSnippetTextIsAvailable = available; }
+
+    // What the engine asks of the application shell and the fill-in window;
+    // the shell connects them at start-up. Unset hooks do nothing.
+    struct Hooks {
+        // Shows the fill-in window for the text; it later calls
+        // performPaste (after setSnippetText), finishCopyOnly or cancelInsertion.
+        std::function<void(const QTextDocument &text, const InsertedSnippet &snippet)> showFillInWindow;
+        // Whether the main editor window is visible.
+        std::function<bool()> isEditorWindowVisible;
+        // Hides the application's windows so the target window gets the keys.
+        std::function<void()> hideApplication;
+        // Shows the application again (its editor window), after an insertion.
+        std::function<void()> showApplication;
+        // Opens the settings window (the copy-only notice's default action).
+        std::function<void()> openSettings;
+    };
+    void setHooks(Hooks hooks);
+
+    // The macro stages; the macro engine installs its own at start-up. Without
+    // one, text goes out as written.
+    void setMacroEngine(std::shared_ptr<InsertionMacroEngine> engine);
+
+Q_SIGNALS:
+    // An insertion has ended (typed, copied, cancelled or stopped) and the
+    // clipboard is the user's again; the next waiting insertion starts.
+    void insertionEnded();
+
+private:
+    PasteController();
+    ~PasteController() override;
+
+    struct Request;
+    struct Part;
+
+    // Entry and serialisation.
+    void enqueue(Request request);
+    void startNext();
+    void endInsertion(bool restoreClipboard);
+
+    // Preparation, performing and the part loop.
+    void preparePaste();
+    void splitIntoParts();
+    void pasteNextPart();
+    void afterPartWritten();
+    void pressPaste();
+    void performSpecialKey();
+    void nextStep();
+    void finishPaste();
+    void runCorrection();
+    void finishCorrection();
+    void selectionCaptured();
+    void returnFocusThen(std::function<void()> next);
+    void hideApp();
+
+    // Steps after the delay between parts (and, after a paste key press,
+    // once the target has fetched the clipboard, at most 1 s later).
+    void after(double seconds, void (PasteController::*step)());
+    void afterPasteFetched(double seconds, void (PasteController::*step)());
+    double delayBetweenParts() const;
+
+    // Held-back keys and the watchdog.
+    void setPerformingAPaste(bool performing);
+    void armWatchdog();
+    void finishOrReplayMissedEvents();
+    void replayMissedEvents();
+
+    // Pasteboard.
+    PasteboardContent snapshotPasteboardItems();
+    void writePart(const Part &part);
+    void writeToPasteboard(const PasteboardContent &content);
+    void pasteClipboardContent(const QString &action);
+    void scheduleClipboardRestore();
+    void restoreClipboard();
+    static std::optional<QString> firstPlainText(const PasteboardContent &content);
+    void onPasteboardFetched();
+
+    // Keys.
+    void pressDelete(int count);
+    void pressPasteKey();
+    void pressCopyKey();
+    void pressLeftArrow(int count);
+    void copySelection();
+    void pressKey(quint16 keyCode, quint64 modifierFlags, int count = 1);
+
+    // Copy-only end.
+    void finishCopyOnlyInsertion();
+    void postCopyOnlyNotice();
+    void openSettingsWindow();
+
+    Pasteboard *pasteboard() const;
+    KeySynthesizer *keySynthesizer() const;
+
+    // Shared with the keyboard monitor.
+    mutable QMutex m_sharedMutex;
+    bool m_isPerformingAPaste = false;
+    QList<KeyStroke> m_missedEvents;
+    QTimer m_pasteResetTimer;
+
+    Hooks m_hooks;
+    std::shared_ptr<InsertionMacroEngine> m_macroEngine;
+    std::deque<Request> m_waiting;
+    bool m_running = false;
+    bool m_newSnippetTextIsAvailable = false;
+
+    // The insertion in progress.
+    std::unique_ptr<Request> m_current;
+    bool m_typingStarted = false;
+    bool m_hadRegularActivationPolicy = false;
+    PasteboardContent m_clipboardPasteboardItems;
+    PasteboardContent m_selectionPasteboardItems;
+    bool m_abbreviationHasBeenRemoved = false;
+    std::optional<TextRange> m_cursorRange;
+    QList<InsertionAction> m_pendingActions; // next action first
+    std::unique_ptr<QTextDocument> m_snippetText;
+    QList<Part> m_seperatedSnippetText;       // next part LAST
+    int m_numberOfKeyTypesToGetToCursorPosition = 0;
+    bool m_ignorePaste = false;
+    bool m_awaitingFetch = false;
+    bool m_fetched = false;
+    quint64 m_generation = 0; // invalidates the timers of an ended insertion
+    QPointer<QTimer> m_pendingStep;
+};

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "typing/PasteController.h"
+
+#include "platform/FrontmostApplication.h"
+
+#include <QTextDocument>
+
+// The engine's private records, shared by its source files.
+
+struct PasteController::Request {
+    enum class Kind { snippet, correction };
+    Kind kind = Kind::snippet;
+    std::shared_ptr<QTextDocument> text;
+    InsertedSnippet snippet;
+    std::optional<QString> abbreviation;
+    Completion completion;
+    bool swallowedKeyReachedTarget = false;
+    // A text correction: what was typed and what replaces it.
+    QString correctionOld;
+    QString correctionNew;
+    // The window that receives the keys, taken when the insertion was asked for.
+    std::optional<RunningApplication> target;
+};
+
+struct PasteController::Part {
+    std::shared_ptr<QTextDocument> text;
+};

@@ -1,0 +1,22 @@
+#include "typing/TypingPlatformServices.h"
+
+#include "platform/ServiceRegistry.h"
+#include "platform/linux/DBusUserNotifications.h"
+#include "platform/linux/QtExpansionSoundPlayer.h"
+#include "platform/linux/QtPasteboard.h"
+#include "platform/x11/X11AccessibilityPermission.h"
+#include "platform/x11/X11FrontmostApplication.h"
+#include "platform/x11/X11KeySynthesizer.h"
+#include "store/SettingsController.h"
+#include "typing/AccessibilityManager.h"
+
+void installTypingPlatformServices()
+{
+    ServiceRegistry::install<Pasteboard>(std::make_shared<QtPasteboard>());
+    ServiceRegistry::install<KeySynthesizer>(std::make_shared<X11KeySynthesizer>());
+    ServiceRegistry::install<FrontmostApplication>(std::make_shared<X11FrontmostApplication>());
+    ServiceRegistry::install<UserNotifications>(std::make_shared<DBusUserNotifications>());
+    ServiceRegistry::install<ExpansionSoundPlayer>(std::make_shared<QtExpansionSoundPlayer>());
+    ServiceRegistry::install<AccessibilityPermission>(std::make_shared<X11AccessibilityPermission>());
+    SettingsController::shared().setAccessibilityCheck([] { return AccessibilityManager::shared().checkTrusted(true); });
+}

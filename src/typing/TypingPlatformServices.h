@@ -1,0 +1,8 @@
+#pragma once
+
+// Installs the Linux implementations of the services the typing subsystem
+// uses (clipboard, key synthesis, frontmost window, notifications, sound,
+// accessibility) into the ServiceRegistry, and the accessibility check into
+// the settings. The application calls it once at start-up, after the
+// QApplication exists.
+void installTypingPlatformServices();
