@@ -1,18 +1,8 @@
 #pragma once
 
+#include "platform/EventTap.h"
+
 #include <QtGlobal>
-
-// A key event in the system's own numbering, as the keyboard monitor sees it
-// and the insertion engine replays it.
-struct KeyStroke {
-    quint16 keyCode = 0;       // virtual key code (platform/VirtualKeyCodes.h)
-    quint64 modifierFlags = 0; // ModifierFlag bits
-    // The native (X11) key code the user pressed, 0 when unknown; a replay
-    // prefers it, so that keys outside the key-code table come back too.
-    quint32 nativeKeyCode = 0;
-
-    bool operator==(const KeyStroke &) const = default;
-};
 
 // Posts synthesized key presses to the focused window. A press is one key
 // down and one key up with exactly the given modifiers: modifiers the user
@@ -31,8 +21,10 @@ public:
     // key can't be posted (no display, a key code without an X11 key).
     virtual bool pressKey(quint16 keyCode, quint64 modifierFlags, int count = 1, Tap tap = Tap::session) = 0;
 
-    // Presses a key the user typed again, with the modifiers it was typed with.
-    virtual bool replayKey(const KeyStroke &key) = 0;
+    // Presses a key the user typed again (its native key code where known,
+    // so that keys outside the key-code table come back too), with the
+    // modifiers it was typed with.
+    virtual bool replayKey(const KeyEvent &key) = 0;
 
     // While set, the user's keys are kept from the focused window (the
     // keyboard monitor still sees them and the engine replays them later);

@@ -1,20 +1,14 @@
 #pragma once
 
+#include "macros/MacroProcessingResult.h"
+#include "macros/TextRange.h"
+
 #include <QList>
 #include <QString>
-#include <QtGlobal>
 
 #include <optional>
 
 class QTextDocument;
-
-// A range of a text in UTF-16 code units.
-struct TextRange {
-    int location = 0;
-    int length = 0;
-    int end() const { return location + length; }
-    bool operator==(const TextRange &) const = default;
-};
 
 // One insertion action of a snippet's text: a key press, a key combination or
 // clipboard or selection content, with the part of the text that follows it.
@@ -22,7 +16,7 @@ struct InsertionAction {
     QString type;         // "selectionText", "clipboard", "clipboardText", "combi", "return", "tab", ...
     TextRange partRange;  // the text from this action up to the next one
     // "combi": the key code and modifier flags; none when the combination is missing.
-    std::optional<std::pair<qint64, qint64>> combination;
+    std::optional<KeyCombination> combination;
 };
 
 // What one macro pass reports to the insertion engine.
@@ -51,4 +45,13 @@ public:
 
     // Cursor macros removed from a part; the range of the first one.
     virtual InsertionMacroResult removeCursor(QTextDocument &part) = 0;
+};
+
+// The stages through the macro engine (HSSnippetMacroInterpreter).
+class InterpreterMacroStages : public InsertionMacroEngine
+{
+public:
+    InsertionMacroResult prepare(QTextDocument &text) override;
+    InsertionMacroResult resolveActions(QTextDocument &text) override;
+    InsertionMacroResult removeCursor(QTextDocument &part) override;
 };

@@ -64,6 +64,7 @@ void PasteController::resetForTesting()
 }
 
 PasteController::PasteController()
+    : m_macroEngine(std::make_shared<InterpreterMacroStages>())
 {
     m_pasteResetTimer.setSingleShot(true);
     m_pasteResetTimer.setInterval(kWatchdogMs);
@@ -111,24 +112,24 @@ double PasteController::delayBetweenParts() const
 
 void PasteController::paste(const QTextDocument &text, const InsertedSnippet &snippet,
                             const std::optional<QString> &abbreviation, Completion completion,
-                            bool swallowedKeyReachedTarget)
+                            int swallowedCharactersInTarget)
 {
     Request request;
     request.text = cloneDocument(text);
     request.snippet = snippet;
     request.abbreviation = abbreviation;
     request.completion = std::move(completion);
-    request.swallowedKeyReachedTarget = swallowedKeyReachedTarget;
+    request.swallowedCharactersInTarget = swallowedCharactersInTarget;
     enqueue(std::move(request));
 }
 
 void PasteController::paste(const QString &plainText, const InsertedSnippet &snippet,
                             const std::optional<QString> &abbreviation, Completion completion,
-                            bool swallowedKeyReachedTarget)
+                            int swallowedCharactersInTarget)
 {
     QTextDocument document;
     document.setPlainText(plainText);
-    paste(document, snippet, abbreviation, std::move(completion), swallowedKeyReachedTarget);
+    paste(document, snippet, abbreviation, std::move(completion), swallowedCharactersInTarget);
 }
 
 void PasteController::enqueue(Request request)
@@ -335,11 +336,9 @@ void PasteController::splitIntoParts()
         ranges.append(TextRange{0, m_pendingActions.first().partRange.location});
         for (const InsertionAction &action : std::as_const(m_pendingActions))
             ranges.append(action.partRange);
-        // Highest first, so that the next part is the last element.
-        std::stable_sort(ranges.begin(), ranges.end(),
-                         [](const TextRange &a, const TextRange &b) { return a.location > b.location; });
-        for (const TextRange &range : std::as_const(ranges))
-            m_seperatedSnippetText.append(Part{substring(text, range)});
+        // The ranges are in text order; the queue holds the next part last.
+        for (auto range = ranges.crbegin(); range != ranges.crend(); ++range)
+            m_seperatedSnippetText.append(Part{substring(text, *range)});
     } else {
         m_pendingActions.clear();
         m_seperatedSnippetText.append(Part{cloneDocument(text)});
@@ -410,8 +409,7 @@ void PasteController::afterPartWritten()
         int count = TextMeasure::characterCount(*abbreviation);
         if (settings.abbreviationsTriggerType() == AbbreviationTriggerType::lastSymbol)
             --count;
-        if (m_current->swallowedKeyReachedTarget)
-            ++count;
+        count += m_current->swallowedCharactersInTarget;
         pressDelete(count);
     }
     after(delayBetweenParts(), &PasteController::pressPaste);
@@ -471,7 +469,7 @@ bool PasteController::isPerformingAPaste() const
     return m_isPerformingAPaste;
 }
 
-bool PasteController::holdBackIfPerformingAPaste(const KeyStroke &key)
+bool PasteController::holdBackIfPerformingAPaste(const KeyEvent &key)
 {
     QMutexLocker lock(&m_sharedMutex);
     if (!m_isPerformingAPaste)
@@ -480,13 +478,13 @@ bool PasteController::holdBackIfPerformingAPaste(const KeyStroke &key)
     return true;
 }
 
-void PasteController::appendMissedEvent(const KeyStroke &key)
+void PasteController::appendMissedEvent(const KeyEvent &key)
 {
     QMutexLocker lock(&m_sharedMutex);
     m_missedEvents.append(key);
 }
 
-QList<KeyStroke> PasteController::missedEvents() const
+QList<KeyEvent> PasteController::missedEvents() const
 {
     QMutexLocker lock(&m_sharedMutex);
     return m_missedEvents;
@@ -536,7 +534,7 @@ void PasteController::finishOrReplayMissedEvents()
 
 void PasteController::replayMissedEvents()
 {
-    QList<KeyStroke> events;
+    QList<KeyEvent> events;
     {
         QMutexLocker lock(&m_sharedMutex);
         events.swap(m_missedEvents);
@@ -544,7 +542,7 @@ void PasteController::replayMissedEvents()
     KeySynthesizer *synthesizer = keySynthesizer();
     if (!synthesizer)
         return;
-    for (const KeyStroke &key : std::as_const(events)) {
+    for (const KeyEvent &key : std::as_const(events)) {
         if (!synthesizer->replayKey(key))
             Log::warning("r3playX", QStringLiteral("A held-back key couldn't be replayed."));
     }

@@ -57,16 +57,15 @@ public:
 
     // Starts an insertion and returns at once. `abbreviation` is the typed
     // abbreviation, none for a snippet chosen in a menu or by a shortcut.
-    // `swallowedKeyReachedTarget`: the key that completed the abbreviation
-    // (the delimiter, or its last character in last-symbol mode) did reach
-    // the target window, so one more backspace removes it (the X11 keyboard
-    // monitor observes keys and can't swallow them).
+    // `swallowedCharactersInTarget`: characters of keys the keyboard monitor
+    // swallowed that reached the target window all the same (the X11 tap
+    // only observes); they are deleted with the abbreviation.
     void paste(const QTextDocument &text, const InsertedSnippet &snippet,
                const std::optional<QString> &abbreviation, Completion completion = {},
-               bool swallowedKeyReachedTarget = false);
+               int swallowedCharactersInTarget = 0);
     void paste(const QString &plainText, const InsertedSnippet &snippet,
                const std::optional<QString> &abbreviation, Completion completion = {},
-               bool swallowedKeyReachedTarget = false);
+               int swallowedCharactersInTarget = 0);
 
     // The fill-in window's "Paste Now": continues the waiting insertion with
     // the completed text.
@@ -82,10 +81,10 @@ public:
     bool isPerformingAPaste() const;
     // Appends the key when an insertion is typing; answers whether it did
     // (the monitor then leaves the key to the replay).
-    bool holdBackIfPerformingAPaste(const KeyStroke &key);
+    bool holdBackIfPerformingAPaste(const KeyEvent &key);
     // Queues a key to follow the snippet (the delimiter).
-    void appendMissedEvent(const KeyStroke &key);
-    QList<KeyStroke> missedEvents() const;
+    void appendMissedEvent(const KeyEvent &key);
+    QList<KeyEvent> missedEvents() const;
     void clearMissedEvents();
 
     // A text correction: deletes `oldText` (and the key that ended it) and
@@ -115,8 +114,8 @@ public:
     };
     void setHooks(Hooks hooks);
 
-    // The macro stages; the macro engine installs its own at start-up. Without
-    // one, text goes out as written.
+    // The macro stages (by default through HSSnippetMacroInterpreter); null
+    // sends text out as written.
     void setMacroEngine(std::shared_ptr<InsertionMacroEngine> engine);
 
 Q_SIGNALS:
@@ -192,11 +191,11 @@ private:
     // Shared with the keyboard monitor.
     mutable QMutex m_sharedMutex;
     bool m_isPerformingAPaste = false;
-    QList<KeyStroke> m_missedEvents;
+    QList<KeyEvent> m_missedEvents;
     QTimer m_pasteResetTimer;
 
-    Hooks m_hooks;
     std::shared_ptr<InsertionMacroEngine> m_macroEngine;
+    Hooks m_hooks;
     std::deque<Request> m_waiting;
     bool m_running = false;
     bool m_newSnippetTextIsAvailable = false;

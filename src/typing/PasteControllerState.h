@@ -15,7 +15,7 @@ struct PasteController::Request {
     InsertedSnippet snippet;
     std::optional<QString> abbreviation;
     Completion completion;
-    bool swallowedKeyReachedTarget = false;
+    int swallowedCharactersInTarget = 0;
     // A text correction: what was typed and what replaces it.
     QString correctionOld;
     QString correctionNew;

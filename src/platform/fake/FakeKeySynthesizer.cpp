@@ -11,7 +11,7 @@ bool FakeKeySynthesizer::pressKey(quint16 keyCode, quint64 modifierFlags, int co
     return true;
 }
 
-bool FakeKeySynthesizer::replayKey(const KeyStroke &key)
+bool FakeKeySynthesizer::replayKey(const KeyEvent &key)
 {
     const Press press{key.keyCode, key.modifierFlags, Tap::session, true};
     presses.append(press);

@@ -20,7 +20,7 @@ public:
     };
 
     bool pressKey(quint16 keyCode, quint64 modifierFlags, int count = 1, Tap tap = Tap::session) override;
-    bool replayKey(const KeyStroke &key) override;
+    bool replayKey(const KeyEvent &key) override;
     bool setHoldingUserKeys(bool hold) override;
 
     QList<Press> presses;

@@ -82,7 +82,7 @@ bool X11KeySynthesizer::pressKey(quint16 keyCode, quint64 modifierFlags, int cou
     return sendLocked(x11KeyCode, modifierFlags, count);
 }
 
-bool X11KeySynthesizer::replayKey(const KeyStroke &key)
+bool X11KeySynthesizer::replayKey(const KeyEvent &key)
 {
     const unsigned x11KeyCode = key.nativeKeyCode != 0 ? key.nativeKeyCode : x11KeyCodeFor(key.keyCode);
     QMutexLocker lock(&m_mutex);
