@@ -2,6 +2,10 @@
 
 #include "macros/HSSnippetMacroInterpreter.h"
 
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+
 MacroTextAttachment::MacroTextAttachment(QString macroString, MacroType type, QTextCharFormat attributes,
                                          bool interactionAllowed)
     : m_macroString(std::move(macroString)),
@@ -48,4 +52,32 @@ std::shared_ptr<MacroTextAttachment> MacroTextAttachment::fromFormat(const QText
     if (format.objectType() != objectType)
         return nullptr;
     return format.property(attachmentProperty).value<std::shared_ptr<MacroTextAttachment>>();
+}
+
+void MacroTextAttachment::replaceWithMacroStrings(QTextDocument &text)
+{
+    // Collected first: replacing changes the fragments being walked.
+    QList<std::pair<int, QTextCharFormat>> chips;
+    for (QTextBlock block = text.begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            if (fragment.charFormat().objectType() != objectType)
+                continue;
+            for (int i = 0; i < fragment.length(); ++i)
+                chips.append({fragment.position() + i, fragment.charFormat()});
+        }
+    }
+    QTextCursor cursor(&text);
+    cursor.beginEditBlock();
+    for (auto chip = chips.crbegin(); chip != chips.crend(); ++chip) {
+        const std::shared_ptr<MacroTextAttachment> attachment = fromFormat(chip->second);
+        QTextCharFormat attributes = chip->second;
+        attributes.clearProperty(QTextFormat::ObjectType);
+        attributes.clearProperty(attachmentProperty);
+        attributes.clearProperty(pointingHandCursorProperty);
+        cursor.setPosition(chip->first);
+        cursor.setPosition(chip->first + 1, QTextCursor::KeepAnchor);
+        cursor.insertText(attachment ? attachment->macroString() : QString(), attributes);
+    }
+    cursor.endEditBlock();
 }

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QTextCharFormat>
 
+class QTextDocument;
+
 #include <memory>
 #include <optional>
 
@@ -55,6 +57,9 @@ public:
     static QTextCharFormat format(const std::shared_ptr<MacroTextAttachment> &attachment);
     // The chip a char format carries, or null.
     static std::shared_ptr<MacroTextAttachment> fromFormat(const QTextFormat &format);
+    // Replaces every chip of a text by its macro string, in the attributes of
+    // the chip's character: what stored and copied text must carry.
+    static void replaceWithMacroStrings(QTextDocument &text);
 
 private:
     QString m_macroString;
