@@ -178,6 +178,26 @@ std::optional<ActiveApplication> AbbreviationsMonitor::activeApplication() const
     return service ? service->activeApplication() : std::nullopt;
 }
 
+const AbbreviationsMonitor::KeySettings &AbbreviationsMonitor::keySettings()
+{
+    SettingsController &settings = SettingsController::shared();
+    if (&settings != m_settingsSource) {
+        disconnect(m_settingsConnection);
+        m_settingsConnection = connect(&settings, &SettingsController::settingChanged, this, [this] { m_keySettings.reset(); });
+        m_settingsSource = &settings;
+        m_keySettings.reset();
+    }
+    if (!m_keySettings) {
+        m_keySettings = KeySettings{settings.abbreviationsEnabled(),
+                                    settings.abbreviationsTriggerType(),
+                                    settings.expandAbbreviationWithinWord(),
+                                    settings.removeTriggerKey(),
+                                    settings.beginNewSentencesWithUppercase(),
+                                    settings.correctDoubleUppercaseLettersEnabled()};
+    }
+    return *m_keySettings;
+}
+
 bool AbbreviationsMonitor::eventTapCallback(const KeyEvent &event)
 {
     MonitorInserter *inserter = ServiceRegistry::get<MonitorInserter>();
@@ -209,15 +229,14 @@ QString AbbreviationsMonitor::typedText(const KeyEvent &event) const
 
 bool AbbreviationsMonitor::handleKeyEvent(const KeyEvent &event)
 {
-    SettingsController &settings = SettingsController::shared();
-
     const std::optional<ActiveApplication> application = activeApplication();
     if (application && !application->identifier.isEmpty()) {
         MonitorSnippetStore *store = ServiceRegistry::get<MonitorSnippetStore>();
         if (store && store->isExcluded(application->identifier))
             return false;
     }
-    if (!settings.abbreviationsEnabled())
+    const KeySettings &settings = keySettings();
+    if (!settings.abbreviationsEnabled)
         return false;
     if (application != m_lastActiveApplication)
         wordEnd();
@@ -229,13 +248,13 @@ bool AbbreviationsMonitor::handleKeyEvent(const KeyEvent &event)
     if (reduceDoubleCapital(event))
         return false;
 
-    const AbbreviationTriggerType trigger = settings.abbreviationsTriggerType();
+    const AbbreviationTriggerType trigger = settings.triggerType;
     bool result = false;
     bool bufferUpdated = false;
     if (event.keyCode != kDeleteKey) {
         if (trigger == AbbreviationTriggerType::delimiterKey && !text.isEmpty()
             && LagacySettingsController::shared().activeAbbreviationKeyStrings().contains(text)) {
-            result = expandIfFound(event, text, application, !settings.removeTriggerKey());
+            result = expandIfFound(event, text, application, !settings.removeTriggerKey);
         }
         if (endsWordWithoutLookingAtText(event.keyCode)) {
             wordEnd();
@@ -263,7 +282,7 @@ bool AbbreviationsMonitor::expandIfFound(const KeyEvent &event, const QString &t
                                          const std::optional<ActiveApplication> &application, bool queueTriggerKey)
 {
     const auto [snippet, abbreviation] = snippetForTypedText(m_potentialAbbreviation, m_potentialAbbreviation,
-                                                             SettingsController::shared().expandAbbreviationWithinWord());
+                                                             keySettings().expandWithinWord);
     if (!snippet || !expansionAllowed(*snippet, application))
         return false;
     MonitorInserter *inserter = ServiceRegistry::get<MonitorInserter>();
@@ -317,14 +336,13 @@ std::pair<std::optional<MonitorSnippet>, QString> AbbreviationsMonitor::snippetF
     if (found || !withinWord)
         return {found, text};
 
-    const QStringList characters = TextCorrections::characters(fullText);
-    const qsizetype count = characters.size();
+    const QList<qsizetype> starts = TextCorrections::characterStarts(fullText);
+    const qsizetype count = starts.size();
     const qsizetype limit = std::min(count, kSuffixLimit);
     if (count == 1)
         return {std::nullopt, text};
-    QString suffix;
     for (qsizetype length = 1; length < limit; ++length) {
-        suffix.prepend(characters.at(count - length));
+        const QString suffix = fullText.mid(starts.at(count - length));
         if (std::optional<MonitorSnippet> hit = store->snippetForAbbreviation(suffix))
             return {hit, suffix};
     }
@@ -333,7 +351,7 @@ std::pair<std::optional<MonitorSnippet>, QString> AbbreviationsMonitor::snippetF
 
 bool AbbreviationsMonitor::capitalizeSentence(const QString &text, const KeyEvent &event)
 {
-    if (text.isEmpty() || !SettingsController::shared().beginNewSentencesWithUppercase()
+    if (text.isEmpty() || !keySettings().beginNewSentences
         || (event.modifierFlags & KeyEvent::kCommandFlag))
         return false;
     m_thirdLastChar = m_secondLastChar;
@@ -357,7 +375,7 @@ bool AbbreviationsMonitor::capitalizeSentence(const QString &text, const KeyEven
 
 bool AbbreviationsMonitor::reduceDoubleCapital(const KeyEvent &event)
 {
-    if (event.keyCode != kSpaceKey || !SettingsController::shared().correctDoubleUppercaseLettersEnabled())
+    if (event.keyCode != kSpaceKey || !keySettings().correctDoubleCapitals)
         return false;
     const QString reduced = TextCorrections::reducedDoubleCapital(m_potentialAbbreviation);
     if (reduced.isEmpty())

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/EventTap.h"
+#include "store/SettingsEnums.h"
 #include "typing/AbbreviationsMonitorServices.h"
 
 #include <QObject>
@@ -11,6 +12,7 @@
 #include <utility>
 
 class KeyboardLayout;
+class SettingsController;
 
 // The keyboard monitor: watches every key typed system-wide while
 // abbreviations are enabled, keeps the word being typed, recognises a
@@ -80,6 +82,21 @@ private:
     bool expandIfFound(const KeyEvent &event, const QString &text, const std::optional<ActiveApplication> &application,
                        bool queueTriggerKey);
 
+    // The settings the key handler reads, taken anew after any setting changed
+    // (a read of the suites costs microseconds, and every key needs six).
+    struct KeySettings {
+        bool abbreviationsEnabled = false;
+        AbbreviationTriggerType triggerType = AbbreviationTriggerType::delimiterKey;
+        bool expandWithinWord = true;
+        bool removeTriggerKey = false;
+        bool beginNewSentences = false;
+        bool correctDoubleCapitals = false;
+    };
+    const KeySettings &keySettings();
+
+    std::optional<KeySettings> m_keySettings;
+    QMetaObject::Connection m_settingsConnection;
+    const SettingsController *m_settingsSource = nullptr;
     EventTap *m_tap = nullptr;
     QString m_potentialAbbreviation;
     std::optional<ActiveApplication> m_lastActiveApplication;

@@ -27,9 +27,10 @@ bool isCasedCodePoint(char32_t codePoint)
 
 } // namespace
 
-QStringList characters(const QString &text)
+QList<qsizetype> characterStarts(const QString &text)
 {
-    QStringList result;
+    QList<qsizetype> starts;
+    starts.reserve(text.size());
     // Plain ASCII has one character per code unit; the common case needs no finder.
     bool ascii = true;
     for (QChar c : text) {
@@ -39,17 +40,27 @@ QStringList characters(const QString &text)
         }
     }
     if (ascii) {
-        result.reserve(text.size());
-        for (QChar c : text)
-            result.append(QString(c));
-        return result;
+        for (qsizetype i = 0; i < text.size(); ++i)
+            starts.append(i);
+        return starts;
     }
     QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
     qsizetype start = 0;
     while (finder.toNextBoundary() != -1) {
-        const qsizetype end = finder.position();
-        result.append(text.mid(start, end - start));
-        start = end;
+        starts.append(start);
+        start = finder.position();
+    }
+    return starts;
+}
+
+QStringList characters(const QString &text)
+{
+    const QList<qsizetype> starts = characterStarts(text);
+    QStringList result;
+    result.reserve(starts.size());
+    for (qsizetype i = 0; i < starts.size(); ++i) {
+        const qsizetype end = i + 1 < starts.size() ? starts.at(i + 1) : text.size();
+        result.append(text.mid(starts.at(i), end - starts.at(i)));
     }
     return result;
 }

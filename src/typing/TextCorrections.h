@@ -9,6 +9,8 @@ namespace TextCorrections {
 
 // The text split into its characters.
 QStringList characters(const QString &text);
+// Where each character of the text starts, in UTF-16 code units.
+QList<qsizetype> characterStarts(const QString &text);
 qsizetype characterCount(const QString &text);
 QString firstCharacter(const QString &text);
 // The text without its last character.
