@@ -293,7 +293,10 @@ QTextListFormat::Style styleForNumberFormat(int numberFormat)
 
 QTextListFormat::Style styleForMarker(const QString &marker)
 {
-    const QString name = QString(marker).remove(u'{').remove(u'}').trimmed().toLower();
+    // "{decimal}." names the style in braces, followed by the text around the number.
+    const qsizetype open = marker.indexOf(u'{');
+    const qsizetype close = marker.indexOf(u'}', open + 1);
+    const QString name = (open >= 0 && close > open ? marker.mid(open + 1, close - open - 1) : marker).trimmed().toLower();
     if (name == u"circle" || name == u"hollow-disc")
         return QTextListFormat::ListCircle;
     if (name == u"square" || name == u"box")
@@ -573,6 +576,11 @@ void Parser::controlSequence()
         if (value < 1'000'000'000'000LL)
             value = value * 10 + (data[m_position] - '0');
         ++m_position;
+    }
+    if (m_position >= size) {
+        // A word cut off by the end of the data may have lost digits: leave it out.
+        m_truncated = true;
+        return;
     }
     if (negative)
         value = -value;
@@ -1270,7 +1278,8 @@ void Parser::controlWord(std::string_view name, bool hasParameter, int parameter
     case Word::QuarterEmSpace: appendCharacter(0x2005); break;
     case Word::Unicode:
         if (hasParameter) {
-            appendCharacter(static_cast<char16_t>(parameter < 0 ? parameter + 65536 : parameter));
+            const int unit = parameter < 0 ? parameter + 65536 : parameter;
+            appendCharacter(unit >= 0 && unit <= 0xFFFF ? static_cast<char16_t>(unit) : char16_t(0xFFFD));
             m_unicodeSkipPending = current.unicodeSkip;
         }
         break;

@@ -42,14 +42,14 @@ struct ListStyleWords
 ListStyleWords wordsFor(QTextListFormat::Style style)
 {
     switch (style) {
-    case QTextListFormat::ListCircle: return {23, "circle", "\\u9702 "};
-    case QTextListFormat::ListSquare: return {23, "square", "\\u9642 "};
+    case QTextListFormat::ListCircle: return {23, "circle", "\\u9702 ?"};
+    case QTextListFormat::ListSquare: return {23, "square", "\\u9642 ?"};
     case QTextListFormat::ListDecimal: return {0, "decimal", "%."};
     case QTextListFormat::ListLowerAlpha: return {4, "lower-alpha", "%."};
     case QTextListFormat::ListUpperAlpha: return {3, "upper-alpha", "%."};
     case QTextListFormat::ListLowerRoman: return {2, "lower-roman", "%."};
     case QTextListFormat::ListUpperRoman: return {1, "upper-roman", "%."};
-    default: return {23, "disc", "\\u8226 "};
+    default: return {23, "disc", "\\u8226 ?"};
     }
 }
 
@@ -79,7 +79,12 @@ void appendEscaped(QByteArray &out, QStringView text)
         if (u >= 0x20 && u < 0x7F) {
             out += static_cast<char>(u);
         } else if (u >= 0x80) {
-            out += "\\u" + QByteArray::number(static_cast<qint16>(u)) + ' ';
+            // With a fallback for readers that know no \u: the Latin-1 byte, or "?".
+            out += "\\u" + QByteArray::number(static_cast<qint16>(u));
+            if (u >= 0xA0 && u <= 0xFF)
+                out += "\\'" + QByteArray::number(u, 16);
+            else
+                out += '?';
         }
         // Other control characters have no place in RTF text.
     }
@@ -163,7 +168,7 @@ void Writer::collectTables()
 
 void Writer::writeHeader(QByteArray &out) const
 {
-    out += "{\\rtf1\\ansi\\ansicpg1252\\uc0\\deff0\n{\\fonttbl";
+    out += "{\\rtf1\\ansi\\ansicpg1252\\deff0\n{\\fonttbl";
     for (qsizetype i = 0; i < m_fonts.size(); ++i) {
         out += "{\\f" + QByteArray::number(i) + "\\fnil\\fcharset0 ";
         appendEscaped(out, m_fonts[i]);

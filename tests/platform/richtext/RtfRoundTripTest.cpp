@@ -131,8 +131,8 @@ TEST(RtfRoundTrip, WritesOnlyAsciiWithUnicodeEscapes)
     const QByteArray rtf = RichText::writeRtf(*richDocument());
     for (const char c : rtf)
         ASSERT_LT(static_cast<unsigned char>(c), 0x80);
-    EXPECT_TRUE(rtf.contains("\\u252 ")); // ü
-    EXPECT_TRUE(rtf.contains("\\u-10179 \\u-8704 ")); // 😀 as its two UTF-16 halves
+    EXPECT_TRUE(rtf.contains("\\u252\\'fc")); // ü, with its Latin-1 byte for older readers
+    EXPECT_TRUE(rtf.contains("\\u-10179?\\u-8704?")); // 😀 as its two UTF-16 halves
 }
 
 TEST(RtfRoundTrip, EmbedsPicturesAsPict)
