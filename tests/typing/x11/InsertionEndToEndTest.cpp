@@ -1,0 +1,212 @@
+#include "support/TestEnvironment.h"
+
+#include "platform/ServiceRegistry.h"
+#include "platform/fake/FakeExpansionSoundPlayer.h"
+#include "platform/fake/FakeUserNotifications.h"
+#include "platform/linux/QtPasteboard.h"
+#include "platform/x11/X11FrontmostApplication.h"
+#include "platform/x11/SynthesizedKeyLog.h"
+#include "platform/x11/X11KeySynthesizer.h"
+#include "platform/x11/XRecordEventTap.h"
+#include "store/SettingsController.h"
+#include "typing/PasteController.h"
+#include "typing/SoundManager.h"
+
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+
+// The target program, started fresh for each test, and what it reported.
+class PasteTarget
+{
+public:
+    bool start()
+    {
+        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        QObject::connect(&m_process, &QProcess::readyReadStandardOutput, [this] { readLines(); });
+        m_process.start(QStringLiteral(ZS_PASTE_TARGET), {});
+        return waitUntil([this] { return processId != 0; }, 10000);
+    }
+    void stop()
+    {
+        m_process.closeWriteChannel();
+        if (!m_process.waitForFinished(3000))
+            m_process.kill();
+        m_process.waitForFinished(3000);
+    }
+    void send(const QByteArray &command) { m_process.write(command + '\n'); }
+
+    bool copyToClipboard(const QString &text)
+    {
+        copied = false;
+        send("copy " + text.toUtf8().toBase64());
+        return waitUntil([this] { return copied; });
+    }
+    bool reportClipboard()
+    {
+        clipboardReported = false;
+        send("report-clipboard");
+        return waitUntil([this] { return clipboardReported; });
+    }
+
+    qint64 processId = 0;
+    quint64 windowId = 0;
+    QString fields[2];
+    int cursor[2] = {0, 0};
+    bool copied = false;
+    bool clipboardReported = false;
+    QStringList clipboardFormats;
+    QString clipboardText;
+    int clipboardImageBytes = 0;
+
+private:
+    void readLines()
+    {
+        while (m_process.canReadLine()) {
+            const QList<QByteArray> words = m_process.readLine().trimmed().split(' ');
+            const QByteArray &kind = words.value(0);
+            if (kind == "ready") {
+                windowId = words.value(1).toULongLong();
+                processId = words.value(2).toLongLong();
+            } else if (kind == "text") {
+                const int index = words.value(1).toInt();
+                fields[index] = QString::fromUtf8(QByteArray::fromBase64(words.value(2)));
+                cursor[index] = words.value(3).toInt();
+            } else if (kind == "copied") {
+                copied = true;
+            } else if (kind == "clipboard") {
+                clipboardFormats = QString::fromUtf8(QByteArray::fromBase64(words.value(1))).split(QLatin1Char('\n'));
+                clipboardText = QString::fromUtf8(QByteArray::fromBase64(words.value(2)));
+                clipboardImageBytes = words.value(3).toInt();
+                clipboardReported = true;
+            }
+        }
+    }
+
+    QProcess m_process;
+};
+
+bool xdotool(const QStringList &arguments)
+{
+    return QProcess::execute(QStringLiteral("xdotool"), arguments) == 0;
+}
+
+class InsertionEndToEndTest : public IsolatedTest
+{
+protected:
+    void SetUp() override
+    {
+        IsolatedTest::SetUp();
+        PasteController::resetForTesting();
+        SoundManager::resetForTesting();
+        ServiceRegistry::install<Pasteboard>(std::make_shared<QtPasteboard>());
+        ServiceRegistry::install<KeySynthesizer>(std::make_shared<X11KeySynthesizer>());
+        ServiceRegistry::install<FrontmostApplication>(frontmost);
+        ServiceRegistry::install<UserNotifications>(std::make_shared<FakeUserNotifications>());
+        ServiceRegistry::install<ExpansionSoundPlayer>(std::make_shared<FakeExpansionSoundPlayer>());
+        SettingsController::shared().setAutoPasteEnabled(true);
+        SettingsController::shared().setPlaySound(false);
+
+        ASSERT_TRUE(target.start());
+        ASSERT_TRUE(waitUntil([this] {
+            const std::optional<RunningApplication> active = frontmost->activeApplication();
+            return active && active->processId == target.processId;
+        }, 10000)) << "the target window never became active";
+        ASSERT_TRUE(target.copyToClipboard(QStringLiteral("user words")));
+    }
+
+    void TearDown() override
+    {
+        target.stop();
+        PasteController::resetForTesting();
+        SoundManager::resetForTesting();
+        IsolatedTest::TearDown();
+    }
+
+    bool insert(const QString &text, const std::optional<QString> &abbreviation = std::nullopt)
+    {
+        QSignalSpy ended(&PasteController::shared(), &PasteController::insertionEnded);
+        PasteController::shared().paste(text, InsertedSnippet{}, abbreviation);
+        return ended.wait(10000);
+    }
+
+    // What the target's own clipboard reading shows, compared with the user's content.
+    void expectUserClipboardBack()
+    {
+        ASSERT_TRUE(target.reportClipboard());
+        EXPECT_EQ(target.clipboardText, QStringLiteral("user words"));
+        EXPECT_TRUE(target.clipboardFormats.contains(QStringLiteral("text/html")));
+        EXPECT_GT(target.clipboardImageBytes, 0);
+    }
+
+    std::shared_ptr<X11FrontmostApplication> frontmost = std::make_shared<X11FrontmostApplication>();
+    PasteTarget target;
+};
+
+TEST_F(InsertionEndToEndTest, typedAbbreviationIsReplacedAndTheClipboardComesBack)
+{
+    ASSERT_TRUE(xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("10"), QStringLiteral("hello thx")}));
+    ASSERT_TRUE(waitUntil([this] { return target.fields[0] == QLatin1String("hello thx"); }));
+
+    ASSERT_TRUE(insert(QStringLiteral("Thanks, Zoë 👍🏽!"), QStringLiteral("thx")));
+
+    EXPECT_TRUE(waitUntil([this] { return target.fields[0] == QStringLiteral("hello Thanks, Zoë 👍🏽!"); }))
+        << qPrintable(target.fields[0]);
+    expectUserClipboardBack();
+}
+
+TEST_F(InsertionEndToEndTest, keyPressMacroMovesToTheSecondField)
+{
+    ASSERT_TRUE(insert(QStringLiteral("first%specialKey:value=tab:specialKey%second")));
+    EXPECT_TRUE(waitUntil([this] { return target.fields[1] == QLatin1String("second"); })) << qPrintable(target.fields[1]);
+    EXPECT_EQ(target.fields[0], QStringLiteral("first"));
+    expectUserClipboardBack();
+}
+
+TEST_F(InsertionEndToEndTest, clipboardMacroAndCursorLandWhereTheyStand)
+{
+    ASSERT_TRUE(insert(QStringLiteral("[%clipboard:pasteText=1:clipboard%|%cursor%]")));
+    ASSERT_TRUE(waitUntil([this] { return target.fields[0] == QLatin1String("[user words|]"); })) << qPrintable(target.fields[0]);
+    EXPECT_TRUE(waitUntil([this] { return target.cursor[0] == 12; })) << target.cursor[0];
+    ASSERT_TRUE(xdotool({QStringLiteral("type"), QStringLiteral("X")}));
+    EXPECT_TRUE(waitUntil([this] { return target.fields[0] == QLatin1String("[user words|X]"); })) << qPrintable(target.fields[0]);
+    expectUserClipboardBack();
+}
+
+TEST_F(InsertionEndToEndTest, heldModifiersDoNotMixIntoSynthesizedKeys)
+{
+    ASSERT_TRUE(xdotool({QStringLiteral("keydown"), QStringLiteral("shift")}));
+    ASSERT_TRUE(insert(QStringLiteral("a%specialKey:value=return:specialKey%b")));
+    ASSERT_TRUE(xdotool({QStringLiteral("keyup"), QStringLiteral("shift")}));
+    // Shift+Ctrl+V would not paste in a line edit; Shift+Return would not be plain Return.
+    EXPECT_TRUE(waitUntil([this] { return target.fields[0] == QLatin1String("ab"); })) << qPrintable(target.fields[0]);
+}
+
+TEST_F(InsertionEndToEndTest, keysTypedDuringAnInsertionFollowTheSnippet)
+{
+    // The keyboard monitor's part: keys of the user seen while an insertion
+    // types are held back; the application's own keys are told apart.
+    XRecordEventTap tap;
+    tap.setOwnEventCheck([](quint32 code, bool press) { return SynthesizedKeyLog::shared().takeOwnEvent(code, press); });
+    QObject::connect(&tap, &EventTap::keyDown, [](const KeyEvent &event) {
+        if (!event.isOwnEvent)
+            PasteController::shared().holdBackIfPerformingAPaste(event);
+    });
+    ASSERT_TRUE(tap.startKeyTap()) << qPrintable(tap.errorString());
+    SettingsController::shared().setPasteBetweenSnippetPartsDelay(0.3);
+    ASSERT_TRUE(xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("10"), QStringLiteral("hi thx")}));
+    ASSERT_TRUE(waitUntil([this] { return target.fields[0] == QLatin1String("hi thx"); }));
+
+    QSignalSpy ended(&PasteController::shared(), &PasteController::insertionEnded);
+    PasteController::shared().paste(QStringLiteral("Thanks"), InsertedSnippet{}, QStringLiteral("thx"));
+    QTest::qWait(150); // the insertion is under way: abbreviation deleted, paste pending
+    ASSERT_TRUE(xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), QStringLiteral("zy")}));
+    ASSERT_TRUE(ended.wait(10000));
+
+    EXPECT_TRUE(waitUntil([this] { return target.fields[0] == QLatin1String("hi Thankszy"); })) << qPrintable(target.fields[0]);
+    tap.stopKeyTap();
+}
+
+} // namespace
