@@ -135,6 +135,11 @@ protected:
     // What the target's own clipboard reading shows, compared with the user's content.
     void expectUserClipboardBack()
     {
+        // A key event brings the target's X server time past our ownership
+        // of the clipboard, as the user's own paste would; Qt refuses
+        // requests stamped earlier than the ownership.
+        ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("shift")}));
+        QTest::qWait(50);
         ASSERT_TRUE(target.reportClipboard());
         EXPECT_EQ(target.clipboardText, QStringLiteral("user words"));
         EXPECT_TRUE(target.clipboardFormats.contains(QStringLiteral("text/html")));
