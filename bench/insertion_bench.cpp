@@ -1,0 +1,165 @@
+// From the insertion engine's first paste key press to the snippet's text in
+// a real target window, under an X server (run it under Xvfb with a window
+// manager; see the README of the tests). The engine's own delays are set to
+// zero, so the figure is what the paste itself costs: clipboard hand-over,
+// the target's fetch and its insertion of the text.
+//
+//   bench_insertion            runs the benchmark (starts itself as the target)
+//   bench_insertion --target   the target window: one text field that
+//                              prints its length on every change
+#include "platform/ServiceRegistry.h"
+#include "platform/linux/QtPasteboard.h"
+#include "platform/x11/X11FrontmostApplication.h"
+#include "platform/x11/X11KeySynthesizer.h"
+#include "store/SettingsController.h"
+#include "typing/PasteController.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLineEdit>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QSocketNotifier>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cstdio>
+#include <unistd.h>
+
+namespace {
+
+int runTarget(int argc, char **argv)
+{
+    QApplication application(argc, argv);
+    QLineEdit field;
+    field.setMaxLength(1 << 20);
+    QObject::connect(&field, &QLineEdit::textChanged, [](const QString &text) {
+        std::printf("%lld\n", static_cast<long long>(text.size()));
+        std::fflush(stdout);
+    });
+    // Any line on standard input clears the field.
+    QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
+    QObject::connect(&input, &QSocketNotifier::activated, [&field, &application] {
+        char buffer[256];
+        if (read(STDIN_FILENO, buffer, sizeof buffer) <= 0)
+            application.quit();
+        else
+            field.clear();
+    });
+    field.show();
+    field.activateWindow();
+    std::printf("ready\n");
+    std::fflush(stdout);
+    return application.exec();
+}
+
+// Notes when the engine sends its first paste key press.
+class TimedSynthesizer : public KeySynthesizer
+{
+public:
+    bool pressKey(quint16 keyCode, quint64 modifierFlags, int count, Tap tap) override
+    {
+        const bool result = m_inner.pressKey(keyCode, modifierFlags, count, tap);
+        if (keyCode == 9 && !pasteSent.isValid())
+            pasteSent.start();
+        return result;
+    }
+    bool replayKey(const KeyEvent &key) override { return m_inner.replayKey(key); }
+    bool setHoldingUserKeys(bool hold) override { return m_inner.setHoldingUserKeys(hold); }
+
+    QElapsedTimer pasteSent;
+
+private:
+    X11KeySynthesizer m_inner;
+};
+
+QString g_program;
+
+void firstPasteToTextInTarget(benchmark::State &state)
+{
+    QProcess target;
+    target.start(g_program, {QStringLiteral("--target")});
+    if (!target.waitForReadyRead(10000)) {
+        state.SkipWithError("the target window didn't start (is there a display?)");
+        return;
+    }
+    target.readAll();
+    X11FrontmostApplication frontmost;
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < 5000) {
+        const std::optional<RunningApplication> active = frontmost.activeApplication();
+        if (active && active->processId == target.processId())
+            break;
+        QTest::qWait(20);
+    }
+
+    auto synthesizer = std::make_shared<TimedSynthesizer>();
+    ServiceRegistry::install<KeySynthesizer>(synthesizer);
+    ServiceRegistry::install<Pasteboard>(std::make_shared<QtPasteboard>());
+    SettingsController &settings = SettingsController::shared();
+    settings.setAutoPasteEnabled(true);
+    settings.setPlaySound(false);
+    settings.setPasteBetweenSnippetPartsDelay(0);
+    settings.setRestorePasteboardItemsDelay(0);
+
+    const int length = static_cast<int>(state.range(0));
+    QString snippet;
+    for (int i = 0; i < length; ++i)
+        snippet.append(QChar(u'a' + i % 26));
+    PasteController &controller = PasteController::shared();
+
+    for (auto _ : state) {
+        target.write("clear\n");
+        QTest::qWait(20);
+        target.readAll();
+        synthesizer->pasteSent.invalidate();
+        QSignalSpy ended(&controller, &PasteController::insertionEnded);
+        controller.paste(snippet, InsertedSnippet{}, std::nullopt);
+        bool present = false;
+        qint64 elapsedNs = 0;
+        QElapsedTimer timeout;
+        timeout.start();
+        while (!present && timeout.elapsed() < 5000) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+            while (target.canReadLine()) {
+                if (target.readLine().trimmed().toInt() == length && synthesizer->pasteSent.isValid()) {
+                    elapsedNs = synthesizer->pasteSent.nsecsElapsed();
+                    present = true;
+                }
+            }
+            if (!present)
+                target.waitForReadyRead(1);
+        }
+        if (!present) {
+            state.SkipWithError("the text never arrived");
+            break;
+        }
+        state.SetIterationTime(static_cast<double>(elapsedNs) / 1e9);
+        if (ended.isEmpty())
+            ended.wait(5000);
+    }
+    target.closeWriteChannel();
+    target.waitForFinished(3000);
+}
+BENCHMARK(firstPasteToTextInTarget)->Arg(1000)->Arg(10000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(30);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (argc > 1 && QByteArray(argv[1]) == "--target")
+        return runTarget(argc, argv);
+    QTemporaryDir home;
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.path() + QStringLiteral("/config")));
+    qputenv("XDG_DATA_HOME", QFile::encodeName(home.path() + QStringLiteral("/data")));
+    QApplication application(argc, argv);
+    g_program = QCoreApplication::applicationFilePath();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
