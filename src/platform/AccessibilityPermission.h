@@ -7,12 +7,12 @@
 class AccessibilityPermission
 {
 public:
-    struct Status {
+    struct Result {
         bool trusted = false;
         // What is missing, in words for the user ("an X11 session", "the RECORD extension").
         QStringList missing;
     };
 
     virtual ~AccessibilityPermission() = default;
-    virtual Status check() = 0;
+    virtual Result check() = 0;
 };

@@ -60,7 +60,7 @@ void AccessibilityManager::resetForTesting()
 bool AccessibilityManager::checkTrusted(bool showAlert)
 {
     AccessibilityPermission *permission = ServiceRegistry::get<AccessibilityPermission>();
-    AccessibilityPermission::Status status = permission ? permission->check() : AccessibilityPermission::Status{};
+    AccessibilityPermission::Result status = permission ? permission->check() : AccessibilityPermission::Result{};
     if (!status.trusted) {
         m_missing = status.missing;
         SettingsController &settings = SettingsController::shared();
@@ -71,7 +71,7 @@ bool AccessibilityManager::checkTrusted(bool showAlert)
         settings.setAutoPasteEnabled(false);
         if (showAlert)
             this->showAlert();
-        status = permission ? permission->check() : AccessibilityPermission::Status{};
+        status = permission ? permission->check() : AccessibilityPermission::Result{};
     }
     return status.trusted;
 }

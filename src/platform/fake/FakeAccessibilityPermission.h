@@ -5,12 +5,12 @@
 class FakeAccessibilityPermission : public AccessibilityPermission
 {
 public:
-    Status check() override
+    Result check() override
     {
         ++checks;
         return status;
     }
 
-    Status status{true, {}};
+    Result status{true, {}};
     int checks = 0;
 };

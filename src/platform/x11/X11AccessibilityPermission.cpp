@@ -4,9 +4,9 @@
 
 #include <QCoreApplication>
 
-AccessibilityPermission::Status X11AccessibilityPermission::check()
+AccessibilityPermission::Result X11AccessibilityPermission::check()
 {
-    Status status;
+    Result status;
     if (qEnvironmentVariable("XDG_SESSION_TYPE") == QLatin1String("wayland"))
         status.missing.append(QCoreApplication::translate("AccessibilityManager", "an X11 session (this is a Wayland session)"));
     _XDisplay *display = X11Display::open("acc3ssX");

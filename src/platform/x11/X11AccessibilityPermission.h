@@ -8,5 +8,5 @@
 class X11AccessibilityPermission : public AccessibilityPermission
 {
 public:
-    Status check() override;
+    Result check() override;
 };
