@@ -1,0 +1,86 @@
+#include "support/TestEnvironment.h"
+
+#include "platform/ServiceRegistry.h"
+#include "platform/fake/FakeAccessibilityPermission.h"
+#include "store/SettingsController.h"
+#include "typing/AccessibilityManager.h"
+
+#include <QLocale>
+
+namespace {
+
+class AccessibilityManagerTest : public IsolatedTest
+{
+protected:
+    void SetUp() override
+    {
+        IsolatedTest::SetUp();
+        AccessibilityManager::resetForTesting();
+        ServiceRegistry::install<AccessibilityPermission>(permission);
+        AccessibilityManager::shared().setAlertPresenter([this](const QString &message, const QString &informative) {
+            alerts.append(message + QLatin1Char('|') + informative);
+        });
+        SettingsController &settings = SettingsController::shared();
+        settings.setAbbreviationsEnabled(true);
+        settings.setAutoPasteEnabled(true);
+        settings.setCorrectDoubleUppercaseLettersEnabled(true);
+        settings.setBeginNewSentencesWithUppercase(true);
+    }
+    void TearDown() override
+    {
+        AccessibilityManager::resetForTesting();
+        QLocale::setDefault(QLocale::c());
+        IsolatedTest::TearDown();
+    }
+
+    std::shared_ptr<FakeAccessibilityPermission> permission = std::make_shared<FakeAccessibilityPermission>();
+    QStringList alerts;
+};
+
+TEST_F(AccessibilityManagerTest, trustedChangesNothing)
+{
+    EXPECT_TRUE(AccessibilityManager::shared().checkTrusted(true));
+    SettingsController &settings = SettingsController::shared();
+    EXPECT_TRUE(settings.abbreviationsEnabled());
+    EXPECT_TRUE(settings.autoPasteEnabled());
+    EXPECT_TRUE(settings.correctDoubleUppercaseLettersEnabled());
+    EXPECT_TRUE(alerts.isEmpty());
+}
+
+TEST_F(AccessibilityManagerTest, notTrustedSwitchesTheKeyboardFeaturesOffAndAlertsOnlyWhenAsked)
+{
+    permission->status = {false, {QStringLiteral("the X server's RECORD extension")}};
+    EXPECT_FALSE(AccessibilityManager::shared().checkTrusted(false));
+    SettingsController &settings = SettingsController::shared();
+    EXPECT_FALSE(settings.abbreviationsEnabled());
+    EXPECT_FALSE(settings.autoPasteEnabled());
+    EXPECT_FALSE(settings.correctDoubleUppercaseLettersEnabled());
+    EXPECT_FALSE(settings.beginNewSentencesWithUppercase());
+    EXPECT_TRUE(alerts.isEmpty());
+
+    EXPECT_FALSE(AccessibilityManager::shared().checkTrusted(true));
+    ASSERT_EQ(alerts.size(), 1);
+    EXPECT_TRUE(alerts.first().contains(QStringLiteral("RECORD extension")));
+}
+
+TEST_F(AccessibilityManagerTest, switchingAutoPasteOnWithoutPermissionAlertsOnceAndLeavesItOff)
+{
+    SettingsController &settings = SettingsController::shared();
+    settings.setAccessibilityCheck([] { return AccessibilityManager::shared().checkTrusted(true); });
+    settings.setAutoPasteEnabled(false);
+    permission->status = {false, {}};
+    settings.setAutoPasteEnabled(true);
+    EXPECT_FALSE(settings.autoPasteEnabled());
+    EXPECT_EQ(alerts.size(), 1);
+}
+
+TEST_F(AccessibilityManagerTest, theNameIsQuotedTheLocaleWay)
+{
+    QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
+    EXPECT_TRUE(AccessibilityManager::shared().alertMessageText().startsWith(QStringLiteral("«")))
+        << qPrintable(AccessibilityManager::shared().alertMessageText());
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    EXPECT_TRUE(AccessibilityManager::shared().alertMessageText().startsWith(QStringLiteral("“Zorvan Scrivel” would like")));
+}
+
+} // namespace

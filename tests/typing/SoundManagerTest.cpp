@@ -1,0 +1,99 @@
+#include "support/TestEnvironment.h"
+
+#include "platform/ServiceRegistry.h"
+#include "platform/fake/FakeExpansionSoundPlayer.h"
+#include "store/SettingsController.h"
+#include "typing/SoundManager.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace {
+
+class SoundManagerTest : public IsolatedTest
+{
+protected:
+    void SetUp() override
+    {
+        IsolatedTest::SetUp();
+        SoundManager::resetForTesting();
+        ServiceRegistry::install<ExpansionSoundPlayer>(player);
+    }
+    void TearDown() override
+    {
+        SoundManager::resetForTesting();
+        IsolatedTest::TearDown();
+    }
+
+    QString audioFile(const QString &name, double seconds)
+    {
+        const QString path = rootPath() + QLatin1Char('/') + name;
+        QFile file(path);
+        file.open(QIODevice::WriteOnly);
+        file.write("RIFF");
+        player->durations.insert(name, seconds);
+        return path;
+    }
+
+    std::shared_ptr<FakeExpansionSoundPlayer> player = std::make_shared<FakeExpansionSoundPlayer>();
+};
+
+TEST_F(SoundManagerTest, firstPlayUsesTheMagnetSoundAndFlashesTheTrayIcon)
+{
+    int flashes = 0;
+    SoundManager::shared().setFlashStatusIcon([&flashes] { ++flashes; });
+    SoundManager::shared().playSnippetSound();
+    EXPECT_EQ(player->played, QStringList{QStringLiteral(":/sounds/Magnet.wav")});
+    EXPECT_EQ(flashes, 1);
+}
+
+TEST_F(SoundManagerTest, everyBuiltInSoundIsEmbedded)
+{
+    for (const SnippetExpansionSound sound : allCases<SnippetExpansionSound>()) {
+        if (sound == SnippetExpansionSound::custom)
+            continue;
+        SettingsController::shared().setSnippetSound(sound);
+        EXPECT_TRUE(QFile::exists(SoundManager::shared().soundURL())) << qPrintable(soundRawValue(sound));
+    }
+}
+
+TEST_F(SoundManagerTest, customSoundWithoutAFileFallsBackToTapOnce)
+{
+    SettingsController::shared().setSnippetSound(SnippetExpansionSound::custom);
+    SoundManager::shared().playSnippetSound();
+    SoundManager::shared().playSnippetSound();
+    EXPECT_EQ(player->played, (QStringList{QStringLiteral(":/sounds/Tap.wav"), QStringLiteral(":/sounds/Tap.wav")}));
+    EXPECT_EQ(player->loads.count(QStringLiteral(":/sounds/Tap.wav")), 1);
+}
+
+TEST_F(SoundManagerTest, importTakesFilesUpToFourSeconds)
+{
+    SoundManager &sounds = SoundManager::shared();
+    EXPECT_TRUE(sounds.importCustomSound(audioFile(QStringLiteral("ding.wav"), 4.0)));
+    EXPECT_EQ(SettingsController::shared().customSnippetSound(), QStringLiteral("ding.wav"));
+    EXPECT_FALSE(sounds.importCustomSound(audioFile(QStringLiteral("long.wav"), 4.01)));
+    EXPECT_FALSE(sounds.importCustomSound(rootPath() + QStringLiteral("/missing.mp3")));
+    EXPECT_EQ(SettingsController::shared().customSnippetSound(), QStringLiteral("ding.wav"));
+    EXPECT_TRUE(SoundManager::incompatibleFileMessage().contains(QStringLiteral("4 seconds")));
+
+    // The new file plays at once: the caches were dropped.
+    SettingsController::shared().setSnippetSound(SnippetExpansionSound::custom);
+    sounds.playSnippetSound();
+    EXPECT_EQ(player->played.last(), sounds.customSnippetFolderPath() + QStringLiteral("/ding.wav"));
+
+    EXPECT_TRUE(sounds.importCustomSound(audioFile(QStringLiteral("bell.wav"), 1.0)));
+    sounds.playSnippetSound();
+    EXPECT_EQ(player->played.last(), sounds.customSnippetFolderPath() + QStringLiteral("/bell.wav"));
+    EXPECT_EQ(QDir(sounds.customSnippetFolderPath()).entryList(QDir::Files).size(), 2);
+}
+
+TEST_F(SoundManagerTest, withoutAPlayerPlayingStillFlashes)
+{
+    ServiceRegistry::uninstall<ExpansionSoundPlayer>();
+    int flashes = 0;
+    SoundManager::shared().setFlashStatusIcon([&flashes] { ++flashes; });
+    SoundManager::shared().playSnippetSound();
+    EXPECT_EQ(flashes, 1);
+}
+
+} // namespace
