@@ -208,6 +208,8 @@ struct ParaState
     int listOverride = 0; // \ls
     int listLevel = 0;    // \ilvl
     QTextListFormat::Style oldListStyle = QTextListFormat::ListStyleUndefined; // \pn
+
+    bool operator==(const ParaState &) const = default;
 };
 
 struct Group
@@ -405,7 +407,8 @@ private:
     void endParagraph();
     void flushRun();
     int codePage() const;
-    QTextCharFormat charFormat(const CharState &state) const;
+    QTextCharFormat charFormat(const CharState &state);
+    QTextCharFormat makeCharFormat(const CharState &state) const;
     void applyParagraphFormat();
     QTextList *listFor(const ParaState &paragraph);
     void insertAttachment(TextAttachment attachment, const CharState &state);
@@ -442,6 +445,9 @@ private:
     int m_bytesCodePage = 0;
     QString m_run;
     CharState m_runState;
+    // Formats made before: reusing one keeps Qt from building and hashing it again.
+    std::vector<std::pair<CharState, QTextCharFormat>> m_charFormats;
+    std::optional<std::pair<ParaState, QTextBlockFormat>> m_lastBlockFormat;
 
     std::vector<QString> m_fieldInstructions;
     std::vector<PictureInProgress> m_pictures; // one per open \pict group
@@ -776,7 +782,19 @@ void Parser::appendText(QStringView text)
     }
 }
 
-QTextCharFormat Parser::charFormat(const CharState &state) const
+QTextCharFormat Parser::charFormat(const CharState &state)
+{
+    for (auto it = m_charFormats.rbegin(); it != m_charFormats.rend(); ++it) {
+        if (it->first == state)
+            return it->second;
+    }
+    if (m_charFormats.size() >= 64)
+        m_charFormats.erase(m_charFormats.begin());
+    m_charFormats.emplace_back(state, makeCharFormat(state));
+    return m_charFormats.back().second;
+}
+
+QTextCharFormat Parser::makeCharFormat(const CharState &state) const
 {
     QTextCharFormat format;
     const int fontNumber = state.font < 0 ? m_defaultFont : state.font;
@@ -859,9 +877,13 @@ QTextList *Parser::listFor(const ParaState &paragraph)
 void Parser::applyParagraphFormat()
 {
     const ParaState &paragraph = group().paragraph;
+    QTextList *list = listFor(paragraph);
+    if (!list && m_lastBlockFormat && m_lastBlockFormat->first == paragraph) {
+        m_cursor.setBlockFormat(m_lastBlockFormat->second);
+        return;
+    }
     QTextBlockFormat format;
     format.setAlignment(paragraph.alignment);
-    QTextList *list = listFor(paragraph);
     if (!list) {
         // A list draws its own indent; RTF's hanging indent of a list item is left out.
         if (paragraph.leftIndent != 0)
@@ -885,6 +907,8 @@ void Parser::applyParagraphFormat()
         format.setTabPositions(paragraph.tabs);
     if (list)
         format.setObjectIndex(list->objectIndex());
+    else
+        m_lastBlockFormat.emplace(paragraph, format);
     m_cursor.setBlockFormat(format);
 }
 

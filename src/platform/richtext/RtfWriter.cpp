@@ -106,6 +106,7 @@ private:
     void writeListTables(QByteArray &out) const;
     void writeParagraph(const QTextBlock &block);
     void writeCharacterFormat(const QTextCharFormat &format);
+    void writeCharacterFormat(const QTextFragment &fragment);
     void writeRun(const QTextFragment &fragment);
     void writeAttachment(const TextAttachment &attachment);
     void writeEmbeddedPicture(const TextAttachment &attachment);
@@ -122,6 +123,7 @@ private:
     std::map<const QTextList *, int> m_lists; // list -> \ls number
     QList<RtfWriter::NamedFile> m_files;
     QHash<QString, int> m_fileIndex;
+    QHash<int, QByteArray> m_formatWords; // by the document's format index
 };
 
 int Writer::fontIndex(const QString &family)
@@ -345,6 +347,18 @@ void Writer::writeCharacterFormat(const QTextCharFormat &format)
     m_body += ' ';
 }
 
+void Writer::writeCharacterFormat(const QTextFragment &fragment)
+{
+    const int index = fragment.charFormatIndex();
+    if (const auto found = m_formatWords.constFind(index); found != m_formatWords.constEnd()) {
+        m_body += found.value();
+        return;
+    }
+    const qsizetype start = m_body.size();
+    writeCharacterFormat(fragment.charFormat());
+    m_formatWords.insert(index, m_body.mid(start));
+}
+
 void Writer::writeRun(const QTextFragment &fragment)
 {
     const QTextCharFormat format = fragment.charFormat();
@@ -361,7 +375,7 @@ void Writer::writeRun(const QTextFragment &fragment)
         return;
     }
     m_body += '{';
-    writeCharacterFormat(format);
+    writeCharacterFormat(fragment);
     writeText(fragment.text());
     m_body += '}';
 }

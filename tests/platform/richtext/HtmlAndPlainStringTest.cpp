@@ -70,6 +70,22 @@ TEST(Html, RoundTripKeepsFormatsAndPictureBytes)
     EXPECT_EQ(first.foreground().color(), QColor(0x11, 0x22, 0x33));
 }
 
+TEST(Html, KeepsParagraphFormatsAndLists)
+{
+    QTextDocument document;
+    ASSERT_TRUE(RichText::readHtml(QStringLiteral("<p align=\"center\">first</p><ol><li>one</li><li>two</li></ol>"
+                                                  "<p align=\"right\"><i>last</i></p>"),
+                                   document)
+                    .ok);
+    EXPECT_EQ(RichText::plainString(document), QStringLiteral("first\none\ntwo\nlast"));
+    EXPECT_EQ(document.begin().blockFormat().alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
+    const QTextList *list = document.findBlockByNumber(1).textList();
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->format().style(), QTextListFormat::ListDecimal);
+    EXPECT_EQ(list, document.findBlockByNumber(2).textList());
+    EXPECT_TRUE(document.lastBlock().blockFormat().alignment() & Qt::AlignRight);
+}
+
 // Pictures, style sheets and backgrounds named by path or URL are never loaded.
 TEST(Html, LoadsNoOutsideResource)
 {
