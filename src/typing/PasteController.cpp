@@ -300,7 +300,7 @@ void PasteController::cancelInsertion()
 
 void PasteController::performPaste()
 {
-    if (!m_running || !m_current || !m_snippetText) {
+    if (!m_running || !m_current || !m_snippetText || m_typingStarted) {
         Log::warning("p3rfNo1", QStringLiteral("No insertion is waiting to be pasted."));
         return;
     }

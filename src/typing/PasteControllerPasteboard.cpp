@@ -3,6 +3,7 @@
 #include "typing/PasteController.h"
 
 #include "platform/Log.h"
+#include "platform/richtext/RichText.h"
 #include "store/SettingsController.h"
 #include "typing/PasteControllerState.h"
 #include "typing/TextMeasure.h"
@@ -109,8 +110,14 @@ void PasteController::writePart(const Part &part)
     const SnippetType type = m_current->snippet.type;
     const bool rich = type == SnippetType::formatted || type == SnippetType::image || !isPlain(text);
     PasteboardContent content;
-    if (rich)
-        content.append({QString::fromLatin1(PasteboardType::html), text.toHtml().toUtf8()});
+    if (rich) {
+        content.append({QString::fromLatin1(PasteboardType::html), RichText::writeHtml(text).toUtf8()});
+        content.append({QString::fromLatin1(PasteboardType::rtf), RichText::writeRtf(text)});
+        // A part that is one picture also goes out as the picture itself.
+        const QList<TextAttachment> pictures = RichText::attachments(text);
+        if (pictures.size() == 1 && pictures.first().isPicture() && plain.trimmed() == QString(QChar::ObjectReplacementCharacter))
+            content.append({UniformType::mimeType(pictures.first().fileType), pictures.first().contents});
+    }
     content.append(plainTextContent(plain));
     addTransientMarkers(content);
     writeToPasteboard(content);

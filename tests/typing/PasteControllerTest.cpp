@@ -2,7 +2,10 @@
 
 #include <gmock/gmock.h>
 
+#include "platform/richtext/RichText.h"
+
 #include <QElapsedTimer>
+#include <QTextCursor>
 #include <QTextDocument>
 
 using ::testing::ElementsAre;
@@ -109,6 +112,29 @@ TEST_F(InsertionTest, formattedSnippetGoesOutAsRichText)
     EXPECT_TRUE(hadHtml);
 }
 
+TEST_F(InsertionTest, imageSnippetGoesOutAsPictureRtfAndHtml)
+{
+    PasteboardContent seenAtPaste;
+    keys->onPress = [this, &seenAtPaste](const FakeKeySynthesizer::Press &press) {
+        if (press.keyCode == VirtualKey::ansiV)
+            seenAtPaste = pasteboard->fetch();
+    };
+    const QByteArray png = QByteArrayLiteral("\x89PNG\r\n\x1a\n-picture");
+    QTextDocument image;
+    QTextCursor cursor(&image);
+    RichText::insertAttachment(cursor, TextAttachment{png, QStringLiteral("p.png"), QString::fromLatin1(UniformType::png), {}});
+    QSignalSpy ended(&PasteController::shared(), &PasteController::insertionEnded);
+    PasteController::shared().paste(image, InsertedSnippet{SnippetType::image, false, {}}, std::nullopt);
+    ASSERT_TRUE(ended.wait(5000));
+
+    QStringList types;
+    for (const PasteboardEntry &entry : seenAtPaste)
+        types << entry.type;
+    EXPECT_TRUE(types.contains(QStringLiteral("text/html")));
+    EXPECT_TRUE(types.contains(QStringLiteral("text/rtf")));
+    EXPECT_TRUE(seenAtPaste.contains(PasteboardEntry{QStringLiteral("image/png"), png}));
+}
+
 TEST_F(InsertionTest, terminalsPasteWithShift)
 {
     frontmost->active->isTerminal = true;
@@ -203,6 +229,7 @@ TEST_F(InsertionTest, fillInSnippetWaitsWithoutHoldingKeys)
     completed.setPlainText(QStringLiteral("Dear Ann"));
     controller.setSnippetText(completed);
     controller.performPaste();
+    controller.performPaste(); // a second "Paste Now" while typing is ignored
     ASSERT_TRUE(ended.wait(5000));
     EXPECT_EQ(events, (QStringList{kBs, kBs, kBs, kBs, QStringLiteral("paste:Dear Ann"), QStringLiteral("replay:49")}));
 }

@@ -70,7 +70,18 @@ PasteboardContent QtPasteboard::contents()
             if (isMetaType(format) || seen.contains(format))
                 continue;
             seen.insert(format);
+            QElapsedTimer read;
+            read.start();
             content.append({format, data->data(format)});
+            // An owner that lets one request time out would let every one:
+            // keep what it gave rather than hang for each type.
+            if (read.elapsed() > kSlowOwnerMs) {
+                Log::warning("cL1pT1m", QStringLiteral("The program that owns the clipboard stopped answering; "
+                                                      "%1 of %2 types were read.")
+                                            .arg(content.size())
+                                            .arg(formats.size()));
+                break;
+            }
         }
     }
     if (clock.elapsed() > kSlowOwnerMs)

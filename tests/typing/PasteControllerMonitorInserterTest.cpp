@@ -1,0 +1,56 @@
+#include "typing/InsertionFixture.h"
+
+#include "typing/PasteControllerMonitorInserter.h"
+
+#include <QTextCursor>
+#include <QTextDocument>
+
+namespace {
+
+TEST(PasteControllerMonitorInserter, capitalizesTheFirstCharacterKeepingItsFormat)
+{
+    QTextDocument text;
+    QTextCursor cursor(&text);
+    QTextCharFormat bold;
+    bold.setFontWeight(QFont::Bold);
+    cursor.insertText(QStringLiteral("éclair"), bold);
+    cursor.insertText(QStringLiteral(" time"));
+    PasteControllerMonitorInserter::capitalizeFirstCharacter(text);
+    EXPECT_EQ(text.toPlainText(), QStringLiteral("Éclair time"));
+    QTextCursor first(&text);
+    first.setPosition(1);
+    EXPECT_EQ(first.charFormat().fontWeight(), QFont::Bold);
+}
+
+TEST_F(InsertionTest, theMonitorsExpansionTypesTheResolvedSnippetAndItsDelimiter)
+{
+    int uses = 0;
+    PasteControllerMonitorInserter inserter([&uses](const QString &identifier) {
+        std::optional<PasteControllerMonitorInserter::ResolvedSnippet> resolved;
+        if (identifier != QLatin1String("s1"))
+            return resolved;
+        resolved.emplace();
+        resolved->text = std::make_unique<QTextDocument>(QStringLiteral("thanks"));
+        resolved->completion = [&uses] { ++uses; };
+        return resolved;
+    });
+    QSignalSpy ended(&PasteController::shared(), &PasteController::insertionEnded);
+    KeyEvent space;
+    space.keyCode = VirtualKey::space;
+    inserter.holdBack(space);
+    MonitorSnippet snippet;
+    snippet.identifier = QStringLiteral("s1");
+    inserter.paste(snippet, QStringLiteral("Thx"), true, 1);
+    ASSERT_TRUE(ended.wait(5000));
+    EXPECT_EQ(events, (QStringList{QStringLiteral("⌫"), QStringLiteral("⌫"), QStringLiteral("⌫"), QStringLiteral("⌫"),
+                                   QStringLiteral("paste:Thanks"), QStringLiteral("replay:49")}));
+    EXPECT_EQ(uses, 1);
+
+    // A snippet that went away meanwhile: nothing typed, its delimiter dropped.
+    inserter.holdBack(space);
+    snippet.identifier = QStringLiteral("gone");
+    inserter.paste(snippet, QStringLiteral("x"), false, 1);
+    EXPECT_TRUE(PasteController::shared().missedEvents().isEmpty());
+}
+
+} // namespace
