@@ -1,0 +1,141 @@
+// The finished text of a fill-in model: every macro replaced by the user's
+// value, a placeholder, the clipboard's text or nothing, or left as macro
+// text for the insertion engine.
+
+#include "fillin/FillInClipboard.h"
+#include "fillin/SubstitutionHelper.h"
+
+#include "macros/DocumentText.h"
+#include "macros/HSSnippetMacroInterpreter.h"
+
+#include <QCoreApplication>
+#include <map>
+#include <QTextCursor>
+#include <QTextDocument>
+
+#include <algorithm>
+
+namespace {
+
+QString bracketed(const QString &title)
+{
+    return QStringLiteral(" [") + title + QStringLiteral("] ");
+}
+
+// Blank means nothing but spaces and tabs; line breaks count as content.
+bool isBlank(const QString &text)
+{
+    return std::all_of(text.cbegin(), text.cend(), [](QChar c) {
+        return c == QLatin1Char('\t') || c.category() == QChar::Separator_Space;
+    });
+}
+
+QString chosenOptionsText(const FillInMacro &record)
+{
+    QStringList titles;
+    for (const auto &option : record.optionComontents()) {
+        if (option->isChecked())
+            titles.append(option->title());
+    }
+    switch (record.multipleChoiceType()) {
+    case MultipleChoiseType::separator:
+        return titles.join(record.separator());
+    case MultipleChoiseType::bulletedList:
+    case MultipleChoiseType::dashedList: {
+        const QString marker = record.multipleChoiceType() == MultipleChoiseType::bulletedList
+                                   ? QStringLiteral("\u2022 ")
+                                   : QStringLiteral("- ");
+        for (QString &title : titles)
+            title.prepend(marker);
+        return titles.join(QLatin1Char('\n'));
+    }
+    }
+    return {};
+}
+
+} // namespace
+
+QString SubstitutionHelper::clipboardPlaceholder()
+{
+    static const QString placeholder = bracketed(MacroTypes::title(MacroType::clipboard));
+    return placeholder;
+}
+
+std::optional<QString> SubstitutionHelper::clipboardReplacement(MacroReplacementMode mode, bool showClipboardContent)
+{
+    QString text = clipboardPlaceholder();
+    if (showClipboardContent) {
+        if (m_currentClipboardContent)
+            text = *m_currentClipboardContent;
+        else if (const auto clipboardText = FillInClipboard::plainText())
+            text = *clipboardText;
+    }
+    if (!text.isEmpty() && !isBlank(text)) {
+        if (!m_currentClipboardContent && text != clipboardPlaceholder())
+            m_currentClipboardContent = text;
+        return text;
+    }
+    if (mode == MacroReplacementMode::keepOtherMacros)
+        return std::nullopt;
+    return clipboardPlaceholder();
+}
+
+std::unique_ptr<QTextDocument> SubstitutionHelper::calculateReplacementString(MacroReplacementMode mode,
+                                                                              bool showClipboardContent,
+                                                                              bool substituteClipboard)
+{
+    // The records' ranges were found in the snippet text, not in a generated
+    // one: a generated text is the finished text as it stands.
+    if (m_calculatedText)
+        return std::unique_ptr<QTextDocument>(m_calculatedText->clone());
+
+    std::unique_ptr<QTextDocument> result(m_text->clone());
+    const HSSnippetMacroInterpreter &engine = HSSnippetMacroInterpreter::shared();
+
+    // Highest location first, so every replacement leaves the ranges still to come valid.
+    std::map<qsizetype, std::pair<TextRange, FillInMacro *>> byLocation;
+    for (const auto &record : m_records) {
+        for (const TextRange &range : record->rangesInSnippetString())
+            byLocation[range.location] = {range, record.get()};
+    }
+
+    QTextCursor cursor(result.get());
+    cursor.beginEditBlock();
+    for (auto entry = byLocation.crbegin(); entry != byLocation.crend(); ++entry) {
+        const TextRange range = entry->second.first;
+        const FillInMacro &record = *entry->second.second;
+        if (!range.fitsIn(DocumentText::length(*result)))
+            continue;
+        std::optional<QString> replacement;
+        switch (record.type()) {
+        case MacroType::textField:
+            replacement = record.userText();
+            break;
+        case MacroType::options:
+            replacement = record.isMultipleChoice() ? chosenOptionsText(record) : record.userOption();
+            break;
+        case MacroType::date:
+            replacement = engine.dateString(record.macroString(), record.userDate(), false);
+            break;
+        case MacroType::clipboard:
+            setContainsClipboardMacro(true);
+            if (substituteClipboard)
+                replacement = clipboardReplacement(mode, showClipboardContent);
+            break;
+        case MacroType::selection:
+        case MacroType::cursor:
+        case MacroType::key:
+        case MacroType::snippet:
+            setContainsMacrosThatDontNeedNotToBeFilledIn(true);
+            if (mode == MacroReplacementMode::removeOtherMacros)
+                replacement = QString();
+            else if (mode == MacroReplacementMode::labelOtherMacros)
+                replacement = bracketed(record.type() == MacroType::key ? record.name() : MacroTypes::title(record.type()));
+            break;
+        }
+        if (replacement)
+            DocumentText::replace(cursor, range, *replacement, DocumentText::formatAt(cursor, range.location));
+    }
+    cursor.endEditBlock();
+    return result;
+}
