@@ -7,14 +7,13 @@
 #include "platform/Log.h"
 #include "platform/ServiceRegistry.h"
 
+#include "platform/richtext/RichText.h"
+
 #include <QImage>
-#include <QImageReader>
-#include <QBuffer>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextDocumentFragment>
-#include <QUrl>
 
 #include <algorithm>
 
@@ -69,63 +68,29 @@ void matchOuterFormat(QTextDocument &document, TextRange inserted, const QTextCh
     }
 }
 
-// The image resources that `source`'s pictures name, copied into `target`.
-void copyImageResources(const QTextDocument &source, QTextDocument &target)
-{
-    for (QTextBlock block = source.begin(); block.isValid(); block = block.next()) {
-        for (auto it = block.begin(); !it.atEnd(); ++it) {
-            const QTextCharFormat format = it.fragment().charFormat();
-            if (!format.isImageFormat())
-                continue;
-            const QUrl name(format.toImageFormat().name());
-            const QVariant data = source.resource(QTextDocument::ImageResource, name);
-            if (data.isValid() && !target.resource(QTextDocument::ImageResource, name).isValid())
-                target.addResource(QTextDocument::ImageResource, name, data);
-        }
-    }
-}
-
-// The picture an image format shows, with the file type it was stored as.
-QImage resourceImage(const QTextDocument &document, const QString &name, QByteArray *fileType)
-{
-    const QVariant data = document.resource(QTextDocument::ImageResource, QUrl(name));
-    if (data.userType() == QMetaType::QByteArray) {
-        QByteArray bytes = data.toByteArray();
-        QBuffer buffer(&bytes);
-        QImageReader reader(&buffer);
-        *fileType = reader.format();
-        return reader.read();
-    }
-    if (data.canConvert<QImage>())
-        return data.value<QImage>();
-    return {};
-}
-
 // Previews show the pictures of a nested image snippet fitted into 128 × 128.
 void scalePictures(QTextDocument &document)
 {
+    static const QStringList sizedTypes{QStringLiteral("public.jpeg"), QStringLiteral("public.jpg"),
+                                        QStringLiteral("public.png"), QStringLiteral("public.gif"),
+                                        QStringLiteral("com.compuserve.gif")};
     QList<std::pair<qsizetype, QTextImageFormat>> changes;
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
         for (auto it = block.begin(); !it.atEnd(); ++it) {
             const QTextFragment fragment = it.fragment();
-            if (!fragment.charFormat().isImageFormat())
+            const std::optional<TextAttachment> attachment = RichText::attachment(fragment.charFormat());
+            if (!attachment)
                 continue;
-            QTextImageFormat format = fragment.charFormat().toImageFormat();
-            QByteArray fileType;
-            const QImage image = resourceImage(document, format.name(), &fileType);
+            const QImage image = QImage::fromData(attachment->contents);
             if (image.isNull())
                 continue;
             QSizeF size;
-            static const QList<QByteArray> sizedTypes{"jpeg", "jpg", "png", "gif"};
-            if (sizedTypes.contains(fileType.toLower())) {
-                if (format.width() > 0)
-                    size = QSizeF(format.width(), format.height());
-                else
-                    size = image.size();
-            }
+            if (sizedTypes.contains(attachment->fileType))
+                size = attachment->displaySize.width() > 0 ? attachment->displaySize : QSizeF(image.size());
             if (size.isEmpty())
                 size = QSizeF(128, 128);
             const double scale = std::min(128.0 / size.width(), 128.0 / size.height());
+            QTextImageFormat format = fragment.charFormat().toImageFormat();
             format.setWidth(size.width() * scale);
             format.setHeight(size.height() * scale);
             for (int i = 0; i < fragment.length(); ++i)
@@ -144,13 +109,15 @@ void scalePictures(QTextDocument &document)
 qsizetype insertDocument(QTextCursor &cursor, TextRange range, const QTextDocument &source, QTextDocument &target)
 {
     const qsizetype before = DocumentText::length(target);
-    copyImageResources(source, target);
     cursor.setPosition(static_cast<int>(range.location));
     cursor.setPosition(static_cast<int>(range.end()), QTextCursor::KeepAnchor);
     if (source.isEmpty())
         cursor.removeSelectedText();
     else
         cursor.insertFragment(QTextDocumentFragment(&source));
+    // Attachments carry their bytes in their format; their pictures must be
+    // known to the target document too.
+    RichText::restoreAttachmentResources(target);
     return DocumentText::length(target) - (before - range.length);
 }
 

@@ -1,4 +1,5 @@
 #include "macros/HSSnippetMacroInterpreter.h"
+#include "platform/richtext/RichText.h"
 
 #include "FakeMacroSnippetStore.h"
 #include "Printers.h"
@@ -17,6 +18,17 @@ namespace {
 QString ref(const QString &abbreviation, const QString &extra = {})
 {
     return QStringLiteral("%snippet:%1abbreviation=%2:snippet%").arg(extra, abbreviation);
+}
+
+QByteArray pngOfSize(int width, int height)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(Qt::green);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
 }
 
 class NestedSnippetsTest : public IsolatedTest
@@ -94,12 +106,8 @@ TEST_F(NestedSnippetsTest, matchFormatTakesTheOuterFontAndColourAndKeepsAttachme
     red.setFontItalic(true);
     red.setFontFamilies({QStringLiteral("Serif")});
     innerCursor.insertText(QStringLiteral("inner"), red);
-    QImage picture(4, 4, QImage::Format_RGB32);
-    picture.fill(Qt::blue);
-    inner->addResource(QTextDocument::ImageResource, QUrl(QStringLiteral("picture.png")), picture);
-    QTextImageFormat image;
-    image.setName(QStringLiteral("picture.png"));
-    innerCursor.insertImage(image);
+    const TextAttachment picture{pngOfSize(4, 4), QStringLiteral("picture.png"), QStringLiteral("public.png"), {}};
+    RichText::insertAttachment(innerCursor, picture);
     const auto snippet = store->add(QStringLiteral("img"), std::move(inner), SnippetType::formatted);
 
     QTextDocument outer;
@@ -118,9 +126,8 @@ TEST_F(NestedSnippetsTest, matchFormatTakesTheOuterFontAndColourAndKeepsAttachme
     EXPECT_FALSE(check.charFormat().hasProperty(QTextFormat::ForegroundBrush));
     EXPECT_FALSE(check.charFormat().hasProperty(QTextFormat::FontFamilies));
     check.setPosition(8);
-    ASSERT_TRUE(check.charFormat().isImageFormat()) << "the picture stays a picture";
-    EXPECT_EQ(check.charFormat().toImageFormat().name(), QStringLiteral("picture.png"));
-    EXPECT_FALSE(outer.resource(QTextDocument::ImageResource, QUrl(QStringLiteral("picture.png"))).isNull());
+    ASSERT_EQ(RichText::attachment(check.charFormat()), picture) << "the picture stays a picture";
+    EXPECT_FALSE(outer.resource(QTextDocument::ImageResource, QUrl(check.charFormat().toImageFormat().name())).isNull());
 
     // The nested snippet's own text is untouched.
     QTextCursor own(const_cast<QTextDocument *>(&snippet->text()));
@@ -129,27 +136,14 @@ TEST_F(NestedSnippetsTest, matchFormatTakesTheOuterFontAndColourAndKeepsAttachme
     EXPECT_EQ(own.charFormat().foreground().color(), QColor(Qt::red));
 }
 
-QByteArray pngOfSize(int width, int height)
-{
-    QImage image(width, height, QImage::Format_RGB32);
-    image.fill(Qt::green);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
-
 TEST_F(NestedSnippetsTest, previewsFitPicturesOfNestedImageSnippetsInto128Points)
 {
     const std::pair<QSize, QSizeF> cases[] = {{{256, 128}, {128, 64}}, {{32, 32}, {128, 128}}};
     for (const auto &[natural, shown] : cases) {
         auto images = std::make_unique<QTextDocument>();
-        images->addResource(QTextDocument::ImageResource, QUrl(QStringLiteral("p.png")),
-                            pngOfSize(natural.width(), natural.height()));
-        QTextImageFormat image;
-        image.setName(QStringLiteral("p.png"));
-        QTextCursor(images.get()).insertImage(image);
+        QTextCursor cursor(images.get());
+        RichText::insertAttachment(cursor, TextAttachment{pngOfSize(natural.width(), natural.height()),
+                                                          QStringLiteral("p.png"), QStringLiteral("public.png"), {}});
         store->snippets.clear();
         store->add(QStringLiteral("pic"), std::move(images), SnippetType::image);
 
