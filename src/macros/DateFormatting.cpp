@@ -11,6 +11,8 @@
 #include <cstdlib>
 #include <limits>
 #include <memory>
+#include <string>
+#include <unordered_map>
 
 namespace DateFormatting {
 namespace {
@@ -43,16 +45,18 @@ QString fromIcu(const icu::UnicodeString &text)
     return QString(reinterpret_cast<const QChar *>(text.getBuffer()), text.length());
 }
 
-std::unique_ptr<icu::TimeZone> timeZone()
+// The test's time zone id, or empty for the user's.
+QByteArray timeZoneOverride()
 {
-    QByteArray zoneId;
-    {
-        QMutexLocker lock(&environmentMutex());
-        zoneId = testEnvironment().timeZoneId;
-    }
+    QMutexLocker lock(&environmentMutex());
+    return testEnvironment().timeZoneId;
+}
+
+icu::TimeZone *createTimeZone(const QByteArray &zoneId)
+{
     if (zoneId.isEmpty())
-        return std::unique_ptr<icu::TimeZone>(icu::TimeZone::createDefault());
-    return std::unique_ptr<icu::TimeZone>(icu::TimeZone::createTimeZone(icu::UnicodeString::fromUTF8(zoneId.constData())));
+        return icu::TimeZone::createDefault();
+    return icu::TimeZone::createTimeZone(icu::UnicodeString::fromUTF8(zoneId.constData()));
 }
 
 icu::Locale icuLocale(const QByteArray &localeId)
@@ -82,11 +86,56 @@ icu::DateFormat::EStyle icuStyle(Style style)
     return icu::DateFormat::kNone;
 }
 
+// Formatters and calendars are costly to make and unsafe to share between
+// threads: each thread keeps its own, one per configuration, so a
+// configuration is fixed at creation and never changed by another call.
+class ThreadCache
+{
+public:
+    static ThreadCache &current()
+    {
+        thread_local ThreadCache cache;
+        return cache;
+    }
+
+    template <typename Make>
+    icu::DateFormat *formatter(const std::string &key, Make make)
+    {
+        return find(m_formatters, key, make);
+    }
+
+    template <typename Make>
+    icu::Calendar *calendar(const std::string &key, Make make)
+    {
+        return find(m_calendars, key, make);
+    }
+
+private:
+    template <typename T, typename Make>
+    static T *find(std::unordered_map<std::string, std::unique_ptr<T>> &entries, const std::string &key, Make make)
+    {
+        const auto found = entries.find(key);
+        if (found != entries.end())
+            return found->second.get();
+        // Patterns come from user text: keep the cache bounded.
+        if (entries.size() >= 256)
+            entries.clear();
+        return entries.emplace(key, std::unique_ptr<T>(make())).first->second.get();
+    }
+
+    std::unordered_map<std::string, std::unique_ptr<icu::DateFormat>> m_formatters;
+    std::unordered_map<std::string, std::unique_ptr<icu::Calendar>> m_calendars;
+};
+
+std::string cacheKey(const QByteArray &zoneId, const QByteArray &localeId, const QString &configuration)
+{
+    return zoneId.toStdString() + '\x1f' + localeId.toStdString() + '\x1f' + configuration.toStdString();
+}
+
 std::optional<QString> format(icu::DateFormat *formatter, const QDateTime &date)
 {
     if (!formatter)
         return std::nullopt;
-    formatter->adoptTimeZone(timeZone().release());
     icu::UnicodeString result;
     icu::FieldPosition position;
     UErrorCode status = U_ZERO_ERROR;
@@ -128,31 +177,54 @@ QByteArray preferredLocaleId()
 
 std::optional<QString> formatPattern(const QString &pattern, const QDateTime &date, const QByteArray &localeId)
 {
-    UErrorCode status = U_ZERO_ERROR;
-    icu::SimpleDateFormat formatter(toIcu(pattern), icuLocale(localeId), status);
-    if (U_FAILURE(status))
-        return std::nullopt;
-    return format(&formatter, date);
+    const QByteArray zoneId = timeZoneOverride();
+    icu::DateFormat *formatter =
+        ThreadCache::current().formatter(cacheKey(zoneId, localeId, QLatin1Char('p') + pattern), [&]() -> icu::DateFormat * {
+            UErrorCode status = U_ZERO_ERROR;
+            auto made = std::make_unique<icu::SimpleDateFormat>(toIcu(pattern), icuLocale(localeId), status);
+            if (U_FAILURE(status))
+                return nullptr;
+            made->adoptTimeZone(createTimeZone(zoneId));
+            return made.release();
+        });
+    return format(formatter, date);
 }
 
 QString formatStyles(Style dateStyle, Style timeStyle, const QDateTime &date, const QByteArray &localeId)
 {
     if (dateStyle == Style::none && timeStyle == Style::none)
         return {};
-    std::unique_ptr<icu::DateFormat> formatter(
-        icu::DateFormat::createDateTimeInstance(icuStyle(dateStyle), icuStyle(timeStyle), icuLocale(localeId)));
-    return format(formatter.get(), date).value_or(QString());
+    const QByteArray zoneId = timeZoneOverride();
+    const QString configuration =
+        QStringLiteral("s%1,%2").arg(static_cast<int>(dateStyle)).arg(static_cast<int>(timeStyle));
+    icu::DateFormat *formatter =
+        ThreadCache::current().formatter(cacheKey(zoneId, localeId, configuration), [&]() -> icu::DateFormat * {
+            icu::DateFormat *made =
+                icu::DateFormat::createDateTimeInstance(icuStyle(dateStyle), icuStyle(timeStyle), icuLocale(localeId));
+            if (made)
+                made->adoptTimeZone(createTimeZone(zoneId));
+            return made;
+        });
+    return format(formatter, date).value_or(QString());
 }
 
 std::optional<QDateTime> add(const QDateTime &date, Field field, qint64 amount)
 {
     if (amount < std::numeric_limits<int32_t>::min() || amount > std::numeric_limits<int32_t>::max())
         return std::nullopt;
-    UErrorCode status = U_ZERO_ERROR;
-    std::unique_ptr<icu::Calendar> calendar(
-        icu::Calendar::createInstance(timeZone().release(), icuLocale(preferredLocaleId()), status));
-    if (U_FAILURE(status) || !calendar)
+    const QByteArray zoneId = timeZoneOverride();
+    const QByteArray localeId = preferredLocaleId();
+    icu::Calendar *calendar =
+        ThreadCache::current().calendar(cacheKey(zoneId, localeId, QStringLiteral("calendar")), [&]() -> icu::Calendar * {
+            UErrorCode status = U_ZERO_ERROR;
+            std::unique_ptr<icu::Calendar> made(
+                icu::Calendar::createInstance(createTimeZone(zoneId), icuLocale(localeId), status));
+            return U_FAILURE(status) ? nullptr : made.release();
+        });
+    if (!calendar)
         return std::nullopt;
+
+    UErrorCode status = U_ZERO_ERROR;
     calendar->setTime(toUDate(date), status);
     UCalendarDateFields icuField = UCAL_SECOND;
     switch (field) {
@@ -179,8 +251,7 @@ std::optional<QDateTime> add(const QDateTime &date, Field field, qint64 amount)
     const UDate shifted = calendar->getTime(status);
     if (U_FAILURE(status))
         return std::nullopt;
-    // The calendar's own limits are far beyond anything a date format can show
-    // sensibly; keep to the range QDateTime and the formatters agree on.
+    // Keep to the range that QDateTime and the formatters agree on.
     constexpr double limit = 8.64e15; // ±275,760 years
     if (shifted > limit || shifted < -limit)
         return std::nullopt;

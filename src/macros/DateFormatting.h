@@ -7,8 +7,10 @@
 #include <functional>
 #include <optional>
 
-// Date formatting and calendar arithmetic through ICU. Every call builds its
-// own formatter or calendar, so calls on different threads never share one.
+// Date formatting and calendar arithmetic through ICU. Each thread keeps its
+// own formatters and calendars, one per configuration (pattern or styles,
+// locale, time zone), so calls on different threads never share one and no
+// call reconfigures what another uses.
 namespace DateFormatting {
 
 enum class Style { none, short_, medium, long_, full };

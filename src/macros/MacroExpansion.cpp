@@ -15,12 +15,25 @@
 
 namespace {
 
-// One action met in text mode, with the range its macro had.
+// One action met in text mode: its position in the text as edited so far
+// (kept up to date as later edits below it shorten or lengthen the text).
 struct RecordedAction {
-    TextRange macroRange;
+    qsizetype position = 0;
+    qsizetype macroLocation = 0;
     QString action;
     std::optional<KeyCombination> combination;
 };
+
+// Moves a position of the text by an edit that replaced `range` with
+// `newLength` characters; a position inside the replaced range moves to its start.
+qsizetype shifted(qsizetype position, TextRange range, qsizetype newLength)
+{
+    if (position >= range.end())
+        return position - range.length + newLength;
+    if (position > range.location)
+        return range.location;
+    return position;
+}
 
 // The key-press macro's action, or none when it gives no action.
 std::optional<RecordedAction> keyAction(const HSSnippetMacroInterpreter &interpreter, const QString &macroString,
@@ -29,33 +42,28 @@ std::optional<RecordedAction> keyAction(const HSSnippetMacroInterpreter &interpr
     const QString value = interpreter.macroArgumentValue(macroString, u"value").value_or(QString());
     if (!value.isEmpty()) {
         if (SpecialKeyMacroValues::fromRawValue(value))
-            return RecordedAction{range, value, std::nullopt};
+            return RecordedAction{range.location, range.location, value, std::nullopt};
         Log::line(QStringLiteral("WARNING: #Udh/3rrhd %1").arg(value));
         return std::nullopt;
     }
     const std::optional<KeyCombination> combination = interpreter.keyCombination(macroString);
     if (!combination)
         return std::nullopt;
-    return RecordedAction{range, MacroActions::combi, *combination};
+    return RecordedAction{range.location, range.location, MacroActions::combi, *combination};
 }
 
-// Fills the part ranges: each action's position in the finished text, and
-// its part from there to the next action (or the end).
+// Fills the part ranges: each action's part runs from its position in the
+// finished text to the next action's (or the end). Actions at one position
+// keep their text order; the lists run highest position first.
 void fillPartRanges(QList<RecordedAction> actions, qsizetype finishedLength, MacroProcessingResult &result)
 {
     std::sort(actions.begin(), actions.end(), [](const RecordedAction &a, const RecordedAction &b) {
-        return a.macroRange.location < b.macroRange.location;
+        return a.position != b.position ? a.position < b.position : a.macroLocation < b.macroLocation;
     });
-    QList<qsizetype> positions;
-    qsizetype removed = 0;
-    for (const RecordedAction &action : actions) {
-        positions.append(action.macroRange.location - removed);
-        removed += action.macroRange.length;
-    }
     for (qsizetype i = actions.size() - 1; i >= 0; --i) {
-        const qsizetype start = positions[i];
-        const qsizetype end = i + 1 < actions.size() ? positions[i + 1] : finishedLength;
-        result.rangeOfSpecialKeys.append(TextRange{start, std::max<qsizetype>(0, end - start)});
+        const qsizetype start = actions[i].position;
+        const qsizetype end = i + 1 < actions.size() ? actions[i + 1].position : finishedLength;
+        result.rangeOfSpecialKeys.append(TextRange{start, end - start});
         result.specialKeyTypes.append(actions[i].action);
         if (actions[i].combination)
             result.combiKeys.insert(result.specialKeyTypes.size() - 1, *actions[i].combination);
@@ -76,9 +84,12 @@ MacroProcessingResult HSSnippetMacroInterpreter::processMacros(QTextDocument &te
 {
     MacroProcessingResult result;
     result.text = &text;
-    const QList<FoundMacro> found = findMacroRanges(DocumentText::rawText(text));
+    const QString original = DocumentText::rawText(text);
+    const QList<FoundMacro> found = findMacroRanges(original);
     if (found.isEmpty())
         return result;
+    // Edits only ever happen from here up; text below it is still `original`.
+    qsizetype lowestEdit = original.size();
 
     QList<RecordedAction> actions;
     std::optional<QTextCharFormat> pendingAttributes = attributes;
@@ -92,11 +103,28 @@ MacroProcessingResult HSSnippetMacroInterpreter::processMacros(QTextDocument &te
             Log::error("4io(c)IE", range.description() + QStringLiteral(", %1").arg(currentLength));
             continue;
         }
-        const QString macroString = DocumentText::plainTextOf(cursor, range);
+        QString macroString;
+        if (range.end() <= lowestEdit) {
+            macroString = original.mid(range.location, range.length);
+            macroString.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+        } else {
+            macroString = DocumentText::plainTextOf(cursor, range);
+        }
         const bool skipped = skip.contains(macro.type);
-        const auto remove = [&] { DocumentText::replace(cursor, range, QString(), QTextCharFormat()); };
+        // Every edit moves the actions and the cursor recorded above it, so
+        // that their positions are those of the finished text.
+        const auto edit = [&](const QString &replacement, const QTextCharFormat &format) {
+            DocumentText::replace(cursor, range, replacement, format);
+            lowestEdit = std::min(lowestEdit, range.location);
+            const qsizetype newLength = DocumentText::length(text) - (currentLength - range.length);
+            for (RecordedAction &action : actions)
+                action.position = shifted(action.position, range, newLength);
+            if (result.cursorRange)
+                result.cursorRange->location = shifted(result.cursorRange->location, range, newLength);
+        };
+        const auto remove = [&] { edit(QString(), QTextCharFormat()); };
         const auto replaceWith = [&](const QString &replacement) {
-            DocumentText::replace(cursor, range, replacement, DocumentText::formatAt(cursor, range.location));
+            edit(replacement, DocumentText::formatAt(cursor, range.location));
         };
 
         if (asAttachments) {
@@ -113,8 +141,7 @@ MacroProcessingResult HSSnippetMacroInterpreter::processMacros(QTextDocument &te
                 chipAttributes.setProperty(MacroTextAttachment::pointingHandCursorProperty, true);
             auto chip = std::make_shared<MacroTextAttachment>(macroString, macro.type, chipAttributes,
                                                               interactionAllowed);
-            DocumentText::replace(cursor, range, QString(QChar::ObjectReplacementCharacter),
-                                  MacroTextAttachment::format(chip));
+            edit(QString(QChar::ObjectReplacementCharacter), MacroTextAttachment::format(chip));
             pendingAttributes.reset();
             continue;
         }
@@ -124,13 +151,13 @@ MacroProcessingResult HSSnippetMacroInterpreter::processMacros(QTextDocument &te
             if (skipped)
                 break;
             remove();
-            actions.append({range, MacroActions::selectionText, std::nullopt});
+            actions.append({range.location, range.location, MacroActions::selectionText, std::nullopt});
             break;
         case MacroType::clipboard:
             if (skipped)
                 break;
             remove();
-            actions.append({range,
+            actions.append({range.location, range.location,
                             boolValue(macroArgumentValue(macroString, u"pasteText").value_or(QString()))
                                 ? MacroActions::clipboardText
                                 : MacroActions::clipboard,
@@ -145,9 +172,9 @@ MacroProcessingResult HSSnippetMacroInterpreter::processMacros(QTextDocument &te
         case MacroType::key:
             if (skipped)
                 break;
+            remove();
             if (std::optional<RecordedAction> action = keyAction(*this, macroString, range))
                 actions.append(*action);
-            remove();
             break;
         case MacroType::textField:
             result.inputMacroTypes.append(MacroType::textField);

@@ -4,6 +4,8 @@
 
 #include "platform/Log.h"
 
+#include <QStringMatcher>
+
 #include <algorithm>
 
 namespace {
@@ -23,7 +25,7 @@ bool hasShortForm(MacroType type)
 class ClosingMarkerSearch
 {
 public:
-    ClosingMarkerSearch(QStringView text, QString marker) : m_text(text), m_marker(std::move(marker)) {}
+    ClosingMarkerSearch(QStringView text, const QString &marker) : m_text(text), m_marker(marker) {}
 
     // The end of the first closing marker at or after `from`, or -1.
     qsizetype endFrom(qsizetype from)
@@ -31,18 +33,18 @@ public:
         if (m_exhaustedFrom >= 0 && from >= m_exhaustedFrom)
             return -1;
         if (m_lastFound < from) {
-            m_lastFound = m_text.indexOf(m_marker, from);
+            m_lastFound = m_marker.indexIn(m_text, from);
             if (m_lastFound < 0) {
                 m_exhaustedFrom = from;
                 return -1;
             }
         }
-        return m_lastFound + m_marker.size();
+        return m_lastFound + m_marker.pattern().size();
     }
 
 private:
     QStringView m_text;
-    QString m_marker;
+    QStringMatcher m_marker;
     qsizetype m_lastFound = -1;
     qsizetype m_exhaustedFrom = -1;
 };
@@ -50,11 +52,12 @@ private:
 // Where the value of `key` lies: after the first "key=", up to the next ':'.
 std::optional<TextRange> argumentValueRange(QStringView macroString, QStringView key)
 {
-    const QString assignment = key.toString() + QLatin1Char('=');
-    const qsizetype keyAt = macroString.indexOf(assignment);
+    qsizetype keyAt = macroString.indexOf(key);
+    while (keyAt >= 0 && (keyAt + key.size() >= macroString.size() || macroString[keyAt + key.size()] != u'='))
+        keyAt = macroString.indexOf(key, keyAt + 1);
     if (keyAt < 0)
         return std::nullopt;
-    const qsizetype start = keyAt + assignment.size();
+    const qsizetype start = keyAt + key.size() + 1;
     const qsizetype end = macroString.indexOf(QLatin1Char(':'), start);
     if (end < 0)
         return std::nullopt;
@@ -80,16 +83,16 @@ QList<FoundMacro> HSSnippetMacroInterpreter::findMacroRanges(QStringView text) c
 
     for (MacroType type : MacroTypes::declarationOrder) {
         const QString name = MacroTypes::rawValue(type);
-        const QString opening = QLatin1Char('%') + name;
+        const QStringMatcher opening(QLatin1Char('%') + name);
         // Long forms always close with "type%"; the short forms ("%cursor%",
         // "%clipboard%", "%selection%") are exact tokens.
         ClosingMarkerSearch closing(text, name + QLatin1Char('%'));
         qsizetype from = 0;
         while (true) {
-            const qsizetype openAt = openingSpace.indexOf(opening, from);
+            const qsizetype openAt = opening.indexIn(openingSpace, from);
             if (openAt < 0)
                 break;
-            const qsizetype openEnd = openAt + opening.size();
+            const qsizetype openEnd = openAt + opening.pattern().size();
             qsizetype closeEnd = -1;
             if (hasShortForm(type) && openEnd < text.size() && text[openEnd] == QLatin1Char('%'))
                 closeEnd = openEnd + 1;

@@ -9,6 +9,17 @@ namespace TextHelpers {
 QStringList characters(const QString &text)
 {
     QStringList result;
+    // Below U+0300 (no combining marks, no surrogates) every code unit but a
+    // CR before LF is a character of its own: the common case, without the
+    // boundary finder.
+    const bool simple = std::all_of(text.cbegin(), text.cend(),
+                                    [](QChar c) { return c.unicode() < 0x0300 && c != QLatin1Char('\r'); });
+    if (simple) {
+        result.reserve(text.size());
+        for (QChar c : text)
+            result.append(QString(c));
+        return result;
+    }
     QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
     qsizetype start = 0;
     while (finder.toNextBoundary() != -1) {

@@ -124,6 +124,17 @@ INSTANTIATE_TEST_SUITE_P(
         TextModeCase{"cursor stays in the actions stage",
                      QStringLiteral("a%cursor%b%specialKey:value=return:specialKey%c"), kActionsStage, false,
                      QStringLiteral("a%cursor%bc"), {QStringLiteral("return")}, {{10, 1}}, std::nullopt, {}, {}},
+        // Parts are positions in the finished text, whatever else the pass changed before them.
+        TextModeCase{"cursor before an action in one pass",
+                     QStringLiteral("a%cursor%b%specialKey:value=tab:specialKey%c"), kNone, false,
+                     QStringLiteral("abc"), {QStringLiteral("tab")}, {{2, 1}}, TextRange{1, 8}, {}, {}},
+        TextModeCase{"date before an action in one pass", kShortDate + QStringLiteral("%selection%!"), kNone, false,
+                     QStringLiteral("1/8/25!"), {QStringLiteral("selectionText")}, {{6, 1}}, std::nullopt, {}, {}},
+        TextModeCase{"overlapping actions stay inside the text",
+                     QStringLiteral("%cursor%cursor%specialKey:code=1:specialKey%specialKey:code=2:specialKey%"),
+                     allKindsBut({MacroType::cursor, MacroType::key}), false,
+                     QStringLiteral("pecialKey:code=1:specialKey"), {QStringLiteral("combi")}, {{27, 0}},
+                     TextRange{0, 8}, {}, {{0, KeyCombination{2, 0}}}},
         TextModeCase{"multi-line values", QStringLiteral("x\n%textfield:name=a(!(colon)!)b:textfield%\ny"), kNone,
                      true, QStringLiteral("x\na:b\ny"), {}, {}, std::nullopt, {MacroType::textField}, {}}),
     CaseName());

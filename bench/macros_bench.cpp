@@ -1,0 +1,118 @@
+// The expansion pass in text mode on a typical snippet, and finding macros in
+// texts of growing size (the finder must stay linear).
+
+#include "macros/DateFormatting.h"
+#include "macros/HSSnippetMacroInterpreter.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QGuiApplication>
+#include <QTextDocument>
+
+namespace {
+
+// About 2,000 characters holding 20 macros of the kinds a real snippet mixes.
+QString typicalSnippet()
+{
+    const QStringList macros{
+        QStringLiteral("%date:dateLength=short:timeLength=none:math=0:mathType=days:showPicker=0:date%"),
+        QStringLiteral("%textfield:name=Customer:default=:textfield%"),
+        QStringLiteral("%options:name=Size:default=0:name0=S:name1=M:options%"),
+        QStringLiteral("%specialKey:value=tab:specialKey%"),
+        QStringLiteral("%clipboard%"),
+        QStringLiteral("%specialKey:code=9:modFlags=1048576:specialKey%"),
+        QStringLiteral("%snippet:abbreviation=sig:snippet%"),
+        QStringLiteral("%selection%"),
+        QStringLiteral("%date:dateFormat=%dd.%MM.%YY:dateLength=custom:timeLength=none:math=1:mathType=days:date%"),
+        QStringLiteral("%specialKey:value=return:specialKey%"),
+    };
+    const QString filler = QStringLiteral("Thank you for your message, we will get back to you soon. ");
+    QString text;
+    for (int i = 0; text.size() < 2000 || i < 20; ++i) {
+        text += filler;
+        if (i < 20)
+            text += macros[i % macros.size()];
+    }
+    return text;
+}
+
+QString textOfSize(qsizetype size)
+{
+    const QString unit = QStringLiteral("Lorem ipsum 50% dolor %cursor% sit %textfield:name=a:textfield% amet %date ");
+    QString text;
+    while (text.size() < size)
+        text += unit;
+    text.truncate(size);
+    return text;
+}
+
+const QSet<MacroType> kAllButDate{MacroType::textField, MacroType::options, MacroType::snippet, MacroType::clipboard,
+                                  MacroType::selection, MacroType::cursor, MacroType::key};
+const QSet<MacroType> kActionsStage{MacroType::textField, MacroType::options, MacroType::snippet, MacroType::date,
+                                    MacroType::cursor};
+
+void textModeStage(benchmark::State &state, const QSet<MacroType> &skip)
+{
+    const QString text = typicalSnippet();
+    QTextDocument source;
+    source.setPlainText(text);
+    for (auto _ : state) {
+        state.PauseTiming();
+        QTextDocument document;
+        document.setPlainText(text);
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(
+            HSSnippetMacroInterpreter::shared().processMacros(document, std::nullopt, false, skip, false, false));
+    }
+    state.counters["characters"] = static_cast<double>(text.size());
+}
+
+void BM_ExpansionPassFirstStage(benchmark::State &state)
+{
+    textModeStage(state, kAllButDate);
+}
+BENCHMARK(BM_ExpansionPassFirstStage)->Unit(benchmark::kMicrosecond);
+
+void BM_ExpansionPassActionsStage(benchmark::State &state)
+{
+    textModeStage(state, kActionsStage);
+}
+BENCHMARK(BM_ExpansionPassActionsStage)->Unit(benchmark::kMicrosecond);
+
+void BM_ExpansionPassAllKinds(benchmark::State &state)
+{
+    textModeStage(state, {});
+}
+BENCHMARK(BM_ExpansionPassAllKinds)->Unit(benchmark::kMicrosecond);
+
+void BM_FindMacroRanges(benchmark::State &state)
+{
+    const QString text = textOfSize(state.range(0));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(HSSnippetMacroInterpreter::shared().findMacroRanges(text));
+    state.SetBytesProcessed(state.iterations() * state.range(0) * 2);
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_FindMacroRanges)->Arg(1 << 10)->Arg(100 << 10)->Arg(1 << 20)->Unit(benchmark::kMicrosecond)->Complexity();
+
+void BM_FindMacroRangesUnterminated(benchmark::State &state)
+{
+    const QString text = QStringLiteral("%date").repeated(state.range(0) / 5);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(HSSnippetMacroInterpreter::shared().findMacroRanges(text));
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_FindMacroRangesUnterminated)->Arg(1 << 10)->Arg(100 << 10)->Arg(1 << 20)->Unit(benchmark::kMicrosecond)->Complexity();
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication application(argc, argv);
+    DateFormatting::setEnvironmentForTesting("en_US", "UTC");
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
