@@ -36,8 +36,14 @@ namespace DocumentAttachments {
 
 QTextImageFormat formatFor(const TextAttachment &attachment, const QTextCharFormat &base)
 {
+    // The cursor's format may be that of a picture before it: keep only the text's formatting.
+    QTextCharFormat text = base;
+    for (const int property : {int(QTextFormat::ObjectType), int(QTextFormat::ImageName), int(QTextFormat::ImageWidth),
+                               int(QTextFormat::ImageHeight), int(QTextFormat::ImageQuality),
+                               int(ContentsProperty), int(FileNameProperty), int(FileTypeProperty)})
+        text.clearProperty(property);
     QTextImageFormat format;
-    format.merge(base);
+    format.merge(text);
     format.setObjectType(QTextFormat::ImageObject);
     format.setName(newAttachmentName());
     format.setProperty(ContentsProperty, attachment.contents);

@@ -2,6 +2,8 @@
 
 #include <QtEndian>
 
+#include <optional>
+
 namespace {
 
 constexpr quint32 fileRecord = 1;
@@ -14,15 +16,15 @@ bool isFolderMetadata(const QByteArray &name)
     return name == "." || name == "__@PreferredName@__" || name == "__@UTF8PreferredName@__";
 }
 
-// Reads forward through the data and never past its end.
+// Reads forward through [begin, end) of the data and never past it.
 class Reader
 {
 public:
-    explicit Reader(const QByteArray &data) : m_data(data) {}
+    Reader(const QByteArray &data, qsizetype begin, qsizetype end) : m_data(data), m_position(begin), m_end(end) {}
 
     bool number(quint32 &value)
     {
-        if (m_data.size() - m_position < 4)
+        if (m_end - m_position < 4)
             return fail();
         value = qFromLittleEndian<quint32>(m_data.constData() + m_position);
         m_position += 4;
@@ -31,7 +33,7 @@ public:
 
     bool bytes(qsizetype length, QByteArray &out)
     {
-        if (length < 0 || m_data.size() - m_position < length)
+        if (length < 0 || m_end - m_position < length)
             return fail();
         out = m_data.mid(m_position, length);
         m_position += length;
@@ -40,7 +42,7 @@ public:
 
     bool skip(qsizetype length)
     {
-        if (length < 0 || m_data.size() - m_position < length)
+        if (length < 0 || m_end - m_position < length)
             return fail();
         m_position += length;
         return true;
@@ -60,8 +62,20 @@ public:
         return bytes(length, out);
     }
 
-    qsizetype remaining() const { return m_data.size() - m_position; }
+    // A reader of the next `length` bytes, which this one then steps over;
+    // nothing when they are not all there.
+    std::optional<Reader> slice(qsizetype length)
+    {
+        if (length < 0 || m_end - m_position < length)
+            return std::nullopt;
+        Reader part(m_data, m_position, m_position + length);
+        m_position += length;
+        return part;
+    }
+
+    qsizetype remaining() const { return m_end - m_position; }
     bool damaged() const { return m_damaged; }
+    void markDamaged() { m_damaged = true; }
 
 private:
     bool fail()
@@ -71,12 +85,19 @@ private:
     }
 
     const QByteArray &m_data;
-    qsizetype m_position = 0;
+    qsizetype m_position;
+    qsizetype m_end;
     bool m_damaged = false;
 };
 
+bool isKnownRecord(Reader record)
+{
+    quint32 type = 0;
+    return record.number(type) && (type == fileRecord || type == folderRecord);
+}
+
 // A record: a file's bytes, or a nested folder that wraps one file as "..".
-// Answers false when the data ended; `contents` stays empty for folders.
+// Answers false when the data ended; `isFile` stays false for other records.
 bool readRecord(Reader &reader, int depth, QByteArray &contents, bool &isFile);
 
 bool readFolder(Reader &reader, int depth, QList<RtfdArchive::File> &files)
@@ -85,8 +106,10 @@ bool readFolder(Reader &reader, int depth, QList<RtfdArchive::File> &files)
     if (!reader.number(count))
         return false;
     // Each entry needs at least a name length and a record length.
-    if (count > reader.remaining() / 8)
+    if (count > reader.remaining() / 8) {
+        reader.markDamaged();
         count = static_cast<quint32>(reader.remaining() / 8);
+    }
     QList<QByteArray> names;
     names.reserve(count);
     for (quint32 i = 0; i < count; ++i) {
@@ -95,18 +118,28 @@ bool readFolder(Reader &reader, int depth, QList<RtfdArchive::File> &files)
             return false;
         names.append(name);
     }
+    QList<quint32> lengths;
+    lengths.reserve(count);
     for (quint32 i = 0; i < count; ++i) {
-        quint32 ignoredLength = 0;
-        if (!reader.number(ignoredLength))
+        quint32 length = 0;
+        if (!reader.number(length))
             return false;
+        lengths.append(length);
     }
-    for (const QByteArray &name : std::as_const(names)) {
+    for (quint32 i = 0; i < count; ++i) {
         QByteArray contents;
         bool isFile = false;
-        if (!readRecord(reader, depth, contents, isFile))
+        // Each record's length is given, so a record of a kind we don't know is stepped over.
+        if (auto record = reader.slice(lengths[i])) {
+            if (!isKnownRecord(*record))
+                continue; // a symbolic link or something newer
+            if (!readRecord(*record, depth, contents, isFile) || record->remaining() != 0)
+                reader.markDamaged();
+        } else if (!readRecord(reader, depth, contents, isFile)) {
             return false;
-        if (isFile && !isFolderMetadata(name))
-            files.append({QString::fromUtf8(name), contents});
+        }
+        if (isFile && !isFolderMetadata(names[i]))
+            files.append({QString::fromUtf8(names[i]), contents});
     }
     return true;
 }
@@ -117,14 +150,14 @@ bool readRecord(Reader &reader, int depth, QByteArray &contents, bool &isFile)
     if (!reader.number(type))
         return false;
     if (type == fileRecord) {
-        isFile = true;
-        return reader.block(contents);
+        isFile = reader.block(contents);
+        return isFile;
     }
     if (type != folderRecord || depth >= maxFolderDepth)
         return false;
     QList<RtfdArchive::File> inner;
     const bool complete = readFolder(reader, depth + 1, inner);
-    if (inner.size() == 1 && inner.first().name == u"..") {
+    if (complete && inner.size() == 1 && inner.first().name == u"..") {
         isFile = true;
         contents = inner.first().contents;
     }
@@ -159,7 +192,7 @@ std::optional<RtfdArchive> RtfdArchive::parse(const QByteArray &data, bool *dama
         *damaged = false;
     if (!data.startsWith("rtfd"))
         return std::nullopt;
-    Reader reader(data);
+    Reader reader(data, 0, data.size());
     quint32 ignored = 0;
     quint32 type = 0;
     QByteArray magic;

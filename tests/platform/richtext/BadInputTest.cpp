@@ -166,6 +166,19 @@ TEST(BadRtfdInputs, HostileNamesNeverBecomePaths)
     }
 }
 
+TEST(BadRtfdInputs, StepsOverRecordsOfUnknownKinds)
+{
+    const QByteArray rtf = "{\\rtf1 x{{\\NeXTGraphic a.png\n}\\'ac}}";
+    const QByteArray png = pngAttachment().contents;
+    const QByteArray symbolicLink = number(2) + number(6) + "target";
+    QTextDocument document;
+    const RichTextReadResult result = RichText::readRtfd(
+        archiveOf({{"TXT.rtf", fileRecord(rtf)}, {"link", symbolicLink}, {"a.png", fileRecord(png)}}), document);
+    ASSERT_TRUE(result.ok);
+    EXPECT_TRUE(result.message.isEmpty()) << result.message.toStdString();
+    EXPECT_EQ(RichText::plainString(document), QStringLiteral("x\uFFFC"));
+}
+
 TEST(BadRtfdInputs, AcceptsMetadataEntriesPaddedLengthsAndWrappedFiles)
 {
     const QByteArray rtf = "{\\rtf1 x{{\\NeXTGraphic a.png\n}\\'ac}y{{\\NeXTGraphic b.png\n}\\'ac}}";

@@ -22,6 +22,21 @@ TEST(PlainString, OneUnitPerDocumentPosition)
     EXPECT_EQ(document.characterAt(static_cast<int>(plain.indexOf(u'\uFFFC'))), QChar(QChar::ObjectReplacementCharacter));
 }
 
+TEST(Attachments, TakeNothingFromThePictureBefore)
+{
+    QTextDocument document;
+    QTextCursor cursor(&document);
+    TextAttachment sized = pngAttachment(QStringLiteral("big.png"));
+    sized.displaySize = QSizeF(80, 60);
+    RichText::insertAttachment(cursor, sized);
+    RichText::insertAttachment(cursor, pngAttachment(QStringLiteral("own.png"), Qt::green));
+    const QList<TextAttachment> attachments = RichText::attachments(document);
+    ASSERT_EQ(attachments.size(), 2);
+    EXPECT_EQ(attachments[0].displaySize, QSizeF(80, 60));
+    EXPECT_TRUE(attachments[1].displaySize.isEmpty());
+    EXPECT_EQ(attachments[1].fileName, QStringLiteral("own.png"));
+}
+
 TEST(Attachments, TravelWithCopiedFragments)
 {
     QTextDocument source;
