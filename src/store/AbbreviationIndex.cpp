@@ -1,0 +1,45 @@
+#include "store/AbbreviationIndex.h"
+
+#include "store/ManagedObject.h"
+
+#include <algorithm>
+
+QString AbbreviationIndex::foldedKey(const QString &abbreviation)
+{
+    return abbreviation.toCaseFolded().normalized(QString::NormalizationForm_C);
+}
+
+void AbbreviationIndex::update(ManagedObject *snippet, const QString &, const QString &newAbbreviation)
+{
+    remove(snippet);
+    if (newAbbreviation.isEmpty())
+        return;
+    const QString key = foldedKey(newAbbreviation);
+    auto &list = m_byKey[key];
+    const auto position = std::upper_bound(list.begin(), list.end(), snippet,
+                                           [](const ManagedObject *a, const ManagedObject *b) {
+                                               return a->storeOrder() < b->storeOrder();
+                                           });
+    list.insert(position, snippet);
+    m_keyOf.insert(snippet, key);
+}
+
+void AbbreviationIndex::remove(ManagedObject *snippet)
+{
+    const auto found = m_keyOf.constFind(snippet);
+    if (found == m_keyOf.constEnd())
+        return;
+    const auto list = m_byKey.find(found.value());
+    if (list != m_byKey.end()) {
+        list->erase(std::remove(list->begin(), list->end(), snippet), list->end());
+        if (list->empty())
+            m_byKey.erase(list);
+    }
+    m_keyOf.erase(found);
+}
+
+const std::vector<ManagedObject *> *AbbreviationIndex::candidates(const QString &typed) const
+{
+    const auto found = m_byKey.constFind(foldedKey(typed));
+    return found == m_byKey.constEnd() ? nullptr : &found.value();
+}

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QHash>
+#include <QString>
+
+#include <vector>
+
+class ManagedObject;
+
+// Every snippet with an abbreviation, by its folded abbreviation (case
+// folded, canonically composed), each list in store order. The typed-word
+// lookup answers from here and never touches the disk.
+class AbbreviationIndex
+{
+public:
+    static QString foldedKey(const QString &abbreviation);
+
+    // The snippet's abbreviation changed from `oldAbbreviation` to `newAbbreviation`.
+    void update(ManagedObject *snippet, const QString &oldAbbreviation, const QString &newAbbreviation);
+    void remove(ManagedObject *snippet);
+
+    // The snippets whose abbreviation folds like `typed`, in store order.
+    const std::vector<ManagedObject *> *candidates(const QString &typed) const;
+
+private:
+    QHash<QString, std::vector<ManagedObject *>> m_byKey;
+    QHash<const ManagedObject *, QString> m_keyOf;
+};

@@ -1,0 +1,136 @@
+// The abbreviation lookup, validation and conflict check of the persistence controller.
+#include "store/PersistenceController.h"
+
+#include "platform/Log.h"
+#include "store/AbbreviationIndex.h"
+#include "store/HSCategory.h"
+#include "store/HSSnippet.h"
+#include "store/ManagedObjectContext.h"
+#include "store/SettingsController.h"
+#include "store/TextHelpers.h"
+
+#include <QLocale>
+
+namespace {
+
+QString canonical(const QString &text)
+{
+    return text.normalized(QString::NormalizationForm_C);
+}
+
+// A single upper-case code point, or a cased character that upper-casing leaves alone.
+bool startsWithUppercase(const QString &text)
+{
+    const QString first = firstCharacter(text);
+    if (first.isEmpty())
+        return false;
+    const QList<uint> codePoints = first.toUcs4();
+    if (codePoints.size() == 1 && QChar::isUpper(char32_t(codePoints.first())))
+        return true;
+    return first.toUpper() == first && first.toLower() != first;
+}
+
+bool isPublic(HSSnippet *snippet)
+{
+    HSCategory *folder = snippet->category();
+    return folder && folder->sourceType() == SourceType::Public;
+}
+
+QString quotedForLocale(const QString &text)
+{
+    const QLocale locale;
+    QString begin = locale.quoteString(QString(), QLocale::StandardQuotation);
+    if (begin.size() != 2)
+        begin = QStringLiteral("\"\"");
+    return begin.at(0) + text + begin.at(1);
+}
+
+} // namespace
+
+HSSnippet *PersistenceController::snippetForAbbreviation(const QString &typed)
+{
+    const std::vector<ManagedObject *> *candidates = context()->abbreviationIndex().candidates(typed);
+    if (!candidates)
+        return nullptr;
+    HSSnippet *remembered = nullptr;
+    QString typedCanonical;
+    QString typedLower;
+    for (ManagedObject *object : *candidates) {
+        auto *snippet = static_cast<HSSnippet *>(object);
+        if (snippet->isDeleted() || snippet->isInTrash())
+            continue;
+        const QString abbreviation = snippet->abbreviation();
+        if (typedLower.isNull()) {
+            typedCanonical = canonical(typed);
+            typedLower = canonical(typed.toLower());
+        }
+        switch (snippet->storedCaseSensitivityType()) {
+        case CaseSensitivityType::CaseSensitive:
+            if (canonical(abbreviation) == typedCanonical)
+                return snippet;
+            break;
+        case CaseSensitivityType::IgnoreCase:
+            if (canonical(abbreviation.toLower()) == typedLower)
+                remembered = snippet;
+            break;
+        case CaseSensitivityType::AdaptSnippettoCaseOfAbbreviation:
+            if (canonical(abbreviation.toLower()) == typedLower) {
+                if (startsWithUppercase(typed))
+                    return snippet;
+                remembered = snippet;
+            }
+            break;
+        }
+    }
+    return remembered;
+}
+
+std::optional<QString> PersistenceController::validateAbbreviation(const QString &abbreviation, HSSnippet *snippet)
+{
+    if (abbreviation.contains(QChar(0x20)) || abbreviation.contains(QChar(0xA0))) {
+        Log::line(QStringLiteral("abbreviation %1 contains illegal characters").arg(abbreviation));
+        return tr("The abbreviation contains one or more illegal characters.");
+    }
+    if (characterCount(abbreviation) > 30) {
+        Log::line(QStringLiteral("abbreviation %1 is too long").arg(abbreviation));
+        return tr("The abbreviation is too long.");
+    }
+    QList<HSSnippet *> liveHolders;
+    QList<HSSnippet *> trashedHolders;
+    if (const auto *candidates = context()->abbreviationIndex().candidates(abbreviation)) {
+        for (ManagedObject *object : *candidates) {
+            auto *holder = static_cast<HSSnippet *>(object);
+            if (holder->isDeleted() || holder->abbreviation() != abbreviation || isPublic(holder))
+                continue;
+            (holder->isInTrash() ? trashedHolders : liveHolders) << holder;
+        }
+    }
+    // Trashed snippets give the abbreviation up to the live one.
+    for (HSSnippet *holder : trashedHolders)
+        holder->setAbbreviation(QString());
+    if (liveHolders.isEmpty() || (snippet && liveHolders.contains(snippet)))
+        return std::nullopt;
+    return tr("The abbreviation %1 is already in use by %2.")
+        .arg(quotedForLocale(abbreviation), quotedForLocale(liveHolders.first()->title()));
+}
+
+std::optional<QString> PersistenceController::conflictingSnippets(const QString &abbreviation, HSSnippet *snippet)
+{
+    if (SettingsController::shared().abbreviationsTriggerType() != AbbreviationTriggerType::lastSymbol)
+        return std::nullopt;
+    const qint64 length = characterCount(abbreviation);
+    AbbreviationIndex &index = context()->abbreviationIndex();
+    for (qint64 k = 1; k < length; ++k) {
+        const QString prefix = leftCharacters(abbreviation, k);
+        const auto *candidates = index.candidates(prefix);
+        if (!candidates)
+            continue;
+        for (ManagedObject *object : *candidates) {
+            auto *other = static_cast<HSSnippet *>(object);
+            if (other != snippet && !other->isDeleted() && !other->isInTrash() && !isPublic(other)
+                && other->abbreviation() == prefix)
+                return prefix;
+        }
+    }
+    return std::nullopt;
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "store/CategoryType.h"
+
+#include <QPointer>
+
+class HSCategory;
+
+// The main window's selection: one folder or one built-in category.
+struct CategorySelection {
+    QPointer<HSCategory> folder; // set for a folder
+    CategoryType type = CategoryType::AllSnippets;
+
+    static CategorySelection ofFolder(HSCategory *category)
+    {
+        CategorySelection selection;
+        selection.folder = category;
+        selection.type = CategoryType::Folder;
+        return selection;
+    }
+    static CategorySelection ofType(CategoryType categoryType)
+    {
+        CategorySelection selection;
+        selection.type = categoryType;
+        return selection;
+    }
+    bool isFolder() const { return !folder.isNull(); }
+    bool operator==(const CategorySelection &other) const
+    {
+        return folder.data() == other.folder.data() && type == other.type;
+    }
+};

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+
+// Brings older data over once, before the store is first loaded: the whole
+// container of the previous application group with two of its shared
+// settings, and otherwise a copy of the older store of the
+// application-support folder.
+class GroupIDMigrator
+{
+public:
+    static GroupIDMigrator &shared();
+
+    const QString macGroupID = QStringLiteral("Q4XK7N2PLM.com.halvorn-software.Zorvan-Scrivel");
+    const QString iosGroupID = QStringLiteral("group.com.halvorn-software.Zorvan-Scrivel");
+
+    // Whether the previous group's container holds a store.
+    bool oldVersionExists() const;
+    // Whether the current group's container holds a store.
+    bool migrationHasBeenDoneBefore() const;
+    // Copies the previous group's container and carries its settings over.
+    void migrate();
+    // Copies a folder's contents into another, replacing files of the same name; false on a failure.
+    static bool copyFolderContents(const QString &source, const QString &destination);
+
+    // The older store ("Zorvan_Scrivels.sqlite" and companions) copied to
+    // `storePath` when it exists. The copy is made in a temporary folder and
+    // moved into place only when every file copied; nothing partial is left.
+    static void copyOlderStore(const QString &storePath);
+};

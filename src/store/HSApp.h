@@ -1,0 +1,42 @@
+#pragma once
+
+#include "store/ManagedObject.h"
+
+class HSCategory;
+
+// An application by its identifier (entity "App"): type 0 on the global
+// never-expand list, 10 on a folder's allowed or blocked list.
+class HSApp : public ManagedObject
+{
+    Q_OBJECT
+
+public:
+    static constexpr EntityKind kEntity = EntityKind::App;
+    enum Attribute { bundleIDAttribute, typeAttribute, nameAttribute };
+    static constexpr qint64 kGlobalListType = 0;
+    static constexpr qint64 kFolderListType = 10;
+
+    HSApp();
+
+    QString bundleID() const;
+    void setBundleID(const QString &bundleID);
+    qint64 type() const;
+    void setType(qint64 type);
+    QString storedName() const;
+    void setStoredName(const QString &name);
+
+    // The display name: that of the installed application (remembered the
+    // first time), else the stored one, else "Unknown app - <identifier>".
+    QString name();
+
+    // Where the installed application's desktop entry is, or an empty string.
+    QString appURL() const;
+    // The icon name of the installed application, or the generic one.
+    QString iconName() const;
+
+    QList<HSCategory *> allowedCategories() const;
+    QList<HSCategory *> blockedCategories() const;
+
+    static HSApp *fetchOrCreate(const QString &bundleID, bool inFolderList, ManagedObjectContext *context);
+    static bool isExcluded(const QString &bundleID, ManagedObjectContext *context);
+};

@@ -1,0 +1,343 @@
+#include "store/HSCategory.h"
+
+#include "platform/Log.h"
+#include "platform/ServiceRegistry.h"
+#include "store/HSApp.h"
+#include "store/HSSnippet.h"
+#include "store/ManagedObjectContext.h"
+#include "store/StoreHooks.h"
+#include "store/TextHelpers.h"
+
+#include <QCoreApplication>
+
+#include <algorithm>
+
+namespace {
+
+QString tr(const char *text)
+{
+    return QCoreApplication::translate("HSCategory", text);
+}
+
+QList<HSApp *> appsOf(const QList<ManagedObject *> &objects)
+{
+    QList<HSApp *> apps;
+    for (ManagedObject *object : objects)
+        apps << static_cast<HSApp *>(object);
+    return apps;
+}
+
+bool holdsBundle(const QList<HSApp *> &apps, const QString &bundleIdentifier)
+{
+    return std::any_of(apps.begin(), apps.end(), [&bundleIdentifier](HSApp *app) {
+        return !app->bundleID().isEmpty() && app->bundleID() == bundleIdentifier;
+    });
+}
+
+} // namespace
+
+QString title(ExpansionBehavior behavior)
+{
+    switch (behavior) {
+    case ExpansionBehavior::AllApplications:
+        return tr("All Applications");
+    case ExpansionBehavior::AllApplicationsWithExeption:
+        return tr("All Applications, except\u2026");
+    case ExpansionBehavior::OnlyTheseApplications:
+        return tr("Only these Applications\u2026");
+    case ExpansionBehavior::Disabled:
+        break;
+    }
+    return tr("No Applications (disable)");
+}
+
+QString title(SourceType source)
+{
+    switch (source) {
+    case SourceType::General:
+        return tr("General");
+    case SourceType::Folders:
+        return tr("Folders");
+    case SourceType::Public:
+        break;
+    }
+    return tr("Public");
+}
+
+HSCategory::HSCategory() : ManagedObject(EntityKind::Category) {}
+
+QString HSCategory::uuid() const
+{
+    return primitiveValue(uuidAttribute).toString();
+}
+
+QString HSCategory::storedTitle() const
+{
+    return primitiveValue(titleAttribute).toString();
+}
+
+QString HSCategory::title()
+{
+    const CategoryType categoryType = type();
+    if (categoryType == CategoryType::Folder || categoryType == CategoryType::Examples) {
+        const QVariant stored = primitiveValue(titleAttribute);
+        return stored.isValid() ? stored.toString() : tr("Untitled");
+    }
+    return ::title(categoryType);
+}
+
+void HSCategory::setTitle(const QString &newTitle)
+{
+    const QVariant stored = primitiveValue(titleAttribute);
+    if (stored.isValid() && stored.toString() == newTitle)
+        return;
+    setValueNotifying(titleAttribute, newTitle);
+    setModifiedDate(QDateTime::currentDateTime());
+}
+
+CategoryType HSCategory::type()
+{
+    const QVariant stored = primitiveValue(typeAttribute);
+    if (!stored.isValid()) {
+        setValueNotifying(typeAttribute, qint64(0));
+        Q_EMIT valueChanged(QStringLiteral("title"));
+        Q_EMIT valueChanged(QStringLiteral("image"));
+        return CategoryType::Folder;
+    }
+    return enumFromRawValue<CategoryType>(stored.toLongLong()).value_or(CategoryType::Folder);
+}
+
+void HSCategory::setType(CategoryType newType)
+{
+    const QVariant stored = primitiveValue(typeAttribute);
+    if (stored.isValid() && stored.toLongLong() == rawValue(newType))
+        return;
+    setValueNotifying(typeAttribute, rawValue(newType));
+    Q_EMIT valueChanged(QStringLiteral("title"));
+    Q_EMIT valueChanged(QStringLiteral("image"));
+    setModifiedDate(QDateTime::currentDateTime());
+}
+
+SourceType HSCategory::sourceType() const
+{
+    return enumFromRawValue<SourceType>(primitiveValue(sourceTypeAttribute).toLongLong()).value_or(SourceType::General);
+}
+
+void HSCategory::setSourceTypePrimitive(SourceType source)
+{
+    setValueNotifying(sourceTypeAttribute, rawValue(source));
+}
+
+QString HSCategory::sourceName() const
+{
+    return ::title(sourceType());
+}
+
+qint64 HSCategory::sort() const
+{
+    return primitiveValue(sortAttribute).toLongLong();
+}
+
+void HSCategory::setSort(qint64 newSort)
+{
+    setValueNotifying(sortAttribute, qint64(qint16(newSort)));
+}
+
+ExpansionBehavior HSCategory::expansionBehavior() const
+{
+    return enumFromRawValue<ExpansionBehavior>(primitiveValue(expansionBehaviorAttribute).toLongLong())
+        .value_or(ExpansionBehavior::AllApplications);
+}
+
+void HSCategory::setExpansionBehavior(ExpansionBehavior behavior)
+{
+    setValueNotifying(expansionBehaviorAttribute, rawValue(behavior));
+}
+
+std::optional<qint64> HSCategory::shortcutKeyCode() const
+{
+    const QVariant stored = primitiveValue(shortcutKeyCodeAttribute);
+    return stored.isValid() ? std::optional<qint64>(stored.toLongLong()) : std::nullopt;
+}
+
+std::optional<quint64> HSCategory::shortcutModifierFlags() const
+{
+    const QVariant stored = primitiveValue(shortcutModifierFlagsAttribute);
+    return stored.isValid() ? std::optional<quint64>(quint64(stored.toLongLong())) : std::nullopt;
+}
+
+void HSCategory::storeShortcutNumber(int attribute, std::optional<qint64> value)
+{
+    const QVariant stored = primitiveValue(attribute);
+    if (stored.isValid() && value && stored.toLongLong() == *value)
+        return;
+    auto *registrar = ServiceRegistry::get<CategoryShortcutRegistrar>();
+    if (stored.isValid() && registrar)
+        registrar->unregisterShortcut(this);
+    if (!stored.isValid() && !value)
+        return;
+    setValueNotifying(attribute, value ? QVariant(*value) : QVariant());
+    Q_EMIT valueChanged(QStringLiteral("shortcutValue"));
+    m_shortcutValue.reset();
+    if (value && registrar)
+        registrar->registerShortcut(this);
+    setModifiedDate(QDateTime::currentDateTime());
+}
+
+void HSCategory::setShortcutKeyCode(std::optional<qint64> keyCode)
+{
+    storeShortcutNumber(shortcutKeyCodeAttribute, keyCode);
+}
+
+void HSCategory::setShortcutModifierFlags(std::optional<quint64> flags)
+{
+    storeShortcutNumber(shortcutModifierFlagsAttribute, flags ? std::optional<qint64>(qint64(*flags)) : std::nullopt);
+}
+
+std::optional<FolderShortcut> HSCategory::shortcutValue()
+{
+    if (!m_shortcutValue) {
+        const auto keyCode = shortcutKeyCode();
+        const auto flags = shortcutModifierFlags();
+        if (keyCode && flags)
+            m_shortcutValue = FolderShortcut{*keyCode, *flags};
+    }
+    return m_shortcutValue;
+}
+
+void HSCategory::setShortcutValue(const std::optional<FolderShortcut> &shortcut)
+{
+    if (!shortcut) {
+        m_shortcutValue.reset();
+        setShortcutModifierFlags(std::nullopt);
+        setShortcutKeyCode(std::nullopt);
+        return;
+    }
+    setShortcutModifierFlags(shortcut->modifierFlags);
+    setShortcutKeyCode(shortcut->keyCode);
+    if (auto *registrar = ServiceRegistry::get<CategoryShortcutRegistrar>())
+        registrar->registerShortcut(this);
+    m_shortcutValue = shortcut;
+}
+
+QDateTime HSCategory::creationDate() const
+{
+    return dateValue(creationDateAttribute);
+}
+
+void HSCategory::setCreationDate(const QDateTime &date)
+{
+    setDateNotifying(creationDateAttribute, date);
+}
+
+QDateTime HSCategory::modifiedDate() const
+{
+    return dateValue(modifiedDateAttribute);
+}
+
+void HSCategory::setModifiedDate(const QDateTime &date)
+{
+    setDateNotifying(modifiedDateAttribute, date);
+}
+
+QList<HSSnippet *> HSCategory::snippets() const
+{
+    return m_snippets;
+}
+
+void HSCategory::setSnippets(const QList<HSSnippet *> &newSnippets)
+{
+    const QList<HSSnippet *> old = m_snippets;
+    for (HSSnippet *snippet : old) {
+        if (!newSnippets.contains(snippet))
+            snippet->setCategoryPrimitive(nullptr);
+    }
+    for (HSSnippet *snippet : newSnippets) {
+        if (snippet->category() != this)
+            snippet->setCategoryPrimitive(this);
+    }
+}
+
+void HSCategory::snippetJoined(HSSnippet *snippet)
+{
+    if (!m_snippets.contains(snippet))
+        m_snippets.append(snippet);
+}
+
+void HSCategory::snippetLeft(HSSnippet *snippet)
+{
+    m_snippets.removeAll(snippet);
+}
+
+QList<HSApp *> HSCategory::allowedApps() const
+{
+    return appsOf(toMany(allowedAppsRelation));
+}
+
+void HSCategory::setAllowedApps(const QList<HSApp *> &apps)
+{
+    setToMany(allowedAppsRelation, QList<ManagedObject *>(apps.begin(), apps.end()));
+}
+
+QList<HSApp *> HSCategory::blockedApps() const
+{
+    return appsOf(toMany(blockedAppsRelation));
+}
+
+void HSCategory::setBlockedApps(const QList<HSApp *> &apps)
+{
+    setToMany(blockedAppsRelation, QList<ManagedObject *>(apps.begin(), apps.end()));
+}
+
+bool HSCategory::allowsApp(HSCategory *folder, const QString &bundleIdentifier)
+{
+    if (!folder)
+        return true;
+    switch (folder->expansionBehavior()) {
+    case ExpansionBehavior::AllApplications:
+    case ExpansionBehavior::AllApplicationsWithExeption:
+        return true;
+    case ExpansionBehavior::OnlyTheseApplications:
+        return holdsBundle(folder->allowedApps(), bundleIdentifier);
+    case ExpansionBehavior::Disabled:
+        break;
+    }
+    return false;
+}
+
+bool HSCategory::blocksApp(HSCategory *folder, const QString &bundleIdentifier)
+{
+    if (!folder || folder->expansionBehavior() != ExpansionBehavior::AllApplicationsWithExeption)
+        return false;
+    return holdsBundle(folder->blockedApps(), bundleIdentifier);
+}
+
+bool HSCategory::sortsBefore(HSCategory *a, HSCategory *b)
+{
+    const auto key = [](HSCategory *category) {
+        return std::tuple(rawValue(category->sourceType()), category->sort(),
+                          category->primitiveValue(typeAttribute).toLongLong());
+    };
+    return key(a) < key(b);
+}
+
+QList<HSCategory *> HSCategory::fetchImportTargets(ManagedObjectContext *context)
+{
+    QList<HSCategory *> targets;
+    for (HSCategory *category : context->objects<HSCategory>()) {
+        const QVariant type = category->primitiveValue(typeAttribute);
+        if (category->sourceType() == SourceType::Folders
+            || (type.isValid() && type.toLongLong() == rawValue(CategoryType::AllSnippets)))
+            targets << category;
+    }
+    std::stable_sort(targets.begin(), targets.end(), &HSCategory::sortsBefore);
+    return targets;
+}
+
+void HSCategory::awakeFromInsert()
+{
+    if (!managedObjectContext() || !managedObjectContext()->isViewContext())
+        return;
+    setPrimitiveValue(uuidAttribute, newUuidString());
+    setDateNotifying(creationDateAttribute, QDateTime::currentDateTime());
+}

@@ -1,0 +1,552 @@
+#include "store/HSSnippet.h"
+
+#include "platform/Log.h"
+#include "platform/ServiceRegistry.h"
+#include "store/AbbreviationIndex.h"
+#include "store/HSCategory.h"
+#include "store/HSUser.h"
+#include "store/ManagedObjectContext.h"
+#include "store/PersistenceController.h"
+#include "store/RichTextCodec.h"
+#include "store/SettingsController.h"
+#include "store/SnippetImage.h"
+#include "store/SnippetTextAttributes.h"
+#include "store/StoreHooks.h"
+#include "store/TextHelpers.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTimer>
+
+#include <limits>
+
+namespace {
+
+QPointer<HSUser> &usageRecord()
+{
+    static QPointer<HSUser> record;
+    return record;
+}
+
+bool isPlainType(SnippetType type)
+{
+    return type == SnippetType::plainText || type == SnippetType::code || type == SnippetType::smart;
+}
+
+std::unique_ptr<QTextDocument> documentOf(const QString &text, const QTextCharFormat &format)
+{
+    auto document = std::make_unique<QTextDocument>();
+    QTextCursor cursor(document.get());
+    cursor.insertText(text, format);
+    return document;
+}
+
+constexpr int kDelayedWorkMs = 100;
+
+} // namespace
+
+HSSnippet::HSSnippet() : ManagedObject(EntityKind::Snippet) {}
+
+HSSnippet::~HSSnippet() = default;
+
+QString HSSnippet::uuid() const
+{
+    return primitiveValue(uuidAttribute).toString();
+}
+
+void HSSnippet::setUuid(const QString &uuid)
+{
+    setValueNotifying(uuidAttribute, uuid);
+}
+
+QString HSSnippet::title()
+{
+    if (m_title)
+        return *m_title;
+    const QString stored = primitiveValue(titleAttribute).toString();
+    if (!stored.isEmpty()) {
+        m_title = stored;
+        return stored;
+    }
+    const QString generated = generatedTitle();
+    setValueNotifying(titleAttribute, generated);
+    m_title = generated;
+    return generated;
+}
+
+void HSSnippet::setTitle(const QString &newTitle)
+{
+    if (primitiveValue(titleAttribute).toString() == newTitle)
+        return;
+    setValueNotifying(titleAttribute, newTitle);
+    m_title = newTitle;
+    touch();
+    Q_EMIT objectChanged();
+    const SnippetSortOption sort = SettingsController::shared().snippetsSortOption();
+    auto *navigation = ServiceRegistry::get<StoreNavigation>();
+    if (navigation && (sort == SnippetSortOption::title || sort == SnippetSortOption::modificationDate)
+        && navigation->selectedSnippets().contains(this))
+        navigation->scrollToSnippet(this);
+}
+
+void HSSnippet::applyTitle(const QString &newTitle)
+{
+    if (!newTitle.isEmpty()) {
+        setTitleIsCustom(true);
+        setTitle(newTitle);
+    } else {
+        setTitleIsCustom(false);
+        setTitle(generatedTitle());
+    }
+}
+
+QString HSSnippet::generatedTitle()
+{
+    if (type() == SnippetType::image)
+        return numberOFImagesString();
+    QString text = plainText();
+    text.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    if (auto *macros = ServiceRegistry::get<SnippetMacroServices>())
+        text = macros->expandedTitleText(text);
+    if (text.isEmpty())
+        return tr("Untitled");
+    return leftCharacters(text, 26);
+}
+
+bool HSSnippet::titleIsCustom() const
+{
+    return primitiveValue(titleIsCustomAttribute).toBool();
+}
+
+void HSSnippet::setTitleIsCustom(bool custom)
+{
+    setValueNotifying(titleIsCustomAttribute, custom);
+}
+
+QString HSSnippet::abbreviation() const
+{
+    return primitiveValue(abbreviationAttribute).toString();
+}
+
+void HSSnippet::setAbbreviation(const QString &newAbbreviation)
+{
+    if (abbreviation() == newAbbreviation)
+        return;
+    setValueNotifying(abbreviationAttribute, newAbbreviation.isEmpty() ? QVariant() : QVariant(newAbbreviation));
+    touch();
+}
+
+SnippetType HSSnippet::type() const
+{
+    const QVariant stored = primitiveValue(formattedAttribute);
+    return enumFromRawValue<SnippetType>(stored.toLongLong()).value_or(SnippetType::plainText);
+}
+
+void HSSnippet::setType(SnippetType newType)
+{
+    const QVariant stored = primitiveValue(formattedAttribute);
+    if (!stored.isValid() || stored.toLongLong() != rawValue(newType)) {
+        const std::optional<QByteArray> archive = text();
+        if (stored.isValid() && archive && archive->isEmpty()) {
+            m_title = newType == SnippetType::smart  ? tr("New AI Prompt")
+                      : newType == SnippetType::code ? tr("New Code")
+                                                     : tr("New Text");
+        }
+        setValueNotifying(formattedAttribute, rawValue(newType));
+    }
+    touch();
+    QTimer::singleShot(kDelayedWorkMs, this, [this] {
+        ManagedObjectContext *view = PersistenceController::shared().context();
+        if (managedObjectContext() != view)
+            return;
+        for (CategoryType category : {CategoryType::AllSnippets, CategoryType::PlainText, CategoryType::Formatted,
+                                      CategoryType::Image, CategoryType::Code, CategoryType::Smart,
+                                      CategoryType::Folder, CategoryType::Trash})
+            PersistenceController::shared().updateNumberOfSnippets(category);
+    });
+}
+
+CaseSensitivityType HSSnippet::caseSensitivityType()
+{
+    if (!primitiveValue(caseSensitivityTypeAttribute).isValid()) {
+        setValueNotifying(caseSensitivityTypeAttribute, qint64(0));
+        return CaseSensitivityType::CaseSensitive;
+    }
+    return storedCaseSensitivityType();
+}
+
+CaseSensitivityType HSSnippet::storedCaseSensitivityType() const
+{
+    return enumFromRawValue<CaseSensitivityType>(primitiveValue(caseSensitivityTypeAttribute).toLongLong())
+        .value_or(CaseSensitivityType::CaseSensitive);
+}
+
+void HSSnippet::setCaseSensitivityType(CaseSensitivityType newType)
+{
+    const QVariant stored = primitiveValue(caseSensitivityTypeAttribute);
+    if (stored.isValid() && stored.toLongLong() == rawValue(newType))
+        return;
+    setValueNotifying(caseSensitivityTypeAttribute, rawValue(newType));
+    touch();
+}
+
+bool HSSnippet::executesAsJavaScript() const
+{
+    return primitiveValue(executesAsJavaScriptAttribute).toBool();
+}
+
+void HSSnippet::setExecutesAsJavaScript(bool executes)
+{
+    setValueNotifying(executesAsJavaScriptAttribute, executes);
+    touch();
+}
+
+qint32 HSSnippet::useCount() const
+{
+    return qint32(primitiveValue(useCountAttribute).toLongLong());
+}
+
+void HSSnippet::incrementUseCount()
+{
+    const qint32 count = useCount();
+    // The counter stops at its largest value rather than wrapping round.
+    if (count < std::numeric_limits<qint32>::max())
+        setValueNotifying(useCountAttribute, qint64(count) + 1);
+    HSUser *record = usageRecord().data();
+    if (record == nullptr || record->isDeleted()) {
+        record = PersistenceController::shared().currentUser();
+        usageRecord() = record;
+    }
+    const qint64 characters = numberOfCharacters();
+    if (record != nullptr) {
+        record->addSavedCharacters(characters);
+        record->setSavedMinutes(record->savedMinutes() + double(characters) / 256.5);
+    }
+    // A tray application rarely gets the input that arms the autosave.
+    PersistenceController::shared().requestSave();
+}
+
+void HSSnippet::resetUsageRecordForTesting()
+{
+    usageRecord().clear();
+}
+
+QString HSSnippet::useCountToolTip() const
+{
+    return tr("This snippet has been used %1 times.").arg(useCount());
+}
+
+HSCategory *HSSnippet::category() const
+{
+    return static_cast<HSCategory *>(toOne(categoryAttribute));
+}
+
+void HSSnippet::setCategoryPrimitive(HSCategory *newCategory)
+{
+    setToOne(categoryAttribute, newCategory);
+}
+
+QDateTime HSSnippet::creationDate() const
+{
+    return dateValue(creationDateAttribute);
+}
+
+void HSSnippet::setCreationDate(const QDateTime &date)
+{
+    setDateNotifying(creationDateAttribute, date);
+}
+
+QDateTime HSSnippet::modifiedDate() const
+{
+    return dateValue(modifiedDateAttribute);
+}
+
+void HSSnippet::setModifiedDate(const QDateTime &date)
+{
+    setDateNotifying(modifiedDateAttribute, date);
+    m_titledFileURL.reset();
+}
+
+void HSSnippet::touch()
+{
+    setModifiedDate(QDateTime::currentDateTime());
+}
+
+QDateTime HSSnippet::deletionDate() const
+{
+    return dateValue(deletionDateAttribute);
+}
+
+void HSSnippet::setDeletionDate(const QDateTime &date)
+{
+    setDateNotifying(deletionDateAttribute, date);
+}
+
+bool HSSnippet::isInTrash() const
+{
+    return primitiveValue(deletionDateAttribute).isValid();
+}
+
+QString HSSnippet::numberOFImagesString() const
+{
+    return primitiveValue(numberOFImagesStringAttribute).toString();
+}
+
+void HSSnippet::setNumberOFImagesString(const QString &text)
+{
+    setValueNotifying(numberOFImagesStringAttribute, text);
+}
+
+QString HSSnippet::plainText()
+{
+    const QVariant stored = primitiveValue(plainTextAttribute);
+    if (stored.isValid())
+        return stored.toString();
+    const std::optional<QByteArray> archive = text();
+    if (!archive)
+        return QString();
+    QString error;
+    const auto *codec = ServiceRegistry::get<RichTextCodec>();
+    const std::optional<QString> derived = codec ? codec->plainText(*archive, &error) : std::nullopt;
+    if (!derived) {
+        Log::line(QStringLiteral("Error: #HzfhrT6  - ") + error);
+        // The fallback is not stored: a later read with a working decoder still finds the text.
+        return tr("Empty");
+    }
+    setPrimitiveValue(plainTextAttribute, *derived);
+    return *derived;
+}
+
+std::optional<QByteArray> HSSnippet::text() const
+{
+    const QVariant stored = primitiveValue(textAttribute);
+    if (!stored.isValid())
+        return std::nullopt;
+    return stored.toByteArray();
+}
+
+void HSSnippet::setText(const std::optional<QByteArray> &rtfd)
+{
+    const std::optional<QByteArray> current = text();
+    if (current && rtfd && *current == *rtfd)
+        return;
+    const QString oldPlainText = plainText();
+    std::optional<QString> newPlainText;
+    const SnippetType snippetType = type();
+    if (!isPlainType(snippetType) && rtfd) {
+        QString error;
+        const auto *codec = ServiceRegistry::get<RichTextCodec>();
+        newPlainText = codec ? codec->plainText(*rtfd, &error) : std::nullopt;
+        if (newPlainText)
+            setValueNotifying(plainTextAttribute, *newPlainText);
+        else
+            Log::error("etrhiunbn", QStringLiteral("The snippet text could not be read: ") + error);
+    }
+    setValueNotifying(textAttribute, rtfd ? QVariant(*rtfd) : QVariant());
+    dropTextCaches();
+    if (newPlainText && *newPlainText == oldPlainText)
+        return;
+    if (snippetType == SnippetType::image)
+        m_textDidChangeSinceLastImagesUpdate = true;
+    touch();
+    if (!titleIsCustom())
+        scheduleTitleRegeneration();
+}
+
+void HSSnippet::setPlainTextForPlainType(const QString &newPlainText)
+{
+    setValueNotifying(plainTextAttribute, newPlainText);
+    setText(std::nullopt);
+}
+
+void HSSnippet::dropTextCaches()
+{
+    m_macroStrings.reset();
+    m_title.reset();
+    m_attributedStringText.reset();
+    m_plainTextWithoutMacroStrings.reset();
+    m_numberOfCharacters = 0;
+    if (!m_doNotResetAttributedStringTextWithAttachmetns)
+        m_attributedStringTextWithAttachmetns.reset();
+    m_doNotResetAttributedStringTextWithAttachmetns = false;
+    m_imagesReadFromCurrentText = false;
+}
+
+void HSSnippet::scheduleTitleRegeneration()
+{
+    QTimer::singleShot(kDelayedWorkMs, this, [this] {
+        setTitleIsCustom(false);
+        setTitle(generatedTitle());
+    });
+}
+
+std::unique_ptr<QTextDocument> HSSnippet::decodedDocument(const char *firstTag, const char *secondTag)
+{
+    const SnippetType snippetType = type();
+    if (isPlainType(snippetType))
+        return documentOf(plainText(), textAttributes(snippetType));
+    const std::optional<QByteArray> archive = text();
+    if (!archive)
+        return documentOf(tr("Empty"), QTextCharFormat());
+    QString error;
+    const auto *codec = ServiceRegistry::get<RichTextCodec>();
+    std::unique_ptr<QTextDocument> document = codec ? codec->readRtfd(*archive, &error) : nullptr;
+    if (!document) {
+        Log::error(firstTag, error + QLatin1Char(' '));
+        Log::error(secondTag, error + QLatin1Char(' '));
+        return documentOf(tr("Empty"), QTextCharFormat());
+    }
+    return document;
+}
+
+QTextDocument *HSSnippet::attributedStringText()
+{
+    if (!m_attributedStringText)
+        m_attributedStringText = decodedDocument("k47Gss", "tuilkrzT");
+    return m_attributedStringText.get();
+}
+
+QTextDocument *HSSnippet::attributedStringTextWithAttachmetns()
+{
+    if (!m_attributedStringTextWithAttachmetns) {
+        std::unique_ptr<QTextDocument> source = decodedDocument("tuzkzukr", "GRhtjr");
+        auto *macros = ServiceRegistry::get<SnippetMacroServices>();
+        m_attributedStringTextWithAttachmetns = macros ? macros->documentWithChips(*source) : std::move(source);
+    }
+    return m_attributedStringTextWithAttachmetns.get();
+}
+
+void HSSnippet::setAttributedStringTextWithAttachmetns(std::unique_ptr<QTextDocument> document)
+{
+    if (!document)
+        return;
+    auto *macros = ServiceRegistry::get<SnippetMacroServices>();
+    std::unique_ptr<QTextDocument> stored =
+        macros ? macros->documentWithMacroStrings(*document) : std::unique_ptr<QTextDocument>(document->clone());
+    m_attributedStringTextWithAttachmetns = std::move(document);
+    m_doNotResetAttributedStringTextWithAttachmetns = true;
+    if (isPlainType(type())) {
+        setValueNotifying(plainTextAttribute, stored->toRawText().replace(QChar::ParagraphSeparator, QLatin1Char('\n')));
+        setText(std::nullopt);
+    } else {
+        setAttributedText(*stored);
+    }
+    m_doNotResetAttributedStringTextWithAttachmetns = false;
+    const SettingsController &settings = SettingsController::shared();
+    if (macros && settings.showMacroReplacementPreviewInSnippetEditor() && settings.showPreviewNextToEditorText())
+        macros->snippetTextEdited(this);
+    Q_EMIT objectChanged();
+}
+
+void HSSnippet::rerenderEditorText()
+{
+    const QVariant modified = primitiveValue(modifiedDateAttribute);
+    m_attributedStringTextWithAttachmetns.reset();
+    m_attributedStringText.reset();
+    std::unique_ptr<QTextDocument> fresh(attributedStringTextWithAttachmetns()->clone());
+    setAttributedStringTextWithAttachmetns(std::move(fresh));
+    setValueNotifying(modifiedDateAttribute, modified);
+}
+
+void HSSnippet::setAttributedText(const QTextDocument &document)
+{
+    const auto *codec = ServiceRegistry::get<RichTextCodec>();
+    const std::optional<QByteArray> archive = codec ? codec->writeRtfd(document) : std::nullopt;
+    if (!archive) {
+        // Keeping the old text is better than storing a text that is lost.
+        Log::error("Hq2vLk8e", QStringLiteral("The text of snippet %1 could not be stored as rich text").arg(uuid()));
+        return;
+    }
+    setText(archive);
+}
+
+QString HSSnippet::plainTextWithoutMacroStrings()
+{
+    if (!m_plainTextWithoutMacroStrings) {
+        auto *macros = ServiceRegistry::get<SnippetMacroServices>();
+        m_plainTextWithoutMacroStrings = macros ? macros->replaceMacrosWithPlaceholders(plainText()) : plainText();
+    }
+    return *m_plainTextWithoutMacroStrings;
+}
+
+void HSSnippet::resetCaches()
+{
+    m_attributedStringText.reset();
+    m_attributedStringTextWithAttachmetns.reset();
+    m_plainTextWithoutMacroStrings.reset();
+    m_title.reset();
+    m_macroStrings.reset();
+    m_numberOfCharacters = 0;
+    m_imagesReadFromCurrentText = false;
+    m_textDidChangeSinceLastImagesUpdate = true;
+}
+
+qint64 HSSnippet::numberOfCharacters()
+{
+    if (m_numberOfCharacters == 0)
+        m_numberOfCharacters = characterCount(plainText());
+    return m_numberOfCharacters;
+}
+
+void HSSnippet::awakeFromInsert()
+{
+    if (!managedObjectContext() || !managedObjectContext()->isViewContext())
+        return;
+    setPrimitiveValue(uuidAttribute, newUuidString());
+    setDateNotifying(creationDateAttribute, QDateTime::currentDateTime());
+    QTimer::singleShot(kDelayedWorkMs, this, [this] { giveInitialText(); });
+}
+
+void HSSnippet::giveInitialText()
+{
+    const SnippetType snippetType = type();
+    if (snippetType == SnippetType::image || isDeleted())
+        return;
+    if (isPlainType(snippetType)) {
+        const QString initial = snippetType == SnippetType::code    ? tr("New Code")
+                                : snippetType == SnippetType::smart ? tr("New AI Prompt")
+                                                                    : tr("New Text");
+        if (!m_title)
+            m_title = initial;
+        if (plainText().isEmpty())
+            setAttributedStringTextWithAttachmetns(documentOf(initial, defaultTextAttributes()));
+        return;
+    }
+    if (!text())
+        setAttributedText(*documentOf(tr("Text"), defaultTextAttributes()));
+}
+
+void HSSnippet::awakeFromFetch()
+{
+    if (!managedObjectContext() || !managedObjectContext()->isViewContext())
+        return;
+    if (uuid().isEmpty())
+        setPrimitiveValue(uuidAttribute, newUuidString());
+    if (!primitiveValue(creationDateAttribute).isValid()) {
+        const QVariant modified = primitiveValue(modifiedDateAttribute);
+        setPrimitiveValue(creationDateAttribute,
+                          modified.isValid() ? modified : QVariant(QDateTime::currentMSecsSinceEpoch()));
+    }
+}
+
+void HSSnippet::primitiveValueDidChange(int index, const QVariant &oldValue)
+{
+    if (index == abbreviationAttribute) {
+        if (ManagedObjectContext *context = managedObjectContext())
+            context->abbreviationIndex().update(this, oldValue.toString(), abbreviation());
+    } else if (index == categoryAttribute) {
+        auto *oldCategory = static_cast<HSCategory *>(oldValue.value<QObject *>());
+        if (oldCategory)
+            oldCategory->snippetLeft(this);
+        if (HSCategory *newCategory = category())
+            newCategory->snippetJoined(this);
+    }
+}
+
+void HSSnippet::willBeRemoved()
+{
+    if (HSCategory *folder = category())
+        folder->snippetLeft(this);
+}

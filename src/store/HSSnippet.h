@@ -1,0 +1,179 @@
+#pragma once
+
+#include "store/ManagedObject.h"
+#include "store/SnippetType.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <optional>
+
+class HSCategory;
+class HSUser;
+class QTextDocument;
+class SnippetImage;
+
+// One snippet (entity "Snippet"): title, abbreviation, type, case rule and
+// script flag, its text in four forms (the plain text that searches use, the
+// RTFD archive of formatted and image snippets, the attributed text that is
+// inserted and the editor's text with macro chips), and its use statistics.
+//
+// Setters that "touch" the record set "modifiedDate" to now. Derived forms
+// are cached until the text changes. Main thread only.
+class HSSnippet : public ManagedObject
+{
+    Q_OBJECT
+
+public:
+    static constexpr EntityKind kEntity = EntityKind::Snippet;
+    enum Attribute {
+        uuidAttribute,
+        titleAttribute,
+        titleIsCustomAttribute,
+        abbreviationAttribute,
+        formattedAttribute,
+        caseSensitivityTypeAttribute,
+        executesAsJavaScriptAttribute,
+        useCountAttribute,
+        creationDateAttribute,
+        modifiedDateAttribute,
+        deletionDateAttribute,
+        plainTextAttribute,
+        textAttribute,
+        numberOFImagesStringAttribute,
+        categoryAttribute,
+    };
+
+    HSSnippet();
+    ~HSSnippet() override;
+
+    QString uuid() const;
+    void setUuid(const QString &uuid);
+
+    // The title; a record without one gets the generated title, stored, at its first read.
+    QString title();
+    void setTitle(const QString &title);
+    // A non-empty title becomes the custom title; an empty one brings back the generated title.
+    void applyTitle(const QString &title);
+    QString generatedTitle();
+    bool titleIsCustom() const;
+    void setTitleIsCustom(bool custom);
+
+    QString abbreviation() const;
+    void setAbbreviation(const QString &abbreviation);
+
+    // A stored code that names no type reads as plain text.
+    SnippetType type() const;
+    void setType(SnippetType type);
+    // A code that names no rule reads as case-sensitive; a missing one is written back as 0.
+    CaseSensitivityType caseSensitivityType();
+    // The rule without writing back (for the lookup).
+    CaseSensitivityType storedCaseSensitivityType() const;
+    void setCaseSensitivityType(CaseSensitivityType type);
+    bool executesAsJavaScript() const;
+    void setExecutesAsJavaScript(bool executes);
+
+    qint32 useCount() const;
+    // One more use: the count and the usage record grow; the record is not touched.
+    void incrementUseCount();
+    QString useCountToolTip() const;
+
+    HSCategory *category() const;
+    // Sets the folder with change notification, without touching.
+    void setCategoryPrimitive(HSCategory *category);
+
+    QDateTime creationDate() const;
+    void setCreationDate(const QDateTime &date);
+    QDateTime modifiedDate() const;
+    // Also forgets the drag-out file.
+    void setModifiedDate(const QDateTime &date);
+    void touch();
+    QDateTime deletionDate() const;
+    void setDeletionDate(const QDateTime &date);
+    bool isInTrash() const;
+
+    QString numberOFImagesString() const;
+    void setNumberOFImagesString(const QString &text);
+
+    // The plain text, macro strings included.
+    QString plainText();
+    // The RTFD archive (formatted and image snippets), or none.
+    std::optional<QByteArray> text() const;
+    // The one place where a text change is committed.
+    void setText(const std::optional<QByteArray> &rtfd);
+    // Stores `plainText` for a plain type (and no archive); used by editors and importers.
+    void setPlainTextForPlainType(const QString &plainText);
+
+    // The text that is inserted. Cached; callers that change it work on a copy.
+    QTextDocument *attributedStringText();
+    // The editor's text, macros as chips. Cached.
+    QTextDocument *attributedStringTextWithAttachmetns();
+    void setAttributedStringTextWithAttachmetns(std::unique_ptr<QTextDocument> document);
+    // Builds the cached editor text again (new text attributes), keeping the modification date.
+    void rerenderEditorText();
+    bool hasCachedEditorText() const { return m_attributedStringTextWithAttachmetns != nullptr; }
+    // Stores a rich text as the snippet's RTFD archive.
+    void setAttributedText(const QTextDocument &document);
+    QString plainTextWithoutMacroStrings();
+    // Drops every cached form.
+    void resetCaches();
+    // Drops the cached title only.
+    void forgetTitle() { m_title.reset(); }
+    // The character count of the plain text (grapheme clusters), cached.
+    qint64 numberOfCharacters();
+
+    // The labelled-macro index keeps the snippet's macro strings here.
+    const std::optional<QStringList> &cachedMacroStrings() const { return m_macroStrings; }
+    void setCachedMacroStrings(const std::optional<QStringList> &strings) { m_macroStrings = strings; }
+
+    // Images of an image snippet (in text order).
+    QList<std::shared_ptr<SnippetImage>> images() const { return m_images; }
+    // Replaces the list; `scheduleImagesUpdate` writes it back.
+    void setImages(const QList<std::shared_ptr<SnippetImage>> &images);
+    void refreshImages();
+    void scheduleImagesUpdate();
+    void updateNumberOfImagesString();
+    void addImage(const QByteArray &data, const QString &mimeType);
+    bool textDidChangeSinceLastImagesUpdate() const { return m_textDidChangeSinceLastImagesUpdate; }
+
+    // The snippet as a file of its own in a private folder, written before
+    // this returns; none with `error` when it could not be written.
+    std::optional<QString> titledFileURL(QString *error = nullptr);
+    // The name of that file, without the extension.
+    static QString fileNameForTitle(const QString &title);
+
+    // The usage record that use counts add to; taken on first use.
+    static void resetUsageRecordForTesting();
+
+Q_SIGNALS:
+    void imagesChanged();
+
+protected:
+    void awakeFromInsert() override;
+    void awakeFromFetch() override;
+    void primitiveValueDidChange(int index, const QVariant &oldValue) override;
+    void willBeRemoved() override;
+
+private:
+    void scheduleTitleRegeneration();
+    void giveInitialText();
+    std::unique_ptr<QTextDocument> decodedDocument(const char *firstTag, const char *secondTag);
+    void dropTextCaches();
+
+    std::optional<QString> m_title;
+    std::unique_ptr<QTextDocument> m_attributedStringText;
+    std::unique_ptr<QTextDocument> m_attributedStringTextWithAttachmetns;
+    bool m_doNotResetAttributedStringTextWithAttachmetns = false;
+    std::optional<QString> m_plainTextWithoutMacroStrings;
+    std::optional<QStringList> m_macroStrings;
+    qint64 m_numberOfCharacters = 0;
+    std::optional<QString> m_titledFileURL;
+    QList<std::shared_ptr<SnippetImage>> m_images;
+    bool m_textDidChangeSinceLastImagesUpdate = true;
+    bool m_updateImagesInTextAtNextChange = true;
+    bool m_imagesReadFromCurrentText = false;
+};

@@ -1,0 +1,105 @@
+// The image list of an image snippet and its synchronisation with the stored text.
+#include "store/HSSnippet.h"
+
+#include "platform/Log.h"
+#include "platform/ServiceRegistry.h"
+#include "store/RichTextCodec.h"
+#include "store/SnippetImage.h"
+
+#include <QTimer>
+
+void HSSnippet::setImages(const QList<std::shared_ptr<SnippetImage>> &newImages)
+{
+    m_images = newImages;
+    Q_EMIT imagesChanged();
+}
+
+void HSSnippet::refreshImages()
+{
+    if (!m_textDidChangeSinceLastImagesUpdate)
+        return;
+    m_textDidChangeSinceLastImagesUpdate = false;
+    const std::optional<QByteArray> archive = text();
+    QList<RichTextAttachment> attachments;
+    if (archive) {
+        const auto *codec = ServiceRegistry::get<RichTextCodec>();
+        QString error = QStringLiteral("no rich-text reader");
+        const auto read = codec ? codec->attachments(*archive, &error) : std::nullopt;
+        if (!read) {
+            // The list stays unread, so that nothing is written back over the images.
+            Log::error("Pf3kS9wd", QStringLiteral("The images of a snippet could not be read: ") + error);
+            m_textDidChangeSinceLastImagesUpdate = true;
+            return;
+        }
+        attachments = *read;
+    }
+    QList<std::shared_ptr<SnippetImage>> list;
+    for (const RichTextAttachment &attachment : attachments) {
+        const auto reused = std::find_if(m_images.begin(), m_images.end(), [&attachment](const auto &image) {
+            return image->imageData() == attachment.data;
+        });
+        const QString mimeType = attachment.mimeType.isEmpty() ? QStringLiteral("image/heic") : attachment.mimeType;
+        list << (reused != m_images.end() ? *reused : std::make_shared<SnippetImage>(mimeType, attachment.data, this));
+    }
+    m_updateImagesInTextAtNextChange = false;
+    setImages(list);
+    scheduleImagesUpdate();
+    m_updateImagesInTextAtNextChange = true;
+    m_imagesReadFromCurrentText = true;
+    updateNumberOfImagesString();
+    Q_EMIT objectChanged();
+}
+
+void HSSnippet::scheduleImagesUpdate()
+{
+    if (!m_updateImagesInTextAtNextChange)
+        return;
+    QTimer::singleShot(100, this, [this] {
+        // A list that was not read from the current text would drop the images it never saw.
+        if (!m_imagesReadFromCurrentText) {
+            Log::warning("Zb7nQe2c", QStringLiteral("image list of snippet %1 is not current; not written").arg(uuid()));
+            return;
+        }
+        updateNumberOfImagesString();
+        QList<RichTextAttachment> attachments;
+        for (const auto &image : m_images)
+            attachments << RichTextAttachment{image->imageData(), image->mimeType()};
+        const auto *codec = ServiceRegistry::get<RichTextCodec>();
+        const auto archive = codec ? codec->rtfdOfAttachments(attachments) : std::nullopt;
+        if (!archive) {
+            Log::error("Wc5hTz1p", QStringLiteral("The images of snippet %1 could not be stored").arg(uuid()));
+            return;
+        }
+        setText(archive);
+        // The stored text is now exactly this list.
+        m_imagesReadFromCurrentText = true;
+        m_textDidChangeSinceLastImagesUpdate = false;
+    });
+}
+
+void HSSnippet::updateNumberOfImagesString()
+{
+    m_title.reset();
+    const auto count = m_images.size();
+    setNumberOFImagesString(count == 1 ? tr("1 image") : tr("%1 images").arg(count));
+}
+
+void HSSnippet::addImage(const QByteArray &data, const QString &mimeType)
+{
+    if (type() != SnippetType::image) {
+        Log::error("jsfgsfpP", title() + QStringLiteral(" is not of format type image"));
+        return;
+    }
+    // Read the images the text holds first: appending to an unread list would lose them.
+    refreshImages();
+    if (!m_imagesReadFromCurrentText && text()) {
+        Log::error("jsfgsfpQ", QStringLiteral("The images of %1 could not be read; the image is not added").arg(title()));
+        return;
+    }
+    m_imagesReadFromCurrentText = true;
+    QList<std::shared_ptr<SnippetImage>> list = m_images;
+    list << std::make_shared<SnippetImage>(mimeType, data, this);
+    setImages(list);
+    Q_EMIT objectChanged();
+    scheduleImagesUpdate();
+}

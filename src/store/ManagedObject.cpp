@@ -1,0 +1,125 @@
+#include "store/ManagedObject.h"
+
+#include "store/ManagedObjectContext.h"
+
+
+
+ManagedObject::ManagedObject(EntityKind entity) : m_entity(entity)
+{
+    m_values.resize(entityDescription(entity).attributes.size());
+    m_toMany.resize(entityDescription(entity).toMany.size());
+    m_blobsLoaded = ~quint32(0);
+}
+
+ManagedObject::~ManagedObject() = default;
+
+QString ManagedObject::objectURI() const
+{
+    if (m_primaryKey == 0)
+        return {};
+    return QStringLiteral("x-zorvan-scrivel://%1/%2").arg(QLatin1String(entity().name)).arg(m_primaryKey);
+}
+
+QStringList ManagedObject::changedKeys() const
+{
+    QStringList keys;
+    const EntityDescription &description = entity();
+    for (size_t i = 0; i < description.attributes.size(); ++i) {
+        if (m_dirty & (1u << i))
+            keys << QLatin1String(description.attributes[i].name);
+    }
+    for (size_t i = 0; i < description.toMany.size(); ++i) {
+        if (m_dirty & (1u << description.toManyBit(int(i))))
+            keys << QLatin1String(description.toMany[i].name);
+    }
+    return keys;
+}
+
+void ManagedObject::loadBlobIfNeeded(int index) const
+{
+    if (m_blobsLoaded & (1u << index))
+        return;
+    m_blobsLoaded |= 1u << index;
+    if (m_context)
+        m_values[size_t(index)] = m_context->loadBlob(this, index);
+}
+
+QVariant ManagedObject::primitiveValue(int index) const
+{
+    loadBlobIfNeeded(index);
+    return m_values[size_t(index)];
+}
+
+void ManagedObject::setPrimitiveValue(int index, const QVariant &value)
+{
+    storeValue(index, value, true);
+}
+
+void ManagedObject::setValueNotifying(int index, const QVariant &value)
+{
+    storeValue(index, value, true);
+    Q_EMIT valueChanged(QLatin1String(entity().attributes[size_t(index)].name));
+}
+
+void ManagedObject::storeValue(int index, const QVariant &value, bool markDirty)
+{
+    loadBlobIfNeeded(index);
+    QVariant &slot = m_values[size_t(index)];
+    QVariant old = std::move(slot);
+    slot = value;
+    if (markDirty && !m_deleted)
+        m_dirty |= 1u << index;
+    primitiveValueDidChange(index, old);
+    if (m_context) {
+        m_context->valueDidChange();
+        if (markDirty)
+            m_context->objectDidChange(this);
+    }
+}
+
+QVariant ManagedObject::value(const QString &key) const
+{
+    const int index = entity().attributeIndex(key);
+    return index < 0 ? QVariant() : primitiveValue(index);
+}
+
+ManagedObject *ManagedObject::toOne(int index) const
+{
+    return static_cast<ManagedObject *>(m_values[size_t(index)].value<QObject *>());
+}
+
+void ManagedObject::setToOne(int index, ManagedObject *target)
+{
+    setValueNotifying(index, target ? QVariant::fromValue<QObject *>(target) : QVariant());
+}
+
+QList<ManagedObject *> ManagedObject::toMany(int relationIndex) const
+{
+    return m_toMany[size_t(relationIndex)];
+}
+
+void ManagedObject::setToMany(int relationIndex, const QList<ManagedObject *> &targets)
+{
+    m_toMany[size_t(relationIndex)] = targets;
+    m_dirty |= 1u << entity().toManyBit(relationIndex);
+    if (m_context) {
+        m_context->valueDidChange();
+        m_context->objectDidChange(this);
+    }
+    Q_EMIT valueChanged(QLatin1String(entity().toMany[size_t(relationIndex)].name));
+}
+
+QDateTime ManagedObject::dateValue(int index) const
+{
+    const QVariant stored = primitiveValue(index);
+    if (!stored.isValid())
+        return {};
+    return QDateTime::fromMSecsSinceEpoch(stored.toLongLong(), Qt::UTC).toLocalTime();
+}
+
+void ManagedObject::setDateNotifying(int index, const QDateTime &date)
+{
+    setValueNotifying(index, date.isValid() ? QVariant(date.toMSecsSinceEpoch()) : QVariant());
+}
+
+void ManagedObject::primitiveValueDidChange(int, const QVariant &) {}

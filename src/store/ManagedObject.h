@@ -1,0 +1,96 @@
+#pragma once
+
+#include "store/EntityDescription.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QObject>
+#include <QVariant>
+
+#include <vector>
+
+class ManagedObjectContext;
+
+// A record of the object store: the values of one row, with change tracking.
+// Records are made and owned by their context; hold them in a QPointer when
+// they may be deleted meanwhile (a deleted record is destroyed after the save
+// that removes it, or when another process's deletion is merged).
+//
+// Values are kept in their column form (see ObjectStore); the record classes
+// give them their types. "With change notification" means through
+// setValueNotifying(), which emits valueChanged(key).
+class ManagedObject : public QObject
+{
+    Q_OBJECT
+
+public:
+    ~ManagedObject() override;
+
+    EntityKind entityKind() const { return m_entity; }
+    const EntityDescription &entity() const { return entityDescription(m_entity); }
+    ManagedObjectContext *managedObjectContext() const { return m_context; }
+
+    // 0 until the record's first save.
+    qint64 primaryKey() const { return m_primaryKey; }
+    // Stable order of records in the store: primary-key order, then insertion order.
+    quint64 storeOrder() const { return m_order; }
+    // "x-zorvan-scrivel://<Entity>/<primary key>", for drag and drop; empty before the first save.
+    QString objectURI() const;
+
+    bool isInserted() const { return m_inserted; }
+    bool isDeleted() const { return m_deleted; }
+    bool hasChanges() const { return m_inserted || m_deleted || m_dirty != 0; }
+    // The names of the attributes and relationships changed since the last save.
+    QStringList changedKeys() const;
+
+    QVariant primitiveValue(int index) const;
+    // Stores without notification (still tracked for the save).
+    void setPrimitiveValue(int index, const QVariant &value);
+    // Stores with change notification: valueChanged(key) follows.
+    void setValueNotifying(int index, const QVariant &value);
+
+    // Access by attribute name, for generic code (duplicates, validated keys).
+    QVariant value(const QString &key) const;
+
+    ManagedObject *toOne(int index) const;
+    void setToOne(int index, ManagedObject *target);
+    QList<ManagedObject *> toMany(int relationIndex) const;
+    void setToMany(int relationIndex, const QList<ManagedObject *> &targets);
+
+    QDateTime dateValue(int index) const;
+    void setDateNotifying(int index, const QDateTime &date);
+
+Q_SIGNALS:
+    // An attribute was changed with change notification.
+    void valueChanged(const QString &key);
+    // Observers should read the record again ("publish an object change").
+    void objectChanged();
+
+protected:
+    explicit ManagedObject(EntityKind entity);
+
+    // Called by the context once the record is registered.
+    virtual void awakeFromInsert() {}
+    virtual void awakeFromFetch() {}
+    // A value changed by any path (setter, merge); the old value is given.
+    virtual void primitiveValueDidChange(int index, const QVariant &oldValue);
+    // The record is about to be removed from its context for good.
+    virtual void willBeRemoved() {}
+
+private:
+    friend class ManagedObjectContext;
+
+    void storeValue(int index, const QVariant &value, bool markDirty);
+    void loadBlobIfNeeded(int index) const;
+
+    EntityKind m_entity;
+    ManagedObjectContext *m_context = nullptr;
+    qint64 m_primaryKey = 0;
+    quint64 m_order = 0; // store order: primary key order, then insertion order
+    mutable std::vector<QVariant> m_values;
+    std::vector<QList<ManagedObject *>> m_toMany;
+    quint32 m_dirty = 0;
+    mutable quint32 m_blobsLoaded = 0;
+    bool m_inserted = false;
+    bool m_deleted = false;
+};

@@ -1,0 +1,397 @@
+#include "store/ManagedObjectContext.h"
+
+#include "store/AbbreviationIndex.h"
+#include "store/ManagedObject.h"
+#include "store/ObjectStore.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr std::array kSaveOrder{EntityKind::Category, EntityKind::App, EntityKind::User, EntityKind::Snippet};
+
+} // namespace
+
+ManagedObjectContext::ManagedObjectContext(ObjectStore *store, bool isViewContext, QObject *parent)
+    : QObject(parent), m_store(store), m_isViewContext(isViewContext), m_author(QString::fromLatin1(kMainAppAuthor)),
+      m_abbreviationIndex(std::make_unique<AbbreviationIndex>())
+{
+}
+
+ManagedObjectContext::~ManagedObjectContext()
+{
+    for (auto &objects : m_objects) {
+        for (ManagedObject *object : objects) {
+            object->m_context = nullptr;
+            delete object;
+        }
+    }
+}
+
+bool ManagedObjectContext::isDeletedObject(const ManagedObject *object)
+{
+    return object->m_deleted;
+}
+
+ManagedObject *ManagedObjectContext::registeredObject(EntityKind kind, qint64 primaryKey) const
+{
+    return m_byKey[size_t(kind)].value(primaryKey);
+}
+
+void ManagedObjectContext::registerObject(ManagedObject *object)
+{
+    ++m_changeGeneration;
+    object->m_context = this;
+    object->m_order = ++m_nextOrder;
+    object->setParent(nullptr);
+    m_objects[size_t(object->m_entity)].push_back(object);
+    if (object->m_primaryKey != 0)
+        m_byKey[size_t(object->m_entity)].insert(object->m_primaryKey, object);
+}
+
+bool ManagedObjectContext::loadAll(QString *error)
+{
+    if (!m_store)
+        return true;
+    for (EntityKind kind : kSaveOrder) {
+        const EntityDescription &description = entityDescription(kind);
+        const bool loaded = m_store->loadAll(
+            kind,
+            [this, kind](qint64 primaryKey, std::vector<QVariant> &&values) {
+                ManagedObject *object = makeRecord(kind);
+                object->m_primaryKey = primaryKey;
+                registerObject(object);
+                applyStoredValues(object, std::move(values), false, {});
+            },
+            error);
+        if (!loaded)
+            return false;
+        for (size_t relation = 0; relation < description.toMany.size(); ++relation) {
+            const EntityKind target = description.toMany[relation].target;
+            m_store->loadJoins(description.toMany[relation], [this, kind, target, relation](qint64 owner, qint64 key) {
+                ManagedObject *ownerObject = registeredObject(kind, owner);
+                ManagedObject *targetObject = registeredObject(target, key);
+                if (ownerObject && targetObject)
+                    ownerObject->m_toMany[relation].append(targetObject);
+            });
+        }
+    }
+    m_lastMergedTransaction = m_store->lastHistoryTransactionId();
+    m_lastDataVersion = m_store->dataVersion().value_or(-1);
+    for (EntityKind kind : kSaveOrder) {
+        for (ManagedObject *object : m_objects[size_t(kind)])
+            object->awakeFromFetch();
+    }
+    return true;
+}
+
+void ManagedObjectContext::applyStoredValues(ManagedObject *object, std::vector<QVariant> &&values, bool onlyClean,
+                                             const QStringList &properties)
+{
+    const EntityDescription &description = object->entity();
+    for (size_t i = 0; i < description.attributes.size(); ++i) {
+        const AttributeDescription &attribute = description.attributes[i];
+        const quint32 bit = 1u << i;
+        if (onlyClean && (object->m_dirty & bit))
+            continue;
+        if (!properties.isEmpty() && !properties.contains(QLatin1String(attribute.name)))
+            continue;
+        if (attribute.kind == AttributeKind::Blob) {
+            // Read again on first use.
+            object->m_blobsLoaded &= ~bit;
+            object->m_values[i] = QVariant();
+            continue;
+        }
+        QVariant value = std::move(values[i]);
+        if (attribute.kind == AttributeKind::ToOne) {
+            ManagedObject *target = value.isValid() ? registeredObject(attribute.target, value.toLongLong()) : nullptr;
+            value = target ? QVariant::fromValue<QObject *>(target) : QVariant();
+        }
+        object->storeValue(int(i), value, false);
+        if (onlyClean)
+            Q_EMIT object->valueChanged(QLatin1String(attribute.name));
+    }
+}
+
+void ManagedObjectContext::insert(ManagedObject *object)
+{
+    object->m_inserted = true;
+    registerObject(object);
+    m_changed.insert(object);
+    object->awakeFromInsert();
+    Q_EMIT objectsDidChange();
+}
+
+void ManagedObjectContext::nullifyRelationshipsTo(ManagedObject *object)
+{
+    for (EntityKind kind : kSaveOrder) {
+        const EntityDescription &description = entityDescription(kind);
+        for (size_t i = 0; i < description.attributes.size(); ++i) {
+            if (description.attributes[i].kind != AttributeKind::ToOne || description.attributes[i].target != object->m_entity)
+                continue;
+            for (ManagedObject *other : m_objects[size_t(kind)]) {
+                if (other->toOne(int(i)) == object)
+                    other->setValueNotifying(int(i), QVariant());
+            }
+        }
+        for (size_t relation = 0; relation < description.toMany.size(); ++relation) {
+            if (description.toMany[relation].target != object->m_entity)
+                continue;
+            for (ManagedObject *other : m_objects[size_t(kind)]) {
+                if (other->m_toMany[relation].contains(object)) {
+                    QList<ManagedObject *> targets = other->m_toMany[relation];
+                    targets.removeAll(object);
+                    other->setToMany(int(relation), targets);
+                }
+            }
+        }
+    }
+}
+
+void ManagedObjectContext::deleteObject(ManagedObject *object)
+{
+    if (!object || object->m_context != this || object->m_deleted)
+        return;
+    nullifyRelationshipsTo(object);
+    // Its own to-one relationships go too, so that inverses forget it.
+    const EntityDescription &description = object->entity();
+    for (size_t i = 0; i < description.attributes.size(); ++i) {
+        if (description.attributes[i].kind == AttributeKind::ToOne && object->toOne(int(i)))
+            object->storeValue(int(i), QVariant(), false);
+    }
+    object->willBeRemoved();
+    if (object->m_inserted) {
+        // Never saved: it simply goes.
+        m_changed.remove(object);
+        removeObject(object);
+    } else {
+        object->m_deleted = true;
+        m_changed.insert(object);
+        ++m_changeGeneration;
+    }
+    Q_EMIT objectsDidChange();
+}
+
+void ManagedObjectContext::removeObject(ManagedObject *object)
+{
+    ++m_changeGeneration;
+    auto &objects = m_objects[size_t(object->m_entity)];
+    objects.erase(std::remove(objects.begin(), objects.end(), object), objects.end());
+    if (object->m_primaryKey != 0)
+        m_byKey[size_t(object->m_entity)].remove(object->m_primaryKey);
+    m_abbreviationIndex->remove(object);
+    m_changed.remove(object);
+    object->m_context = nullptr;
+    object->m_deleted = true;
+    object->deleteLater();
+}
+
+void ManagedObjectContext::objectDidChange(ManagedObject *object)
+{
+    if (object->m_context == this)
+        m_changed.insert(object);
+}
+
+QVariant ManagedObjectContext::loadBlob(const ManagedObject *object, int index)
+{
+    if (!m_store || object->m_primaryKey == 0)
+        return {};
+    const auto blob = m_store->loadBlob(object->m_entity, object->m_primaryKey, index);
+    return blob ? QVariant(*blob) : QVariant();
+}
+
+bool ManagedObjectContext::save(QString *error)
+{
+    if (m_changed.isEmpty())
+        return true;
+    if (!m_store) {
+        *error = m_unavailableReason.isEmpty() ? tr("The snippet store is not open.") : m_unavailableReason;
+        return false;
+    }
+    std::vector<ManagedObject *> changed(m_changed.begin(), m_changed.end());
+    std::sort(changed.begin(), changed.end(), [](const ManagedObject *a, const ManagedObject *b) {
+        if (a->m_entity != b->m_entity)
+            return std::find(kSaveOrder.begin(), kSaveOrder.end(), a->m_entity)
+                   < std::find(kSaveOrder.begin(), kSaveOrder.end(), b->m_entity);
+        return a->m_order < b->m_order;
+    });
+
+    QHash<const ManagedObject *, qint64> newKeys;
+    const auto keyOf = [&newKeys](const ManagedObject *object) -> qint64 {
+        return object->m_primaryKey != 0 ? object->m_primaryKey : newKeys.value(object);
+    };
+    const auto columnValues = [&keyOf](const ManagedObject *object) {
+        std::vector<QVariant> values = object->m_values;
+        const EntityDescription &description = object->entity();
+        for (size_t i = 0; i < values.size(); ++i) {
+            if (description.attributes[i].kind != AttributeKind::ToOne)
+                continue;
+            const ManagedObject *target = object->toOne(int(i));
+            const qint64 key = target ? keyOf(target) : 0;
+            values[i] = key != 0 ? QVariant(key) : QVariant();
+        }
+        return values;
+    };
+
+    if (!m_store->begin(error))
+        return false;
+    QList<HistoryChange> history;
+    bool ok = true;
+    for (ManagedObject *object : changed) {
+        if (!ok)
+            break;
+        HistoryChange change;
+        change.entity = object->m_entity;
+        if (object->m_deleted) {
+            ok = m_store->deleteRow(object->m_entity, object->m_primaryKey, error);
+            change.type = ChangeType::Delete;
+            change.objectId = object->m_primaryKey;
+        } else if (object->m_inserted) {
+            const auto key = m_store->insertRow(object->m_entity, columnValues(object), error);
+            ok = key.has_value();
+            newKeys.insert(object, key.value_or(0));
+            change.type = ChangeType::Insert;
+            change.objectId = key.value_or(0);
+        } else {
+            std::vector<int> dirty;
+            for (size_t i = 0; i < object->m_values.size(); ++i) {
+                if (object->m_dirty & (1u << i))
+                    dirty.push_back(int(i));
+            }
+            ok = m_store->updateRow(object->m_entity, object->m_primaryKey, dirty, columnValues(object), error);
+            change.type = ChangeType::Update;
+            change.objectId = object->m_primaryKey;
+            change.updatedProperties = object->changedKeys();
+        }
+        history << change;
+    }
+    // Join tables once every record has its key.
+    for (ManagedObject *object : changed) {
+        if (!ok || object->m_deleted)
+            continue;
+        const EntityDescription &description = object->entity();
+        for (size_t relation = 0; ok && relation < description.toMany.size(); ++relation) {
+            if (!object->m_inserted && !(object->m_dirty & (1u << description.toManyBit(int(relation)))))
+                continue;
+            QList<qint64> targets;
+            for (const ManagedObject *target : object->m_toMany[relation]) {
+                if (const qint64 key = keyOf(target))
+                    targets << key;
+            }
+            ok = m_store->replaceJoins(description.toMany[relation], keyOf(object), targets, error);
+        }
+    }
+    ok = ok && m_store->addHistory(m_author, history, error).has_value();
+    ok = ok && m_store->commit(error);
+    if (!ok) {
+        m_store->rollback();
+        return false;
+    }
+    m_lastMergedTransaction = std::max(m_lastMergedTransaction, m_store->lastHistoryTransactionId());
+
+    for (ManagedObject *object : changed) {
+        if (object->m_deleted) {
+            removeObject(object);
+            continue;
+        }
+        if (object->m_inserted) {
+            object->m_primaryKey = newKeys.value(object);
+            object->m_inserted = false;
+            m_byKey[size_t(object->m_entity)].insert(object->m_primaryKey, object);
+        }
+        object->m_dirty = 0;
+    }
+    m_changed.clear();
+    Q_EMIT didSave();
+    return true;
+}
+
+bool ManagedObjectContext::storeChangedElsewhere()
+{
+    if (!m_store)
+        return false;
+    const auto version = m_store->dataVersion();
+    return version && *version != m_lastDataVersion;
+}
+
+void ManagedObjectContext::refreshToMany(ManagedObject *object, const QStringList &properties, bool onlyClean)
+{
+    const EntityDescription &description = object->entity();
+    for (size_t relation = 0; relation < description.toMany.size(); ++relation) {
+        const ToManyDescription &toMany = description.toMany[relation];
+        if (!properties.isEmpty() && !properties.contains(QLatin1String(toMany.name)))
+            continue;
+        if (onlyClean && (object->m_dirty & (1u << description.toManyBit(int(relation)))))
+            continue;
+        QList<ManagedObject *> targets;
+        for (qint64 key : m_store->joinTargets(toMany, object->m_primaryKey)) {
+            if (ManagedObject *target = registeredObject(toMany.target, key))
+                targets << target;
+        }
+        object->m_toMany[relation] = targets;
+        Q_EMIT object->valueChanged(QLatin1String(toMany.name));
+    }
+}
+
+QList<HistoryTransaction> ManagedObjectContext::mergeChangesFromOtherWriters()
+{
+    QList<HistoryTransaction> merged;
+    if (!m_store)
+        return merged;
+    m_lastDataVersion = m_store->dataVersion().value_or(-1);
+    const QList<HistoryTransaction> transactions = m_store->historySince(m_lastMergedTransaction);
+    for (const HistoryTransaction &transaction : transactions) {
+        m_lastMergedTransaction = std::max(m_lastMergedTransaction, transaction.id);
+        if (transaction.author != m_author)
+            merged << transaction;
+    }
+    if (merged.isEmpty())
+        return merged;
+
+    // Inserts first, so that relationships between new records resolve.
+    QList<ManagedObject *> insertedHere;
+    for (const HistoryTransaction &transaction : merged) {
+        for (const HistoryChange &change : transaction.changes) {
+            if (change.type != ChangeType::Insert || registeredObject(change.entity, change.objectId))
+                continue;
+            ManagedObject *object = makeRecord(change.entity);
+            object->m_primaryKey = change.objectId;
+            registerObject(object);
+            insertedHere << object;
+        }
+    }
+    QList<ManagedObject *> gone;
+    for (const HistoryTransaction &transaction : merged) {
+        for (const HistoryChange &change : transaction.changes) {
+            ManagedObject *object = registeredObject(change.entity, change.objectId);
+            if (!object || object->m_deleted)
+                continue;
+            if (change.type == ChangeType::Delete) {
+                gone << object;
+                continue;
+            }
+            const bool fresh = insertedHere.contains(object);
+            std::vector<QVariant> values;
+            if (!m_store->loadRow(change.entity, change.objectId, values)) {
+                // Deleted again by a later transaction.
+                if (fresh)
+                    gone << object;
+                continue;
+            }
+            const QStringList properties = fresh ? QStringList() : change.updatedProperties;
+            applyStoredValues(object, std::move(values), !fresh, properties);
+            refreshToMany(object, properties, !fresh);
+            if (!fresh)
+                Q_EMIT object->objectChanged();
+        }
+    }
+    for (ManagedObject *object : gone) {
+        if (object->m_context != this)
+            continue;
+        nullifyRelationshipsTo(object);
+        object->willBeRemoved();
+        removeObject(object);
+    }
+    Q_EMIT objectsDidChange();
+    return merged;
+}

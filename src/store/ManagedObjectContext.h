@@ -1,0 +1,121 @@
+#pragma once
+
+#include "store/EntityDescription.h"
+#include "store/StoreHistory.h"
+
+#include <QHash>
+#include <QObject>
+#include <QSet>
+
+#include <array>
+#include <memory>
+#include <vector>
+
+class AbbreviationIndex;
+class ManagedObject;
+class ObjectStore;
+
+// The main-thread context: an identity map of the store's records, loaded
+// whole at open (blobs on first read), with change tracking. Fetches answer
+// from memory and so see unsaved changes. `save` writes every change in one
+// SQLite transaction with its history rows.
+class ManagedObjectContext : public QObject
+{
+    Q_OBJECT
+
+public:
+    // `store` may be null (a store that could not be opened): the context
+    // then works in memory and every save fails with `unavailableReason`.
+    explicit ManagedObjectContext(ObjectStore *store, bool isViewContext = true, QObject *parent = nullptr);
+    ~ManagedObjectContext() override;
+
+    bool isViewContext() const { return m_isViewContext; }
+    void setUnavailableReason(const QString &reason) { m_unavailableReason = reason; }
+
+    // Reads every record of the store; false with `error` on failure.
+    bool loadAll(QString *error);
+
+    template <typename Record>
+    Record *insertNewObject()
+    {
+        auto *record = new Record();
+        insert(record);
+        return record;
+    }
+    void insert(ManagedObject *object);
+    // Marks for deletion; relationships that point at the record are cleared at once.
+    void deleteObject(ManagedObject *object);
+
+    bool hasChanges() const { return !m_changed.isEmpty(); }
+    // Saves every change; on failure nothing of the changes is lost from memory.
+    bool save(QString *error);
+
+    void setTransactionAuthor(const QString &author) { m_author = author; }
+    QString transactionAuthor() const { return m_author; }
+
+    // The live (not deleted) records of an entity in store order.
+    const std::vector<ManagedObject *> &registeredObjects(EntityKind kind) const
+    {
+        return m_objects[size_t(kind)];
+    }
+    template <typename Record>
+    QList<Record *> objects() const
+    {
+        QList<Record *> result;
+        const auto &all = m_objects[size_t(Record::kEntity)];
+        result.reserve(qsizetype(all.size()));
+        for (ManagedObject *object : all) {
+            if (!isDeletedObject(object))
+                result.append(static_cast<Record *>(object));
+        }
+        return result;
+    }
+    // The record registered under a primary key, without reading the store.
+    ManagedObject *registeredObject(EntityKind kind, qint64 primaryKey) const;
+
+    AbbreviationIndex &abbreviationIndex() { return *m_abbreviationIndex; }
+    // Grows with every change of any record (for caches derived from many records).
+    quint64 changeGeneration() const { return m_changeGeneration; }
+
+    // Merges what other writers committed since the last call: reads their
+    // history rows, refreshes the records (unsaved changes here win, property
+    // by property) and answers the merged transactions.
+    QList<HistoryTransaction> mergeChangesFromOtherWriters();
+    // Whether another connection committed since the last merge (cheap).
+    bool storeChangedElsewhere();
+
+    // Called by the records.
+    QVariant loadBlob(const ManagedObject *object, int index);
+    void objectDidChange(ManagedObject *object);
+    void valueDidChange() { ++m_changeGeneration; }
+
+Q_SIGNALS:
+    // Records were inserted, deleted or merged in.
+    void objectsDidChange();
+    void didSave();
+
+private:
+    static bool isDeletedObject(const ManagedObject *object);
+    void registerObject(ManagedObject *object);
+    void removeObject(ManagedObject *object);
+    void nullifyRelationshipsTo(ManagedObject *object);
+    void applyStoredValues(ManagedObject *object, std::vector<QVariant> &&values, bool onlyClean,
+                           const QStringList &properties);
+    void refreshToMany(ManagedObject *object, const QStringList &properties, bool onlyClean);
+
+    ObjectStore *m_store;
+    bool m_isViewContext;
+    QString m_unavailableReason;
+    QString m_author;
+    std::array<std::vector<ManagedObject *>, kEntityKindCount> m_objects;
+    std::array<QHash<qint64, ManagedObject *>, kEntityKindCount> m_byKey;
+    QSet<ManagedObject *> m_changed;
+    quint64 m_nextOrder = 0;
+    quint64 m_changeGeneration = 0;
+    qint64 m_lastMergedTransaction = 0;
+    qint64 m_lastDataVersion = -1;
+    std::unique_ptr<AbbreviationIndex> m_abbreviationIndex;
+};
+
+// Makes an empty record of an entity (implemented with the record classes).
+ManagedObject *makeRecord(EntityKind kind);

@@ -1,0 +1,72 @@
+#pragma once
+
+#include "store/EntityDescription.h"
+#include "store/SqliteDatabase.h"
+#include "store/StoreHistory.h"
+
+#include <QVariant>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+// The SQLite file behind the object store: schema and migrations, reading
+// rows, one write transaction per save with its history rows, and the
+// history that other processes leave.
+//
+// Values are in their column form: text QString, integers and dates
+// (milliseconds since the epoch) qint64, reals double, booleans bool, blobs
+// QByteArray, to-one relationships the target's primary key (qint64);
+// NULL is an invalid QVariant.
+class ObjectStore
+{
+public:
+    static constexpr int kSchemaVersion = 1;
+
+    ObjectStore() = default;
+    ObjectStore(const ObjectStore &) = delete;
+    ObjectStore &operator=(const ObjectStore &) = delete;
+
+    // Opens the file and brings its schema up to date. Never deletes or
+    // replaces a file it cannot read: it fails with a message instead.
+    bool open(const QString &path, QString *error);
+    bool isOpen() const { return m_db.isOpen(); }
+    QString path() const { return m_path; }
+
+    using RowHandler = std::function<void(qint64 primaryKey, std::vector<QVariant> &&values)>;
+    // Every row of an entity in primary-key order; blob columns are left out (invalid values).
+    bool loadAll(EntityKind kind, const RowHandler &handler, QString *error);
+    // One row (blobs left out); false when it no longer exists.
+    bool loadRow(EntityKind kind, qint64 primaryKey, std::vector<QVariant> &values);
+    std::optional<QByteArray> loadBlob(EntityKind kind, qint64 primaryKey, int attributeIndex);
+    // Every (owner, target) pair of a join table.
+    bool loadJoins(const ToManyDescription &relation, const std::function<void(qint64, qint64)> &handler);
+    QList<qint64> joinTargets(const ToManyDescription &relation, qint64 ownerKey);
+
+    // Writing: begin, any number of changes, then commit (or rollback).
+    bool begin(QString *error);
+    std::optional<qint64> insertRow(EntityKind kind, const std::vector<QVariant> &values, QString *error);
+    bool updateRow(EntityKind kind, qint64 primaryKey, const std::vector<int> &attributes,
+                   const std::vector<QVariant> &values, QString *error);
+    bool deleteRow(EntityKind kind, qint64 primaryKey, QString *error);
+    bool replaceJoins(const ToManyDescription &relation, qint64 ownerKey, const QList<qint64> &targets,
+                      QString *error);
+    // Records the transaction's history rows; answers its identifier.
+    std::optional<qint64> addHistory(const QString &author, const QList<HistoryChange> &changes, QString *error);
+    bool commit(QString *error);
+    void rollback();
+
+    // Changes whenever another connection commits (PRAGMA data_version).
+    std::optional<qint64> dataVersion();
+    qint64 lastHistoryTransactionId();
+    QList<HistoryTransaction> historySince(qint64 transactionId);
+    void purgeHistory(const QDateTime &olderThan);
+
+private:
+    bool createOrMigrateSchema(QString *error);
+    QString columnList(EntityKind kind, bool withBlobs) const;
+    void readRow(const SqliteStatement &statement, EntityKind kind, int firstColumn, std::vector<QVariant> &values) const;
+
+    SqliteDatabase m_db;
+    QString m_path;
+};

@@ -1,0 +1,208 @@
+#include "store/PersistenceController.h"
+
+#include "platform/Log.h"
+#include "platform/Paths.h"
+#include "store/AutoSaveCoordinator.h"
+#include "store/HSSnippet.h"
+#include "store/GroupIDMigrator.h"
+#include "store/ManagedObjectContext.h"
+#include "store/ObjectStore.h"
+#include "store/SnippetTextAttributes.h"
+#include "store/SettingsController.h"
+#include "store/TransactionDeduplicator.h"
+
+#include <QFileInfo>
+#include <QPointer>
+
+namespace {
+
+constexpr auto kStoreFileName = "private.sqlite";
+constexpr int kSaveDelayMs = 3000;
+constexpr int kMergePollMs = 250;
+constexpr qint64 kHistoryKeptSeconds = 604800;
+
+std::unique_ptr<PersistenceController> &instance()
+{
+    static std::unique_ptr<PersistenceController> controller;
+    return controller;
+}
+
+} // namespace
+
+PersistenceController &PersistenceController::shared()
+{
+    auto &controller = instance();
+    if (!controller)
+        controller.reset(new PersistenceController());
+    return *controller;
+}
+
+void PersistenceController::resetForTesting()
+{
+    instance().reset();
+}
+
+PersistenceController::PersistenceController()
+{
+    m_saveTimer.setSingleShot(true);
+    m_saveTimer.setInterval(kSaveDelayMs);
+    connect(&m_saveTimer, &QTimer::timeout, this, [this] { save(); });
+    m_mergeTimer.setInterval(kMergePollMs);
+    connect(&m_mergeTimer, &QTimer::timeout, this, [this] {
+        if (m_context && m_context->storeChangedElsewhere())
+            mergeRemoteChanges();
+    });
+    // A new editor font size re-renders the editor texts that are shown, keeping their dates.
+    connect(&SettingsController::shared(), &SettingsController::editorFontSizeChanged, this, [this] {
+        updateDefaultTextAttributes();
+        rerenderCachedEditorTexts();
+    });
+}
+
+PersistenceController::~PersistenceController()
+{
+    m_context.reset();
+    m_store.reset();
+}
+
+QString PersistenceController::applicationDocumentsDirectory()
+{
+    return Paths::applicationDocumentsDirectory();
+}
+
+QString PersistenceController::storePath()
+{
+    if (m_storePath.isEmpty()) {
+        const QString container = Paths::groupContainer(GroupIDMigrator::shared().macGroupID);
+        if (!container.isEmpty())
+            m_storePath = container + QLatin1Char('/') + QLatin1String(kStoreFileName);
+    }
+    return m_storePath;
+}
+
+void PersistenceController::ensureLoaded()
+{
+    if (!m_context)
+        openStore();
+}
+
+void PersistenceController::openStore()
+{
+    QTimer::singleShot(4500, this, &PersistenceController::logDatabasePaths);
+    GroupIDMigrator &migrator = GroupIDMigrator::shared();
+    if (!migrator.migrationHasBeenDoneBefore() && migrator.oldVersionExists())
+        migrator.migrate();
+
+    const QString path = storePath();
+    QString error;
+    if (path.isEmpty()) {
+        error = tr("The folder of the snippet store could not be created in %1.").arg(Paths::dataHome());
+    } else {
+        if (!QFileInfo::exists(path))
+            GroupIDMigrator::copyOlderStore(path);
+        m_store = std::make_unique<ObjectStore>();
+        if (!m_store->open(path, &error))
+            m_store.reset();
+    }
+    m_context = std::make_unique<ManagedObjectContext>(m_store.get(), true);
+    if (m_store && !m_context->loadAll(&error)) {
+        m_context = std::make_unique<ManagedObjectContext>(nullptr, true);
+        m_store.reset();
+    }
+    if (!m_store) {
+        // The file is left exactly as it is; nothing is saved over it.
+        m_openError = tr("The snippet store at %1 could not be opened: %2. Your snippets are not changed on disk; "
+                         "changes made now cannot be saved.")
+                          .arg(path, error);
+        m_context->setUnavailableReason(m_openError);
+        Log::error("bT4rWq0s", QStringLiteral("###persistentContainer: Failed to load persistent stores:") + error);
+        QTimer::singleShot(0, this, [this] { Q_EMIT storeOpenFailed(m_openError); });
+    }
+}
+
+ManagedObjectContext *PersistenceController::context()
+{
+    ensureLoaded();
+    if (m_autosave)
+        m_autosave->rearm();
+    return m_context.get();
+}
+
+bool PersistenceController::isStoreAvailable()
+{
+    ensureLoaded();
+    return m_store != nullptr;
+}
+
+void PersistenceController::armAutosave()
+{
+    ensureLoaded();
+    if (!m_autosave) {
+        QPointer<PersistenceController> self(this);
+        m_autosave = std::make_unique<AutoSaveCoordinator>(3.0, [self] {
+            if (self)
+                self->save();
+        });
+    }
+}
+
+bool PersistenceController::save()
+{
+    ManagedObjectContext *current = context();
+    if (!current->hasChanges())
+        return true;
+    QString error;
+    if (current->save(&error)) {
+        m_saveFailureReported = false;
+        return true;
+    }
+    Log::error("u0RzLk3e", QStringLiteral("Unresolved error ") + error);
+    if (!m_saveFailureReported) {
+        m_saveFailureReported = true;
+        Q_EMIT saveFailed(tr("Your changes could not be saved: %1. They are kept and saved again with the next "
+                             "change.")
+                              .arg(error));
+    }
+    return false;
+}
+
+void PersistenceController::requestSave()
+{
+    m_saveTimer.start();
+}
+
+void PersistenceController::logDatabasePaths()
+{
+    Log::line(QStringLiteral("Old DB path: ") + applicationDocumentsDirectory() + QStringLiteral("/Zorvan_Scrivels.sqlite"));
+    if (!storePath().isEmpty())
+        Log::line(QStringLiteral("New DB path: ") + storePath());
+}
+
+void PersistenceController::startHistoryMerging()
+{
+    ensureLoaded();
+    if (m_store)
+        m_store->purgeHistory(QDateTime::currentDateTimeUtc().addSecs(-kHistoryKeptSeconds));
+    m_mergeTimer.start();
+}
+
+QList<HistoryTransaction> PersistenceController::mergeRemoteChanges()
+{
+    ensureLoaded();
+    const QList<HistoryTransaction> merged = m_context->mergeChangesFromOtherWriters();
+    if (!merged.isEmpty()) {
+        TransactionDeduplicator().process(merged);
+        Q_EMIT remoteChangesMerged();
+    }
+    return merged;
+}
+
+void PersistenceController::rerenderCachedEditorTexts()
+{
+    if (!m_context)
+        return;
+    for (HSSnippet *snippet : m_context->objects<HSSnippet>()) {
+        if (snippet->hasCachedEditorText())
+            snippet->rerenderEditorText();
+    }
+}

@@ -1,0 +1,156 @@
+#pragma once
+
+#include "store/CategoryType.h"
+
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QTimer>
+#include <QUrl>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class AutoSaveCoordinator;
+class HSCategory;
+class HSSnippet;
+class HSUser;
+class ManagedObjectContext;
+class ObjectStore;
+struct HistoryTransaction;
+
+// The owner of the snippet store: "private.sqlite" in the group container,
+// loaded whole on first use, its main-thread context, saving, and the
+// collection operations (fetches, new records, moves, trash, counts,
+// duplicates, import dispatch, the abbreviation lookup and validation).
+// Main thread only.
+class PersistenceController : public QObject
+{
+    Q_OBJECT
+
+public:
+    static PersistenceController &shared();
+    // Drops the instance; the next use opens the store afresh (tests).
+    static void resetForTesting();
+
+    // The context; every access re-arms the autosave (its countdown restarts
+    // with the next input). The first access opens and loads the store.
+    ManagedObjectContext *context();
+    // Whether the store file is open; when it is not, `storeOpenError` says why.
+    bool isStoreAvailable();
+    QString storeOpenError() const { return m_openError; }
+    QString storePath();
+    static QString applicationDocumentsDirectory();
+
+    // Saves when there are changes; false (logged, reported once through
+    // `saveFailed`) when the save failed. Unsaved changes stay in memory.
+    bool save();
+    // One save 3 s after the last request.
+    void requestSave();
+    void logDatabasePaths();
+    // Saves at once on resign-active and quit, and 3 s after the last input.
+    void armAutosave();
+
+    // Merging what another process (the share tool) saved: polls for its
+    // commits, merges its history rows and runs the history hook.
+    void startHistoryMerging();
+    // Merges at once; answers the merged transactions (tests, timers).
+    QList<HistoryTransaction> mergeRemoteChanges();
+
+    // Fetches and new records.
+    HSCategory *fetchCategoryByUUID(const QString &uuid);
+    // The first folder whose attribute `key` equals `value` (compared as
+    // text); with `create`, a new folder of the Folders section when none does.
+    // An unknown attribute name is refused (logged, none).
+    HSCategory *fetchOrCreateCategory(const QString &key, bool create, const QString &value);
+    QList<HSSnippet *> allSnippets();
+    int numberOfSnippets(HSCategory *folder, CategoryType type);
+    bool hasSnippets();
+    using SnippetOrder = std::function<bool(HSSnippet *, HSSnippet *)>;
+    QList<HSSnippet *> snippetsInCategory(HSCategory *folder, std::optional<CategoryType> type,
+                                          const SnippetOrder &order = {});
+    HSSnippet *fetchSnippetByUUID(const QString &uuid);
+    HSUser *currentUser();
+    HSCategory *newFolder(const QList<HSSnippet *> &snippets);
+    HSSnippet *newSnippet(HSCategory *folder, std::optional<CategoryType> type);
+    HSCategory *newFolderFromSelection(const QList<HSSnippet *> &snippets);
+    // Whether a snippet belongs to a category (the category's predicate).
+    static bool categoryContains(CategoryType type, HSCategory *folder, HSSnippet *snippet);
+
+    // Counts of the built-in categories, as the sidebar shows them.
+    int publishedNumberOfSnippets(CategoryType type) const { return m_publishedCounts.value(type, 0); }
+    void updateNumberOfSnippets(CategoryType type);
+    void resetNumberOfSnippets(HSCategory *folder);
+
+    // Moves and trash.
+    void moveToTrash(const QList<HSSnippet *> &snippets);
+    void moveSnippets(const QList<HSSnippet *> &snippets, HSCategory *target);
+    void dropSnippet(HSSnippet *snippet, HSCategory *folder, std::optional<CategoryType> type);
+    void deletePermanently(const QList<HSSnippet *> &snippets);
+    void emptyTrash();
+
+    // Import dispatch of opened and chosen files.
+    void importFiles(const QStringList &paths, bool importAsPlainText);
+    void importFile(const QList<QUrl> &files, bool importAsPlainText);
+
+    // Duplicates.
+    QList<HSSnippet *> duplicateSnippets(const QList<HSSnippet *> &snippets);
+    void removeDuplicateSnippets(HSCategory *folder, std::optional<CategoryType> type);
+    void scheduleDuplicateFolderCleanup();
+    void removeDuplicateFolders();
+
+    // The snippet a typed word stands for, from memory only.
+    HSSnippet *snippetForAbbreviation(const QString &typed);
+    // None when `abbreviation` may be stored on `snippet` (none: a new
+    // snippet); otherwise the message to show. Trashed holders lose it.
+    std::optional<QString> validateAbbreviation(const QString &abbreviation, HSSnippet *snippet);
+    // With the last-symbol trigger: the abbreviation of another snippet that
+    // is a proper prefix of `abbreviation`, or none.
+    std::optional<QString> conflictingSnippets(const QString &abbreviation, HSSnippet *snippet);
+
+Q_SIGNALS:
+    // A built-in category's count changed.
+    void numberOfSnippetsChanged(CategoryType type, int count);
+    // A folder's cached count was dropped: views showing it read it again.
+    void folderCountReset(HSCategory *folder);
+    // A save failed; sent once until a save succeeds again.
+    void saveFailed(const QString &message);
+    // The store could not be opened; the application runs without saving.
+    void storeOpenFailed(const QString &message);
+    // Changes of another process were merged into the context.
+    void remoteChangesMerged();
+
+public:
+    ~PersistenceController() override;
+
+private:
+    // Every counted category's size from one pass over the snippets, kept until a record changes.
+    struct CategoryTally {
+        quint64 generation = ~quint64(0);
+        QHash<CategoryType, int> counts;
+    };
+
+    PersistenceController();
+    void ensureLoaded();
+    void openStore();
+    const CategoryTally &tally();
+    void setPublishedCount(CategoryType type, int count);
+    void moveSnippetToFolder(HSSnippet *snippet, HSCategory *folder);
+    void rerenderCachedEditorTexts();
+    void showImportWindowLater(const QList<QUrl> &files, bool importAsPlainText);
+    void importBackupFiles(const QList<QUrl> &files, bool importAsPlainText);
+
+    std::unique_ptr<ObjectStore> m_store;
+    std::unique_ptr<ManagedObjectContext> m_context;
+    std::unique_ptr<AutoSaveCoordinator> m_autosave;
+    QTimer m_saveTimer;
+    QTimer m_mergeTimer;
+    QString m_storePath;
+    QString m_openError;
+    bool m_saveFailureReported = false;
+    QHash<CategoryType, int> m_publishedCounts;
+    std::unique_ptr<CategoryTally> m_tally;
+};

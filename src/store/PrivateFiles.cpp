@@ -1,0 +1,61 @@
+#include "store/PrivateFiles.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStandardPaths>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// A folder of ours: created 0700 when missing, refused when it is a link or belongs to someone else.
+bool ensurePrivateFolder(const QString &path)
+{
+    const QByteArray encoded = QFile::encodeName(path);
+    if (::mkdir(encoded.constData(), 0700) != 0 && errno != EEXIST)
+        return false;
+    struct stat info {};
+    if (::lstat(encoded.constData(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != ::getuid())
+        return false;
+    if ((info.st_mode & 0077) != 0 && ::chmod(encoded.constData(), 0700) != 0)
+        return false;
+    return true;
+}
+
+} // namespace
+
+namespace PrivateFiles {
+
+QString folder(const QString &name)
+{
+    QString base = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (base.isEmpty())
+        base = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
+    if (base.isEmpty() || !QDir().mkpath(base))
+        return {};
+    const QString application = base + QStringLiteral("/zorvan-scrivel");
+    if (!ensurePrivateFolder(application))
+        return {};
+    if (name.isEmpty())
+        return application;
+    const QString path = application + QLatin1Char('/') + name;
+    return ensurePrivateFolder(path) ? path : QString();
+}
+
+bool writeFile(const QString &path, const QByteArray &data, QString *error)
+{
+    if (QFileInfo(path).isSymLink()) {
+        *error = QStringLiteral("%1 is a symbolic link").arg(path);
+        return false;
+    }
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit()) {
+        *error = file.errorString();
+        return false;
+    }
+    return true;
+}
+
+} // namespace PrivateFiles

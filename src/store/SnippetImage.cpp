@@ -1,0 +1,64 @@
+#include "store/SnippetImage.h"
+
+#include "platform/Log.h"
+#include "store/HSSnippet.h"
+#include "store/PrivateFiles.h"
+#include "store/TextHelpers.h"
+
+#include <QCoreApplication>
+#include <QMetaObject>
+#include <QMimeDatabase>
+#include <QThreadPool>
+
+SnippetImage::SnippetImage(const QString &mimeType, const QByteArray &imageData, HSSnippet *snippet)
+    : m_mimeType(mimeType), m_imageData(imageData), m_snippet(snippet)
+{
+    loadImage(imageData);
+}
+
+void SnippetImage::loadImage(const QByteArray &data)
+{
+    QPointer<SnippetImage> self(this);
+    QThreadPool::globalInstance()->start([self, data] {
+        QImage decoded;
+        decoded.loadFromData(data);
+        // Published on the main thread, where the image object lives and may be gone by now.
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [self, decoded] { publish(self.data(), decoded); }, Qt::QueuedConnection);
+    });
+}
+
+void SnippetImage::publish(SnippetImage *image, const QImage &decoded)
+{
+    if (image == nullptr)
+        return;
+    image->m_image = decoded;
+    image->m_loaded = true;
+    Q_EMIT image->imageLoaded();
+}
+
+QString SnippetImage::fileURL() const
+{
+    const QString folder = PrivateFiles::folder(QStringLiteral("images"));
+    QString suffix = QMimeDatabase().mimeTypeForName(m_mimeType).preferredSuffix();
+    if (suffix.isEmpty())
+        suffix = QStringLiteral("heic");
+    if (folder.isEmpty()) {
+        Log::error("rifjdb", QStringLiteral("no private folder for image files"));
+        return {};
+    }
+    const QString path = folder + QLatin1Char('/') + newUuidString() + QLatin1Char('.') + suffix;
+    QString error;
+    if (!PrivateFiles::writeFile(path, m_imageData, &error)) {
+        Log::error("rifjdb", error);
+        return {};
+    }
+    return path;
+}
+
+bool SnippetImage::operator==(const SnippetImage &other) const
+{
+    if (m_image.isNull() || other.m_image.isNull())
+        return m_image.isNull() && other.m_image.isNull();
+    return m_image.cacheKey() == other.m_image.cacheKey();
+}

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QByteArray>
+#include <QImage>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+class HSSnippet;
+
+// One image of an image snippet: its file bytes as stored in the snippet's
+// text, its MIME type, and the picture, decoded in the background.
+class SnippetImage : public QObject
+{
+    Q_OBJECT
+
+public:
+    // Starts decoding `imageData`.
+    SnippetImage(const QString &mimeType, const QByteArray &imageData, HSSnippet *snippet);
+
+    QString mimeType() const { return m_mimeType; }
+    QByteArray imageData() const { return m_imageData; }
+    HSSnippet *snippet() const { return m_snippet; }
+    // Null until decoding has finished (or when the data is no picture).
+    QImage image() const { return m_image; }
+    bool isLoaded() const { return m_loaded; }
+    bool isAnimated() const { return m_mimeType == QLatin1String("image/gif"); }
+
+    // Writes the bytes to a new file in a private temporary folder; an empty string on failure.
+    QString fileURL() const;
+
+    // Both without a picture, or both with the same picture object.
+    bool operator==(const SnippetImage &other) const;
+
+Q_SIGNALS:
+    void imageLoaded();
+
+private:
+    void loadImage(const QByteArray &data);
+    static void publish(SnippetImage *image, const QImage &decoded);
+
+    QString m_mimeType;
+    QByteArray m_imageData;
+    QPointer<HSSnippet> m_snippet;
+    QImage m_image;
+    bool m_loaded = false;
+};

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "store/EntityDescription.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+// The transaction authors of the two programs that write the store.
+inline constexpr auto kMainAppAuthor = "main_app";
+inline constexpr auto kShareExtensionAuthor = "snippets_share_extension";
+
+enum class ChangeType { Insert = 0, Update = 1, Delete = 2 };
+
+// One changed record of a saved transaction.
+struct HistoryChange {
+    EntityKind entity = EntityKind::Snippet;
+    qint64 objectId = 0; // the record's primary key
+    ChangeType type = ChangeType::Update;
+    QStringList updatedProperties; // updates only
+};
+
+// One save, as the history rows record it.
+struct HistoryTransaction {
+    qint64 id = 0;
+    QString author;
+    QDateTime timestamp;
+    QList<HistoryChange> changes;
+};

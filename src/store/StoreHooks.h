@@ -1,0 +1,76 @@
+#pragma once
+
+#include "store/CategorySelection.h"
+
+#include <QList>
+#include <QString>
+#include <QUrl>
+
+#include <memory>
+#include <optional>
+
+class HSCategory;
+class HSSnippet;
+class ManagedObjectContext;
+class QTextDocument;
+
+// What the store asks of higher layers. Each is an interface that the layer
+// which owns it installs in the ServiceRegistry at start-up; while none is
+// installed the store does without (tests install fakes).
+
+// The main window's shared models (navigation, list, sheets, window manager).
+class StoreNavigation
+{
+public:
+    virtual ~StoreNavigation() = default;
+    virtual QList<HSSnippet *> selectedSnippets() const = 0;
+    virtual void setSelectedSnippets(const QList<HSSnippet *> &snippets) = 0;
+    virtual std::optional<CategorySelection> categorySelection() const = 0;
+    virtual void setCategorySelection(const CategorySelection &selection) = 0;
+    // The snippet list scrolls to this snippet (`scrollToNextSelection`).
+    virtual void scrollToSnippet(HSSnippet *snippet) = 0;
+    // Opens the folder settings sheet on a folder that was just made.
+    virtual void editNewFolder(HSCategory *folder) = 0;
+    // Gives the shared editor text view the keyboard focus, when it has a window.
+    virtual void focusEditor() = 0;
+};
+
+// The import window and the importer of the transfer layer.
+class SnippetImportHandler
+{
+public:
+    virtual ~SnippetImportHandler() = default;
+    // Opens the import window listing `files`; false when it cannot be shown.
+    virtual bool showImportWindow(const QList<QUrl> &files, bool importAsPlainText) = 0;
+    // Imports straight into `target` (none: no folder); answers the new snippets.
+    virtual QList<HSSnippet *> importSnippets(HSCategory *target, const QList<QUrl> &files, bool importAsPlainText,
+                                              ManagedObjectContext *context) = 0;
+    // Tells the user that nothing could be imported (the system beep).
+    virtual void beep() = 0;
+};
+
+// The folder shortcuts of the status-bar menu layer.
+class CategoryShortcutRegistrar
+{
+public:
+    virtual ~CategoryShortcutRegistrar() = default;
+    virtual void registerShortcut(HSCategory *folder) = 0;
+    virtual void unregisterShortcut(HSCategory *folder) = 0;
+};
+
+// The macro engine's services for snippet texts.
+class SnippetMacroServices
+{
+public:
+    virtual ~SnippetMacroServices() = default;
+    // The text with date macros expanded and input macros as their default text (titles).
+    virtual QString expandedTitleText(const QString &plainText) = 0;
+    // The text with every macro replaced by its placeholder.
+    virtual QString replaceMacrosWithPlaceholders(const QString &plainText) = 0;
+    // A copy of `document` with macro strings shown as chips (editor text).
+    virtual std::unique_ptr<QTextDocument> documentWithChips(const QTextDocument &document) = 0;
+    // A copy of `document` with every chip replaced by its macro string.
+    virtual std::unique_ptr<QTextDocument> documentWithMacroStrings(const QTextDocument &document) = 0;
+    // The editor text of `snippet` changed: refresh the preview when it is shown.
+    virtual void snippetTextEdited(HSSnippet *snippet) = 0;
+};

@@ -1,0 +1,136 @@
+#include "StoreTestSupport.h"
+
+#include "store/HSCategory.h"
+#include "store/HSSnippet.h"
+#include "store/HSUser.h"
+#include "store/ManagedObjectContext.h"
+#include "store/PersistenceController.h"
+#include "store/SqliteDatabase.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QSignalSpy>
+
+namespace {
+
+class PersistenceBasicsTest : public StoreTest
+{
+};
+
+TEST_F(PersistenceBasicsTest, SnippetsAndFoldersSurviveAReopen)
+{
+    HSSnippet *snippet = makeSnippet(QStringLiteral("sig"), 1, QStringLiteral("Best regards"));
+    HSCategory *folder = controller().newFolder({snippet});
+    const QString uuid = snippet->uuid();
+    ASSERT_FALSE(uuid.isEmpty());
+    ASSERT_TRUE(controller().save());
+    EXPECT_FALSE(controller().context()->hasChanges());
+    EXPECT_EQ(folder->title(), QStringLiteral("Untitled"));
+
+    reopen();
+    HSSnippet *loaded = controller().fetchSnippetByUUID(uuid);
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(loaded->plainText(), QStringLiteral("Best regards"));
+    EXPECT_EQ(loaded->abbreviation(), QStringLiteral("sig"));
+    EXPECT_EQ(loaded->storedCaseSensitivityType(), CaseSensitivityType::IgnoreCase);
+    ASSERT_NE(loaded->category(), nullptr);
+    EXPECT_EQ(loaded->category()->title(), QStringLiteral("Untitled"));
+    EXPECT_EQ(loaded->category()->snippets(), QList<HSSnippet *>{loaded});
+    EXPECT_TRUE(loaded->creationDate().isValid());
+}
+
+TEST_F(PersistenceBasicsTest, DataIsReadableWithPlainSql)
+{
+    makeSnippet(QStringLiteral("addr"), 0, QStringLiteral("Main Street 1"));
+    ASSERT_TRUE(controller().save());
+
+    SqliteDatabase db;
+    ASSERT_TRUE(db.open(storeFile()));
+    auto statement = db.prepare(QStringLiteral("SELECT abbreviation, plainText, formatted FROM Snippet;"));
+    ASSERT_TRUE(statement.next());
+    EXPECT_EQ(statement.text(0), QStringLiteral("addr"));
+    EXPECT_EQ(statement.text(1), QStringLiteral("Main Street 1"));
+    EXPECT_EQ(statement.integer(2), 0);
+    statement.reset();
+    auto history = db.prepare(QStringLiteral("SELECT author FROM HistoryTransaction;"));
+    ASSERT_TRUE(history.next());
+    EXPECT_EQ(history.text(0), QStringLiteral("main_app"));
+}
+
+TEST_F(PersistenceBasicsTest, DeletedSnippetIsGoneAfterSave)
+{
+    HSSnippet *snippet = makeSnippet(QStringLiteral("gone"));
+    ASSERT_TRUE(controller().save());
+    const QString uuid = snippet->uuid();
+    controller().context()->deleteObject(snippet);
+    EXPECT_EQ(controller().fetchSnippetByUUID(uuid), nullptr) << "fetches see unsaved deletions";
+    ASSERT_TRUE(controller().save());
+    reopen();
+    EXPECT_EQ(controller().fetchSnippetByUUID(uuid), nullptr);
+    EXPECT_EQ(controller().snippetForAbbreviation(QStringLiteral("gone")), nullptr);
+}
+
+TEST_F(PersistenceBasicsTest, UnreadableStoreIsReportedAndNeverOverwritten)
+{
+    QDir().mkpath(QFileInfo(storeFile()).absolutePath());
+    QFile file(storeFile());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    const QByteArray garbage(4096, 'x');
+    file.write(garbage);
+    file.close();
+
+    EXPECT_FALSE(controller().isStoreAvailable());
+    EXPECT_FALSE(controller().storeOpenError().isEmpty());
+    QSignalSpy failures(&controller(), &PersistenceController::saveFailed);
+    makeSnippet(QStringLiteral("new"));
+    EXPECT_FALSE(controller().save());
+    EXPECT_FALSE(controller().save());
+    EXPECT_EQ(failures.count(), 1) << "a failing save is reported once";
+    EXPECT_TRUE(controller().context()->hasChanges()) << "the changes stay in memory";
+
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), garbage);
+}
+
+TEST_F(PersistenceBasicsTest, FailedSaveKeepsChangesAndSucceedsLater)
+{
+    makeSnippet(QStringLiteral("first"));
+    ASSERT_TRUE(controller().save());
+    // Another connection holds the write lock longer than the busy timeout allows.
+    SqliteDatabase blocker;
+    ASSERT_TRUE(blocker.open(storeFile()));
+    ASSERT_TRUE(blocker.exec(QStringLiteral("PRAGMA busy_timeout = 0; BEGIN IMMEDIATE;")));
+    controller().context(); // loaded
+    HSSnippet *second = makeSnippet(QStringLiteral("second"));
+    QSignalSpy failures(&controller(), &PersistenceController::saveFailed);
+    QElapsedTimer timer;
+    timer.start();
+    EXPECT_FALSE(controller().save());
+    EXPECT_EQ(failures.count(), 1);
+    ASSERT_TRUE(blocker.exec(QStringLiteral("ROLLBACK;")));
+    EXPECT_TRUE(controller().save());
+    EXPECT_GT(second->primaryKey(), 0);
+    reopen();
+    EXPECT_NE(controller().snippetForAbbreviation(QStringLiteral("second")), nullptr);
+}
+
+TEST_F(PersistenceBasicsTest, CurrentUserMergesDuplicatesOnePerCall)
+{
+    ManagedObjectContext *context = controller().context();
+    for (int i = 1; i <= 3; ++i) {
+        auto *user = context->insertNewObject<HSUser>();
+        user->setSavedChars(i * 100);
+        user->setSavedMinutes(i);
+        user->setWordsPerMinute(qint16(i));
+    }
+    controller().currentUser();
+    HSUser *user = controller().currentUser();
+    ASSERT_EQ(context->objects<HSUser>().size(), 1);
+    EXPECT_EQ(user->savedChars(), 600);
+    EXPECT_DOUBLE_EQ(user->savedMinutes(), 6);
+    EXPECT_EQ(user->wordsPerMinute(), 6);
+}
+
+} // namespace
