@@ -1,10 +1,10 @@
 #pragma once
 
 #include "store/CategoryType.h"
+#include "store/HSCategory.h"
 
 #include <QPointer>
 
-class HSCategory;
 
 // The main window's selection: one folder or one built-in category.
 struct CategorySelection {

@@ -7,7 +7,7 @@
 #include "store/HSUser.h"
 #include "store/ManagedObjectContext.h"
 #include "store/PersistenceController.h"
-#include "store/RichTextCodec.h"
+#include "store/SnippetRichText.h"
 #include "store/SettingsController.h"
 #include "store/SnippetImage.h"
 #include "store/SnippetTextAttributes.h"
@@ -308,8 +308,7 @@ QString HSSnippet::plainText()
     if (!archive)
         return QString();
     QString error;
-    const auto *codec = ServiceRegistry::get<RichTextCodec>();
-    const std::optional<QString> derived = codec ? codec->plainText(*archive, &error) : std::nullopt;
+    const std::optional<QString> derived = SnippetRichText::plainText(*archive, &error);
     if (!derived) {
         Log::line(QStringLiteral("Error: #HzfhrT6  - ") + error);
         // The fallback is not stored: a later read with a working decoder still finds the text.
@@ -337,8 +336,7 @@ void HSSnippet::setText(const std::optional<QByteArray> &rtfd)
     const SnippetType snippetType = type();
     if (!isPlainType(snippetType) && rtfd) {
         QString error;
-        const auto *codec = ServiceRegistry::get<RichTextCodec>();
-        newPlainText = codec ? codec->plainText(*rtfd, &error) : std::nullopt;
+        newPlainText = SnippetRichText::plainText(*rtfd, &error);
         if (newPlainText)
             setValueNotifying(plainTextAttribute, *newPlainText);
         else
@@ -391,8 +389,7 @@ std::unique_ptr<QTextDocument> HSSnippet::decodedDocument(const char *firstTag, 
     if (!archive)
         return documentOf(tr("Empty"), QTextCharFormat());
     QString error;
-    const auto *codec = ServiceRegistry::get<RichTextCodec>();
-    std::unique_ptr<QTextDocument> document = codec ? codec->readRtfd(*archive, &error) : nullptr;
+    std::unique_ptr<QTextDocument> document = SnippetRichText::read(*archive, &error);
     if (!document) {
         Log::error(firstTag, error + QLatin1Char(' '));
         Log::error(secondTag, error + QLatin1Char(' '));
@@ -452,9 +449,8 @@ void HSSnippet::rerenderEditorText()
 
 void HSSnippet::setAttributedText(const QTextDocument &document)
 {
-    const auto *codec = ServiceRegistry::get<RichTextCodec>();
-    const std::optional<QByteArray> archive = codec ? codec->writeRtfd(document) : std::nullopt;
-    if (!archive) {
+    const QByteArray archive = SnippetRichText::write(document);
+    if (archive.isEmpty()) {
         // Keeping the old text is better than storing a text that is lost.
         Log::error("Hq2vLk8e", QStringLiteral("The text of snippet %1 could not be stored as rich text").arg(uuid()));
         return;

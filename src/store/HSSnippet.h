@@ -137,7 +137,8 @@ public:
     void refreshImages();
     void scheduleImagesUpdate();
     void updateNumberOfImagesString();
-    void addImage(const QByteArray &data, const QString &mimeType);
+    // `fileType` is a uniform type identifier ("public.png").
+    void addImage(const QByteArray &data, const QString &fileType);
     bool textDidChangeSinceLastImagesUpdate() const { return m_textDidChangeSinceLastImagesUpdate; }
 
     // The snippet as a file of its own in a private folder, written before

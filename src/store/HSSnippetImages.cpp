@@ -2,8 +2,7 @@
 #include "store/HSSnippet.h"
 
 #include "platform/Log.h"
-#include "platform/ServiceRegistry.h"
-#include "store/RichTextCodec.h"
+#include "store/SnippetRichText.h"
 #include "store/SnippetImage.h"
 
 #include <QTimer>
@@ -20,11 +19,10 @@ void HSSnippet::refreshImages()
         return;
     m_textDidChangeSinceLastImagesUpdate = false;
     const std::optional<QByteArray> archive = text();
-    QList<RichTextAttachment> attachments;
+    QList<TextAttachment> attachments;
     if (archive) {
-        const auto *codec = ServiceRegistry::get<RichTextCodec>();
-        QString error = QStringLiteral("no rich-text reader");
-        const auto read = codec ? codec->attachments(*archive, &error) : std::nullopt;
+        QString error;
+        const auto read = SnippetRichText::attachments(*archive, &error);
         if (!read) {
             // The list stays unread, so that nothing is written back over the images.
             Log::error("Pf3kS9wd", QStringLiteral("The images of a snippet could not be read: ") + error);
@@ -34,12 +32,16 @@ void HSSnippet::refreshImages()
         attachments = *read;
     }
     QList<std::shared_ptr<SnippetImage>> list;
-    for (const RichTextAttachment &attachment : attachments) {
+    for (const TextAttachment &attachment : attachments) {
+        if (attachment.contents.isEmpty())
+            continue;
         const auto reused = std::find_if(m_images.begin(), m_images.end(), [&attachment](const auto &image) {
-            return image->imageData() == attachment.data;
+            return image->imageData() == attachment.contents;
         });
-        const QString mimeType = attachment.mimeType.isEmpty() ? QStringLiteral("image/heic") : attachment.mimeType;
-        list << (reused != m_images.end() ? *reused : std::make_shared<SnippetImage>(mimeType, attachment.data, this));
+        const QString fileType = attachment.fileType.isEmpty() ? QString::fromLatin1(UniformType::heic)
+                                                               : attachment.fileType;
+        list << (reused != m_images.end() ? *reused
+                                          : std::make_shared<SnippetImage>(fileType, attachment.contents, this));
     }
     m_updateImagesInTextAtNextChange = false;
     setImages(list);
@@ -61,12 +63,15 @@ void HSSnippet::scheduleImagesUpdate()
             return;
         }
         updateNumberOfImagesString();
-        QList<RichTextAttachment> attachments;
-        for (const auto &image : m_images)
-            attachments << RichTextAttachment{image->imageData(), image->mimeType()};
-        const auto *codec = ServiceRegistry::get<RichTextCodec>();
-        const auto archive = codec ? codec->rtfdOfAttachments(attachments) : std::nullopt;
-        if (!archive) {
+        QList<TextAttachment> attachments;
+        for (const auto &image : m_images) {
+            const QString extension = UniformType::preferredExtension(image->fileType());
+            attachments << TextAttachment{image->imageData(),
+                                          QStringLiteral("Image%1.%2").arg(attachments.size() + 1).arg(extension),
+                                          image->fileType(), {}};
+        }
+        const QByteArray archive = SnippetRichText::archiveOfAttachments(attachments);
+        if (archive.isEmpty()) {
             Log::error("Wc5hTz1p", QStringLiteral("The images of snippet %1 could not be stored").arg(uuid()));
             return;
         }
@@ -84,7 +89,7 @@ void HSSnippet::updateNumberOfImagesString()
     setNumberOFImagesString(count == 1 ? tr("1 image") : tr("%1 images").arg(count));
 }
 
-void HSSnippet::addImage(const QByteArray &data, const QString &mimeType)
+void HSSnippet::addImage(const QByteArray &data, const QString &fileType)
 {
     if (type() != SnippetType::image) {
         Log::error("jsfgsfpP", title() + QStringLiteral(" is not of format type image"));
@@ -98,7 +103,7 @@ void HSSnippet::addImage(const QByteArray &data, const QString &mimeType)
     }
     m_imagesReadFromCurrentText = true;
     QList<std::shared_ptr<SnippetImage>> list = m_images;
-    list << std::make_shared<SnippetImage>(mimeType, data, this);
+    list << std::make_shared<SnippetImage>(fileType, data, this);
     setImages(list);
     Q_EMIT objectChanged();
     scheduleImagesUpdate();

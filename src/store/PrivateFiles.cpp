@@ -38,10 +38,15 @@ QString folder(const QString &name)
     const QString application = base + QStringLiteral("/zorvan-scrivel");
     if (!ensurePrivateFolder(application))
         return {};
-    if (name.isEmpty())
-        return application;
-    const QString path = application + QLatin1Char('/') + name;
-    return ensurePrivateFolder(path) ? path : QString();
+    QString path = application;
+    for (const QString &component : name.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
+        if (component == QLatin1String("..") || component == QLatin1String("."))
+            return {};
+        path += QLatin1Char('/') + component;
+        if (!ensurePrivateFolder(path))
+            return {};
+    }
+    return path;
 }
 
 bool writeFile(const QString &path, const QByteArray &data, QString *error)

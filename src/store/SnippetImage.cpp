@@ -1,17 +1,17 @@
 #include "store/SnippetImage.h"
 
 #include "platform/Log.h"
+#include "platform/richtext/TextAttachment.h"
 #include "store/HSSnippet.h"
 #include "store/PrivateFiles.h"
 #include "store/TextHelpers.h"
 
 #include <QCoreApplication>
 #include <QMetaObject>
-#include <QMimeDatabase>
 #include <QThreadPool>
 
-SnippetImage::SnippetImage(const QString &mimeType, const QByteArray &imageData, HSSnippet *snippet)
-    : m_mimeType(mimeType), m_imageData(imageData), m_snippet(snippet)
+SnippetImage::SnippetImage(const QString &fileType, const QByteArray &imageData, HSSnippet *snippet)
+    : m_fileType(fileType), m_imageData(imageData), m_snippet(snippet)
 {
     loadImage(imageData);
 }
@@ -40,7 +40,7 @@ void SnippetImage::publish(SnippetImage *image, const QImage &decoded)
 QString SnippetImage::fileURL() const
 {
     const QString folder = PrivateFiles::folder(QStringLiteral("images"));
-    QString suffix = QMimeDatabase().mimeTypeForName(m_mimeType).preferredSuffix();
+    QString suffix = UniformType::preferredExtension(m_fileType);
     if (suffix.isEmpty())
         suffix = QStringLiteral("heic");
     if (folder.isEmpty()) {
@@ -61,4 +61,9 @@ bool SnippetImage::operator==(const SnippetImage &other) const
     if (m_image.isNull() || other.m_image.isNull())
         return m_image.isNull() && other.m_image.isNull();
     return m_image.cacheKey() == other.m_image.cacheKey();
+}
+
+bool SnippetImage::isAnimated() const
+{
+    return m_fileType == QLatin1String(UniformType::gif);
 }

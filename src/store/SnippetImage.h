@@ -9,22 +9,22 @@
 class HSSnippet;
 
 // One image of an image snippet: its file bytes as stored in the snippet's
-// text, its MIME type, and the picture, decoded in the background.
+// text, its uniform type ("public.png"), and the picture, decoded in the background.
 class SnippetImage : public QObject
 {
     Q_OBJECT
 
 public:
     // Starts decoding `imageData`.
-    SnippetImage(const QString &mimeType, const QByteArray &imageData, HSSnippet *snippet);
+    SnippetImage(const QString &fileType, const QByteArray &imageData, HSSnippet *snippet);
 
-    QString mimeType() const { return m_mimeType; }
+    QString fileType() const { return m_fileType; }
     QByteArray imageData() const { return m_imageData; }
     HSSnippet *snippet() const { return m_snippet; }
     // Null until decoding has finished (or when the data is no picture).
     QImage image() const { return m_image; }
     bool isLoaded() const { return m_loaded; }
-    bool isAnimated() const { return m_mimeType == QLatin1String("image/gif"); }
+    bool isAnimated() const;
 
     // Writes the bytes to a new file in a private temporary folder; an empty string on failure.
     QString fileURL() const;
@@ -39,7 +39,7 @@ private:
     void loadImage(const QByteArray &data);
     static void publish(SnippetImage *image, const QImage &decoded);
 
-    QString m_mimeType;
+    QString m_fileType;
     QByteArray m_imageData;
     QPointer<HSSnippet> m_snippet;
     QImage m_image;

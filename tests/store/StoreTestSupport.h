@@ -2,8 +2,6 @@
 
 #include "support/TestEnvironment.h"
 
-#include "store/RichTextCodec.h"
-
 #include <QString>
 
 class HSSnippet;
@@ -24,16 +22,5 @@ protected:
     HSSnippet *makeSnippet(const QString &abbreviation, int caseRule = 0, const QString &text = QString());
 };
 
-// A stand-in for the rich-text layer: an "archive" is "FAKERTFD" followed by
-// the document's HTML, with attachments as "<mime>\n<base64>" lines after a
-// separator line.
-class FakeRichTextCodec : public RichTextCodec
-{
-public:
-    static QByteArray archiveOfText(const QString &text);
-    std::unique_ptr<QTextDocument> readRtfd(const QByteArray &rtfd, QString *error) const override;
-    std::optional<QByteArray> writeRtfd(const QTextDocument &document) const override;
-    std::optional<QString> plainText(const QByteArray &rtfd, QString *error) const override;
-    std::optional<QList<RichTextAttachment>> attachments(const QByteArray &rtfd, QString *error) const override;
-    std::optional<QByteArray> rtfdOfAttachments(const QList<RichTextAttachment> &attachments) const override;
-};
+// An RTFD archive of a plain text.
+QByteArray rtfdOfText(const QString &text);

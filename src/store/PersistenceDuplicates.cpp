@@ -1,0 +1,173 @@
+// Duplicating snippets and removing duplicate snippets and folders.
+#include "store/PersistenceController.h"
+
+#include "platform/Log.h"
+#include "platform/ServiceRegistry.h"
+#include "store/HSCategory.h"
+#include "store/HSSnippet.h"
+#include "store/ManagedObjectContext.h"
+#include "store/StoreHooks.h"
+
+#include <QSet>
+#include <QTimer>
+
+#include <map>
+#include <tuple>
+
+namespace {
+
+// Empty text, or nothing but attachments: two such snippets say nothing about each other.
+bool hasComparableText(const QString &plainText)
+{
+    for (QChar character : plainText) {
+        if (character != QChar(0xFFFC) && !character.isSpace())
+            return true;
+    }
+    return false;
+}
+
+QString describe(const QList<HSSnippet *> &snippets)
+{
+    QStringList items;
+    for (HSSnippet *snippet : snippets)
+        items << QStringLiteral("<HSSnippet: %1 \"%2\">").arg(snippet->uuid(), snippet->title());
+    return QStringLiteral("{(") + items.join(QStringLiteral(", ")) + QStringLiteral(")}");
+}
+
+void moveAllSnippets(HSCategory *from, HSCategory *to)
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    for (HSSnippet *snippet : from->snippets()) {
+        snippet->setCategoryPrimitive(to);
+        snippet->setModifiedDate(now);
+    }
+}
+
+// Newest first; records without a creation date count as oldest.
+QList<HSCategory *> newestFirst(QList<HSCategory *> categories)
+{
+    std::stable_sort(categories.begin(), categories.end(), [](HSCategory *a, HSCategory *b) {
+        return a->creationDate() > b->creationDate();
+    });
+    return categories;
+}
+
+void mergeIntoNewest(QList<HSCategory *> group, ManagedObjectContext *context, bool logDeletion)
+{
+    while (group.size() > 1) {
+        HSCategory *newest = group.first();
+        HSCategory *oldest = group.takeLast();
+        moveAllSnippets(oldest, newest);
+        if (logDeletion)
+            Log::line(QStringLiteral("Deleting duplicate folder <HSCategory: %1 \"%2\">")
+                          .arg(oldest->uuid(), oldest->storedTitle()));
+        context->deleteObject(oldest);
+    }
+}
+
+} // namespace
+
+QList<HSSnippet *> PersistenceController::duplicateSnippets(const QList<HSSnippet *> &snippets)
+{
+    ManagedObjectContext *current = context();
+    const EntityDescription &entity = entityDescription(EntityKind::Snippet);
+    const QSet<QString> notCopied{QStringLiteral("abbreviation"), QStringLiteral("useCount"), QStringLiteral("uuid"),
+                                  QStringLiteral("creationDate"), QStringLiteral("title"), QStringLiteral("category")};
+    QList<HSSnippet *> copies;
+    QList<HSCategory *> folders;
+    for (HSSnippet *source : snippets) {
+        auto *copy = current->insertNewObject<HSSnippet>();
+        for (size_t i = 0; i < entity.attributes.size(); ++i) {
+            if (!notCopied.contains(QLatin1String(entity.attributes[i].name)))
+                copy->setValueNotifying(int(i), source->primitiveValue(int(i)));
+        }
+        const QVariant storedTitle = source->primitiveValue(HSSnippet::titleAttribute);
+        if (storedTitle.isValid() && !storedTitle.toString().isEmpty())
+            copy->setValueNotifying(HSSnippet::titleAttribute, storedTitle);
+        copy->setCategoryPrimitive(source->category());
+        copies << copy;
+        if (source->category() && !folders.contains(source->category()))
+            folders << source->category();
+    }
+    save();
+    if (auto *navigation = ServiceRegistry::get<StoreNavigation>()) {
+        navigation->setSelectedSnippets(copies);
+        if (!copies.isEmpty())
+            navigation->scrollToSnippet(copies.first());
+    }
+    for (HSCategory *folder : folders)
+        resetNumberOfSnippets(folder);
+    return copies;
+}
+
+void PersistenceController::removeDuplicateSnippets(HSCategory *folder, std::optional<CategoryType> type)
+{
+    // Live snippets only, alike in type, text, formatting and images and script flag.
+    using Key = std::tuple<qint64, QString, QByteArray, bool>;
+    std::map<Key, QList<HSSnippet *>> groups;
+    for (HSSnippet *snippet : snippetsInCategory(folder, type)) {
+        if (snippet->isInTrash())
+            continue;
+        const QString plainText = snippet->plainText();
+        if (!hasComparableText(plainText))
+            continue;
+        const Key key{rawValue(snippet->type()), plainText, snippet->text().value_or(QByteArray()),
+                      snippet->executesAsJavaScript()};
+        groups[key] << snippet;
+    }
+    QList<HSSnippet *> removed;
+    for (const auto &[key, group] : groups) {
+        if (group.size() < 2)
+            continue;
+        HSSnippet *kept = group.last();
+        for (HSSnippet *snippet : group) {
+            if (!snippet->abbreviation().isEmpty()) {
+                kept = snippet;
+                break;
+            }
+        }
+        for (HSSnippet *snippet : group) {
+            if (snippet != kept)
+                removed << snippet;
+        }
+    }
+    Log::line(QStringLiteral("Removing the followng duplicates: ") + describe(removed));
+    moveToTrash(removed);
+}
+
+void PersistenceController::scheduleDuplicateFolderCleanup()
+{
+    QTimer::singleShot(500, this, &PersistenceController::removeDuplicateFolders);
+}
+
+void PersistenceController::removeDuplicateFolders()
+{
+    ManagedObjectContext *current = context();
+    const QList<HSCategory *> all = current->objects<HSCategory>();
+    const auto ofType = [&all](CategoryType type) {
+        QList<HSCategory *> matching;
+        for (HSCategory *category : all) {
+            const QVariant stored = category->primitiveValue(HSCategory::typeAttribute);
+            if (stored.isValid() && stored.toLongLong() == rawValue(type))
+                matching << category;
+        }
+        return newestFirst(matching);
+    };
+    for (CategoryType type : {CategoryType::AllSnippets, CategoryType::Code, CategoryType::Image,
+                              CategoryType::PlainText, CategoryType::Macros, CategoryType::Trash,
+                              CategoryType::Formatted, CategoryType::Popular})
+        mergeIntoNewest(ofType(type), current, false);
+
+    const QList<HSCategory *> folders = ofType(CategoryType::Folder);
+    QList<QString> titles;
+    QHash<QString, QList<HSCategory *>> byTitle;
+    for (HSCategory *folder : folders) {
+        const QVariant stored = folder->primitiveValue(HSCategory::titleAttribute);
+        const QString title = stored.isValid() ? stored.toString() : tr("Untitled");
+        if (!byTitle.contains(title))
+            titles << title;
+        byTitle[title] << folder;
+    }
+    for (const QString &title : titles)
+        mergeIntoNewest(byTitle.value(title), current, true);
+}

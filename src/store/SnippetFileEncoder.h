@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <optional>
+
+class HSSnippet;
+
+// The own one-snippet file: an XML property list of one snippet with the keys
+// "uuid" (a new one each time), "title", "text" (RTFD), "formatted",
+// "abbreviation", "executesAsJavaScript" and "caseSensitivityType".
+namespace SnippetFileEncoder {
+
+std::optional<QByteArray> encode(HSSnippet &snippet, QString *error);
+
+} // namespace SnippetFileEncoder

@@ -1,0 +1,198 @@
+#include "StoreTestSupport.h"
+
+#include "platform/ServiceRegistry.h"
+#include "store/HSCategory.h"
+#include "store/HSSnippet.h"
+#include "store/ManagedObjectContext.h"
+#include "store/PersistenceController.h"
+#include "store/SettingsController.h"
+#include "store/StoreHooks.h"
+
+namespace {
+
+class RecordingImport : public SnippetImportHandler
+{
+public:
+    bool showImportWindow(const QList<QUrl> &files, bool) override
+    {
+        shown = files;
+        return true;
+    }
+    QList<HSSnippet *> importSnippets(HSCategory *, const QList<QUrl> &files, bool, ManagedObjectContext *) override
+    {
+        imported = files;
+        return {};
+    }
+    void beep() override { ++beeps; }
+    QList<QUrl> shown;
+    QList<QUrl> imported;
+    int beeps = 0;
+};
+
+class CollectionTest : public StoreTest
+{
+};
+
+TEST_F(CollectionTest, TrashMovesAndCountsStayInStep)
+{
+    HSSnippet *a = makeSnippet(QStringLiteral("a"));
+    HSSnippet *b = makeSnippet(QStringLiteral("b"));
+    HSCategory *folder = controller().newFolder({a});
+    folder->setNumberOfSnippets(1);
+
+    controller().moveToTrash({a});
+    EXPECT_TRUE(a->isInTrash());
+    EXPECT_EQ(a->category(), nullptr) << "a trashed snippet keeps no folder";
+    EXPECT_EQ(folder->numberOfSnippets(), std::nullopt) << "the old folder's count is reset";
+    EXPECT_EQ(controller().publishedNumberOfSnippets(CategoryType::AllSnippets), 1);
+    EXPECT_EQ(controller().publishedNumberOfSnippets(CategoryType::Trash), 1);
+
+    controller().moveSnippets({a}, folder);
+    EXPECT_FALSE(a->isInTrash());
+    EXPECT_EQ(a->category(), folder);
+
+    b->setType(SnippetType::formatted);
+    HSCategory *plainRow = controller().context()->insertNewObject<HSCategory>();
+    plainRow->setType(CategoryType::PlainText);
+    controller().dropSnippet(b, plainRow, std::nullopt);
+    EXPECT_EQ(b->type(), SnippetType::plainText);
+
+    controller().dropSnippet(a, nullptr, CategoryType::AllSnippets);
+    EXPECT_EQ(a->category(), nullptr);
+    controller().moveToTrash({a});
+    controller().dropSnippet(a, nullptr, CategoryType::Smart);
+    EXPECT_FALSE(a->isInTrash()) << "a drop on Smart only restores";
+
+    controller().moveToTrash({a, b});
+    controller().emptyTrash();
+    EXPECT_TRUE(controller().allSnippets().isEmpty());
+    ASSERT_TRUE(controller().save());
+    EXPECT_FALSE(controller().hasSnippets());
+}
+
+TEST_F(CollectionTest, CountsOfEveryCategory)
+{
+    makeSnippet(QStringLiteral("p"));
+    makeSnippet(QStringLiteral("c"))->setType(SnippetType::code);
+    HSSnippet *used = makeSnippet(QStringLiteral("u"));
+    used->incrementUseCount();
+    controller().moveToTrash({makeSnippet(QStringLiteral("t"))});
+    EXPECT_EQ(controller().numberOfSnippets(nullptr, CategoryType::AllSnippets), 3);
+    EXPECT_EQ(controller().numberOfSnippets(nullptr, CategoryType::PlainText), 2);
+    EXPECT_EQ(controller().numberOfSnippets(nullptr, CategoryType::Code), 1);
+    EXPECT_EQ(controller().numberOfSnippets(nullptr, CategoryType::Popular), 1);
+    EXPECT_EQ(controller().numberOfSnippets(nullptr, CategoryType::Trash), 1);
+    EXPECT_EQ(controller().numberOfSnippets(nullptr, CategoryType::Examples), 0);
+    controller().updateNumberOfSnippets(CategoryType::Popular); // only a warning
+    EXPECT_EQ(controller().publishedNumberOfSnippets(CategoryType::Popular), 0);
+}
+
+TEST_F(CollectionTest, NewFolderTitlesAreNumbered)
+{
+    EXPECT_EQ(controller().newFolder({})->storedTitle(), QStringLiteral("Untitled"));
+    controller().newFolder({})->setTitle(QStringLiteral("Untitled 2"));
+    EXPECT_EQ(controller().newFolder({})->storedTitle(), QStringLiteral("Untitled 3"));
+    EXPECT_EQ(controller().newFolder({})->storedTitle(), QStringLiteral("Untitled 4"));
+}
+
+TEST_F(CollectionTest, FetchOrCreateCategoryMatchesExactlyAndRefusesUnknownKeys)
+{
+    const QString tricky = QStringLiteral("My \"quoted\" \\ folder' OR 1=1");
+    HSCategory *made = controller().fetchOrCreateCategory(QStringLiteral("title"), true, tricky);
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->sourceType(), SourceType::Folders);
+    EXPECT_EQ(controller().fetchOrCreateCategory(QStringLiteral("title"), false, tricky), made);
+    EXPECT_EQ(controller().fetchOrCreateCategory(QStringLiteral("title) OR (1=1"), true, tricky), nullptr);
+    reopen();
+    EXPECT_NE(controller().fetchOrCreateCategory(QStringLiteral("title"), false, tricky), nullptr);
+}
+
+TEST_F(CollectionTest, NewSnippetTakesTheTypeOfItsCategory)
+{
+    EXPECT_EQ(controller().newSnippet(nullptr, CategoryType::Code)->type(), SnippetType::code);
+    SettingsController::shared().setSnippetFormat(SnippetType::smart);
+    EXPECT_EQ(controller().newSnippet(nullptr, CategoryType::PlainText)->type(), SnippetType::smart);
+    HSSnippet *fresh = controller().newSnippet(nullptr, CategoryType::Popular);
+    EXPECT_EQ(fresh->type(), SnippetType::smart);
+    EXPECT_FALSE(controller().context()->hasChanges()) << "newSnippet saves";
+    EXPECT_TRUE(waitUntil([&] { return fresh->plainText() == QStringLiteral("New AI Prompt"); }, 2000));
+}
+
+TEST_F(CollectionTest, RemoveDuplicatesKeepsLiveSnippetsAndComparesWholeContent)
+{
+    HSSnippet *first = makeSnippet(QStringLiteral("x1"), 0, QStringLiteral("same"));
+    first->setAbbreviation(QString());
+    HSSnippet *withAbbreviation = makeSnippet(QStringLiteral("keep"), 0, QStringLiteral("same"));
+    HSSnippet *third = makeSnippet(QStringLiteral("x3"), 0, QStringLiteral("same"));
+    third->setAbbreviation(QString());
+    HSSnippet *trashedCopy = makeSnippet(QStringLiteral("x4"), 0, QStringLiteral("solo"));
+    HSSnippet *liveSolo = makeSnippet(QStringLiteral("x5"), 0, QStringLiteral("solo"));
+    controller().moveToTrash({trashedCopy});
+    HSSnippet *code = makeSnippet(QStringLiteral("x6"), 0, QStringLiteral("same"));
+    code->setType(SnippetType::code);
+    HSSnippet *emptyA = makeSnippet(QStringLiteral("e1"), 0, QStringLiteral(" "));
+    HSSnippet *emptyB = makeSnippet(QStringLiteral("e2"), 0, QStringLiteral(" "));
+
+    controller().removeDuplicateSnippets(nullptr, std::nullopt);
+    EXPECT_TRUE(first->isInTrash());
+    EXPECT_FALSE(withAbbreviation->isInTrash());
+    EXPECT_TRUE(third->isInTrash());
+    EXPECT_FALSE(liveSolo->isInTrash()) << "a trashed copy never trashes a live snippet";
+    EXPECT_FALSE(code->isInTrash()) << "another type is no duplicate";
+    EXPECT_FALSE(emptyA->isInTrash());
+    EXPECT_FALSE(emptyB->isInTrash());
+}
+
+TEST_F(CollectionTest, DuplicateSnippetCopiesAllButIdentity)
+{
+    HSSnippet *source = makeSnippet(QStringLiteral("src"), 1, QStringLiteral("copy me"));
+    HSCategory *folder = controller().newFolder({source});
+    source->incrementUseCount();
+    const QList<HSSnippet *> copies = controller().duplicateSnippets({source});
+    ASSERT_EQ(copies.size(), 1);
+    HSSnippet *copy = copies.first();
+    EXPECT_EQ(copy->plainText(), QStringLiteral("copy me"));
+    EXPECT_EQ(copy->category(), folder);
+    EXPECT_TRUE(copy->abbreviation().isEmpty());
+    EXPECT_EQ(copy->useCount(), 0);
+    EXPECT_NE(copy->uuid(), source->uuid());
+    EXPECT_EQ(copy->storedCaseSensitivityType(), CaseSensitivityType::IgnoreCase);
+}
+
+TEST_F(CollectionTest, DuplicateFoldersMergeIntoTheNewest)
+{
+    HSSnippet *oldSnippet = makeSnippet(QStringLiteral("o"));
+    HSSnippet *newSnippet = makeSnippet(QStringLiteral("n"));
+    HSCategory *older = controller().newFolder({oldSnippet});
+    older->setTitle(QStringLiteral("Work"));
+    older->setCreationDate(QDateTime::currentDateTime().addDays(-2));
+    HSCategory *newer = controller().newFolder({newSnippet});
+    newer->setTitle(QStringLiteral("Work"));
+    HSCategory *otherCase = controller().newFolder({});
+    otherCase->setTitle(QStringLiteral("work"));
+    controller().removeDuplicateFolders();
+    EXPECT_TRUE(older->isDeleted());
+    EXPECT_EQ(oldSnippet->category(), newer);
+    EXPECT_FALSE(otherCase->isDeleted());
+}
+
+TEST_F(CollectionTest, ImportDispatchSortsFilesByExtension)
+{
+    auto import = std::make_shared<RecordingImport>();
+    ServiceRegistry::install<SnippetImportHandler>(import);
+    controller().importFiles({QStringLiteral("/tmp/a.txt"), QStringLiteral("/tmp/b.CSV")}, false);
+    EXPECT_EQ(import->beeps, 1);
+
+    controller().importFiles({QStringLiteral("/tmp/a.textexpanderbackup"), QStringLiteral("/tmp/b.csv"),
+                              QStringLiteral("/tmp/c.txt")},
+                             false);
+    ASSERT_TRUE(waitUntil([&] { return !import->shown.isEmpty(); }, 2000));
+    EXPECT_EQ(import->shown.size(), 2);
+
+    controller().importFiles({QStringLiteral("/tmp/a.textexpanderbackup"), QStringLiteral("/tmp/b.textexpanderbackup")},
+                             false);
+    ASSERT_TRUE(waitUntil([&] { return !import->imported.isEmpty(); }, 2000));
+    EXPECT_EQ(import->imported.size(), 2);
+}
+
+} // namespace

@@ -1,0 +1,216 @@
+#include "StoreTestSupport.h"
+
+#include "platform/richtext/RichText.h"
+#include "store/HSSnippet.h"
+#include "store/HSUser.h"
+#include "store/ManagedObjectContext.h"
+#include "store/PersistenceController.h"
+#include "store/SettingsController.h"
+#include "store/SnippetImage.h"
+#include "store/SnippetTextAttributes.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QFileInfo>
+#include <QTextCursor>
+#include <QTextDocument>
+
+namespace {
+
+class SnippetRecordTest : public StoreTest
+{
+protected:
+    QByteArray picture(Qt::GlobalColor color)
+    {
+        QImage image(4, 4, QImage::Format_RGB32);
+        image.fill(color);
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "PNG");
+        return bytes;
+    }
+};
+
+TEST_F(SnippetRecordTest, GeneratedTitlesAndTheirStorage)
+{
+    HSSnippet *snippet = makeSnippet(QStringLiteral("t"), 0, QStringLiteral("Line one\nline two is long enough to be cut"));
+    snippet->setValueNotifying(HSSnippet::titleAttribute, QVariant());
+    snippet->forgetTitle();
+    const QDateTime modified = snippet->modifiedDate();
+    EXPECT_EQ(snippet->title(), QStringLiteral("Line one line two is long "));
+    EXPECT_EQ(snippet->primitiveValue(HSSnippet::titleAttribute).toString(), QStringLiteral("Line one line two is long "));
+    EXPECT_EQ(snippet->modifiedDate(), modified) << "storing a generated title does not touch";
+
+    HSSnippet *empty = makeSnippet(QStringLiteral("e"), 0, QStringLiteral("x"));
+    empty->setPlainTextForPlainType(QString());
+    EXPECT_EQ(empty->generatedTitle(), QStringLiteral("Untitled"));
+}
+
+TEST_F(SnippetRecordTest, TouchRules)
+{
+    HSSnippet *snippet = makeSnippet(QStringLiteral("ab"));
+    const QDateTime past = QDateTime::currentDateTime().addDays(-1);
+    const auto reset = [&] { snippet->setModifiedDate(past); };
+
+    reset();
+    snippet->setAbbreviation(QStringLiteral("ab"));
+    EXPECT_EQ(snippet->modifiedDate(), past) << "same abbreviation";
+    snippet->setAbbreviation(QString());
+    EXPECT_NE(snippet->modifiedDate(), past);
+    EXPECT_FALSE(snippet->primitiveValue(HSSnippet::abbreviationAttribute).isValid()) << "empty is stored as none";
+
+    reset();
+    snippet->setType(snippet->type());
+    EXPECT_NE(snippet->modifiedDate(), past) << "setting the same type still touches";
+
+    reset();
+    snippet->incrementUseCount();
+    EXPECT_EQ(snippet->modifiedDate(), past) << "a use never touches";
+}
+
+TEST_F(SnippetRecordTest, FormattingAloneNeitherTouchesNorRetitles)
+{
+    HSSnippet *snippet = controller().context()->insertNewObject<HSSnippet>();
+    snippet->setType(SnippetType::formatted);
+    snippet->setText(rtfdOfText(QStringLiteral("Hello world")));
+    EXPECT_EQ(snippet->plainText(), QStringLiteral("Hello world"));
+    const QDateTime past = QDateTime::currentDateTime().addDays(-1);
+    snippet->setModifiedDate(past);
+
+    QTextDocument bold;
+    QTextCursor cursor(&bold);
+    QTextCharFormat format;
+    format.setFontWeight(QFont::Bold);
+    cursor.insertText(QStringLiteral("Hello world"), format);
+    snippet->setAttributedText(bold);
+    EXPECT_EQ(snippet->modifiedDate(), past);
+
+    snippet->setText(rtfdOfText(QStringLiteral("Hello there")));
+    EXPECT_NE(snippet->modifiedDate(), past);
+    EXPECT_TRUE(waitUntil([&] { return snippet->title() == QStringLiteral("Hello there"); }, 2000));
+}
+
+TEST_F(SnippetRecordTest, UndecodableArchiveFallsBackWithoutStoringIt)
+{
+    HSSnippet *snippet = controller().context()->insertNewObject<HSSnippet>();
+    snippet->setValueNotifying(HSSnippet::formattedAttribute, qint64(1));
+    snippet->setValueNotifying(HSSnippet::textAttribute, QByteArray("not an archive"));
+    EXPECT_EQ(snippet->plainText(), QStringLiteral("Empty"));
+    EXPECT_FALSE(snippet->primitiveValue(HSSnippet::plainTextAttribute).isValid());
+}
+
+TEST_F(SnippetRecordTest, UseCountsAddToTheUsageRecordAndAreSaved)
+{
+    HSSnippet *snippet = makeSnippet(QStringLiteral("u"), 0, QStringLiteral("twelve chars"));
+    ASSERT_TRUE(controller().save());
+    snippet->incrementUseCount();
+    snippet->incrementUseCount();
+    HSUser *user = controller().currentUser();
+    EXPECT_EQ(user->savedChars(), 24);
+    EXPECT_NEAR(user->savedMinutes(), 24 / 256.5, 1e-9);
+    // A save follows each use without any input to arm the autosave.
+    EXPECT_TRUE(waitUntil([&] { return !controller().context()->hasChanges(); }, 5000));
+    reopen();
+    EXPECT_EQ(controller().snippetForAbbreviation(QStringLiteral("u"))->useCount(), 2);
+}
+
+TEST_F(SnippetRecordTest, SavedTypingSentence)
+{
+    HSUser *user = controller().currentUser();
+    EXPECT_EQ(user->savedTypingSentence(false), QStringLiteral("You haven't used any of your snippets yet."));
+    user->setSavedMinutes(0.5);
+    EXPECT_EQ(user->savedTypingSentence(true), QStringLiteral("You have saved 30 seconds of typing with Zorvan Scrivel."));
+    user->setSavedMinutes(90);
+    EXPECT_EQ(user->savedTypingSentence(false),
+              QStringLiteral("I have saved 1 hour, 30 minutes of typing with Zorvan Scrivel."));
+}
+
+TEST_F(SnippetRecordTest, DragOutFileNames)
+{
+    const std::vector<std::pair<QString, QString>> cases{
+        {QStringLiteral("Why? now"), QStringLiteral("Why now")},
+        {QStringLiteral("a.b.c"), QStringLiteral("abc")},
+        {QStringLiteral("..."), QString()},
+        {QStringLiteral("Cr\u00e8me"), QStringLiteral("Crme")},
+        {QString(40, QLatin1Char('x')), QString(26, QLatin1Char('x'))},
+        {QStringLiteral("a    b"), QStringLiteral("a  b")},
+    };
+    for (const auto &[title, expected] : cases)
+        EXPECT_EQ(HSSnippet::fileNameForTitle(title), expected) << title.toStdString();
+}
+
+TEST_F(SnippetRecordTest, DragOutFileIsWrittenPrivatelyBeforeItIsHandedOut)
+{
+    HSSnippet *snippet = makeSnippet(QStringLiteral("drag"), 0, QStringLiteral("Dragged text"));
+    snippet->applyTitle(QStringLiteral("My title"));
+    QString error;
+    const auto path = snippet->titledFileURL(&error);
+    ASSERT_TRUE(path.has_value()) << error.toStdString();
+    EXPECT_TRUE(path->endsWith(QStringLiteral("/My title.zorvanscrivel")));
+    QFile file(*path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray content = file.readAll();
+    EXPECT_TRUE(content.contains("<key>abbreviation</key>"));
+    EXPECT_TRUE(content.contains("<string>drag</string>"));
+    EXPECT_EQ(QFileInfo(QFileInfo(*path).absolutePath()).permissions() & (QFile::ReadOther | QFile::ExeOther), 0);
+    EXPECT_EQ(snippet->titledFileURL(), path) << "cached until a change";
+
+    snippet->setUuid(QStringLiteral("../../etc"));
+    snippet->setAbbreviation(QStringLiteral("changed"));
+    EXPECT_FALSE(snippet->titledFileURL(&error).has_value()) << "no path from an identifier that is no UUID";
+}
+
+TEST_F(SnippetRecordTest, ImagesAreReadBeforeOneIsAdded)
+{
+    HSSnippet *snippet = controller().context()->insertNewObject<HSSnippet>();
+    snippet->setType(SnippetType::image);
+    QTextDocument document;
+    QTextCursor cursor(&document);
+    RichText::insertAttachment(cursor, TextAttachment{picture(Qt::red), QStringLiteral("a.png"),
+                                                      QString::fromLatin1(UniformType::png), {}});
+    RichText::insertAttachment(cursor, TextAttachment{picture(Qt::green), QStringLiteral("b.png"),
+                                                      QString::fromLatin1(UniformType::png), {}});
+    snippet->setText(RichText::writeRtfd(document));
+
+    snippet->addImage(picture(Qt::blue), QString::fromLatin1(UniformType::png));
+    ASSERT_EQ(snippet->images().size(), 3) << "the stored images come first";
+    EXPECT_EQ(snippet->images().last()->imageData(), picture(Qt::blue));
+    ASSERT_TRUE(waitUntil([&] { return snippet->plainText().count(QChar(0xFFFC)) == 3; }, 2000));
+    EXPECT_EQ(snippet->numberOFImagesString(), QStringLiteral("3 images"));
+    EXPECT_EQ(snippet->generatedTitle(), QStringLiteral("3 images"));
+
+    makeSnippet(QStringLiteral("plain"))->addImage(picture(Qt::red), QString::fromLatin1(UniformType::png));
+}
+
+TEST_F(SnippetRecordTest, EditorFontSizeRebuildsAttributesAndCachedTexts)
+{
+    SettingsController::shared().setEditorFontSize(13);
+    HSSnippet *snippet = makeSnippet(QStringLiteral("f"), 0, QStringLiteral("sized"));
+    ASSERT_NE(snippet->attributedStringTextWithAttachmetns(), nullptr);
+    const QDateTime past = QDateTime::currentDateTime().addDays(-1);
+    snippet->setModifiedDate(past);
+    controller().context(); // the controller listens from its creation on
+    SettingsController::shared().setEditorFontSize(18);
+    EXPECT_DOUBLE_EQ(defaultTextAttributes().font().pointSizeF(), 18);
+    EXPECT_DOUBLE_EQ(codeTextAttributes().font().pointSizeF(), 18);
+    QTextCursor cursor(snippet->attributedStringTextWithAttachmetns());
+    cursor.movePosition(QTextCursor::NextCharacter);
+    EXPECT_DOUBLE_EQ(cursor.charFormat().font().pointSizeF(), 18);
+    EXPECT_EQ(snippet->modifiedDate(), past);
+}
+
+TEST_F(SnippetRecordTest, StoredCodesThatNameNoCase)
+{
+    HSSnippet *snippet = makeSnippet(QStringLiteral("c"));
+    snippet->setValueNotifying(HSSnippet::formattedAttribute, qint64(5));
+    EXPECT_EQ(snippet->type(), SnippetType::smart);
+    snippet->setValueNotifying(HSSnippet::formattedAttribute, qint64(7));
+    EXPECT_EQ(snippet->type(), SnippetType::plainText);
+    EXPECT_EQ(PersistenceController::categoryContains(CategoryType::PlainText, nullptr, snippet), false);
+    snippet->setValueNotifying(HSSnippet::caseSensitivityTypeAttribute, QVariant());
+    EXPECT_EQ(snippet->caseSensitivityType(), CaseSensitivityType::CaseSensitive);
+    EXPECT_EQ(snippet->primitiveValue(HSSnippet::caseSensitivityTypeAttribute).toLongLong(), 0) << "written back";
+}
+
+} // namespace
