@@ -286,7 +286,7 @@ void HSSnippet::setDeletionDate(const QDateTime &date)
 
 bool HSSnippet::isInTrash() const
 {
-    return primitiveValue(deletionDateAttribute).isValid();
+    return hasValue(deletionDateAttribute);
 }
 
 QString HSSnippet::numberOFImagesString() const

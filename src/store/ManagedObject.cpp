@@ -50,6 +50,20 @@ QVariant ManagedObject::primitiveValue(int index) const
     return m_values[size_t(index)];
 }
 
+bool ManagedObject::hasValue(int index) const
+{
+    loadBlobIfNeeded(index);
+    return m_values[size_t(index)].isValid();
+}
+
+qint64 ManagedObject::integerValue(int index) const
+{
+    const QVariant &value = m_values[size_t(index)];
+    if (value.typeId() == QMetaType::LongLong)
+        return *static_cast<const qint64 *>(value.constData());
+    return value.toLongLong();
+}
+
 void ManagedObject::setPrimitiveValue(int index, const QVariant &value)
 {
     storeValue(index, value, true);

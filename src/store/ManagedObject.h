@@ -44,6 +44,9 @@ public:
     QStringList changedKeys() const;
 
     QVariant primitiveValue(int index) const;
+    // Fast reads for hot loops (counts, lookups): no copy, no conversion.
+    bool hasValue(int index) const;
+    qint64 integerValue(int index) const;
     // Stores without notification (still tracked for the save).
     void setPrimitiveValue(int index, const QVariant &value);
     // Stores with change notification: valueChanged(key) follows.

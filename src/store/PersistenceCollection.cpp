@@ -32,22 +32,31 @@ const PersistenceController::CategoryTally &PersistenceController::tally()
         m_tally = std::make_unique<CategoryTally>();
     if (m_tally->generation == current->changeGeneration())
         return *m_tally;
-    QHash<CategoryType, int> counts;
+    // Indexed by the stored type code (0 to 8), then all and trash.
+    std::array<int, 11> tallies{};
+    constexpr size_t kAll = 9;
+    constexpr size_t kTrash = 10;
     for (ManagedObject *object : current->registeredObjects(EntityKind::Snippet)) {
         auto *snippet = static_cast<HSSnippet *>(object);
         if (snippet->isDeleted())
             continue;
         if (snippet->isInTrash()) {
-            ++counts[CategoryType::Trash];
+            ++tallies[kTrash];
             continue;
         }
-        ++counts[CategoryType::AllSnippets];
-        for (CategoryType type : {CategoryType::PlainText, CategoryType::Formatted, CategoryType::Image,
-                                  CategoryType::Code, CategoryType::Smart}) {
-            if (categoryContains(type, nullptr, snippet))
-                ++counts[type];
-        }
+        ++tallies[kAll];
+        const qint64 code = snippet->integerValue(HSSnippet::formattedAttribute);
+        if (code >= 0 && code <= 8)
+            ++tallies[size_t(code)];
     }
+    QHash<CategoryType, int> counts;
+    counts.insert(CategoryType::AllSnippets, tallies[kAll]);
+    counts.insert(CategoryType::Trash, tallies[kTrash]);
+    counts.insert(CategoryType::PlainText, tallies[size_t(SnippetType::plainText)]);
+    counts.insert(CategoryType::Formatted, tallies[size_t(SnippetType::formatted)]);
+    counts.insert(CategoryType::Image, tallies[size_t(SnippetType::image)]);
+    counts.insert(CategoryType::Code, tallies[size_t(SnippetType::code)]);
+    counts.insert(CategoryType::Smart, tallies[size_t(SnippetType::smart)]);
     m_tally->counts = counts;
     m_tally->generation = current->changeGeneration();
     return *m_tally;

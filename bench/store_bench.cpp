@@ -1,0 +1,123 @@
+// The store with 10,000 and 20,000 snippets of 500 characters: the typed-word
+// lookup, opening and loading, saving one change, the counts of every
+// built-in category, and the memory the loaded records take.
+#include "store/HSSnippet.h"
+#include "store/ManagedObjectContext.h"
+#include "store/PersistenceController.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QFile>
+#include <QGuiApplication>
+#include <QTemporaryDir>
+
+#include <map>
+
+#include <malloc.h>
+
+namespace {
+
+long residentKilobytes()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').first().toLong();
+    }
+    return 0;
+}
+
+// One store per size, made once, in its own data folder.
+void useStoreWith(int count)
+{
+    static std::map<int, std::unique_ptr<QTemporaryDir>> folders;
+    auto &folder = folders[count];
+    const bool fresh = !folder;
+    if (fresh)
+        folder = std::make_unique<QTemporaryDir>();
+    qputenv("XDG_DATA_HOME", QFile::encodeName(folder->path()));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(folder->path() + QStringLiteral("/config")));
+    PersistenceController::resetForTesting();
+    if (!fresh)
+        return;
+    ManagedObjectContext *context = PersistenceController::shared().context();
+    const QString body(490, QLatin1Char('x'));
+    for (int i = 0; i < count; ++i) {
+        auto *snippet = context->insertNewObject<HSSnippet>();
+        snippet->setPlainTextForPlainType(QStringLiteral("%1 ").arg(i, 8) + body);
+        snippet->setAbbreviation(QStringLiteral("abbr%1").arg(i));
+        snippet->setCaseSensitivityType(CaseSensitivityType(i % 3));
+        snippet->applyTitle(QStringLiteral("Title %1").arg(i));
+    }
+    PersistenceController::shared().save();
+    PersistenceController::resetForTesting();
+}
+
+void BM_SnippetForAbbreviation(benchmark::State &state)
+{
+    useStoreWith(int(state.range(0)));
+    PersistenceController &controller = PersistenceController::shared();
+    controller.context();
+    const QString typed = QStringLiteral("Abbr%1").arg(state.range(0) / 2);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(controller.snippetForAbbreviation(typed));
+}
+
+void BM_OpenAndLoad(benchmark::State &state)
+{
+    useStoreWith(int(state.range(0)));
+    for (auto _ : state) {
+        PersistenceController::resetForTesting();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        malloc_trim(0);
+        const long before = residentKilobytes();
+        benchmark::DoNotOptimize(PersistenceController::shared().context());
+        state.counters["records_MB"] = double(residentKilobytes() - before) / 1024.0;
+    }
+}
+
+void BM_SaveOneChangedSnippet(benchmark::State &state)
+{
+    useStoreWith(int(state.range(0)));
+    PersistenceController &controller = PersistenceController::shared();
+    HSSnippet *snippet = controller.snippetForAbbreviation(QStringLiteral("abbr7"));
+    int round = 0;
+    for (auto _ : state) {
+        snippet->setPlainTextForPlainType(QStringLiteral("changed %1").arg(++round));
+        benchmark::DoNotOptimize(controller.save());
+    }
+}
+
+void BM_CountsOfEveryCategory(benchmark::State &state)
+{
+    useStoreWith(int(state.range(0)));
+    PersistenceController &controller = PersistenceController::shared();
+    HSSnippet *snippet = controller.snippetForAbbreviation(QStringLiteral("abbr7"));
+    qint64 uses = 0;
+    for (auto _ : state) {
+        // A change first, so that every round counts afresh.
+        snippet->setValueNotifying(HSSnippet::useCountAttribute, ++uses);
+        for (CategoryType type : {CategoryType::AllSnippets, CategoryType::PlainText, CategoryType::Formatted,
+                                  CategoryType::Image, CategoryType::Code, CategoryType::Smart, CategoryType::Trash})
+            controller.updateNumberOfSnippets(type);
+    }
+}
+
+} // namespace
+
+BENCHMARK(BM_SnippetForAbbreviation)->Arg(10000)->Arg(20000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_OpenAndLoad)->Arg(10000)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_SaveOneChangedSnippet)->Arg(10000)->Arg(20000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CountsOfEveryCategory)->Arg(10000)->Arg(20000)->Unit(benchmark::kMicrosecond);
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    PersistenceController::resetForTesting();
+    return 0;
+}
