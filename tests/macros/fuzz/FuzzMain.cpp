@@ -3,7 +3,6 @@
 #include "FuzzTargets.h"
 
 #include "macros/DateFormatting.h"
-#include "platform/Log.h"
 
 #include <QGuiApplication>
 
@@ -12,7 +11,6 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     static QGuiApplication application(*argc, *argv);
     DateFormatting::setEnvironmentForTesting("en_US", "UTC");
-    Log::setDebugMode(true);
     return 0;
 }
 
