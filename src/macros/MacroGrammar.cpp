@@ -4,9 +4,9 @@
 
 #include "platform/Log.h"
 
-#include <QStringMatcher>
-
 #include <algorithm>
+#include <array>
+#include <vector>
 
 namespace {
 
@@ -19,34 +19,46 @@ bool hasShortForm(MacroType type)
     return type == MacroType::clipboard || type == MacroType::selection || type == MacroType::cursor;
 }
 
-// The closing markers of one kind, searched from positions that only grow:
-// remembers the last answer so a text full of unterminated openings is still
-// scanned once, not once per opening.
+// Every macro starts and ends with '%': the finder visits only the percent
+// signs of the text, found in one pass, instead of searching the text once
+// per kind.
+QList<qsizetype> percentSigns(QStringView text)
+{
+    QList<qsizetype> positions;
+    for (qsizetype at = text.indexOf(QLatin1Char('%')); at >= 0; at = text.indexOf(QLatin1Char('%'), at + 1))
+        positions.append(at);
+    return positions;
+}
+
+// The closing markers ("name%") of one kind, searched from positions that
+// only grow, so each kind walks the percent signs once however many of its
+// openings are unterminated.
 class ClosingMarkerSearch
 {
 public:
-    ClosingMarkerSearch(QStringView text, const QString &marker) : m_text(text), m_marker(marker) {}
+    ClosingMarkerSearch(QStringView text, const QList<qsizetype> &percents, QStringView name)
+        : m_text(text), m_percents(&percents), m_name(name)
+    {
+    }
 
-    // The end of the first closing marker at or after `from`, or -1.
+    // The end of the first closing marker that starts at or after `from`, or -1.
     qsizetype endFrom(qsizetype from)
     {
-        if (m_exhaustedFrom >= 0 && from >= m_exhaustedFrom)
-            return -1;
-        if (m_lastFound < from) {
-            m_lastFound = m_marker.indexIn(m_text, from);
-            if (m_lastFound < 0) {
-                m_exhaustedFrom = from;
-                return -1;
-            }
-        }
-        return m_lastFound + m_marker.pattern().size();
+        const qsizetype firstPercent = from + m_name.size();
+        const QList<qsizetype> &percents = *m_percents;
+        while (m_next < percents.size() &&
+               (percents[m_next] < firstPercent ||
+                m_text.sliced(percents[m_next] - m_name.size(), m_name.size()) != m_name))
+            ++m_next;
+        // A marker skipped here lay before `from`; later calls start further on.
+        return m_next < percents.size() ? percents[m_next] + 1 : -1;
     }
 
 private:
     QStringView m_text;
-    QStringMatcher m_marker;
-    qsizetype m_lastFound = -1;
-    qsizetype m_exhaustedFrom = -1;
+    const QList<qsizetype> *m_percents;
+    QStringView m_name;
+    qsizetype m_next = 0;
 };
 
 // Where the value of `key` lies: after the first "key=", up to the next ':'.
@@ -77,36 +89,52 @@ QList<FoundMacro> HSSnippetMacroInterpreter::findMacroRanges(QStringView text) c
     QList<FoundMacro> found;
     if (text.size() < 2)
         return found;
-    // An opening that would end at the text's last character is never found.
-    const QStringView openingSpace = text.first(text.size() - 1);
     bool unterminated = false;
 
-    for (MacroType type : MacroTypes::declarationOrder) {
-        const QString name = MacroTypes::rawValue(type);
-        const QStringMatcher opening(QLatin1Char('%') + name);
-        // Long forms always close with "type%"; the short forms ("%cursor%",
-        // "%clipboard%", "%selection%") are exact tokens.
-        ClosingMarkerSearch closing(text, name + QLatin1Char('%'));
+    // One walk over the percent signs; each kind keeps where its own search
+    // goes on (a macro's closing '%' may open the next of its kind).
+    const QList<qsizetype> percents = percentSigns(text);
+    struct KindSearch {
+        MacroType type;
+        QStringView name;
+        ClosingMarkerSearch closing;
         qsizetype from = 0;
-        while (true) {
-            const qsizetype openAt = opening.indexIn(openingSpace, from);
-            if (openAt < 0)
-                break;
-            const qsizetype openEnd = openAt + opening.pattern().size();
+    };
+    std::vector<KindSearch> kinds;
+    kinds.reserve(MacroTypes::declarationOrder.size());
+    static const std::array<QString, MacroTypes::declarationOrder.size()> names = [] {
+        std::array<QString, MacroTypes::declarationOrder.size()> result;
+        for (size_t i = 0; i < result.size(); ++i)
+            result[i] = MacroTypes::rawValue(MacroTypes::declarationOrder[i]);
+        return result;
+    }();
+    for (size_t i = 0; i < names.size(); ++i)
+        kinds.push_back({MacroTypes::declarationOrder[i], names[i], ClosingMarkerSearch(text, percents, names[i]), 0});
+
+    for (const qsizetype openAt : percents) {
+        for (KindSearch &kind : kinds) {
+            const qsizetype openEnd = openAt + 1 + kind.name.size();
+            // An opening that would end at the text's last character is never found.
+            if (openAt < kind.from || openEnd > text.size() - 1 || text[openAt + 1] != kind.name.front() ||
+                text.sliced(openAt + 1, kind.name.size()) != kind.name)
+                continue;
             qsizetype closeEnd = -1;
-            if (hasShortForm(type) && openEnd < text.size() && text[openEnd] == QLatin1Char('%'))
+            // Long forms always close with "type%"; the short forms ("%cursor%",
+            // "%clipboard%", "%selection%") are exact tokens.
+            if (hasShortForm(kind.type) && text[openEnd] == QLatin1Char('%'))
                 closeEnd = openEnd + 1;
             else
-                closeEnd = closing.endFrom(openEnd);
+                closeEnd = kind.closing.endFrom(openEnd);
 
             if (closeEnd < 0) {
                 unterminated = true;
-                from = openEnd - 1;
-                continue;
+                kind.from = openEnd - 1;
+            } else {
+                found.append({TextRange{openAt, closeEnd - openAt}, kind.type});
+                kind.from = closeEnd - 1;
             }
-            found.append({TextRange{openAt, closeEnd - openAt}, type});
-            // The closing '%' may open the next macro of this kind.
-            from = closeEnd - 1;
+            // Type names differ in their text: no other kind opens here.
+            break;
         }
     }
 

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 namespace {
 
 const HSSnippetMacroInterpreter &interpreter()
@@ -157,6 +159,59 @@ TEST(MacroGrammarTest, readsBooleansAndIntegersAsThePlatformDoes)
     EXPECT_EQ(HSSnippetMacroInterpreter::integerValue(u"+1"), 1);
     for (const char16_t *bad : {u" 1", u"", u"-", u"1.5", u"abc", u"99999999999999999999"})
         EXPECT_EQ(HSSnippetMacroInterpreter::integerValue(bad), std::nullopt);
+}
+
+} // namespace
+
+namespace {
+
+// The finder written the plain way (one search per kind), to check the fast
+// one against on many generated texts.
+QList<FoundMacro> referenceFinder(const QString &text)
+{
+    QList<FoundMacro> found;
+    if (text.size() < 2)
+        return found;
+    for (MacroType type : MacroTypes::declarationOrder) {
+        const QString name = MacroTypes::rawValue(type);
+        const bool shortForm = type == MacroType::clipboard || type == MacroType::selection || type == MacroType::cursor;
+        qsizetype from = 0;
+        while (true) {
+            const qsizetype openAt = QStringView(text).first(text.size() - 1).indexOf(QLatin1Char('%') + name, from);
+            if (openAt < 0)
+                break;
+            const qsizetype openEnd = openAt + 1 + name.size();
+            qsizetype closeEnd = -1;
+            if (shortForm && text[openEnd] == QLatin1Char('%')) {
+                closeEnd = openEnd + 1;
+            } else if (const qsizetype closeAt = text.indexOf(name + QLatin1Char('%'), openEnd); closeAt >= 0) {
+                closeEnd = closeAt + name.size() + 1;
+            }
+            if (closeEnd < 0) {
+                from = openEnd - 1;
+                continue;
+            }
+            found.append({TextRange{openAt, closeEnd - openAt}, type});
+            from = closeEnd - 1;
+        }
+    }
+    std::sort(found.begin(), found.end(),
+              [](const FoundMacro &a, const FoundMacro &b) { return a.range.location > b.range.location; });
+    return found;
+}
+
+TEST(MacroGrammarTest, finderAgreesWithThePlainSearchOnGeneratedTexts)
+{
+    const QStringList pieces{"%", "%", "date", "cursor", "clipboard", "selection", "specialKey", ":", "x=1", " ",
+                             "%date:", "date%", "%cursor%", "%clipboard%", "😀", "\n"};
+    std::mt19937 random(20261214);
+    for (int round = 0; round < 3000; ++round) {
+        QString text;
+        const int count = static_cast<int>(random() % 24);
+        for (int i = 0; i < count; ++i)
+            text += pieces[static_cast<qsizetype>(random() % pieces.size())];
+        ASSERT_EQ(HSSnippetMacroInterpreter::shared().findMacroRanges(text), referenceFinder(text)) << text.toStdString();
+    }
 }
 
 } // namespace
