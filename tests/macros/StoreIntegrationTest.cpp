@@ -1,0 +1,77 @@
+#include "macros/HSSnippetMacroInterpreter.h"
+#include "macros/MacroEngineServices.h"
+
+#include "store/HSSnippet.h"
+#include "store/ManagedObjectContext.h"
+#include "store/PersistenceController.h"
+#include "support/TestEnvironment.h"
+
+#include "Printers.h"
+
+#include <gtest/gtest.h>
+
+#include <QTextDocument>
+
+namespace {
+
+// The engine on the real store: nested snippets, previews, labelled macros and
+// the snippet-text services the store calls.
+class StoreIntegrationTest : public IsolatedTest
+{
+protected:
+    void SetUp() override
+    {
+        IsolatedTest::SetUp();
+        PersistenceController::resetForTesting();
+        HSSnippet::resetUsageRecordForTesting();
+        installMacroEngineServices();
+    }
+
+    void TearDown() override
+    {
+        PersistenceController::resetForTesting();
+        HSSnippet::resetUsageRecordForTesting();
+        IsolatedTest::TearDown();
+    }
+
+    HSSnippet *snippet(const QString &abbreviation, const QString &text)
+    {
+        auto *record = PersistenceController::shared().context()->insertNewObject<HSSnippet>();
+        record->setType(SnippetType::plainText);
+        record->setPlainTextForPlainType(text);
+        record->setAbbreviation(abbreviation);
+        return record;
+    }
+};
+
+TEST_F(StoreIntegrationTest, nestedSnippetsExpandThreeLevelsDeepThroughTheStore)
+{
+    snippet(QStringLiteral("aa"), QStringLiteral("A %snippet:abbreviation=bb:snippet%"));
+    snippet(QStringLiteral("bb"), QStringLiteral("B %snippet:abbreviation=cc:snippet%"));
+    snippet(QStringLiteral("cc"), QStringLiteral("C %snippet:abbreviation=dd:snippet%"));
+    snippet(QStringLiteral("dd"), QStringLiteral("D"));
+    HSSnippet *top = snippet(QStringLiteral("top"), QStringLiteral("%snippet:abbreviation=aa:snippet%"));
+
+    std::unique_ptr<QTextDocument> copy(top->attributedStringText()->clone());
+    HSSnippetMacroInterpreter::shared().expandNestedSnippets(*copy, {}, 2, false);
+    EXPECT_EQ(copy->toPlainText(), QStringLiteral("A B C %snippet:abbreviation=dd:snippet%"));
+    EXPECT_EQ(top->plainText(), QStringLiteral("%snippet:abbreviation=aa:snippet%")) << "the snippet's own text stays";
+    EXPECT_EQ(HSSnippetMacroInterpreter::shared().previewString(QStringLiteral("%snippet:abbreviation=dd:snippet%")),
+              PersistenceController::shared().snippetForAbbreviation(QStringLiteral("dd"))->title());
+}
+
+TEST_F(StoreIntegrationTest, labelledMacrosAreRewrittenInTheStoredSnippets)
+{
+    HSSnippet *first = snippet(QStringLiteral("x1"), QStringLiteral("Hi %textfield:name=Name:default=:textfield%"));
+    snippet(QStringLiteral("x2"), QStringLiteral("%textfield:name=Name:default=b:textfield%"));
+    const QList<LabeledMacro> labeled = HSSnippetMacroInterpreter::shared().labeledMacros(MacroType::textField);
+    ASSERT_EQ(labeled.size(), 1);
+    EXPECT_EQ(labeled[0].numberOfMacrosWithSameLabel, 2);
+
+    const QString replacement = QStringLiteral("%textfield:name=Name:default=new:textfield%");
+    HSSnippetMacroInterpreter::shared().replaceLabeledMacroInAllSnippets(replacement, MacroType::textField,
+                                                                       QStringLiteral("Name"), std::nullopt);
+    EXPECT_EQ(first->plainText(), QStringLiteral("Hi ") + replacement);
+}
+
+} // namespace
