@@ -1,0 +1,45 @@
+#pragma once
+
+#include "platform/GlobalShortcuts.h"
+
+#include <QList>
+#include <QObject>
+
+#include <memory>
+
+struct _XDisplay;
+class QSocketNotifier;
+
+// Global shortcuts as passive key grabs on the root window, on a connection
+// of our own whose events a socket notifier hands to the GUI thread. Each
+// combination is grabbed four times, with and without NumLock and CapsLock,
+// so that it works whichever lock is on. A grab that another client already
+// holds fails with BadAccess and is reported as taken.
+class GlobalShortcutGrabber final : public QObject, public GlobalShortcuts
+{
+    Q_OBJECT
+
+public:
+    explicit GlobalShortcutGrabber(QObject *parent = nullptr);
+    ~GlobalShortcutGrabber() override;
+
+    Registration registerShortcut(const KeyCombination &combination, std::function<void()> action) override;
+    void unregisterShortcut(const KeyCombination &combination) override;
+    bool isRegistered(const KeyCombination &combination) const override;
+
+private:
+    struct Grab {
+        KeyCombination combination;
+        int x11KeyCode = 0;
+        unsigned x11Modifiers = 0;
+        std::function<void()> action;
+    };
+
+    void readEvents();
+    void ungrab(const Grab &grab);
+    int x11KeyCodeFor(quint16 virtualKeyCode) const;
+
+    _XDisplay *m_display = nullptr;
+    std::unique_ptr<QSocketNotifier> m_notifier;
+    QList<Grab> m_grabs;
+};

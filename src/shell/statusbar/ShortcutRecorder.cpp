@@ -1,0 +1,103 @@
+#include "shell/statusbar/ShortcutRecorder.h"
+
+#include "platform/UserDefaults.h"
+#include "shell/statusbar/KeyCombinationForms.h"
+#include "store/SettingsController.h"
+
+#include <QHBoxLayout>
+#include <QKeySequenceEdit>
+#include <QLabel>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+ShortcutRecorder::ShortcutRecorder(QWidget *parent)
+    : QWidget(parent), m_editor(new QKeySequenceEdit(this)), m_clearButton(new QToolButton(this)),
+      m_message(new QLabel(this))
+{
+    auto *row = new QHBoxLayout;
+    row->setContentsMargins(0, 0, 0, 0);
+    row->addWidget(m_editor, 1);
+    row->addWidget(m_clearButton);
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addLayout(row);
+    column->addWidget(m_message);
+
+    m_clearButton->setIcon(QIcon::fromTheme(QStringLiteral("edit-clear")));
+    m_clearButton->setToolTip(tr("Clear Shortcut"));
+    m_message->setWordWrap(true);
+    m_message->hide();
+    // One combination, not a sequence of several: the first key ends the recording.
+    connect(m_editor, &QKeySequenceEdit::keySequenceChanged, this, [this](const QKeySequence &sequence) {
+        if (!sequence.isEmpty())
+            recorded();
+    });
+    connect(m_clearButton, &QToolButton::clicked, this, &ShortcutRecorder::clearShortcut);
+}
+
+QString ShortcutRecorder::message() const
+{
+    return m_message->isVisible() || !m_message->text().isEmpty() ? m_message->text() : QString();
+}
+
+void ShortcutRecorder::setShortcut(const std::optional<KeyCombination> &shortcut)
+{
+    m_shortcut = shortcut;
+    showCurrent();
+}
+
+void ShortcutRecorder::showCurrent()
+{
+    m_showing = true;
+    m_editor->setKeySequence(m_shortcut ? QKeySequence(qtKeyCombination(*m_shortcut)) : QKeySequence());
+    m_showing = false;
+}
+
+void ShortcutRecorder::recorded()
+{
+    if (m_showing)
+        return;
+    const QKeySequence sequence = m_editor->keySequence();
+    if (sequence.isEmpty())
+        return;
+    const auto combination = keyCombinationFromQt(sequence[0]);
+    std::optional<QString> refusal;
+    if (!combination)
+        refusal = tr("This key cannot be used in a shortcut.");
+    else
+        refusal = shortcutRefusal(*combination);
+    if (!refusal && m_isTaken)
+        refusal = m_isTaken(*combination);
+    if (refusal) {
+        m_message->setText(*refusal);
+        m_message->show();
+        showCurrent();
+        return;
+    }
+    m_message->clear();
+    m_message->hide();
+    if (combination == m_shortcut)
+        return;
+    m_shortcut = combination;
+    Q_EMIT shortcutChanged(m_shortcut);
+}
+
+void ShortcutRecorder::clearShortcut()
+{
+    m_message->clear();
+    m_message->hide();
+    const bool changed = m_shortcut.has_value();
+    m_shortcut.reset();
+    showCurrent();
+    if (changed)
+        Q_EMIT shortcutChanged(m_shortcut);
+}
+
+AppShortcutView::AppShortcutView(const QString &associatedUserDefaultsKey, QWidget *parent)
+    : ShortcutRecorder(parent), m_key(associatedUserDefaultsKey)
+{
+    setShortcut(shortcutFromStoredValue(SettingsController::standardDefaults().value(m_key)));
+    connect(this, &ShortcutRecorder::shortcutChanged, this, [this](const std::optional<KeyCombination> &shortcut) {
+        SettingsController::standardDefaults().setValue(m_key, storedShortcutValue(shortcut));
+    });
+}

@@ -1,0 +1,121 @@
+#include "shell/statusbar/SnippetMenuSearch.h"
+
+#include "platform/Log.h"
+
+#include <QCoreApplication>
+
+#include <algorithm>
+
+namespace {
+
+QString scopeTitle(qint64 member)
+{
+    switch (member) {
+    case SearchScope::title:
+        return QCoreApplication::translate("SnippetMenuSearch", "Title");
+    case SearchScope::abbreviation:
+        return QCoreApplication::translate("SnippetMenuSearch", "Abbreviation");
+    case SearchScope::text:
+        return QCoreApplication::translate("SnippetMenuSearch", "Text");
+    default:
+        return QStringLiteral("n/a");
+    }
+}
+
+// The known single-bit members of the setting, in ascending order; an
+// unknown member is logged and skipped.
+QList<qint64> knownScopes(qint64 searchScopes)
+{
+    QList<qint64> members;
+    for (int bit = 0; bit < 63; ++bit) {
+        const qint64 member = qint64{1} << bit;
+        if (!(searchScopes & member))
+            continue;
+        if (member == SearchScope::title || member == SearchScope::abbreviation || member == SearchScope::text)
+            members.append(member);
+        else
+            Log::error("rhjgkj",
+                       QStringLiteral("<SearchScopes: name = %1>").arg(scopeTitle(searchScopes)));
+    }
+    return members;
+}
+
+bool inBase(const MenuSnippet &snippet, const std::optional<QString> &filteredCategoryID)
+{
+    if (filteredCategoryID)
+        return !snippet.categoryID.isEmpty() && snippet.categoryID == *filteredCategoryID;
+    return !snippet.inTrash && (snippet.categoryID.isEmpty() || snippet.categorySourceType != publicSourceType);
+}
+
+bool matches(const MenuSnippet &snippet, const QString &term, const QList<qint64> &scopes)
+{
+    for (const qint64 scope : scopes) {
+        const QString &field = scope == SearchScope::title          ? snippet.title
+                               : scope == SearchScope::abbreviation ? snippet.abbreviation
+                                                                    : snippet.plainText;
+        if (field.contains(term, Qt::CaseInsensitive))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+SnippetRecord snippetRecord(const MenuSnippet &snippet)
+{
+    return {snippet.title, snippet.type, snippet.contentString, snippet.abbreviation, snippet.objectID};
+}
+
+QList<SnippetGroup> searchSnippetMenu(const QList<MenuSnippet> &snippets, const SnippetMenuQuery &query)
+{
+    std::optional<QString> term;
+    QList<qint64> scopes;
+    if (query.searchString) {
+        scopes = knownScopes(query.searchScopes);
+        if (!scopes.isEmpty())
+            term = query.searchString->toLower();
+    }
+
+    QList<const MenuSnippet *> found;
+    for (const MenuSnippet &snippet : snippets) {
+        if (inBase(snippet, query.filteredCategoryID) && (!term || matches(snippet, *term, scopes)))
+            found.append(&snippet);
+    }
+
+    // The first 25 by folder title (no folder first), store order among equals.
+    const auto byFolderTitle = [&found](const MenuSnippet *a, const MenuSnippet *b) {
+        const bool aHasFolder = !a->categoryID.isEmpty();
+        const bool bHasFolder = !b->categoryID.isEmpty();
+        if (aHasFolder != bHasFolder)
+            return !aHasFolder;
+        const int order = QString::compare(a->categoryTitle, b->categoryTitle);
+        if (order != 0)
+            return order < 0;
+        return a < b; // both point into `snippets`: its order
+    };
+    const auto shown = std::min<qsizetype>(found.size(), snippetMenuResultLimit);
+    std::partial_sort(found.begin(), found.begin() + shown, found.end(), byFolderTitle);
+    found.resize(shown);
+
+    QList<SnippetGroup> groups;
+    const QString allSnippetsTitle = QCoreApplication::translate("SnippetMenuSearch", "All Snippets");
+    for (const MenuSnippet *snippet : std::as_const(found)) {
+        const QString groupTitle = snippet->categoryID.isEmpty() ? allSnippetsTitle : snippet->categoryTitle;
+        SnippetGroup group;
+        const auto existing = std::find_if(groups.begin(), groups.end(),
+                                           [&groupTitle](const SnippetGroup &g) { return g.title == groupTitle; });
+        if (existing != groups.end()) {
+            group = *existing;
+            groups.erase(existing);
+        }
+        group.title = groupTitle;
+        group.typeSymbolName = QStringLiteral("folder");
+        group.snippets.append(snippetRecord(*snippet));
+        groups.append(group);
+    }
+    for (SnippetGroup &group : groups) {
+        std::stable_sort(group.snippets.begin(), group.snippets.end(),
+                         [](const SnippetRecord &a, const SnippetRecord &b) { return a.title.toLower() < b.title.toLower(); });
+    }
+    return groups;
+}

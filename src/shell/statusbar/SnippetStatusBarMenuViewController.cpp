@@ -1,0 +1,571 @@
+#include "shell/statusbar/SnippetStatusBarMenuViewController.h"
+
+#include "shell/statusbar/NewSnippetFromSelection.h"
+#include "shell/statusbar/StatusMenuSnippetSource.h"
+#include "platform/Log.h"
+#include "store/LagacySettingsController.h"
+#include "store/SettingsController.h"
+#include "typing/AccessibilityManager.h"
+#include "typing/PasteController.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QLocale>
+#include <QMenu>
+#include <QSystemTrayIcon>
+#include <QTextDocument>
+#include <QTimer>
+#include <QWidgetAction>
+
+namespace {
+
+constexpr auto tagProperty = "zsMenuTag";
+constexpr auto objectIDProperty = "zsObjectID";
+constexpr int popUpDelayMs = 50;
+constexpr int focusDelayMs = 100;
+constexpr int reopenBlockMs = 200;
+constexpr int flashMs = 200;
+
+QAction *tagged(QAction *action, int tag)
+{
+    action->setProperty(tagProperty, tag);
+    return action;
+}
+
+QString menuText(const QString &text)
+{
+    QString escaped = text;
+    return escaped.replace(QLatin1Char('&'), QStringLiteral("&&")).replace(QLatin1Char('\t'), QLatin1Char(' '));
+}
+
+QIcon themeIcon(const char *name)
+{
+    return QIcon::fromTheme(QString::fromLatin1(name));
+}
+
+// The desktop's icon for a snippet type.
+QIcon typeIcon(SnippetType type)
+{
+    switch (type) {
+    case SnippetType::formatted:
+        return themeIcon("format-text-bold");
+    case SnippetType::image:
+        return themeIcon("image-x-generic");
+    case SnippetType::smart:
+        return themeIcon("applications-science");
+    case SnippetType::code:
+        return themeIcon("text-x-script");
+    case SnippetType::plainText:
+        break;
+    }
+    return themeIcon("text-x-generic");
+}
+
+QIcon groupIcon(const QString &typeSymbolName)
+{
+    return typeSymbolName == QLatin1String("folder") ? themeIcon("folder") : QIcon::fromTheme(typeSymbolName);
+}
+
+} // namespace
+
+SnippetStatusBarMenuViewController::SnippetStatusBarMenuViewController(std::shared_ptr<StatusMenuSnippetSource> source,
+                                                                       StatusMenuHooks hooks, QObject *parent)
+    : QObject(parent), m_source(std::move(source)), m_hooks(std::move(hooks)), m_popularMenu(std::make_unique<QMenu>())
+{
+    if (!m_hooks.isTrusted)
+        m_hooks.isTrusted = [] { return AccessibilityManager::shared().checkTrusted(false); };
+    if (!m_hooks.paste) {
+        m_hooks.paste = [](const QTextDocument &text, const InsertedSnippet &snippet, std::function<void()> completion) {
+            PasteController::shared().paste(text, snippet, std::nullopt, std::move(completion));
+        };
+    }
+    connect(&SettingsController::shared(), &SettingsController::settingChanged, this, [this](const QString &key) {
+        if (key == QLatin1String("ShowZSInMenuBar"))
+            setUpStatusItem();
+    });
+    makeSnippetsMenu();
+    setUpStatusItem();
+}
+
+SnippetStatusBarMenuViewController::~SnippetStatusBarMenuViewController() = default;
+
+int SnippetStatusBarMenuViewController::tag(const QAction *action)
+{
+    return action ? action->property(tagProperty).toInt() : 0;
+}
+
+QMenu *SnippetStatusBarMenuViewController::snippetsMenu()
+{
+    return m_snippetsMenu.get();
+}
+
+void SnippetStatusBarMenuViewController::makeSnippetsMenu()
+{
+    m_snippetsMenu = std::make_unique<QMenu>();
+    m_snippetsMenu->installEventFilter(this);
+    connect(m_snippetsMenu.get(), &QMenu::aboutToShow, this, &SnippetStatusBarMenuViewController::snippetsMenuWillOpen);
+    connect(m_snippetsMenu.get(), &QMenu::aboutToHide, this, &SnippetStatusBarMenuViewController::snippetsMenuDidClose);
+
+    tagged(m_snippetsMenu->addSeparator(), fixedEntryTag);
+    QAction *quit = tagged(m_snippetsMenu->addAction(themeIcon("application-exit"), tr("Quit Zorvan Scrivel")), fixedEntryTag);
+    connect(quit, &QAction::triggered, this, [this] {
+        if (m_hooks.quit)
+            m_hooks.quit();
+        else
+            QCoreApplication::quit();
+    });
+    makeSearchRow();
+}
+
+void SnippetStatusBarMenuViewController::makeSearchRow()
+{
+    m_searchRow = new QWidgetAction(m_snippetsMenu.get());
+    tagged(m_searchRow, searchRowTag);
+    m_searchTextField = new QLineEdit;
+    m_searchTextField->setPlaceholderText(tr("Search Snippets"));
+    m_searchTextField->setClearButtonEnabled(true);
+    m_searchTextField->setMinimumWidth(300);
+    m_searchTextField->installEventFilter(this);
+    m_searchRow->setDefaultWidget(m_searchTextField);
+    // An emptied field shows the unsearched menu again.
+    connect(m_searchTextField, &QLineEdit::textEdited, this, [this](const QString &text) {
+        setSearchString(text.isEmpty() ? std::nullopt : std::optional<QString>(text));
+    });
+
+    m_searchSeparator = tagged(new QAction(m_snippetsMenu.get()), searchSeparatorTag);
+    m_searchSeparator->setSeparator(true);
+    m_searchSeparator->setEnabled(false);
+    m_searchSeparator2 = tagged(new QAction(m_snippetsMenu.get()), searchSeparator2Tag);
+    m_searchSeparator2->setSeparator(true);
+    m_searchSeparator2->setEnabled(false);
+    m_popularSnippetsMenuItem = tagged(new QAction(themeIcon("starred"),
+                                                   //: Title of category with the most popular snippets
+                                                   tr("Most Popular"), m_snippetsMenu.get()),
+                                       fixedEntryTag);
+    m_snippetMenuItemNoResults = tagged(new QAction(tr("No snippets found"), m_snippetsMenu.get()), resultEntryTag);
+    m_snippetMenuItemNoResults->setEnabled(false);
+}
+
+void SnippetStatusBarMenuViewController::setUpMenus()
+{
+    if (m_showSnippetEditorWindow)
+        return;
+    QMenu *menu = m_snippetsMenu.get();
+    const auto insertAt = [menu](int index, QAction *action) {
+        const QList<QAction *> actions = menu->actions();
+        menu->insertAction(index < actions.size() ? actions.at(index) : nullptr, action);
+    };
+
+    m_showSnippetEditorWindow = tagged(new QAction(themeIcon("window-new"), tr("Snippet Editor"), menu), fixedEntryTag);
+    connect(m_showSnippetEditorWindow, &QAction::triggered, this, [this] {
+        if (m_hooks.openEditorWindow)
+            m_hooks.openEditorWindow();
+    });
+    insertAt(0, m_showSnippetEditorWindow);
+
+    m_preferenceMenu = new QMenu(tr("Settings"), menu);
+    m_preferenceMenu->setIcon(themeIcon("preferences-system"));
+    connect(m_preferenceMenu, &QMenu::aboutToShow, this, &SnippetStatusBarMenuViewController::preferenceMenuWillOpen);
+    insertAt(1, tagged(m_preferenceMenu->menuAction(), fixedEntryTag));
+
+    const auto makeToggle = [this](const char *icon, const QString &title, void (SnippetStatusBarMenuViewController::*slot)()) {
+        auto *toggle = tagged(new QAction(themeIcon(icon), title, m_preferenceMenu), 0);
+        toggle->setCheckable(true);
+        connect(toggle, &QAction::triggered, this, slot);
+        return toggle;
+    };
+    m_toggleAutoPaste = makeToggle("edit-paste", tr("Auto-Paste"), &SnippetStatusBarMenuViewController::toggleAutoPasteStatus);
+    m_toggleAbbreviations = makeToggle("input-keyboard", tr("Abbreviations"),
+                                       &SnippetStatusBarMenuViewController::toggleAbbreviationsStatus);
+    m_toggleLaunchAtLogin = makeToggle("system-run", tr("Launch at login"),
+                                       &SnippetStatusBarMenuViewController::toggleLaunchAtLoginStatus);
+    m_preferenceMenu->addAction(m_toggleAutoPaste);
+    m_preferenceMenu->addAction(m_toggleAbbreviations);
+    m_preferenceMenu->addAction(m_toggleLaunchAtLogin);
+    m_toggleShowInMenubar = tagged(new QAction(m_hooks.statusIcon, tr("Show app in system tray"), m_preferenceMenu), 0);
+    connect(m_toggleShowInMenubar, &QAction::triggered, this, &SnippetStatusBarMenuViewController::toggleShowInMenu);
+
+    QAction *separator = tagged(new QAction(menu), fixedEntryTag);
+    separator->setSeparator(true);
+    insertAt(3, separator);
+    m_newSnippetFromSelection = tagged(new QAction(themeIcon("document-new"), tr("New Snippet from Selection"), menu),
+                                       fixedEntryTag);
+    connect(m_newSnippetFromSelection, &QAction::triggered, this, &SnippetStatusBarMenuViewController::newSnippetFromSelection);
+    insertAt(2, m_newSnippetFromSelection);
+}
+
+void SnippetStatusBarMenuViewController::setUpStatusItem()
+{
+    if (SettingsController::shared().showInMenuBar()) {
+        if (m_statusItem)
+            return;
+        m_statusItem = std::make_unique<QSystemTrayIcon>(m_hooks.statusIcon);
+        m_statusItem->setToolTip(tr("Zorvan Scrivel"));
+        // The menu is popped up by hand: a tray that exports menus over D-Bus
+        // could not show the search row.
+        connect(m_statusItem.get(), &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
+            if (reason != QSystemTrayIcon::Trigger && reason != QSystemTrayIcon::Context)
+                return;
+            if (m_hooks.activateApplication)
+                m_hooks.activateApplication();
+            QTimer::singleShot(10, this, [this] { popUpSnippetMenu(); });
+        });
+        m_statusItem->show();
+    } else if (m_statusItem) {
+        m_statusItem->hide();
+        m_statusItem.reset();
+    }
+}
+
+void SnippetStatusBarMenuViewController::popUpMenu(const std::optional<QString> &categoryID, bool senderIsShortcut)
+{
+    if (m_menuHasJustBeenDisplayed)
+        return;
+    if (m_hooks.closeAllWindows)
+        m_hooks.closeAllWindows();
+    if (m_hooks.activateApplication)
+        m_hooks.activateApplication();
+    m_senderIsShortcut = senderIsShortcut;
+    m_filteredCategory = categoryID;
+    setSearchString(std::nullopt);
+    QTimer::singleShot(popUpDelayMs, this, [this] { popUpSnippetMenu(); });
+}
+
+void SnippetStatusBarMenuViewController::popUpSnippetMenu()
+{
+    m_snippetsMenu->popup(QCursor::pos());
+    Q_EMIT menuPoppedUp();
+}
+
+void SnippetStatusBarMenuViewController::flashStatusIcon()
+{
+    QMetaObject::invokeMethod(this, [this] {
+        if (!m_statusItem)
+            return;
+        m_statusItem->setIcon(m_hooks.hollowStatusIcon);
+        QTimer::singleShot(flashMs, this, [this] {
+            if (m_statusItem)
+                m_statusItem->setIcon(m_hooks.statusIcon);
+        });
+    }, Qt::QueuedConnection);
+}
+
+void SnippetStatusBarMenuViewController::setSearchString(const std::optional<QString> &text)
+{
+    m_allCategories.reset();
+    m_allFilteredSnippets.reset();
+    m_shouldHighLightOrUnhighlight = (m_searchString && !m_searchString->isEmpty()) || (text && !text->isEmpty());
+    m_searchString = text ? std::optional<QString>(text->toLower()) : std::nullopt;
+    if (m_searchTextField && m_searchTextField->text().toLower() != m_searchString.value_or(QString()))
+        m_searchTextField->setText(m_searchString.value_or(QString()));
+    updateSnippetItems();
+}
+
+const QList<SnippetGroup> &SnippetStatusBarMenuViewController::allCategories()
+{
+    if (!m_allCategories) {
+        SnippetMenuQuery query;
+        query.searchString = m_searchString;
+        query.filteredCategoryID = m_filteredCategory;
+        query.searchScopes = LagacySettingsController::shared().searchScopes();
+        m_allCategories = searchSnippetMenu(m_source ? m_source->menuSnippets() : QList<MenuSnippet>{}, query);
+    }
+    return *m_allCategories;
+}
+
+const QList<SnippetRecord> &SnippetStatusBarMenuViewController::allFilteredSnippets()
+{
+    if (!m_allFilteredSnippets) {
+        QList<SnippetRecord> records;
+        for (const SnippetGroup &group : allCategories())
+            records += group.snippets;
+        m_allFilteredSnippets = records;
+    }
+    return *m_allFilteredSnippets;
+}
+
+void SnippetStatusBarMenuViewController::setEntriesVisible(int entryTag, bool visible)
+{
+    for (QAction *action : m_snippetsMenu->actions()) {
+        if (tag(action) == entryTag && action != m_popularSnippetsMenuItem)
+            action->setVisible(visible);
+    }
+    m_popularSnippetsMenuItem->setVisible(visible);
+}
+
+void SnippetStatusBarMenuViewController::updateSnippetItems()
+{
+    for (QAction *action : m_snippetsMenu->actions()) {
+        if (tag(action) != resultEntryTag)
+            continue;
+        m_snippetsMenu->removeAction(action);
+        if (action != m_snippetMenuItemNoResults)
+            action->deleteLater();
+    }
+    if (!m_snippetsMenu->actions().contains(m_searchRow)) {
+        QAction *first = m_snippetsMenu->actions().value(0);
+        m_snippetsMenu->insertAction(first, m_searchRow);
+        const bool placePopular = !m_popularSnippetsMenuItem->menu() || !m_popularMenu->actions().isEmpty();
+        m_snippetsMenu->insertAction(first, m_searchSeparator);
+        if (placePopular) {
+            m_snippetsMenu->insertAction(first, m_popularSnippetsMenuItem);
+            m_snippetsMenu->insertAction(first, m_searchSeparator2);
+        }
+    }
+    if (!m_searchString) {
+        if (!m_filteredCategory) {
+            setEntriesVisible(fixedEntryTag, true);
+            return;
+        }
+        addSearchResultItems();
+    } else if (allCategories().isEmpty()) {
+        m_snippetsMenu->addAction(m_snippetMenuItemNoResults);
+    } else {
+        addSearchResultItems();
+    }
+    setEntriesVisible(fixedEntryTag, false);
+}
+
+QAction *SnippetStatusBarMenuViewController::makeSnippetEntry(const MenuSnippet &snippet, const QString &trailing, QMenu *menu)
+{
+    // The abbreviation (and use count) stand at the entry's trailing edge.
+    QString text = menuText(snippet.title);
+    if (!trailing.isEmpty())
+        text += QLatin1Char('\t') + menuText(trailing);
+    auto *entry = tagged(new QAction(typeIcon(snippet.type), text, menu), resultEntryTag);
+    entry->setProperty(objectIDProperty, snippet.objectID);
+    if (!snippet.contentString.isEmpty())
+        entry->setToolTip(snippet.contentString);
+    connect(entry, &QAction::triggered, this, [this, entry] { copySelectedSnippetToPasteboard(entry); });
+    menu->addAction(entry);
+    return entry;
+}
+
+void SnippetStatusBarMenuViewController::addSearchResultItems()
+{
+    bool first = true;
+    QHash<QString, MenuSnippet> byID;
+    if (m_source) {
+        for (const MenuSnippet &snippet : m_source->menuSnippets())
+            byID.insert(snippet.objectID, snippet);
+    }
+    for (const SnippetGroup &group : allCategories()) {
+        if (!first)
+            tagged(m_snippetsMenu->addSeparator(), resultEntryTag);
+        first = false;
+        QAction *header = tagged(m_snippetsMenu->addAction(groupIcon(group.typeSymbolName), menuText(group.title)),
+                                 resultEntryTag);
+        QFont font = header->font();
+        font.setBold(true);
+        header->setFont(font);
+        header->setEnabled(false);
+        for (const SnippetRecord &record : group.snippets) {
+            MenuSnippet snippet = byID.value(record.objectID);
+            snippet.title = record.title;
+            snippet.type = record.type;
+            snippet.abbreviation = record.abbreviation;
+            snippet.contentString = record.contentString;
+            snippet.objectID = record.objectID;
+            QAction *entry = makeSnippetEntry(snippet, record.abbreviation, m_snippetsMenu.get());
+            entry->setEnabled(!record.contentString.isEmpty());
+        }
+    }
+}
+
+void SnippetStatusBarMenuViewController::fillPopularMenu()
+{
+    m_popularMenu->clear();
+    if (m_source) {
+        const QLocale locale;
+        for (const MenuSnippet &snippet : m_source->mostPopularSnippets(snippetMenuResultLimit)) {
+            QString trailing = snippet.abbreviation;
+            trailing += (trailing.isEmpty() ? QString() : QStringLiteral("   ")) + locale.toString(snippet.useCount);
+            MenuSnippet shown = snippet;
+            if (!snippet.categoryID.isEmpty())
+                shown.title = tr("%1 — %2").arg(snippet.title, snippet.categoryTitle);
+            makeSnippetEntry(shown, trailing, m_popularMenu.get());
+        }
+    }
+    m_popularSnippetsMenuItem->setMenu(m_popularMenu.get());
+}
+
+bool SnippetStatusBarMenuViewController::editorVisible() const
+{
+    return m_hooks.isEditorWindowVisible && m_hooks.isEditorWindowVisible();
+}
+
+void SnippetStatusBarMenuViewController::snippetsMenuWillOpen()
+{
+    const bool editorIsVisible = editorVisible();
+    if (m_showSnippetEditorWindow)
+        m_showSnippetEditorWindow->setEnabled(!editorIsVisible);
+    if (m_newSnippetFromSelection)
+        m_newSnippetFromSelection->setEnabled(m_hooks.isTrusted() && !editorIsVisible);
+    fillPopularMenu();
+    if (!m_senderIsShortcut && m_statusItem)
+        m_statusItem->setIcon(m_hooks.statusIcon);
+    setSearchString(std::nullopt);
+    QTimer::singleShot(focusDelayMs, this, [this] { makeSearchFieldFirstResponder(); });
+    m_menuHasJustBeenDisplayed = true;
+}
+
+// Only the snippet menu's closing ends the opening: the Settings submenu
+// closing while the menu stays open keeps its folder limit.
+void SnippetStatusBarMenuViewController::snippetsMenuDidClose()
+{
+    m_filteredCategory.reset();
+    m_senderIsShortcut = false;
+    QTimer::singleShot(reopenBlockMs, this, [this] { m_menuHasJustBeenDisplayed = false; });
+}
+
+void SnippetStatusBarMenuViewController::preferenceMenuWillOpen()
+{
+    SettingsController &settings = SettingsController::shared();
+    m_toggleAutoPaste->setChecked(settings.autoPasteEnabled());
+    m_toggleAbbreviations->setChecked(settings.abbreviationsEnabled());
+    m_toggleLaunchAtLogin->setChecked(m_hooks.isLoginItemEnabled && m_hooks.isLoginItemEnabled());
+    if (settings.showInMenuBar())
+        m_preferenceMenu->removeAction(m_toggleShowInMenubar);
+    else if (!m_preferenceMenu->actions().contains(m_toggleShowInMenubar))
+        m_preferenceMenu->addAction(m_toggleShowInMenubar);
+}
+
+void SnippetStatusBarMenuViewController::makeSearchFieldFirstResponder()
+{
+    if (m_snippetsMenu->isVisible()) {
+        m_snippetsMenu->setActiveAction(m_searchRow);
+        m_searchTextField->setFocus(Qt::PopupFocusReason);
+    }
+}
+
+void SnippetStatusBarMenuViewController::highlightFirstEntry()
+{
+    for (QAction *action : m_snippetsMenu->actions()) {
+        if (action == m_searchRow || action->isSeparator() || !action->isEnabled() || !action->isVisible())
+            continue;
+        m_searchTextField->clearFocus();
+        m_snippetsMenu->setFocus(Qt::OtherFocusReason);
+        m_snippetsMenu->setActiveAction(action);
+        return;
+    }
+}
+
+bool SnippetStatusBarMenuViewController::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return QObject::eventFilter(watched, event);
+    auto *key = static_cast<QKeyEvent *>(event);
+    if (watched == m_searchTextField) {
+        if (key->key() == Qt::Key_Down) {
+            highlightFirstEntry();
+            return true;
+        }
+        // Return in the field alone does nothing; a highlighted entry takes it.
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
+            return true;
+        return false;
+    }
+    // Typing while an entry is highlighted goes on in the search field.
+    if (watched == m_snippetsMenu.get() && !m_searchTextField->hasFocus() && !key->text().isEmpty() &&
+        key->text().at(0).isPrint() && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) {
+        m_snippetsMenu->setActiveAction(m_searchRow);
+        m_searchTextField->setFocus(Qt::OtherFocusReason);
+        m_searchTextField->insert(key->text());
+        Q_EMIT m_searchTextField->textEdited(m_searchTextField->text());
+        return true;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void SnippetStatusBarMenuViewController::copySelectedSnippetToPasteboard(QAction *entry)
+{
+    if (!entry || !m_source)
+        return;
+    const QString objectID = entry->property(objectIDProperty).toString();
+    if (objectID.isEmpty() || !m_source->insertableSnippet(objectID))
+        return;
+    if (editorVisible()) {
+        m_snippetsMenu->close();
+        if (m_hooks.selectSnippetInEditor)
+            m_hooks.selectSnippetInEditor(objectID);
+        return;
+    }
+    // Option or Command on the other desktop: Alt or Ctrl here.
+    if (QGuiApplication::queryKeyboardModifiers() & (Qt::AltModifier | Qt::ControlModifier)) {
+        m_snippetsMenu->close();
+        if (m_hooks.openEditorWindow)
+            m_hooks.openEditorWindow();
+        if (m_hooks.selectSnippetInEditor)
+            m_hooks.selectSnippetInEditor(objectID);
+        return;
+    }
+    if (m_hooks.hideApplication)
+        m_hooks.hideApplication();
+    m_snippetsMenu->close();
+    insert(objectID);
+}
+
+void SnippetStatusBarMenuViewController::insert(const QString &objectID)
+{
+    const std::optional<InsertableSnippet> snippet = m_source->insertableSnippet(objectID);
+    if (!snippet || !snippet->text)
+        return;
+    const std::weak_ptr<StatusMenuSnippetSource> source = m_source;
+    m_hooks.paste(*snippet->text, snippet->snippet, [source, objectID] {
+        if (const auto alive = source.lock())
+            alive->incrementUseCount(objectID);
+    });
+}
+
+void SnippetStatusBarMenuViewController::useSnippetAtIndex(qsizetype index)
+{
+    const QList<SnippetRecord> &records = allFilteredSnippets();
+    if (index < 0 || index >= records.size() || !m_source)
+        return;
+    const QString objectID = records.at(index).objectID;
+    if (!m_source->insertableSnippet(objectID))
+        return;
+    if (m_menuHasJustBeenDisplayed) {
+        if (m_hooks.hideApplication)
+            m_hooks.hideApplication();
+        m_snippetsMenu->close();
+    }
+    insert(objectID);
+}
+
+void SnippetStatusBarMenuViewController::newSnippetFromSelection()
+{
+    if (m_hooks.hideApplication)
+        m_hooks.hideApplication();
+    copySelectionForNewSnippet(this, [this] {
+        PasteController::shared().setNewSnippetTextIsAvailable(true);
+        if (m_hooks.openEditorWindow)
+            m_hooks.openEditorWindow();
+    });
+}
+
+void SnippetStatusBarMenuViewController::toggleAutoPasteStatus()
+{
+    SettingsController &settings = SettingsController::shared();
+    settings.setAutoPasteEnabled(!settings.autoPasteEnabled());
+}
+
+void SnippetStatusBarMenuViewController::toggleAbbreviationsStatus()
+{
+    SettingsController &settings = SettingsController::shared();
+    settings.setAbbreviationsEnabled(!settings.abbreviationsEnabled());
+}
+
+void SnippetStatusBarMenuViewController::toggleLaunchAtLoginStatus()
+{
+    if (m_hooks.setLoginItemEnabled)
+        m_hooks.setLoginItemEnabled(!(m_hooks.isLoginItemEnabled && m_hooks.isLoginItemEnabled()));
+}
+
+void SnippetStatusBarMenuViewController::toggleShowInMenu()
+{
+    SettingsController &settings = SettingsController::shared();
+    settings.setShowInMenuBar(!settings.showInMenuBar());
+}
