@@ -4,6 +4,7 @@
 // the monitor's own cost plus one hash lookup per tried text.
 #include "platform/ServiceRegistry.h"
 #include "platform/fake/FakeEventTap.h"
+#include "platform/fake/FakeFrontmostApplication.h"
 #include "platform/fake/FakeKeyboardLayout.h"
 #include "store/SettingsController.h"
 #include "typing/AbbreviationsMonitor.h"
@@ -45,20 +46,19 @@ private:
 class NullInserter : public MonitorInserter
 {
 public:
-    bool isPerformingAPaste() override { return false; }
-    void holdBack(const KeyEvent &) override {}
+    bool holdBackIfPerformingAPaste(const KeyEvent &) override { return false; }
+    void appendMissedEvent(const KeyEvent &) override {}
     void paste(const MonitorSnippet &, const QString &, bool, int) override {}
     void replaceTypedText(const QString &, const QString &) override {}
 };
 
-class FixedApplication : public MonitorActiveApplication
+RunningApplication editor()
 {
-public:
-    std::optional<ActiveApplication> activeApplication() override
-    {
-        return ActiveApplication{QStringLiteral("org.example.Editor"), 42};
-    }
-};
+    RunningApplication application;
+    application.bundleIdentifier = QStringLiteral("org.example.Editor");
+    application.processId = 42;
+    return application;
+}
 
 void setUp(AbbreviationTriggerType trigger)
 {
@@ -68,7 +68,9 @@ void setUp(AbbreviationTriggerType trigger)
         ServiceRegistry::install<KeyboardLayout>(std::make_shared<FakeKeyboardLayout>());
         ServiceRegistry::install<MonitorSnippetStore>(std::make_shared<HashedSnippetStore>(20000));
         ServiceRegistry::install<MonitorInserter>(std::make_shared<NullInserter>());
-        ServiceRegistry::install<MonitorActiveApplication>(std::make_shared<FixedApplication>());
+        auto frontmost = std::make_shared<FakeFrontmostApplication>();
+        frontmost->active = editor();
+        ServiceRegistry::install<FrontmostApplication>(frontmost);
         installed = true;
     }
     SettingsController &settings = SettingsController::shared();

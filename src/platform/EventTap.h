@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/FrontmostApplication.h"
+
 #include <QMetaType>
 #include <QObject>
 #include <QString>
@@ -28,6 +30,10 @@ struct KeyEvent {
     bool isSpecialKey = false;
     // Synthesized by this application (the insertion engine's own keys).
     bool isOwnEvent = false;
+    // The application whose window had the focus at the press, when the tap
+    // found it out (off the main thread); otherwise the monitor asks.
+    bool applicationKnown = false;
+    std::optional<RunningApplication> application;
 
     static constexpr quint16 kNoKeyCode = 0xFFFF;
 
@@ -39,7 +45,13 @@ struct KeyEvent {
     static constexpr quint64 kOptionFlag = quint64(1) << 19;
     static constexpr quint64 kCommandFlag = quint64(1) << 20;
 
-    bool operator==(const KeyEvent &) const = default;
+    // The same key with the same modifiers and text.
+    bool operator==(const KeyEvent &other) const
+    {
+        return keyCode == other.keyCode && modifierFlags == other.modifierFlags && nativeKeyCode == other.nativeKeyCode
+            && nativeModifiers == other.nativeModifiers && characters == other.characters && composed == other.composed
+            && isSpecialKey == other.isSpecialKey && isOwnEvent == other.isOwnEvent;
+    }
 };
 Q_DECLARE_METATYPE(KeyEvent)
 

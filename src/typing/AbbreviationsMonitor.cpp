@@ -6,6 +6,7 @@
 #include "platform/UserDefaults.h"
 #include "store/LagacySettingsController.h"
 #include "store/SettingsController.h"
+#include "typing/AccessibilityManager.h"
 #include "typing/CloudSettingsController.h"
 #include "typing/TextCorrections.h"
 
@@ -145,8 +146,8 @@ void AbbreviationsMonitor::removeTap()
 
 void AbbreviationsMonitor::tapCreationFailed(const QString &reason)
 {
-    MonitorAccessibilityCheck *accessibility = ServiceRegistry::get<MonitorAccessibilityCheck>();
-    const bool trusted = accessibility && accessibility->checkTrusted(true);
+    // Its alert tells the user what is missing (an X11 session, RECORD).
+    const bool trusted = AccessibilityManager::shared().checkTrusted(true);
     if (!trusted) {
         Log::line(QStringLiteral("ERROR #sgikiuu - Unable to invoke CGEvent.tapCreate. Please enable Accessibility."));
         storeSharedSettingOff("AbbreviationsEnabled");
@@ -155,10 +156,8 @@ void AbbreviationsMonitor::tapCreationFailed(const QString &reason)
         storeSharedSettingOff("BeginNewScentencesWithUppercase");
     } else {
         Log::error("rfkKFKF", reason);
-    }
-    // The permission check's alert explains a missing permission; anything else is said here.
-    if (!accessibility || trusted)
         Q_EMIT monitoringUnavailable(reason);
+    }
 }
 
 void AbbreviationsMonitor::handleLeftMouseDown()
@@ -172,10 +171,17 @@ void AbbreviationsMonitor::wordEnd()
     m_potentialAbbreviation.clear();
 }
 
-std::optional<ActiveApplication> AbbreviationsMonitor::activeApplication() const
+std::optional<RunningApplication> AbbreviationsMonitor::activeApplication() const
 {
-    MonitorActiveApplication *service = ServiceRegistry::get<MonitorActiveApplication>();
+    FrontmostApplication *service = ServiceRegistry::get<FrontmostApplication>();
     return service ? service->activeApplication() : std::nullopt;
+}
+
+bool AbbreviationsMonitor::applicationChanged(const std::optional<RunningApplication> &application) const
+{
+    if (application.has_value() != m_lastActiveApplication.has_value())
+        return true;
+    return application && !application->isSameApplication(*m_lastActiveApplication);
 }
 
 const AbbreviationsMonitor::KeySettings &AbbreviationsMonitor::keySettings()
@@ -200,11 +206,10 @@ const AbbreviationsMonitor::KeySettings &AbbreviationsMonitor::keySettings()
 
 bool AbbreviationsMonitor::eventTapCallback(const KeyEvent &event)
 {
+    // The application's own keys are never held back.
     MonitorInserter *inserter = ServiceRegistry::get<MonitorInserter>();
-    if (inserter && !event.isOwnEvent && inserter->isPerformingAPaste()) {
-        inserter->holdBack(event);
+    if (inserter && !event.isOwnEvent && inserter->holdBackIfPerformingAPaste(event))
         return true;
-    }
     return handleKeyEvent(event);
 }
 
@@ -229,16 +234,16 @@ QString AbbreviationsMonitor::typedText(const KeyEvent &event) const
 
 bool AbbreviationsMonitor::handleKeyEvent(const KeyEvent &event)
 {
-    const std::optional<ActiveApplication> application = activeApplication();
-    if (application && !application->identifier.isEmpty()) {
+    const std::optional<RunningApplication> application = event.applicationKnown ? event.application : activeApplication();
+    if (application && !application->bundleIdentifier.isEmpty()) {
         MonitorSnippetStore *store = ServiceRegistry::get<MonitorSnippetStore>();
-        if (store && store->isExcluded(application->identifier))
+        if (application->isOwnApplication || (store && store->isExcluded(application->bundleIdentifier)))
             return false;
     }
     const KeySettings &settings = keySettings();
     if (!settings.abbreviationsEnabled)
         return false;
-    if (application != m_lastActiveApplication)
+    if (applicationChanged(application))
         wordEnd();
 
     const QString text = typedText(event);
@@ -279,7 +284,7 @@ bool AbbreviationsMonitor::handleKeyEvent(const KeyEvent &event)
 }
 
 bool AbbreviationsMonitor::expandIfFound(const KeyEvent &event, const QString &text,
-                                         const std::optional<ActiveApplication> &application, bool queueTriggerKey)
+                                         const std::optional<RunningApplication> &application, bool queueTriggerKey)
 {
     const auto [snippet, abbreviation] = snippetForTypedText(m_potentialAbbreviation, m_potentialAbbreviation,
                                                              keySettings().expandWithinWord);
@@ -293,23 +298,23 @@ bool AbbreviationsMonitor::expandIfFound(const KeyEvent &event, const QString &t
     const bool capitalize = snippet->caseSensitivity == CaseSensitivityType::AdaptSnippettoCaseOfAbbreviation
         && TextCorrections::isUppercase(TextCorrections::firstCharacter(m_potentialAbbreviation));
     if (queueTriggerKey)
-        inserter->holdBack(event);
+        inserter->appendMissedEvent(event);
     // A tap that only observes can't keep the key from the target: the engine deletes it too.
     const bool keyReachedTarget = !(m_tap && m_tap->canSwallowKeys()) && !text.isEmpty();
     inserter->paste(*snippet, abbreviation, capitalize, keyReachedTarget ? 1 : 0);
     return true;
 }
 
-bool AbbreviationsMonitor::expansionAllowed(const MonitorSnippet &snippet, const std::optional<ActiveApplication> &application)
+bool AbbreviationsMonitor::expansionAllowed(const MonitorSnippet &snippet, const std::optional<RunningApplication> &application)
 {
     if (!snippet.hasFolder)
         return true;
-    if (!application || application->identifier.isEmpty()) {
+    if (!application || application->bundleIdentifier.isEmpty()) {
         // An unknown application can't be on an allow list, and a disabled folder expands nowhere.
         return snippet.scope == FolderExpansionScope::AllApplications
             || snippet.scope == FolderExpansionScope::AllApplicationsWithExeption;
     }
-    const QString &identifier = application->identifier;
+    const QString &identifier = application->bundleIdentifier;
     switch (snippet.scope) {
     case FolderExpansionScope::AllApplications:
         return true;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/EventTap.h"
+#include "platform/FrontmostApplication.h"
 #include "store/SettingsEnums.h"
 #include "typing/AbbreviationsMonitorServices.h"
 
@@ -20,10 +21,9 @@ class SettingsController;
 // rules, adapts the case, and hands the snippet to the insertion engine. The
 // same key handler makes the two text corrections.
 //
-// Its platform services (EventTap, KeyboardLayout) and its neighbours
-// (MonitorSnippetStore, MonitorInserter, MonitorActiveApplication,
-// MonitorAccessibilityCheck) come from the ServiceRegistry when monitoring
-// starts; a missing neighbour counts as "nothing found" / "no application".
+// Its platform services (EventTap, KeyboardLayout, FrontmostApplication) and
+// its neighbours (MonitorSnippetStore, MonitorInserter) come from the
+// ServiceRegistry; a missing one counts as "nothing found" / "no application".
 //
 // Typing is private: nothing here logs keys, the buffer or the last word.
 class AbbreviationsMonitor : public QObject
@@ -50,7 +50,7 @@ public:
     void handleLeftMouseDown();
 
     // Whether a found snippet may expand in the application (none: unknown).
-    static bool expansionAllowed(const MonitorSnippet &snippet, const std::optional<ActiveApplication> &application);
+    static bool expansionAllowed(const MonitorSnippet &snippet, const std::optional<RunningApplication> &application);
 
     bool isMonitoring() const;
 
@@ -61,7 +61,8 @@ public:
     std::optional<QString> lastWordForTesting() const { return m_lastWord; }
 
 Q_SIGNALS:
-    // Monitoring could not start and no permission check told the user why.
+    // Monitoring could not start although the permission check passed; the
+    // reason is for the user (a missing permission has its own alert).
     void monitoringUnavailable(const QString &reason);
 
 private:
@@ -74,12 +75,13 @@ private:
     void tapCreationFailed(const QString &reason);
     void wordEnd();
 
-    std::optional<ActiveApplication> activeApplication() const;
+    std::optional<RunningApplication> activeApplication() const;
+    bool applicationChanged(const std::optional<RunningApplication> &application) const;
     QString typedText(const KeyEvent &event) const;
     bool capitalizeSentence(const QString &text, const KeyEvent &event);
     bool reduceDoubleCapital(const KeyEvent &event);
     // Looks the buffer up and, when a snippet may expand, hands it to the engine.
-    bool expandIfFound(const KeyEvent &event, const QString &text, const std::optional<ActiveApplication> &application,
+    bool expandIfFound(const KeyEvent &event, const QString &text, const std::optional<RunningApplication> &application,
                        bool queueTriggerKey);
 
     // The settings the key handler reads, taken anew after any setting changed
@@ -99,7 +101,7 @@ private:
     const SettingsController *m_settingsSource = nullptr;
     EventTap *m_tap = nullptr;
     QString m_potentialAbbreviation;
-    std::optional<ActiveApplication> m_lastActiveApplication;
+    std::optional<RunningApplication> m_lastActiveApplication;
     QString m_lastChar;
     QString m_secondLastChar;
     QString m_thirdLastChar;

@@ -6,25 +6,40 @@
 #include <QSet>
 #include <QString>
 
+#include <any>
+#include <functional>
+#include <memory>
 #include <optional>
 
-// What the keyboard monitor needs of the store, the insertion engine and the
-// window system, as small interfaces. The application installs adapters over
-// the real subsystems into the ServiceRegistry at start-up; tests install fakes.
+class QTextDocument;
+
+// What the keyboard monitor needs of the store and the insertion engine, as
+// two small interfaces. `startKeyboardMonitor` installs the engine's adapter;
+// the store's adapter is installed where the store is wired; tests install fakes.
 
 // A folder's expansion scope, with its stored codes.
 enum class FolderExpansionScope { AllApplications = 0, AllApplicationsWithExeption = 10, OnlyTheseApplications = 20, Disabled = 30 };
 
-// A snippet found for a typed abbreviation, with what the monitor decides on.
+// A snippet found for a typed abbreviation, with what the monitor decides on
+// and what the insertion engine needs of it.
 struct MonitorSnippet {
-    // The snippet's identifier, handed back to the insertion engine.
     QString identifier;
     CaseSensitivityType caseSensitivity = CaseSensitivityType::CaseSensitive;
     // No folder: the snippet expands everywhere.
     bool hasFolder = false;
     FolderExpansionScope scope = FolderExpansionScope::AllApplications;
+    // Application identifiers of the folder's lists.
     QSet<QString> allowedApplications;
     QSet<QString> blockedApplications;
+
+    SnippetType type = SnippetType::plainText;
+    bool executesAsJavaScript = false;
+    // The store's record, handed on to the insertion engine untouched.
+    std::any record;
+    // A fresh copy of the snippet's attributed text.
+    std::function<std::unique_ptr<QTextDocument>()> text;
+    // Counts one use (use count and usage statistics).
+    std::function<void()> countUse;
 };
 
 // The store as the monitor sees it; main thread, answered from memory.
@@ -38,33 +53,18 @@ public:
     virtual bool isExcluded(const QString &applicationIdentifier) = 0;
 };
 
-// The application that owns the focused window.
-struct ActiveApplication {
-    // The desktop-file id where known, else the WM_CLASS class; may be empty.
-    QString identifier;
-    qint64 processId = 0;
-    bool operator==(const ActiveApplication &) const = default;
-};
-
-class MonitorActiveApplication
-{
-public:
-    virtual ~MonitorActiveApplication() = default;
-    // None when no window has the focus or it can't be identified. Must not block.
-    virtual std::optional<ActiveApplication> activeApplication() = 0;
-};
-
 // The insertion engine as the monitor sees it.
 class MonitorInserter
 {
 public:
     virtual ~MonitorInserter() = default;
 
-    // An insertion is typing; the user's keys are held back meanwhile, which
-    // the engine guarantees by keeping them from the target window (keyboard grab).
-    virtual bool isPerformingAPaste() = 0;
-    // Appends a key to the keys replayed after the insertion.
-    virtual void holdBack(const KeyEvent &event) = 0;
+    // While an insertion types, appends the user's key to the keys replayed
+    // after it (the engine keeps such keys from the target window) and
+    // answers true; answers false when no insertion types. One atomic step.
+    virtual bool holdBackIfPerformingAPaste(const KeyEvent &event) = 0;
+    // Queues a key to follow the snippet (the delimiter that triggered it).
+    virtual void appendMissedEvent(const KeyEvent &event) = 0;
 
     // Starts inserting the snippet in place of the typed abbreviation and
     // returns at once; its completion counts the use. `capitalizeFirstCharacter`:
@@ -80,11 +80,16 @@ public:
     virtual void replaceTypedText(const QString &typed, const QString &replacement) = 0;
 };
 
-// The permission check of the keyboard features: switches them off when the
-// system can't watch or post keys, and tells the user when asked to.
-class MonitorAccessibilityCheck
+// The insertion engine (PasteController) behind MonitorInserter.
+class PasteControllerInserter : public MonitorInserter
 {
 public:
-    virtual ~MonitorAccessibilityCheck() = default;
-    virtual bool checkTrusted(bool showAlert) = 0;
+    bool holdBackIfPerformingAPaste(const KeyEvent &event) override;
+    void appendMissedEvent(const KeyEvent &event) override;
+    void paste(const MonitorSnippet &snippet, const QString &abbreviation, bool capitalizeFirstCharacter,
+               int swallowedCharactersInTarget) override;
+    void replaceTypedText(const QString &typed, const QString &replacement) override;
+
+    // Upper-cases the text's first character, keeping its formatting.
+    static void capitalizeFirstCharacter(QTextDocument &text);
 };

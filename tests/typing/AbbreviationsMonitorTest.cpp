@@ -3,15 +3,20 @@
 
 #include "platform/ServiceRegistry.h"
 #include "platform/UserDefaults.h"
+#include "platform/fake/FakeAccessibilityPermission.h"
 #include "platform/fake/FakeEventTap.h"
+#include "platform/fake/FakeFrontmostApplication.h"
 #include "platform/fake/FakeKeyboardLayout.h"
 #include "store/LagacySettingsController.h"
 #include "store/SettingsController.h"
 #include "store/SettingsEnums.h"
 #include "typing/AbbreviationsMonitor.h"
+#include "typing/AccessibilityManager.h"
 #include "typing/CloudSettingsController.h"
 
 #include <QSignalSpy>
+#include <QTextCursor>
+#include <QTextDocument>
 
 namespace {
 
@@ -26,9 +31,11 @@ public:
         ServiceRegistry::install<EventTap>(tap);
         ServiceRegistry::install<KeyboardLayout>(layout);
         ServiceRegistry::install<MonitorSnippetStore>(store);
-        ServiceRegistry::install<MonitorActiveApplication>(frontmost);
+        ServiceRegistry::install<FrontmostApplication>(frontmost);
+        AccessibilityManager::resetForTesting();
+        AccessibilityManager::shared().setAlertPresenter([this](const QString &, const QString &) { ++alerts; });
         ServiceRegistry::install<MonitorInserter>(inserter);
-        frontmost->activate(QStringLiteral("org.example.Editor"));
+        frontmost->active = application(QStringLiteral("org.example.Editor"));
         settings().setAbbreviationsEnabled(true);
         monitor().updateMonitoring();
     }
@@ -37,6 +44,7 @@ public:
     {
         AbbreviationsMonitor::resetForTesting();
         CloudSettingsController::resetForTesting();
+        AccessibilityManager::resetForTesting();
         IsolatedTest::TearDown();
     }
 
@@ -54,7 +62,8 @@ public:
     std::shared_ptr<FakeEventTap> tap = std::make_shared<FakeEventTap>();
     std::shared_ptr<FakeKeyboardLayout> layout = std::make_shared<FakeKeyboardLayout>();
     std::shared_ptr<FakeMonitorStore> store = std::make_shared<FakeMonitorStore>();
-    std::shared_ptr<FakeActiveApplication> frontmost = std::make_shared<FakeActiveApplication>();
+    std::shared_ptr<FakeFrontmostApplication> frontmost = std::make_shared<FakeFrontmostApplication>();
+    int alerts = 0;
     std::shared_ptr<RecordingInserter> inserter = std::make_shared<RecordingInserter>();
 };
 
@@ -171,7 +180,7 @@ TEST_F(AbbreviationsMonitorTest, ExcludedApplicationsNeverTouchTheBuffer)
     store->add(QStringLiteral("thx"));
     type(QStringLiteral("ab"));
     store->excluded.append(QStringLiteral("org.example.Terminal"));
-    frontmost->activate(QStringLiteral("org.example.Terminal"));
+    frontmost->active = application(QStringLiteral("org.example.Terminal"));
     type(QStringLiteral("thx "));
     EXPECT_TRUE(inserter->pastes.isEmpty());
     EXPECT_EQ(buffer(), QStringLiteral("ab"));
@@ -185,11 +194,11 @@ TEST_F(AbbreviationsMonitorTest, WordEndsEmptyTheBuffer)
     };
     const Case cases[] = {
         {"application change", [](AbbreviationsMonitorTest &t) {
-             t.frontmost->activate(QStringLiteral("org.example.Other"));
+             t.frontmost->active = application(QStringLiteral("org.example.Other"));
              t.type(QStringLiteral("z"));
          }},
         {"no application", [](AbbreviationsMonitorTest &t) {
-             t.frontmost->application.reset();
+             t.frontmost->active.reset();
              t.type(QStringLiteral("z"));
          }},
         {"click", [](AbbreviationsMonitorTest &t) { t.tap->click(); }},
@@ -210,7 +219,7 @@ TEST_F(AbbreviationsMonitorTest, WordEndsEmptyTheBuffer)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        frontmost->activate(QStringLiteral("org.example.Editor"));
+        frontmost->active = application(QStringLiteral("org.example.Editor"));
         type(QStringLiteral("x"));
         monitor().handleLeftMouseDown();
         type(QStringLiteral("word"));
@@ -285,9 +294,9 @@ TEST_F(AbbreviationsMonitorTest, FolderRulesDecideTheExpansion)
         snippet.scope = c.scope;
         snippet.allowedApplications = c.allowed;
         snippet.blockedApplications = c.blocked;
-        EXPECT_EQ(AbbreviationsMonitor::expansionAllowed(snippet, ActiveApplication{editor, 1}), c.inEditor);
+        EXPECT_EQ(AbbreviationsMonitor::expansionAllowed(snippet, application(editor)), c.inEditor);
         EXPECT_EQ(AbbreviationsMonitor::expansionAllowed(snippet, std::nullopt), c.withoutApplication);
-        EXPECT_EQ(AbbreviationsMonitor::expansionAllowed(snippet, ActiveApplication{QString(), 1}), c.withoutApplication);
+        EXPECT_EQ(AbbreviationsMonitor::expansionAllowed(snippet, application(QString())), c.withoutApplication);
     }
     MonitorSnippet loose;
     EXPECT_TRUE(AbbreviationsMonitor::expansionAllowed(loose, std::nullopt));
@@ -388,44 +397,84 @@ TEST_F(AbbreviationsMonitorTest, UpdateMonitoringFollowsTheSetting)
 
 TEST_F(AbbreviationsMonitorTest, ATapThatCannotStartSwitchesTheKeyboardFeaturesOff)
 {
-    for (const bool withCheck : {false, true}) {
-        SCOPED_TRACE(withCheck);
-        AbbreviationsMonitor::resetForTesting();
-        auto check = std::make_shared<FakeAccessibilityCheck>();
-        if (withCheck)
-            ServiceRegistry::install<MonitorAccessibilityCheck>(check);
-        settings().setAbbreviationsEnabled(true);
-        settings().setBeginNewSentencesWithUppercase(true);
-        settings().setCorrectDoubleUppercaseLettersEnabled(true);
-        tap->stopKeyTap();
-        tap->setStartFailure(QStringLiteral("The X server offers no RECORD extension."));
+    AbbreviationsMonitor::resetForTesting();
+    auto permission = std::make_shared<FakeAccessibilityPermission>();
+    permission->status = {false, {QStringLiteral("the RECORD extension")}};
+    ServiceRegistry::install<AccessibilityPermission>(permission);
+    settings().setBeginNewSentencesWithUppercase(true);
+    settings().setCorrectDoubleUppercaseLettersEnabled(true);
+    tap->stopKeyTap();
+    tap->setStartFailure(QStringLiteral("The X server offers no RECORD extension."));
 
-        QSignalSpy unavailable(&monitor(), &AbbreviationsMonitor::monitoringUnavailable);
-        monitor().updateMonitoring();
+    QSignalSpy unavailable(&monitor(), &AbbreviationsMonitor::monitoringUnavailable);
+    monitor().updateMonitoring();
 
-        EXPECT_FALSE(monitor().isMonitoring());
-        EXPECT_FALSE(settings().abbreviationsEnabled());
-        EXPECT_FALSE(settings().beginNewSentencesWithUppercase());
-        EXPECT_FALSE(settings().correctDoubleUppercaseLettersEnabled());
-        // The permission check's alert tells the user; without one the monitor does.
-        EXPECT_EQ(check->alertShown, withCheck);
-        EXPECT_EQ(unavailable.size(), withCheck ? 0 : 1);
-    }
+    EXPECT_FALSE(monitor().isMonitoring());
+    EXPECT_FALSE(tap->isMouseMonitorRunning());
+    EXPECT_FALSE(settings().abbreviationsEnabled());
+    EXPECT_FALSE(settings().beginNewSentencesWithUppercase());
+    EXPECT_FALSE(settings().correctDoubleUppercaseLettersEnabled());
+    // The permission check's alert says what is missing.
+    EXPECT_EQ(alerts, 1);
+    EXPECT_EQ(unavailable.size(), 0);
+    // Nothing is retried until abbreviations are switched on again.
+    monitor().updateMonitoring();
+    EXPECT_EQ(alerts, 1);
 }
 
-TEST_F(AbbreviationsMonitorTest, ATapFailureWhileTrustedKeepsTheSettings)
+TEST_F(AbbreviationsMonitorTest, ATapFailureWhileTrustedKeepsTheSettingsAndSaysWhy)
 {
     AbbreviationsMonitor::resetForTesting();
-    auto check = std::make_shared<FakeAccessibilityCheck>();
-    check->trusted = true;
-    ServiceRegistry::install<MonitorAccessibilityCheck>(check);
+    ServiceRegistry::install<AccessibilityPermission>(std::make_shared<FakeAccessibilityPermission>());
     tap->stopKeyTap();
     tap->setStartFailure(QStringLiteral("broken"));
     QSignalSpy unavailable(&monitor(), &AbbreviationsMonitor::monitoringUnavailable);
     monitor().updateMonitoring();
     EXPECT_FALSE(monitor().isMonitoring());
     EXPECT_TRUE(settings().abbreviationsEnabled());
-    EXPECT_EQ(unavailable.size(), 1);
+    EXPECT_EQ(alerts, 0);
+    ASSERT_EQ(unavailable.size(), 1);
+    EXPECT_EQ(unavailable.at(0).at(0).toString(), QStringLiteral("broken"));
+}
+
+TEST_F(AbbreviationsMonitorTest, TheApplicationTheTapSawWins)
+{
+    store->excluded.append(QStringLiteral("org.example.Terminal"));
+    type(QStringLiteral("ab"));
+    KeyEvent key = FakeKeys::character(QLatin1Char('c'));
+    key.applicationKnown = true;
+    key.application = application(QStringLiteral("org.example.Terminal"));
+    tap->press(key);
+    EXPECT_EQ(buffer(), QStringLiteral("ab"));
+}
+
+TEST_F(AbbreviationsMonitorTest, OwnWindowsNeverTouchTheBuffer)
+{
+    type(QStringLiteral("ab"));
+    RunningApplication own = application(QStringLiteral("com.halvorn-software.Zorvan-Scrivel-2"));
+    own.isOwnApplication = true;
+    frontmost->active = own;
+    type(QStringLiteral("cd"));
+    EXPECT_EQ(buffer(), QStringLiteral("ab"));
+}
+
+TEST(PasteControllerInserterTest, CapitalizesTheFirstCharacterKeepingItsFormat)
+{
+    QTextDocument text;
+    QTextCursor cursor(&text);
+    QTextCharFormat bold;
+    bold.setFontWeight(QFont::Bold);
+    cursor.insertText(QStringLiteral("élan"), bold);
+    cursor.insertText(QStringLiteral(" vital"), QTextCharFormat());
+    PasteControllerInserter::capitalizeFirstCharacter(text);
+    EXPECT_EQ(text.toPlainText(), QStringLiteral("Élan vital"));
+    QTextCursor first(&text);
+    first.movePosition(QTextCursor::NextCharacter);
+    EXPECT_EQ(first.charFormat().fontWeight(), QFont::Bold);
+
+    QTextDocument empty;
+    PasteControllerInserter::capitalizeFirstCharacter(empty);
+    EXPECT_TRUE(empty.isEmpty());
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/FrontmostApplication.h"
 #include "typing/AbbreviationsMonitorServices.h"
 
 #include <QHash>
@@ -41,17 +42,6 @@ public:
     QStringList lookups;
 };
 
-class FakeActiveApplication : public MonitorActiveApplication
-{
-public:
-    std::optional<ActiveApplication> activeApplication() override { return application; }
-    void activate(const QString &identifier, qint64 processId = 100)
-    {
-        application = ActiveApplication{identifier, processId};
-    }
-    std::optional<ActiveApplication> application;
-};
-
 // Records what the monitor asks of the insertion engine.
 class RecordingInserter : public MonitorInserter
 {
@@ -68,8 +58,13 @@ public:
         bool operator==(const Replacement &) const = default;
     };
 
-    bool isPerformingAPaste() override { return performing; }
-    void holdBack(const KeyEvent &event) override { heldBack.append(event); }
+    bool holdBackIfPerformingAPaste(const KeyEvent &event) override
+    {
+        if (performing)
+            heldBack.append(event);
+        return performing;
+    }
+    void appendMissedEvent(const KeyEvent &event) override { heldBack.append(event); }
     void paste(const MonitorSnippet &snippet, const QString &abbreviation, bool capitalizeFirstCharacter,
                int swallowedCharactersInTarget) override
     {
@@ -86,16 +81,10 @@ public:
     QList<Replacement> replacements;
 };
 
-class FakeAccessibilityCheck : public MonitorAccessibilityCheck
+inline RunningApplication application(const QString &identifier, qint64 processId = 100)
 {
-public:
-    bool checkTrusted(bool showAlert) override
-    {
-        ++checks;
-        alertShown = alertShown || showAlert;
-        return trusted;
-    }
-    bool trusted = false;
-    bool alertShown = false;
-    int checks = 0;
-};
+    RunningApplication running;
+    running.bundleIdentifier = identifier;
+    running.processId = processId;
+    return running;
+}

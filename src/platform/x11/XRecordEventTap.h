@@ -23,8 +23,8 @@ class XRecordEventTap : public EventTap
 
 public:
     // Called on the tap's thread for every recorded key press and release;
-    // answers whether this application synthesized it. The key injector
-    // installs it (its record of what it sent).
+    // answers whether this application synthesized it. By default the key
+    // synthesizer's record of what it sent (SynthesizedKeyLog).
     using OwnEventCheck = std::function<bool(quint32 nativeKeyCode, bool isPress)>;
 
     explicit XRecordEventTap(QObject *parent = nullptr);
