@@ -6,22 +6,17 @@
 #include <QSet>
 #include <QString>
 
-#include <any>
-#include <functional>
-#include <memory>
 #include <optional>
 
-class QTextDocument;
-
 // What the keyboard monitor needs of the store and the insertion engine, as
-// two small interfaces. `startKeyboardMonitor` installs the engine's adapter;
-// the store's adapter is installed where the store is wired; tests install fakes.
+// two small interfaces, installed into the ServiceRegistry where the store is
+// wired (the engine's side: PasteControllerMonitorInserter); tests install fakes.
 
 // A folder's expansion scope, with its stored codes.
 enum class FolderExpansionScope { AllApplications = 0, AllApplicationsWithExeption = 10, OnlyTheseApplications = 20, Disabled = 30 };
 
-// A snippet found for a typed abbreviation, with what the monitor decides on
-// and what the insertion engine needs of it.
+// A snippet found for a typed abbreviation, with what the monitor decides on;
+// the insertion engine's adapter finds the snippet again by its identifier.
 struct MonitorSnippet {
     QString identifier;
     CaseSensitivityType caseSensitivity = CaseSensitivityType::CaseSensitive;
@@ -31,15 +26,6 @@ struct MonitorSnippet {
     // Application identifiers of the folder's lists.
     QSet<QString> allowedApplications;
     QSet<QString> blockedApplications;
-
-    SnippetType type = SnippetType::plainText;
-    bool executesAsJavaScript = false;
-    // The store's record, handed on to the insertion engine untouched.
-    std::any record;
-    // A fresh copy of the snippet's attributed text.
-    std::function<std::unique_ptr<QTextDocument>()> text;
-    // Counts one use (use count and usage statistics).
-    std::function<void()> countUse;
 };
 
 // The store as the monitor sees it; main thread, answered from memory.
@@ -78,18 +64,4 @@ public:
     // Replaces the text just typed (the triggering key has already reached
     // the target; one more backspace removes it) with `replacement`.
     virtual void replaceTypedText(const QString &typed, const QString &replacement) = 0;
-};
-
-// The insertion engine (PasteController) behind MonitorInserter.
-class PasteControllerInserter : public MonitorInserter
-{
-public:
-    bool holdBackIfPerformingAPaste(const KeyEvent &event) override;
-    void appendMissedEvent(const KeyEvent &event) override;
-    void paste(const MonitorSnippet &snippet, const QString &abbreviation, bool capitalizeFirstCharacter,
-               int swallowedCharactersInTarget) override;
-    void replaceTypedText(const QString &typed, const QString &replacement) override;
-
-    // Upper-cases the text's first character, keeping its formatting.
-    static void capitalizeFirstCharacter(QTextDocument &text);
 };

@@ -12,8 +12,6 @@ void startKeyboardMonitor()
         ServiceRegistry::install<EventTap>(std::make_shared<XRecordEventTap>());
     if (!ServiceRegistry::get<KeyboardLayout>())
         ServiceRegistry::install<KeyboardLayout>(std::make_shared<XkbKeyboardLayout>());
-    if (!ServiceRegistry::get<MonitorInserter>())
-        ServiceRegistry::install<MonitorInserter>(std::make_shared<PasteControllerInserter>());
 
     AbbreviationsMonitor &monitor = AbbreviationsMonitor::shared();
     QObject::connect(&SettingsController::shared(), &SettingsController::keyboardMonitoringUpdateRequested, &monitor,

@@ -10,12 +10,12 @@ PasteControllerMonitorInserter::PasteControllerMonitorInserter(Resolver resolver
 {
 }
 
-bool PasteControllerMonitorInserter::isPerformingAPaste()
+bool PasteControllerMonitorInserter::holdBackIfPerformingAPaste(const KeyEvent &event)
 {
-    return PasteController::shared().isPerformingAPaste();
+    return PasteController::shared().holdBackIfPerformingAPaste(event);
 }
 
-void PasteControllerMonitorInserter::holdBack(const KeyEvent &event)
+void PasteControllerMonitorInserter::appendMissedEvent(const KeyEvent &event)
 {
     PasteController::shared().appendMissedEvent(event);
 }

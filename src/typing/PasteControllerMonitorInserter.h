@@ -26,8 +26,8 @@ public:
 
     explicit PasteControllerMonitorInserter(Resolver resolver);
 
-    bool isPerformingAPaste() override;
-    void holdBack(const KeyEvent &event) override;
+    bool holdBackIfPerformingAPaste(const KeyEvent &event) override;
+    void appendMissedEvent(const KeyEvent &event) override;
     void paste(const MonitorSnippet &snippet, const QString &abbreviation, bool capitalizeFirstCharacter,
                int swallowedCharactersInTarget) override;
     void replaceTypedText(const QString &typed, const QString &replacement) override;

@@ -15,8 +15,6 @@
 #include "typing/CloudSettingsController.h"
 
 #include <QSignalSpy>
-#include <QTextCursor>
-#include <QTextDocument>
 
 namespace {
 
@@ -456,25 +454,6 @@ TEST_F(AbbreviationsMonitorTest, OwnWindowsNeverTouchTheBuffer)
     frontmost->active = own;
     type(QStringLiteral("cd"));
     EXPECT_EQ(buffer(), QStringLiteral("ab"));
-}
-
-TEST(PasteControllerInserterTest, CapitalizesTheFirstCharacterKeepingItsFormat)
-{
-    QTextDocument text;
-    QTextCursor cursor(&text);
-    QTextCharFormat bold;
-    bold.setFontWeight(QFont::Bold);
-    cursor.insertText(QStringLiteral("élan"), bold);
-    cursor.insertText(QStringLiteral(" vital"), QTextCharFormat());
-    PasteControllerInserter::capitalizeFirstCharacter(text);
-    EXPECT_EQ(text.toPlainText(), QStringLiteral("Élan vital"));
-    QTextCursor first(&text);
-    first.movePosition(QTextCursor::NextCharacter);
-    EXPECT_EQ(first.charFormat().fontWeight(), QFont::Bold);
-
-    QTextDocument empty;
-    PasteControllerInserter::capitalizeFirstCharacter(empty);
-    EXPECT_TRUE(empty.isEmpty());
 }
 
 } // namespace

@@ -37,7 +37,7 @@ TEST_F(InsertionTest, theMonitorsExpansionTypesTheResolvedSnippetAndItsDelimiter
     QSignalSpy ended(&PasteController::shared(), &PasteController::insertionEnded);
     KeyEvent space;
     space.keyCode = VirtualKey::space;
-    inserter.holdBack(space);
+    inserter.appendMissedEvent(space);
     MonitorSnippet snippet;
     snippet.identifier = QStringLiteral("s1");
     inserter.paste(snippet, QStringLiteral("Thx"), true, 1);
@@ -47,7 +47,7 @@ TEST_F(InsertionTest, theMonitorsExpansionTypesTheResolvedSnippetAndItsDelimiter
     EXPECT_EQ(uses, 1);
 
     // A snippet that went away meanwhile: nothing typed, its delimiter dropped.
-    inserter.holdBack(space);
+    inserter.appendMissedEvent(space);
     snippet.identifier = QStringLiteral("gone");
     inserter.paste(snippet, QStringLiteral("x"), false, 1);
     EXPECT_TRUE(PasteController::shared().missedEvents().isEmpty());
