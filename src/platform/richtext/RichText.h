@@ -35,7 +35,15 @@ struct RichTextReadResult
 // as RTF's twips / 20. Every call is reentrant; documents are not shared.
 //
 // Nothing here loads an outside resource: no file, no URL. An <img> of
-// HTML that is not inline data is dropped.
+// HTML that is not inline data is dropped. Nothing here writes a file.
+//
+// Typical uses:
+//   store: RichText::readRtfd(snippetText, document);  plain = RichText::plainString(document);
+//          archive = RichText::writeRtfd(document);
+//   pasteboard out: writeRtf / writeHtml / plainString of the same document.
+//   pasteboard, drops and imports in: RichText::read(data, document).
+// RtfdArchive.h gives the archive's files themselves, for importers that
+// need them without a document.
 namespace RichText {
 
 // "rtfd" at the start: a flattened RTFD archive.

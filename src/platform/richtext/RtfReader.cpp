@@ -219,7 +219,6 @@ struct Group
     ParaState paragraph;
     int unicodeSkip = 1;
     int field = -1;
-    bool suppressText = false; // the placeholder character after an attachment
 };
 
 struct FontEntry
@@ -452,6 +451,7 @@ private:
     std::vector<QString> m_fieldInstructions;
     std::vector<PictureInProgress> m_pictures; // one per open \pict group
     AttachmentReference m_attachmentReference;
+    bool m_dropPlaceholder = false;
 
     std::vector<ListDefinition> m_lists;
     int m_levelIndex = -1;
@@ -730,11 +730,21 @@ void Parser::appendCharacter(char16_t c)
 
 void Parser::appendText(QStringView text)
 {
+    if (text.isEmpty())
+        return;
     Group &current = group();
     switch (current.destination) {
     case Destination::Text:
-        if (current.suppressText || current.character.hidden)
+        if (current.character.hidden)
             return;
+        if (m_dropPlaceholder) {
+            // The character that stands for an attachment after its \NeXTGraphic group.
+            m_dropPlaceholder = false;
+            if (text.front() == QChar(0x00AC) || text.front() == QChar(QChar::ObjectReplacementCharacter))
+                text = text.mid(1);
+            if (text.isEmpty())
+                return;
+        }
         if (!m_run.isEmpty() && !(m_runState == current.character))
             flushRun();
         if (m_run.isEmpty())
@@ -837,7 +847,7 @@ void Parser::flushRun()
 
 void Parser::endParagraph()
 {
-    if (group().destination != Destination::Text || group().suppressText)
+    if (group().destination != Destination::Text)
         return;
     flushRun();
     applyParagraphFormat();
@@ -929,7 +939,6 @@ void Parser::openGroup()
         return;
     }
     Group child = m_groups.back();
-    child.suppressText = false;
     m_groups.push_back(std::move(child));
 }
 
@@ -945,6 +954,7 @@ void Parser::closeGroup()
         return;
     const Group closed = std::move(m_groups.back());
     m_groups.pop_back();
+    m_dropPlaceholder = false; // only right after the attachment's group
     finishGroup(closed);
     if (m_groups.size() == 1 && m_started)
         m_finished = true; // the document's own group has closed
@@ -974,15 +984,14 @@ void Parser::finishGroup(const Group &closed)
     case Destination::AttachmentName:
         if (!sameDestination) {
             const QString name = m_attachmentReference.name.trimmed();
-            if (const auto found = m_files.find(name); found != m_files.end() && parent.destination == Destination::Text
-                                                       && !parent.suppressText) {
+            const auto found = m_files.find(name);
+            if (found != m_files.end() && parent.destination == Destination::Text) {
                 TextAttachment attachment = found.value();
                 if (m_attachmentReference.width > 0 && m_attachmentReference.height > 0)
                     attachment.displaySize = QSizeF(points(m_attachmentReference.width), points(m_attachmentReference.height));
                 insertAttachment(attachment, parent.character);
             }
-            // The character that stands for the attachment in the outer group.
-            parent.suppressText = true;
+            m_dropPlaceholder = true;
         }
         break;
     case Destination::ListLevel:
@@ -1026,7 +1035,7 @@ void Parser::finishPicture(const PictureInProgress &picture, const Group &parent
 {
     if (parent.destination != Destination::Text && parent.destination != Destination::Shape)
         return;
-    if (parent.suppressText || picture.fileType.isEmpty() || picture.data.isEmpty())
+    if (picture.fileType.isEmpty() || picture.data.isEmpty())
         return;
     const QString detected = UniformType::forContents(picture.data);
     if (detected != UniformType::png && detected != UniformType::jpeg)

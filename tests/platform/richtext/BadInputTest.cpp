@@ -55,6 +55,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadRtf{"LoneSurrogate", "{\\rtf1\\uc0 \\u-10179 x}", QStringLiteral("\xD83Dx"), false},
         BadRtf{"FieldWithoutResult", "{\\rtf1 {\\field{\\*\\fldinst HYPERLINK \"x\"}}after}", QStringLiteral("after"),
                false},
+        BadRtf{"AttachmentInsideTextGroup", "{\\rtf1 {\\b x{\\NeXTGraphic a.png\n}\\'ac more} end}",
+               QStringLiteral("x more end"), false},
         BadRtf{"AttachmentWithoutArchive", "{\\rtf1 a{{\\NeXTGraphic ../../etc/passwd \\width10\n}\\'ac}b}",
                QStringLiteral("ab"), false}),
     [](const ::testing::TestParamInfo<BadRtf> &param) { return std::string(param.param.name); });
