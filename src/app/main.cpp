@@ -1,31 +1,50 @@
 #include "platform/Log.h"
+#include "shell/AppDelegate.h"
+#include "shell/BasicStatusMenu.h"
+#include "shell/NamedAssets.h"
+#include "shell/SingleInstance.h"
+#include "shell/WindowsAndViewsManager.h"
+#include "shell/ZorvanScrivelApp.h"
 #include "store/SettingsController.h"
 
 #include <QApplication>
-#include <QIcon>
-#include <QMenu>
-#include <QPainter>
-#include <QPixmap>
-#include <QSystemTrayIcon>
+#include <QSessionManager>
+#include <QSocketNotifier>
+#include <QTimer>
+
+#include <csignal>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace {
 
-QIcon statusIcon()
+// SIGTERM and SIGINT quit through the event loop, so the selection is stored
+// and the store saved as at any other quit.
+int signalPipe[2] = {-1, -1};
+
+void forwardSignal(int)
 {
-    QPixmap pixmap(32, 32);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setBrush(QColor(0x2f, 0x6f, 0xb5));
-    painter.setPen(Qt::NoPen);
-    painter.drawRoundedRect(QRectF(2, 2, 28, 28), 6, 6);
-    painter.setPen(Qt::white);
-    QFont font = painter.font();
-    font.setBold(true);
-    font.setPixelSize(20);
-    painter.setFont(font);
-    painter.drawText(pixmap.rect(), Qt::AlignCenter, QStringLiteral("Z"));
-    return QIcon(pixmap);
+    const char byte = 1;
+    [[maybe_unused]] const ssize_t written = ::write(signalPipe[1], &byte, 1);
+}
+
+void quitOnSignals(AppDelegate &delegate)
+{
+    if (::socketpair(AF_UNIX, SOCK_STREAM, 0, signalPipe) != 0)
+        return;
+    auto *notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, &delegate);
+    QObject::connect(notifier, &QSocketNotifier::activated, &delegate, [&delegate] {
+        char byte = 0;
+        [[maybe_unused]] const ssize_t read = ::read(signalPipe[0], &byte, 1);
+        delegate.applicationWillTerminate();
+        QCoreApplication::quit();
+    });
+    struct sigaction action {};
+    action.sa_handler = forwardSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGINT, &action, nullptr);
 }
 
 } // namespace
@@ -34,24 +53,51 @@ int main(int argc, char *argv[])
 {
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Zorvan Scrivel"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Zorvan Scrivel"));
+    QApplication::setApplicationVersion(QStringLiteral(ZS_VERSION));
     QApplication::setOrganizationDomain(QStringLiteral("halvorn-software.com"));
     QApplication::setDesktopFileName(QStringLiteral("zorvan-scrivel"));
+    QApplication::setWindowIcon(NamedImages::appIcon());
     // A tray application: closing its last window must not end it.
     QApplication::setQuitOnLastWindowClosed(false);
+
+    // Files opened with the application; the running instance takes them.
+    const QStringList files = application.arguments().mid(1);
+    SingleInstance instance;
+    if (!instance.claim()) {
+        if (instance.handOverToRunningInstance(files))
+            return 0;
+        Log::warning("sNgIns2", QStringLiteral("Another Zorvan Scrivel seems to run but does not answer; starting anyway."));
+    }
+    instance.listen();
 
     SettingsController &settings = SettingsController::shared();
     Log::setDebugMode(settings.debugModeEnabled());
 
-    QMenu menu;
-    QAction *quitAction = menu.addAction(QApplication::translate("StatusMenu", "Quit Zorvan Scrivel"));
-    QObject::connect(quitAction, &QAction::triggered, &application, &QApplication::quit);
+    ZorvanScrivelApp app;
+    AppDelegate &delegate = app.delegate();
+    WindowsAndViewsManager::shared().setStatusMenuFactory(
+        [&app] { return std::make_unique<BasicStatusMenu>([&app] { app.openSettingsWindow(); }); });
 
-    QSystemTrayIcon trayIcon(statusIcon());
-    trayIcon.setToolTip(QStringLiteral("Zorvan Scrivel"));
-    trayIcon.setContextMenu(&menu);
-    trayIcon.setVisible(settings.showInMenuBar());
-    if (!QSystemTrayIcon::isSystemTrayAvailable())
-        Log::warning("T4rayNa", QStringLiteral("This desktop shows no system tray; the snippet menu opens through its shortcut."));
+    QObject::connect(&instance, &SingleInstance::reopenRequested, &delegate, [&delegate](const QStringList &paths) {
+        if (paths.isEmpty())
+            delegate.applicationShouldHandleReopen();
+        else
+            delegate.openFiles(paths);
+    });
+    // Logging out asks first, as a quit does.
+    QObject::connect(&application, &QGuiApplication::commitDataRequest, &delegate, [&delegate](QSessionManager &manager) {
+        if (delegate.confirmTermination() == AppDelegate::TerminateReply::cancel && manager.allowsInteraction())
+            manager.cancel();
+    });
+    QObject::connect(&application, &QCoreApplication::aboutToQuit, &delegate,
+                     [&delegate] { delegate.applicationWillTerminate(); });
+    quitOnSignals(delegate);
 
+    // The launch sequence runs once the event loop runs, as "launching has finished".
+    QTimer::singleShot(0, &delegate, [&delegate, files] {
+        delegate.applicationDidFinishLaunching();
+        delegate.openFiles(files);
+    });
     return application.exec();
 }

@@ -1,0 +1,108 @@
+#include "shell/ApplicationActivation.h"
+
+#include "shell/ForeignWindowFocus.h"
+#include "shell/SheetsModel.h"
+#include "shell/SheetsModel2.h"
+
+#include <QApplication>
+#include <QTimer>
+
+namespace {
+
+bool isOurWindow(quint64 window)
+{
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    return std::any_of(windows.cbegin(), windows.cend(), [window](const QWidget *widget) {
+        return widget->internalWinId() == static_cast<WId>(window);
+    });
+}
+
+} // namespace
+
+void ApplicationActivation::rememberForeignFocus()
+{
+    if (QApplication::activeWindow())
+        return;
+    const quint64 active = ForeignWindowFocus::activeWindow();
+    if (active != 0 && !isOurWindow(active))
+        m_foreignWindow = active;
+}
+
+void ApplicationActivation::unhide()
+{
+    m_hidden = false;
+    const QList<QPointer<QWidget>> hidden = std::exchange(m_hiddenWindows, {});
+    for (const QPointer<QWidget> &window : hidden) {
+        if (window)
+            window->show();
+    }
+}
+
+void ApplicationActivation::bringToFront(bool)
+{
+    activateAsRegularApp(true);
+}
+
+void ApplicationActivation::activateAsRegularApp(bool)
+{
+    rememberForeignFocus();
+    unhide();
+    if (QWidget *active = QApplication::activeWindow()) {
+        active->raise();
+        active->activateWindow();
+    }
+}
+
+void ApplicationActivation::showWindow(QWidget *window)
+{
+    bringToFront(false);
+    if (window->isMinimized())
+        window->showNormal();
+    else
+        window->show();
+    window->raise();
+    window->activateWindow();
+}
+
+void ApplicationActivation::hide()
+{
+    m_hidden = true;
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    for (QWidget *window : windows) {
+        const Qt::WindowType type = window->windowType();
+        const bool ordinaryWindow = type == Qt::Window || type == Qt::Dialog || type == Qt::Tool;
+        if (window->isVisible() && ordinaryWindow) {
+            m_hiddenWindows.append(window);
+            window->hide();
+        }
+    }
+    ForeignWindowFocus::activate(std::exchange(m_foreignWindow, 0));
+}
+
+void ApplicationActivation::forgetHiddenWindow(QWidget *window)
+{
+    m_hiddenWindows.removeAll(window);
+}
+
+void ApplicationActivation::closeSheetsAndTerminate()
+{
+    bool sheetWasOpen = false;
+    SheetsModel2 &macroSheets = SheetsModel2::shared();
+    if (macroSheets.selectedMacroTextAttachment()) {
+        macroSheets.setSelectedMacroTextAttachment(nullptr);
+        sheetWasOpen = true;
+    }
+    SheetsModel &sheets = SheetsModel::shared();
+    if (sheets.categoryBeingEdited()) {
+        sheets.setCategoryBeingEdited(nullptr);
+        sheetWasOpen = true;
+    }
+    if (sheets.snippetBeingEdited()) {
+        sheets.setSnippetBeingEdited(nullptr);
+        sheetWasOpen = true;
+    }
+    if (sheetWasOpen)
+        QTimer::singleShot(500, this, [this] { Q_EMIT terminationRequested(); });
+    else
+        Q_EMIT terminationRequested();
+}

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "shell/SharedInstance.h"
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QWidget>
+
+// The application normally runs in the system tray with no window and no
+// taskbar entry. To show a main window it comes to the front; hiding it
+// hides its windows and gives the focus back to the window of another
+// application that had it before ours came up.
+class ApplicationActivation : public QObject
+{
+    Q_OBJECT
+
+public:
+    static ApplicationActivation &shared() { return SharedInstance<ApplicationActivation>::get(); }
+    static void resetForTesting() { SharedInstance<ApplicationActivation>::reset(); }
+
+    // Unhides the application and makes it the active one. There is no dock
+    // to go through on Linux: `viaDock` changes nothing.
+    void bringToFront(bool viaDock);
+    void activateAsRegularApp(bool ignoringOtherApps);
+    // Shows, raises and activates one of our windows, bringing the application forward.
+    void showWindow(QWidget *window);
+
+    // Hides every window of ours and returns the focus to the window that had it before.
+    void hide();
+    bool isHidden() const { return m_hidden; }
+    // A window closed while hidden stays closed when the application is unhidden.
+    void forgetHiddenWindow(QWidget *window);
+
+    // Closes the open edit sheets, then asks to quit: at once, or 500 ms
+    // later when a sheet was open.
+    void closeSheetsAndTerminate();
+
+Q_SIGNALS:
+    // Quitting was asked for; the application delegate decides.
+    void terminationRequested();
+
+private:
+    friend class SharedInstance<ApplicationActivation>;
+    ApplicationActivation() = default;
+
+    void rememberForeignFocus();
+    void unhide();
+
+    bool m_hidden = false;
+    quint64 m_foreignWindow = 0;
+    QList<QPointer<QWidget>> m_hiddenWindows;
+};

@@ -1,0 +1,263 @@
+#include "shell/NavigationModel.h"
+
+#include "shell/GlobalSubstitutionPreviewModel.h"
+#include "shell/SheetsModel2.h"
+#include "shell/ShellHooks.h"
+#include "shell/ShellStore.h"
+#include "shell/SnippetListModel.h"
+#include "store/SettingsController.h"
+
+#include <QTextDocument>
+#include <QTimer>
+
+#include <cstdio>
+
+namespace {
+
+constexpr qint64 kMinimumSelectionIntervalMs = 100;
+
+// QSet's own comparison trips GCC's null-dereference analysis.
+bool sameSnippets(const QSet<HSSnippet *> &first, const QSet<HSSnippet *> &second)
+{
+    if (first.size() != second.size())
+        return false;
+    for (HSSnippet *snippet : first) {
+        if (!second.contains(snippet))
+            return false;
+    }
+    return true;
+}
+
+// One snippet of a selection, the first in iteration order; none for an empty one.
+HSSnippet *anySnippet(const QSet<HSSnippet *> &snippets)
+{
+    for (HSSnippet *snippet : snippets)
+        return snippet;
+    return nullptr;
+}
+
+void printDroppedSelection()
+{
+    std::fputs("nee raus\n", stdout);
+    std::fflush(stdout);
+}
+
+} // namespace
+
+NavigationModel::NavigationModel()
+{
+    m_clock.start();
+    m_lastSelectionCategoryChange = m_clock.elapsed();
+}
+
+void NavigationModel::setOpenEditorWindow(bool open)
+{
+    const bool changed = assignIfChanged(m_openEditorWindow, open);
+    if (open)
+        makeSnippetFromClipboardIfRequested();
+    if (changed)
+        Q_EMIT openEditorWindowChanged(open);
+}
+
+void NavigationModel::setOpenWelcomeWindow(bool open)
+{
+    if (assignIfChanged(m_openWelcomeWindow, open))
+        Q_EMIT openWelcomeWindowChanged(open);
+}
+
+void NavigationModel::setCategorySelection(const std::optional<CategorySelection> &selection)
+{
+    const qint64 now = m_clock.elapsed();
+    if (now - m_lastSelectionCategoryChange <= kMinimumSelectionIntervalMs || selection == m_categorySelection) {
+        printDroppedSelection();
+        return;
+    }
+    setCategorySelectionStored(selection);
+    if (!m_isInitiating)
+        setSelectedSnippets({});
+    m_lastSelectionCategoryChange = now;
+}
+
+void NavigationModel::setCategorySelectionStored(const std::optional<CategorySelection> &selection)
+{
+    if (assignIfChanged(m_categorySelection, selection))
+        Q_EMIT categorySelectionChanged();
+}
+
+std::optional<CategoryType> NavigationModel::selectedCategoryType() const
+{
+    if (!m_categorySelection)
+        return std::nullopt;
+    return m_categorySelection->categoryType();
+}
+
+void NavigationModel::setSelectedSnippets(const QSet<HSSnippet *> &snippets)
+{
+    if (sameSnippets(snippets, m_selectedSnippets))
+        return;
+    setSelectedSnippetsStored(snippets);
+    if (SheetsModel2::shared().selectedMacroTextAttachment())
+        SheetsModel2::shared().setSelectedMacroTextAttachment(nullptr);
+    if (SettingsController::shared().showMacroReplacementPreviewInSnippetEditor())
+        refreshPreview();
+}
+
+void NavigationModel::setSelectedSnippetsStored(const QSet<HSSnippet *> &snippets)
+{
+    if (sameSnippets(snippets, m_selectedSnippets))
+        return;
+    m_selectedSnippets = snippets;
+    Q_EMIT selectedSnippetsChanged();
+}
+
+void NavigationModel::refreshPreview()
+{
+    if (m_selectedSnippets.isEmpty()) {
+        GlobalSubstitutionPreviewModel::shared().setSnippetMacroReplacementString(nullptr);
+        return;
+    }
+    // A copy: expanding the snippet's cached text itself would freeze dates
+    // and nested texts into its later insertions and exports.
+    std::shared_ptr<QTextDocument> text = ShellStore::current().textCopy(anySnippet(m_selectedSnippets));
+    if (text && ShellHooks::current().expandNestedSnippets)
+        ShellHooks::current().expandNestedSnippets(*text);
+    GlobalSubstitutionPreviewModel::shared().setSnippetMacroReplacementString(std::move(text));
+}
+
+int NavigationModel::numberOfSnippets(CategoryType type) const
+{
+    const auto found = m_numberOfSnippets.find(type);
+    return found == m_numberOfSnippets.end() ? 0 : found->second;
+}
+
+void NavigationModel::setNumberOfSnippets(CategoryType type, int count)
+{
+    if (numberOfSnippets(type) == count)
+        return;
+    m_numberOfSnippets[type] = count;
+    Q_EMIT numberOfSnippetsChanged(type);
+}
+
+void NavigationModel::setSelectedExampleSnippet(const std::optional<QString> &identifier)
+{
+    if (assignIfChanged(m_selectedExampleSnippet, identifier))
+        Q_EMIT selectedExampleSnippetChanged();
+}
+
+void NavigationModel::setCategoryBeingDeleted(HSCategory *folder)
+{
+    if (assignIfChanged(m_categoryBeingDeleted, folder))
+        Q_EMIT categoryBeingDeletedChanged();
+    if (!folder)
+        return;
+    ShellStore &store = ShellStore::current();
+    if (store.snippets(folder).isEmpty()) {
+        setCategoryBeingDeleted(nullptr);
+        store.deleteCategory(folder);
+        store.save();
+    } else {
+        setShowCategoryDeletionAlert(true);
+    }
+}
+
+void NavigationModel::setShowCategoryDeletionAlert(bool show)
+{
+    if (assignIfChanged(m_showCategoryDeletionAlert, show))
+        Q_EMIT showCategoryDeletionAlertChanged(show);
+    if (!show && m_categoryBeingDeleted)
+        setCategoryBeingDeleted(nullptr);
+}
+
+void NavigationModel::deleteCategoryBeingDeleted()
+{
+    HSCategory *folder = m_categoryBeingDeleted;
+    if (!folder)
+        return;
+    setCategoryBeingDeleted(nullptr);
+    ShellStore &store = ShellStore::current();
+    store.moveToTrash(store.snippets(folder));
+    store.deleteCategory(folder);
+    store.save();
+}
+
+void NavigationModel::setTextAttachmentBeingDragged(const MacroTextAttachment *chip)
+{
+    if (assignIfChanged(m_textAttachmentBeingDragged, chip))
+        Q_EMIT textAttachmentBeingDraggedChanged();
+}
+
+void NavigationModel::newSnippetFromClipboard()
+{
+    const auto &clipboardPlainText = ShellHooks::current().clipboardPlainText;
+    const std::optional<QString> text = clipboardPlainText ? clipboardPlainText() : std::nullopt;
+    if (!text)
+        return;
+    ShellStore &store = ShellStore::current();
+    HSSnippet *snippet = store.newPlainTextSnippet(*text);
+    if (!snippet)
+        return;
+    SettingsController::shared().setSelectedSnippetUUIDs({store.uuid(snippet)});
+    setCategorySelection(CategorySelection::type(CategoryType::PlainText));
+    QTimer::singleShot(200, this, [this, snippet] { selectSnippets(snippet); });
+}
+
+void NavigationModel::selectSnippets(HSSnippet *snippet)
+{
+    setSelectedSnippets({snippet});
+    QTimer::singleShot(100, this, [this, snippet] { scrollToSnippet(snippet); });
+}
+
+void NavigationModel::scrollToSnippet(HSSnippet *snippet)
+{
+    SnippetListModel::shared().setScrollToNextSelection(snippet);
+}
+
+void NavigationModel::restoreSelection()
+{
+    ShellStore &store = ShellStore::current();
+    SettingsController &settings = SettingsController::shared();
+    HSCategory *folder = nullptr;
+    if (const std::optional<QString> uuid = settings.selectedCategoryUUID())
+        folder = store.fetchCategoryByUUID(*uuid);
+    if (folder)
+        setCategorySelection(CategorySelection::folder(folder));
+    else if (const std::optional<CategoryType> type = settings.selectedCategoryType())
+        setCategorySelection(CategorySelection::type(*type));
+
+    QSet<HSSnippet *> snippets;
+    for (const QString &uuid : settings.selectedSnippetUUIDs()) {
+        if (HSSnippet *snippet = store.fetchSnippetByUUID(uuid))
+            snippets.insert(snippet);
+    }
+    setSelectedSnippets(snippets);
+    SnippetListModel::shared().setScrollToNextSelection(anySnippet(m_selectedSnippets));
+    QTimer::singleShot(100, this, [this] { finishInitiating(); });
+}
+
+void NavigationModel::restoreSelectionIfInitiating()
+{
+    if (m_isInitiating)
+        QTimer::singleShot(101, this, [this] { restoreSelection(); });
+}
+
+void NavigationModel::finishInitiating()
+{
+    if (assignIfChanged(m_isInitiating, false))
+        Q_EMIT isInitiatingChanged();
+}
+
+void NavigationModel::makeSnippetFromClipboardIfRequested()
+{
+    const auto &takeRequest = ShellHooks::current().takeNewSnippetTextRequest;
+    if (takeRequest && takeRequest())
+        QTimer::singleShot(612, this, [this] { newSnippetFromClipboard(); });
+}
+
+void NavigationModel::updateNumberOfLabeledMacros()
+{
+    const auto &count = ShellHooks::current().countLabeledMacros;
+    if (!count)
+        return;
+    if (assignIfChanged(m_numberOfLabeledMacros, count()))
+        Q_EMIT numberOfLabeledMacrosChanged();
+}

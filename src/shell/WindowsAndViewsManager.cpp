@@ -1,0 +1,246 @@
+#include "shell/WindowsAndViewsManager.h"
+
+#include "platform/Log.h"
+#include "shell/ApplicationActivation.h"
+#include "shell/GlobalSubstitutionPreviewModel.h"
+#include "shell/HSPanel.h"
+#include "shell/ShellHooks.h"
+#include "shell/StatusMenuController.h"
+#include "store/SettingsController.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QEvent>
+#include <QScreen>
+#include <QTextDocument>
+#include <QTextEdit>
+#include <QTextFrame>
+#include <QThread>
+#include <QWindowStateChangeEvent>
+
+namespace {
+
+// Until the status menu is connected: a controller that shows nothing.
+class NoStatusMenu final : public StatusMenuController
+{
+public:
+    void setUpMenus() override {}
+    void popUpMenu(HSCategory *, bool) override {}
+    void flashStatusIcon() override {}
+};
+
+QTextEdit *configuredEditorTextView(QTextEdit *view)
+{
+    view->setUndoRedoEnabled(true);
+    view->setAcceptRichText(true);
+    view->setAutoFormatting(QTextEdit::AutoNone);
+    QTextFrameFormat inset = view->document()->rootFrame()->frameFormat();
+    inset.setLeftMargin(2);
+    inset.setRightMargin(2);
+    inset.setTopMargin(8);
+    inset.setBottomMargin(8);
+    view->document()->rootFrame()->setFrameFormat(inset);
+    return view;
+}
+
+} // namespace
+
+WindowsAndViewsManager::~WindowsAndViewsManager()
+{
+    delete m_panel;
+    delete m_editorTextView;
+}
+
+void WindowsAndViewsManager::setFakeWorkaroundWindow(QWidget *window)
+{
+    m_fakeWorkaroundWindow = window;
+    if (window) {
+        window->close();
+        // Released when closed, also when it was never shown.
+        window->deleteLater();
+    }
+}
+
+void WindowsAndViewsManager::setAppkitEditorWindow(QWidget *window)
+{
+    if (window == m_editorWindow)
+        return;
+    m_editorWindow = window;
+    watchWindow(window);
+    Q_EMIT appkitEditorWindowChanged();
+}
+
+void WindowsAndViewsManager::setAppkitSettingsWindow(QWidget *window)
+{
+    if (window == m_settingsWindow)
+        return;
+    m_settingsWindow = window;
+    watchWindow(window);
+    Q_EMIT appkitSettingsWindowChanged();
+}
+
+void WindowsAndViewsManager::watchWindow(QWidget *window)
+{
+    if (window) {
+        window->removeEventFilter(this);
+        window->installEventFilter(this);
+    }
+}
+
+HSPanel *WindowsAndViewsManager::textReplacementWindow()
+{
+    if (!m_panel)
+        m_panel = new HSPanel();
+    return m_panel;
+}
+
+void WindowsAndViewsManager::closeTextReplacementWindow()
+{
+    if (m_panel)
+        m_panel->close();
+}
+
+void WindowsAndViewsManager::showTextReplacementWindow(std::shared_ptr<const QTextDocument> text, bool expand,
+                                                       HSSnippet *snippet)
+{
+    if (QThread::currentThread() != thread()) {
+        QMetaObject::invokeMethod(
+            this, [this, text = std::move(text), expand, snippet] {
+                showTextReplacementWindowOnMainThread(text, expand, snippet);
+            },
+            Qt::QueuedConnection);
+        return;
+    }
+    showTextReplacementWindowOnMainThread(std::move(text), expand, snippet);
+}
+
+void WindowsAndViewsManager::showTextReplacementWindowOnMainThread(std::shared_ptr<const QTextDocument> text,
+                                                                   bool expand, HSSnippet *snippet)
+{
+    HSPanel *panel = textReplacementWindow();
+    // The panel works on its own copy: the caller's text, often a snippet's
+    // cached one, must not take in the expanded nested snippets.
+    std::shared_ptr<QTextDocument> expanded(text ? text->clone() : new QTextDocument());
+    if (ShellHooks::current().expandNestedSnippets)
+        ShellHooks::current().expandNestedSnippets(*expanded);
+    GlobalSubstitutionPreviewModel::shared().setSnippetMacroReplacementString(expanded);
+
+    if (!m_fillInViewFactory) {
+        Log::warning("f1LLpnl", QStringLiteral("No fill-in view is available; the snippet's fields can't be filled in."));
+        return;
+    }
+    panel->setContentView(m_fillInViewFactory(expanded, expand, snippet));
+    placePanel(*panel);
+    panel->show();
+    panel->raise();
+    panel->activateWindow();
+}
+
+void WindowsAndViewsManager::placePanel(HSPanel &panel)
+{
+    const QPoint pointer = QCursor::pos();
+    QScreen *screen = QGuiApplication::screenAt(pointer);
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect visible = screen->availableGeometry();
+    const QSize size = panel.frameGeometry().size();
+    if (SettingsController::shared().previewWindowPosition() == PreviewWindowPosition::nextToCursor)
+        panel.move(panelTopLeftNextToPointer(visible, size, pointer));
+    else
+        panel.move(visible.center() - QPoint(size.width() / 2, size.height() / 2));
+}
+
+QPoint WindowsAndViewsManager::panelTopLeftNextToPointer(const QRect &visibleFrame, const QSize &panelSize,
+                                                         const QPoint &pointer)
+{
+    // Screen coordinates grow downwards here: the panel hangs below the pointer.
+    int left = pointer.x() - panelSize.width();
+    if (left < visibleFrame.left())
+        left = visibleFrame.left();
+    else
+        left = qMin(left, visibleFrame.left() + visibleFrame.width() - panelSize.width());
+    int top = pointer.y();
+    if (top < visibleFrame.top())
+        top = visibleFrame.top();
+    else
+        top = qMin(top, visibleFrame.top() + visibleFrame.height() - panelSize.height());
+    return {left, top};
+}
+
+QTextEdit *WindowsAndViewsManager::snippetEditorTextView()
+{
+    if (!m_editorTextView)
+        m_editorTextView = configuredEditorTextView(m_editorTextViewFactory ? m_editorTextViewFactory() : new QTextEdit());
+    return m_editorTextView;
+}
+
+StatusMenuController *WindowsAndViewsManager::snippetStatusMenuViewController()
+{
+    if (!m_statusMenu) {
+        if (m_statusMenuFactory)
+            m_statusMenu = m_statusMenuFactory();
+        if (!m_statusMenu)
+            m_statusMenu = std::make_unique<NoStatusMenu>();
+    }
+    return m_statusMenu.get();
+}
+
+void WindowsAndViewsManager::loadImportSnippetsWindowController()
+{
+    if (!m_importWindow && m_importWindowFactory) {
+        m_importWindow = m_importWindowFactory();
+        watchWindow(m_importWindow);
+    }
+}
+
+void WindowsAndViewsManager::closeWithoutReaction(QWidget *window)
+{
+    if (!window)
+        return;
+    const bool wasClosing = std::exchange(m_closingWithoutReaction, true);
+    window->close();
+    ApplicationActivation::shared().forgetHiddenWindow(window);
+    m_closingWithoutReaction = wasClosing;
+}
+
+void WindowsAndViewsManager::closeAllWindows()
+{
+    closeWithoutReaction(m_editorWindow);
+    closeWithoutReaction(m_settingsWindow);
+    closeWithoutReaction(m_importWindow);
+}
+
+void WindowsAndViewsManager::windowWillClose(QWidget *window)
+{
+    if (window != m_editorWindow)
+        return;
+    ApplicationActivation &application = ApplicationActivation::shared();
+    if (!application.isHidden())
+        application.hide();
+    closeAllWindows();
+    SettingsController &settings = SettingsController::shared();
+    settings.setNumberOfEditorCloses(settings.numberOfEditorCloses() + 1);
+}
+
+bool WindowsAndViewsManager::eventFilter(QObject *watched, QEvent *event)
+{
+    auto *window = qobject_cast<QWidget *>(watched);
+    if (!window)
+        return false;
+    switch (event->type()) {
+    case QEvent::Close:
+        if (!m_closingWithoutReaction)
+            windowWillClose(window);
+        break;
+    case QEvent::WindowStateChange:
+        // The main window has no full-screen mode.
+        if (window == m_editorWindow && window->isFullScreen())
+            window->setWindowState(window->windowState() & ~Qt::WindowFullScreen);
+        break;
+    default:
+        break;
+    }
+    return false;
+}

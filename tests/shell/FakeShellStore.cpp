@@ -1,0 +1,201 @@
+#include "FakeShellStore.h"
+
+HSSnippet *FakeShellStore::addSnippet(Snippet snippet)
+{
+    m_snippets.push_back(std::move(snippet));
+    return reinterpret_cast<HSSnippet *>(&m_snippets.back());
+}
+
+HSSnippet *FakeShellStore::addSnippet(const QString &uuid)
+{
+    Snippet snippet;
+    snippet.uuid = uuid;
+    return addSnippet(snippet);
+}
+
+HSCategory *FakeShellStore::addCategory(const QString &uuid, const QString &title)
+{
+    Category category;
+    category.uuid = uuid;
+    category.title = title;
+    return addCategory(category);
+}
+
+HSCategory *FakeShellStore::addCategory(Category category)
+{
+    m_categories.push_back(std::move(category));
+    return reinterpret_cast<HSCategory *>(&m_categories.back());
+}
+
+int FakeShellStore::indexOf(HSCategory *category)
+{
+    for (size_t index = 0; index < m_categories.size(); ++index) {
+        if (&m_categories[index] == reinterpret_cast<Category *>(category))
+            return static_cast<int>(index);
+    }
+    return -1;
+}
+
+void FakeShellStore::setTransactionAuthor(const QString &newAuthor)
+{
+    author = newAuthor;
+    calls << QStringLiteral("setTransactionAuthor ") + newAuthor;
+}
+
+void FakeShellStore::startHistoryMerging(const HistoryMerging &configuration)
+{
+    calls << QStringLiteral("startHistoryMerging %1 [%2] %3 %4")
+                 .arg(configuration.currentAuthor, configuration.allAuthors.join(QLatin1Char(',')),
+                      configuration.markSuiteName)
+                 .arg(configuration.maximumHistoryAgeSeconds);
+}
+
+bool FakeShellStore::hasSnippets()
+{
+    return std::any_of(m_snippets.cbegin(), m_snippets.cend(), [](const Snippet &snippet) { return !snippet.deleted; });
+}
+
+std::optional<QString> FakeShellStore::save()
+{
+    calls << QStringLiteral("save");
+    ++saves;
+    if (saveError)
+        return saveError;
+    hasUnsavedChanges = false;
+    return std::nullopt;
+}
+
+void FakeShellStore::importFiles(const QStringList &paths, bool asPlainText)
+{
+    imports << (paths + QStringList{asPlainText ? QStringLiteral("plain") : QStringLiteral("as-is")});
+}
+
+template <typename Predicate>
+ShellStore::Fetch<HSSnippet> FakeShellStore::snippetsWhere(const QString &name, Predicate predicate)
+{
+    calls << name;
+    Fetch<HSSnippet> fetch;
+    if (failingFetches.contains(name)) {
+        fetch.error = QStringLiteral("disk I/O error");
+        return fetch;
+    }
+    for (Snippet &snippet : m_snippets) {
+        if (!snippet.deleted && predicate(snippet))
+            fetch.records.append(reinterpret_cast<HSSnippet *>(&snippet));
+    }
+    return fetch;
+}
+
+ShellStore::Fetch<HSSnippet> FakeShellStore::fetchSnippetsWithTitle()
+{
+    return snippetsWhere(QStringLiteral("fetchSnippetsWithTitle"), [](const Snippet &s) { return !s.title.isNull(); });
+}
+
+ShellStore::Fetch<HSSnippet> FakeShellStore::fetchSnippetsWithEmptyAbbreviation()
+{
+    return snippetsWhere(QStringLiteral("fetchSnippetsWithEmptyAbbreviation"),
+                         [](const Snippet &s) { return s.abbreviation && s.abbreviation->isEmpty(); });
+}
+
+ShellStore::Fetch<HSSnippet> FakeShellStore::fetchSnippetsDeletedOnOrBefore(const QDateTime &cutOff)
+{
+    lastCutOff = cutOff;
+    return snippetsWhere(QStringLiteral("fetchSnippetsDeletedOnOrBefore"),
+                         [cutOff](const Snippet &s) { return s.deletionDate && *s.deletionDate <= cutOff; });
+}
+
+ShellStore::Fetch<HSCategory> FakeShellStore::fetchAllCategories()
+{
+    calls << QStringLiteral("fetchAllCategories");
+    Fetch<HSCategory> fetch;
+    if (failingFetches.contains(QStringLiteral("fetchAllCategories"))) {
+        fetch.error = QStringLiteral("disk I/O error");
+        return fetch;
+    }
+    for (Category &category : m_categories) {
+        if (!category.deleted)
+            fetch.records.append(reinterpret_cast<HSCategory *>(&category));
+    }
+    return fetch;
+}
+
+ShellStore::Fetch<HSCategory> FakeShellStore::fetchCategoriesWithShortcut()
+{
+    calls << QStringLiteral("fetchCategoriesWithShortcut");
+    Fetch<HSCategory> fetch;
+    if (failingFetches.contains(QStringLiteral("fetchCategoriesWithShortcut"))) {
+        fetch.error = QStringLiteral("disk I/O error");
+        return fetch;
+    }
+    for (Category &category : m_categories) {
+        if (!category.deleted && category.hasShortcut)
+            fetch.records.append(reinterpret_cast<HSCategory *>(&category));
+    }
+    return fetch;
+}
+
+HSCategory *FakeShellStore::fetchCategoryByUUID(const QString &uuid)
+{
+    for (Category &category : m_categories) {
+        if (!category.deleted && category.uuid == uuid)
+            return reinterpret_cast<HSCategory *>(&category);
+    }
+    return nullptr;
+}
+
+HSSnippet *FakeShellStore::fetchSnippetByUUID(const QString &uuid)
+{
+    for (Snippet &snippet : m_snippets) {
+        if (!snippet.deleted && snippet.uuid == uuid)
+            return reinterpret_cast<HSSnippet *>(&snippet);
+    }
+    return nullptr;
+}
+
+std::unique_ptr<QTextDocument> FakeShellStore::textCopy(const HSSnippet *snippet)
+{
+    return std::make_unique<QTextDocument>(constRecord(snippet).text);
+}
+
+void FakeShellStore::moveToTrash(const QList<HSSnippet *> &snippets)
+{
+    calls << QStringLiteral("moveToTrash %1").arg(snippets.size());
+    for (HSSnippet *snippet : snippets) {
+        record(snippet).folderIndex = -1;
+        record(snippet).deletionDate = QDateTime::currentDateTime();
+    }
+}
+
+HSSnippet *FakeShellStore::newPlainTextSnippet(const QString &text)
+{
+    calls << QStringLiteral("newPlainTextSnippet");
+    Snippet snippet;
+    snippet.uuid = QStringLiteral("new-%1").arg(m_snippets.size());
+    snippet.text = text;
+    return addSnippet(snippet);
+}
+
+QList<HSSnippet *> FakeShellStore::snippets(const HSCategory *category)
+{
+    QList<HSSnippet *> found;
+    for (Snippet &snippet : m_snippets) {
+        if (!snippet.deleted && snippet.folderIndex >= 0
+            && &m_categories[static_cast<size_t>(snippet.folderIndex)] == &constRecord(category))
+            found.append(reinterpret_cast<HSSnippet *>(&snippet));
+    }
+    return found;
+}
+
+void FakeShellStore::detachFromFolder(HSSnippet *snippet)
+{
+    record(snippet).folderIndex = -1;
+    record(snippet).detached = true;
+}
+
+QStringList FakeShellStore::storedTexts() const
+{
+    QStringList texts;
+    for (const Snippet &snippet : m_snippets)
+        texts << snippet.text;
+    return texts;
+}

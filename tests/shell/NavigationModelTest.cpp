@@ -1,0 +1,257 @@
+#include "ShellTest.h"
+
+#include "shell/GlobalSubstitutionPreviewModel.h"
+#include "shell/NavigationModel.h"
+#include "shell/SheetsModel2.h"
+#include "shell/SnippetListModel.h"
+#include "store/SettingsController.h"
+
+#include <QSignalSpy>
+#include <QTest>
+#include <QTextDocument>
+
+#include <cstdio>
+
+namespace {
+
+// What the model printed on standard output while `action` ran.
+template <typename Action>
+QString capturedStandardOutput(Action action)
+{
+    std::fflush(stdout);
+    char *buffer = nullptr;
+    size_t size = 0;
+    FILE *capture = open_memstream(&buffer, &size);
+    FILE *original = stdout;
+    stdout = capture;
+    action();
+    std::fflush(stdout);
+    stdout = original;
+    std::fclose(capture);
+    const QString text = QString::fromUtf8(buffer, static_cast<qsizetype>(size));
+    std::free(buffer);
+    return text;
+}
+
+} // namespace
+
+class NavigationModelTest : public ShellTest
+{
+protected:
+    void SetUp() override
+    {
+        ShellTest::SetUp();
+        // The selection rule drops changes within 0.1 s of the model's creation.
+        model();
+        QTest::qWait(120);
+    }
+
+    NavigationModel &model() { return NavigationModel::shared(); }
+
+    HSCategory *folder(const QString &uuid)
+    {
+        return store.addCategory(uuid, uuid);
+    }
+
+    HSSnippet *snippetIn(HSCategory *category, const QString &uuid, const QString &text = QString())
+    {
+        FakeShellStore::Snippet record;
+        record.uuid = uuid;
+        record.text = text;
+        record.folderIndex = category ? store.indexOf(category) : -1;
+        return store.addSnippet(record);
+    }
+};
+
+TEST_F(NavigationModelTest, aSecondCategoryChangeWithinATenthOfASecondIsDropped)
+{
+    model().finishInitiating();
+    model().setCategorySelection(CategorySelection::type(CategoryType::Code));
+    const QString printed = capturedStandardOutput([this] {
+        QTest::qWait(50);
+        model().setCategorySelection(CategorySelection::type(CategoryType::Smart));
+    });
+    EXPECT_EQ(model().categorySelection(), CategorySelection::type(CategoryType::Code));
+    EXPECT_EQ(printed, QStringLiteral("nee raus\n"));
+}
+
+TEST_F(NavigationModelTest, selectingTheSameFolderAgainKeepsTheSnippetSelection)
+{
+    model().finishInitiating();
+    HSCategory *work = folder(QStringLiteral("work"));
+    HSSnippet *snippet = snippetIn(work, QStringLiteral("s"));
+    model().setCategorySelection(CategorySelection::folder(work));
+    model().setSelectedSnippets({snippet});
+    QTest::qWait(120);
+    const QString printed = capturedStandardOutput([&] { model().setCategorySelection(CategorySelection::folder(work)); });
+    EXPECT_EQ(printed, QStringLiteral("nee raus\n"));
+    EXPECT_EQ(model().selectedSnippets(), QSet<HSSnippet *>{snippet});
+}
+
+TEST_F(NavigationModelTest, aCategoryChangeEmptiesTheSnippetsOnlyAfterStartUp)
+{
+    HSSnippet *snippet = snippetIn(nullptr, QStringLiteral("s"));
+    model().setSelectedSnippets({snippet});
+    model().setCategorySelection(CategorySelection::type(CategoryType::Code));
+    EXPECT_EQ(model().selectedSnippets().size(), 1) << "kept while initiating";
+
+    model().finishInitiating();
+    QTest::qWait(120);
+    model().setCategorySelection(CategorySelection::type(CategoryType::Smart));
+    EXPECT_TRUE(model().selectedSnippets().isEmpty());
+}
+
+TEST_F(NavigationModelTest, restoreFallsBackToTheSavedTypeWhenTheFolderIsGone)
+{
+    HSSnippet *kept = snippetIn(nullptr, QStringLiteral("kept"));
+    SettingsController &settings = SettingsController::shared();
+    settings.setSelectedCategoryUUID(QStringLiteral("deleted-folder"));
+    settings.setSelectedCategoryType(CategoryType::Trash);
+    settings.setSelectedSnippetUUIDs({QStringLiteral("kept"), QStringLiteral("gone")});
+
+    model().restoreSelectionIfInitiating();
+    ASSERT_TRUE(waitUntil([this] { return !model().isInitiating(); }, 2000));
+    EXPECT_EQ(model().categorySelection(), CategorySelection::type(CategoryType::Trash));
+    EXPECT_EQ(model().selectedSnippets(), QSet<HSSnippet *>{kept});
+    EXPECT_EQ(SnippetListModel::shared().scrollToNextSelection(), kept);
+}
+
+TEST_F(NavigationModelTest, anEmptyFolderIsDeletedAtOnceAndAFullOneAsksFirst)
+{
+    HSCategory *empty = folder(QStringLiteral("empty"));
+    model().setCategoryBeingDeleted(empty);
+    EXPECT_TRUE(store.record(empty).deleted);
+    EXPECT_EQ(model().categoryBeingDeleted(), nullptr);
+    EXPECT_FALSE(model().showCategoryDeletionAlert());
+    EXPECT_EQ(store.saves, 1);
+
+    HSCategory *full = folder(QStringLiteral("full"));
+    snippetIn(full, QStringLiteral("s"));
+    model().setCategoryBeingDeleted(full);
+    EXPECT_TRUE(model().showCategoryDeletionAlert());
+    EXPECT_FALSE(store.record(full).deleted);
+    model().setShowCategoryDeletionAlert(false);
+    EXPECT_EQ(model().categoryBeingDeleted(), nullptr) << "dismissing the alert forgets the folder";
+    EXPECT_FALSE(store.record(full).deleted);
+}
+
+TEST_F(NavigationModelTest, confirmingTheDeletionTrashesTheSnippetsAndDeletesTheFolder)
+{
+    HSCategory *full = folder(QStringLiteral("full"));
+    HSSnippet *a = snippetIn(full, QStringLiteral("a"));
+    HSSnippet *b = snippetIn(full, QStringLiteral("b"));
+    HSSnippet *c = snippetIn(full, QStringLiteral("c"));
+    model().setCategoryBeingDeleted(full);
+    model().deleteCategoryBeingDeleted();
+    EXPECT_TRUE(store.record(full).deleted);
+    for (HSSnippet *snippet : {a, b, c})
+        EXPECT_TRUE(store.record(snippet).deletionDate.has_value());
+    EXPECT_TRUE(store.calls.contains(QStringLiteral("moveToTrash 3")));
+    EXPECT_EQ(store.saves, 1);
+
+    model().deleteCategoryBeingDeleted();
+    EXPECT_EQ(store.saves, 1) << "nothing marked, nothing done";
+}
+
+TEST_F(NavigationModelTest, newSnippetFromSelectionNeedsClipboardText)
+{
+    bool requested = true;
+    hooks->takeNewSnippetTextRequest = [&requested] { return std::exchange(requested, false); };
+    std::optional<QString> clipboard;
+    hooks->clipboardPlainText = [&clipboard] { return clipboard; };
+
+    model().setOpenEditorWindow(true);
+    QTest::qWait(700);
+    EXPECT_FALSE(store.calls.contains(QStringLiteral("newPlainTextSnippet")));
+
+    requested = true;
+    clipboard = QStringLiteral("copied text");
+    model().finishInitiating();
+    model().setOpenEditorWindow(true);
+    ASSERT_TRUE(waitUntil([this] { return model().selectedSnippets().size() == 1; }, 2000));
+    HSSnippet *made = *model().selectedSnippets().constBegin();
+    EXPECT_EQ(store.record(made).text, QStringLiteral("copied text"));
+    EXPECT_EQ(model().categorySelection(), CategorySelection::type(CategoryType::PlainText));
+    EXPECT_EQ(SettingsController::shared().selectedSnippetUUIDs(), QStringList{store.uuid(made)});
+}
+
+TEST_F(NavigationModelTest, thePreviewExpandsACopyAndLeavesTheSnippetsTextAlone)
+{
+    SettingsController::shared().setShowMacroReplacementPreviewInSnippetEditor(true);
+    hooks->expandNestedSnippets = [](QTextDocument &text) {
+        text.setPlainText(text.toPlainText().replace(QStringLiteral("%snippet:sig%"), QStringLiteral("Best, Ann")));
+    };
+    HSSnippet *snippet = snippetIn(nullptr, QStringLiteral("s"), QStringLiteral("Hi %snippet:sig%"));
+
+    model().setSelectedSnippets({snippet});
+
+    const auto preview = GlobalSubstitutionPreviewModel::shared().snippetMacroReplacementString();
+    ASSERT_TRUE(preview);
+    EXPECT_EQ(preview->toPlainText(), QStringLiteral("Hi Best, Ann"));
+    EXPECT_EQ(store.record(snippet).text, QStringLiteral("Hi %snippet:sig%"));
+
+    model().setSelectedSnippets({});
+    EXPECT_EQ(GlobalSubstitutionPreviewModel::shared().snippetMacroReplacementString(), nullptr);
+}
+
+TEST_F(NavigationModelTest, selectingSnippetsClosesTheMacroSheet)
+{
+    const auto *chip = reinterpret_cast<const MacroTextAttachment *>(&store);
+    SheetsModel2::shared().setSelectedMacroTextAttachment(chip);
+    model().setSelectedSnippets({snippetIn(nullptr, QStringLiteral("s"))});
+    EXPECT_EQ(SheetsModel2::shared().selectedMacroTextAttachment(), nullptr);
+}
+
+TEST_F(NavigationModelTest, propertiesNotifyOnlyOnRealChanges)
+{
+    QSignalSpy counts(&model(), &NavigationModel::numberOfSnippetsChanged);
+    model().setNumberOfSnippets(CategoryType::Trash, 3);
+    model().setNumberOfSnippets(CategoryType::Trash, 3);
+    EXPECT_EQ(counts.count(), 1);
+    EXPECT_EQ(model().numberOfSnippets(CategoryType::Trash), 3);
+
+    QSignalSpy welcome(&model(), &NavigationModel::openWelcomeWindowChanged);
+    model().setOpenWelcomeWindow(false);
+    EXPECT_EQ(welcome.count(), 0);
+}
+
+class SheetsModel2Test : public ShellTest
+{
+protected:
+    void SetUp() override
+    {
+        ShellTest::SetUp();
+        hooks->macroStringOf = [](const MacroTextAttachment *) { return QStringLiteral("%textfield:label=Name:textfield%"); };
+        hooks->countLabeledMacros = [this] { return ++recounts; };
+    }
+    int recounts = 0;
+};
+
+TEST_F(SheetsModel2Test, selectingAChipCopiesItsMacroStringEveryTime)
+{
+    SheetsModel2 &sheets = SheetsModel2::shared();
+    const auto *chip = reinterpret_cast<const MacroTextAttachment *>(&store);
+    sheets.setSelectedMacroTextAttachment(chip);
+    EXPECT_EQ(sheets.macroStringBeingEdited(), QStringLiteral("%textfield:label=Name:textfield%"));
+    sheets.setMacroStringBeingEdited(QStringLiteral("edited"));
+    sheets.setSelectedMacroTextAttachment(chip);
+    EXPECT_EQ(sheets.macroStringBeingEdited(), QStringLiteral("%textfield:label=Name:textfield%"));
+}
+
+TEST_F(SheetsModel2Test, noneIsIgnoredWhileTheMacrosCategoryIsShown)
+{
+    SheetsModel2 &sheets = SheetsModel2::shared();
+    sheets.setMacroStringBeingEdited(QStringLiteral("one"));
+    EXPECT_EQ(recounts, 1);
+    sheets.setMacroStringBeingEdited(QStringLiteral("one"));
+    EXPECT_EQ(recounts, 1) << "an unchanged string does not recount";
+
+    NavigationModel::shared().setCategorySelectionStored(CategorySelection::type(CategoryType::Macros));
+    sheets.setMacroStringBeingEdited(std::nullopt);
+    EXPECT_EQ(sheets.macroStringBeingEdited(), QStringLiteral("one"));
+
+    NavigationModel::shared().setCategorySelectionStored(CategorySelection::type(CategoryType::Code));
+    sheets.setMacroStringBeingEdited(std::nullopt);
+    EXPECT_EQ(sheets.macroStringBeingEdited(), std::nullopt);
+    EXPECT_EQ(recounts, 2);
+}

@@ -1,0 +1,127 @@
+#include "shell/ColorFromHex.h"
+#include "shell/Debouncer.h"
+#include "shell/LabeledTextField.h"
+#include "shell/NamedAssets.h"
+#include "shell/SnippetCopiedView.h"
+#include "support/TestEnvironment.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTest>
+
+#include <gmock/gmock.h>
+
+struct HexCase {
+    const char *text;
+    QRgb expected;
+};
+
+class ColorFromHexTest : public ::testing::TestWithParam<HexCase>
+{
+};
+
+TEST_P(ColorFromHexTest, readsSixDigitsOfRedGreenAndBlue)
+{
+    const QColor color = colorFromHex(QString::fromLatin1(GetParam().text));
+    EXPECT_EQ(color.rgb(), GetParam().expected);
+    EXPECT_EQ(color.alpha(), 255);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ColorFromHexTest,
+                         ::testing::Values(HexCase{"#0894FF", qRgb(8, 148, 255)}, HexCase{"  0894FF \n", qRgb(8, 148, 255)},
+                                           HexCase{"0894ff", qRgb(8, 148, 255)}, HexCase{"#FFF", qRgb(0, 15, 255)},
+                                           HexCase{"#AABBCCDD", qRgb(0xbb, 0xcc, 0xdd)},
+                                           HexCase{"no digits", qRgb(0, 0, 0)}, HexCase{"", qRgb(0, 0, 0)},
+                                           HexCase{"0x0894FF", qRgb(8, 148, 255)}));
+
+TEST(DebouncerTest, runsOnceAfterTheLastRequest)
+{
+    QObject context;
+    Debouncer debouncer(&context, 150);
+    int runs = 0;
+    QElapsedTimer sinceLast;
+    qint64 waited = 0;
+    for (int request = 0; request < 3; ++request) {
+        debouncer.debounce([&] {
+            ++runs;
+            waited = sinceLast.elapsed();
+        });
+        sinceLast.start();
+        QTest::qWait(50);
+    }
+    ASSERT_TRUE(waitUntil([&runs] { return runs > 0; }, 2000));
+    QTest::qWait(200);
+    EXPECT_EQ(runs, 1);
+    EXPECT_GE(waited, 140);
+}
+
+TEST(DebouncerTest, cancelDropsTheWaitingAction)
+{
+    QObject context;
+    Debouncer debouncer(&context, 20);
+    bool ran = false;
+    debouncer.debounce([&ran] { ran = true; });
+    debouncer.cancel();
+    QTest::qWait(80);
+    EXPECT_FALSE(ran);
+}
+
+TEST(LabeledTextFieldTest, showsItsBorderOnlyWhileThePointerIsOver)
+{
+    LabeledTextField field(QStringLiteral("Title"), QString(), QStringLiteral("Enter a title"), std::nullopt, true);
+    field.show();
+    EXPECT_FALSE(field.showsBorder());
+    QEvent enter(QEvent::Enter);
+    QApplication::sendEvent(&field, &enter);
+    EXPECT_TRUE(field.showsBorder());
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(&field, &leave);
+    EXPECT_FALSE(field.showsBorder());
+    EXPECT_EQ(field.placeholderText(), QStringLiteral("Enter a title"));
+
+    auto *line = qobject_cast<QLineEdit *>(field.editor());
+    ASSERT_NE(line, nullptr);
+    QTest::keyClicks(line, QStringLiteral("abc"));
+    EXPECT_EQ(field.text(), QStringLiteral("abc"));
+
+    LabeledTextField plain(QStringLiteral("Title"), QStringLiteral("x"));
+    EXPECT_TRUE(plain.showsBorder());
+}
+
+TEST(LabeledTextFieldTest, aVerticalFieldGrowsWithItsLines)
+{
+    LabeledTextField field(QStringLiteral("Prompt"), QStringLiteral("one"), std::nullopt, Qt::Vertical);
+    field.show();
+    auto *editor = qobject_cast<QPlainTextEdit *>(field.editor());
+    ASSERT_NE(editor, nullptr);
+    const int oneLine = editor->height();
+    field.setText(QStringLiteral("one\ntwo\nthree"));
+    EXPECT_GT(editor->height(), oneLine);
+    EXPECT_EQ(field.text(), QStringLiteral("one\ntwo\nthree"));
+}
+
+TEST(SnippetCopiedViewTest, disappearsAfterItsTime)
+{
+    QWidget host;
+    host.resize(400, 300);
+    host.show();
+    SnippetCopiedView *shown = SnippetCopiedView::showOver(&host);
+    ASSERT_NE(shown, nullptr);
+    EXPECT_TRUE(shown->isVisible());
+    QPointer<SnippetCopiedView> view(shown);
+    EXPECT_EQ(SnippetCopiedView::kDisplayMilliseconds, 3100);
+    EXPECT_TRUE(waitUntil([&view] { return view.isNull(); }, 5000));
+}
+
+TEST(NamedAssetsTest, everyOwnImageLoads)
+{
+    for (const QIcon &icon : {NamedImages::appIcon(), NamedImages::documentOnDocumentBadgeMinus(), NamedImages::openai(),
+                              NamedImages::statusbarZorvan(), NamedImages::statusbarZorvanHollowed(),
+                              NamedImages::snippetCopied()}) {
+        EXPECT_FALSE(icon.pixmap(32, 32).isNull());
+    }
+    EXPECT_TRUE(NamedColors::accentColor().isValid());
+}

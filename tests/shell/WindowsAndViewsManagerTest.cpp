@@ -1,0 +1,129 @@
+#include "ShellTest.h"
+
+#include "shell/ApplicationActivation.h"
+#include "shell/GlobalSubstitutionPreviewModel.h"
+#include "shell/HSPanel.h"
+#include "shell/WindowsAndViewsManager.h"
+#include "store/SettingsController.h"
+
+#include <QLabel>
+#include <QTextDocument>
+#include <QTextEdit>
+#include <QThread>
+
+#include <gmock/gmock.h>
+
+struct PlacementCase {
+    QPoint pointer;
+    QPoint expectedTopLeft;
+};
+
+class PanelPlacementTest : public ::testing::TestWithParam<PlacementCase>
+{
+};
+
+// A 1000 × 700 visible frame at (100, 50) and a 300 × 200 panel.
+TEST_P(PanelPlacementTest, keepsThePanelInsideTheVisibleFrame)
+{
+    const QRect visible(100, 50, 1000, 700);
+    EXPECT_EQ(WindowsAndViewsManager::panelTopLeftNextToPointer(visible, QSize(300, 200), GetParam().pointer),
+              GetParam().expectedTopLeft);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PanelPlacementTest,
+                         ::testing::Values(PlacementCase{{600, 300}, {300, 300}},   // right edge at the pointer
+                                           PlacementCase{{1095, 55}, {795, 55}},    // top-right corner
+                                           PlacementCase{{1200, 10}, {800, 50}},    // beyond the top-right corner
+                                           PlacementCase{{105, 300}, {100, 300}},   // left edge
+                                           PlacementCase{{700, 740}, {400, 550}})); // bottom edge
+
+class WindowsAndViewsManagerTest : public ShellTest
+{
+protected:
+    WindowsAndViewsManager &windows() { return WindowsAndViewsManager::shared(); }
+};
+
+TEST_F(WindowsAndViewsManagerTest, closingTheMainWindowClosesTheOthersAndCountsOnce)
+{
+    QWidget editor;
+    QWidget settings;
+    windows().setAppkitEditorWindow(&editor);
+    windows().setAppkitSettingsWindow(&settings);
+    editor.show();
+    settings.show();
+
+    editor.close();
+
+    EXPECT_FALSE(editor.isVisible());
+    EXPECT_FALSE(settings.isVisible());
+    EXPECT_TRUE(ApplicationActivation::shared().isHidden());
+    EXPECT_EQ(SettingsController::shared().numberOfEditorCloses(), 1);
+}
+
+TEST_F(WindowsAndViewsManagerTest, closingOnlyTheSettingsWindowOrAllWindowsCountsNothing)
+{
+    QWidget editor;
+    QWidget settings;
+    windows().setAppkitEditorWindow(&editor);
+    windows().setAppkitSettingsWindow(&settings);
+    editor.show();
+    settings.show();
+
+    settings.close();
+    EXPECT_TRUE(editor.isVisible());
+    windows().closeAllWindows();
+    EXPECT_FALSE(editor.isVisible());
+    EXPECT_FALSE(ApplicationActivation::shared().isHidden());
+    EXPECT_EQ(SettingsController::shared().numberOfEditorCloses(), 0);
+}
+
+TEST_F(WindowsAndViewsManagerTest, theMainWindowLeavesFullScreen)
+{
+    QWidget editor;
+    windows().setAppkitEditorWindow(&editor);
+    editor.showFullScreen();
+    EXPECT_FALSE(editor.isFullScreen());
+}
+
+TEST_F(WindowsAndViewsManagerTest, theFillInPanelShowsFromAnotherThreadWithAnExpandedCopy)
+{
+    hooks->expandNestedSnippets = [](QTextDocument &text) {
+        text.setPlainText(text.toPlainText().replace(QStringLiteral("%snippet:x%"), QStringLiteral("nested")));
+    };
+    std::shared_ptr<QTextDocument> seenByView;
+    windows().setFillInViewFactory([&seenByView](std::shared_ptr<QTextDocument> text, bool, HSSnippet *) {
+        seenByView = text;
+        return new QLabel(text->toPlainText());
+    });
+    auto original = std::make_shared<QTextDocument>(QStringLiteral("a %snippet:x% b"));
+
+    bool returned = false;
+    QThread *caller = QThread::create([&] {
+        windows().showTextReplacementWindow(original, false, nullptr);
+        returned = true;
+    });
+    caller->start();
+    caller->wait();
+    delete caller;
+    EXPECT_TRUE(returned);
+    EXPECT_FALSE(windows().textReplacementWindow()->isVisible()) << "shown later, on the main thread";
+
+    ASSERT_TRUE(waitUntil([this] { return windows().textReplacementWindow()->isVisible(); }, 2000));
+    ASSERT_TRUE(seenByView);
+    EXPECT_EQ(seenByView->toPlainText(), QStringLiteral("a nested b"));
+    EXPECT_EQ(original->toPlainText(), QStringLiteral("a %snippet:x% b")) << "the caller's text is not expanded";
+    EXPECT_EQ(GlobalSubstitutionPreviewModel::shared().snippetMacroReplacementString(), seenByView);
+
+    // A second call replaces the first view.
+    QWidget *first = windows().textReplacementWindow()->contentView();
+    windows().showTextReplacementWindow(original, false, nullptr);
+    EXPECT_NE(windows().textReplacementWindow()->contentView(), first);
+}
+
+TEST_F(WindowsAndViewsManagerTest, buildsTheOneEditorTextViewAndStatusMenuOnce)
+{
+    QTextEdit *view = windows().snippetEditorTextView();
+    EXPECT_EQ(windows().snippetEditorTextView(), view);
+    EXPECT_TRUE(view->isUndoRedoEnabled());
+    EXPECT_EQ(windows().snippetStatusMenuViewController(), windows().snippetStatusMenuViewController());
+}

@@ -1,0 +1,86 @@
+#include "ShellTest.h"
+
+#include "shell/NavigationModel.h"
+#include "shell/WindowsAndViewsManager.h"
+#include "shell/ZorvanScrivelApp.h"
+
+#include <QCoreApplication>
+#include <QLabel>
+#include <QMainWindow>
+
+class ZorvanScrivelAppTest : public ShellTest
+{
+};
+
+TEST_F(ZorvanScrivelAppTest, startsWithoutAnyWindowOnScreen)
+{
+    ZorvanScrivelApp app;
+    EXPECT_EQ(app.mainWindow(), nullptr);
+    EXPECT_EQ(app.welcomeWindow(), nullptr);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(WindowsAndViewsManager::shared().fakeWorkaroundWindow(), nullptr) << "the auxiliary window is closed at once";
+}
+
+TEST_F(ZorvanScrivelAppTest, theEditorFlagOpensOneMainWindowAndFallsBack)
+{
+    ZorvanScrivelApp app;
+    app.setSceneContents({[] { return new QLabel(QStringLiteral("library")); }, {}, {}, {}});
+    NavigationModel &navigation = NavigationModel::shared();
+
+    navigation.setOpenEditorWindow(true);
+    QMainWindow *window = app.mainWindow();
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->objectName(), QStringLiteral("Snippet-Editor"));
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Snippet Editor"));
+    EXPECT_GE(window->minimumWidth(), 1150);
+    EXPECT_FALSE(navigation.openEditorWindow());
+    EXPECT_EQ(WindowsAndViewsManager::shared().appkitEditorWindow(), window);
+
+    window->close();
+    navigation.setOpenEditorWindow(true);
+    EXPECT_EQ(app.mainWindow(), window) << "the one main window comes back";
+    EXPECT_TRUE(window->isVisible());
+}
+
+TEST_F(ZorvanScrivelAppTest, theWelcomeFlagOpensTheFixedWelcomeWindow)
+{
+    ZorvanScrivelApp app;
+    NavigationModel::shared().setOpenWelcomeWindow(true);
+    QWidget *welcome = app.welcomeWindow();
+    ASSERT_NE(welcome, nullptr);
+    EXPECT_TRUE(welcome->isVisible());
+    EXPECT_EQ(welcome->objectName(), QStringLiteral("Welcome7"));
+    EXPECT_EQ(welcome->size(), QSize(600, 610));
+    EXPECT_FALSE(welcome->windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
+    EXPECT_FALSE(welcome->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
+    EXPECT_FALSE(NavigationModel::shared().openWelcomeWindow());
+}
+
+TEST_F(ZorvanScrivelAppTest, theSettingsWindowIsSixHundredWide)
+{
+    ZorvanScrivelApp app;
+    app.openSettingsWindow();
+    QWidget *settings = WindowsAndViewsManager::shared().appkitSettingsWindow();
+    ASSERT_NE(settings, nullptr);
+    EXPECT_EQ(settings, app.settingsWindow());
+    EXPECT_EQ(settings->size().width(), 600);
+    EXPECT_LE(settings->maximumHeight(), 820);
+}
+
+TEST(BetaMarkingTest, marksOnlyBetaVersions)
+{
+    EXPECT_EQ(ZorvanScrivelApp::betaMarking(QStringLiteral("3.1 Beta 2")), QStringLiteral("Version 3.1 Beta 2"));
+    EXPECT_EQ(ZorvanScrivelApp::betaMarking(QStringLiteral("3.1 BETA")), QStringLiteral("Version 3.1 BETA"));
+    EXPECT_EQ(ZorvanScrivelApp::betaMarking(QStringLiteral("3.1")), QString());
+}
+
+TEST(DeletionAlertTest, namesTheFolderAndTheTrashInQuotationMarks)
+{
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    EXPECT_EQ(ZorvanScrivelApp::deletionAlertTitle(QStringLiteral("Work")),
+              QStringLiteral("Do you really want to delete \u201CWork\u201D ?"));
+    EXPECT_EQ(ZorvanScrivelApp::deletionAlertMessage(3), QStringLiteral("All snippets will be moved to \u201CTrash\u201D."));
+    EXPECT_EQ(ZorvanScrivelApp::deletionAlertMessage(0), QString());
+    QLocale::setDefault(QLocale::system());
+}
