@@ -1,9 +1,8 @@
+#include "SubsystemWiring.h"
 #include "platform/Log.h"
 #include "shell/AppDelegate.h"
-#include "shell/BasicStatusMenu.h"
 #include "shell/NamedAssets.h"
 #include "shell/SingleInstance.h"
-#include "shell/WindowsAndViewsManager.h"
 #include "shell/ZorvanScrivelApp.h"
 #include "store/SettingsController.h"
 
@@ -76,8 +75,7 @@ int main(int argc, char *argv[])
 
     ZorvanScrivelApp app;
     AppDelegate &delegate = app.delegate();
-    WindowsAndViewsManager::shared().setStatusMenuFactory(
-        [&app] { return std::make_unique<BasicStatusMenu>([&app] { app.openSettingsWindow(); }); });
+    connectSubsystems(app);
 
     QObject::connect(&instance, &SingleInstance::reopenRequested, &delegate, [&delegate](const QStringList &paths) {
         if (paths.isEmpty())

@@ -1,31 +1,21 @@
 #include "shell/ApplicationActivation.h"
 
-#include "shell/ForeignWindowFocus.h"
+#include "platform/FrontmostApplication.h"
+#include "platform/ServiceRegistry.h"
 #include "shell/SheetsModel.h"
 #include "shell/SheetsModel2.h"
 
 #include <QApplication>
 #include <QTimer>
 
-namespace {
-
-bool isOurWindow(quint64 window)
-{
-    const QWidgetList windows = QApplication::topLevelWidgets();
-    return std::any_of(windows.cbegin(), windows.cend(), [window](const QWidget *widget) {
-        return widget->internalWinId() == static_cast<WId>(window);
-    });
-}
-
-} // namespace
-
 void ApplicationActivation::rememberForeignFocus()
 {
-    if (QApplication::activeWindow())
+    FrontmostApplication *frontmost = ServiceRegistry::get<FrontmostApplication>();
+    if (!frontmost || QApplication::activeWindow())
         return;
-    const quint64 active = ForeignWindowFocus::activeWindow();
-    if (active != 0 && !isOurWindow(active))
-        m_foreignWindow = active;
+    const std::optional<RunningApplication> active = frontmost->activeApplication();
+    if (active && !active->isOwnApplication)
+        m_foreignWindow = active->windowId;
 }
 
 void ApplicationActivation::unhide()
@@ -76,7 +66,9 @@ void ApplicationActivation::hide()
             window->hide();
         }
     }
-    ForeignWindowFocus::activate(std::exchange(m_foreignWindow, 0));
+    const quint64 previous = std::exchange(m_foreignWindow, 0);
+    if (FrontmostApplication *frontmost = ServiceRegistry::get<FrontmostApplication>(); frontmost && previous != 0)
+        frontmost->activateWindow(previous, 0);
 }
 
 void ApplicationActivation::forgetHiddenWindow(QWidget *window)

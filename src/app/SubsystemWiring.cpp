@@ -1,0 +1,75 @@
+#include "SubsystemWiring.h"
+
+#include "macros/HSSnippetMacroInterpreter.h"
+#include "macros/MacroTextAttachment.h"
+#include "platform/ServiceRegistry.h"
+#include "shell/ApplicationActivation.h"
+#include "shell/BasicStatusMenu.h"
+#include "shell/ShellHooks.h"
+#include "shell/WindowsAndViewsManager.h"
+#include "shell/ZorvanScrivelApp.h"
+#include "typing/AccessibilityManager.h"
+#include "typing/KeyboardMonitorStartup.h"
+#include "typing/PasteController.h"
+#include "typing/SoundManager.h"
+#include "typing/TypingPlatformServices.h"
+
+#include <QTextDocument>
+
+namespace {
+
+void fillShellHooks()
+{
+    auto hooks = std::make_shared<ShellHooks>();
+    hooks->startKeyboardMonitor = [] { startKeyboardMonitor(); };
+    hooks->checkAccessibility = [](bool showAlert) { return AccessibilityManager::shared().checkTrusted(showAlert); };
+    hooks->clipboardPlainText = [] { return PasteController::shared().clipboardPlainText(); };
+    hooks->takeNewSnippetTextRequest = [] {
+        PasteController &engine = PasteController::shared();
+        const bool requested = engine.newSnippetTextIsAvailable();
+        engine.setNewSnippetTextIsAvailable(false);
+        return requested;
+    };
+    hooks->countLabeledMacros = [] {
+        const HSSnippetMacroInterpreter &macros = HSSnippetMacroInterpreter::shared();
+        return static_cast<int>(macros.labeledMacros(MacroType::date).size()
+                                + macros.labeledMacros(MacroType::textField).size()
+                                + macros.labeledMacros(MacroType::options).size());
+    };
+    hooks->expandNestedSnippets = [](QTextDocument &text) {
+        HSSnippetMacroInterpreter::shared().expandNestedSnippets(text, {}, 2, true);
+    };
+    hooks->macroStringOf = [](const MacroTextAttachment *chip) { return chip ? chip->macroString() : QString(); };
+    ServiceRegistry::install<ShellHooks>(hooks);
+}
+
+void connectInsertionEngine(ZorvanScrivelApp &app)
+{
+    PasteController::Hooks hooks;
+    hooks.showFillInWindow = [](const QTextDocument &text, const InsertedSnippet &snippet) {
+        HSSnippet *const *record = std::any_cast<HSSnippet *>(&snippet.record);
+        WindowsAndViewsManager::shared().showTextReplacementWindow(std::shared_ptr<const QTextDocument>(text.clone()),
+                                                                   false, record ? *record : nullptr);
+    };
+    hooks.isEditorWindowVisible = [] {
+        const QWidget *editor = WindowsAndViewsManager::shared().appkitEditorWindow();
+        return editor && editor->isVisible();
+    };
+    hooks.hideApplication = [] { ApplicationActivation::shared().hide(); };
+    hooks.showApplication = [] { ApplicationActivation::shared().activateAsRegularApp(true); };
+    hooks.openSettings = [&app] { app.openSettingsWindow(); };
+    PasteController::shared().setHooks(hooks);
+    SoundManager::shared().setFlashStatusIcon(
+        [] { WindowsAndViewsManager::shared().snippetStatusMenuViewController()->flashStatusIcon(); });
+}
+
+} // namespace
+
+void connectSubsystems(ZorvanScrivelApp &app)
+{
+    installTypingPlatformServices();
+    fillShellHooks();
+    connectInsertionEngine(app);
+    WindowsAndViewsManager::shared().setStatusMenuFactory(
+        [&app] { return std::make_unique<BasicStatusMenu>([&app] { app.openSettingsWindow(); }); });
+}
