@@ -1,13 +1,13 @@
 #pragma once
 
 #include <QObject>
+#include <QMainWindow>
 #include <QPointer>
+#include <QWidget>
 
 #include <functional>
 
 class AppDelegate;
-class QMainWindow;
-class QWidget;
 
 // The application object: it owns the application delegate and the windows
 // of the main window "Snippet Editor", the settings window and the welcome
