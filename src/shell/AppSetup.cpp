@@ -72,10 +72,10 @@ void AppSetup::saveNavigationSelection(bool saveStore)
 
     const std::optional<CategorySelection> selection = navigation.categorySelection();
     if (selection && selection->isFolder()) {
-        settings.setSelectedCategoryUUID(store.uuid(selection->category));
+        settings.setSelectedCategoryUUID(store.uuid(selection->folder.data()));
         settings.setSelectedCategoryType(std::nullopt);
     } else if (selection) {
-        settings.setSelectedCategoryType(selection->builtIn);
+        settings.setSelectedCategoryType(selection->type);
         settings.setSelectedCategoryUUID(std::nullopt);
     } else {
         settings.setSelectedCategoryUUID(std::nullopt);

@@ -88,7 +88,7 @@ std::optional<CategoryType> NavigationModel::selectedCategoryType() const
 {
     if (!m_categorySelection)
         return std::nullopt;
-    return m_categorySelection->categoryType();
+    return m_categorySelection->isFolder() ? CategoryType::Folder : m_categorySelection->type;
 }
 
 void NavigationModel::setSelectedSnippets(const QSet<HSSnippet *> &snippets)
@@ -197,7 +197,7 @@ void NavigationModel::newSnippetFromClipboard()
     if (!snippet)
         return;
     SettingsController::shared().setSelectedSnippetUUIDs({store.uuid(snippet)});
-    setCategorySelection(CategorySelection::type(CategoryType::PlainText));
+    setCategorySelection(CategorySelection::ofType(CategoryType::PlainText));
     QTimer::singleShot(200, this, [this, snippet] { selectSnippets(snippet); });
 }
 
@@ -220,9 +220,9 @@ void NavigationModel::restoreSelection()
     if (const std::optional<QString> uuid = settings.selectedCategoryUUID())
         folder = store.fetchCategoryByUUID(*uuid);
     if (folder)
-        setCategorySelection(CategorySelection::folder(folder));
+        setCategorySelection(CategorySelection::ofFolder(folder));
     else if (const std::optional<CategoryType> type = settings.selectedCategoryType())
-        setCategorySelection(CategorySelection::type(*type));
+        setCategorySelection(CategorySelection::ofType(*type));
 
     QSet<HSSnippet *> snippets;
     for (const QString &uuid : settings.selectedSnippetUUIDs()) {

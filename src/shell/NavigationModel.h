@@ -1,6 +1,7 @@
 #pragma once
 
-#include "shell/CategorySelection.h"
+#include "store/CategorySelection.h"
+#include "store/HSCategory.h"
 #include "shell/SharedInstance.h"
 
 #include <QElapsedTimer>
@@ -11,7 +12,6 @@
 #include <map>
 #include <optional>
 
-class HSCategory;
 class HSSnippet;
 class MacroTextAttachment;
 

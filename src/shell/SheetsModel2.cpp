@@ -1,6 +1,6 @@
 #include "shell/SheetsModel2.h"
 
-#include "shell/CategorySelection.h"
+#include "store/CategorySelection.h"
 #include "shell/NavigationModel.h"
 #include "shell/ShellHooks.h"
 
@@ -20,7 +20,7 @@ void SheetsModel2::setOriginalMacroStringBeingEdited(const std::optional<QString
 void SheetsModel2::setMacroStringBeingEdited(const std::optional<QString> &macroString)
 {
     const std::optional<CategorySelection> shown = NavigationModel::shared().categorySelection();
-    if (!macroString && shown == CategorySelection::type(CategoryType::Macros))
+    if (!macroString && shown == CategorySelection::ofType(CategoryType::Macros))
         return;
     if (!assignIfChanged(m_macroStringBeingEdited, macroString))
         return;

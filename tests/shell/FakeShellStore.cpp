@@ -3,7 +3,9 @@
 HSSnippet *FakeShellStore::addSnippet(Snippet snippet)
 {
     m_snippets.push_back(std::move(snippet));
-    return reinterpret_cast<HSSnippet *>(&m_snippets.back());
+    m_snippetObjects.push_back(std::make_unique<HSSnippet>());
+    m_snippetRecords.emplace(m_snippetObjects.back().get(), &m_snippets.back());
+    return m_snippetObjects.back().get();
 }
 
 HSSnippet *FakeShellStore::addSnippet(const QString &uuid)
@@ -24,13 +26,15 @@ HSCategory *FakeShellStore::addCategory(const QString &uuid, const QString &titl
 HSCategory *FakeShellStore::addCategory(Category category)
 {
     m_categories.push_back(std::move(category));
-    return reinterpret_cast<HSCategory *>(&m_categories.back());
+    m_categoryObjects.push_back(std::make_unique<HSCategory>());
+    m_categoryRecords.emplace(m_categoryObjects.back().get(), &m_categories.back());
+    return m_categoryObjects.back().get();
 }
 
 int FakeShellStore::indexOf(HSCategory *category)
 {
-    for (size_t index = 0; index < m_categories.size(); ++index) {
-        if (&m_categories[index] == reinterpret_cast<Category *>(category))
+    for (size_t index = 0; index < m_categoryObjects.size(); ++index) {
+        if (m_categoryObjects[index].get() == category)
             return static_cast<int>(index);
     }
     return -1;
@@ -79,9 +83,9 @@ ShellStore::Fetch<HSSnippet> FakeShellStore::snippetsWhere(const QString &name, 
         fetch.error = QStringLiteral("disk I/O error");
         return fetch;
     }
-    for (Snippet &snippet : m_snippets) {
-        if (!snippet.deleted && predicate(snippet))
-            fetch.records.append(reinterpret_cast<HSSnippet *>(&snippet));
+    for (size_t index = 0; index < m_snippets.size(); ++index) {
+        if (!m_snippets[index].deleted && predicate(m_snippets[index]))
+            fetch.records.append(objectOf(index));
     }
     return fetch;
 }
@@ -112,9 +116,9 @@ ShellStore::Fetch<HSCategory> FakeShellStore::fetchAllCategories()
         fetch.error = QStringLiteral("disk I/O error");
         return fetch;
     }
-    for (Category &category : m_categories) {
-        if (!category.deleted)
-            fetch.records.append(reinterpret_cast<HSCategory *>(&category));
+    for (size_t index = 0; index < m_categories.size(); ++index) {
+        if (!m_categories[index].deleted)
+            fetch.records.append(m_categoryObjects[index].get());
     }
     return fetch;
 }
@@ -127,27 +131,27 @@ ShellStore::Fetch<HSCategory> FakeShellStore::fetchCategoriesWithShortcut()
         fetch.error = QStringLiteral("disk I/O error");
         return fetch;
     }
-    for (Category &category : m_categories) {
-        if (!category.deleted && category.hasShortcut)
-            fetch.records.append(reinterpret_cast<HSCategory *>(&category));
+    for (size_t index = 0; index < m_categories.size(); ++index) {
+        if (!m_categories[index].deleted && m_categories[index].hasShortcut)
+            fetch.records.append(m_categoryObjects[index].get());
     }
     return fetch;
 }
 
 HSCategory *FakeShellStore::fetchCategoryByUUID(const QString &uuid)
 {
-    for (Category &category : m_categories) {
-        if (!category.deleted && category.uuid == uuid)
-            return reinterpret_cast<HSCategory *>(&category);
+    for (size_t index = 0; index < m_categories.size(); ++index) {
+        if (!m_categories[index].deleted && m_categories[index].uuid == uuid)
+            return m_categoryObjects[index].get();
     }
     return nullptr;
 }
 
 HSSnippet *FakeShellStore::fetchSnippetByUUID(const QString &uuid)
 {
-    for (Snippet &snippet : m_snippets) {
-        if (!snippet.deleted && snippet.uuid == uuid)
-            return reinterpret_cast<HSSnippet *>(&snippet);
+    for (size_t index = 0; index < m_snippets.size(); ++index) {
+        if (!m_snippets[index].deleted && m_snippets[index].uuid == uuid)
+            return objectOf(index);
     }
     return nullptr;
 }
@@ -178,10 +182,11 @@ HSSnippet *FakeShellStore::newPlainTextSnippet(const QString &text)
 QList<HSSnippet *> FakeShellStore::snippets(const HSCategory *category)
 {
     QList<HSSnippet *> found;
-    for (Snippet &snippet : m_snippets) {
+    for (size_t index = 0; index < m_snippets.size(); ++index) {
+        const Snippet &snippet = m_snippets[index];
         if (!snippet.deleted && snippet.folderIndex >= 0
             && &m_categories[static_cast<size_t>(snippet.folderIndex)] == &constRecord(category))
-            found.append(reinterpret_cast<HSSnippet *>(&snippet));
+            found.append(objectOf(index));
     }
     return found;
 }

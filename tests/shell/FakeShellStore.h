@@ -1,6 +1,10 @@
 #pragma once
 
 #include "shell/ShellStore.h"
+#include "store/HSCategory.h"
+#include "store/HSSnippet.h"
+
+#include <unordered_map>
 
 #include <QTextDocument>
 
@@ -35,9 +39,9 @@ public:
     HSSnippet *addSnippet(const QString &uuid);
     HSCategory *addCategory(Category category);
     HSCategory *addCategory(const QString &uuid, const QString &title);
-    Snippet &record(HSSnippet *snippet) { return *reinterpret_cast<Snippet *>(snippet); }
-    Category &record(HSCategory *category) { return *reinterpret_cast<Category *>(category); }
-    HSCategory *handle(int categoryIndex) { return reinterpret_cast<HSCategory *>(&m_categories[static_cast<size_t>(categoryIndex)]); }
+    Snippet &record(const HSSnippet *snippet) { return *m_snippetRecords.at(snippet); }
+    Category &record(const HSCategory *category) { return *m_categoryRecords.at(category); }
+    HSCategory *handle(int categoryIndex) { return m_categoryObjects[static_cast<size_t>(categoryIndex)].get(); }
     int indexOf(HSCategory *category);
 
     QStringList calls;
@@ -94,12 +98,17 @@ public:
     QStringList storedTexts() const;
 
 private:
-    const Snippet &constRecord(const HSSnippet *snippet) const { return *reinterpret_cast<const Snippet *>(snippet); }
-    const Category &constRecord(const HSCategory *category) const { return *reinterpret_cast<const Category *>(category); }
+    const Snippet &constRecord(const HSSnippet *snippet) const { return *m_snippetRecords.at(snippet); }
+    const Category &constRecord(const HSCategory *category) const { return *m_categoryRecords.at(category); }
+    HSSnippet *objectOf(size_t index) { return m_snippetObjects[index].get(); }
     template <typename Predicate>
     Fetch<HSSnippet> snippetsWhere(const QString &name, Predicate predicate);
 
-    // Deques keep the records' addresses, which are their handles.
+    // Records in deques keep their addresses; each has a store object as its handle.
     std::deque<Snippet> m_snippets;
     std::deque<Category> m_categories;
+    std::deque<std::unique_ptr<HSSnippet>> m_snippetObjects;
+    std::deque<std::unique_ptr<HSCategory>> m_categoryObjects;
+    std::unordered_map<const HSSnippet *, Snippet *> m_snippetRecords;
+    std::unordered_map<const HSCategory *, Category *> m_categoryRecords;
 };

@@ -66,12 +66,12 @@ protected:
 TEST_F(NavigationModelTest, aSecondCategoryChangeWithinATenthOfASecondIsDropped)
 {
     model().finishInitiating();
-    model().setCategorySelection(CategorySelection::type(CategoryType::Code));
+    model().setCategorySelection(CategorySelection::ofType(CategoryType::Code));
     const QString printed = capturedStandardOutput([this] {
         QTest::qWait(50);
-        model().setCategorySelection(CategorySelection::type(CategoryType::Smart));
+        model().setCategorySelection(CategorySelection::ofType(CategoryType::Smart));
     });
-    EXPECT_EQ(model().categorySelection(), CategorySelection::type(CategoryType::Code));
+    EXPECT_EQ(model().categorySelection(), CategorySelection::ofType(CategoryType::Code));
     EXPECT_EQ(printed, QStringLiteral("nee raus\n"));
 }
 
@@ -80,10 +80,10 @@ TEST_F(NavigationModelTest, selectingTheSameFolderAgainKeepsTheSnippetSelection)
     model().finishInitiating();
     HSCategory *work = folder(QStringLiteral("work"));
     HSSnippet *snippet = snippetIn(work, QStringLiteral("s"));
-    model().setCategorySelection(CategorySelection::folder(work));
+    model().setCategorySelection(CategorySelection::ofFolder(work));
     model().setSelectedSnippets({snippet});
     QTest::qWait(120);
-    const QString printed = capturedStandardOutput([&] { model().setCategorySelection(CategorySelection::folder(work)); });
+    const QString printed = capturedStandardOutput([&] { model().setCategorySelection(CategorySelection::ofFolder(work)); });
     EXPECT_EQ(printed, QStringLiteral("nee raus\n"));
     EXPECT_EQ(model().selectedSnippets(), QSet<HSSnippet *>{snippet});
 }
@@ -92,12 +92,12 @@ TEST_F(NavigationModelTest, aCategoryChangeEmptiesTheSnippetsOnlyAfterStartUp)
 {
     HSSnippet *snippet = snippetIn(nullptr, QStringLiteral("s"));
     model().setSelectedSnippets({snippet});
-    model().setCategorySelection(CategorySelection::type(CategoryType::Code));
+    model().setCategorySelection(CategorySelection::ofType(CategoryType::Code));
     EXPECT_EQ(model().selectedSnippets().size(), 1) << "kept while initiating";
 
     model().finishInitiating();
     QTest::qWait(120);
-    model().setCategorySelection(CategorySelection::type(CategoryType::Smart));
+    model().setCategorySelection(CategorySelection::ofType(CategoryType::Smart));
     EXPECT_TRUE(model().selectedSnippets().isEmpty());
 }
 
@@ -111,7 +111,7 @@ TEST_F(NavigationModelTest, restoreFallsBackToTheSavedTypeWhenTheFolderIsGone)
 
     model().restoreSelectionIfInitiating();
     ASSERT_TRUE(waitUntil([this] { return !model().isInitiating(); }, 2000));
-    EXPECT_EQ(model().categorySelection(), CategorySelection::type(CategoryType::Trash));
+    EXPECT_EQ(model().categorySelection(), CategorySelection::ofType(CategoryType::Trash));
     EXPECT_EQ(model().selectedSnippets(), QSet<HSSnippet *>{kept});
     EXPECT_EQ(SnippetListModel::shared().scrollToNextSelection(), kept);
 }
@@ -169,9 +169,10 @@ TEST_F(NavigationModelTest, newSnippetFromSelectionNeedsClipboardText)
     model().finishInitiating();
     model().setOpenEditorWindow(true);
     ASSERT_TRUE(waitUntil([this] { return model().selectedSnippets().size() == 1; }, 2000));
-    HSSnippet *made = *model().selectedSnippets().constBegin();
+    HSSnippet *made = model().selectedSnippets().values().value(0);
+    ASSERT_NE(made, nullptr);
     EXPECT_EQ(store.record(made).text, QStringLiteral("copied text"));
-    EXPECT_EQ(model().categorySelection(), CategorySelection::type(CategoryType::PlainText));
+    EXPECT_EQ(model().categorySelection(), CategorySelection::ofType(CategoryType::PlainText));
     EXPECT_EQ(SettingsController::shared().selectedSnippetUUIDs(), QStringList{store.uuid(made)});
 }
 
@@ -246,11 +247,11 @@ TEST_F(SheetsModel2Test, noneIsIgnoredWhileTheMacrosCategoryIsShown)
     sheets.setMacroStringBeingEdited(QStringLiteral("one"));
     EXPECT_EQ(recounts, 1) << "an unchanged string does not recount";
 
-    NavigationModel::shared().setCategorySelectionStored(CategorySelection::type(CategoryType::Macros));
+    NavigationModel::shared().setCategorySelectionStored(CategorySelection::ofType(CategoryType::Macros));
     sheets.setMacroStringBeingEdited(std::nullopt);
     EXPECT_EQ(sheets.macroStringBeingEdited(), QStringLiteral("one"));
 
-    NavigationModel::shared().setCategorySelectionStored(CategorySelection::type(CategoryType::Code));
+    NavigationModel::shared().setCategorySelectionStored(CategorySelection::ofType(CategoryType::Code));
     sheets.setMacroStringBeingEdited(std::nullopt);
     EXPECT_EQ(sheets.macroStringBeingEdited(), std::nullopt);
     EXPECT_EQ(recounts, 2);
