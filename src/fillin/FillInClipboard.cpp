@@ -1,5 +1,7 @@
 #include "fillin/FillInClipboard.h"
 
+#include "platform/Pasteboard.h"
+#include "platform/ServiceRegistry.h"
 #include "platform/richtext/RichText.h"
 
 #include <QClipboard>
@@ -9,8 +11,19 @@
 
 namespace FillInClipboard {
 
+// The desktop's clipboard through the platform's pasteboard service, which
+// the insertion engine uses too; Qt's clipboard where none is installed.
+
 std::optional<QString> plainText()
 {
+    if (Pasteboard *board = ServiceRegistry::get<Pasteboard>()) {
+        for (const PasteboardEntry &entry : board->contents()) {
+            if (entry.type == QLatin1String(PasteboardType::plainTextUtf8) ||
+                entry.type == QLatin1String(PasteboardType::plainText))
+                return QString::fromUtf8(entry.data);
+        }
+        return std::nullopt;
+    }
     QClipboard *clipboard = QGuiApplication::clipboard();
     const QMimeData *data = clipboard ? clipboard->mimeData() : nullptr;
     if (!data || !data->hasText())
@@ -20,15 +33,24 @@ std::optional<QString> plainText()
 
 void write(const QTextDocument &text)
 {
+    const QByteArray plain = RichText::plainString(text).toUtf8();
+    const QByteArray html = RichText::writeHtml(text).toUtf8();
+    const QByteArray rtf = RichText::writeRtf(text);
+    if (Pasteboard *board = ServiceRegistry::get<Pasteboard>()) {
+        board->setContents({{QString::fromLatin1(PasteboardType::plainTextUtf8), plain},
+                            {QString::fromLatin1(PasteboardType::plainText), plain},
+                            {QString::fromLatin1(PasteboardType::html), html},
+                            {QString::fromLatin1(PasteboardType::rtf), rtf}});
+        return;
+    }
     QClipboard *clipboard = QGuiApplication::clipboard();
     if (!clipboard)
         return;
     auto *data = new QMimeData();
-    data->setText(RichText::plainString(text));
-    data->setHtml(RichText::writeHtml(text));
-    const QByteArray rtf = RichText::writeRtf(text);
-    data->setData(QStringLiteral("text/rtf"), rtf);
-    data->setData(QStringLiteral("application/rtf"), rtf);
+    data->setData(QString::fromLatin1(PasteboardType::plainTextUtf8), plain);
+    data->setData(QString::fromLatin1(PasteboardType::plainText), plain);
+    data->setData(QString::fromLatin1(PasteboardType::html), html);
+    data->setData(QString::fromLatin1(PasteboardType::rtf), rtf);
     clipboard->setMimeData(data);
 }
 

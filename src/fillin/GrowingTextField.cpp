@@ -1,0 +1,67 @@
+#include "fillin/GrowingTextField.h"
+
+#include <QKeyEvent>
+#include <QTextBlock>
+#include <QTextDocument>
+
+#include <cmath>
+
+GrowingTextField::GrowingTextField(QWidget *parent) : QPlainTextEdit(parent)
+{
+    setTabChangesFocus(true);
+    setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    connect(document(), &QTextDocument::contentsChanged, this, &GrowingTextField::fitHeight);
+    fitHeight();
+}
+
+void GrowingTextField::keyPressEvent(QKeyEvent *event)
+{
+    const bool isReturn = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (isReturn && event->modifiers() & Qt::ShiftModifier) {
+        insertPlainText(QStringLiteral("\n"));
+        return;
+    }
+    if (isReturn && !(event->modifiers() & ~Qt::KeypadModifier)) {
+        event->ignore(); // the window's default action
+        return;
+    }
+    QPlainTextEdit::keyPressEvent(event);
+}
+
+void GrowingTextField::resizeEvent(QResizeEvent *event)
+{
+    QPlainTextEdit::resizeEvent(event);
+    fitHeight();
+}
+
+int GrowingTextField::heightForText() const
+{
+    int lines = 0;
+    for (QTextBlock block = document()->begin(); block.isValid(); block = block.next())
+        lines += qMax(1, block.layout() ? block.layout()->lineCount() : 1);
+    const int lineHeight = fontMetrics().lineSpacing();
+    const QMargins margins = contentsMargins();
+    return qMax(1, lines) * lineHeight + int(std::ceil(2 * document()->documentMargin())) + margins.top() +
+           margins.bottom();
+}
+
+void GrowingTextField::fitHeight()
+{
+    const int height = heightForText();
+    if (height != this->height())
+        setFixedHeight(height);
+}
+
+QSize GrowingTextField::sizeHint() const
+{
+    return {QPlainTextEdit::sizeHint().width(), heightForText()};
+}
+
+QSize GrowingTextField::minimumSizeHint() const
+{
+    return {60, heightForText()};
+}

@@ -1,0 +1,39 @@
+#include "fillin/PasteControllerHandBack.h"
+
+#include "platform/ServiceRegistry.h"
+#include "typing/PasteController.h"
+
+FillInHandBack &FillInHandBack::current()
+{
+    if (FillInHandBack *installed = ServiceRegistry::get<FillInHandBack>())
+        return *installed;
+    static PasteControllerHandBack engine;
+    return engine;
+}
+
+FillInHooks &FillInHooks::current()
+{
+    static FillInHooks hooks;
+    return hooks;
+}
+
+void PasteControllerHandBack::pasteNow(const QTextDocument &text)
+{
+    PasteController &engine = PasteController::shared();
+    engine.setSnippetText(text);
+    // The engine gives the target window the focus back before it types.
+    engine.performPaste();
+}
+
+void PasteControllerHandBack::copiedAndClosed()
+{
+    PasteController &engine = PasteController::shared();
+    // Keys typed into the panel or a queued delimiter must not follow a copy.
+    engine.clearMissedEvents();
+    engine.finishCopyOnly();
+}
+
+void PasteControllerHandBack::cancelled()
+{
+    PasteController::shared().cancelInsertion();
+}

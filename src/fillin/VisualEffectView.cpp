@@ -1,0 +1,26 @@
+#include "fillin/VisualEffectView.h"
+
+#include "store/SettingsController.h"
+
+#include <QPainter>
+
+namespace {
+// Close to a popover's material: mostly window colour, a little of what lies behind.
+constexpr double kMaterialOpacity = 0.86;
+} // namespace
+
+VisualEffectView::VisualEffectView(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("VisualEffectView"));
+    if (SettingsController::shared().showMacroReplacementPreviewInSnippetEditor())
+        setVisible(false);
+}
+
+void VisualEffectView::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    QColor material = palette().color(QPalette::Window);
+    material.setAlphaF(float(kMaterialOpacity));
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.fillRect(rect(), material);
+}

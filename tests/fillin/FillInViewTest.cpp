@@ -1,0 +1,313 @@
+#include "FillInViewSupport.h"
+
+#include <QDateTimeEdit>
+#include <QLabel>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QToolButton>
+
+namespace {
+
+const QString kName = QStringLiteral("%textfield:name=Name:textfield%");
+const QString kCity = QStringLiteral("%textfield:name=City:default=Berlin:textfield%");
+const QString kSize = QStringLiteral("%options:name=Size:default=1:name0=Small:name1=Medium:name2=Large:options%");
+const QString kToppings =
+    QStringLiteral("%options:name=Toppings:multiple=1:default=0:name0=Cheese:name1=Ham:name2=Olives:options%");
+const QString kCursor = QStringLiteral("%cursor%");
+const QString kClipboard = QStringLiteral("%clipboard%");
+
+// ---- Filling the panel ----
+
+struct FillCase {
+    const char *name;
+    QString text;
+    std::function<void(FillInViewTest &)> fill;
+    QString preview;
+    QString pasted;
+};
+
+class PanelFillTest : public FillInViewTest, public ::testing::WithParamInterface<FillCase>
+{
+};
+
+TEST_P(PanelFillTest, FinishedTextFollowsTheValues)
+{
+    const FillCase &c = GetParam();
+    SettingsController::shared().setAutoPasteEnabled(true);
+    open(c.text);
+    if (c.fill)
+        c.fill(*this);
+    EXPECT_EQ(preview(), c.preview);
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : view.get(), Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([&] { return handBack->endings() > 0; }));
+    EXPECT_EQ(handBack->pasted, QStringList{c.pasted});
+    EXPECT_EQ(handBack->cancels, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Snippets, PanelFillTest,
+    ::testing::Values(
+        FillCase{"fieldWithoutDefault", QStringLiteral("Dear ") + kName + QStringLiteral(","),
+                 [](FillInViewTest &) { QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Ann")); },
+                 "Dear Ann,", "Dear Ann,"},
+        FillCase{"fieldWithDefaultKept", QStringLiteral("From ") + kCity, {}, "From Berlin", "From Berlin"},
+        FillCase{"labelSharedByTwoFields", kName + QStringLiteral(" and ") + kName,
+                 [](FillInViewTest &) { QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Bo")); },
+                 "Bo and Bo", "Bo and Bo"},
+        FillCase{"singleChoice", QStringLiteral("Size ") + kSize,
+                 [](FillInViewTest &test) {
+                     auto rows = test.view->findChildren<SingleOptionMenuComponentView *>();
+                     ASSERT_EQ(rows.size(), 3);
+                     QTest::mouseClick(rows[2], Qt::LeftButton);
+                 },
+                 "Size Large", "Size Large"},
+        FillCase{"multipleChoiceBySpace", kToppings,
+                 [](FillInViewTest &test) {
+                     auto rows = test.view->findChildren<MultiOptionsComponentView *>();
+                     ASSERT_EQ(rows.size(), 3);
+                     QTest::keyClick(rows[2], Qt::Key_Space);
+                     QTest::mouseClick(rows[0], Qt::LeftButton);
+                 },
+                 "Olives", "Olives"},
+        FillCase{"pickedDate", QStringLiteral("Due ") + customDateMacro(QStringLiteral(":showPicker=1")),
+                 [](FillInViewTest &test) {
+                     auto *picker = test.view->findChild<QDateTimeEdit *>();
+                     ASSERT_TRUE(picker);
+                     picker->setDate(QDate(2025, 3, 4));
+                 },
+                 "Due 2025-03-04", "Due 2025-03-04"},
+        FillCase{"otherMacrosStayForTheEngine", kName + kCursor + kClipboard,
+                 [](FillInViewTest &) { QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("X")); },
+                 QStringLiteral("X [Clipboard] "), QStringLiteral("X") + kCursor + kClipboard}),
+    [](const ::testing::TestParamInfo<FillCase> &param) { return std::string(param.param.name); });
+
+// ---- Controls and focus ----
+
+TEST_F(FillInViewTest, FocusStartsOnTheFirstControl)
+{
+    open(kCity + kName);
+    EXPECT_EQ(view->focusedMacroControl(), record(0).id());
+    auto *field = qobject_cast<QPlainTextEdit *>(view->controlFor(record(0)));
+    ASSERT_TRUE(field);
+    EXPECT_EQ(field->placeholderText(), "Berlin");
+    EXPECT_EQ(qobject_cast<QPlainTextEdit *>(view->controlFor(record(1)))->placeholderText(), "Text");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(view->focusedMacroControl(), record(1).id());
+
+    open(kSize + kName);
+    EXPECT_EQ(view->focusedMacroControl(), record(0).optionComontents().first()->id());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(view->focusedMacroControl(), record(0).optionComontents().at(1)->id());
+
+    open(customDateMacro(QStringLiteral(":showPicker=1")) + kName);
+    EXPECT_EQ(view->focusedMacroControl(), std::nullopt);
+
+    open(kClipboard);
+    EXPECT_EQ(view->focusedMacroControl(), std::nullopt);
+    EXPECT_FALSE(shown(child("valuesSection")));
+}
+
+TEST_F(FillInViewTest, DatePickerShowsTheMacrosComponents)
+{
+    open(customDateMacro(QStringLiteral(":showPicker=1")));
+    auto *picker = view->findChild<QDateTimeEdit *>();
+    ASSERT_TRUE(picker);
+    EXPECT_TRUE(picker->displayedSections() & QDateTimeEdit::DaySection);
+    EXPECT_FALSE(picker->displayedSections() & QDateTimeEdit::MinuteSection);
+}
+
+TEST_F(FillInViewTest, PanelIsSixHundredWideAndDragsFromEmptySpots)
+{
+    open(kName);
+    EXPECT_EQ(view->width(), 600);
+    EXPECT_TRUE(child("DragWndView"));
+    EXPECT_TRUE(child("VisualEffectView")) << "translucent by default";
+    const QPoint before = view->pos();
+    auto *area = child("DragWndView");
+    const QPoint start = area->rect().bottomLeft() + QPoint(3, -3);
+    QTest::mousePress(area, Qt::LeftButton, {}, start);
+    QMouseEvent move(QEvent::MouseMove, QPointF(start + QPoint(40, 25)), area->mapToGlobal(QPointF(start + QPoint(40, 25))),
+                     Qt::LeftButton, Qt::LeftButton, {});
+    QApplication::sendEvent(area, &move);
+    QTest::mouseRelease(area, Qt::LeftButton, {}, start + QPoint(40, 25));
+    EXPECT_EQ(view->pos(), before + QPoint(40, 25));
+}
+
+// ---- Preview and its toggles ----
+
+TEST_F(FillInViewTest, AllMacrosToggleLabelsTheOtherMacros)
+{
+    open(kName + kCursor);
+    auto *allMacros = child<QCheckBox>("allMacrosCheckbox");
+    EXPECT_TRUE(shown(allMacros));
+    EXPECT_FALSE(shown(child<QCheckBox>("clipboardCheckbox")));
+    EXPECT_EQ(preview(), "");
+    allMacros->click();
+    EXPECT_TRUE(SettingsController::shared().showAllMacrosInPreview());
+    EXPECT_EQ(preview(), " [Cursor] ");
+
+    // Collapsing the panel's preview hides the checkboxes; opening it again recomputes.
+    auto *disclosure = child<QToolButton>("previewDisclosure");
+    disclosure->click();
+    EXPECT_FALSE(SettingsController::shared().showMacroReplacementPreviewInReplacementView());
+    EXPECT_FALSE(shown(allMacros));
+    SettingsController::shared().setShowAllMacrosInPreview(false);
+    disclosure->click();
+    EXPECT_TRUE(shown(allMacros));
+    EXPECT_EQ(preview(), "");
+}
+
+TEST_F(FillInViewTest, ClipboardToggleShowsTheClipboardsText)
+{
+    QGuiApplication::clipboard()->setText(QStringLiteral("clip"));
+    open(QStringLiteral("<") + kClipboard + QStringLiteral(">"));
+    EXPECT_EQ(preview(), "< [Clipboard] >");
+    auto *toggle = child<QCheckBox>("clipboardCheckbox");
+    ASSERT_TRUE(shown(toggle));
+    EXPECT_FALSE(shown(child<QCheckBox>("allMacrosCheckbox")));
+    toggle->click();
+    EXPECT_EQ(preview(), "<clip>");
+}
+
+TEST_F(FillInViewTest, PreviewTitleNamesTheSnippetKind)
+{
+    open(kName, false, FillInSnippet{SnippetType::smart, false, {}});
+    EXPECT_EQ(child<QLabel>("previewTitle")->text(), "Prompt");
+    view->setHasBeenExecuted(true);
+    EXPECT_EQ(child<QLabel>("previewTitle")->text(), "Result");
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("a"));
+    EXPECT_EQ(child<QLabel>("previewTitle")->text(), "Prompt");
+}
+
+// ---- Hand-back ----
+
+TEST_F(FillInViewTest, AutoPasteDecidesTheButtonsAndReturn)
+{
+    QGuiApplication::clipboard()->setText(QStringLiteral("clip"));
+    SettingsController::shared().setAutoPasteEnabled(false);
+    open(kName + kClipboard + kCursor, false, FillInSnippet{});
+    EXPECT_FALSE(shown(child("pasteNowButton")));
+    EXPECT_TRUE(shown(child("copyAndCloseButton")));
+    EXPECT_TRUE(shown(child("editButton")));
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Z"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([&] { return handBack->copies == 1; }));
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "Zclip");
+    EXPECT_FALSE(view->isVisible());
+    EXPECT_EQ(handBack->endings(), 1);
+
+    SettingsController::shared().setAutoPasteEnabled(true);
+    open(kName);
+    EXPECT_TRUE(shown(child("pasteNowButton")));
+    EXPECT_FALSE(shown(child("editButton"))) << "no snippet, no Edit";
+    SettingsController::shared().setAutoPasteEnabled(false);
+    EXPECT_FALSE(shown(child("pasteNowButton"))) << "the row follows the setting";
+}
+
+TEST_F(FillInViewTest, CopyAndCloseWritesWhatThePreviewShows)
+{
+    SettingsController::shared().setShowAllMacrosInPreview(true);
+    open(kCity + kCursor);
+    click("copyAndCloseButton");
+    ASSERT_TRUE(waitUntil([&] { return handBack->copies == 1; }));
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "Berlin [Cursor] ");
+    EXPECT_TRUE(QGuiApplication::clipboard()->mimeData()->hasHtml());
+}
+
+TEST_F(FillInViewTest, EveryOtherCloseCancelsTheInsertionOnce)
+{
+    struct Case {
+        const char *name;
+        std::function<void(FillInViewTest &)> close;
+        int hides;
+        int revealed;
+    };
+    QObject record;
+    const QList<Case> cases{
+        {"Cancel", [](FillInViewTest &test) { test.click("cancelButton"); }, 1, 0},
+        {"Escape", [](FillInViewTest &) { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape); }, 1, 0},
+        {"Edit", [](FillInViewTest &test) { test.click("editButton"); }, 0, 1},
+        {"window closed", [](FillInViewTest &test) { test.view->close(); }, 0, 0},
+        {"view replaced", [](FillInViewTest &test) { test.view.reset(); }, 0, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        *handBack = RecordingHandBack();
+        hides = 0;
+        revealed.clear();
+        open(kName, false, FillInSnippet{SnippetType::plainText, false, &record});
+        c.close(*this);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(handBack->cancels, 1);
+        EXPECT_EQ(handBack->endings(), 1);
+        EXPECT_EQ(hides, c.hides);
+        EXPECT_EQ(revealed.size(), c.revealed);
+        if (c.revealed) {
+            EXPECT_EQ(revealed.first(), &record);
+        }
+        view.reset();
+        EXPECT_EQ(handBack->endings(), 1) << "no second ending when the view goes";
+    }
+}
+
+TEST_F(FillInViewTest, PasteNowHandsBackOnceAndClosesFirst)
+{
+    SettingsController::shared().setAutoPasteEnabled(true);
+    open(kName);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Q"));
+    click("pasteNowButton");
+    EXPECT_FALSE(view->isVisible());
+    EXPECT_TRUE(handBack->pasted.isEmpty()) << "the panel is gone before the engine is called";
+    view->pasteNow();
+    view->copyAndClose();
+    ASSERT_TRUE(waitUntil([&] { return !handBack->pasted.isEmpty(); }));
+    QCoreApplication::processEvents();
+    view.reset();
+    EXPECT_EQ(handBack->pasted, QStringList{"Q"});
+    EXPECT_EQ(handBack->endings(), 1);
+}
+
+// ---- The panel keeps its text; the editor's preview follows ----
+
+TEST_F(FillInViewTest, OnlyTheEditorsPreviewFollowsThePreviewedSnippet)
+{
+    open(kName);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Ann"));
+    view->reloadFromGlobalPreview(document(QStringLiteral("other ") + kCity).get());
+    EXPECT_EQ(preview(), "Ann");
+    EXPECT_EQ(record(0).label(), "Name");
+
+    open(kName, true);
+    const int endingsBefore = handBack->endings();
+    view->copySnippet();
+    ASSERT_TRUE(view->showCopyConfirmation());
+    view->reloadFromGlobalPreview(document(QStringLiteral("other ") + kCity).get());
+    EXPECT_FALSE(view->showCopyConfirmation());
+    EXPECT_EQ(record(0).label(), "City");
+    EXPECT_EQ(preview(), "other Berlin");
+    EXPECT_EQ(handBack->endings(), endingsBefore) << "the editor's preview waits for no insertion";
+}
+
+TEST_F(FillInViewTest, CopySnippetCountsThePreviewedSnippetAndConfirms)
+{
+    QObject record;
+    open(kCity, true, FillInSnippet{SnippetType::plainText, false, &record});
+    EXPECT_FALSE(child("cancelButton"));
+    click("copySnippetButton");
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "Berlin");
+    EXPECT_EQ(counted, QList<QObject *>{&record});
+    EXPECT_TRUE(shown(child("SnippetCopiedView")));
+    ASSERT_TRUE(waitUntil([&] { return !view->showCopyConfirmation(); }, 4000));
+    EXPECT_FALSE(shown(child("SnippetCopiedView")));
+    EXPECT_EQ(handBack->endings(), 0);
+}
+
+TEST_F(FillInViewTest, PreviewOfScriptAndSmartSnippetsOffersNoCopyBeforeGeneration)
+{
+    open(kCity, true, FillInSnippet{SnippetType::code, true, {}});
+    EXPECT_FALSE(shown(child("copySnippetButton")));
+    open(kCity, true, FillInSnippet{SnippetType::code, false, {}});
+    EXPECT_TRUE(shown(child("copySnippetButton")));
+}
+
+} // namespace
