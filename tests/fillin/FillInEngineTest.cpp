@@ -70,7 +70,10 @@ protected:
     {
         PasteController &engine = PasteController::shared();
         engine.paste(text, InsertedSnippet{}, QStringLiteral("sig"), [this] { ++uses; });
-        engine.appendMissedEvent(KeyEvent{VirtualKey::space, 0, 0, 0, QStringLiteral(" ")});
+        KeyEvent delimiter;
+        delimiter.keyCode = VirtualKey::space;
+        delimiter.characters = QStringLiteral(" ");
+        engine.appendMissedEvent(delimiter);
         ASSERT_TRUE(waitUntil([&] { return panelsShown == 1 && QApplication::focusWidget(); }));
         QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Ann"));
     }
