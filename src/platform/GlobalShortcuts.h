@@ -6,11 +6,11 @@
 
 // A key combination in the system's own numbering (VirtualKeyCodes.h): the
 // virtual key code and the modifier flags (Shift, Control, Option, Command).
-struct KeyCombination {
+struct KeyShortcut {
     quint16 keyCode = 0;
     quint64 modifierFlags = 0;
 
-    bool operator==(const KeyCombination &) const = default;
+    bool operator==(const KeyShortcut &) const = default;
 };
 
 // System-wide shortcuts: a press of a registered combination in any
@@ -30,7 +30,7 @@ public:
     virtual ~GlobalShortcuts() = default;
 
     // Replaces an earlier registration of the same combination.
-    virtual Registration registerShortcut(const KeyCombination &combination, std::function<void()> action) = 0;
-    virtual void unregisterShortcut(const KeyCombination &combination) = 0;
-    virtual bool isRegistered(const KeyCombination &combination) const = 0;
+    virtual Registration registerShortcut(const KeyShortcut &combination, std::function<void()> action) = 0;
+    virtual void unregisterShortcut(const KeyShortcut &combination) = 0;
+    virtual bool isRegistered(const KeyShortcut &combination) const = 0;
 };

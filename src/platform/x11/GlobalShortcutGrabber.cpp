@@ -59,7 +59,7 @@ int GlobalShortcutGrabber::x11KeyCodeFor(quint16 virtualKeyCode) const
     return KeyCodeTable::fallbackX11KeyCode(virtualKeyCode).value_or(0);
 }
 
-GlobalShortcuts::Registration GlobalShortcutGrabber::registerShortcut(const KeyCombination &combination,
+GlobalShortcuts::Registration GlobalShortcutGrabber::registerShortcut(const KeyShortcut &combination,
                                                                       std::function<void()> action)
 {
     unregisterShortcut(combination);
@@ -96,7 +96,7 @@ void GlobalShortcutGrabber::ungrab(const Grab &grab)
         XUngrabKey(m_display, grab.x11KeyCode, grab.x11Modifiers | locks, root);
 }
 
-void GlobalShortcutGrabber::unregisterShortcut(const KeyCombination &combination)
+void GlobalShortcutGrabber::unregisterShortcut(const KeyShortcut &combination)
 {
     const auto found = std::find_if(m_grabs.begin(), m_grabs.end(),
                                     [&](const Grab &grab) { return grab.combination == combination; });
@@ -109,7 +109,7 @@ void GlobalShortcutGrabber::unregisterShortcut(const KeyCombination &combination
     m_grabs.erase(found);
 }
 
-bool GlobalShortcutGrabber::isRegistered(const KeyCombination &combination) const
+bool GlobalShortcutGrabber::isRegistered(const KeyShortcut &combination) const
 {
     return std::any_of(m_grabs.begin(), m_grabs.end(), [&](const Grab &grab) { return grab.combination == combination; });
 }

@@ -23,13 +23,13 @@ public:
     explicit GlobalShortcutGrabber(QObject *parent = nullptr);
     ~GlobalShortcutGrabber() override;
 
-    Registration registerShortcut(const KeyCombination &combination, std::function<void()> action) override;
-    void unregisterShortcut(const KeyCombination &combination) override;
-    bool isRegistered(const KeyCombination &combination) const override;
+    Registration registerShortcut(const KeyShortcut &combination, std::function<void()> action) override;
+    void unregisterShortcut(const KeyShortcut &combination) override;
+    bool isRegistered(const KeyShortcut &combination) const override;
 
 private:
     struct Grab {
-        KeyCombination combination;
+        KeyShortcut combination;
         int x11KeyCode = 0;
         unsigned x11Modifiers = 0;
         std::function<void()> action;

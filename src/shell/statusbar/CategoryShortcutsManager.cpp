@@ -8,7 +8,7 @@ CategoryShortcutsManager::CategoryShortcutsManager(GlobalShortcuts *shortcuts, H
 {
 }
 
-std::optional<QString> CategoryShortcutsManager::categoryUsing(const KeyCombination &combination) const
+std::optional<QString> CategoryShortcutsManager::categoryUsing(const KeyShortcut &combination) const
 {
     for (auto it = m_registered.cbegin(); it != m_registered.cend(); ++it) {
         if (it.value() == combination)
@@ -24,31 +24,45 @@ CategoryShortcutsManager::Result CategoryShortcutsManager::registerShortcut(cons
     unregisterShortcut(categoryID);
     if (!keyCode || !modifierFlags || *keyCode < 0 || *keyCode > 0xffff)
         return Result::incomplete;
-    const KeyCombination combination{static_cast<quint16>(*keyCode), *modifierFlags};
+    const KeyShortcut combination{static_cast<quint16>(*keyCode), *modifierFlags};
     const QString shown = displayText(combination);
 
     if (m_hooks.menuShortcut && m_hooks.menuShortcut() == combination) {
-        Q_EMIT registrationFailed(categoryID, tr("%1 already opens the snippet menu.").arg(shown));
+        reportRefusal(categoryID, combination, tr("%1 already opens the snippet menu.").arg(shown));
         return Result::usedBySnippetMenu;
     }
     if (categoryUsing(combination)) {
-        Q_EMIT registrationFailed(categoryID, tr("%1 is already the shortcut of another folder.").arg(shown));
+        reportRefusal(categoryID, combination, tr("%1 is already the shortcut of another folder.").arg(shown));
         return Result::usedByFolder;
     }
     if (!m_shortcuts) {
-        Q_EMIT registrationFailed(categoryID, tr("Global shortcuts are not available in this session."));
+        reportRefusal(categoryID, combination, tr("Global shortcuts are not available in this session."));
         return Result::refusedBySystem;
     }
     const auto registration = m_shortcuts->registerShortcut(combination, [this, categoryID] { shortcutAction(categoryID); });
     if (registration != GlobalShortcuts::Registration::registered) {
         Log::warning("fldsc1", QStringLiteral("Folder shortcut %1 could not be registered").arg(shown));
-        Q_EMIT registrationFailed(categoryID, registration == GlobalShortcuts::Registration::taken
-                                                  ? tr("%1 is used by another program.").arg(shown)
-                                                  : tr("%1 cannot be used as a global shortcut here.").arg(shown));
+        reportRefusal(categoryID, combination,
+                      registration == GlobalShortcuts::Registration::taken
+                          ? tr("%1 is used by another program.").arg(shown)
+                          : tr("%1 cannot be used as a global shortcut here.").arg(shown));
         return Result::refusedBySystem;
     }
     m_registered.insert(categoryID, combination);
+    m_reportedRefusals.remove(categoryID);
     return Result::registered;
+}
+
+// A folder record registers its shortcut once per changed number: the same
+// refusal is reported once, not once per attempt.
+void CategoryShortcutsManager::reportRefusal(const QString &categoryID, const KeyShortcut &combination,
+                                             const QString &message)
+{
+    const auto reported = m_reportedRefusals.constFind(categoryID);
+    if (reported != m_reportedRefusals.cend() && reported.value() == combination)
+        return;
+    m_reportedRefusals.insert(categoryID, combination);
+    Q_EMIT registrationFailed(categoryID, message);
 }
 
 void CategoryShortcutsManager::unregisterShortcut(const QString &categoryID)
@@ -59,6 +73,17 @@ void CategoryShortcutsManager::unregisterShortcut(const QString &categoryID)
     if (m_shortcuts)
         m_shortcuts->unregisterShortcut(found.value());
     m_registered.erase(found);
+}
+
+void CategoryShortcutsManager::forgetDeletedCategories()
+{
+    if (!m_hooks.categoryExists)
+        return;
+    const QList<QString> registered = m_registered.keys();
+    for (const QString &categoryID : registered) {
+        if (!m_hooks.categoryExists(categoryID))
+            unregisterShortcut(categoryID);
+    }
 }
 
 void CategoryShortcutsManager::shortcutAction(const QString &categoryID)

@@ -34,7 +34,7 @@ public:
         // popUpMenu(folder, senderIsShortcut true) of the menu controller.
         std::function<void(const QString &categoryID)> popUpMenu;
         // The menu's own global shortcut, if any.
-        std::function<std::optional<KeyCombination>()> menuShortcut;
+        std::function<std::optional<KeyShortcut>()> menuShortcut;
     };
 
     CategoryShortcutsManager(GlobalShortcuts *shortcuts, Hooks hooks, QObject *parent = nullptr);
@@ -43,17 +43,22 @@ public:
     void unregisterShortcut(const QString &categoryID);
     // The folder was deleted.
     void categoryDeleted(const QString &categoryID) { unregisterShortcut(categoryID); }
+    // Drops the registrations of folders that no longer exist.
+    void forgetDeletedCategories();
     void shortcutAction(const QString &categoryID);
 
     // The folder whose shortcut the combination is.
-    std::optional<QString> categoryUsing(const KeyCombination &combination) const;
+    std::optional<QString> categoryUsing(const KeyShortcut &combination) const;
 
 Q_SIGNALS:
     // A registration was refused; `message` says why, for the user.
     void registrationFailed(const QString &categoryID, const QString &message);
 
 private:
+    void reportRefusal(const QString &categoryID, const KeyShortcut &combination, const QString &message);
+
     GlobalShortcuts *m_shortcuts;
     Hooks m_hooks;
-    QHash<QString, KeyCombination> m_registered;
+    QHash<QString, KeyShortcut> m_registered;
+    QHash<QString, KeyShortcut> m_reportedRefusals;
 };

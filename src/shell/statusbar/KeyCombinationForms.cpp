@@ -69,7 +69,7 @@ bool isFunctionKey(quint16 virtualKeyCode)
 
 } // namespace
 
-std::optional<KeyCombination> keyCombinationFromQt(QKeyCombination combination)
+std::optional<KeyShortcut> keyCombinationFromQt(QKeyCombination combination)
 {
     const auto keysym = keysymForQtKey(combination.key());
     if (!keysym || KeyCodeTable::isModifierKeysym(*keysym))
@@ -87,10 +87,10 @@ std::optional<KeyCombination> keyCombinationFromQt(QKeyCombination combination)
         flags |= ModifierFlag::control;
     if (modifiers & Qt::ShiftModifier)
         flags |= ModifierFlag::shift;
-    return KeyCombination{*virtualKey, flags};
+    return KeyShortcut{*virtualKey, flags};
 }
 
-QKeyCombination qtKeyCombination(const KeyCombination &combination)
+QKeyCombination qtKeyCombination(const KeyShortcut &combination)
 {
     const auto keysym = KeyCodeTable::keysymForVirtualKey(combination.keyCode);
     const int key = keysym ? qtKeyForKeysym(*keysym) : Qt::Key_unknown;
@@ -106,12 +106,12 @@ QKeyCombination qtKeyCombination(const KeyCombination &combination)
     return QKeyCombination(modifiers, static_cast<Qt::Key>(key));
 }
 
-QString displayText(const KeyCombination &combination)
+QString displayText(const KeyShortcut &combination)
 {
     return QKeySequence(qtKeyCombination(combination)).toString(QKeySequence::NativeText);
 }
 
-std::optional<QString> shortcutRefusal(const KeyCombination &combination)
+std::optional<QString> shortcutRefusal(const KeyShortcut &combination)
 {
     if (isFunctionKey(combination.keyCode))
         return std::nullopt;
@@ -125,7 +125,7 @@ std::optional<QString> shortcutRefusal(const KeyCombination &combination)
                                        "A shortcut needs Ctrl, Alt or Super, unless its key is F1 to F20.");
 }
 
-std::optional<KeyCombination> shortcutFromStoredValue(const QVariant &value)
+std::optional<KeyShortcut> shortcutFromStoredValue(const QVariant &value)
 {
     const QVariantMap map = value.toMap();
     bool keyOk = false;
@@ -134,10 +134,10 @@ std::optional<KeyCombination> shortcutFromStoredValue(const QVariant &value)
     const qulonglong flags = map.value(QStringLiteral("ModifierFlags")).toULongLong(&flagsOk);
     if (!keyOk || !flagsOk || keyCode < 0 || keyCode > 0xffff)
         return std::nullopt;
-    return KeyCombination{static_cast<quint16>(keyCode), flags};
+    return KeyShortcut{static_cast<quint16>(keyCode), flags};
 }
 
-QVariant storedShortcutValue(const std::optional<KeyCombination> &combination)
+QVariant storedShortcutValue(const std::optional<KeyShortcut> &combination)
 {
     if (!combination)
         return {};

@@ -11,18 +11,18 @@
 // A combination recorded from Qt's key events, in the system's own numbering:
 // Ctrl → Command, Alt → Option, Super (Meta) → Control, Shift → Shift. None
 // for a key that the key-code table does not know or for a bare modifier.
-std::optional<KeyCombination> keyCombinationFromQt(QKeyCombination combination);
+std::optional<KeyShortcut> keyCombinationFromQt(QKeyCombination combination);
 // The same combination as Qt shows it; Qt::Key_unknown where it has no Qt key.
-QKeyCombination qtKeyCombination(const KeyCombination &combination);
+QKeyCombination qtKeyCombination(const KeyShortcut &combination);
 // "Ctrl+Alt+K" and the like.
-QString displayText(const KeyCombination &combination);
+QString displayText(const KeyShortcut &combination);
 
 // Why a recorder refuses the combination, or none when it is accepted:
 // F1 to F20 with or without modifiers; any other key needs Command, Control
 // or Option (Shift alone is not enough).
-std::optional<QString> shortcutRefusal(const KeyCombination &combination);
+std::optional<QString> shortcutRefusal(const KeyShortcut &combination);
 
 // The stored form under a settings key: {"KeyCode": n, "ModifierFlags": m};
 // "KeyCode" -1 or no value means no shortcut.
-std::optional<KeyCombination> shortcutFromStoredValue(const QVariant &value);
-QVariant storedShortcutValue(const std::optional<KeyCombination> &combination);
+std::optional<KeyShortcut> shortcutFromStoredValue(const QVariant &value);
+QVariant storedShortcutValue(const std::optional<KeyShortcut> &combination);

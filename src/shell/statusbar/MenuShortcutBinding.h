@@ -21,7 +21,7 @@ public:
     MenuShortcutBinding(GlobalShortcuts *shortcuts, std::function<void()> action, QObject *parent = nullptr);
     ~MenuShortcutBinding() override;
 
-    std::optional<KeyCombination> shortcut() const { return m_bound; }
+    std::optional<KeyShortcut> shortcut() const { return m_bound; }
 
 Q_SIGNALS:
     // The stored shortcut could not be bound; `message` says why.
@@ -32,5 +32,5 @@ private:
 
     GlobalShortcuts *m_shortcuts;
     std::function<void()> m_action;
-    std::optional<KeyCombination> m_bound;
+    std::optional<KeyShortcut> m_bound;
 };

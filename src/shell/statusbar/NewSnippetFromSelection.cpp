@@ -7,18 +7,26 @@
 #include "platform/VirtualKeyCodes.h"
 
 #include <QClipboard>
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QPointer>
 #include <QTimer>
 
 #include <memory>
 
-bool copySelectionForNewSnippet(QObject *context, std::function<void()> onCopied, int delayMs)
+bool copySelectionForNewSnippet(QObject *context, std::function<void()> onCopied,
+                                std::function<void(const QString &reason)> onNothingCopied, int delayMs)
 {
+    const auto nothingCopied = [onNothingCopied](const QString &reason) {
+        if (onNothingCopied)
+            onNothingCopied(reason);
+    };
     auto *synthesizer = ServiceRegistry::get<KeySynthesizer>();
     auto *pasteboard = ServiceRegistry::get<Pasteboard>();
     if (!synthesizer || !pasteboard) {
         Log::warning("nsfsel1", QStringLiteral("New snippet from selection: no keyboard or clipboard service"));
+        nothingCopied(QCoreApplication::translate("NewSnippetFromSelection",
+                                                  "The selection cannot be copied in this session."));
         return false;
     }
     const PasteboardContent before = pasteboard->contents();
@@ -35,14 +43,20 @@ bool copySelectionForNewSnippet(QObject *context, std::function<void()> onCopied
     if (!synthesizer->pressKey(VirtualKey::ansiC, ModifierFlag::commandWithLeftDevice)) {
         QObject::disconnect(watch);
         Log::warning("nsfsel2", QStringLiteral("New snippet from selection: the copy key could not be sent"));
+        nothingCopied(QCoreApplication::translate("NewSnippetFromSelection",
+                                                  "The selection could not be copied: the copy keys could not be sent."));
         return false;
     }
-    QTimer::singleShot(delayMs, context, [before, ownerChanged, watch, onCopied = std::move(onCopied)] {
+    QTimer::singleShot(delayMs, context, [before, ownerChanged, watch, onCopied = std::move(onCopied), nothingCopied] {
         QObject::disconnect(watch);
         auto *current = ServiceRegistry::get<Pasteboard>();
         const PasteboardContent after = current ? current->contents() : PasteboardContent{};
         if (after.isEmpty() || (after == before && !*ownerChanged)) {
             Log::warning("nsfsel3", QStringLiteral("New snippet from selection: nothing was copied"));
+            nothingCopied(QCoreApplication::translate(
+                "NewSnippetFromSelection",
+                "Nothing new was copied. Select some text in another application first, then choose "
+                "New Snippet from Selection again."));
             return;
         }
         onCopied();

@@ -1,12 +1,19 @@
 #include "shell/statusbar/ShortcutRecorder.h"
 
+#include "platform/ServiceRegistry.h"
 #include "platform/UserDefaults.h"
 #include "shell/statusbar/KeyCombinationForms.h"
 #include "store/SettingsController.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QKeySequenceEdit>
 #include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QSet>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -40,7 +47,7 @@ QString ShortcutRecorder::message() const
     return m_message->isVisible() || !m_message->text().isEmpty() ? m_message->text() : QString();
 }
 
-void ShortcutRecorder::setShortcut(const std::optional<KeyCombination> &shortcut)
+void ShortcutRecorder::setShortcut(const std::optional<KeyShortcut> &shortcut)
 {
     m_shortcut = shortcut;
     showCurrent();
@@ -93,11 +100,88 @@ void ShortcutRecorder::clearShortcut()
         Q_EMIT shortcutChanged(m_shortcut);
 }
 
+namespace {
+
+constexpr int valueWriteDelayMs = 100;
+
+QString shownForm(const std::optional<KeyShortcut> &combination)
+{
+    return combination ? displayText(*combination) : QString();
+}
+
+} // namespace
+
+ShortcutView::ShortcutView(QWidget *parent) : ShortcutRecorder(parent)
+{
+    connect(this, &ShortcutRecorder::shortcutChanged, this, [this](const std::optional<KeyShortcut> &recorded) {
+        if (shownForm(recorded) == shownForm(m_value))
+            return;
+        QTimer::singleShot(valueWriteDelayMs, this, [this] {
+            if (shownForm(shortcut()) == shownForm(m_value))
+                return;
+            m_value = shortcut();
+            Q_EMIT valueChanged(m_value);
+        });
+    });
+}
+
+void ShortcutView::setValue(const std::optional<KeyShortcut> &value)
+{
+    m_value = value;
+    setShortcut(value);
+}
+
+namespace {
+
+std::optional<QString> menuItemUsing(const QList<QAction *> &actions, const QKeySequence &sequence,
+                                     QSet<const QMenu *> &visited)
+{
+    for (const QAction *action : actions) {
+        if (action->shortcuts().contains(sequence))
+            return action->iconText();
+        QMenu *submenu = action->menu();
+        if (!submenu || visited.contains(submenu))
+            continue;
+        visited.insert(submenu);
+        if (auto found = menuItemUsing(submenu->actions(), sequence, visited))
+            return found;
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+std::optional<QString> mainMenuItemUsing(const KeyShortcut &combination)
+{
+    const QKeySequence sequence(qtKeyCombination(combination));
+    QSet<const QMenu *> visited;
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        QList<QMenuBar *> bars = window->findChildren<QMenuBar *>();
+        if (auto *bar = qobject_cast<QMenuBar *>(window))
+            bars.prepend(bar);
+        for (const QMenuBar *bar : std::as_const(bars)) {
+            if (auto found = menuItemUsing(bar->actions(), sequence, visited))
+                return found;
+        }
+    }
+    return std::nullopt;
+}
+
 AppShortcutView::AppShortcutView(const QString &associatedUserDefaultsKey, QWidget *parent)
     : ShortcutRecorder(parent), m_key(associatedUserDefaultsKey)
 {
+    setTakenCheck([this](const KeyShortcut &combination) -> std::optional<QString> {
+        const QString shown = displayText(combination);
+        if (const auto item = mainMenuItemUsing(combination))
+            return tr("%1 is already the shortcut of the menu item “%2”.").arg(shown, *item);
+        // Our own registrations: a folder's (the menu's own is this recorder's value).
+        const auto *shortcuts = ServiceRegistry::get<GlobalShortcuts>();
+        if (shortcuts && combination != shortcut() && shortcuts->isRegistered(combination))
+            return tr("%1 is already the shortcut of a folder.").arg(shown);
+        return std::nullopt;
+    });
     setShortcut(shortcutFromStoredValue(SettingsController::standardDefaults().value(m_key)));
-    connect(this, &ShortcutRecorder::shortcutChanged, this, [this](const std::optional<KeyCombination> &shortcut) {
+    connect(this, &ShortcutRecorder::shortcutChanged, this, [this](const std::optional<KeyShortcut> &shortcut) {
         SettingsController::standardDefaults().setValue(m_key, storedShortcutValue(shortcut));
     });
 }

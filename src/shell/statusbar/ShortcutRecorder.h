@@ -21,13 +21,13 @@ class ShortcutRecorder : public QWidget
 
 public:
     // Answers why a combination is already in use, or none.
-    using TakenCheck = std::function<std::optional<QString>(const KeyCombination &)>;
+    using TakenCheck = std::function<std::optional<QString>(const KeyShortcut &)>;
 
     explicit ShortcutRecorder(QWidget *parent = nullptr);
 
-    std::optional<KeyCombination> shortcut() const { return m_shortcut; }
+    std::optional<KeyShortcut> shortcut() const { return m_shortcut; }
     // Shows the value without announcing it.
-    void setShortcut(const std::optional<KeyCombination> &shortcut);
+    void setShortcut(const std::optional<KeyShortcut> &shortcut);
     void setTakenCheck(TakenCheck check) { m_isTaken = std::move(check); }
     QString message() const;
 
@@ -35,7 +35,7 @@ public:
 
 Q_SIGNALS:
     // The user recorded or cleared a shortcut.
-    void shortcutChanged(const std::optional<KeyCombination> &shortcut);
+    void shortcutChanged(const std::optional<KeyShortcut> &shortcut);
 
 private:
     void recorded();
@@ -45,14 +45,42 @@ private:
     QKeySequenceEdit *m_editor;
     QToolButton *m_clearButton;
     QLabel *m_message;
-    std::optional<KeyCombination> m_shortcut;
+    std::optional<KeyShortcut> m_shortcut;
     TakenCheck m_isTaken;
     bool m_showing = false;
 };
 
+// The recorder of a combination the caller owns (a folder's shortcut, the
+// keys of a key-press macro): it shows `value`, and 0.1 s after the user
+// records or clears a combination that is shown differently it hands the
+// recorder's combination of that moment to `valueChanged`. Putting the
+// caller's own value in writes nothing back. Main-menu items do not count.
+class ShortcutView : public ShortcutRecorder
+{
+    Q_OBJECT
+
+public:
+    explicit ShortcutView(QWidget *parent = nullptr);
+
+    std::optional<KeyShortcut> value() const { return m_value; }
+    // The caller's value changed (or the view is shown again).
+    void setValue(const std::optional<KeyShortcut> &value);
+
+Q_SIGNALS:
+    void valueChanged(const std::optional<KeyShortcut> &value);
+
+private:
+    std::optional<KeyShortcut> m_value;
+};
+
+// The item of the application's main menu (the menu bars of its windows,
+// submenus included) whose shortcut is the combination: its title, or none.
+std::optional<QString> mainMenuItemUsing(const KeyShortcut &combination);
+
 // The recorder bound to a key of the standard settings (the snippet menu's
 // shortcut under "SnippetMenuViewShortcut"): it shows the stored value and
-// writes every recorded change back.
+// writes every recorded change back. It refuses a combination that an item
+// of the main menu or a folder's global shortcut already uses.
 class AppShortcutView : public ShortcutRecorder
 {
     Q_OBJECT

@@ -1,6 +1,10 @@
 #include "shell/statusbar/SnippetStatusBarMenuViewController.h"
 
+#include "shell/statusbar/HSMenu.h"
+#include "shell/statusbar/MenubarTip.h"
 #include "shell/statusbar/NewSnippetFromSelection.h"
+#include "shell/statusbar/SnippetMenuItemView.h"
+#include "shell/statusbar/TrayMessage.h"
 #include "shell/statusbar/StatusMenuSnippetSource.h"
 #include "platform/Log.h"
 #include "store/LagacySettingsController.h"
@@ -14,6 +18,7 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QMenu>
+#include <QPainter>
 #include <QSystemTrayIcon>
 #include <QTextDocument>
 #include <QTimer>
@@ -27,6 +32,8 @@ constexpr int popUpDelayMs = 50;
 constexpr int focusDelayMs = 100;
 constexpr int reopenBlockMs = 200;
 constexpr int flashMs = 200;
+constexpr int trayClickDelayMs = 10;
+constexpr int highlightedIconSize = 64;
 
 QAction *tagged(QAction *action, int tag)
 {
@@ -45,22 +52,22 @@ QIcon themeIcon(const char *name)
     return QIcon::fromTheme(QString::fromLatin1(name));
 }
 
-// The desktop's icon for a snippet type.
-QIcon typeIcon(SnippetType type)
+// The tray icon on the desktop's highlight, as a pressed button shows it
+// while its menu is open.
+QIcon highlightedIcon(const QIcon &icon)
 {
-    switch (type) {
-    case SnippetType::formatted:
-        return themeIcon("format-text-bold");
-    case SnippetType::image:
-        return themeIcon("image-x-generic");
-    case SnippetType::smart:
-        return themeIcon("applications-science");
-    case SnippetType::code:
-        return themeIcon("text-x-script");
-    case SnippetType::plainText:
-        break;
-    }
-    return themeIcon("text-x-generic");
+    QPixmap pixmap(highlightedIconSize, highlightedIconSize);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QGuiApplication::palette().color(QPalette::Highlight));
+    const qreal radius = highlightedIconSize / 6.0;
+    painter.drawRoundedRect(QRectF(pixmap.rect()), radius, radius);
+    const int inset = highlightedIconSize / 8;
+    icon.paint(&painter, pixmap.rect().adjusted(inset, inset, -inset, -inset));
+    painter.end();
+    return QIcon(pixmap);
 }
 
 QIcon groupIcon(const QString &typeSymbolName)
@@ -72,7 +79,7 @@ QIcon groupIcon(const QString &typeSymbolName)
 
 SnippetStatusBarMenuViewController::SnippetStatusBarMenuViewController(std::shared_ptr<StatusMenuSnippetSource> source,
                                                                        StatusMenuHooks hooks, QObject *parent)
-    : QObject(parent), m_source(std::move(source)), m_hooks(std::move(hooks)), m_popularMenu(std::make_unique<QMenu>())
+    : QObject(parent), m_source(std::move(source)), m_hooks(std::move(hooks)), m_popularMenu(std::make_unique<HSMenu>())
 {
     if (!m_hooks.isTrusted)
         m_hooks.isTrusted = [] { return AccessibilityManager::shared().checkTrusted(false); };
@@ -103,7 +110,7 @@ QMenu *SnippetStatusBarMenuViewController::snippetsMenu()
 
 void SnippetStatusBarMenuViewController::makeSnippetsMenu()
 {
-    m_snippetsMenu = std::make_unique<QMenu>();
+    m_snippetsMenu = std::make_unique<HSMenu>();
     m_snippetsMenu->installEventFilter(this);
     connect(m_snippetsMenu.get(), &QMenu::aboutToShow, this, &SnippetStatusBarMenuViewController::snippetsMenuWillOpen);
     connect(m_snippetsMenu.get(), &QMenu::aboutToHide, this, &SnippetStatusBarMenuViewController::snippetsMenuDidClose);
@@ -201,22 +208,48 @@ void SnippetStatusBarMenuViewController::setUpStatusItem()
     if (SettingsController::shared().showInMenuBar()) {
         if (m_statusItem)
             return;
+        m_statusItemHighlighted = false;
         m_statusItem = std::make_unique<QSystemTrayIcon>(m_hooks.statusIcon);
         m_statusItem->setToolTip(tr("Zorvan Scrivel"));
         // The menu is popped up by hand: a tray that exports menus over D-Bus
         // could not show the search row.
         connect(m_statusItem.get(), &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
-            if (reason != QSystemTrayIcon::Trigger && reason != QSystemTrayIcon::Context)
-                return;
-            if (m_hooks.activateApplication)
-                m_hooks.activateApplication();
-            QTimer::singleShot(10, this, [this] { popUpSnippetMenu(); });
+            if (reason == QSystemTrayIcon::Trigger || reason == QSystemTrayIcon::Context)
+                statusItemClicked();
         });
+        if (SettingsController::shared().numberOfEditorCloses() < MenuBarIconTipHelper::editorClosesLimit)
+            m_tipHelper = std::make_unique<MenuBarIconTipHelper>(m_statusItem.get());
         m_statusItem->show();
     } else if (m_statusItem) {
+        m_tipHelper.reset();
         m_statusItem->hide();
         m_statusItem.reset();
     }
+}
+
+void SnippetStatusBarMenuViewController::statusItemClicked()
+{
+    // The click that closed the open menu does not open it again.
+    if (m_menuHasJustBeenDisplayed)
+        return;
+    if (m_hooks.activateApplication)
+        m_hooks.activateApplication();
+    QTimer::singleShot(trayClickDelayMs, this, [this] {
+        if (!m_statusItem || !m_snippetsMenu) {
+            Log::line(QStringLiteral("WARNING: #§Eimti3"));
+            return;
+        }
+        // Below the icon where the tray tells its place; QMenu keeps it on the screen.
+        const QRect icon = m_statusItem->geometry();
+        popUpSnippetMenu(icon.isValid() ? std::optional<QPoint>(icon.bottomLeft()) : std::nullopt);
+    });
+}
+
+void SnippetStatusBarMenuViewController::setStatusItemHighlighted(bool highlighted)
+{
+    m_statusItemHighlighted = highlighted;
+    if (m_statusItem)
+        m_statusItem->setIcon(highlighted ? highlightedIcon(m_hooks.statusIcon) : m_hooks.statusIcon);
 }
 
 void SnippetStatusBarMenuViewController::popUpMenu(const std::optional<QString> &categoryID, bool senderIsShortcut)
@@ -230,23 +263,24 @@ void SnippetStatusBarMenuViewController::popUpMenu(const std::optional<QString> 
     m_senderIsShortcut = senderIsShortcut;
     m_filteredCategory = categoryID;
     setSearchString(std::nullopt);
-    QTimer::singleShot(popUpDelayMs, this, [this] { popUpSnippetMenu(); });
+    QTimer::singleShot(popUpDelayMs, this, [this] { popUpSnippetMenu(std::nullopt); });
 }
 
-void SnippetStatusBarMenuViewController::popUpSnippetMenu()
+void SnippetStatusBarMenuViewController::popUpSnippetMenu(const std::optional<QPoint> &at)
 {
-    m_snippetsMenu->popup(QCursor::pos());
+    m_snippetsMenu->popup(at.value_or(QCursor::pos()));
     Q_EMIT menuPoppedUp();
 }
 
 void SnippetStatusBarMenuViewController::flashStatusIcon()
 {
     QMetaObject::invokeMethod(this, [this] {
-        if (!m_statusItem)
+        // While the menu is open the icon shows its highlight instead.
+        if (!m_statusItem || m_statusItemHighlighted)
             return;
         m_statusItem->setIcon(m_hooks.hollowStatusIcon);
         QTimer::singleShot(flashMs, this, [this] {
-            if (m_statusItem)
+            if (m_statusItem && !m_statusItemHighlighted)
                 m_statusItem->setIcon(m_hooks.statusIcon);
         });
     }, Qt::QueuedConnection);
@@ -328,13 +362,35 @@ void SnippetStatusBarMenuViewController::updateSnippetItems()
     setEntriesVisible(fixedEntryTag, false);
 }
 
-QAction *SnippetStatusBarMenuViewController::makeSnippetEntry(const MenuSnippet &snippet, const QString &trailing, QMenu *menu)
+bool SnippetStatusBarMenuViewController::menuIsDark() const
 {
-    // The abbreviation (and use count) stand at the entry's trailing edge.
-    QString text = menuText(snippet.title);
+    return m_snippetsMenu->palette().color(QPalette::Window).lightness() < 128;
+}
+
+QAction *SnippetStatusBarMenuViewController::makeSnippetEntry(const MenuSnippet &snippet, bool mostPopular, QMenu *menu)
+{
+    SnippetMenuItemView view;
+    view.isDark = menuIsDark();
+    view.title = snippet.title;
+    view.type = snippet.type;
+    view.abbreviation = snippet.abbreviation;
+    // The entry's text says what the picture shows, for screen readers and
+    // for desktops that draw menus themselves.
+    QString title = snippet.title;
+    QString trailing = snippet.abbreviation;
+    if (mostPopular) {
+        view.useCount = snippet.useCount;
+        trailing += (trailing.isEmpty() ? QString() : QStringLiteral("   ")) + QLocale().toString(snippet.useCount);
+        if (!snippet.categoryID.isEmpty()) {
+            view.categoryName = snippet.categoryTitle;
+            title = tr("%1 — %2").arg(snippet.title, snippet.categoryTitle);
+        }
+    }
+    QString text = menuText(title);
     if (!trailing.isEmpty())
         text += QLatin1Char('\t') + menuText(trailing);
-    auto *entry = tagged(new QAction(typeIcon(snippet.type), text, menu), resultEntryTag);
+    auto *entry = tagged(new QAction(snippetTypeIcon(snippet.type), text, menu), resultEntryTag);
+    HSMenu::setPicture(entry, QPixmap::fromImage(view.render()));
     entry->setProperty(objectIDProperty, snippet.objectID);
     if (!snippet.contentString.isEmpty())
         entry->setToolTip(snippet.contentString);
@@ -368,7 +424,7 @@ void SnippetStatusBarMenuViewController::addSearchResultItems()
             snippet.abbreviation = record.abbreviation;
             snippet.contentString = record.contentString;
             snippet.objectID = record.objectID;
-            QAction *entry = makeSnippetEntry(snippet, record.abbreviation, m_snippetsMenu.get());
+            QAction *entry = makeSnippetEntry(snippet, false, m_snippetsMenu.get());
             entry->setEnabled(!record.contentString.isEmpty());
         }
     }
@@ -378,15 +434,8 @@ void SnippetStatusBarMenuViewController::fillPopularMenu()
 {
     m_popularMenu->clear();
     if (m_source) {
-        const QLocale locale;
-        for (const MenuSnippet &snippet : m_source->mostPopularSnippets(snippetMenuResultLimit)) {
-            QString trailing = snippet.abbreviation;
-            trailing += (trailing.isEmpty() ? QString() : QStringLiteral("   ")) + locale.toString(snippet.useCount);
-            MenuSnippet shown = snippet;
-            if (!snippet.categoryID.isEmpty())
-                shown.title = tr("%1 — %2").arg(snippet.title, snippet.categoryTitle);
-            makeSnippetEntry(shown, trailing, m_popularMenu.get());
-        }
+        for (const MenuSnippet &snippet : m_source->mostPopularSnippets(snippetMenuResultLimit))
+            makeSnippetEntry(snippet, true, m_popularMenu.get());
     }
     m_popularSnippetsMenuItem->setMenu(m_popularMenu.get());
 }
@@ -404,9 +453,9 @@ void SnippetStatusBarMenuViewController::snippetsMenuWillOpen()
     if (m_newSnippetFromSelection)
         m_newSnippetFromSelection->setEnabled(m_hooks.isTrusted() && !editorIsVisible);
     fillPopularMenu();
-    if (!m_senderIsShortcut && m_statusItem)
-        m_statusItem->setIcon(m_hooks.statusIcon);
     setSearchString(std::nullopt);
+    if (!m_senderIsShortcut)
+        setStatusItemHighlighted(true);
     QTimer::singleShot(focusDelayMs, this, [this] { makeSearchFieldFirstResponder(); });
     m_menuHasJustBeenDisplayed = true;
 }
@@ -416,6 +465,8 @@ void SnippetStatusBarMenuViewController::snippetsMenuWillOpen()
 void SnippetStatusBarMenuViewController::snippetsMenuDidClose()
 {
     m_filteredCategory.reset();
+    if (!m_senderIsShortcut)
+        setStatusItemHighlighted(false);
     m_senderIsShortcut = false;
     QTimer::singleShot(reopenBlockMs, this, [this] { m_menuHasJustBeenDisplayed = false; });
 }
@@ -539,11 +590,14 @@ void SnippetStatusBarMenuViewController::newSnippetFromSelection()
 {
     if (m_hooks.hideApplication)
         m_hooks.hideApplication();
-    copySelectionForNewSnippet(this, [this] {
-        PasteController::shared().setNewSnippetTextIsAvailable(true);
-        if (m_hooks.openEditorWindow)
-            m_hooks.openEditorWindow();
-    });
+    copySelectionForNewSnippet(
+        this,
+        [this] {
+            PasteController::shared().setNewSnippetTextIsAvailable(true);
+            if (m_hooks.openEditorWindow)
+                m_hooks.openEditorWindow();
+        },
+        [](const QString &reason) { showTrayMessage(tr("New Snippet from Selection"), reason); });
 }
 
 void SnippetStatusBarMenuViewController::toggleAutoPasteStatus()

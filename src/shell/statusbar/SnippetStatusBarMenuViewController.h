@@ -5,6 +5,7 @@
 
 #include <QObject>
 #include <QMenu>
+#include <QPoint>
 #include <QPointer>
 
 #include <memory>
@@ -15,6 +16,7 @@ class QLineEdit;
 class QMenu;
 class QSystemTrayIcon;
 class QWidgetAction;
+class MenuBarIconTipHelper;
 class StatusMenuSnippetSource;
 
 // The tray icon and its snippet menu: a search row, "Most Popular", the
@@ -70,6 +72,10 @@ public:
     QMenu *popularMenu() const { return m_popularMenu.get(); }
     QLineEdit *searchTextField() const { return m_searchTextField; }
     QSystemTrayIcon *statusItem() const { return m_statusItem.get(); }
+    // The icon shows the highlight while the menu opened from it is open.
+    bool isStatusItemHighlighted() const { return m_statusItemHighlighted; }
+    // The tray tip's anchor; none when the icon was made after the first uses of the editor.
+    MenuBarIconTipHelper *menuBarTipHelper() const { return m_tipHelper.get(); }
     QAction *toggleAutoPasteMenuItem() const { return m_toggleAutoPaste; }
     QAction *toggleAbbreviationsMenuItem() const { return m_toggleAbbreviations; }
     QAction *toggleLaunchAtLoginMenuItem() const { return m_toggleLaunchAtLogin; }
@@ -91,7 +97,10 @@ private:
     void makeSnippetsMenu();
     void makeSearchRow();
     void setUpStatusItem();
-    void popUpSnippetMenu();
+    void popUpSnippetMenu(const std::optional<QPoint> &at);
+    void statusItemClicked();
+    void setStatusItemHighlighted(bool highlighted);
+    bool menuIsDark() const;
     void updateSnippetItems();
     void addSearchResultItems();
     void fillPopularMenu();
@@ -102,7 +111,8 @@ private:
     void makeSearchFieldFirstResponder();
     void insert(const QString &objectID);
     bool editorVisible() const;
-    QAction *makeSnippetEntry(const MenuSnippet &snippet, const QString &trailing, QMenu *menu);
+    // A snippet entry; the most popular ones also show their use count and folder.
+    QAction *makeSnippetEntry(const MenuSnippet &snippet, bool mostPopular, QMenu *menu);
     void setEntriesVisible(int entryTag, bool visible);
 
     std::shared_ptr<StatusMenuSnippetSource> m_source;
@@ -115,11 +125,13 @@ private:
     bool m_menuHasJustBeenDisplayed = false;
     bool m_senderIsShortcut = false;
     bool m_shouldHighLightOrUnhighlight = true;
+    bool m_statusItemHighlighted = false;
 
     std::unique_ptr<QMenu> m_snippetsMenu;
     std::unique_ptr<QMenu> m_popularMenu;
     QPointer<QMenu> m_preferenceMenu;
     std::unique_ptr<QSystemTrayIcon> m_statusItem;
+    std::unique_ptr<MenuBarIconTipHelper> m_tipHelper;
     QWidgetAction *m_searchRow = nullptr;
     QLineEdit *m_searchTextField = nullptr;
     QAction *m_searchSeparator = nullptr;

@@ -1,3 +1,6 @@
+#include "FakeGlobalShortcuts.h"
+
+#include "platform/ServiceRegistry.h"
 #include "platform/UserDefaults.h"
 #include "platform/VirtualKeyCodes.h"
 #include "shell/statusbar/CategoryShortcutsManager.h"
@@ -8,6 +11,9 @@
 #include "support/TestEnvironment.h"
 
 #include <QKeySequenceEdit>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
 #include <QSet>
 #include <QSignalSpy>
 #include <QTest>
@@ -19,43 +25,11 @@ namespace {
 constexpr quint16 keyK = 40;
 constexpr quint16 keyF5 = 96;
 
-// Registrations held in memory; `heldByOthers` plays other programs' grabs.
-class FakeGlobalShortcuts : public GlobalShortcuts
-{
-public:
-    QList<std::pair<KeyCombination, std::function<void()>>> registered;
-    QList<KeyCombination> heldByOthers;
-
-    Registration registerShortcut(const KeyCombination &combination, std::function<void()> action) override
-    {
-        unregisterShortcut(combination);
-        if (heldByOthers.contains(combination))
-            return Registration::taken;
-        registered.append({combination, std::move(action)});
-        return Registration::registered;
-    }
-    void unregisterShortcut(const KeyCombination &combination) override
-    {
-        registered.removeIf([&](const auto &entry) { return entry.first == combination; });
-    }
-    bool isRegistered(const KeyCombination &combination) const override
-    {
-        return std::any_of(registered.begin(), registered.end(), [&](const auto &entry) { return entry.first == combination; });
-    }
-    void press(const KeyCombination &combination)
-    {
-        for (const auto &entry : registered) {
-            if (entry.first == combination)
-                entry.second();
-        }
-    }
-};
-
 TEST(KeyCombinationForms, QtKeysBecomeTheSystemsNumberingAndBack)
 {
     struct Case {
         QKeyCombination qt;
-        KeyCombination expected;
+        KeyShortcut expected;
     };
     const QList<Case> cases{
         {Qt::ControlModifier | Qt::Key_K, {keyK, ModifierFlag::command}},
@@ -74,7 +48,7 @@ TEST(KeyCombinationForms, QtKeysBecomeTheSystemsNumberingAndBack)
 TEST(KeyCombinationForms, RecorderRules)
 {
     struct Case {
-        KeyCombination combination;
+        KeyShortcut combination;
         bool accepted;
     };
     const QList<Case> cases{
@@ -92,7 +66,7 @@ TEST(KeyCombinationForms, RecorderRules)
 
 TEST(KeyCombinationForms, StoredFormKeepsKeyCodeAndFlags)
 {
-    const KeyCombination combination{keyK, ModifierFlag::command | ModifierFlag::option};
+    const KeyShortcut combination{keyK, ModifierFlag::command | ModifierFlag::option};
     const QVariant stored = storedShortcutValue(combination);
     EXPECT_EQ(stored.toMap().value("KeyCode").toInt(), keyK);
     EXPECT_EQ(shortcutFromStoredValue(stored), combination);
@@ -118,7 +92,7 @@ protected:
     std::unique_ptr<CategoryShortcutsManager> manager;
     QSet<QString> folders{"work", "home"};
     QStringList poppedUp;
-    std::optional<KeyCombination> menuShortcut;
+    std::optional<KeyShortcut> menuShortcut;
 };
 
 TEST_F(ShortcutsTest, FolderShortcutPopsTheMenuUpForThatFolder)
@@ -139,7 +113,7 @@ TEST_F(ShortcutsTest, ACombinationServesOneFolderOrTheMenuNeverTwo)
     shortcuts.press({keyK, ModifierFlag::command});
     EXPECT_EQ(poppedUp, QStringList{"work"}) << "the first folder keeps its shortcut";
 
-    menuShortcut = KeyCombination{keyF5, 0};
+    menuShortcut = KeyShortcut{keyF5, 0};
     EXPECT_EQ(manager->registerShortcut("home", keyF5, 0), Result::usedBySnippetMenu);
 
     shortcuts.heldByOthers.append({keyK, ModifierFlag::option});
@@ -173,14 +147,14 @@ TEST_F(ShortcutsTest, MenuShortcutFollowsTheSettingAndLeavesFolderShortcutsAlone
     EXPECT_EQ(binding.shortcut(), std::nullopt);
 
     UserDefaults &defaults = SettingsController::standardDefaults();
-    defaults.setValue(MenuShortcutBinding::settingsKey, storedShortcutValue(KeyCombination{keyF5, 0}));
-    EXPECT_EQ(binding.shortcut(), (KeyCombination{keyF5, 0}));
+    defaults.setValue(MenuShortcutBinding::settingsKey, storedShortcutValue(KeyShortcut{keyF5, 0}));
+    EXPECT_EQ(binding.shortcut(), (KeyShortcut{keyF5, 0}));
     shortcuts.press({keyF5, 0});
     EXPECT_EQ(popUps, 1);
 
     manager->registerShortcut("work", keyK, ModifierFlag::command);
     QSignalSpy failures(&binding, &MenuShortcutBinding::registrationFailed);
-    defaults.setValue(MenuShortcutBinding::settingsKey, storedShortcutValue(KeyCombination{keyK, ModifierFlag::command}));
+    defaults.setValue(MenuShortcutBinding::settingsKey, storedShortcutValue(KeyShortcut{keyK, ModifierFlag::command}));
     EXPECT_EQ(failures.size(), 1);
     EXPECT_FALSE(shortcuts.isRegistered({keyF5, 0}));
     shortcuts.press({keyK, ModifierFlag::command});
@@ -202,16 +176,68 @@ TEST_F(ShortcutsTest, RecorderStoresAcceptedShortcutsAndExplainsRefusals)
     };
     record(Qt::AltModifier | Qt::Key_K);
     const QVariant stored = SettingsController::standardDefaults().value(MenuShortcutBinding::settingsKey);
-    EXPECT_EQ(shortcutFromStoredValue(stored), (KeyCombination{keyK, ModifierFlag::option}));
+    EXPECT_EQ(shortcutFromStoredValue(stored), (KeyShortcut{keyK, ModifierFlag::option}));
 
     record(Qt::ShiftModifier | Qt::Key_K);
     EXPECT_FALSE(recorder.message().isEmpty());
-    EXPECT_EQ(recorder.shortcut(), (KeyCombination{keyK, ModifierFlag::option})) << "a refused shortcut is not kept";
+    EXPECT_EQ(recorder.shortcut(), (KeyShortcut{keyK, ModifierFlag::option})) << "a refused shortcut is not kept";
 
-    recorder.setTakenCheck([](const KeyCombination &) { return std::optional<QString>("taken"); });
+    recorder.setTakenCheck([](const KeyShortcut &) { return std::optional<QString>("taken"); });
     record(Qt::ControlModifier | Qt::Key_K);
     EXPECT_EQ(recorder.message(), "taken");
-    EXPECT_EQ(recorder.shortcut(), (KeyCombination{keyK, ModifierFlag::option}));
+    EXPECT_EQ(recorder.shortcut(), (KeyShortcut{keyK, ModifierFlag::option}));
+}
+
+TEST_F(ShortcutsTest, CallersRecorderWritesAChangedValueBackATenthOfASecondLater)
+{
+    ShortcutView view;
+    QList<std::optional<KeyShortcut>> written;
+    QObject::connect(&view, &ShortcutView::valueChanged, [&](const std::optional<KeyShortcut> &value) { written.append(value); });
+
+    view.setValue(KeyShortcut{keyK, ModifierFlag::option});
+    EXPECT_EQ(view.editor()->keySequence(), QKeySequence(Qt::AltModifier | Qt::Key_K));
+    QTest::qWait(200);
+    EXPECT_TRUE(written.isEmpty()) << "the caller's own value is not written back";
+
+    view.editor()->setKeySequence(QKeySequence(Qt::ControlModifier | Qt::Key_K));
+    EXPECT_TRUE(written.isEmpty());
+    ASSERT_TRUE(waitUntil([&] { return written.size() == 1; }, 1000));
+    EXPECT_EQ(written.at(0), (KeyShortcut{keyK, ModifierFlag::command}));
+
+    // A menu item's combination is fine for a folder.
+    QMainWindow window;
+    window.menuBar()->addMenu("&Edit")->addAction("Cut")->setShortcut(QKeySequence(Qt::AltModifier | Qt::Key_K));
+    view.editor()->setKeySequence(QKeySequence(Qt::AltModifier | Qt::Key_K));
+    ASSERT_TRUE(waitUntil([&] { return written.size() == 2; }, 1000));
+    EXPECT_EQ(written.at(1), (KeyShortcut{keyK, ModifierFlag::option}));
+}
+
+TEST_F(ShortcutsTest, MenuShortcutRecorderRefusesTheMainMenusAndTheFoldersCombinations)
+{
+    QMainWindow window;
+    QMenu *file = window.menuBar()->addMenu("&File");
+    QMenu *recent = file->addMenu("Open &Recent");
+    recent->addAction("Clear &List")->setShortcut(QKeySequence(Qt::ControlModifier | Qt::ShiftModifier | Qt::Key_K));
+    ServiceRegistry::install<GlobalShortcuts>(std::shared_ptr<GlobalShortcuts>(&shortcuts, [](GlobalShortcuts *) {}));
+    manager->registerShortcut("work", keyK, ModifierFlag::option);
+
+    AppShortcutView recorder(MenuShortcutBinding::settingsKey);
+    recorder.editor()->setKeySequence(QKeySequence(Qt::ControlModifier | Qt::ShiftModifier | Qt::Key_K));
+    EXPECT_TRUE(recorder.message().contains("Clear List")) << recorder.message().toStdString();
+    EXPECT_EQ(recorder.shortcut(), std::nullopt);
+
+    recorder.editor()->setKeySequence(QKeySequence(Qt::AltModifier | Qt::Key_K));
+    EXPECT_TRUE(recorder.message().contains("folder")) << recorder.message().toStdString();
+    EXPECT_EQ(recorder.shortcut(), std::nullopt);
+
+    recorder.editor()->setKeySequence(QKeySequence(Qt::ControlModifier | Qt::Key_K));
+    EXPECT_EQ(recorder.shortcut(), (KeyShortcut{keyK, ModifierFlag::command}));
+    // Its own registration does not count against it.
+    SettingsController::standardDefaults().setValue(MenuShortcutBinding::settingsKey,
+                                                    storedShortcutValue(KeyShortcut{keyK, ModifierFlag::command}));
+    shortcuts.registerShortcut({keyK, ModifierFlag::command}, [] {});
+    recorder.editor()->setKeySequence(QKeySequence(Qt::ControlModifier | Qt::Key_K));
+    EXPECT_TRUE(recorder.message().isEmpty()) << recorder.message().toStdString();
 }
 
 } // namespace

@@ -4,6 +4,9 @@
 #include "platform/VirtualKeyCodes.h"
 #include "platform/fake/FakeKeySynthesizer.h"
 #include "platform/fake/FakePasteboard.h"
+#include "platform/fake/FakeUserNotifications.h"
+#include "shell/statusbar/HSMenu.h"
+#include "shell/statusbar/MenubarTip.h"
 #include "shell/statusbar/SnippetStatusBarMenuViewController.h"
 #include "store/SettingsController.h"
 #include "support/TestEnvironment.h"
@@ -14,6 +17,7 @@
 #include <QMenu>
 #include <QTest>
 #include <QTextDocument>
+#include <QToolButton>
 
 namespace {
 
@@ -218,6 +222,86 @@ TEST_F(StatusMenuTest, MostPopularListsUsedSnippetsMostUsedFirst)
     EXPECT_EQ(popular, (QStringList{"Signature\tsig   " + QLocale().toString(1200), "Greeting — Work\tgrt   3"}));
 }
 
+TEST_F(StatusMenuTest, SnippetEntriesShowTheirPicture)
+{
+    controller->setSearchString(QString("greet"));
+    const QPixmap picture = HSMenu::picture(entryTitled("Greeting"));
+    ASSERT_FALSE(picture.isNull());
+    EXPECT_EQ(picture.deviceIndependentSize().width(), 300);
+
+    source->snippets[0].useCount = 2;
+    Q_EMIT controller->snippetsMenu()->aboutToShow();
+    ASSERT_EQ(controller->popularMenu()->actions().size(), 1);
+    const QPixmap popular = HSMenu::picture(controller->popularMenu()->actions().at(0));
+    EXPECT_GT(popular.deviceIndependentSize().height(), picture.deviceIndependentSize().height())
+        << "the most used show their folder line";
+    Q_EMIT controller->snippetsMenu()->aboutToHide();
+}
+
+TEST_F(StatusMenuTest, TrayIconIsHighlightedWhileTheMenuItOpenedIsOpen)
+{
+    ASSERT_NE(controller->statusItem(), nullptr);
+    Q_EMIT controller->snippetsMenu()->aboutToShow();
+    EXPECT_TRUE(controller->isStatusItemHighlighted());
+    // Only the snippet menu's closing ends it, not the Settings submenu's.
+    Q_EMIT controller->preferenceMenu()->aboutToHide();
+    EXPECT_TRUE(controller->isStatusItemHighlighted());
+    Q_EMIT controller->snippetsMenu()->aboutToHide();
+    EXPECT_FALSE(controller->isStatusItemHighlighted());
+    QTest::qWait(300);
+
+    // A shortcut's opening leaves the icon alone.
+    controller->popUpMenu(std::nullopt, true);
+    ASSERT_TRUE(waitUntil([&] { return controller->snippetsMenu()->isVisible(); }, 2000));
+    EXPECT_FALSE(controller->isStatusItemHighlighted());
+    controller->snippetsMenu()->close();
+}
+
+class MenubarTipTest : public StatusMenuTest
+{
+protected:
+    // The application launching with the editor closed so many times before.
+    void start(qint64 editorCloses)
+    {
+        controller.reset();
+        SettingsController::shared().setNumberOfEditorCloses(editorCloses);
+        controller = std::make_unique<SnippetStatusBarMenuViewController>(source, hooks);
+    }
+    MenubarTip *closeEditor()
+    {
+        SettingsController &settings = SettingsController::shared();
+        settings.setNumberOfEditorCloses(settings.numberOfEditorCloses() + 1);
+        return controller->menuBarTipHelper() ? controller->menuBarTipHelper()->shownTip() : nullptr;
+    }
+};
+
+TEST_F(MenubarTipTest, TipShowsAfterOneOfTheFirstFiveEditorClosesUntilTheUserClosesIt)
+{
+    start(2);
+    ASSERT_NE(controller->menuBarTipHelper(), nullptr);
+    EXPECT_EQ(controller->menuBarTipHelper()->shownTip(), nullptr) << "no tip at launch";
+    MenubarTip *tip = closeEditor();
+    ASSERT_NE(tip, nullptr);
+    auto *close = tip->findChild<QToolButton *>();
+    ASSERT_NE(close, nullptr);
+    close->click();
+    EXPECT_TRUE(MenubarTip::isInvalidated());
+    EXPECT_EQ(closeEditor(), nullptr) << "a closed tip stays closed";
+}
+
+TEST_F(MenubarTipTest, SixthEditorCloseShowsNoTip)
+{
+    start(5);
+    ASSERT_NE(controller->menuBarTipHelper(), nullptr);
+    EXPECT_EQ(closeEditor(), nullptr);
+}
+
+TEST_F(MenubarTipTest, NoAnchorAfterTheFirstUses)
+{
+    start(6);
+    EXPECT_EQ(controller->menuBarTipHelper(), nullptr);
+}
+
 class NewSnippetFromSelectionTest : public StatusMenuTest
 {
 protected:
@@ -228,11 +312,13 @@ protected:
         StatusMenuTest::SetUp();
         ServiceRegistry::install<Pasteboard>(pasteboard);
         ServiceRegistry::install<KeySynthesizer>(synthesizer);
+        ServiceRegistry::install<UserNotifications>(notifications);
         pasteboard->setContents({{"text/plain", "my secret password"}});
         PasteController::shared().setNewSnippetTextIsAvailable(false);
     }
     std::shared_ptr<FakePasteboard> pasteboard;
     std::shared_ptr<FakeKeySynthesizer> synthesizer;
+    std::shared_ptr<FakeUserNotifications> notifications = std::make_shared<FakeUserNotifications>();
 };
 
 TEST_F(NewSnippetFromSelectionTest, CopiedSelectionOpensTheEditorForANewSnippet)
@@ -246,6 +332,7 @@ TEST_F(NewSnippetFromSelectionTest, CopiedSelectionOpensTheEditorForANewSnippet)
     EXPECT_EQ(synthesizer->presses.at(0).modifierFlags, ModifierFlag::commandWithLeftDevice);
     EXPECT_TRUE(waitUntil([&] { return editorOpened == 1; }, 2000));
     EXPECT_TRUE(PasteController::shared().newSnippetTextIsAvailable());
+    EXPECT_TRUE(notifications->posted.isEmpty());
 }
 
 TEST_F(NewSnippetFromSelectionTest, NothingSelectedMakesNoSnippetOfTheOldClipboard)
@@ -254,6 +341,8 @@ TEST_F(NewSnippetFromSelectionTest, NothingSelectedMakesNoSnippetOfTheOldClipboa
     QTest::qWait(400);
     EXPECT_EQ(editorOpened, 0);
     EXPECT_FALSE(PasteController::shared().newSnippetTextIsAvailable());
+    ASSERT_EQ(notifications->posted.size(), 1) << "the user is told why nothing happened";
+    EXPECT_TRUE(notifications->posted.at(0).body.contains("Nothing new was copied"));
 }
 
 } // namespace

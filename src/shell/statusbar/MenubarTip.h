@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QFrame>
+#include <QObject>
+#include <QPointer>
+
+class QSystemTrayIcon;
+
+// The tip that points at the tray icon during the first uses of the editor
+// window. A closed tip stays closed: its state lives in the standard settings.
+class MenubarTip : public QFrame
+{
+    Q_OBJECT
+
+public:
+    static constexpr auto invalidatedKey = "MenubarTipInvalidated";
+
+    static QString title();
+    static QString message();
+    // The user closed the tip once; it is not shown again.
+    static bool isInvalidated();
+
+    explicit MenubarTip(QWidget *parent = nullptr);
+
+    // Shows the tip next to `anchor` (the tray icon's place on the screen);
+    // in the screen's corner nearest to the tray when the tray gives none.
+    void showNear(const QRect &anchor);
+
+Q_SIGNALS:
+    void closedByUser();
+};
+
+// The tip's anchor in the tray icon: made with the icon while
+// "numberOfEditorCloses" is below 6. After each later change of that
+// setting to a value below 6 the tip is shown, unless the user closed it.
+class MenuBarIconTipHelper : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit MenuBarIconTipHelper(QSystemTrayIcon *statusItem, QObject *parent = nullptr);
+    ~MenuBarIconTipHelper() override;
+
+    static constexpr qint64 editorClosesLimit = 6;
+
+    bool showTipIfNeeded() const { return m_showTipIfNeeded; }
+    // The tip on the screen, or null.
+    MenubarTip *shownTip() const;
+
+private:
+    void editorClosesChanged();
+    void showTip();
+
+    QPointer<QSystemTrayIcon> m_statusItem;
+    QPointer<MenubarTip> m_tip;
+    bool m_showTipIfNeeded = false;
+};

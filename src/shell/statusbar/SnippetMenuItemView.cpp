@@ -1,0 +1,199 @@
+#include "shell/statusbar/SnippetMenuItemView.h"
+
+#include <QFontDatabase>
+#include <QFontMetricsF>
+#include <QGuiApplication>
+#include <QLocale>
+#include <QPainter>
+#include <QPainterPath>
+#include <QtMath>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr qreal iconSize = 16;
+constexpr qreal iconSpacing = 6;
+constexpr qreal rowSpacing = 2.5;
+constexpr qreal badgePadding = 3;
+constexpr qreal badgeLeading = 10;
+constexpr qreal badgeRadius = 3;
+constexpr qreal countPadding = 3;
+constexpr qreal itemSpacing = 8;
+constexpr qreal folderIconSpacing = 2.5;
+constexpr qreal verticalPadding = 3;
+
+QFont sizedFont(qreal pointSize, QFont::Weight weight)
+{
+    QFont font = QGuiApplication::font();
+    font.setPointSizeF(pointSize);
+    font.setWeight(weight);
+    return font;
+}
+
+QFont badgeFont()
+{
+    return sizedFont(12, QFont::DemiBold);
+}
+
+// Digits of equal width, so counts line up.
+QFont countFont()
+{
+    QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    font.setPointSizeF(12);
+    font.setWeight(QFont::Normal);
+    return font;
+}
+
+QFont folderFont()
+{
+    return sizedFont(11, QFont::Normal);
+}
+
+struct Inks {
+    QColor ink;
+    QColor faint;
+    QColor badgeFill;
+};
+
+Inks inks(bool isDark)
+{
+    const QColor ink = isDark ? QColor(Qt::white) : QColor(Qt::black);
+    Inks result{ink, ink, ink};
+    result.faint.setAlphaF(isDark ? 0.9f : 0.6f);
+    result.badgeFill.setAlphaF(isDark ? 0.15f : 0.1f);
+    return result;
+}
+
+// The icon painted in one colour, as symbols are.
+void drawTinted(QPainter &painter, const QIcon &icon, const QRectF &target, const QColor &color, qreal scale)
+{
+    if (icon.isNull())
+        return;
+    const QSize pixels(qCeil(target.width() * scale), qCeil(target.height() * scale));
+    QImage tinted = icon.pixmap(pixels).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    if (tinted.isNull())
+        return;
+    QPainter tint(&tinted);
+    tint.setCompositionMode(QPainter::CompositionMode_SourceIn);
+    tint.fillRect(tinted.rect(), color);
+    tint.end();
+    painter.drawImage(target, tinted);
+}
+
+bool hasBadge(const SnippetMenuItemView &view)
+{
+    return view.abbreviation && !view.abbreviation->isEmpty();
+}
+
+qreal mainRowHeight(const SnippetMenuItemView &view)
+{
+    qreal height = std::max(QFontMetricsF(QGuiApplication::font()).height(), iconSize);
+    if (hasBadge(view))
+        height = std::max(height, QFontMetricsF(badgeFont()).height());
+    if (view.useCount)
+        height = std::max(height, QFontMetricsF(countFont()).height());
+    return height;
+}
+
+qreal folderRowHeight()
+{
+    return QFontMetricsF(folderFont()).height();
+}
+
+} // namespace
+
+QIcon snippetTypeIcon(SnippetType type)
+{
+    switch (type) {
+    case SnippetType::formatted:
+        return QIcon::fromTheme(QStringLiteral("format-text-bold"));
+    case SnippetType::image:
+        return QIcon::fromTheme(QStringLiteral("image-x-generic"));
+    case SnippetType::smart:
+        return QIcon::fromTheme(QStringLiteral("applications-science"));
+    case SnippetType::code:
+        return QIcon::fromTheme(QStringLiteral("text-x-script"));
+    case SnippetType::plainText:
+        break;
+    }
+    return QIcon::fromTheme(QStringLiteral("format-justify-left"), QIcon::fromTheme(QStringLiteral("text-x-generic")));
+}
+
+QSize SnippetMenuItemView::size() const
+{
+    qreal height = mainRowHeight(*this);
+    if (categoryName)
+        height += rowSpacing + folderRowHeight();
+    return QSize(width, qCeil(height + 2 * verticalPadding));
+}
+
+QImage SnippetMenuItemView::render(qreal scale) const
+{
+    const QSize logical = size();
+    QImage image(qCeil(logical.width() * scale), qCeil(logical.height() * scale), QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(scale);
+    image.fill(Qt::transparent);
+    const Inks colors = inks(isDark);
+
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+
+    const qreal rowHeight = mainRowHeight(*this);
+    const qreal contentHeight = rowHeight + (categoryName ? rowSpacing + folderRowHeight() : 0);
+    const qreal top = (logical.height() - contentHeight) / 2;
+    const qreal mainCentre = top + rowHeight / 2;
+
+    // The label's icon, then the text column.
+    drawTinted(painter, snippetTypeIcon(type), QRectF(0, mainCentre - iconSize / 2, iconSize, iconSize), colors.ink, scale);
+    const qreal left = iconSize + iconSpacing;
+    qreal right = width;
+
+    // Trailing items, from the edge inwards: the count, then the badge.
+    if (useCount) {
+        painter.setFont(countFont());
+        const QString count = QLocale().toString(*useCount);
+        const qreal countWidth = QFontMetricsF(countFont()).horizontalAdvance(count) + 2 * countPadding;
+        const QRectF box(right - countWidth, top, countWidth, rowHeight);
+        painter.setPen(colors.faint);
+        painter.drawText(box, Qt::AlignCenter, count);
+        right = box.left() - itemSpacing;
+    }
+    if (hasBadge(*this)) {
+        const QFontMetricsF metrics(badgeFont());
+        const qreal badgeWidth = metrics.horizontalAdvance(*abbreviation) + 2 * badgePadding;
+        const qreal badgeHeight = metrics.height();
+        const QRectF badge(right - badgeWidth, mainCentre - badgeHeight / 2, badgeWidth, badgeHeight);
+        QPainterPath shape;
+        shape.addRoundedRect(badge, badgeRadius, badgeRadius);
+        painter.fillPath(shape, colors.badgeFill);
+        painter.setFont(badgeFont());
+        painter.setPen(colors.ink);
+        painter.drawText(badge, Qt::AlignCenter, *abbreviation);
+        right = badge.left() - badgeLeading;
+    }
+
+    // The title fills what is left, from the leading edge.
+    painter.setFont(QGuiApplication::font());
+    painter.setPen(colors.ink);
+    const QFontMetricsF titleMetrics(QGuiApplication::font());
+    const qreal titleWidth = std::max<qreal>(0, right - left);
+    painter.drawText(QRectF(left, top, titleWidth, rowHeight), Qt::AlignLeft | Qt::AlignVCenter,
+                     titleMetrics.elidedText(title, Qt::ElideRight, titleWidth));
+
+    if (categoryName) {
+        const qreal lineTop = top + rowHeight + rowSpacing;
+        const qreal lineHeight = folderRowHeight();
+        const qreal folderIcon = QFontMetricsF(folderFont()).ascent();
+        drawTinted(painter, QIcon::fromTheme(QStringLiteral("folder")),
+                   QRectF(left, lineTop + (lineHeight - folderIcon) / 2, folderIcon, folderIcon), colors.faint, scale);
+        const qreal textLeft = left + folderIcon + folderIconSpacing;
+        painter.setFont(folderFont());
+        painter.setPen(colors.faint);
+        painter.drawText(QRectF(textLeft, lineTop, width - textLeft, lineHeight), Qt::AlignLeft | Qt::AlignVCenter,
+                         QFontMetricsF(folderFont()).elidedText(*categoryName, Qt::ElideRight, width - textLeft));
+    }
+    return image;
+}

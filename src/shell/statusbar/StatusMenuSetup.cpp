@@ -1,0 +1,244 @@
+#include "shell/statusbar/StatusMenuSetup.h"
+
+#include "platform/ServiceRegistry.h"
+#include "platform/x11/GlobalShortcutGrabber.h"
+#include "shell/ApplicationActivation.h"
+#include "shell/LoginItem.h"
+#include "shell/NamedAssets.h"
+#include "shell/NavigationModel.h"
+#include "shell/SnippetListModel.h"
+#include "shell/WindowsAndViewsManager.h"
+#include "shell/statusbar/CategoryShortcutsManager.h"
+#include "shell/statusbar/MenuShortcutBinding.h"
+#include "shell/statusbar/SnippetStatusBarMenuViewController.h"
+#include "shell/statusbar/StoreMenuSnippetSource.h"
+#include "shell/statusbar/TrayMessage.h"
+#include "store/CategorySelection.h"
+#include "store/HSCategory.h"
+#include "store/HSSnippet.h"
+#include "store/ManagedObjectContext.h"
+#include "store/PersistenceController.h"
+#include "store/StoreHooks.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+#include <QTimer>
+
+namespace {
+
+constexpr int selectionStepDelayMs = 200;
+
+void showShortcutProblem(const QString &message)
+{
+    showTrayMessage(QCoreApplication::translate("StatusMenuSetup", "Keyboard shortcut not available"), message);
+}
+
+// The store's folder records reach the manager by identifier only.
+class StoreCategoryShortcuts final : public QObject, public CategoryShortcutRegistrar
+{
+public:
+    explicit StoreCategoryShortcuts(CategoryShortcutsManager *manager) : m_manager(manager) {}
+
+    void registerShortcut(HSCategory *folder) override
+    {
+        if (!folder || folder->uuid().isEmpty())
+            return;
+        followDeletions(folder->managedObjectContext());
+        m_manager->registerShortcut(folder->uuid(), folder->shortcutKeyCode(), folder->shortcutModifierFlags());
+    }
+    void unregisterShortcut(HSCategory *folder) override
+    {
+        if (folder)
+            m_manager->unregisterShortcut(folder->uuid());
+    }
+
+private:
+    // A deleted folder takes its shortcut with it.
+    void followDeletions(ManagedObjectContext *context)
+    {
+        if (!context || context == m_context)
+            return;
+        if (m_context)
+            disconnect(m_context, nullptr, this, nullptr);
+        m_context = context;
+        connect(context, &ManagedObjectContext::objectsDidChange, this, [this] { m_manager->forgetDeletedCategories(); });
+    }
+
+    CategoryShortcutsManager *m_manager;
+    QPointer<ManagedObjectContext> m_context;
+};
+
+struct StatusMenuServices {
+    std::shared_ptr<StoreMenuSnippetSource> source;
+    std::shared_ptr<GlobalShortcuts> shortcuts;
+    std::unique_ptr<CategoryShortcutsManager> folders;
+    std::unique_ptr<MenuShortcutBinding> menuShortcut;
+};
+
+std::unique_ptr<StatusMenuServices> &services()
+{
+    static std::unique_ptr<StatusMenuServices> installed;
+    return installed;
+}
+
+StatusMenuController *statusMenu()
+{
+    return WindowsAndViewsManager::shared().snippetStatusMenuViewController();
+}
+
+// The editor shows the snippet in its folder (All Snippets without one),
+// scrolled to it, and then selects it.
+void selectSnippetInEditor(const QString &objectID)
+{
+    StoreMenuSnippetSource *source = statusMenuSnippetSource();
+    HSSnippet *found = source ? source->snippet(objectID) : nullptr;
+    if (!found)
+        return;
+    QPointer<HSSnippet> snippet = found;
+    QTimer::singleShot(selectionStepDelayMs, &NavigationModel::shared(), [snippet] {
+        if (!snippet)
+            return;
+        HSCategory *folder = snippet->category();
+        NavigationModel::shared().setCategorySelection(folder ? CategorySelection::ofFolder(folder)
+                                                              : CategorySelection::ofType(CategoryType::AllSnippets));
+        SnippetListModel::shared().setScrollToNextSelection(snippet);
+        QTimer::singleShot(selectionStepDelayMs, &NavigationModel::shared(), [snippet] {
+            if (snippet)
+                NavigationModel::shared().setSelectedSnippets({snippet.data()});
+        });
+    });
+}
+
+void fillShellDefaults(StatusMenuHooks &hooks)
+{
+    if (!hooks.isEditorWindowVisible) {
+        hooks.isEditorWindowVisible = [] {
+            const QWidget *editor = WindowsAndViewsManager::shared().appkitEditorWindow();
+            return editor && editor->isVisible();
+        };
+    }
+    if (!hooks.openEditorWindow)
+        hooks.openEditorWindow = [] { NavigationModel::shared().setOpenEditorWindow(true); };
+    if (!hooks.selectSnippetInEditor)
+        hooks.selectSnippetInEditor = selectSnippetInEditor;
+    if (!hooks.closeAllWindows)
+        hooks.closeAllWindows = [] { WindowsAndViewsManager::shared().closeAllWindows(); };
+    if (!hooks.activateApplication)
+        hooks.activateApplication = [] { ApplicationActivation::shared().activateAsRegularApp(true); };
+    if (!hooks.hideApplication)
+        hooks.hideApplication = [] { ApplicationActivation::shared().hide(); };
+    if (!hooks.quit)
+        hooks.quit = [] { ApplicationActivation::shared().closeSheetsAndTerminate(); };
+    if (!hooks.isLoginItemEnabled)
+        hooks.isLoginItemEnabled = [] { return LoginItem::isEnabled(); };
+    if (!hooks.setLoginItemEnabled)
+        hooks.setLoginItemEnabled = [](bool enabled) { LoginItem::setEnabled(enabled); };
+    if (hooks.statusIcon.isNull())
+        hooks.statusIcon = NamedImages::statusbarZorvan();
+    if (hooks.hollowStatusIcon.isNull())
+        hooks.hollowStatusIcon = NamedImages::statusbarZorvanHollowed();
+}
+
+// The shell's status menu interface over the tray menu controller.
+class TrayStatusMenu final : public StatusMenuController
+{
+public:
+    TrayStatusMenu(std::shared_ptr<StatusMenuSnippetSource> source, StatusMenuHooks hooks)
+        : m_controller(std::move(source), std::move(hooks))
+    {
+    }
+
+    void setUpMenus() override { m_controller.setUpMenus(); }
+    void popUpMenu(HSCategory *folder, bool senderIsShortcut) override
+    {
+        m_controller.popUpMenu(folder ? std::optional<QString>(folder->uuid()) : std::nullopt, senderIsShortcut);
+    }
+    void flashStatusIcon() override { m_controller.flashStatusIcon(); }
+
+private:
+    SnippetStatusBarMenuViewController m_controller;
+};
+
+} // namespace
+
+void installStatusMenuServices(std::shared_ptr<GlobalShortcuts> shortcuts)
+{
+    uninstallStatusMenuServices();
+    auto installed = std::make_unique<StatusMenuServices>();
+    installed->source = std::make_shared<StoreMenuSnippetSource>();
+    installed->shortcuts = shortcuts ? std::move(shortcuts) : std::make_shared<GlobalShortcutGrabber>();
+
+    CategoryShortcutsManager::Hooks folderHooks;
+    folderHooks.categoryExists = [](const QString &categoryID) {
+        StoreMenuSnippetSource *source = statusMenuSnippetSource();
+        return source && source->categoryExists(categoryID);
+    };
+    folderHooks.popUpMenu = [](const QString &categoryID) {
+        StoreMenuSnippetSource *source = statusMenuSnippetSource();
+        if (HSCategory *folder = source ? source->category(categoryID) : nullptr)
+            statusMenu()->popUpMenu(folder, true);
+    };
+    folderHooks.menuShortcut = []() -> std::optional<KeyShortcut> {
+        MenuShortcutBinding *binding = menuShortcutBinding();
+        return binding ? binding->shortcut() : std::nullopt;
+    };
+    installed->folders = std::make_unique<CategoryShortcutsManager>(installed->shortcuts.get(), std::move(folderHooks));
+    QObject::connect(installed->folders.get(), &CategoryShortcutsManager::registrationFailed,
+                     [](const QString &, const QString &message) { showShortcutProblem(message); });
+
+    ServiceRegistry::install<StatusMenuSnippetSource>(installed->source);
+    ServiceRegistry::install<GlobalShortcuts>(installed->shortcuts);
+    ServiceRegistry::install<CategoryShortcutRegistrar>(
+        std::make_shared<StoreCategoryShortcuts>(installed->folders.get()));
+    services() = std::move(installed);
+
+    // Bound last: its first binding may already need the folders' registrations.
+    auto binding = std::make_unique<MenuShortcutBinding>(services()->shortcuts.get(),
+                                                         [] { statusMenu()->popUpMenu(nullptr, true); });
+    QObject::connect(binding.get(), &MenuShortcutBinding::registrationFailed, showShortcutProblem);
+    services()->menuShortcut = std::move(binding);
+}
+
+std::unique_ptr<StatusMenuController> makeStatusMenu(StatusMenuHooks hooks)
+{
+    fillShellDefaults(hooks);
+    std::shared_ptr<StatusMenuSnippetSource> source;
+    if (services())
+        source = services()->source;
+    else
+        source = std::make_shared<StoreMenuSnippetSource>();
+    return std::make_unique<TrayStatusMenu>(std::move(source), std::move(hooks));
+}
+
+void registerFolderShortcut(HSCategory *folder)
+{
+    if (auto *registrar = ServiceRegistry::get<CategoryShortcutRegistrar>())
+        registrar->registerShortcut(folder);
+}
+
+StoreMenuSnippetSource *statusMenuSnippetSource()
+{
+    return services() ? services()->source.get() : nullptr;
+}
+
+CategoryShortcutsManager *categoryShortcutsManager()
+{
+    return services() ? services()->folders.get() : nullptr;
+}
+
+MenuShortcutBinding *menuShortcutBinding()
+{
+    return services() ? services()->menuShortcut.get() : nullptr;
+}
+
+void uninstallStatusMenuServices()
+{
+    if (!services())
+        return;
+    ServiceRegistry::uninstall<CategoryShortcutRegistrar>();
+    ServiceRegistry::uninstall<StatusMenuSnippetSource>();
+    ServiceRegistry::uninstall<GlobalShortcuts>();
+    services()->menuShortcut.reset();
+    services()->folders.reset();
+    services().reset();
+}

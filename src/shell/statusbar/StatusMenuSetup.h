@@ -1,0 +1,41 @@
+#pragma once
+
+#include "shell/StatusMenuController.h"
+#include "shell/statusbar/StatusMenuHooks.h"
+
+#include <memory>
+
+class CategoryShortcutsManager;
+class GlobalShortcuts;
+class HSCategory;
+class MenuShortcutBinding;
+class StoreMenuSnippetSource;
+
+// Start-up of the tray menu, once, on the GUI thread, before the window
+// manager makes the menu:
+//  - installs into the ServiceRegistry the menu's snippet source over the
+//    store (StatusMenuSnippetSource), the global shortcuts (GlobalShortcuts:
+//    X11 key grabs unless `shortcuts` is given) and the store's folder
+//    shortcut registrar (CategoryShortcutRegistrar);
+//  - binds the menu's own shortcut ("SnippetMenuViewShortcut") to popping
+//    the menu up through the window manager, following the setting.
+// A shortcut that cannot be had (another program holds it, another folder
+// or the menu uses it) is logged and shown to the user as a notification.
+void installStatusMenuServices(std::shared_ptr<GlobalShortcuts> shortcuts = nullptr);
+
+// The tray icon and its snippet menu (the window manager's status menu
+// factory). Hooks left unset get the shell's: the editor window, the
+// navigation model, the window manager, application activation, the login
+// item and the named status images.
+std::unique_ptr<StatusMenuController> makeStatusMenu(StatusMenuHooks hooks = {});
+
+// Registers a folder's global shortcut; the launch sequence calls it for
+// every folder that has one (ShellHooks::registerFolderShortcut).
+void registerFolderShortcut(HSCategory *folder);
+
+// What installStatusMenuServices made, for tests; null before.
+StoreMenuSnippetSource *statusMenuSnippetSource();
+CategoryShortcutsManager *categoryShortcutsManager();
+MenuShortcutBinding *menuShortcutBinding();
+// Drops everything installStatusMenuServices made (tests).
+void uninstallStatusMenuServices();

@@ -1,0 +1,139 @@
+#include "shell/statusbar/StoreMenuSnippetSource.h"
+
+#include "store/CategoryType.h"
+#include "store/HSCategory.h"
+#include "store/HSSnippet.h"
+#include "store/ManagedObjectContext.h"
+#include "store/PersistenceController.h"
+
+#include <QTextDocument>
+
+StoreMenuSnippetSource::StoreMenuSnippetSource() = default;
+StoreMenuSnippetSource::~StoreMenuSnippetSource() = default;
+
+void StoreMenuSnippetSource::refreshIfStale()
+{
+    ManagedObjectContext *context = PersistenceController::shared().context();
+    if (context != m_context) {
+        // A new store (reopened): follow its inserts and deletions.
+        if (m_context)
+            disconnect(m_context, nullptr, this, nullptr);
+        m_context = context;
+        m_stale = true;
+        if (context)
+            connect(context, &ManagedObjectContext::objectsDidChange, this, [this] { m_stale = true; });
+    }
+    if (!context) {
+        m_snippets.clear();
+        m_recordOf.clear();
+        m_objectIDOf.clear();
+        return;
+    }
+    if (m_stale || context->changeGeneration() != m_generation)
+        rebuild(context);
+}
+
+void StoreMenuSnippetSource::rebuild(ManagedObjectContext *context)
+{
+    m_snippets.clear();
+    m_recordOf.clear();
+    m_objectIDOf.clear();
+    const QList<HSSnippet *> records = context->objects<HSSnippet>();
+    m_snippets.reserve(records.size());
+    for (HSSnippet *record : records) {
+        // A record without its own UUID (or a copied one) still gets an identifier of its own.
+        QString objectID = record->uuid();
+        if (objectID.isEmpty() || m_recordOf.contains(objectID))
+            objectID = QStringLiteral("zs-record-%1").arg(record->storeOrder());
+        m_recordOf.insert(objectID, record);
+        m_objectIDOf.insert(record, objectID);
+        m_snippets.append(menuSnippet(record, objectID));
+    }
+    // Reading a title may store the generated one: take the generation afterwards.
+    m_generation = context->changeGeneration();
+    m_stale = false;
+}
+
+MenuSnippet StoreMenuSnippetSource::menuSnippet(HSSnippet *record, const QString &objectID) const
+{
+    MenuSnippet snippet;
+    snippet.objectID = objectID;
+    snippet.title = record->title();
+    snippet.type = record->type();
+    snippet.abbreviation = record->abbreviation();
+    snippet.plainText = record->plainText();
+    snippet.contentString = record->plainTextWithoutMacroStrings();
+    if (HSCategory *folder = record->category(); folder && !folder->isDeleted()) {
+        snippet.categoryID = folder->uuid();
+        snippet.categoryTitle = folder->title();
+        snippet.categorySourceType = static_cast<int>(folder->sourceType());
+    }
+    snippet.inTrash = record->isInTrash();
+    snippet.useCount = record->useCount();
+    return snippet;
+}
+
+QList<MenuSnippet> StoreMenuSnippetSource::menuSnippets()
+{
+    refreshIfStale();
+    return m_snippets;
+}
+
+QList<MenuSnippet> StoreMenuSnippetSource::mostPopularSnippets(int limit)
+{
+    refreshIfStale();
+    const QList<HSSnippet *> popular = PersistenceController::shared().snippetsInCategory(
+        nullptr, CategoryType::Popular, [](HSSnippet *a, HSSnippet *b) { return a->useCount() > b->useCount(); });
+    QList<MenuSnippet> result;
+    for (HSSnippet *record : popular) {
+        if (result.size() >= limit)
+            break;
+        const QString objectID = m_objectIDOf.value(record);
+        if (!objectID.isEmpty())
+            result.append(menuSnippet(record, objectID));
+    }
+    return result;
+}
+
+HSSnippet *StoreMenuSnippetSource::snippet(const QString &objectID)
+{
+    refreshIfStale();
+    HSSnippet *record = m_recordOf.value(objectID);
+    return record && !record->isDeleted() ? record : nullptr;
+}
+
+HSCategory *StoreMenuSnippetSource::category(const QString &categoryID)
+{
+    if (categoryID.isEmpty())
+        return nullptr;
+    HSCategory *folder = PersistenceController::shared().fetchCategoryByUUID(categoryID);
+    return folder && !folder->isDeleted() ? folder : nullptr;
+}
+
+std::optional<InsertableSnippet> StoreMenuSnippetSource::insertableSnippet(const QString &objectID)
+{
+    HSSnippet *record = snippet(objectID);
+    if (!record)
+        return std::nullopt;
+    const QTextDocument *text = record->attributedStringText();
+    if (!text)
+        return std::nullopt;
+    InsertableSnippet insertable;
+    // The engine works on its own copy: the record's text is a cache.
+    insertable.text = std::shared_ptr<QTextDocument>(text->clone());
+    insertable.snippet.type = record->type();
+    insertable.snippet.executesAsJavaScript = record->executesAsJavaScript();
+    insertable.snippet.record = record;
+    return insertable;
+}
+
+void StoreMenuSnippetSource::incrementUseCount(const QString &objectID)
+{
+    if (HSSnippet *record = snippet(objectID))
+        record->incrementUseCount();
+}
+
+bool StoreMenuSnippetSource::categoryExists(const QString &categoryID)
+{
+    return category(categoryID) != nullptr;
+}

@@ -1,0 +1,257 @@
+#include "FakeGlobalShortcuts.h"
+
+#include "platform/ServiceRegistry.h"
+#include "platform/UserDefaults.h"
+#include "platform/VirtualKeyCodes.h"
+#include "platform/fake/FakeUserNotifications.h"
+#include "shell/WindowsAndViewsManager.h"
+#include "shell/statusbar/KeyCombinationForms.h"
+#include "shell/statusbar/MenuShortcutBinding.h"
+#include "shell/statusbar/StatusMenuSetup.h"
+#include "shell/statusbar/StoreMenuSnippetSource.h"
+#include "store/HSCategory.h"
+#include "store/HSSnippet.h"
+#include "store/ManagedObjectContext.h"
+#include "store/PersistenceController.h"
+#include "store/SettingsController.h"
+#include "store/StoreHooks.h"
+#include "store/StoreTestSupport.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QMenu>
+#include <QTest>
+#include <QTextDocument>
+
+namespace {
+
+constexpr KeyShortcut ctrlK{40, ModifierFlag::command};
+constexpr KeyShortcut ctrlAltM{46, ModifierFlag::command | ModifierFlag::option};
+
+// The menu and its shortcuts over a real store in a temporary folder.
+class StatusMenuStoreTest : public StoreTest
+{
+protected:
+    void SetUp() override
+    {
+        StoreTest::SetUp();
+        work = controller().newFolder({});
+        work->setTitle("Work");
+        shared = controller().newFolder({});
+        shared->setTitle("Shared");
+        shared->setSourceTypePrimitive(SourceType::Public);
+        greeting = snippet("Greeting", "grt", "Hello there", work);
+        loose = snippet("Loose", "lo", "Anywhere", nullptr);
+        published = snippet("Published", "pub", "Everyone's", shared);
+    }
+    void TearDown() override
+    {
+        WindowsAndViewsManager::resetForTesting();
+        uninstallStatusMenuServices();
+        StoreTest::TearDown();
+    }
+
+    HSSnippet *snippet(const QString &title, const QString &abbreviation, const QString &text, HSCategory *folder)
+    {
+        HSSnippet *made = makeSnippet(abbreviation, 0, text);
+        // A new text regenerates the title 0.1 s later: the custom title comes after that.
+        QTest::qWait(150);
+        made->applyTitle(title);
+        made->setCategoryPrimitive(folder);
+        return made;
+    }
+
+    // Installs the services with fake shortcuts and a menu whose insertions are recorded.
+    void installMenu()
+    {
+        shortcuts = std::make_shared<FakeGlobalShortcuts>();
+        notifications = std::make_shared<FakeUserNotifications>();
+        ServiceRegistry::install<UserNotifications>(notifications);
+        installStatusMenuServices(shortcuts);
+        WindowsAndViewsManager::shared().setStatusMenuFactory([this] {
+            StatusMenuHooks hooks;
+            hooks.isTrusted = [] { return true; };
+            hooks.isEditorWindowVisible = [] { return false; };
+            hooks.closeAllWindows = [this] { ++windowsClosed; };
+            hooks.activateApplication = [] {};
+            hooks.hideApplication = [] {};
+            hooks.paste = [this](const QTextDocument &text, const InsertedSnippet &, std::function<void()> completion) {
+                pasted.append(text.toPlainText());
+                completion();
+            };
+            return makeStatusMenu(hooks);
+        });
+        WindowsAndViewsManager::shared().snippetStatusMenuViewController()->setUpMenus();
+    }
+
+    static QMenu *openMenu()
+    {
+        waitUntil([] { return qobject_cast<QMenu *>(QApplication::activePopupWidget()) != nullptr; }, 2000);
+        return qobject_cast<QMenu *>(QApplication::activePopupWidget());
+    }
+
+    // The visible entries of the open menu, separators and the search row left out.
+    static QStringList shownEntries(QMenu *menu)
+    {
+        QStringList entries;
+        for (QAction *action : menu->actions()) {
+            if (action->isVisible() && !action->isSeparator() && !action->text().isEmpty())
+                entries.append(action->text());
+        }
+        return entries;
+    }
+
+    static void closeMenu(QMenu *menu)
+    {
+        menu->close();
+        // The menu opens again only 0.2 s after it closed.
+        QTest::qWait(300);
+    }
+
+    HSCategory *work = nullptr;
+    HSCategory *shared = nullptr;
+    HSSnippet *greeting = nullptr;
+    HSSnippet *loose = nullptr;
+    HSSnippet *published = nullptr;
+    std::shared_ptr<FakeGlobalShortcuts> shortcuts;
+    std::shared_ptr<FakeUserNotifications> notifications;
+    int windowsClosed = 0;
+    QStringList pasted;
+};
+
+const MenuSnippet *titled(const QList<MenuSnippet> &snippets, const QString &title)
+{
+    for (const MenuSnippet &snippet : snippets) {
+        if (snippet.title == title)
+            return &snippet;
+    }
+    return nullptr;
+}
+
+TEST_F(StatusMenuStoreTest, SourceAnswersFromTheStoreAndFollowsItsChanges)
+{
+    StoreMenuSnippetSource source;
+    QList<MenuSnippet> listed = source.menuSnippets();
+    ASSERT_EQ(listed.size(), 3);
+    const MenuSnippet *first = titled(listed, "Greeting");
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->objectID, greeting->uuid());
+    EXPECT_EQ(first->abbreviation, "grt");
+    EXPECT_EQ(first->plainText, "Hello there");
+    EXPECT_EQ(first->contentString, "Hello there");
+    EXPECT_EQ(first->categoryID, work->uuid());
+    EXPECT_EQ(first->categoryTitle, "Work");
+    EXPECT_EQ(titled(listed, "Published")->categorySourceType, int(SourceType::Public));
+    EXPECT_TRUE(titled(listed, "Loose")->categoryID.isEmpty());
+
+    // Edits, new snippets, the trash and deletions show without anything else.
+    greeting->applyTitle("Hello");
+    snippet("Added", "add", "New one", work);
+    controller().moveToTrash({loose});
+    controller().context()->deleteObject(published);
+    listed = source.menuSnippets();
+    EXPECT_NE(titled(listed, "Hello"), nullptr);
+    EXPECT_EQ(titled(listed, "Greeting"), nullptr);
+    ASSERT_NE(titled(listed, "Added"), nullptr);
+    EXPECT_EQ(titled(listed, "Added")->categoryTitle, "Work");
+    ASSERT_NE(titled(listed, "Loose"), nullptr);
+    EXPECT_TRUE(titled(listed, "Loose")->inTrash);
+    EXPECT_EQ(titled(listed, "Published"), nullptr);
+    EXPECT_FALSE(source.insertableSnippet(published->uuid()).has_value());
+
+    EXPECT_TRUE(source.categoryExists(work->uuid()));
+    EXPECT_FALSE(source.categoryExists("no-such-folder"));
+}
+
+TEST_F(StatusMenuStoreTest, InsertableSnippetCarriesItsRecordAndAUseIsCountedInTheStore)
+{
+    StoreMenuSnippetSource source;
+    const std::optional<InsertableSnippet> insertable = source.insertableSnippet(greeting->uuid());
+    ASSERT_TRUE(insertable.has_value());
+    EXPECT_EQ(insertable->text->toPlainText(), "Hello there");
+    EXPECT_EQ(std::any_cast<HSSnippet *>(insertable->snippet.record), greeting);
+    // The engine's copy, not the record's cached text.
+    EXPECT_NE(insertable->text.get(), greeting->attributedStringText());
+
+    source.incrementUseCount(greeting->uuid());
+    source.incrementUseCount(greeting->uuid());
+    source.incrementUseCount(published->uuid());
+    EXPECT_EQ(greeting->useCount(), 2);
+    const QList<MenuSnippet> popular = source.mostPopularSnippets(25);
+    ASSERT_EQ(popular.size(), 2);
+    EXPECT_EQ(popular.at(0).title, "Greeting");
+    EXPECT_EQ(popular.at(0).useCount, 2);
+    EXPECT_EQ(popular.at(1).title, "Published") << "Public folders count among the most used";
+
+    const QString id = greeting->uuid();
+    ASSERT_TRUE(controller().save());
+    reopen();
+    ASSERT_NE(controller().fetchSnippetByUUID(id), nullptr);
+    EXPECT_EQ(controller().fetchSnippetByUUID(id)->useCount(), 2);
+}
+
+TEST_F(StatusMenuStoreTest, FolderShortcutPopsTheMenuUpForThatFolderAndGoesWithTheFolder)
+{
+    installMenu();
+    work->setShortcutValue(FolderShortcut{ctrlK.keyCode, ctrlK.modifierFlags});
+    ASSERT_TRUE(shortcuts->isRegistered(ctrlK));
+
+    shortcuts->press(ctrlK);
+    QMenu *menu = openMenu();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(windowsClosed, 1);
+    EXPECT_EQ(shownEntries(menu), (QStringList{"Work", "Greeting\tgrt"}));
+
+    // Choosing the entry inserts the snippet and counts the use in the store.
+    menu->actions().last()->trigger();
+    EXPECT_EQ(pasted, QStringList{"Hello there"});
+    EXPECT_EQ(greeting->useCount(), 1);
+    closeMenu(menu);
+
+    // Another folder cannot take the combination; the user is told why.
+    shared->setShortcutValue(FolderShortcut{ctrlK.keyCode, ctrlK.modifierFlags});
+    ASSERT_EQ(notifications->posted.size(), 1);
+    EXPECT_TRUE(notifications->posted.at(0).body.contains("another folder")) << notifications->posted.at(0).body.toStdString();
+    shortcuts->press(ctrlK);
+    menu = openMenu();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(shownEntries(menu), (QStringList{"Work", "Greeting\tgrt"})) << "still the first folder's";
+    closeMenu(menu);
+
+    // A deleted folder's shortcut is given up.
+    controller().context()->deleteObject(work);
+    EXPECT_FALSE(shortcuts->isRegistered(ctrlK));
+}
+
+TEST_F(StatusMenuStoreTest, MenuShortcutFollowsItsSettingAndShowsEverySnippet)
+{
+    installMenu();
+    SettingsController::standardDefaults().setValue(MenuShortcutBinding::settingsKey, storedShortcutValue(ctrlAltM));
+    ASSERT_TRUE(shortcuts->isRegistered(ctrlAltM));
+
+    shortcuts->press(ctrlAltM);
+    QMenu *menu = openMenu();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_TRUE(shownEntries(menu).contains("Snippet Editor")) << "the unsearched menu";
+
+    // A search over the store: the Public folder's snippet is left out.
+    auto *field = menu->findChild<QLineEdit *>();
+    ASSERT_NE(field, nullptr);
+    QTest::keyClicks(field, "e");
+    EXPECT_EQ(shownEntries(menu), (QStringList{"All Snippets", "Loose\tlo", "Work", "Greeting\tgrt"}));
+    closeMenu(menu);
+
+    // A folder cannot take the menu's combination.
+    work->setShortcutValue(FolderShortcut{ctrlAltM.keyCode, ctrlAltM.modifierFlags});
+    ASSERT_EQ(notifications->posted.size(), 1);
+    shortcuts->press(ctrlAltM);
+    menu = openMenu();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_TRUE(shownEntries(menu).contains("Snippet Editor"));
+    closeMenu(menu);
+
+    SettingsController::standardDefaults().setValue(MenuShortcutBinding::settingsKey, QVariant());
+    EXPECT_FALSE(shortcuts->isRegistered(ctrlAltM));
+}
+
+} // namespace
