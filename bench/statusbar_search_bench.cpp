@@ -1,10 +1,20 @@
 // The tray menu's search over 10,000 snippets: one keystroke's search with
-// its grouping, as the menu runs it after each edit of the search field.
+// its grouping, as the menu runs it after each edit of the search field;
+// and the same over a real store of 10,000 snippets through the menu's
+// source, with the store unchanged and after a change.
 #include "shell/statusbar/SnippetMenuSearch.h"
+#include "shell/statusbar/StoreMenuSnippetSource.h"
+#include "store/HSCategory.h"
+#include "store/HSSnippet.h"
+#include "store/ManagedObjectContext.h"
+#include "store/PersistenceController.h"
 
 #include <benchmark/benchmark.h>
 
+#include <QApplication>
+#include <QFile>
 #include <QString>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -42,7 +52,54 @@ void searchKeystroke(benchmark::State &state, const char *typed)
     }
 }
 
+// A store of 10,000 snippets in 40 folders, made once in a private data folder.
+void useStore()
+{
+    static std::unique_ptr<QTemporaryDir> folder;
+    if (folder)
+        return;
+    folder = std::make_unique<QTemporaryDir>();
+    qputenv("XDG_DATA_HOME", QFile::encodeName(folder->path()));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(folder->path() + QStringLiteral("/config")));
+    PersistenceController::resetForTesting();
+    ManagedObjectContext *context = PersistenceController::shared().context();
+    QList<HSCategory *> folders;
+    for (int i = 0; i < 40; ++i) {
+        folders.append(context->insertNewObject<HSCategory>());
+        folders.last()->setTitle(QStringLiteral("Folder %1").arg(i));
+    }
+    for (const MenuSnippet &made : makeSnippets(10'000)) {
+        auto *snippet = context->insertNewObject<HSSnippet>();
+        snippet->setPlainTextForPlainType(made.plainText);
+        snippet->setAbbreviation(made.abbreviation);
+        snippet->applyTitle(made.title);
+        if (!made.categoryID.isEmpty())
+            snippet->setCategoryPrimitive(folders.at(made.categoryID.mid(7).toInt()));
+    }
+    PersistenceController::shared().save();
+}
+
+void storeKeystroke(benchmark::State &state, bool storeChanged)
+{
+    useStore();
+    StoreMenuSnippetSource source;
+    HSSnippet *edited = PersistenceController::shared().allSnippets().first();
+    const SnippetMenuQuery query{QStringLiteral("regards"), std::nullopt, 7};
+    int round = 0;
+    for (auto _ : state) {
+        if (storeChanged)
+            edited->setAbbreviation(QStringLiteral(";edited%1").arg(++round));
+        auto groups = searchSnippetMenu(source.menuSnippets(), query);
+        benchmark::DoNotOptimize(groups);
+    }
+}
+
 } // namespace
+
+// The menu's source over the store: a keystroke while the store is unchanged
+// (the list is kept) and right after a change (the list is made again).
+BENCHMARK_CAPTURE(storeKeystroke, unchangedStore, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(storeKeystroke, afterAChange, true)->Unit(benchmark::kMillisecond);
 
 // A term every snippet holds (the most work: all match, 25 kept) and one
 // that no snippet holds (every field of every snippet read to its end).
@@ -50,4 +107,12 @@ BENCHMARK_CAPTURE(searchKeystroke, matchesAll, "regards")->Unit(benchmark::kMill
 BENCHMARK_CAPTURE(searchKeystroke, matchesNone, "zebra")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(searchKeystroke, oneLetter, "s")->Unit(benchmark::kMillisecond);
 
-BENCHMARK_MAIN();
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    PersistenceController::resetForTesting();
+    return 0;
+}

@@ -98,7 +98,7 @@ void MenubarTip::showNear(const QRect &anchor)
 }
 
 MenuBarIconTipHelper::MenuBarIconTipHelper(QSystemTrayIcon *statusItem, QObject *parent)
-    : QObject(parent), m_statusItem(statusItem)
+    : QObject(parent), m_statusItem(statusItem), m_trayAvailable([] { return QSystemTrayIcon::isSystemTrayAvailable(); })
 {
     connect(&SettingsController::shared(), &SettingsController::settingChanged, this, [this](const QString &key) {
         if (key == QLatin1String("numberOfEditorCloses"))
@@ -128,7 +128,8 @@ void MenuBarIconTipHelper::editorClosesChanged()
 
 void MenuBarIconTipHelper::showTip()
 {
-    if (!m_showTipIfNeeded || MenubarTip::isInvalidated() || !m_statusItem || shownTip())
+    // Without a tray there is no icon to point at.
+    if (!m_showTipIfNeeded || MenubarTip::isInvalidated() || !m_statusItem || shownTip() || !m_trayAvailable())
         return;
     auto *tip = new MenubarTip;
     m_tip = tip;

@@ -4,6 +4,8 @@
 #include <QObject>
 #include <QPointer>
 
+#include <functional>
+
 class QSystemTrayIcon;
 
 // The tip that points at the tray icon during the first uses of the editor
@@ -44,6 +46,8 @@ public:
     static constexpr qint64 editorClosesLimit = 6;
 
     bool showTipIfNeeded() const { return m_showTipIfNeeded; }
+    // Whether the desktop shows a tray the tip can point at (tests replace it).
+    void setTrayAvailableCheck(std::function<bool()> check) { m_trayAvailable = std::move(check); }
     // The tip on the screen, or null.
     MenubarTip *shownTip() const;
 
@@ -54,4 +58,5 @@ private:
     QPointer<QSystemTrayIcon> m_statusItem;
     QPointer<MenubarTip> m_tip;
     bool m_showTipIfNeeded = false;
+    std::function<bool()> m_trayAvailable;
 };

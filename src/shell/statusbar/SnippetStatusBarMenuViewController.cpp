@@ -114,6 +114,12 @@ void SnippetStatusBarMenuViewController::makeSnippetsMenu()
     m_snippetsMenu->installEventFilter(this);
     connect(m_snippetsMenu.get(), &QMenu::aboutToShow, this, &SnippetStatusBarMenuViewController::snippetsMenuWillOpen);
     connect(m_snippetsMenu.get(), &QMenu::aboutToHide, this, &SnippetStatusBarMenuViewController::snippetsMenuDidClose);
+    // Coming back to the search row (pointer or arrows) puts the typing back in the field.
+    // (Only the focus: making the row active again would announce it again.)
+    connect(m_snippetsMenu.get(), &QMenu::hovered, this, [this](QAction *entry) {
+        if (entry == m_searchRow && !m_searchTextField->hasFocus())
+            m_searchTextField->setFocus(Qt::PopupFocusReason);
+    });
 
     tagged(m_snippetsMenu->addSeparator(), fixedEntryTag);
     QAction *quit = tagged(m_snippetsMenu->addAction(themeIcon("application-exit"), tr("Quit Zorvan Scrivel")), fixedEntryTag);

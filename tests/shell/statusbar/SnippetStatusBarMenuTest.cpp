@@ -266,6 +266,8 @@ protected:
         controller.reset();
         SettingsController::shared().setNumberOfEditorCloses(editorCloses);
         controller = std::make_unique<SnippetStatusBarMenuViewController>(source, hooks);
+        if (MenuBarIconTipHelper *helper = controller->menuBarTipHelper())
+            helper->setTrayAvailableCheck([this] { return trayAvailable; });
     }
     MenubarTip *closeEditor()
     {
@@ -273,6 +275,7 @@ protected:
         settings.setNumberOfEditorCloses(settings.numberOfEditorCloses() + 1);
         return controller->menuBarTipHelper() ? controller->menuBarTipHelper()->shownTip() : nullptr;
     }
+    bool trayAvailable = true;
 };
 
 TEST_F(MenubarTipTest, TipShowsAfterOneOfTheFirstFiveEditorClosesUntilTheUserClosesIt)
@@ -287,6 +290,15 @@ TEST_F(MenubarTipTest, TipShowsAfterOneOfTheFirstFiveEditorClosesUntilTheUserClo
     close->click();
     EXPECT_TRUE(MenubarTip::isInvalidated());
     EXPECT_EQ(closeEditor(), nullptr) << "a closed tip stays closed";
+}
+
+TEST_F(MenubarTipTest, NoTipWithoutATrayToPointAt)
+{
+    start(0);
+    trayAvailable = false;
+    EXPECT_EQ(closeEditor(), nullptr);
+    trayAvailable = true;
+    EXPECT_NE(closeEditor(), nullptr);
 }
 
 TEST_F(MenubarTipTest, SixthEditorCloseShowsNoTip)

@@ -4,6 +4,8 @@
 #include "platform/UserDefaults.h"
 #include "platform/VirtualKeyCodes.h"
 #include "platform/fake/FakeUserNotifications.h"
+#include "shell/NavigationModel.h"
+#include "shell/SnippetListModel.h"
 #include "shell/WindowsAndViewsManager.h"
 #include "shell/statusbar/KeyCombinationForms.h"
 #include "shell/statusbar/MenuShortcutBinding.h"
@@ -221,6 +223,35 @@ TEST_F(StatusMenuStoreTest, FolderShortcutPopsTheMenuUpForThatFolderAndGoesWithT
     // A deleted folder's shortcut is given up.
     controller().context()->deleteObject(work);
     EXPECT_FALSE(shortcuts->isRegistered(ctrlK));
+}
+
+TEST_F(StatusMenuStoreTest, ChosenWhileTheEditorIsOpenTheSnippetIsSelectedInItsFolder)
+{
+    NavigationModel::resetForTesting();
+    SnippetListModel::resetForTesting();
+    StatusMenuHooks hooks;
+    hooks.isTrusted = [] { return true; };
+    hooks.isEditorWindowVisible = [] { return true; };
+    hooks.closeAllWindows = [] {};
+    hooks.activateApplication = [] {};
+    hooks.paste = [this](const QTextDocument &text, const InsertedSnippet &, std::function<void()>) {
+        pasted.append(text.toPlainText());
+    };
+    installStatusMenuServices(std::make_shared<FakeGlobalShortcuts>());
+    std::unique_ptr<StatusMenuController> menu = makeStatusMenu(hooks);
+    menu->setUpMenus();
+    menu->popUpMenu(work, true);
+    QMenu *shown = openMenu();
+    ASSERT_NE(shown, nullptr);
+    shown->actions().last()->trigger();
+
+    EXPECT_TRUE(waitUntil([this] { return NavigationModel::shared().selectedSnippets().contains(greeting); }, 2000));
+    ASSERT_TRUE(NavigationModel::shared().categorySelection().has_value());
+    EXPECT_EQ(NavigationModel::shared().categorySelection()->folder.data(), work);
+    EXPECT_EQ(SnippetListModel::shared().scrollToNextSelection(), greeting);
+    EXPECT_TRUE(pasted.isEmpty());
+    NavigationModel::resetForTesting();
+    SnippetListModel::resetForTesting();
 }
 
 TEST_F(StatusMenuStoreTest, MenuShortcutFollowsItsSettingAndShowsEverySnippet)
