@@ -1,5 +1,7 @@
 #include "SubsystemWiring.h"
 
+#include "FillInWiring.h"
+
 #include "macros/HSSnippetMacroInterpreter.h"
 #include "macros/MacroTextAttachment.h"
 #include "platform/ServiceRegistry.h"
@@ -11,6 +13,8 @@
 #include "typing/AccessibilityManager.h"
 #include "typing/KeyboardMonitorStartup.h"
 #include "typing/PasteController.h"
+#include "typing/PasteControllerMonitorInserter.h"
+#include "typing/PersistenceMonitorSnippetStore.h"
 #include "typing/SoundManager.h"
 #include "typing/TypingPlatformServices.h"
 
@@ -63,13 +67,22 @@ void connectInsertionEngine(ZorvanScrivelApp &app)
         [] { WindowsAndViewsManager::shared().snippetStatusMenuViewController()->flashStatusIcon(); });
 }
 
+// The monitor finds snippets in the store and hands them to the engine.
+void installKeyboardMonitorServices()
+{
+    ServiceRegistry::install<MonitorSnippetStore>(std::make_shared<PersistenceMonitorSnippetStore>());
+    ServiceRegistry::install<MonitorInserter>(std::make_shared<PasteControllerMonitorInserter>(resolveStoredSnippet));
+}
+
 } // namespace
 
 void connectSubsystems(ZorvanScrivelApp &app)
 {
     installTypingPlatformServices();
+    installKeyboardMonitorServices();
     fillShellHooks();
     connectInsertionEngine(app);
+    connectFillInWindow(app);
     WindowsAndViewsManager::shared().setStatusMenuFactory(
         [&app] { return std::make_unique<BasicStatusMenu>([&app] { app.openSettingsWindow(); }); });
 }

@@ -1,5 +1,7 @@
+#include "StoreWiring.h"
 #include "SubsystemWiring.h"
 #include "platform/Log.h"
+#include "platform/ServiceRegistry.h"
 #include "shell/AppDelegate.h"
 #include "shell/NamedAssets.h"
 #include "shell/SingleInstance.h"
@@ -73,6 +75,8 @@ int main(int argc, char *argv[])
     SettingsController &settings = SettingsController::shared();
     Log::setDebugMode(settings.debugModeEnabled());
 
+    // The application object opens the store as it is made.
+    installStoreServices();
     ZorvanScrivelApp app;
     AppDelegate &delegate = app.delegate();
     connectSubsystems(app);
@@ -97,5 +101,9 @@ int main(int argc, char *argv[])
         delegate.applicationDidFinishLaunching();
         delegate.openFiles(files);
     });
-    return application.exec();
+    const int result = application.exec();
+    // Services hold Qt objects (sounds, clipboard, X connections) that must go
+    // while the application object still exists, not among the exit handlers.
+    ServiceRegistry::clear();
+    return result;
 }

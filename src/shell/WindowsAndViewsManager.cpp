@@ -2,7 +2,6 @@
 
 #include "platform/Log.h"
 #include "shell/ApplicationActivation.h"
-#include "shell/GlobalSubstitutionPreviewModel.h"
 #include "shell/HSPanel.h"
 #include "shell/ShellHooks.h"
 #include "shell/StatusMenuController.h"
@@ -123,7 +122,8 @@ void WindowsAndViewsManager::showTextReplacementWindowOnMainThread(std::shared_p
     std::shared_ptr<QTextDocument> expanded(text ? text->clone() : new QTextDocument());
     if (ShellHooks::current().expandNestedSnippets)
         ShellHooks::current().expandNestedSnippets(*expanded);
-    GlobalSubstitutionPreviewModel::shared().setSnippetMacroReplacementString(expanded);
+    // The shared preview text belongs to the editor's preview: a panel that
+    // wrote it would follow the main window's selection and paste another snippet.
 
     if (!m_fillInViewFactory) {
         Log::warning("f1LLpnl", QStringLiteral("No fill-in view is available; the snippet's fields can't be filled in."));

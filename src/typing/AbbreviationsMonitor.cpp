@@ -131,6 +131,8 @@ bool AbbreviationsMonitor::createTap()
         removeTap();
         tapCreationFailed(reason);
     });
+    // The registry owns the tap and may drop it first when the application ends.
+    connect(m_tap, &QObject::destroyed, this, [this] { m_tap = nullptr; });
     return true;
 }
 

@@ -112,7 +112,8 @@ TEST_F(WindowsAndViewsManagerTest, theFillInPanelShowsFromAnotherThreadWithAnExp
     ASSERT_TRUE(seenByView);
     EXPECT_EQ(seenByView->toPlainText(), QStringLiteral("a nested b"));
     EXPECT_EQ(original->toPlainText(), QStringLiteral("a %snippet:x% b")) << "the caller's text is not expanded";
-    EXPECT_EQ(GlobalSubstitutionPreviewModel::shared().snippetMacroReplacementString(), seenByView);
+    EXPECT_EQ(GlobalSubstitutionPreviewModel::shared().snippetMacroReplacementString(), nullptr)
+        << "the panel keeps its own text; the editor's preview keeps the shared one";
 
     // A second call replaces the first view.
     QWidget *first = windows().textReplacementWindow()->contentView();

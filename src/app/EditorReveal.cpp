@@ -1,0 +1,28 @@
+#include "EditorReveal.h"
+
+#include "shell/NavigationModel.h"
+#include "shell/ZorvanScrivelApp.h"
+#include "store/HSSnippet.h"
+
+#include <QPointer>
+#include <QTimer>
+
+namespace {
+// The main window needs this long to build its sidebar and list.
+constexpr int kRevealDelayMs = 200;
+} // namespace
+
+void revealSnippetInEditor(ZorvanScrivelApp &app, HSSnippet *snippet)
+{
+    app.openEditorWindow();
+    QTimer::singleShot(kRevealDelayMs, &app, [record = QPointer<HSSnippet>(snippet)] {
+        if (!record)
+            return;
+        NavigationModel &navigation = NavigationModel::shared();
+        if (HSCategory *folder = record->category())
+            navigation.setCategorySelection(CategorySelection::ofFolder(folder));
+        else
+            navigation.setCategorySelection(CategorySelection::ofType(CategoryType::AllSnippets));
+        navigation.selectSnippets(record);
+    });
+}

@@ -1,0 +1,44 @@
+#include "StoreWiring.h"
+
+#include "macros/MacroEngineServices.h"
+#include "platform/ServiceRegistry.h"
+#include "shell/NavigationModel.h"
+#include "shell/PersistenceShellStore.h"
+#include "shell/ShellStoreNavigation.h"
+#include "store/PersistenceController.h"
+
+#include <QCoreApplication>
+#include <QMessageBox>
+#include <QTimer>
+
+namespace {
+
+// Shown once the event loop runs: a store error can come while the
+// application is still being set up.
+void tellUserLater(const QString &title, const QString &message)
+{
+    QTimer::singleShot(0, qApp, [title, message] {
+        auto *box = new QMessageBox(QMessageBox::Warning, title, message, QMessageBox::Ok);
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        box->show();
+    });
+}
+
+} // namespace
+
+void installStoreServices()
+{
+    ServiceRegistry::install<ShellStore>(std::make_shared<PersistenceShellStore>());
+    ServiceRegistry::install<StoreNavigation>(std::make_shared<ShellStoreNavigation>());
+    installMacroEngineServices();
+
+    PersistenceController &store = PersistenceController::shared();
+    QObject::connect(&store, &PersistenceController::numberOfSnippetsChanged, &NavigationModel::shared(),
+                     &NavigationModel::setNumberOfSnippets);
+    QObject::connect(&store, &PersistenceController::storeOpenFailed, qApp, [](const QString &message) {
+        tellUserLater(QCoreApplication::translate("StoreWiring", "Snippets Unavailable"), message);
+    });
+    QObject::connect(&store, &PersistenceController::saveFailed, qApp, [](const QString &message) {
+        tellUserLater(QCoreApplication::translate("StoreWiring", "Snippets Not Saved"), message);
+    });
+}

@@ -1,0 +1,49 @@
+#include "shell/ShellStoreNavigation.h"
+
+#include "shell/NavigationModel.h"
+#include "shell/SheetsModel.h"
+#include "shell/WindowsAndViewsManager.h"
+
+#include <QSet>
+#include <QTextEdit>
+
+QList<HSSnippet *> ShellStoreNavigation::selectedSnippets() const
+{
+    const QSet<HSSnippet *> &selected = NavigationModel::shared().selectedSnippets();
+    return {selected.cbegin(), selected.cend()};
+}
+
+void ShellStoreNavigation::setSelectedSnippets(const QList<HSSnippet *> &snippets)
+{
+    NavigationModel::shared().setSelectedSnippets({snippets.cbegin(), snippets.cend()});
+}
+
+std::optional<CategorySelection> ShellStoreNavigation::categorySelection() const
+{
+    return NavigationModel::shared().categorySelection();
+}
+
+void ShellStoreNavigation::setCategorySelection(const CategorySelection &selection)
+{
+    NavigationModel::shared().setCategorySelection(selection);
+}
+
+void ShellStoreNavigation::scrollToSnippet(HSSnippet *snippet)
+{
+    NavigationModel::shared().scrollToSnippet(snippet);
+}
+
+void ShellStoreNavigation::editNewFolder(HSCategory *folder)
+{
+    SheetsModel &sheets = SheetsModel::shared();
+    sheets.setCategoryBeingEditedIsNew(true);
+    sheets.setCategoryBeingEdited(folder);
+}
+
+void ShellStoreNavigation::focusEditor()
+{
+    // Only a shown editor takes the focus; building the view here would open nothing.
+    const QWidget *editorWindow = WindowsAndViewsManager::shared().appkitEditorWindow();
+    if (editorWindow && editorWindow->isVisible())
+        WindowsAndViewsManager::shared().snippetEditorTextView()->setFocus();
+}

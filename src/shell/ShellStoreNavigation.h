@@ -1,0 +1,18 @@
+#pragma once
+
+#include "store/StoreHooks.h"
+
+// The store's view of the main window's shared models: the navigation
+// model's selections, the list's scroll target, the folder settings sheet
+// and the editor's text view.
+class ShellStoreNavigation final : public StoreNavigation
+{
+public:
+    QList<HSSnippet *> selectedSnippets() const override;
+    void setSelectedSnippets(const QList<HSSnippet *> &snippets) override;
+    std::optional<CategorySelection> categorySelection() const override;
+    void setCategorySelection(const CategorySelection &selection) override;
+    void scrollToSnippet(HSSnippet *snippet) override;
+    void editNewFolder(HSCategory *folder) override;
+    void focusEditor() override;
+};

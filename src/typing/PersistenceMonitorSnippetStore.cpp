@@ -1,0 +1,76 @@
+#include "typing/PersistenceMonitorSnippetStore.h"
+
+#include "store/HSApp.h"
+#include "store/HSCategory.h"
+#include "store/HSSnippet.h"
+#include "store/PersistenceController.h"
+
+#include <QPointer>
+#include <QTextDocument>
+
+namespace {
+
+QSet<QString> identifiersOf(const QList<HSApp *> &apps)
+{
+    QSet<QString> identifiers;
+    for (HSApp *app : apps)
+        identifiers.insert(app->bundleID());
+    return identifiers;
+}
+
+FolderExpansionScope scopeOf(ExpansionBehavior behavior)
+{
+    switch (behavior) {
+    case ExpansionBehavior::AllApplications:
+        return FolderExpansionScope::AllApplications;
+    case ExpansionBehavior::AllApplicationsWithExeption:
+        return FolderExpansionScope::AllApplicationsWithExeption;
+    case ExpansionBehavior::OnlyTheseApplications:
+        return FolderExpansionScope::OnlyTheseApplications;
+    case ExpansionBehavior::Disabled:
+        return FolderExpansionScope::Disabled;
+    }
+    return FolderExpansionScope::AllApplications;
+}
+
+} // namespace
+
+std::optional<MonitorSnippet> PersistenceMonitorSnippetStore::snippetForAbbreviation(const QString &typedText)
+{
+    HSSnippet *snippet = PersistenceController::shared().snippetForAbbreviation(typedText);
+    if (!snippet)
+        return std::nullopt;
+    MonitorSnippet found;
+    found.identifier = snippet->uuid();
+    found.caseSensitivity = snippet->storedCaseSensitivityType();
+    if (HSCategory *folder = snippet->category()) {
+        found.hasFolder = true;
+        found.scope = scopeOf(folder->expansionBehavior());
+        found.allowedApplications = identifiersOf(folder->allowedApps());
+        found.blockedApplications = identifiersOf(folder->blockedApps());
+    }
+    return found;
+}
+
+bool PersistenceMonitorSnippetStore::isExcluded(const QString &applicationIdentifier)
+{
+    return HSApp::isExcluded(applicationIdentifier, PersistenceController::shared().context());
+}
+
+std::optional<PasteControllerMonitorInserter::ResolvedSnippet> resolveStoredSnippet(const QString &identifier)
+{
+    HSSnippet *snippet = PersistenceController::shared().fetchSnippetByUUID(identifier);
+    if (!snippet || snippet->isInTrash())
+        return std::nullopt;
+    PasteControllerMonitorInserter::ResolvedSnippet resolved;
+    resolved.text.reset(snippet->attributedStringText()->clone());
+    resolved.snippet.type = snippet->type();
+    resolved.snippet.executesAsJavaScript = snippet->executesAsJavaScript();
+    resolved.snippet.record = snippet;
+    // The record may be deleted while the snippet is typed.
+    resolved.completion = [record = QPointer<HSSnippet>(snippet)] {
+        if (record)
+            record->incrementUseCount();
+    };
+    return resolved;
+}

@@ -1,0 +1,133 @@
+#include "shell/PersistenceShellStore.h"
+#include "store/HSCategory.h"
+#include "store/HSSnippet.h"
+#include "store/ManagedObjectContext.h"
+#include "store/PersistenceController.h"
+#include "support/TestEnvironment.h"
+
+#include <QTextDocument>
+
+namespace {
+
+// The shell's view of a real store in a temporary folder.
+class PersistenceShellStoreTest : public IsolatedTest
+{
+protected:
+    void SetUp() override
+    {
+        IsolatedTest::SetUp();
+        PersistenceController::resetForTesting();
+    }
+    void TearDown() override
+    {
+        PersistenceController::resetForTesting();
+        IsolatedTest::TearDown();
+    }
+
+    ManagedObjectContext &context() { return *PersistenceController::shared().context(); }
+
+    HSSnippet *snippet(const QString &text)
+    {
+        auto *record = context().insertNewObject<HSSnippet>();
+        record->setType(SnippetType::plainText);
+        record->setPlainTextForPlainType(text);
+        return record;
+    }
+
+    // Drops the controller, as a restart does; the next use reads the file again.
+    void restart() { PersistenceController::resetForTesting(); }
+
+    PersistenceShellStore store;
+};
+
+QStringList textsOf(const QList<HSSnippet *> &snippets)
+{
+    QStringList texts;
+    for (HSSnippet *record : snippets)
+        texts << record->plainText();
+    texts.sort();
+    return texts;
+}
+
+TEST_F(PersistenceShellStoreTest, launchFetchesFindWhatTheMigrationsAndThePurgeLookFor)
+{
+    snippet(QStringLiteral("no title"));
+    snippet(QStringLiteral("titled"))->setTitle(QStringLiteral("My Title"));
+    snippet(QStringLiteral("empty abbreviation"))->setPrimitiveValue(HSSnippet::abbreviationAttribute, QString());
+    snippet(QStringLiteral("real abbreviation"))->setAbbreviation(QStringLiteral("ra"));
+    const QDateTime cutOff = QDateTime::currentDateTime().addDays(-30);
+    snippet(QStringLiteral("trashed long ago"))->setDeletionDate(cutOff.addDays(-1));
+    snippet(QStringLiteral("trashed at the cut-off"))->setDeletionDate(cutOff);
+    snippet(QStringLiteral("trashed lately"))->setDeletionDate(cutOff.addDays(1));
+    auto *withShortcut = context().insertNewObject<HSCategory>();
+    withShortcut->setShortcutValue(FolderShortcut{3, 1u << 20});
+    context().insertNewObject<HSCategory>();
+
+    // Titles are read without generating one for the snippets that have none.
+    const ShellStore::Fetch<HSSnippet> titled = store.fetchSnippetsWithTitle();
+    ASSERT_FALSE(titled.failed());
+    EXPECT_EQ(textsOf(titled.records), QStringList{QStringLiteral("titled")});
+
+    EXPECT_EQ(textsOf(store.fetchSnippetsWithEmptyAbbreviation().records),
+              QStringList{QStringLiteral("empty abbreviation")});
+    EXPECT_EQ(textsOf(store.fetchSnippetsDeletedOnOrBefore(cutOff).records),
+              (QStringList{QStringLiteral("trashed at the cut-off"), QStringLiteral("trashed long ago")}));
+    EXPECT_EQ(store.fetchAllCategories().records.size(), 2);
+    EXPECT_EQ(store.fetchCategoriesWithShortcut().records, QList<HSCategory *>{withShortcut});
+}
+
+TEST_F(PersistenceShellStoreTest, clearedAbbreviationAndNewSnippetSurviveARestart)
+{
+    HSSnippet *wrong = snippet(QStringLiteral("wrong"));
+    wrong->setPrimitiveValue(HSSnippet::abbreviationAttribute, QString());
+    ASSERT_FALSE(store.save());
+    store.clearAbbreviation(wrong);
+    EXPECT_TRUE(store.hasChanges());
+
+    HSSnippet *made = store.newPlainTextSnippet(QStringLiteral("from the clipboard"));
+    ASSERT_NE(made, nullptr);
+    const QString madeID = store.uuid(made);
+    EXPECT_FALSE(store.hasChanges()) << "a new snippet is saved at once, with the pending change";
+
+    restart();
+    EXPECT_TRUE(store.fetchSnippetsWithEmptyAbbreviation().records.isEmpty());
+    HSSnippet *reloaded = store.fetchSnippetByUUID(madeID);
+    ASSERT_NE(reloaded, nullptr);
+    EXPECT_EQ(reloaded->type(), SnippetType::plainText);
+    EXPECT_EQ(reloaded->plainText(), QStringLiteral("from the clipboard"));
+    EXPECT_TRUE(store.hasSnippets());
+}
+
+TEST_F(PersistenceShellStoreTest, categoryMigrationStepsChangeTheRecords)
+{
+    auto *folder = context().insertNewObject<HSCategory>();
+    HSSnippet *inside = snippet(QStringLiteral("inside"));
+    inside->setCategoryPrimitive(folder);
+    const QDateTime before = inside->modifiedDate();
+
+    EXPECT_EQ(store.snippets(folder), QList<HSSnippet *>{inside});
+    store.detachFromFolder(inside);
+    EXPECT_EQ(inside->category(), nullptr);
+    EXPECT_TRUE(store.snippets(folder).isEmpty());
+    EXPECT_GE(inside->modifiedDate(), before);
+
+    store.setSourceType(folder, 0);
+    EXPECT_EQ(folder->sourceType(), SourceType::General);
+    store.setSourceType(folder, 10);
+    EXPECT_EQ(folder->sourceType(), SourceType::Folders);
+    store.setSourceType(folder, 77);
+    EXPECT_EQ(folder->sourceType(), SourceType::Folders) << "a code that names no section changes nothing";
+
+    store.deleteCategory(folder);
+    EXPECT_TRUE(store.fetchAllCategories().records.isEmpty());
+}
+
+TEST_F(PersistenceShellStoreTest, textCopyLeavesTheCachedTextAlone)
+{
+    HSSnippet *record = snippet(QStringLiteral("cached"));
+    std::unique_ptr<QTextDocument> copy = store.textCopy(record);
+    copy->setPlainText(QStringLiteral("changed"));
+    EXPECT_EQ(record->attributedStringText()->toPlainText(), QStringLiteral("cached"));
+}
+
+} // namespace

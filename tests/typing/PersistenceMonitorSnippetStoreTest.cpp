@@ -1,0 +1,130 @@
+#include "platform/Paths.h"
+#include "store/HSApp.h"
+#include "store/HSCategory.h"
+#include "store/HSSnippet.h"
+#include "store/ManagedObjectContext.h"
+#include "store/PersistenceController.h"
+#include "support/TestEnvironment.h"
+#include "typing/PersistenceMonitorSnippetStore.h"
+
+#include <QTextDocument>
+
+namespace {
+
+// The keyboard monitor's view of a real store in a temporary folder.
+class PersistenceMonitorSnippetStoreTest : public IsolatedTest
+{
+protected:
+    void SetUp() override
+    {
+        IsolatedTest::SetUp();
+        PersistenceController::resetForTesting();
+        HSSnippet::resetUsageRecordForTesting();
+    }
+    void TearDown() override
+    {
+        PersistenceController::resetForTesting();
+        HSSnippet::resetUsageRecordForTesting();
+        IsolatedTest::TearDown();
+    }
+
+    ManagedObjectContext &context() { return *PersistenceController::shared().context(); }
+
+    HSSnippet *snippet(const QString &abbreviation, HSCategory *folder = nullptr)
+    {
+        auto *record = context().insertNewObject<HSSnippet>();
+        record->setType(SnippetType::plainText);
+        record->setPlainTextForPlainType(QStringLiteral("text of ") + abbreviation);
+        record->setAbbreviation(abbreviation);
+        record->setCaseSensitivityType(CaseSensitivityType::AdaptSnippettoCaseOfAbbreviation);
+        record->setCategoryPrimitive(folder);
+        return record;
+    }
+
+    PersistenceMonitorSnippetStore store;
+};
+
+TEST_F(PersistenceMonitorSnippetStoreTest, foundSnippetCarriesItsFolderRule)
+{
+    const struct {
+        ExpansionBehavior behavior;
+        FolderExpansionScope scope;
+    } cases[] = {
+        {ExpansionBehavior::AllApplications, FolderExpansionScope::AllApplications},
+        {ExpansionBehavior::AllApplicationsWithExeption, FolderExpansionScope::AllApplicationsWithExeption},
+        {ExpansionBehavior::OnlyTheseApplications, FolderExpansionScope::OnlyTheseApplications},
+        {ExpansionBehavior::Disabled, FolderExpansionScope::Disabled},
+    };
+    HSApp *editor = HSApp::fetchOrCreate(QStringLiteral("org.example.editor"), true, &context());
+    HSApp *terminal = HSApp::fetchOrCreate(QStringLiteral("org.example.terminal"), true, &context());
+    int index = 0;
+    for (const auto &testCase : cases) {
+        auto *folder = context().insertNewObject<HSCategory>();
+        folder->setExpansionBehavior(testCase.behavior);
+        folder->setAllowedApps({editor});
+        folder->setBlockedApps({terminal});
+        const QString abbreviation = QStringLiteral("ab%1").arg(index++);
+        HSSnippet *record = snippet(abbreviation, folder);
+
+        const std::optional<MonitorSnippet> found = store.snippetForAbbreviation(abbreviation);
+        ASSERT_TRUE(found) << abbreviation.toStdString();
+        EXPECT_EQ(found->identifier, record->uuid());
+        EXPECT_EQ(found->caseSensitivity, CaseSensitivityType::AdaptSnippettoCaseOfAbbreviation);
+        EXPECT_TRUE(found->hasFolder);
+        EXPECT_EQ(found->scope, testCase.scope);
+        EXPECT_EQ(found->allowedApplications, QSet<QString>{QStringLiteral("org.example.editor")});
+        EXPECT_EQ(found->blockedApplications, QSet<QString>{QStringLiteral("org.example.terminal")});
+    }
+
+    snippet(QStringLiteral("loose"));
+    const std::optional<MonitorSnippet> loose = store.snippetForAbbreviation(QStringLiteral("loose"));
+    ASSERT_TRUE(loose);
+    EXPECT_FALSE(loose->hasFolder);
+    EXPECT_FALSE(store.snippetForAbbreviation(QStringLiteral("nothing")));
+}
+
+TEST_F(PersistenceMonitorSnippetStoreTest, excludedAreTheApplicationItselfAndTheNeverExpandList)
+{
+    HSApp::fetchOrCreate(QStringLiteral("org.example.never"), false, &context());
+    HSApp::fetchOrCreate(QStringLiteral("org.example.folderlisted"), true, &context());
+
+    EXPECT_TRUE(store.isExcluded(QString::fromLatin1(Paths::kBundleIdentifier)));
+    EXPECT_TRUE(store.isExcluded(QStringLiteral("org.example.never")));
+    EXPECT_FALSE(store.isExcluded(QStringLiteral("org.example.folderlisted")));
+    EXPECT_FALSE(store.isExcluded(QStringLiteral("org.example.other")));
+}
+
+TEST_F(PersistenceMonitorSnippetStoreTest, resolvedSnippetIsACopyWhoseCompletionCountsOneUse)
+{
+    HSSnippet *record = snippet(QStringLiteral("sig"));
+    record->setExecutesAsJavaScript(true);
+
+    std::optional<PasteControllerMonitorInserter::ResolvedSnippet> resolved = resolveStoredSnippet(record->uuid());
+    ASSERT_TRUE(resolved);
+    EXPECT_EQ(resolved->snippet.type, SnippetType::plainText);
+    EXPECT_TRUE(resolved->snippet.executesAsJavaScript);
+    resolved->text->setPlainText(QStringLiteral("Capitalised by the engine"));
+    EXPECT_EQ(record->attributedStringText()->toPlainText(), QStringLiteral("text of sig"));
+
+    EXPECT_EQ(record->useCount(), 0);
+    resolved->completion();
+    EXPECT_EQ(record->useCount(), 1);
+}
+
+TEST_F(PersistenceMonitorSnippetStoreTest, goneSnippetsResolveToNothing)
+{
+    HSSnippet *trashed = snippet(QStringLiteral("old"));
+    PersistenceController::shared().moveToTrash({trashed});
+    EXPECT_FALSE(resolveStoredSnippet(trashed->uuid()));
+    EXPECT_FALSE(resolveStoredSnippet(QStringLiteral("00000000-0000-0000-0000-000000000000")));
+
+    // Deleted while it was being typed: the completion has nothing to count.
+    HSSnippet *deleted = snippet(QStringLiteral("brief"));
+    std::optional<PasteControllerMonitorInserter::ResolvedSnippet> resolved = resolveStoredSnippet(deleted->uuid());
+    ASSERT_TRUE(resolved);
+    context().deleteObject(deleted);
+    ASSERT_TRUE(PersistenceController::shared().save());
+    resolved->completion();
+}
+
+} // namespace
