@@ -6,10 +6,10 @@
 #include "macros/MacroTextAttachment.h"
 #include "platform/ServiceRegistry.h"
 #include "shell/ApplicationActivation.h"
-#include "shell/BasicStatusMenu.h"
 #include "shell/ShellHooks.h"
 #include "shell/WindowsAndViewsManager.h"
 #include "shell/ZorvanScrivelApp.h"
+#include "shell/statusbar/StatusMenuSetup.h"
 #include "typing/AccessibilityManager.h"
 #include "typing/KeyboardMonitorStartup.h"
 #include "typing/PasteController.h"
@@ -44,6 +44,7 @@ void fillShellHooks()
         HSSnippetMacroInterpreter::shared().expandNestedSnippets(text, {}, 2, true);
     };
     hooks->macroStringOf = [](const MacroTextAttachment *chip) { return chip ? chip->macroString() : QString(); };
+    hooks->registerFolderShortcut = registerFolderShortcut;
     ServiceRegistry::install<ShellHooks>(hooks);
 }
 
@@ -83,6 +84,6 @@ void connectSubsystems(ZorvanScrivelApp &app)
     fillShellHooks();
     connectInsertionEngine(app);
     connectFillInWindow(app);
-    WindowsAndViewsManager::shared().setStatusMenuFactory(
-        [&app] { return std::make_unique<BasicStatusMenu>([&app] { app.openSettingsWindow(); }); });
+    installStatusMenuServices();
+    WindowsAndViewsManager::shared().setStatusMenuFactory([] { return makeStatusMenu(); });
 }
