@@ -18,19 +18,15 @@ QSet<QString> identifiersOf(const QList<HSApp *> &apps)
     return identifiers;
 }
 
+// The monitor's scope keeps the folder's stored codes.
 FolderExpansionScope scopeOf(ExpansionBehavior behavior)
 {
-    switch (behavior) {
-    case ExpansionBehavior::AllApplications:
-        return FolderExpansionScope::AllApplications;
-    case ExpansionBehavior::AllApplicationsWithExeption:
-        return FolderExpansionScope::AllApplicationsWithExeption;
-    case ExpansionBehavior::OnlyTheseApplications:
-        return FolderExpansionScope::OnlyTheseApplications;
-    case ExpansionBehavior::Disabled:
-        return FolderExpansionScope::Disabled;
-    }
-    return FolderExpansionScope::AllApplications;
+    static_assert(int(FolderExpansionScope::AllApplications) == int(ExpansionBehavior::AllApplications)
+                  && int(FolderExpansionScope::AllApplicationsWithExeption)
+                      == int(ExpansionBehavior::AllApplicationsWithExeption)
+                  && int(FolderExpansionScope::OnlyTheseApplications) == int(ExpansionBehavior::OnlyTheseApplications)
+                  && int(FolderExpansionScope::Disabled) == int(ExpansionBehavior::Disabled));
+    return static_cast<FolderExpansionScope>(behavior);
 }
 
 } // namespace
