@@ -63,6 +63,7 @@ TEST(SnippetMenuSearch, WholeTextIsOneTermInTheChosenScopes)
         {"body", SearchScope::text, {"Other"}},
         {"cafe", 7, {}},    // accents count
         {"café", 7, {"Café"}},
+        {"CAFÉ", 7, {"Café"}},
         // No known scope: the text is ignored and every snippet is listed.
         {"zzz", 8, {"Café", "Kind regards", "Other", "regards, kind"}},
     };
