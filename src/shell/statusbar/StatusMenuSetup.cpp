@@ -139,24 +139,42 @@ void fillShellDefaults(StatusMenuHooks &hooks)
         hooks.hollowStatusIcon = NamedImages::statusbarZorvanHollowed();
 }
 
-// The shell's status menu interface over the tray menu controller.
+// The shell's status menu interface over the tray menu controller. The
+// window manager keeps it for the life of the process; its menus and tray
+// icon go when the application is about to quit, while Qt still runs.
 class TrayStatusMenu final : public StatusMenuController
 {
 public:
     TrayStatusMenu(std::shared_ptr<StatusMenuSnippetSource> source, StatusMenuHooks hooks)
-        : m_controller(std::move(source), std::move(hooks))
+        : m_controller(std::make_unique<SnippetStatusBarMenuViewController>(std::move(source), std::move(hooks)))
     {
+        if (QCoreApplication *application = QCoreApplication::instance()) {
+            m_quitConnection = QObject::connect(application, &QCoreApplication::aboutToQuit, application,
+                                                [this] { m_controller.reset(); });
+        }
     }
+    ~TrayStatusMenu() override { QObject::disconnect(m_quitConnection); }
 
-    void setUpMenus() override { m_controller.setUpMenus(); }
+    void setUpMenus() override
+    {
+        if (m_controller)
+            m_controller->setUpMenus();
+    }
     void popUpMenu(HSCategory *folder, bool senderIsShortcut) override
     {
-        m_controller.popUpMenu(folder ? std::optional<QString>(folder->uuid()) : std::nullopt, senderIsShortcut);
+        if (m_controller)
+            m_controller->popUpMenu(folder ? std::optional<QString>(folder->uuid()) : std::nullopt, senderIsShortcut);
     }
-    void flashStatusIcon() override { m_controller.flashStatusIcon(); }
+    // Called from the insertion engine's side too: the controller hops to the GUI thread.
+    void flashStatusIcon() override
+    {
+        if (m_controller)
+            m_controller->flashStatusIcon();
+    }
 
 private:
-    SnippetStatusBarMenuViewController m_controller;
+    std::unique_ptr<SnippetStatusBarMenuViewController> m_controller;
+    QMetaObject::Connection m_quitConnection;
 };
 
 } // namespace
@@ -197,6 +215,14 @@ void installStatusMenuServices(std::shared_ptr<GlobalShortcuts> shortcuts)
                                                          [] { statusMenu()->popUpMenu(nullptr, true); });
     QObject::connect(binding.get(), &MenuShortcutBinding::registrationFailed, showShortcutProblem);
     services()->menuShortcut = std::move(binding);
+
+    // The key grabs and their X connection go while the application object
+    // still exists, not among the exit handlers.
+    static bool quitConnected = false;
+    if (QCoreApplication *application = QCoreApplication::instance(); application && !quitConnected) {
+        quitConnected = true;
+        QObject::connect(application, &QCoreApplication::aboutToQuit, application, uninstallStatusMenuServices);
+    }
 }
 
 std::unique_ptr<StatusMenuController> makeStatusMenu(StatusMenuHooks hooks)

@@ -37,5 +37,6 @@ void registerFolderShortcut(HSCategory *folder);
 StoreMenuSnippetSource *statusMenuSnippetSource();
 CategoryShortcutsManager *categoryShortcutsManager();
 MenuShortcutBinding *menuShortcutBinding();
-// Drops everything installStatusMenuServices made (tests).
+// Drops everything installStatusMenuServices made; runs by itself when the
+// application is about to quit (and in tests).
 void uninstallStatusMenuServices();
