@@ -3,6 +3,8 @@
 // and the same over a real store of 10,000 snippets through the menu's
 // source, with the store unchanged and after a change.
 #include "shell/statusbar/SnippetMenuSearch.h"
+#include "shell/statusbar/SnippetStatusBarMenuViewController.h"
+#include "shell/statusbar/StatusMenuSnippetSource.h"
 #include "shell/statusbar/StoreMenuSnippetSource.h"
 #include "store/HSCategory.h"
 #include "store/HSSnippet.h"
@@ -94,7 +96,40 @@ void storeKeystroke(benchmark::State &state, bool storeChanged)
     }
 }
 
+// A source that hands out a fixed list, as the store's does between changes.
+class ListSource : public StatusMenuSnippetSource
+{
+public:
+    explicit ListSource(QList<MenuSnippet> snippets) : m_snippets(std::move(snippets)) {}
+    QList<MenuSnippet> menuSnippets() override { return m_snippets; }
+    QList<MenuSnippet> mostPopularSnippets(int) override { return {}; }
+    std::optional<InsertableSnippet> insertableSnippet(const QString &) override { return std::nullopt; }
+    void incrementUseCount(const QString &) override {}
+    bool categoryExists(const QString &) override { return true; }
+
+private:
+    QList<MenuSnippet> m_snippets;
+};
+
+// What the user waits for at a keystroke: the search, and the menu's 25
+// entries made again with their pictures.
+void menuKeystroke(benchmark::State &state)
+{
+    StatusMenuHooks hooks;
+    hooks.isTrusted = [] { return true; };
+    SnippetStatusBarMenuViewController controller(std::make_shared<ListSource>(makeSnippets(10'000)), hooks);
+    controller.setUpMenus();
+    bool flip = false;
+    for (auto _ : state) {
+        controller.setSearchString(QString::fromLatin1(flip ? "regards" : "regard"));
+        flip = !flip;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
 } // namespace
+
+BENCHMARK(menuKeystroke)->Unit(benchmark::kMillisecond);
 
 // The menu's source over the store: a keystroke while the store is unchanged
 // (the list is kept) and right after a change (the list is made again).

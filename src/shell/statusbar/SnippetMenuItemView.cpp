@@ -32,23 +32,29 @@ QFont sizedFont(qreal pointSize, QFont::Weight weight)
     return font;
 }
 
-QFont badgeFont()
+// The fonts are made once: up to 50 pictures are drawn at each opening.
+const QFont &badgeFont()
 {
-    return sizedFont(12, QFont::DemiBold);
-}
-
-// Digits of equal width, so counts line up.
-QFont countFont()
-{
-    QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    font.setPointSizeF(12);
-    font.setWeight(QFont::Normal);
+    static const QFont font = sizedFont(12, QFont::DemiBold);
     return font;
 }
 
-QFont folderFont()
+// Digits of equal width, so counts line up.
+const QFont &countFont()
 {
-    return sizedFont(11, QFont::Normal);
+    static const QFont font = [] {
+        QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+        fixed.setPointSizeF(12);
+        fixed.setWeight(QFont::Normal);
+        return fixed;
+    }();
+    return font;
+}
+
+const QFont &folderFont()
+{
+    static const QFont font = sizedFont(11, QFont::Normal);
+    return font;
 }
 
 struct Inks {

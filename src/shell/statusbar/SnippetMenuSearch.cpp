@@ -3,6 +3,7 @@
 #include "platform/Log.h"
 
 #include <QCoreApplication>
+#include <QStringMatcher>
 
 #include <algorithm>
 
@@ -47,13 +48,15 @@ bool inBase(const MenuSnippet &snippet, const std::optional<QString> &filteredCa
     return !snippet.inTrash && (snippet.categoryID.isEmpty() || snippet.categorySourceType != publicSourceType);
 }
 
-bool matches(const MenuSnippet &snippet, const QString &term, const QList<qint64> &scopes)
+// One matcher per search: it skips ahead by the term's length instead of
+// comparing at every position, which a keystroke over 10,000 texts needs.
+bool matches(const MenuSnippet &snippet, const QStringMatcher &term, const QList<qint64> &scopes)
 {
     for (const qint64 scope : scopes) {
         const QString &field = scope == SearchScope::title          ? snippet.title
                                : scope == SearchScope::abbreviation ? snippet.abbreviation
                                                                     : snippet.plainText;
-        if (field.contains(term, Qt::CaseInsensitive))
+        if (term.indexIn(field) >= 0)
             return true;
     }
     return false;
@@ -68,12 +71,12 @@ SnippetRecord snippetRecord(const MenuSnippet &snippet)
 
 QList<SnippetGroup> searchSnippetMenu(const QList<MenuSnippet> &snippets, const SnippetMenuQuery &query)
 {
-    std::optional<QString> term;
+    std::optional<QStringMatcher> term;
     QList<qint64> scopes;
     if (query.searchString) {
         scopes = knownScopes(query.searchScopes);
         if (!scopes.isEmpty())
-            term = query.searchString->toLower();
+            term.emplace(query.searchString->toLower(), Qt::CaseInsensitive);
     }
 
     QList<const MenuSnippet *> found;

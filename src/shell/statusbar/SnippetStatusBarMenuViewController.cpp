@@ -408,11 +408,6 @@ QAction *SnippetStatusBarMenuViewController::makeSnippetEntry(const MenuSnippet 
 void SnippetStatusBarMenuViewController::addSearchResultItems()
 {
     bool first = true;
-    QHash<QString, MenuSnippet> byID;
-    if (m_source) {
-        for (const MenuSnippet &snippet : m_source->menuSnippets())
-            byID.insert(snippet.objectID, snippet);
-    }
     for (const SnippetGroup &group : allCategories()) {
         if (!first)
             tagged(m_snippetsMenu->addSeparator(), resultEntryTag);
@@ -424,7 +419,8 @@ void SnippetStatusBarMenuViewController::addSearchResultItems()
         header->setFont(font);
         header->setEnabled(false);
         for (const SnippetRecord &record : group.snippets) {
-            MenuSnippet snippet = byID.value(record.objectID);
+            // A result shows what its record holds; no use count, no folder.
+            MenuSnippet snippet;
             snippet.title = record.title;
             snippet.type = record.type;
             snippet.abbreviation = record.abbreviation;
