@@ -27,7 +27,7 @@ QString MenubarTip::title()
 
 QString MenubarTip::message()
 {
-    return tr("Use this icon in the system tray to search for snippets and open the snippet editor.");
+    return tr("Use this menu to search for snippets and access the snippet editor.");
 }
 
 bool MenubarTip::isInvalidated()
