@@ -73,8 +73,9 @@ public:
     void performPaste();
     // The fill-in window's copy buttons, after they put the text on the clipboard.
     void finishCopyOnly();
-    // The fill-in window was closed without a result: the insertion ends,
-    // a queued delimiter key is dropped.
+    // The fill-in window was closed without a result (or the insertion is
+    // stopped): it ends at once, a queued delimiter key is dropped, and a
+    // clipboard that typing had emptied comes back.
     void cancelInsertion();
 
     // Shared with the keyboard monitor (thread-safe).

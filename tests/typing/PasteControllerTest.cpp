@@ -5,6 +5,7 @@
 #include "platform/richtext/RichText.h"
 
 #include <QElapsedTimer>
+#include <QTest>
 #include <QTextCursor>
 #include <QTextDocument>
 
@@ -253,6 +254,25 @@ TEST_F(InsertionTest, cancelledFillInDropsItsDelimiter)
     ASSERT_TRUE(insert(QStringLiteral("next")));
     EXPECT_EQ(events, (QStringList{QStringLiteral("paste:next")}));
     EXPECT_EQ(completions, 1);
+}
+
+TEST_F(InsertionTest, anInsertionStoppedAfterTypingStartedGivesTheClipboardBack)
+{
+    SettingsController::shared().setPasteBetweenSnippetPartsDelay(0.2);
+    PasteController &controller = PasteController::shared();
+    QSignalSpy ended(&controller, &PasteController::insertionEnded);
+    controller.paste(QStringLiteral("A%specialKey:value=tab:specialKey%B"), {}, std::nullopt, [this] { ++completions; });
+    ASSERT_TRUE(waitUntil([this] { return events.contains(QStringLiteral("paste:A")); }));
+    controller.cancelInsertion();
+
+    EXPECT_EQ(ended.count(), 1);
+    EXPECT_FALSE(controller.isPerformingAPaste());
+    EXPECT_FALSE(keys->holding);
+    EXPECT_EQ(pasteboard->plainText(), QStringLiteral("user clip"));
+    EXPECT_TRUE(pasteboard->hasType("image/png"));
+    QTest::qWait(500); // nothing of the stopped insertion follows
+    EXPECT_EQ(events, QStringList{QStringLiteral("paste:A")});
+    EXPECT_EQ(completions, 0);
 }
 
 TEST_F(InsertionTest, copyOnlyLeavesTheSnippetOnTheClipboardWithANotice)

@@ -3,6 +3,7 @@
 #include "platform/Paths.h"
 #include "platform/x11/X11Display.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QDirIterator>
@@ -41,6 +42,34 @@ const QStringList &knownTerminalClasses()
 X11FrontmostApplication::X11FrontmostApplication()
     : m_display(X11Display::open("fRntW1n"))
 {
+    watchActiveWindow();
+}
+
+void X11FrontmostApplication::watchActiveWindow()
+{
+    if (!m_display || !QCoreApplication::instance())
+        return;
+    XSelectInput(m_display, DefaultRootWindow(m_display), PropertyChangeMask);
+    XFlush(m_display);
+    m_displayEvents = std::make_unique<QSocketNotifier>(ConnectionNumber(m_display), QSocketNotifier::Read);
+    QObject::connect(m_displayEvents.get(), &QSocketNotifier::activated, m_displayEvents.get(), [this] { onDisplayEvents(); });
+}
+
+void X11FrontmostApplication::onDisplayEvents()
+{
+    bool activeWindowChanged = false;
+    {
+        QMutexLocker lock(&m_mutex);
+        const Atom activeWindow = XInternAtom(m_display, "_NET_ACTIVE_WINDOW", False);
+        while (XPending(m_display) > 0) {
+            XEvent event;
+            XNextEvent(m_display, &event);
+            if (event.type == PropertyNotify && event.xproperty.atom == activeWindow)
+                activeWindowChanged = true;
+        }
+    }
+    if (activeWindowChanged)
+        activeApplication();
 }
 
 X11FrontmostApplication::~X11FrontmostApplication()

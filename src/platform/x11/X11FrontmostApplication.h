@@ -3,12 +3,15 @@
 #include "platform/FrontmostApplication.h"
 
 #include <map>
+#include <memory>
 #include <QMutex>
+#include <QSocketNotifier>
 
 struct _XDisplay;
 
 // The active window from _NET_ACTIVE_WINDOW, its application from WM_CLASS,
-// _NET_WM_PID and the desktop entries, on a private connection.
+// _NET_WM_PID and the desktop entries, on a private connection. Made on a
+// thread with an event loop (the GUI thread), it follows activations.
 class X11FrontmostApplication : public FrontmostApplication
 {
 public:
@@ -26,6 +29,10 @@ private:
         QString id;
         bool isTerminal = false;
     };
+    // Follows _NET_ACTIVE_WINDOW, so the last foreign application is known
+    // even when the user went to one of our windows without typing.
+    void watchActiveWindow();
+    void onDisplayEvents();
     quint64 activeWindowLocked();
     std::optional<RunningApplication> describeLocked(quint64 window);
     QString stringPropertyLocked(quint64 window, const char *name);
@@ -34,6 +41,7 @@ private:
 
     QMutex m_mutex;
     _XDisplay *m_display = nullptr;
+    std::unique_ptr<QSocketNotifier> m_displayEvents;
     std::optional<RunningApplication> m_lastForeign;
     bool m_desktopEntriesLoaded = false;
     std::map<QString, DesktopEntry> m_desktopEntriesById;
