@@ -1,4 +1,4 @@
-// The keyboard monitor's work per key, with 20,000 snippets and within-word
+// The keyboard monitor's work per key, with 10,000 and 20,000 snippets and within-word
 // expansion on (up to 30 lookups for one key). The store here answers from a
 // hash of folded abbreviations, as the real store does, so the figures are
 // the monitor's own cost plus one hash lookup per tried text.
@@ -60,18 +60,22 @@ RunningApplication editor()
     return application;
 }
 
-void setUp(AbbreviationTriggerType trigger)
+void setUp(AbbreviationTriggerType trigger, int snippetCount)
 {
     static bool installed = false;
     if (!installed) {
         ServiceRegistry::install<EventTap>(std::make_shared<FakeEventTap>());
         ServiceRegistry::install<KeyboardLayout>(std::make_shared<FakeKeyboardLayout>());
-        ServiceRegistry::install<MonitorSnippetStore>(std::make_shared<HashedSnippetStore>(20000));
         ServiceRegistry::install<MonitorInserter>(std::make_shared<NullInserter>());
         auto frontmost = std::make_shared<FakeFrontmostApplication>();
         frontmost->active = editor();
         ServiceRegistry::install<FrontmostApplication>(frontmost);
         installed = true;
+    }
+    static int storedCount = 0;
+    if (storedCount != snippetCount) {
+        ServiceRegistry::install<MonitorSnippetStore>(std::make_shared<HashedSnippetStore>(snippetCount));
+        storedCount = snippetCount;
     }
     SettingsController &settings = SettingsController::shared();
     settings.setAbbreviationsEnabled(true);
@@ -82,17 +86,19 @@ void setUp(AbbreviationTriggerType trigger)
     AbbreviationsMonitor::shared().updateMonitoring();
 }
 
-// A letter in delimiter mode: no lookup, the buffer grows.
-void letterKey(benchmark::State &state)
+// Letters typed in words of `wordLength` characters, a Space after each word
+// (outside the timing). In delimiter mode a letter looks nothing up; in
+// last-symbol mode every letter looks the word and its suffixes up.
+void typeLetters(benchmark::State &state, AbbreviationTriggerType trigger, int wordLength)
 {
-    setUp(AbbreviationTriggerType::delimiterKey);
+    setUp(trigger, static_cast<int>(state.range(0)));
     AbbreviationsMonitor &monitor = AbbreviationsMonitor::shared();
     const KeyEvent letter = FakeKeys::character(QLatin1Char('q'));
     const KeyEvent space = FakeKeys::special(FakeKeys::kSpace);
     int typed = 0;
     for (auto _ : state) {
         benchmark::DoNotOptimize(monitor.handleKeyEvent(letter));
-        if (++typed == 20) {
+        if (++typed == wordLength) {
             state.PauseTiming();
             monitor.handleKeyEvent(space);
             typed = 0;
@@ -100,13 +106,18 @@ void letterKey(benchmark::State &state)
         }
     }
 }
-BENCHMARK(letterKey);
+
+void letterKey(benchmark::State &state)
+{
+    typeLetters(state, AbbreviationTriggerType::delimiterKey, 20);
+}
+BENCHMARK(letterKey)->Arg(10000)->Arg(20000);
 
 // A delimiter after a 40-character word that matches nothing: the whole word
 // and its 29 suffixes are looked up.
 void delimiterAfterLongWord(benchmark::State &state)
 {
-    setUp(AbbreviationTriggerType::delimiterKey);
+    setUp(AbbreviationTriggerType::delimiterKey, static_cast<int>(state.range(0)));
     AbbreviationsMonitor &monitor = AbbreviationsMonitor::shared();
     const QList<KeyEvent> word = FakeKeys::text(QString(40, QLatin1Char('q')));
     const KeyEvent space = FakeKeys::special(FakeKeys::kSpace);
@@ -118,27 +129,14 @@ void delimiterAfterLongWord(benchmark::State &state)
         benchmark::DoNotOptimize(monitor.handleKeyEvent(space));
     }
 }
-BENCHMARK(delimiterAfterLongWord);
+BENCHMARK(delimiterAfterLongWord)->Arg(10000)->Arg(20000);
 
 // Last-symbol mode: every letter of a long word looks its suffixes up.
 void lastSymbolLetterInLongWord(benchmark::State &state)
 {
-    setUp(AbbreviationTriggerType::lastSymbol);
-    AbbreviationsMonitor &monitor = AbbreviationsMonitor::shared();
-    const KeyEvent letter = FakeKeys::character(QLatin1Char('q'));
-    const KeyEvent space = FakeKeys::special(FakeKeys::kSpace);
-    int typed = 0;
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(monitor.handleKeyEvent(letter));
-        if (++typed == 40) {
-            state.PauseTiming();
-            monitor.handleKeyEvent(space);
-            typed = 0;
-            state.ResumeTiming();
-        }
-    }
+    typeLetters(state, AbbreviationTriggerType::lastSymbol, 40);
 }
-BENCHMARK(lastSymbolLetterInLongWord);
+BENCHMARK(lastSymbolLetterInLongWord)->Arg(10000)->Arg(20000);
 
 } // namespace
 

@@ -1,24 +1,23 @@
 #pragma once
 
+#include "platform/VirtualKeyCodes.h"
+
 #include <QList>
 #include <QtGlobal>
 
 #include <optional>
 #include <span>
 
-// The one table between the system's own key codes and modifier bits
-// (platform/VirtualKeyCodes.h) and X11: the keysym that a key produces on a
-// US layout, and the key's X key code on a standard evdev (pc105) keyboard as
-// a fallback where the current keymap has no key for that keysym.
+// Lookups in the one key table (VirtualKey::keyTable in
+// platform/VirtualKeyCodes.h) between the system's own key codes and modifier
+// bits and X11: the keysym that a key produces on a US layout, and the key's
+// X key code on a standard evdev (pc105) keyboard as a fallback where the
+// current keymap has no key for that keysym.
 // Modifier mapping: Command → Ctrl, Option → Alt, Control → Super, Shift → Shift.
 // Used by key synthesis, the keyboard monitor and the global shortcuts.
 namespace KeyCodeTable {
 
-struct Entry {
-    quint16 virtualKeyCode;
-    quint8 x11KeyCode; // evdev position
-    quint32 keysym;    // unshifted, US layout
-};
+using Entry = VirtualKey::KeyEntry;
 
 std::span<const Entry> entries();
 
