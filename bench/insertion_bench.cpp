@@ -69,6 +69,7 @@ public:
     }
     bool replayKey(const KeyEvent &key) override { return m_inner.replayKey(key); }
     bool setHoldingUserKeys(bool hold) override { return m_inner.setHoldingUserKeys(hold); }
+    QList<KeyEvent> takeHeldKeys() override { return m_inner.takeHeldKeys(); }
 
     QElapsedTimer pasteSent;
 

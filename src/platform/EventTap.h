@@ -20,6 +20,9 @@ struct KeyEvent {
     quint64 modifierFlags = 0;
     quint32 nativeKeyCode = 0;
     quint32 nativeModifiers = 0;
+    // The X server's time of the press in ms; with the native key code it
+    // names one press. 0 when unknown.
+    quint32 timestamp = 0;
     // The text the key produced in the focused window, dead-key sequences
     // composed; empty for a dead key and for keys without text.
     QString characters;

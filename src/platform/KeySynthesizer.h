@@ -2,6 +2,7 @@
 
 #include "platform/EventTap.h"
 
+#include <QList>
 #include <QtGlobal>
 
 // Posts synthesized key presses to the focused window. A press is one key
@@ -31,4 +32,11 @@ public:
     // the synthesizer's own presses go out all the same. Answers whether the
     // keys are held: another client's grab can prevent it.
     virtual bool setHoldingUserKeys(bool hold) = 0;
+
+    // The user's key presses kept from the focused window since the last
+    // call, in the order typed, each with its native key code, modifiers and
+    // time stamp (modifier keys themselves left out). What was kept, not what
+    // the monitor saw: a key the monitor sees late or one that slipped
+    // through before the hold began is told apart by this list.
+    virtual QList<KeyEvent> takeHeldKeys() = 0;
 };

@@ -158,6 +158,7 @@ void AbbreviationsMonitor::tapCreationFailed(const QString &reason)
         storeSharedSettingOff("BeginNewScentencesWithUppercase");
     } else {
         Log::error("rfkKFKF", reason);
+        AccessibilityManager::shared().noticeKeyboardFeaturesUnavailable(reason);
         Q_EMIT monitoringUnavailable(reason);
     }
 }

@@ -45,11 +45,12 @@ class MonitorInserter
 public:
     virtual ~MonitorInserter() = default;
 
-    // While an insertion types, appends the user's key to the keys replayed
-    // after it (the engine keeps such keys from the target window) and
-    // answers true; answers false when no insertion types. One atomic step.
+    // Whether the user's key must be left to the engine's replay: an
+    // insertion types (the engine keeps such keys from the target window),
+    // or the key was held and replayed already. One atomic step.
     virtual bool holdBackIfPerformingAPaste(const KeyEvent &event) = 0;
-    // Queues a key to follow the snippet (the delimiter that triggered it).
+    // Queues a key to follow the snippet of the next `paste` (the delimiter
+    // that triggered it).
     virtual void appendMissedEvent(const KeyEvent &event) = 0;
 
     // Starts inserting the snippet in place of the typed abbreviation and

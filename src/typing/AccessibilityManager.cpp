@@ -1,7 +1,9 @@
 #include "typing/AccessibilityManager.h"
 
 #include "platform/AccessibilityPermission.h"
+#include "platform/Log.h"
 #include "platform/ServiceRegistry.h"
+#include "platform/UserNotifications.h"
 #include "store/SettingsController.h"
 
 #include <QApplication>
@@ -64,6 +66,9 @@ bool AccessibilityManager::checkTrusted(bool showAlert)
     if (!status.trusted) {
         m_missing = status.missing;
         SettingsController &settings = SettingsController::shared();
+        const bool featuresWereOn = settings.abbreviationsEnabled() || settings.autoPasteEnabled()
+                                    || settings.correctDoubleUppercaseLettersEnabled()
+                                    || settings.beginNewSentencesWithUppercase();
         // The monitor stops itself on this write; the corrections follow.
         settings.setAbbreviationsEnabled(false);
         settings.setCorrectDoubleUppercaseLettersEnabled(false);
@@ -71,6 +76,8 @@ bool AccessibilityManager::checkTrusted(bool showAlert)
         settings.setAutoPasteEnabled(false);
         if (showAlert)
             this->showAlert();
+        else if (featuresWereOn)
+            noticeKeyboardFeaturesUnavailable(alertInformativeText());
         status = permission ? permission->check() : AccessibilityPermission::Result{};
     }
     return status.trusted;
@@ -84,6 +91,21 @@ void AccessibilityManager::showAlert()
         m_alertPresenter(message, informative);
     else if (qobject_cast<QApplication *>(QCoreApplication::instance()))
         presentModalAlert(message, informative);
+}
+
+void AccessibilityManager::noticeKeyboardFeaturesUnavailable(const QString &reason)
+{
+    Log::warning("kbdUnav", reason);
+    if (m_unavailableNoticeShown)
+        return;
+    m_unavailableNoticeShown = true;
+    UserNotifications *notifications = ServiceRegistry::get<UserNotifications>();
+    if (!notifications)
+        return;
+    UserNotifications::Notification notice;
+    notice.title = QCoreApplication::translate("AccessibilityManager", "Abbreviations are off");
+    notice.body = reason;
+    notifications->post(notice, [](const QString &) {}, [](const QString &error) { Log::warning("kbdUnav", error); });
 }
 
 QString AccessibilityManager::alertMessageText() const

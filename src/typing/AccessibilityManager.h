@@ -23,6 +23,12 @@ public:
     bool checkTrusted(bool showAlert);
     void showAlert();
 
+    // Tells the user, through a desktop notification and at most once per
+    // launch, that typed abbreviations and the corrections are off and why.
+    // For the cases no alert explains: the check at launch, and a keyboard
+    // watcher that could not start although the check passed.
+    void noticeKeyboardFeaturesUnavailable(const QString &reason);
+
     QString alertMessageText() const;
     QString alertInformativeText() const;
     static QString helpPageUrl();
@@ -35,5 +41,6 @@ private:
     AccessibilityManager() = default;
 
     QStringList m_missing;
+    bool m_unavailableNoticeShown = false;
     AlertPresenter m_alertPresenter;
 };

@@ -120,6 +120,10 @@ void PasteController::paste(const QTextDocument &text, const InsertedSnippet &sn
     request.abbreviation = abbreviation;
     request.completion = std::move(completion);
     request.swallowedCharactersInTarget = swallowedCharactersInTarget;
+    {
+        QMutexLocker lock(&m_sharedMutex);
+        request.queuedKeys.swap(m_keysForNextInsertion);
+    }
     enqueue(std::move(request));
 }
 
@@ -153,6 +157,11 @@ void PasteController::startNext()
     m_current = std::make_unique<Request>(std::move(m_waiting.front()));
     m_waiting.pop_front();
     m_typingStarted = false;
+    {
+        // A key queued to follow this snippet is replayed by this insertion only.
+        QMutexLocker lock(&m_sharedMutex);
+        m_missedEvents = std::move(m_current->queuedKeys);
+    }
 
     if (m_current->kind == Request::Kind::correction) {
         runCorrection();
@@ -274,6 +283,7 @@ void PasteController::preparePaste()
     }
     if (KeySynthesizer *synthesizer = keySynthesizer())
         synthesizer->setHoldingUserKeys(false);
+    collectHeldKeys();
     if (m_hooks.showFillInWindow) {
         m_hooks.showFillInWindow(*m_snippetText, request.snippet);
         return;
@@ -409,7 +419,7 @@ void PasteController::afterPartWritten()
         int count = TextMeasure::characterCount(*abbreviation);
         if (settings.abbreviationsTriggerType() == AbbreviationTriggerType::lastSymbol)
             --count;
-        count += m_current->swallowedCharactersInTarget;
+        count += m_current->swallowedCharactersInTarget + queueKeysThatReachedTheTarget();
         pressDelete(count);
     }
     after(delayBetweenParts(), &PasteController::pressPaste);
@@ -469,31 +479,90 @@ bool PasteController::isPerformingAPaste() const
     return m_isPerformingAPaste;
 }
 
+namespace {
+
+// The same press: the key's native code and the server's time stamp.
+bool takeSamePress(QList<KeyEvent> &keys, const KeyEvent &key)
+{
+    for (auto it = keys.begin(); it != keys.end(); ++it) {
+        if (it->nativeKeyCode == key.nativeKeyCode && it->timestamp == key.timestamp && it->keyCode == key.keyCode) {
+            keys.erase(it);
+            return true;
+        }
+    }
+    return false;
+}
+
+// Enough for every key a fast typist gets in before the monitor catches up.
+constexpr qsizetype kReplayedKeysKept = 64;
+
+} // namespace
+
 bool PasteController::holdBackIfPerformingAPaste(const KeyEvent &key)
 {
     QMutexLocker lock(&m_sharedMutex);
-    if (!m_isPerformingAPaste)
-        return false;
-    m_missedEvents.append(key);
-    return true;
+    if (m_isPerformingAPaste) {
+        m_seenWhileHolding.append(key);
+        return true;
+    }
+    return takeSamePress(m_replayedHeldKeys, key);
 }
 
 void PasteController::appendMissedEvent(const KeyEvent &key)
 {
     QMutexLocker lock(&m_sharedMutex);
-    m_missedEvents.append(key);
+    m_keysForNextInsertion.append(key);
 }
 
 QList<KeyEvent> PasteController::missedEvents() const
 {
     QMutexLocker lock(&m_sharedMutex);
-    return m_missedEvents;
+    return m_missedEvents + m_keysForNextInsertion;
 }
 
 void PasteController::clearMissedEvents()
 {
+    {
+        QMutexLocker lock(&m_sharedMutex);
+        m_missedEvents.clear();
+        m_keysForNextInsertion.clear();
+        m_seenWhileHolding.clear();
+    }
+    collectHeldKeys();
+    m_heldKeys.clear();
+}
+
+void PasteController::discardQueuedKeys()
+{
     QMutexLocker lock(&m_sharedMutex);
-    m_missedEvents.clear();
+    m_keysForNextInsertion.clear();
+}
+
+void PasteController::collectHeldKeys()
+{
+    if (KeySynthesizer *synthesizer = keySynthesizer())
+        m_heldKeys += synthesizer->takeHeldKeys();
+}
+
+int PasteController::queueKeysThatReachedTheTarget()
+{
+    collectHeldKeys();
+    QList<KeyEvent> seen;
+    {
+        QMutexLocker lock(&m_sharedMutex);
+        seen = m_seenWhileHolding;
+    }
+    QList<KeyEvent> held = m_heldKeys;
+    int characters = 0;
+    for (const KeyEvent &key : std::as_const(seen)) {
+        if (takeSamePress(held, key) || key.isSpecialKey || key.characters.isEmpty())
+            continue;
+        // Typed after the trigger, in the target before the hold began.
+        characters += TextMeasure::characterCount(key.characters);
+        QMutexLocker lock(&m_sharedMutex);
+        m_missedEvents.append(key);
+    }
+    return characters;
 }
 
 void PasteController::setPerformingAPaste(bool performing)
@@ -534,11 +603,22 @@ void PasteController::finishOrReplayMissedEvents()
 
 void PasteController::replayMissedEvents()
 {
+    collectHeldKeys();
     QList<KeyEvent> events;
     {
         QMutexLocker lock(&m_sharedMutex);
         events.swap(m_missedEvents);
+        // Held keys the monitor hasn't seen yet: it must leave them alone when it does.
+        QList<KeyEvent> unseen = m_heldKeys;
+        for (const KeyEvent &key : std::as_const(m_seenWhileHolding))
+            takeSamePress(unseen, key);
+        m_seenWhileHolding.clear();
+        m_replayedHeldKeys += unseen;
+        if (m_replayedHeldKeys.size() > kReplayedKeysKept)
+            m_replayedHeldKeys.remove(0, m_replayedHeldKeys.size() - kReplayedKeysKept);
     }
+    events += m_heldKeys;
+    m_heldKeys.clear();
     KeySynthesizer *synthesizer = keySynthesizer();
     if (!synthesizer)
         return;

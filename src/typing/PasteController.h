@@ -41,9 +41,12 @@ struct InsertedSnippet {
 //
 // The keyboard monitor shares `isPerformingAPaste` and `missedEvents`: while
 // an insertion types, the user's keys are held back (the synthesizer keeps
-// them from the target window) and the monitor appends them with
-// `holdBackIfPerformingAPaste`; they are replayed in order when the
-// insertion ends, or after the 2 s watchdog at the latest.
+// them from the target window, and tells which it kept) and the monitor
+// leaves them alone (`holdBackIfPerformingAPaste`); they are replayed in
+// order after the queued delimiter when the insertion ends, or after the 2 s
+// watchdog at the latest. Keys typed after the trigger that reached the
+// target before the hold began are deleted with the abbreviation and
+// replayed too, so no key is lost or lands before the snippet.
 class PasteController : public QObject
 {
     Q_OBJECT
@@ -80,13 +83,18 @@ public:
 
     // Shared with the keyboard monitor (thread-safe).
     bool isPerformingAPaste() const;
-    // Appends the key when an insertion is typing; answers whether it did
-    // (the monitor then leaves the key to the replay).
+    // Answers whether the monitor must leave the user's key to the replay:
+    // an insertion is typing, or the key was held and has been replayed
+    // already (the monitor saw it late).
     bool holdBackIfPerformingAPaste(const KeyEvent &key);
-    // Queues a key to follow the snippet (the delimiter).
+    // Queues a key to follow the snippet of the next `paste` (the delimiter
+    // that triggered it), also while another insertion still runs.
     void appendMissedEvent(const KeyEvent &key);
     QList<KeyEvent> missedEvents() const;
+    // Drops every key waiting for a replay, held ones included.
     void clearMissedEvents();
+    // Drops the keys queued for the next `paste` (its snippet went away).
+    void discardQueuedKeys();
 
     // A text correction: deletes `oldText` (and the key that ended it) and
     // pastes `newText` in its place, then gives the clipboard back.
@@ -146,6 +154,7 @@ private:
     void nextStep();
     void finishPaste();
     void runCorrection();
+    void typeCorrection();
     void finishCorrection();
     void selectionCaptured();
     void returnFocusThen(std::function<void()> next);
@@ -162,6 +171,8 @@ private:
     void armWatchdog();
     void finishOrReplayMissedEvents();
     void replayMissedEvents();
+    void collectHeldKeys();
+    int queueKeysThatReachedTheTarget();
 
     // Pasteboard.
     PasteboardContent snapshotPasteboardItems();
@@ -193,6 +204,13 @@ private:
     mutable QMutex m_sharedMutex;
     bool m_isPerformingAPaste = false;
     QList<KeyEvent> m_missedEvents;
+    QList<KeyEvent> m_keysForNextInsertion;
+    // The user's keys the monitor saw while the insertion typed.
+    QList<KeyEvent> m_seenWhileHolding;
+    // Held keys already replayed, for the monitor that sees them late.
+    QList<KeyEvent> m_replayedHeldKeys;
+    // What the synthesizer kept from the target window, in order (GUI thread).
+    QList<KeyEvent> m_heldKeys;
     QTimer m_pasteResetTimer;
 
     std::shared_ptr<InsertionMacroEngine> m_macroEngine;

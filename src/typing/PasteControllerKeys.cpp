@@ -32,6 +32,8 @@ std::optional<quint16> namedKeyCode(const QString &action)
     return *found;
 }
 
+constexpr double kCorrectionDelay = 0.02;
+
 bool isContentAction(const QString &action)
 {
     return action == QLatin1String("clipboard") || action == QLatin1String("clipboardText")
@@ -142,13 +144,20 @@ void PasteController::runCorrection()
     m_clipboardPasteboardItems = snapshotPasteboardItems();
     m_typingStarted = true;
     setPerformingAPaste(true);
+    // Keys typed after the corrected one that reached the target before the
+    // hold began are seen by the monitor a moment later.
+    after(kCorrectionDelay, &PasteController::typeCorrection);
+}
+
+void PasteController::typeCorrection()
+{
     PasteboardContent content{{QString::fromLatin1(PasteboardType::plainTextUtf8), m_current->correctionNew.toUtf8()},
                               {QString::fromLatin1(PasteboardType::plainText), m_current->correctionNew.toUtf8()},
                               {QString::fromLatin1(PasteboardType::transient), QByteArray()},
                               {QString::fromLatin1(PasteboardType::passwordManagerHint), QByteArrayLiteral("secret")}};
     writeToPasteboard(content);
     // The typed word and the key that ended it.
-    pressDelete(TextMeasure::characterCount(m_current->correctionOld) + 1);
+    pressDelete(TextMeasure::characterCount(m_current->correctionOld) + 1 + queueKeysThatReachedTheTarget());
     pressPasteKey();
     afterPasteFetched(0, &PasteController::finishCorrection);
 }

@@ -26,7 +26,7 @@ void PasteControllerMonitorInserter::paste(const MonitorSnippet &snippet, const 
     std::optional<ResolvedSnippet> resolved = m_resolver ? m_resolver(snippet.identifier) : std::nullopt;
     if (!resolved || !resolved->text) {
         Log::warning("m0nR3s0", QStringLiteral("The snippet to insert is gone."));
-        PasteController::shared().clearMissedEvents();
+        PasteController::shared().discardQueuedKeys();
         return;
     }
     if (capitalizeFirst)

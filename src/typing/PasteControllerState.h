@@ -16,6 +16,8 @@ struct PasteController::Request {
     std::optional<QString> abbreviation;
     Completion completion;
     int swallowedCharactersInTarget = 0;
+    // Keys to type after the snippet (the delimiter that triggered it).
+    QList<KeyEvent> queuedKeys;
     // A text correction: what was typed and what replaces it.
     QString correctionOld;
     QString correctionNew;

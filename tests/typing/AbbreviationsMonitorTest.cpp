@@ -7,6 +7,7 @@
 #include "platform/fake/FakeEventTap.h"
 #include "platform/fake/FakeFrontmostApplication.h"
 #include "platform/fake/FakeKeyboardLayout.h"
+#include "platform/fake/FakeUserNotifications.h"
 #include "store/LagacySettingsController.h"
 #include "store/SettingsController.h"
 #include "store/SettingsEnums.h"
@@ -30,6 +31,7 @@ public:
         ServiceRegistry::install<KeyboardLayout>(layout);
         ServiceRegistry::install<MonitorSnippetStore>(store);
         ServiceRegistry::install<FrontmostApplication>(frontmost);
+        ServiceRegistry::install<UserNotifications>(notifications);
         AccessibilityManager::resetForTesting();
         AccessibilityManager::shared().setAlertPresenter([this](const QString &, const QString &) { ++alerts; });
         ServiceRegistry::install<MonitorInserter>(inserter);
@@ -61,6 +63,7 @@ public:
     std::shared_ptr<FakeKeyboardLayout> layout = std::make_shared<FakeKeyboardLayout>();
     std::shared_ptr<FakeMonitorStore> store = std::make_shared<FakeMonitorStore>();
     std::shared_ptr<FakeFrontmostApplication> frontmost = std::make_shared<FakeFrontmostApplication>();
+    std::shared_ptr<FakeUserNotifications> notifications = std::make_shared<FakeUserNotifications>();
     int alerts = 0;
     std::shared_ptr<RecordingInserter> inserter = std::make_shared<RecordingInserter>();
 };
@@ -433,6 +436,12 @@ TEST_F(AbbreviationsMonitorTest, ATapFailureWhileTrustedKeepsTheSettingsAndSaysW
     EXPECT_EQ(alerts, 0);
     ASSERT_EQ(unavailable.size(), 1);
     EXPECT_EQ(unavailable.at(0).at(0).toString(), QStringLiteral("broken"));
+    // The user hears why once per launch, not at every retry.
+    ASSERT_EQ(notifications->posted.size(), 1);
+    EXPECT_EQ(notifications->posted.first().body, QStringLiteral("broken"));
+    monitor().updateMonitoring();
+    EXPECT_EQ(unavailable.size(), 2);
+    EXPECT_EQ(notifications->posted.size(), 1);
 }
 
 TEST_F(AbbreviationsMonitorTest, TheApplicationTheTapSawWins)

@@ -2,6 +2,7 @@
 
 #include "platform/ServiceRegistry.h"
 #include "platform/fake/FakeAccessibilityPermission.h"
+#include "platform/fake/FakeUserNotifications.h"
 #include "store/SettingsController.h"
 #include "typing/AccessibilityManager.h"
 
@@ -17,6 +18,7 @@ protected:
         IsolatedTest::SetUp();
         AccessibilityManager::resetForTesting();
         ServiceRegistry::install<AccessibilityPermission>(permission);
+        ServiceRegistry::install<UserNotifications>(notifications);
         AccessibilityManager::shared().setAlertPresenter([this](const QString &message, const QString &informative) {
             alerts.append(message + QLatin1Char('|') + informative);
         });
@@ -34,6 +36,7 @@ protected:
     }
 
     std::shared_ptr<FakeAccessibilityPermission> permission = std::make_shared<FakeAccessibilityPermission>();
+    std::shared_ptr<FakeUserNotifications> notifications = std::make_shared<FakeUserNotifications>();
     QStringList alerts;
 };
 
@@ -45,6 +48,7 @@ TEST_F(AccessibilityManagerTest, trustedChangesNothing)
     EXPECT_TRUE(settings.autoPasteEnabled());
     EXPECT_TRUE(settings.correctDoubleUppercaseLettersEnabled());
     EXPECT_TRUE(alerts.isEmpty());
+    EXPECT_TRUE(notifications->posted.isEmpty());
 }
 
 TEST_F(AccessibilityManagerTest, notTrustedSwitchesTheKeyboardFeaturesOffAndAlertsOnlyWhenAsked)
@@ -57,10 +61,29 @@ TEST_F(AccessibilityManagerTest, notTrustedSwitchesTheKeyboardFeaturesOffAndAler
     EXPECT_FALSE(settings.correctDoubleUppercaseLettersEnabled());
     EXPECT_FALSE(settings.beginNewSentencesWithUppercase());
     EXPECT_TRUE(alerts.isEmpty());
+    // Without the alert a notification says why, once.
+    ASSERT_EQ(notifications->posted.size(), 1);
+    EXPECT_EQ(notifications->posted.first().title, QStringLiteral("Abbreviations are off"));
+    EXPECT_TRUE(notifications->posted.first().body.contains(QStringLiteral("RECORD extension")));
 
     EXPECT_FALSE(AccessibilityManager::shared().checkTrusted(true));
     ASSERT_EQ(alerts.size(), 1);
     EXPECT_TRUE(alerts.first().contains(QStringLiteral("RECORD extension")));
+    settings.setAbbreviationsEnabled(true);
+    EXPECT_FALSE(AccessibilityManager::shared().checkTrusted(false));
+    EXPECT_EQ(notifications->posted.size(), 1);
+}
+
+TEST_F(AccessibilityManagerTest, nothingToSwitchOffNeedsNoNotice)
+{
+    SettingsController &settings = SettingsController::shared();
+    settings.setAbbreviationsEnabled(false);
+    settings.setAutoPasteEnabled(false);
+    settings.setCorrectDoubleUppercaseLettersEnabled(false);
+    settings.setBeginNewSentencesWithUppercase(false);
+    permission->status = {false, {}};
+    EXPECT_FALSE(AccessibilityManager::shared().checkTrusted(false));
+    EXPECT_TRUE(notifications->posted.isEmpty());
 }
 
 TEST_F(AccessibilityManagerTest, switchingAutoPasteOnWithoutPermissionAlertsOnceAndLeavesItOff)

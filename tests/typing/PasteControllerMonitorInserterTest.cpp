@@ -1,4 +1,4 @@
-#include "typing/InsertionFixture.h"
+#include "support/InsertionFixture.h"
 
 #include "typing/PasteControllerMonitorInserter.h"
 

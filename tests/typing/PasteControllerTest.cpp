@@ -1,4 +1,4 @@
-#include "typing/InsertionFixture.h"
+#include "support/InsertionFixture.h"
 
 #include <gmock/gmock.h>
 
@@ -170,11 +170,51 @@ TEST_F(InsertionTest, keysTypedDuringTheInsertionAreHeldAndReplayedAfterTheSnipp
     EXPECT_TRUE(keys->holding);
     KeyEvent typed;
     typed.keyCode = VirtualKey::ansiA;
-    EXPECT_TRUE(controller.holdBackIfPerformingAPaste(typed));
+    typed.characters = QStringLiteral("a");
+    EXPECT_TRUE(userTypes(typed));
     ASSERT_TRUE(ended.wait(5000));
     EXPECT_EQ(events, (QStringList{kBs, kBs, kBs, QStringLiteral("paste:Thanks"), QStringLiteral("replay:49"),
                                    QStringLiteral("replay:0")}));
     EXPECT_FALSE(keys->holding);
+    EXPECT_FALSE(userTypes(typed));
+}
+
+TEST_F(InsertionTest, aKeyThatReachedTheTargetBeforeTheHoldIsDeletedAndFollowsTheSnippet)
+{
+    PasteController &controller = PasteController::shared();
+    QSignalSpy ended(&controller, &PasteController::insertionEnded);
+    KeyEvent delimiter;
+    delimiter.keyCode = VirtualKey::space;
+    controller.appendMissedEvent(delimiter);
+    controller.paste(QStringLiteral("Thanks"), {}, QStringLiteral("thx"));
+    // Typed right after the delimiter: in the target already when the monitor sees it.
+    KeyEvent slipped;
+    slipped.keyCode = VirtualKey::ansiA;
+    slipped.timestamp = 1;
+    slipped.characters = QStringLiteral("a");
+    EXPECT_TRUE(controller.holdBackIfPerformingAPaste(slipped));
+    KeyEvent held = slipped;
+    held.keyCode = VirtualKey::ansiC;
+    held.timestamp = 2;
+    EXPECT_TRUE(userTypes(held));
+    ASSERT_TRUE(ended.wait(5000));
+    EXPECT_EQ(events, (QStringList{kBs, kBs, kBs, kBs, QStringLiteral("paste:Thanks"), QStringLiteral("replay:49"),
+                                   QStringLiteral("replay:0"), QStringLiteral("replay:8")}));
+}
+
+TEST_F(InsertionTest, aHeldKeyTheMonitorSeesLateIsReplayedOnce)
+{
+    PasteController &controller = PasteController::shared();
+    QSignalSpy ended(&controller, &PasteController::insertionEnded);
+    controller.paste(QStringLiteral("Thanks"), {}, std::nullopt);
+    KeyEvent typed;
+    typed.keyCode = VirtualKey::ansiA;
+    typed.timestamp = 7;
+    keys->userTypes(typed);
+    ASSERT_TRUE(ended.wait(5000));
+    EXPECT_EQ(events, (QStringList{QStringLiteral("paste:Thanks"), QStringLiteral("replay:0")}));
+    // The monitor leaves it to the replay, once.
+    EXPECT_TRUE(controller.holdBackIfPerformingAPaste(typed));
     EXPECT_FALSE(controller.holdBackIfPerformingAPaste(typed));
 }
 
@@ -189,7 +229,7 @@ TEST_F(InsertionTest, watchdogReleasesHeldKeysAfterTwoSeconds)
     controller.paste(text, {}, std::nullopt);
     KeyEvent typed;
     typed.keyCode = VirtualKey::ansiA;
-    ASSERT_TRUE(controller.holdBackIfPerformingAPaste(typed));
+    ASSERT_TRUE(userTypes(typed));
     ASSERT_TRUE(waitUntil([&] { return events.contains(QStringLiteral("replay:0")); }, 3000));
     EXPECT_FALSE(controller.isPerformingAPaste());
     EXPECT_EQ(ended.count(), 0); // typing goes on
@@ -201,9 +241,14 @@ TEST_F(InsertionTest, secondInsertionWaitsUntilTheFirstHasEnded)
     PasteController &controller = PasteController::shared();
     QSignalSpy ended(&controller, &PasteController::insertionEnded);
     controller.paste(QStringLiteral("one"), {}, QStringLiteral("o1"), [this] { ++completions; });
+    // The second one's delimiter follows the second snippet, not the first.
+    KeyEvent delimiter;
+    delimiter.keyCode = VirtualKey::space;
+    controller.appendMissedEvent(delimiter);
     controller.paste(QStringLiteral("two"), {}, QStringLiteral("t2"), [this] { ++completions; });
     ASSERT_TRUE(waitUntil([&] { return ended.count() == 2; }));
-    EXPECT_EQ(events, (QStringList{kBs, kBs, QStringLiteral("paste:one"), kBs, kBs, QStringLiteral("paste:two")}));
+    EXPECT_EQ(events, (QStringList{kBs, kBs, QStringLiteral("paste:one"), kBs, kBs, QStringLiteral("paste:two"),
+                                   QStringLiteral("replay:49")}));
     EXPECT_EQ(completions, 2);
     // The second insertion saved the user's clipboard, not the first snippet.
     EXPECT_EQ(pasteboard->plainText(), QStringLiteral("user clip"));

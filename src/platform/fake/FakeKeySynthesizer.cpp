@@ -25,3 +25,18 @@ bool FakeKeySynthesizer::setHoldingUserKeys(bool hold)
     holding = hold;
     return true;
 }
+
+QList<KeyEvent> FakeKeySynthesizer::takeHeldKeys()
+{
+    QList<KeyEvent> taken;
+    taken.swap(heldKeys);
+    return taken;
+}
+
+void FakeKeySynthesizer::userTypes(const KeyEvent &key)
+{
+    if (holding)
+        heldKeys.append(key);
+    else
+        reachedTarget.append(key);
+}

@@ -22,8 +22,15 @@ public:
     bool pressKey(quint16 keyCode, quint64 modifierFlags, int count = 1, Tap tap = Tap::session) override;
     bool replayKey(const KeyEvent &key) override;
     bool setHoldingUserKeys(bool hold) override;
+    QList<KeyEvent> takeHeldKeys() override;
+
+    // The user types a key: kept back while holding (and answered by
+    // takeHeldKeys), otherwise it reaches the target (`reachedTarget`).
+    void userTypes(const KeyEvent &key);
 
     QList<Press> presses;
     bool holding = false;
+    QList<KeyEvent> heldKeys;
+    QList<KeyEvent> reachedTarget;
     std::function<void(const Press &)> onPress;
 };

@@ -6,6 +6,7 @@
 #include "platform/x11/SynthesizedKeyLog.h"
 #include "platform/x11/X11Display.h"
 
+#include <X11/XKBlib.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 
@@ -100,9 +101,9 @@ bool X11KeySynthesizer::setHoldingUserKeys(bool hold)
     if (!hold) {
         if (m_grabbed) {
             XUngrabKeyboard(m_display, CurrentTime);
-            XFlush(m_display);
             m_grabbed = false;
         }
+        XSync(m_display, False);
         drainEventsLocked();
         return true;
     }
@@ -121,11 +122,36 @@ bool X11KeySynthesizer::grabLocked()
 
 void X11KeySynthesizer::drainEventsLocked()
 {
-    // Keys delivered to our grab: the keyboard monitor has seen them already.
+    // Keys delivered to our grab: kept from the target, replayed later.
     while (XPending(m_display) > 0) {
         XEvent event;
         XNextEvent(m_display, &event);
+        if (event.type != KeyPress)
+            continue;
+        const XKeyEvent &press = event.xkey;
+        if (KeyCodeTable::isModifierKeysym(XkbKeycodeToKeysym(m_display, static_cast<KeyCode>(press.keycode), 0, 0)))
+            continue;
+        KeyEvent key;
+        key.nativeKeyCode = press.keycode;
+        key.nativeModifiers = press.state & (0xFFU | (0x3U << 13));
+        key.modifierFlags = KeyCodeTable::modifierFlagsFromX11State(press.state & 0xFFU);
+        key.timestamp = static_cast<quint32>(press.time);
+        key.keyCode = KeyCodeTable::virtualKeyForX11KeyCode(static_cast<quint8>(press.keycode)).value_or(KeyEvent::kNoKeyCode);
+        m_heldKeys.append(key);
     }
+}
+
+QList<KeyEvent> X11KeySynthesizer::takeHeldKeys()
+{
+    QMutexLocker lock(&m_mutex);
+    if (m_display) {
+        // Every press the server handled so far has reached us.
+        XSync(m_display, False);
+        drainEventsLocked();
+    }
+    QList<KeyEvent> taken;
+    taken.swap(m_heldKeys);
+    return taken;
 }
 
 void X11KeySynthesizer::fakeKeyLocked(unsigned x11KeyCode, bool press)
@@ -136,11 +162,6 @@ void X11KeySynthesizer::fakeKeyLocked(unsigned x11KeyCode, bool press)
 
 bool X11KeySynthesizer::sendLocked(unsigned x11KeyCode, quint64 modifierFlags, int count)
 {
-    if (m_grabbed) {
-        XUngrabKeyboard(m_display, CurrentTime);
-        m_grabbed = false;
-    }
-
     // The modifier keys we must hold, and those the user holds that must not mix in.
     QList<unsigned> wanted;
     for (const quint32 keysym : KeyCodeTable::modifierKeysyms(modifierFlags)) {
@@ -163,6 +184,12 @@ bool X11KeySynthesizer::sendLocked(unsigned x11KeyCode, quint64 modifierFlags, i
         XFreeModifiermap(modifiers);
     }
 
+    // The round trips above are done while the user's keys are still held,
+    // so the burst goes out unheld for as short a time as the server allows.
+    if (m_grabbed) {
+        XUngrabKeyboard(m_display, CurrentTime);
+        m_grabbed = false;
+    }
     for (const unsigned code : heldByUser)
         fakeKeyLocked(code, false);
     QList<unsigned> pressedByUs;

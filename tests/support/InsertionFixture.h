@@ -16,17 +16,20 @@
 #include <QSignalSpy>
 #include <QStringList>
 
-// The insertion engine against recording fakes. A pretend target window
-// reads the clipboard whenever the paste key is pressed, so `events` is what
-// the user would see happen: "⌫" per backspace, "paste:<text>" per paste,
-// "key:<code>/<flags>" per other key, "←" per cursor step, "replay:<code>"
-// per replayed key.
-class InsertionTest : public IsolatedTest
+#include <algorithm>
+
+// The insertion engine's platform services as recording fakes, for any test
+// fixture to mix in. A pretend target window reads the clipboard whenever the
+// paste key is pressed, so `events` is what the user would see happen: "⌫"
+// per backspace, "paste:<text>" per paste, "key:<code>/<flags>" per other
+// key, "←" per cursor step, "replay:<code>" per replayed key.
+class InsertionFakes
 {
 protected:
-    void SetUp() override
+    // Installs the fakes with the user's clipboard and a frontmost editor;
+    // short delays; Auto-Paste on, no sound. After IsolatedTest::SetUp.
+    void installInsertionFakes()
     {
-        IsolatedTest::SetUp();
         PasteController::resetForTesting();
         SoundManager::resetForTesting();
         ServiceRegistry::install<Pasteboard>(pasteboard);
@@ -50,11 +53,11 @@ protected:
         keys->onPress = [this](const FakeKeySynthesizer::Press &press) { record(press); };
     }
 
-    void TearDown() override
+    // Before IsolatedTest::TearDown.
+    static void removeInsertionFakes()
     {
         PasteController::resetForTesting();
         SoundManager::resetForTesting();
-        IsolatedTest::TearDown();
     }
 
     void record(const FakeKeySynthesizer::Press &press)
@@ -78,13 +81,30 @@ protected:
         return pasteboard->plainText();
     }
 
-    // Inserts and waits until the insertion has ended (clipboard restored).
-    bool insert(const QString &text, const std::optional<QString> &abbreviation = std::nullopt,
-                SnippetType type = SnippetType::plainText)
+    // The user types a key, as the keyboard monitor then sees it: kept from
+    // the target while the engine holds keys; answers whether the monitor
+    // must leave it to the replay.
+    static bool userTypes(FakeKeySynthesizer &synthesizer, const KeyEvent &key)
     {
-        QSignalSpy ended(&PasteController::shared(), &PasteController::insertionEnded);
-        PasteController::shared().paste(text, InsertedSnippet{type, false, {}}, abbreviation, [this] { ++completions; });
-        return ended.wait(5000);
+        synthesizer.userTypes(key);
+        return PasteController::shared().holdBackIfPerformingAPaste(key);
+    }
+    bool userTypes(const KeyEvent &key) { return userTypes(*keys, key); }
+
+    // Every text pasted into the target, in order.
+    QString pastedText() const
+    {
+        QString text;
+        for (const QString &event : events) {
+            if (event.startsWith(QLatin1String("paste:")))
+                text += event.mid(6);
+        }
+        return text;
+    }
+    qsizetype replayCount() const
+    {
+        return std::count_if(events.cbegin(), events.cend(),
+                             [](const QString &event) { return event.startsWith(QLatin1String("replay:")); });
     }
 
     std::shared_ptr<FakePasteboard> pasteboard = std::make_shared<FakePasteboard>();
@@ -94,5 +114,32 @@ protected:
     std::shared_ptr<FakeExpansionSoundPlayer> sound = std::make_shared<FakeExpansionSoundPlayer>();
     PasteboardContent userClipboard;
     QStringList events;
+};
+
+// The insertion engine against the recording fakes.
+class InsertionTest : public IsolatedTest, protected InsertionFakes
+{
+protected:
+    void SetUp() override
+    {
+        IsolatedTest::SetUp();
+        installInsertionFakes();
+    }
+
+    void TearDown() override
+    {
+        removeInsertionFakes();
+        IsolatedTest::TearDown();
+    }
+
+    // Inserts and waits until the insertion has ended (clipboard restored).
+    bool insert(const QString &text, const std::optional<QString> &abbreviation = std::nullopt,
+                SnippetType type = SnippetType::plainText)
+    {
+        QSignalSpy ended(&PasteController::shared(), &PasteController::insertionEnded);
+        PasteController::shared().paste(text, InsertedSnippet{type, false, {}}, abbreviation, [this] { ++completions; });
+        return ended.wait(5000);
+    }
+
     int completions = 0;
 };
