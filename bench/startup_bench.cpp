@@ -1,0 +1,158 @@
+// The whole application with 10,000 snippets in its store: the time from
+// process start to the running keyboard monitor (its log line), and the
+// resident memory once it is idle. Needs an X display with RECORD, e.g.
+//   xvfb-run -a -s "+extension RECORD +extension XTEST" dbus-run-session -- build/bench/bench_startup
+#include "store/HSSnippet.h"
+#include "store/ManagedObjectContext.h"
+#include "store/PersistenceController.h"
+#include "store/SettingsController.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QGuiApplication>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+
+namespace {
+
+constexpr int kSnippets = 10000;
+const QByteArray kMonitorRuns = "Adding Monitor for Events";
+
+// XDG folders of their own, with a store of 10,000 snippets and the
+// settings of a user past the welcome window.
+const QTemporaryDir &preparedHome()
+{
+    static QTemporaryDir home;
+    static bool prepared = false;
+    if (prepared)
+        return home;
+    prepared = true;
+    for (const char *name : {"data", "config", "cache", "state", "runtime"})
+        QDir().mkpath(home.filePath(QString::fromLatin1(name)));
+    QFile::setPermissions(home.filePath(QStringLiteral("runtime")),
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    qputenv("XDG_DATA_HOME", QFile::encodeName(home.filePath(QStringLiteral("data"))));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.filePath(QStringLiteral("config"))));
+    qputenv("XDG_CACHE_HOME", QFile::encodeName(home.filePath(QStringLiteral("cache"))));
+    qputenv("XDG_STATE_HOME", QFile::encodeName(home.filePath(QStringLiteral("state"))));
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(home.filePath(QStringLiteral("runtime"))));
+
+    SettingsController &settings = SettingsController::shared();
+    settings.setAbbreviationsEnabled(true);
+    settings.setAutoPasteEnabled(true);
+    settings.setPlaySound(false);
+    settings.setWelcomeViewHasBeenShown(true);
+
+    ManagedObjectContext *context = PersistenceController::shared().context();
+    const QString body(490, QLatin1Char('x'));
+    for (int i = 0; i < kSnippets; ++i) {
+        auto *snippet = context->insertNewObject<HSSnippet>();
+        snippet->setPlainTextForPlainType(QStringLiteral("%1 ").arg(i, 8) + body);
+        snippet->setAbbreviation(QStringLiteral("abbr%1").arg(i));
+        snippet->applyTitle(QStringLiteral("Title %1").arg(i));
+    }
+    PersistenceController::shared().save();
+    PersistenceController::resetForTesting();
+    return home;
+}
+
+// The application, started on the prepared home; stopped with SIGTERM when it goes.
+class Application
+{
+public:
+    Application()
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        m_process.setProcessEnvironment(environment);
+    }
+    ~Application()
+    {
+        m_process.terminate();
+        if (!m_process.waitForFinished(10000))
+            m_process.kill();
+        m_process.waitForFinished(5000);
+    }
+    Application(const Application &) = delete;
+    Application &operator=(const Application &) = delete;
+
+    // Starts it and answers the seconds until its monitor runs; negative when it never did.
+    double startAndTimeMonitor()
+    {
+        QElapsedTimer clock;
+        clock.start();
+        m_process.start(QStringLiteral(ZS_APPLICATION), {});
+        QByteArray logged;
+        const QDeadlineTimer deadline(20000);
+        while (!deadline.hasExpired() && m_process.waitForReadyRead(int(deadline.remainingTime()))) {
+            logged += m_process.readAllStandardError();
+            if (logged.contains(kMonitorRuns))
+                return double(clock.nsecsElapsed()) / 1e9;
+        }
+        return -1;
+    }
+
+    double residentMegabytes() const
+    {
+        QFile status(QStringLiteral("/proc/%1/status").arg(m_process.processId()));
+        if (!status.open(QIODevice::ReadOnly))
+            return 0;
+        for (const QByteArray &line : status.readAll().split('\n')) {
+            if (line.startsWith("VmRSS:"))
+                return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
+        }
+        return 0;
+    }
+
+private:
+    QProcess m_process;
+};
+
+void BM_StartToRunningMonitor(benchmark::State &state)
+{
+    preparedHome();
+    for (auto _ : state) {
+        Application application;
+        const double seconds = application.startAndTimeMonitor();
+        if (seconds < 0) {
+            state.SkipWithError("the keyboard monitor never ran (is there a display with RECORD?)");
+            return;
+        }
+        state.SetIterationTime(seconds);
+    }
+}
+BENCHMARK(BM_StartToRunningMonitor)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_IdleResidentMemory(benchmark::State &state)
+{
+    preparedHome();
+    for (auto _ : state) {
+        Application application;
+        if (application.startAndTimeMonitor() < 0) {
+            state.SkipWithError("the keyboard monitor never ran (is there a display with RECORD?)");
+            return;
+        }
+        // Idle: past the launch sequence's delayed steps.
+        QThread::sleep(5);
+        state.counters["idle_RSS_MB"] = application.residentMegabytes();
+    }
+}
+BENCHMARK(BM_IdleResidentMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    // The store needs a GUI application; this process shows nothing.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,250 @@
+// The running application under a real X display: it is started as a user
+// starts it, over a store and settings written beforehand, typed at with
+// xdotool in a separate target window, and stopped with SIGTERM.
+#include "E2eProcesses.h"
+
+#include "platform/UserDefaults.h"
+#include "platform/VirtualKeyCodes.h"
+#include "shell/statusbar/KeyCombinationForms.h"
+#include "shell/statusbar/MenuShortcutBinding.h"
+#include "store/HSSnippet.h"
+#include "store/ManagedObjectContext.h"
+#include "store/PersistenceController.h"
+#include "store/SettingsController.h"
+#include "support/TestEnvironment.h"
+
+#include <QFile>
+#include <QRandomGenerator>
+
+#include <optional>
+
+namespace {
+
+const QString kMonitorRuns = QStringLiteral("Adding Monitor for Events");
+const QString kUserClipboard = QStringLiteral("user words");
+
+class ApplicationEndToEndTest : public IsolatedTest
+{
+protected:
+    void SetUp() override
+    {
+        IsolatedTest::SetUp();
+        PersistenceController::resetForTesting();
+        HSSnippet::resetUsageRecordForTesting();
+        SettingsController &settings = SettingsController::shared();
+        settings.setAbbreviationsEnabled(true);
+        settings.setAutoPasteEnabled(true);
+        settings.setPlaySound(false);
+        // The welcome window would take the focus from the target.
+        settings.setWelcomeViewHasBeenShown(true);
+    }
+
+    void TearDown() override
+    {
+        PersistenceController::resetForTesting();
+        HSSnippet::resetUsageRecordForTesting();
+        IsolatedTest::TearDown();
+    }
+
+    QString storeFile() const
+    {
+        return rootPath() + QStringLiteral("/data/Q4XK7N2PLM.com.halvorn-software.Zorvan-Scrivel/private.sqlite");
+    }
+
+    // Writes plain-text snippets into the store and closes it for the application.
+    static void storeSnippets(const QList<std::pair<QString, QString>> &abbreviationsAndTexts)
+    {
+        ManagedObjectContext *context = PersistenceController::shared().context();
+        for (const auto &[abbreviation, text] : abbreviationsAndTexts) {
+            auto *snippet = context->insertNewObject<HSSnippet>();
+            snippet->setType(SnippetType::plainText);
+            snippet->setPlainTextForPlainType(text);
+            snippet->setAbbreviation(abbreviation);
+        }
+        ASSERT_TRUE(PersistenceController::shared().save());
+        PersistenceController::resetForTesting();
+    }
+
+    // What the store holds for an abbreviation after the application ended.
+    static std::optional<int> storedUseCount(const QString &abbreviation)
+    {
+        PersistenceController::resetForTesting();
+        HSSnippet::resetUsageRecordForTesting();
+        const HSSnippet *snippet = PersistenceController::shared().snippetForAbbreviation(abbreviation);
+        return snippet ? std::optional<int>(snippet->useCount()) : std::nullopt;
+    }
+
+    // Starts the application and waits until its keyboard monitor runs.
+    void launch(const QStringList &arguments = {})
+    {
+        application.start(arguments);
+        ASSERT_TRUE(application.waitForLine(kMonitorRuns)) << application.log().toStdString();
+    }
+
+    void startTarget()
+    {
+        ASSERT_TRUE(target.start());
+        ASSERT_TRUE(target.activate()) << "the target window never became active";
+        ASSERT_TRUE(target.copyToClipboard(kUserClipboard));
+    }
+
+    // The user's clipboard comes back once the target has fetched the pasted
+    // text and the restore delay has passed.
+    void expectUserClipboardBack()
+    {
+        const bool restored = waitUntil([this] {
+            // A key event brings the target's X server time past the last
+            // clipboard ownership, as the user's own paste would.
+            return pressKeys(QStringLiteral("shift")) && target.reportClipboard()
+                   && target.clipboardText == kUserClipboard && target.clipboardImageBytes > 0;
+        }, 10000);
+        EXPECT_TRUE(restored) << "the clipboard holds \"" << target.clipboardText.toStdString() << "\" and "
+                              << target.clipboardImageBytes << " bytes of image";
+    }
+
+    RunningApplication application;
+    PasteTarget target;
+};
+
+TEST_F(ApplicationEndToEndTest, typedAbbreviationBecomesItsSnippetAndTheUseIsSaved)
+{
+    storeSnippets({{QStringLiteral("zsig"), QStringLiteral("Kind regards, Ola")}});
+    launch();
+    startTarget();
+
+    ASSERT_TRUE(typeKeys(QStringLiteral("zsig ")));
+    EXPECT_TRUE(target.waitForFirstField(QStringLiteral("Kind regards, Ola ")))
+        << "target holds: " << target.firstField().toStdString() << "\n" << application.log().toStdString();
+    expectUserClipboardBack();
+
+    ASSERT_TRUE(application.terminate()) << application.log().toStdString();
+    EXPECT_EQ(storedUseCount(QStringLiteral("zsig")), 1);
+}
+
+// A snippet with a text field: the fill-in panel takes the typing, and what
+// the user does there decides what reaches the target.
+struct FillInCase {
+    const char *name;
+    const char *keyAfterValue;
+    const char *expectedText;
+    int expectedUseCount;
+};
+
+void PrintTo(const FillInCase &fillIn, std::ostream *out)
+{
+    *out << fillIn.name;
+}
+
+class FillInPanelEndToEndTest : public ApplicationEndToEndTest, public ::testing::WithParamInterface<FillInCase>
+{
+};
+
+TEST_P(FillInPanelEndToEndTest, panelValueReachesTheTargetOnlyWhenPasted)
+{
+    const FillInCase &fillIn = GetParam();
+    storeSnippets({{QStringLiteral("zhi"), QStringLiteral("Hello %textfield:name=Name:textfield%, welcome!")}});
+    launch();
+    startTarget();
+
+    ASSERT_TRUE(typeKeys(QStringLiteral("zhi ")));
+    ASSERT_TRUE(waitUntil([this] { return activeWindowProcessId() == application.processId(); }, 10000))
+        << "the fill-in panel never took the focus\n" << application.log().toStdString();
+    ASSERT_TRUE(typeKeys(QStringLiteral("Ada")));
+    ASSERT_TRUE(pressKeys(QString::fromLatin1(fillIn.keyAfterValue)));
+
+    const QString expected = QString::fromUtf8(fillIn.expectedText);
+    ASSERT_TRUE(waitUntil([this] { return activeWindowProcessId() == target.processId; }, 10000))
+        << "the focus did not go back to the target";
+    EXPECT_TRUE(target.waitForFirstField(expected))
+        << "target holds: " << target.firstField().toStdString() << "\n" << application.log().toStdString();
+    expectUserClipboardBack();
+    // Nothing arrives late: the target keeps what it holds.
+    EXPECT_FALSE(waitUntil([this, &expected] { return target.firstField() != expected; }, 1000))
+        << "target holds: " << target.firstField().toStdString();
+
+    ASSERT_TRUE(application.terminate()) << application.log().toStdString();
+    EXPECT_EQ(storedUseCount(QStringLiteral("zhi")), fillIn.expectedUseCount);
+}
+
+INSTANTIATE_TEST_SUITE_P(Actions, FillInPanelEndToEndTest,
+                         ::testing::Values(FillInCase{"pasteNow", "Return", "Hello Ada, welcome! ", 1},
+                                           FillInCase{"cancel", "Escape", "zhi ", 0}),
+                         [](const ::testing::TestParamInfo<FillInCase> &actionCase) { return std::string(actionCase.param.name); });
+
+TEST_F(ApplicationEndToEndTest, secondStartEndsAtOnceAndHandsItsFilesToTheFirst)
+{
+    launch();
+    const QString unsupported = rootPath() + QStringLiteral("/notes.txt");
+    QFile file(unsupported);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("a note");
+    file.close();
+
+    RunningApplication second;
+    second.start();
+    ASSERT_TRUE(second.waitForFinished()) << "a second instance kept running";
+    EXPECT_EQ(second.exitCode(), 0);
+    EXPECT_FALSE(second.hasLine(kMonitorRuns)) << "the second instance started its own monitor";
+
+    RunningApplication withFile;
+    withFile.start({unsupported});
+    ASSERT_TRUE(withFile.waitForFinished());
+    EXPECT_EQ(withFile.exitCode(), 0);
+    // The first instance took the file: it is no kind it imports, so it says so.
+    EXPECT_TRUE(application.waitForLine(QStringLiteral("Unsupported file types: [file://") + unsupported))
+        << application.log().toStdString();
+
+    EXPECT_TRUE(application.isRunning());
+    EXPECT_TRUE(application.terminate()) << application.log().toStdString();
+}
+
+TEST_F(ApplicationEndToEndTest, damagedStoreIsReportedAndLeftAsItWas)
+{
+    storeSnippets({{QStringLiteral("zsig"), QStringLiteral("Kind regards, Ola")}});
+    QByteArray garbage(64 * 1024, '\0');
+    QRandomGenerator generator(7);
+    generator.fillRange(reinterpret_cast<quint32 *>(garbage.data()), garbage.size() / int(sizeof(quint32)));
+    QFile store(storeFile());
+    ASSERT_TRUE(store.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    store.write(garbage);
+    store.close();
+
+    launch();
+    EXPECT_TRUE(waitUntil([] { return !visibleWindowsNamed(QStringLiteral("Snippets Unavailable")).isEmpty(); },
+                          10000))
+        << "no message about the store\n" << application.log().toStdString();
+    EXPECT_TRUE(application.hasLine(QStringLiteral("###persistentContainer: Failed to load persistent stores:")));
+
+    // Typing goes on without snippets and without harm.
+    startTarget();
+    ASSERT_TRUE(typeKeys(QStringLiteral("zsig ")));
+    EXPECT_TRUE(target.waitForFirstField(QStringLiteral("zsig ")));
+    EXPECT_TRUE(application.isRunning());
+    EXPECT_TRUE(application.terminate()) << application.log().toStdString();
+
+    QFile after(storeFile());
+    ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(after.readAll() == garbage) << "the damaged store was changed";
+}
+
+TEST_F(ApplicationEndToEndTest, globalMenuShortcutPopsTheTrayMenuUp)
+{
+    // Ctrl+Alt+M in the stored form of the shortcut recorder.
+    constexpr KeyShortcut ctrlAltM{46, ModifierFlag::command | ModifierFlag::option};
+    SettingsController::standardDefaults().setValue(QString::fromLatin1(MenuShortcutBinding::settingsKey),
+                                                    storedShortcutValue(ctrlAltM));
+    storeSnippets({{QStringLiteral("zsig"), QStringLiteral("Kind regards, Ola")}});
+    launch();
+    startTarget();
+    ASSERT_TRUE(visibleMenuWindows(application.processId()).isEmpty());
+
+    ASSERT_TRUE(pressKeys(QStringLiteral("ctrl+alt+m")));
+    EXPECT_TRUE(waitUntil([this] { return !visibleMenuWindows(application.processId()).isEmpty(); }, 10000))
+        << application.log().toStdString();
+
+    ASSERT_TRUE(pressKeys(QStringLiteral("Escape")));
+    EXPECT_TRUE(waitUntil([this] { return visibleMenuWindows(application.processId()).isEmpty(); }, 10000));
+    EXPECT_TRUE(application.terminate()) << application.log().toStdString();
+}
+
+} // namespace

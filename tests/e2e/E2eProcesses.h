@@ -1,0 +1,82 @@
+#pragma once
+
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+
+// The real application, started as a user would start it, with what it logs
+// on standard error kept line by line.
+class RunningApplication
+{
+public:
+    RunningApplication();
+    ~RunningApplication();
+    RunningApplication(const RunningApplication &) = delete;
+    RunningApplication &operator=(const RunningApplication &) = delete;
+
+    void start(const QStringList &arguments = {});
+    // Waits until a logged line contains `text`.
+    bool waitForLine(const QString &text, int timeoutMs = 10000);
+    bool hasLine(const QString &text) const;
+    bool waitForFinished(int timeoutMs = 10000);
+    // SIGTERM; answers whether the application ended with exit code 0.
+    bool terminate(int timeoutMs = 10000);
+    bool isRunning() const { return m_process.state() != QProcess::NotRunning; }
+    qint64 processId() const { return m_process.processId(); }
+    int exitCode() const { return m_process.exitCode(); }
+    // Everything logged, for failure messages.
+    QString log() const { return m_lines.join(QLatin1Char('\n')); }
+
+private:
+    void readLines();
+
+    QProcess m_process;
+    QStringList m_lines;
+};
+
+// The target program with two text fields (zs_paste_target).
+class PasteTarget
+{
+public:
+    PasteTarget();
+    ~PasteTarget();
+    PasteTarget(const PasteTarget &) = delete;
+    PasteTarget &operator=(const PasteTarget &) = delete;
+
+    bool start();
+    // Raises the target and waits until the window manager made it active.
+    bool activate();
+    // Puts a text (with its HTML and a PNG image) on the clipboard, owned by the target.
+    bool copyToClipboard(const QString &text);
+    // Asks the target what the clipboard holds now; fills the clipboard fields.
+    bool reportClipboard();
+
+    QString firstField() const { return m_fields[0]; }
+    bool waitForFirstField(const QString &text, int timeoutMs = 10000);
+
+    qint64 processId = 0;
+    quint64 windowId = 0;
+    bool copied = false;
+    bool clipboardReported = false;
+    QString clipboardText;
+    int clipboardImageBytes = 0;
+
+private:
+    void send(const QByteArray &command);
+    void readLines();
+
+    QProcess m_process;
+    QString m_fields[2];
+};
+
+// Runs xdotool with the arguments; answers whether it succeeded.
+bool xdotool(const QStringList &arguments);
+// Types a text at a pace an attentive typist would not reach (a key every 20 ms).
+bool typeKeys(const QString &text);
+bool pressKeys(const QString &keys);
+// The process id of the active window, 0 when none.
+qint64 activeWindowProcessId();
+// The visible windows of a process whose window type is a menu.
+QStringList visibleMenuWindows(qint64 processId);
+// The visible windows whose title matches `name` (a regular expression of xdotool).
+QStringList visibleWindowsNamed(const QString &name);
