@@ -236,14 +236,14 @@ TEST_F(ApplicationEndToEndTest, globalMenuShortcutPopsTheTrayMenuUp)
     storeSnippets({{QStringLiteral("zsig"), QStringLiteral("Kind regards, Ola")}});
     launch();
     startTarget();
-    ASSERT_TRUE(visibleMenuWindows(application.processId()).isEmpty());
+    ASSERT_TRUE(visiblePopupWindows(application.processId()).isEmpty());
 
     ASSERT_TRUE(pressKeys(QStringLiteral("ctrl+alt+m")));
-    EXPECT_TRUE(waitUntil([this] { return !visibleMenuWindows(application.processId()).isEmpty(); }, 10000))
+    EXPECT_TRUE(waitUntil([this] { return !visiblePopupWindows(application.processId()).isEmpty(); }, 10000))
         << application.log().toStdString();
 
     ASSERT_TRUE(pressKeys(QStringLiteral("Escape")));
-    EXPECT_TRUE(waitUntil([this] { return visibleMenuWindows(application.processId()).isEmpty(); }, 10000));
+    EXPECT_TRUE(waitUntil([this] { return visiblePopupWindows(application.processId()).isEmpty(); }, 10000));
     EXPECT_TRUE(application.terminate()) << application.log().toStdString();
 }
 

@@ -182,15 +182,15 @@ QStringList visibleWindowsNamed(const QString &name)
     return visibleWindows(QStringLiteral("--name"), name);
 }
 
-QStringList visibleMenuWindows(qint64 processId)
+QStringList visiblePopupWindows(qint64 processId)
 {
     const QStringList windows = visibleWindows(QStringLiteral("--pid"), QString::number(processId));
-    QStringList menus;
+    QStringList popups;
     for (const QString &window : windows) {
-        const QString type = outputOf(QStringLiteral("xprop"),
-                                      {QStringLiteral("-id"), window, QStringLiteral("_NET_WM_WINDOW_TYPE")});
-        if (type.contains(QLatin1String("MENU")))
-            menus.append(window);
+        // Menus bypass the window manager; their window type may still say "normal".
+        const QString state = outputOf(QStringLiteral("xwininfo"), {QStringLiteral("-id"), window});
+        if (state.contains(QLatin1String("Override Redirect State: yes")))
+            popups.append(window);
     }
-    return menus;
+    return popups;
 }

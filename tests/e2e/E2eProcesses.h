@@ -76,7 +76,7 @@ bool typeKeys(const QString &text);
 bool pressKeys(const QString &keys);
 // The process id of the active window, 0 when none.
 qint64 activeWindowProcessId();
-// The visible windows of a process whose window type is a menu.
-QStringList visibleMenuWindows(qint64 processId);
+// The visible pop-up windows (menus, tool tips) of a process.
+QStringList visiblePopupWindows(qint64 processId);
 // The visible windows whose title matches `name` (a regular expression of xdotool).
 QStringList visibleWindowsNamed(const QString &name);
