@@ -23,15 +23,9 @@ namespace {
 constexpr int kSnippets = 10000;
 const QByteArray kMonitorRuns = "Adding Monitor for Events";
 
-// XDG folders of their own, with a store of 10,000 snippets and the
-// settings of a user past the welcome window.
-const QTemporaryDir &preparedHome()
+// XDG folders of this run only, set before anything reads them.
+void useOwnHome(const QTemporaryDir &home)
 {
-    static QTemporaryDir home;
-    static bool prepared = false;
-    if (prepared)
-        return home;
-    prepared = true;
     for (const char *name : {"data", "config", "cache", "state", "runtime"})
         QDir().mkpath(home.filePath(QString::fromLatin1(name)));
     QFile::setPermissions(home.filePath(QStringLiteral("runtime")),
@@ -41,7 +35,15 @@ const QTemporaryDir &preparedHome()
     qputenv("XDG_CACHE_HOME", QFile::encodeName(home.filePath(QStringLiteral("cache"))));
     qputenv("XDG_STATE_HOME", QFile::encodeName(home.filePath(QStringLiteral("state"))));
     qputenv("XDG_RUNTIME_DIR", QFile::encodeName(home.filePath(QStringLiteral("runtime"))));
+}
 
+// A store of 10,000 snippets and the settings of a user past the welcome window.
+void prepareStore()
+{
+    static bool prepared = false;
+    if (prepared)
+        return;
+    prepared = true;
     SettingsController &settings = SettingsController::shared();
     settings.setAbbreviationsEnabled(true);
     settings.setAutoPasteEnabled(true);
@@ -58,7 +60,6 @@ const QTemporaryDir &preparedHome()
     }
     PersistenceController::shared().save();
     PersistenceController::resetForTesting();
-    return home;
 }
 
 // The application, started on the prepared home; stopped with SIGTERM when it goes.
@@ -70,6 +71,7 @@ public:
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
         m_process.setProcessEnvironment(environment);
+        m_process.setProcessChannelMode(QProcess::MergedChannels);
     }
     ~Application()
     {
@@ -90,7 +92,7 @@ public:
         QByteArray logged;
         const QDeadlineTimer deadline(20000);
         while (!deadline.hasExpired() && m_process.waitForReadyRead(int(deadline.remainingTime()))) {
-            logged += m_process.readAllStandardError();
+            logged += m_process.readAll();
             if (logged.contains(kMonitorRuns))
                 return double(clock.nsecsElapsed()) / 1e9;
         }
@@ -115,7 +117,7 @@ private:
 
 void BM_StartToRunningMonitor(benchmark::State &state)
 {
-    preparedHome();
+    prepareStore();
     for (auto _ : state) {
         Application application;
         const double seconds = application.startAndTimeMonitor();
@@ -130,7 +132,7 @@ BENCHMARK(BM_StartToRunningMonitor)->UseManualTime()->Unit(benchmark::kMilliseco
 
 void BM_IdleResidentMemory(benchmark::State &state)
 {
-    preparedHome();
+    prepareStore();
     for (auto _ : state) {
         Application application;
         if (application.startAndTimeMonitor() < 0) {
@@ -150,6 +152,8 @@ int main(int argc, char *argv[])
 {
     // The store needs a GUI application; this process shows nothing.
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    const QTemporaryDir home;
+    useOwnHome(home);
     QGuiApplication application(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
