@@ -227,23 +227,30 @@ TEST_F(ApplicationEndToEndTest, damagedStoreIsReportedAndLeftAsItWas)
     EXPECT_TRUE(after.readAll() == garbage) << "the damaged store was changed";
 }
 
-TEST_F(ApplicationEndToEndTest, globalMenuShortcutPopsTheTrayMenuUp)
+TEST_F(ApplicationEndToEndTest, globalMenuShortcutPopsTheTrayMenuUpAndItsSearchInsertsASnippet)
 {
     // Ctrl+Alt+M in the stored form of the shortcut recorder.
     constexpr KeyShortcut ctrlAltM{46, ModifierFlag::command | ModifierFlag::option};
     SettingsController::standardDefaults().setValue(QString::fromLatin1(MenuShortcutBinding::settingsKey),
                                                     storedShortcutValue(ctrlAltM));
-    storeSnippets({{QStringLiteral("zsig"), QStringLiteral("Kind regards, Ola")}});
+    storeSnippets({{QStringLiteral("zsig"), QStringLiteral("Kind regards, Ola")},
+                   {QStringLiteral("zadr"), QStringLiteral("Storgata 1, Oslo")}});
     launch();
     startTarget();
     ASSERT_TRUE(visiblePopupWindows(application.processId()).isEmpty());
 
     ASSERT_TRUE(pressKeys(QStringLiteral("ctrl+alt+m")));
-    EXPECT_TRUE(waitUntil([this] { return !visiblePopupWindows(application.processId()).isEmpty(); }, 10000))
-        << application.log().toStdString();
+    ASSERT_TRUE(waitUntil([this] { return !visiblePopupWindows(application.processId()).isEmpty(); }, 10000))
+        << "no menu popped up\n" << application.log().toStdString();
 
-    ASSERT_TRUE(pressKeys(QStringLiteral("Escape")));
+    // Typing goes to the menu's search; Down and Return insert the first result into the target.
+    ASSERT_TRUE(typeKeys(QStringLiteral("oslo")));
+    ASSERT_TRUE(pressKeys(QStringLiteral("Down")));
+    ASSERT_TRUE(pressKeys(QStringLiteral("Return")));
     EXPECT_TRUE(waitUntil([this] { return visiblePopupWindows(application.processId()).isEmpty(); }, 10000));
+    EXPECT_TRUE(target.waitForFirstField(QStringLiteral("Storgata 1, Oslo")))
+        << "target holds: " << target.firstField().toStdString() << "\n" << application.log().toStdString();
+    expectUserClipboardBack();
     EXPECT_TRUE(application.terminate()) << application.log().toStdString();
 }
 
