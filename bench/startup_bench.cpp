@@ -1,4 +1,4 @@
-// The whole application with 10,000 snippets in its store: the time from
+// The whole application with an empty store and with 10,000 snippets: the time from
 // process start to the running keyboard monitor (its log line), and the
 // resident memory once it is idle. Needs an X display with RECORD, e.g.
 //   xvfb-run -a -s "+extension RECORD +extension XTEST" dbus-run-session -- build/bench/bench_startup
@@ -15,35 +15,49 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QProcess>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <unistd.h>
+
 namespace {
 
-constexpr int kSnippets = 10000;
 const QByteArray kMonitorRuns = "Adding Monitor for Events";
+
+QString &homePath()
+{
+    static QString path;
+    return path;
+}
 
 // XDG folders of this run only, set before anything reads them.
 void useOwnHome(const QTemporaryDir &home)
 {
-    for (const char *name : {"data", "config", "cache", "state", "runtime"})
+    homePath() = home.path();
+    for (const char *name : {"config", "cache", "state", "runtime"})
         QDir().mkpath(home.filePath(QString::fromLatin1(name)));
     QFile::setPermissions(home.filePath(QStringLiteral("runtime")),
                           QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    qputenv("XDG_DATA_HOME", QFile::encodeName(home.filePath(QStringLiteral("data"))));
+    // Each store size has a data folder of its own; this one until the first is chosen.
+    qputenv("XDG_DATA_HOME", QFile::encodeName(home.filePath(QStringLiteral("data-0"))));
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.filePath(QStringLiteral("config"))));
     qputenv("XDG_CACHE_HOME", QFile::encodeName(home.filePath(QStringLiteral("cache"))));
     qputenv("XDG_STATE_HOME", QFile::encodeName(home.filePath(QStringLiteral("state"))));
     qputenv("XDG_RUNTIME_DIR", QFile::encodeName(home.filePath(QStringLiteral("runtime"))));
 }
 
-// A store of 10,000 snippets and the settings of a user past the welcome window.
-void prepareStore()
+// A data folder whose store holds `count` snippets, made once, and the
+// settings of a user past the welcome window.
+void useStoreWith(int count)
 {
-    static bool prepared = false;
-    if (prepared)
+    static QSet<int> prepared;
+    const QString dataHome = homePath() + QStringLiteral("/data-%1").arg(count);
+    QDir().mkpath(dataHome);
+    qputenv("XDG_DATA_HOME", QFile::encodeName(dataHome));
+    if (prepared.contains(count))
         return;
-    prepared = true;
+    prepared.insert(count);
     SettingsController &settings = SettingsController::shared();
     settings.setAbbreviationsEnabled(true);
     settings.setAutoPasteEnabled(true);
@@ -52,7 +66,7 @@ void prepareStore()
 
     ManagedObjectContext *context = PersistenceController::shared().context();
     const QString body(490, QLatin1Char('x'));
-    for (int i = 0; i < kSnippets; ++i) {
+    for (int i = 0; i < count; ++i) {
         auto *snippet = context->insertNewObject<HSSnippet>();
         snippet->setPlainTextForPlainType(QStringLiteral("%1 ").arg(i, 8) + body);
         snippet->setAbbreviation(QStringLiteral("abbr%1").arg(i));
@@ -99,6 +113,19 @@ public:
         return -1;
     }
 
+    // User and system time the process has used so far: less sensitive to a busy machine than the wall time.
+    double cpuMilliseconds() const
+    {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(m_process.processId()));
+        if (!stat.open(QIODevice::ReadOnly))
+            return 0;
+        // The fields after the command name, which ends with the last ')'.
+        const QByteArray line = stat.readAll();
+        const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+        const double ticks = fields.value(11).toDouble() + fields.value(12).toDouble();
+        return ticks * 1000.0 / double(sysconf(_SC_CLK_TCK));
+    }
+
     double residentMegabytes() const
     {
         QFile status(QStringLiteral("/proc/%1/status").arg(m_process.processId()));
@@ -117,7 +144,8 @@ private:
 
 void BM_StartToRunningMonitor(benchmark::State &state)
 {
-    prepareStore();
+    useStoreWith(int(state.range(0)));
+    double cpuMilliseconds = 0;
     for (auto _ : state) {
         Application application;
         const double seconds = application.startAndTimeMonitor();
@@ -126,13 +154,15 @@ void BM_StartToRunningMonitor(benchmark::State &state)
             return;
         }
         state.SetIterationTime(seconds);
+        cpuMilliseconds += application.cpuMilliseconds();
     }
+    state.counters["cpu_ms"] = benchmark::Counter(cpuMilliseconds, benchmark::Counter::kAvgIterations);
 }
-BENCHMARK(BM_StartToRunningMonitor)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_StartToRunningMonitor)->Arg(0)->Arg(10000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_IdleResidentMemory(benchmark::State &state)
 {
-    prepareStore();
+    useStoreWith(int(state.range(0)));
     for (auto _ : state) {
         Application application;
         if (application.startAndTimeMonitor() < 0) {
@@ -144,7 +174,7 @@ void BM_IdleResidentMemory(benchmark::State &state)
         state.counters["idle_RSS_MB"] = application.residentMegabytes();
     }
 }
-BENCHMARK(BM_IdleResidentMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_IdleResidentMemory)->Arg(0)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
 
