@@ -30,6 +30,7 @@ struct ToManyDescription {
     const char *name;
     const char *table;
     EntityKind target;
+    int sinceSchemaVersion = 1; // the schema version that added its table
 };
 
 struct EntityDescription {

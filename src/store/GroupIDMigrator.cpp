@@ -58,7 +58,15 @@ void GroupIDMigrator::migrate()
         Log::line(QStringLiteral("User did not accept data access so migration is not possible."));
         return;
     }
-    copyFolderContents(previous, current);
+    // The store and its companions go over as one set, or not at all.
+    const QString previousStore = previous + QLatin1Char('/') + QLatin1String(kStoreName);
+    QString error;
+    if (QFileInfo::exists(previousStore)
+        && !copyStoreFiles(previousStore, current + QLatin1Char('/') + QLatin1String(kStoreName), &error))
+        Log::line(QStringLiteral("Error while copying folder contents: ") + error);
+    const QStringList storeFiles{QLatin1String(kStoreName), QLatin1String(kStoreName) + QStringLiteral("-shm"),
+                                 QLatin1String(kStoreName) + QStringLiteral("-wal")};
+    copyFolderContents(previous, current, storeFiles);
     UserDefaults previousSuite(iosGroupID);
     const qint64 scopes = previousSuite.integerValue(QStringLiteral("SearchScopes")).value_or(SearchScopes::all);
     LagacySettingsController::shared().setSearchScopes(scopes);
@@ -69,7 +77,8 @@ void GroupIDMigrator::migrate()
         previousSuite.boolValue(QStringLiteral("AbbreviationsEnabled")).value_or(false));
 }
 
-bool GroupIDMigrator::copyFolderContents(const QString &source, const QString &destination)
+bool GroupIDMigrator::copyFolderContents(const QString &source, const QString &destination,
+                                         const QStringList &skipped)
 {
     const auto fail = [](const QString &what) {
         Log::line(QStringLiteral("Error while copying folder contents: ") + what);
@@ -84,7 +93,7 @@ bool GroupIDMigrator::copyFolderContents(const QString &source, const QString &d
         sourceFolder.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     for (const QFileInfo &entry : entries) {
         const QString target = destination + QLatin1Char('/') + entry.fileName();
-        if (entry.isSymLink())
+        if (entry.isSymLink() || skipped.contains(entry.fileName()))
             continue; // Never follow a link out of the container.
         if (entry.isDir()) {
             copyFolderContents(entry.absoluteFilePath(), target);
@@ -109,40 +118,48 @@ void GroupIDMigrator::copyOlderStore(const QString &storePath)
         return;
     }
     Log::line(QStringLiteral("Old data exists at ") + older);
-    const QString folder = QFileInfo(storePath).absolutePath();
-    QTemporaryDir staging(folder + QStringLiteral("/.migration-XXXXXX"));
-    const auto fail = [](const QString &message) {
+    QString error;
+    if (!copyStoreFiles(older, storePath, &error)) {
         Log::line(QStringLiteral("Unable to copy old data. New empty data will be created and used. Error message: ")
-                  + message);
-    };
-    if (!staging.isValid()) {
-        fail(staging.errorString());
+                  + error);
         return;
+    }
+    Log::line(QStringLiteral("The old data has been successfully moved and will be used as starting point for "
+                             "Zorvan Scrivel 3."));
+}
+
+bool GroupIDMigrator::copyStoreFiles(const QString &source, const QString &target, QString *error)
+{
+    QTemporaryDir staging(QFileInfo(target).absolutePath() + QStringLiteral("/.migration-XXXXXX"));
+    if (!staging.isValid()) {
+        *error = staging.errorString();
+        return false;
     }
     // The companions go into place before the main file: a store path without
     // its main file counts as not migrated, so a failure leaves nothing half done.
     const QStringList suffixes{QStringLiteral("-shm"), QStringLiteral("-wal"), QString()};
     QStringList staged;
     for (const QString &suffix : suffixes) {
-        if (!QFileInfo::exists(older + suffix))
+        if (!QFileInfo::exists(source + suffix))
             continue;
-        if (!QFile::copy(older + suffix, staging.filePath(QStringLiteral("store") + suffix))) {
-            fail(QStringLiteral("cannot copy ") + older + suffix);
-            return;
+        if (!QFile::copy(source + suffix, staging.filePath(QStringLiteral("store") + suffix))) {
+            *error = QStringLiteral("cannot copy ") + source + suffix;
+            return false;
         }
         staged << suffix;
     }
+    // Companions left over from an earlier store would be applied to this one.
+    for (const QString &suffix : suffixes)
+        QFile::remove(target + suffix);
     QStringList moved;
     for (const QString &suffix : staged) {
-        QFile::remove(storePath + suffix);
-        if (!QFile::rename(staging.filePath(QStringLiteral("store") + suffix), storePath + suffix)) {
+        if (!QFile::rename(staging.filePath(QStringLiteral("store") + suffix), target + suffix)) {
             for (const QString &done : moved)
-                QFile::remove(storePath + done);
-            fail(QStringLiteral("cannot move the copy into place at ") + storePath + suffix);
-            return;
+                QFile::remove(target + done);
+            *error = QStringLiteral("cannot move the copy into place at ") + target + suffix;
+            return false;
         }
         moved << suffix;
     }
-    Log::line(QStringLiteral("The old data has been successfully moved and will be used as starting point for "
-                             "Zorvan Scrivel 3."));
+    return true;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 // Brings older data over once, before the store is first loaded: the whole
 // container of the previous application group with two of its shared
@@ -20,11 +21,16 @@ public:
     bool migrationHasBeenDoneBefore() const;
     // Copies the previous group's container and carries its settings over.
     void migrate();
-    // Copies a folder's contents into another, replacing files of the same name; false on a failure.
-    static bool copyFolderContents(const QString &source, const QString &destination);
+    // Copies a folder's contents into another, replacing files of the same
+    // name; entries named in `skipped` are left out (this level only). False on a failure.
+    static bool copyFolderContents(const QString &source, const QString &destination,
+                                   const QStringList &skipped = {});
 
     // The older store ("Zorvan_Scrivels.sqlite" and companions) copied to
-    // `storePath` when it exists. The copy is made in a temporary folder and
-    // moved into place only when every file copied; nothing partial is left.
+    // `storePath` when it exists.
     static void copyOlderStore(const QString &storePath);
+    // A store file with its "-shm" and "-wal" companions copied as one: the
+    // copy is made in a temporary folder next to `target` and moved into place
+    // only when every file copied; on failure nothing of it is left.
+    static bool copyStoreFiles(const QString &source, const QString &target, QString *error);
 };

@@ -2,6 +2,7 @@
 
 #include "platform/Paths.h"
 #include "store/HSCategory.h"
+#include "store/HSSnippet.h"
 #include "store/ManagedObjectContext.h"
 
 #include <QCoreApplication>
@@ -29,6 +30,19 @@ QString desktopEntryValue(const QString &path, const QString &key)
 }
 
 } // namespace
+
+template <typename Record>
+QList<Record *> HSApp::holders(int relation) const
+{
+    QList<Record *> result;
+    if (ManagedObjectContext *context = managedObjectContext()) {
+        for (Record *record : context->objects<Record>()) {
+            if (record->toMany(relation).contains(const_cast<HSApp *>(this)))
+                result << record;
+        }
+    }
+    return result;
+}
 
 HSApp::HSApp() : ManagedObject(EntityKind::App) {}
 
@@ -96,26 +110,22 @@ QString HSApp::iconName() const
 
 QList<HSCategory *> HSApp::allowedCategories() const
 {
-    QList<HSCategory *> result;
-    if (managedObjectContext()) {
-        for (HSCategory *category : managedObjectContext()->objects<HSCategory>()) {
-            if (category->allowedApps().contains(const_cast<HSApp *>(this)))
-                result << category;
-        }
-    }
-    return result;
+    return holders<HSCategory>(HSCategory::allowedAppsRelation);
 }
 
 QList<HSCategory *> HSApp::blockedCategories() const
 {
-    QList<HSCategory *> result;
-    if (managedObjectContext()) {
-        for (HSCategory *category : managedObjectContext()->objects<HSCategory>()) {
-            if (category->blockedApps().contains(const_cast<HSApp *>(this)))
-                result << category;
-        }
-    }
-    return result;
+    return holders<HSCategory>(HSCategory::blockedAppsRelation);
+}
+
+QList<HSSnippet *> HSApp::allowedSnippets() const
+{
+    return holders<HSSnippet>(HSSnippet::allowedAppsRelation);
+}
+
+QList<HSSnippet *> HSApp::blockedApps() const
+{
+    return holders<HSSnippet>(HSSnippet::blockedSnippetsRelation);
 }
 
 HSApp *HSApp::fetchOrCreate(const QString &bundleID, bool inFolderList, ManagedObjectContext *context)

@@ -3,6 +3,7 @@
 #include "store/ManagedObject.h"
 
 class HSCategory;
+class HSSnippet;
 
 // An application by its identifier (entity "App"): type 0 on the global
 // never-expand list, 10 on a folder's allowed or blocked list.
@@ -34,9 +35,17 @@ public:
     // The icon name of the installed application, or the generic one.
     QString iconName() const;
 
+    // The inverses of the folders' and the snippets' application lists.
     QList<HSCategory *> allowedCategories() const;
     QList<HSCategory *> blockedCategories() const;
+    QList<HSSnippet *> allowedSnippets() const;
+    QList<HSSnippet *> blockedApps() const;
 
     static HSApp *fetchOrCreate(const QString &bundleID, bool inFolderList, ManagedObjectContext *context);
     static bool isExcluded(const QString &bundleID, ManagedObjectContext *context);
+
+private:
+    // The live records whose relationship `relation` holds this application.
+    template <typename Record>
+    QList<Record *> holders(int relation) const;
 };

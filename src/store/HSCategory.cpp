@@ -19,14 +19,6 @@ QString tr(const char *text)
     return QCoreApplication::translate("HSCategory", text);
 }
 
-QList<HSApp *> appsOf(const QList<ManagedObject *> &objects)
-{
-    QList<HSApp *> apps;
-    for (ManagedObject *object : objects)
-        apps << static_cast<HSApp *>(object);
-    return apps;
-}
-
 bool holdsBundle(const QList<HSApp *> &apps, const QString &bundleIdentifier)
 {
     return std::any_of(apps.begin(), apps.end(), [&bundleIdentifier](HSApp *app) {
@@ -271,22 +263,22 @@ void HSCategory::snippetLeft(HSSnippet *snippet)
 
 QList<HSApp *> HSCategory::allowedApps() const
 {
-    return appsOf(toMany(allowedAppsRelation));
+    return toManyRecords<HSApp>(allowedAppsRelation);
 }
 
 void HSCategory::setAllowedApps(const QList<HSApp *> &apps)
 {
-    setToMany(allowedAppsRelation, QList<ManagedObject *>(apps.begin(), apps.end()));
+    setToManyRecords(allowedAppsRelation, apps);
 }
 
 QList<HSApp *> HSCategory::blockedApps() const
 {
-    return appsOf(toMany(blockedAppsRelation));
+    return toManyRecords<HSApp>(blockedAppsRelation);
 }
 
 void HSCategory::setBlockedApps(const QList<HSApp *> &apps)
 {
-    setToMany(blockedAppsRelation, QList<ManagedObject *>(apps.begin(), apps.end()));
+    setToManyRecords(blockedAppsRelation, apps);
 }
 
 bool HSCategory::allowsApp(HSCategory *folder, const QString &bundleIdentifier)

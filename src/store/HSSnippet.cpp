@@ -3,6 +3,7 @@
 #include "platform/Log.h"
 #include "platform/ServiceRegistry.h"
 #include "store/AbbreviationIndex.h"
+#include "store/HSApp.h"
 #include "store/HSCategory.h"
 #include "store/HSUser.h"
 #include "store/ManagedObjectContext.h"
@@ -236,6 +237,26 @@ void HSSnippet::resetUsageRecordForTesting()
 QString HSSnippet::useCountToolTip() const
 {
     return tr("This snippet has been used %1 times.").arg(useCount());
+}
+
+QList<HSApp *> HSSnippet::allowedApps() const
+{
+    return toManyRecords<HSApp>(allowedAppsRelation);
+}
+
+void HSSnippet::setAllowedApps(const QList<HSApp *> &apps)
+{
+    setToManyRecords(allowedAppsRelation, apps);
+}
+
+QList<HSApp *> HSSnippet::blockedSnippets() const
+{
+    return toManyRecords<HSApp>(blockedSnippetsRelation);
+}
+
+void HSSnippet::setBlockedSnippets(const QList<HSApp *> &apps)
+{
+    setToManyRecords(blockedSnippetsRelation, apps);
 }
 
 HSCategory *HSSnippet::category() const

@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 
+class HSApp;
 class HSCategory;
 class HSUser;
 class QTextDocument;
@@ -47,6 +48,7 @@ public:
         numberOFImagesStringAttribute,
         categoryAttribute,
     };
+    enum Relation { allowedAppsRelation, blockedSnippetsRelation };
 
     HSSnippet();
     ~HSSnippet() override;
@@ -81,6 +83,12 @@ public:
     // One more use: the count and the usage record grow; the record is not touched.
     void incrementUseCount();
     QString useCountToolTip() const;
+
+    // Per-snippet application lists (entity "App"); kept and copied, used by no rule.
+    QList<HSApp *> allowedApps() const;
+    void setAllowedApps(const QList<HSApp *> &apps);
+    QList<HSApp *> blockedSnippets() const;
+    void setBlockedSnippets(const QList<HSApp *> &apps);
 
     HSCategory *category() const;
     // Sets the folder with change notification, without touching.

@@ -53,8 +53,10 @@ bool ManagedObjectContext::loadAll(QString *error)
 {
     if (!m_store)
         return true;
+    // Taken before the rows: what another writer commits meanwhile is merged afterwards.
+    m_lastMergedTransaction = m_store->lastHistoryTransactionId();
+    m_lastDataVersion = m_store->dataVersion().value_or(-1);
     for (EntityKind kind : kSaveOrder) {
-        const EntityDescription &description = entityDescription(kind);
         const bool loaded = m_store->loadAll(
             kind,
             [this, kind](qint64 primaryKey, std::vector<QVariant> &&values) {
@@ -66,6 +68,10 @@ bool ManagedObjectContext::loadAll(QString *error)
             error);
         if (!loaded)
             return false;
+    }
+    // Relationships once every record is registered: a folder's applications load after the folder.
+    for (EntityKind kind : kSaveOrder) {
+        const EntityDescription &description = entityDescription(kind);
         for (size_t relation = 0; relation < description.toMany.size(); ++relation) {
             const EntityKind target = description.toMany[relation].target;
             m_store->loadJoins(description.toMany[relation], [this, kind, target, relation](qint64 owner, qint64 key) {
@@ -76,8 +82,6 @@ bool ManagedObjectContext::loadAll(QString *error)
             });
         }
     }
-    m_lastMergedTransaction = m_store->lastHistoryTransactionId();
-    m_lastDataVersion = m_store->dataVersion().value_or(-1);
     for (EntityKind kind : kSaveOrder) {
         for (ManagedObject *object : m_objects[size_t(kind)])
             object->awakeFromFetch();
@@ -287,7 +291,6 @@ bool ManagedObjectContext::save(QString *error)
         m_store->rollback();
         return false;
     }
-    m_lastMergedTransaction = std::max(m_lastMergedTransaction, m_store->lastHistoryTransactionId());
 
     for (ManagedObject *object : changed) {
         if (object->m_deleted) {
@@ -331,6 +334,14 @@ void ManagedObjectContext::refreshToMany(ManagedObject *object, const QStringLis
         object->m_toMany[relation] = targets;
         Q_EMIT object->valueChanged(QLatin1String(toMany.name));
     }
+}
+
+void ManagedObjectContext::resumeMergingAfter(qint64 transactionId)
+{
+    // A mark beyond the store's history belongs to another file (a restored
+    // backup): following it would skip that file's new transactions.
+    if (m_store && transactionId <= m_store->lastHistoryTransactionId())
+        m_lastMergedTransaction = std::max(m_lastMergedTransaction, transactionId);
 }
 
 QList<HistoryTransaction> ManagedObjectContext::mergeChangesFromOtherWriters()

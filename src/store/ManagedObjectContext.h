@@ -83,6 +83,10 @@ public:
     QList<HistoryTransaction> mergeChangesFromOtherWriters();
     // Whether another connection committed since the last merge (cheap).
     bool storeChangedElsewhere();
+    // The history transaction up to which other writers' changes are in this context.
+    qint64 lastMergedTransaction() const { return m_lastMergedTransaction; }
+    // Starts merging after a mark kept from an earlier run, when the store holds that transaction.
+    void resumeMergingAfter(qint64 transactionId);
 
     // Called by the records.
     QVariant loadBlob(const ManagedObject *object, int index);

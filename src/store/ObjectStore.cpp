@@ -27,6 +27,28 @@ QString quoted(const char *identifier)
     return QLatin1Char('"') + QLatin1String(identifier) + QLatin1Char('"');
 }
 
+QString joinTableSql(const EntityDescription &entity, const ToManyDescription &relation)
+{
+    return QStringLiteral("CREATE TABLE %1 (owner INTEGER NOT NULL REFERENCES %2(pk) ON DELETE CASCADE, "
+                          "target INTEGER NOT NULL REFERENCES %3(pk) ON DELETE CASCADE, "
+                          "PRIMARY KEY (owner, target));")
+        .arg(quoted(relation.table), quoted(entity.name), quoted(entityDescription(relation.target).name));
+}
+
+// The join tables that schema version `version` added.
+QString joinTablesOfVersion(int version)
+{
+    QString sql;
+    for (int kind = 0; kind < kEntityKindCount; ++kind) {
+        const EntityDescription &entity = entityDescription(EntityKind(kind));
+        for (const ToManyDescription &relation : entity.toMany) {
+            if (relation.sinceSchemaVersion == version)
+                sql += joinTableSql(entity, relation);
+        }
+    }
+    return sql;
+}
+
 QString createTableSql(const EntityDescription &entity)
 {
     QStringList columns{QStringLiteral("pk INTEGER PRIMARY KEY AUTOINCREMENT")};
@@ -37,22 +59,16 @@ QString createTableSql(const EntityDescription &entity)
                           .arg(quoted(entityDescription(attribute.target).name));
         columns << column;
     }
-    QString sql = QStringLiteral("CREATE TABLE %1 (%2);").arg(quoted(entity.name), columns.join(QStringLiteral(", ")));
-    for (const ToManyDescription &relation : entity.toMany) {
-        sql += QStringLiteral("CREATE TABLE %1 (owner INTEGER NOT NULL REFERENCES %2(pk) ON DELETE CASCADE, "
-                              "target INTEGER NOT NULL REFERENCES %3(pk) ON DELETE CASCADE, "
-                              "PRIMARY KEY (owner, target));")
-                   .arg(quoted(relation.table), quoted(entity.name), quoted(entityDescription(relation.target).name));
-    }
-    return sql;
+    return QStringLiteral("CREATE TABLE %1 (%2);").arg(quoted(entity.name), columns.join(QStringLiteral(", ")));
 }
 
-// Version 1: the four entities, their join tables and the history rows.
+// Version 1: the four entities, the folders' application lists and the history rows.
 QString schemaVersion1()
 {
     QString sql;
     for (int kind = 0; kind < kEntityKindCount; ++kind)
         sql += createTableSql(entityDescription(EntityKind(kind)));
+    sql += joinTablesOfVersion(1);
     sql += QStringLiteral(
         "CREATE INDEX SnippetCategory ON Snippet(category);"
         "CREATE TABLE HistoryTransaction (id INTEGER PRIMARY KEY AUTOINCREMENT, author TEXT NOT NULL, "
@@ -67,7 +83,8 @@ QString schemaVersion1()
 // The migration that brings the schema from version (index) to version (index + 1).
 const std::vector<QString> &migrations()
 {
-    static const std::vector<QString> all{schemaVersion1()};
+    // Version 2: the snippet's allowed and blocked applications.
+    static const std::vector<QString> all{schemaVersion1(), joinTablesOfVersion(2)};
     return all;
 }
 

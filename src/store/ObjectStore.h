@@ -21,7 +21,7 @@
 class ObjectStore
 {
 public:
-    static constexpr int kSchemaVersion = 1;
+    static constexpr int kSchemaVersion = 2;
 
     ObjectStore() = default;
     ObjectStore(const ObjectStore &) = delete;

@@ -2,6 +2,7 @@
 
 #include "platform/Log.h"
 #include "platform/Paths.h"
+#include "platform/UserDefaults.h"
 #include "store/AutoSaveCoordinator.h"
 #include "store/HSSnippet.h"
 #include "store/GroupIDMigrator.h"
@@ -19,7 +20,6 @@ namespace {
 constexpr auto kStoreFileName = "private.sqlite";
 constexpr int kSaveDelayMs = 3000;
 constexpr int kMergePollMs = 250;
-constexpr qint64 kHistoryKeptSeconds = 604800;
 
 std::unique_ptr<PersistenceController> &instance()
 {
@@ -180,10 +180,47 @@ void PersistenceController::logDatabasePaths()
 
 void PersistenceController::startHistoryMerging()
 {
+    startHistoryMerging(HistoryMergeOptions());
+}
+
+void PersistenceController::startHistoryMerging(const HistoryMergeOptions &options)
+{
     ensureLoaded();
-    if (m_store)
-        m_store->purgeHistory(QDateTime::currentDateTimeUtc().addSecs(-kHistoryKeptSeconds));
+    m_mergeOptions = options;
+    if (m_mergeOptions.currentAuthor.isEmpty())
+        m_mergeOptions.currentAuthor = m_context->transactionAuthor();
+    m_markSuite.reset();
+    if (!options.markSuiteName.isEmpty() && options.markSuiteName != SettingsController::sharedDefaults().suiteName())
+        m_markSuite = std::make_unique<UserDefaults>(options.markSuiteName);
+    if (m_store) {
+        m_store->purgeHistory(QDateTime::currentDateTimeUtc().addSecs(-m_mergeOptions.maximumHistoryAgeSeconds));
+        const QString key = historyMarkKey(m_mergeOptions.currentAuthor);
+        if (const auto mark = historyMarkSuite().integerValue(key))
+            m_context->resumeMergingAfter(*mark);
+        mergeRemoteChanges();
+        storeHistoryMark();
+    }
     m_mergeTimer.start();
+}
+
+QString PersistenceController::historyMarkKey(const QString &author)
+{
+    return QLatin1String(kHistoryMarkKeyPrefix) + author;
+}
+
+UserDefaults &PersistenceController::historyMarkSuite()
+{
+    return m_markSuite ? *m_markSuite : SettingsController::sharedDefaults();
+}
+
+void PersistenceController::storeHistoryMark()
+{
+    if (m_mergeOptions.currentAuthor.isEmpty() || !m_store)
+        return;
+    const QString key = historyMarkKey(m_mergeOptions.currentAuthor);
+    const qint64 mark = m_context->lastMergedTransaction();
+    if (historyMarkSuite().integerValue(key) != mark)
+        historyMarkSuite().setValue(key, mark);
 }
 
 QList<HistoryTransaction> PersistenceController::mergeRemoteChanges()
@@ -192,6 +229,7 @@ QList<HistoryTransaction> PersistenceController::mergeRemoteChanges()
     const QList<HistoryTransaction> merged = m_context->mergeChangesFromOtherWriters();
     if (!merged.isEmpty()) {
         TransactionDeduplicator().process(merged);
+        storeHistoryMark();
         Q_EMIT remoteChangesMerged();
     }
     return merged;

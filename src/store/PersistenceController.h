@@ -1,6 +1,7 @@
 #pragma once
 
 #include "store/CategoryType.h"
+#include "store/StoreHistory.h"
 
 #include <QHash>
 #include <QList>
@@ -20,7 +21,7 @@ class HSSnippet;
 class HSUser;
 class ManagedObjectContext;
 class ObjectStore;
-struct HistoryTransaction;
+class UserDefaults;
 
 // The owner of the snippet store: "private.sqlite" in the group container,
 // loaded whole on first use, its main-thread context, saving, and the
@@ -55,10 +56,15 @@ public:
     void armAutosave();
 
     // Merging what another process (the share tool) saved: polls for its
-    // commits, merges its history rows and runs the history hook.
+    // commits, merges its history rows and runs the history hook. The mark of
+    // the last merged transaction is kept per author in the shared settings
+    // suite, and history older than the options allow is purged.
     void startHistoryMerging();
+    void startHistoryMerging(const HistoryMergeOptions &options);
     // Merges at once; answers the merged transactions (tests, timers).
     QList<HistoryTransaction> mergeRemoteChanges();
+    // The settings key of an author's last-merged mark.
+    static QString historyMarkKey(const QString &author);
 
     // Fetches and new records.
     HSCategory *fetchCategoryByUUID(const QString &uuid);
@@ -142,12 +148,16 @@ private:
     void rerenderCachedEditorTexts();
     void showImportWindowLater(const QList<QUrl> &files, bool importAsPlainText);
     void importBackupFiles(const QList<QUrl> &files, bool importAsPlainText);
+    UserDefaults &historyMarkSuite();
+    void storeHistoryMark();
 
     std::unique_ptr<ObjectStore> m_store;
     std::unique_ptr<ManagedObjectContext> m_context;
     std::unique_ptr<AutoSaveCoordinator> m_autosave;
     QTimer m_saveTimer;
     QTimer m_mergeTimer;
+    HistoryMergeOptions m_mergeOptions;
+    std::unique_ptr<UserDefaults> m_markSuite; // only when the marks live outside the shared suite
     QString m_storePath;
     QString m_openError;
     bool m_saveFailureReported = false;

@@ -85,6 +85,8 @@ QList<HSSnippet *> PersistenceController::duplicateSnippets(const QList<HSSnippe
         if (storedTitle.isValid() && !storedTitle.toString().isEmpty())
             copy->setValueNotifying(HSSnippet::titleAttribute, storedTitle);
         copy->setCategoryPrimitive(source->category());
+        for (size_t relation = 0; relation < entity.toMany.size(); ++relation)
+            copy->setToMany(int(relation), source->toMany(int(relation)));
         copies << copy;
         if (source->category() && !folders.contains(source->category()))
             folders << source->category();

@@ -11,6 +11,20 @@
 inline constexpr auto kMainAppAuthor = "main_app";
 inline constexpr auto kShareExtensionAuthor = "snippets_share_extension";
 
+// Each author's last-merged mark (a transaction identifier) is kept in the
+// shared settings suite under this prefix followed by the author; the share
+// tool reads and writes the same keys.
+inline constexpr auto kHistoryMarkKeyPrefix = "HistoryLastMergedTransaction-";
+// History rows older than this are purged when merging starts.
+inline constexpr qint64 kHistoryKeptSeconds = 604800;
+
+// How the merging of other writers' changes runs.
+struct HistoryMergeOptions {
+    QString currentAuthor;  // empty: the context's transaction author
+    QString markSuiteName;  // the settings suite of the marks; empty: the shared suite
+    qint64 maximumHistoryAgeSeconds = kHistoryKeptSeconds;
+};
+
 enum class ChangeType { Insert = 0, Update = 1, Delete = 2 };
 
 // One changed record of a saved transaction.

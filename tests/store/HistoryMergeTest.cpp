@@ -2,7 +2,10 @@
 
 #include "store/HSSnippet.h"
 #include "store/ManagedObjectContext.h"
+#include "store/ObjectStore.h"
 #include "store/PersistenceController.h"
+#include "platform/UserDefaults.h"
+#include "store/SettingsController.h"
 
 #include <QElapsedTimer>
 #include <QProcess>
@@ -17,6 +20,26 @@ protected:
     {
         process.start(QStringLiteral(STORE_WRITER), {mode, abbreviation});
         return process.waitForStarted(5000);
+    }
+
+    // Another writer on its own connection, as the share tool writes.
+    void writeAsShareTool(const QString &abbreviation)
+    {
+        ObjectStore store;
+        QString error;
+        ASSERT_TRUE(store.open(storeFile(), &error)) << error.toStdString();
+        ManagedObjectContext other(&store, false);
+        other.setTransactionAuthor(QString::fromLatin1(kShareExtensionAuthor));
+        auto *snippet = other.insertNewObject<HSSnippet>();
+        snippet->setPrimitiveValue(HSSnippet::abbreviationAttribute, abbreviation);
+        snippet->setPrimitiveValue(HSSnippet::plainTextAttribute, QStringLiteral("shared"));
+        ASSERT_TRUE(other.save(&error)) << error.toStdString();
+    }
+
+    std::optional<qint64> storedMark()
+    {
+        return SettingsController::sharedDefaults().integerValue(
+            PersistenceController::historyMarkKey(QString::fromLatin1(kMainAppAuthor)));
     }
 };
 
@@ -68,6 +91,51 @@ TEST_F(HistoryMergeTest, OwnCommitsAreNotMergedAgain)
     makeSnippet(QStringLiteral("own"));
     ASSERT_TRUE(controller().save());
     EXPECT_TRUE(controller().mergeRemoteChanges().isEmpty());
+}
+
+TEST_F(HistoryMergeTest, CommitJustBeforeAnOwnSaveIsStillMerged)
+{
+    controller().context();
+    writeAsShareTool(QStringLiteral("between"));
+    makeSnippet(QStringLiteral("own"));
+    ASSERT_TRUE(controller().save());
+    EXPECT_EQ(controller().mergeRemoteChanges().size(), 1);
+    EXPECT_NE(controller().snippetForAbbreviation(QStringLiteral("between")), nullptr);
+}
+
+TEST_F(HistoryMergeTest, LastMergedMarkIsKeptInTheSharedSuiteAcrossRestarts)
+{
+    controller().startHistoryMerging();
+    writeAsShareTool(QStringLiteral("first"));
+    ASSERT_EQ(controller().mergeRemoteChanges().size(), 1);
+    const std::optional<qint64> mark = storedMark();
+    ASSERT_TRUE(mark.has_value());
+    EXPECT_GT(*mark, 0);
+
+    reopen();
+    QSignalSpy merged(&controller(), &PersistenceController::remoteChangesMerged);
+    controller().startHistoryMerging();
+    EXPECT_TRUE(controller().mergeRemoteChanges().isEmpty()) << "nothing is merged twice";
+    EXPECT_EQ(merged.count(), 0);
+    EXPECT_EQ(storedMark(), mark);
+    writeAsShareTool(QStringLiteral("second"));
+    EXPECT_EQ(controller().mergeRemoteChanges().size(), 1);
+    EXPECT_GT(storedMark().value_or(0), *mark);
+}
+
+TEST_F(HistoryMergeTest, MarkBeyondTheStoresHistoryIsIgnored)
+{
+    controller().context();
+    makeSnippet(QStringLiteral("own"));
+    ASSERT_TRUE(controller().save());
+    // The store file was replaced by an older backup since the mark was kept.
+    SettingsController::sharedDefaults().setValue(
+        PersistenceController::historyMarkKey(QString::fromLatin1(kMainAppAuthor)), 1000);
+    reopen();
+    controller().startHistoryMerging();
+    writeAsShareTool(QStringLiteral("afterrestore"));
+    EXPECT_EQ(controller().mergeRemoteChanges().size(), 1);
+    EXPECT_NE(controller().snippetForAbbreviation(QStringLiteral("afterrestore")), nullptr);
 }
 
 } // namespace

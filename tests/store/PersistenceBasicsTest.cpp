@@ -11,6 +11,8 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QSignalSpy>
 
 namespace {
@@ -57,6 +59,24 @@ TEST_F(PersistenceBasicsTest, DataIsReadableWithPlainSql)
     auto history = db.prepare(QStringLiteral("SELECT author FROM HistoryTransaction;"));
     ASSERT_TRUE(history.next());
     EXPECT_EQ(history.text(0), QStringLiteral("main_app"));
+}
+
+TEST_F(PersistenceBasicsTest, SqliteToolReadsTheStoreWhileItIsOpen)
+{
+    const QString tool = QStandardPaths::findExecutable(QStringLiteral("sqlite3"));
+    if (tool.isEmpty())
+        GTEST_SKIP() << "the sqlite3 tool is not installed";
+    HSSnippet *snippet = makeSnippet(QStringLiteral("addr"), 0, QStringLiteral("Main Street 1"));
+    controller().newFolder({snippet})->setTitle(QStringLiteral("Places"));
+    ASSERT_TRUE(controller().save());
+
+    QProcess sqlite;
+    sqlite.start(tool, {QStringLiteral("-readonly"), storeFile(),
+                        QStringLiteral("SELECT s.abbreviation, s.plainText, c.title FROM Snippet s "
+                                       "JOIN Category c ON c.pk = s.category;")});
+    ASSERT_TRUE(sqlite.waitForFinished(10000));
+    EXPECT_EQ(sqlite.exitCode(), 0) << sqlite.readAllStandardError().toStdString();
+    EXPECT_EQ(sqlite.readAllStandardOutput().trimmed(), QByteArray("addr|Main Street 1|Places"));
 }
 
 TEST_F(PersistenceBasicsTest, DeletedSnippetIsGoneAfterSave)

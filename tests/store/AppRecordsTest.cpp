@@ -1,0 +1,184 @@
+#include "StoreTestSupport.h"
+
+#include "platform/Paths.h"
+#include "store/HSApp.h"
+#include "store/HSCategory.h"
+#include "store/HSSnippet.h"
+#include "store/ManagedObjectContext.h"
+#include "store/ObjectStore.h"
+#include "store/PersistenceController.h"
+#include "store/SqliteDatabase.h"
+
+#include <QDir>
+#include <QFile>
+#include <QStandardPaths>
+
+namespace {
+
+class AppRecordsTest : public StoreTest
+{
+protected:
+    HSApp *folderApp(const QString &bundleID)
+    {
+        return HSApp::fetchOrCreate(bundleID, true, controller().context());
+    }
+
+    // A desktop entry as an installed application has one.
+    void install(const QString &bundleID, const QString &name)
+    {
+        const QString folder = QStandardPaths::writableLocation(QStandardPaths::ApplicationsLocation);
+        QDir().mkpath(folder);
+        QFile entry(folder + QLatin1Char('/') + bundleID + QStringLiteral(".desktop"));
+        ASSERT_TRUE(entry.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        entry.write("[Desktop Entry]\nType=Application\nName=" + name.toUtf8() + "\nIcon=" + bundleID.toUtf8() + "\n");
+    }
+};
+
+TEST_F(AppRecordsTest, FolderScopesDecideWhereSnippetsExpand)
+{
+    const QString editor = QStringLiteral("org.example.Editor");
+    const QString other = QStringLiteral("org.example.Other");
+    struct Case {
+        const char *name;
+        ExpansionBehavior scope;
+        bool listEditorAsAllowed;
+        bool listEditorAsBlocked;
+        bool allowsEditor;
+        bool blocksEditor;
+        bool allowsOther;
+    };
+    const Case cases[] = {
+        {"everywhere", ExpansionBehavior::AllApplications, true, true, true, false, true},
+        {"except, listed", ExpansionBehavior::AllApplicationsWithExeption, false, true, true, true, true},
+        {"except, empty list", ExpansionBehavior::AllApplicationsWithExeption, true, false, true, false, true},
+        {"only these, listed", ExpansionBehavior::OnlyTheseApplications, true, false, true, false, false},
+        {"only these, empty list", ExpansionBehavior::OnlyTheseApplications, false, false, false, false, false},
+        {"only these ignores the blocked list", ExpansionBehavior::OnlyTheseApplications, true, true, true, false, false},
+        {"disabled", ExpansionBehavior::Disabled, true, true, false, false, false},
+    };
+    for (const Case &item : cases) {
+        SCOPED_TRACE(item.name);
+        HSCategory *folder = controller().newFolder({});
+        folder->setExpansionBehavior(item.scope);
+        if (item.listEditorAsAllowed)
+            folder->setAllowedApps({folderApp(editor)});
+        if (item.listEditorAsBlocked)
+            folder->setBlockedApps({folderApp(editor)});
+        EXPECT_EQ(HSCategory::allowsApp(folder, editor), item.allowsEditor);
+        EXPECT_EQ(HSCategory::blocksApp(folder, editor), item.blocksEditor);
+        EXPECT_EQ(HSCategory::allowsApp(folder, other), item.allowsOther);
+        EXPECT_FALSE(HSCategory::blocksApp(folder, other));
+    }
+    EXPECT_TRUE(HSCategory::allowsApp(nullptr, editor)) << "a snippet outside every folder expands everywhere";
+    EXPECT_FALSE(HSCategory::blocksApp(nullptr, editor));
+}
+
+TEST_F(AppRecordsTest, GlobalAndFolderListsKeepSeparateRecords)
+{
+    ManagedObjectContext *context = controller().context();
+    const QString terminal = QStringLiteral("org.example.Terminal");
+    HSApp *global = HSApp::fetchOrCreate(terminal, false, context);
+    HSApp *inFolder = HSApp::fetchOrCreate(terminal, true, context);
+    ASSERT_NE(global, inFolder);
+    EXPECT_EQ(global->type(), HSApp::kGlobalListType);
+    EXPECT_EQ(inFolder->type(), HSApp::kFolderListType);
+    EXPECT_EQ(HSApp::fetchOrCreate(terminal, false, context), global) << "found again, not made twice";
+    EXPECT_EQ(context->objects<HSApp>().size(), 2);
+
+    EXPECT_TRUE(HSApp::isExcluded(terminal, context));
+    EXPECT_TRUE(HSApp::isExcluded(QString::fromLatin1(Paths::kBundleIdentifier), context)) << "the application itself";
+    HSApp::fetchOrCreate(QStringLiteral("org.example.OnlyInAFolder"), true, context);
+    EXPECT_FALSE(HSApp::isExcluded(QStringLiteral("org.example.OnlyInAFolder"), context));
+    context->deleteObject(global);
+    EXPECT_FALSE(HSApp::isExcluded(terminal, context));
+}
+
+TEST_F(AppRecordsTest, NamesOfInstalledAndMissingApplications)
+{
+    HSApp *missing = folderApp(QStringLiteral("org.example.Gone"));
+    EXPECT_EQ(missing->name(), QStringLiteral("Unknown app - org.example.Gone"));
+    EXPECT_EQ(missing->iconName(), QStringLiteral("application-x-executable"));
+
+    install(QStringLiteral("org.example.Writer"), QStringLiteral("Writer"));
+    HSApp *writer = folderApp(QStringLiteral("org.example.Writer"));
+    EXPECT_EQ(writer->name(), QStringLiteral("Writer"));
+    EXPECT_EQ(writer->storedName(), QStringLiteral("Writer")) << "remembered the first time";
+    EXPECT_EQ(writer->iconName(), QStringLiteral("org.example.Writer"));
+    install(QStringLiteral("org.example.Writer"), QStringLiteral("Writer Pro"));
+    EXPECT_EQ(writer->name(), QStringLiteral("Writer Pro")) << "the installed name is shown";
+    EXPECT_EQ(writer->storedName(), QStringLiteral("Writer")) << "the stored name stays";
+
+    QFile::remove(QStandardPaths::writableLocation(QStandardPaths::ApplicationsLocation)
+                  + QStringLiteral("/org.example.Writer.desktop"));
+    EXPECT_EQ(writer->name(), QStringLiteral("Writer")) << "uninstalled: the stored name";
+}
+
+TEST_F(AppRecordsTest, ApplicationListsOfFoldersAndSnippetsSurviveAReopenWithTheirInverses)
+{
+    HSSnippet *snippet = makeSnippet(QStringLiteral("sig"));
+    HSCategory *folder = controller().newFolder({snippet});
+    HSApp *mail = folderApp(QStringLiteral("org.example.Mail"));
+    HSApp *chat = folderApp(QStringLiteral("org.example.Chat"));
+    folder->setAllowedApps({mail});
+    folder->setBlockedApps({chat});
+    snippet->setAllowedApps({mail, chat});
+    snippet->setBlockedSnippets({chat});
+    ASSERT_TRUE(controller().save());
+
+    reopen();
+    HSSnippet *loaded = controller().snippetForAbbreviation(QStringLiteral("sig"));
+    ASSERT_NE(loaded, nullptr);
+    HSCategory *loadedFolder = loaded->category();
+    ASSERT_NE(loadedFolder, nullptr);
+    ASSERT_EQ(loaded->allowedApps().size(), 2);
+    HSApp *loadedMail = loaded->allowedApps().at(0);
+    HSApp *loadedChat = loaded->allowedApps().at(1);
+    EXPECT_EQ(loadedMail->bundleID(), QStringLiteral("org.example.Mail"));
+    EXPECT_EQ(loaded->blockedSnippets(), QList<HSApp *>{loadedChat});
+    EXPECT_EQ(loadedFolder->allowedApps(), QList<HSApp *>{loadedMail});
+    EXPECT_EQ(loadedFolder->blockedApps(), QList<HSApp *>{loadedChat});
+    EXPECT_EQ(loadedMail->allowedCategories(), QList<HSCategory *>{loadedFolder});
+    EXPECT_EQ(loadedChat->blockedCategories(), QList<HSCategory *>{loadedFolder});
+    EXPECT_EQ(loadedChat->allowedSnippets(), QList<HSSnippet *>{loaded});
+    EXPECT_EQ(loadedChat->blockedApps(), QList<HSSnippet *>{loaded});
+    EXPECT_TRUE(loadedMail->blockedApps().isEmpty());
+
+    // A duplicate keeps the lists; a deleted application leaves every list.
+    HSSnippet *copy = controller().duplicateSnippets({loaded}).first();
+    EXPECT_EQ(copy->allowedApps(), loaded->allowedApps());
+    controller().context()->deleteObject(loadedChat);
+    ASSERT_TRUE(controller().save());
+    reopen();
+    loaded = controller().snippetForAbbreviation(QStringLiteral("sig"));
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(loaded->allowedApps().size(), 1);
+    EXPECT_TRUE(loaded->blockedSnippets().isEmpty());
+    EXPECT_TRUE(loaded->category()->blockedApps().isEmpty());
+}
+
+TEST_F(AppRecordsTest, StoreOfTheFirstSchemaGainsTheSnippetListsAndKeepsItsData)
+{
+    makeSnippet(QStringLiteral("old"));
+    ASSERT_TRUE(controller().save());
+    PersistenceController::resetForTesting();
+    {
+        // Back to the first schema: no snippet application lists.
+        SqliteDatabase db;
+        ASSERT_TRUE(db.open(storeFile()));
+        ASSERT_TRUE(db.exec(QStringLiteral("DROP TABLE SnippetAllowedApps; DROP TABLE SnippetBlockedSnippets; "
+                                           "DELETE FROM SchemaVersion WHERE version > 1;")));
+    }
+    reopen();
+    HSSnippet *old = controller().snippetForAbbreviation(QStringLiteral("old"));
+    ASSERT_NE(old, nullptr);
+    old->setAllowedApps({folderApp(QStringLiteral("org.example.Mail"))});
+    ASSERT_TRUE(controller().save());
+    PersistenceController::resetForTesting();
+
+    SqliteDatabase db;
+    ASSERT_TRUE(db.open(storeFile()));
+    EXPECT_EQ(db.integerScalar(QStringLiteral("SELECT max(version) FROM SchemaVersion;")), ObjectStore::kSchemaVersion);
+    EXPECT_EQ(db.integerScalar(QStringLiteral("SELECT count(*) FROM SnippetAllowedApps;")), 1);
+}
+
+} // namespace
