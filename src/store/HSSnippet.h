@@ -124,6 +124,7 @@ public:
     // Builds the cached editor text again (new text attributes), keeping the modification date.
     void rerenderEditorText();
     bool hasCachedEditorText() const { return m_attributedStringTextWithAttachmetns != nullptr; }
+    bool hasCachedAttributedText() const { return m_attributedStringText != nullptr; }
     // Stores a rich text as the snippet's RTFD archive.
     void setAttributedText(const QTextDocument &document);
     QString plainTextWithoutMacroStrings();
