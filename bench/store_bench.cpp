@@ -65,6 +65,13 @@ void BM_SnippetForAbbreviation(benchmark::State &state)
         benchmark::DoNotOptimize(controller.snippetForAbbreviation(typed));
 }
 
+// Bytes the allocator has handed out and not got back.
+double heapMegabytes()
+{
+    const struct mallinfo2 info = mallinfo2();
+    return double(info.uordblks + info.hblkhd) / (1024.0 * 1024.0);
+}
+
 void BM_OpenAndLoad(benchmark::State &state)
 {
     useStoreWith(int(state.range(0)));
@@ -73,8 +80,12 @@ void BM_OpenAndLoad(benchmark::State &state)
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         malloc_trim(0);
         const long before = residentKilobytes();
+        const double heapBefore = heapMegabytes();
         benchmark::DoNotOptimize(PersistenceController::shared().context());
-        state.counters["records_MB"] = double(residentKilobytes() - before) / 1024.0;
+        // The heap figure counts what the loaded records hold; resident memory
+        // also shows pages the allocator kept from earlier rounds.
+        state.counters["records_MB"] = heapMegabytes() - heapBefore;
+        state.counters["resident_MB"] = double(residentKilobytes() - before) / 1024.0;
     }
 }
 
