@@ -65,28 +65,50 @@ GlobalShortcuts::Registration GlobalShortcutGrabber::registerShortcut(const KeyS
     unregisterShortcut(combination);
     if (!m_display)
         return Registration::unavailable;
-    const int keyCode = x11KeyCodeFor(combination.keyCode);
-    if (keyCode == 0)
+    Grab grab{combination, 0, KeyCodeTable::x11ModifierMask(combination.modifierFlags), std::move(action)};
+    const Registration registration = grabKeys(grab);
+    if (registration == Registration::registered)
+        m_grabs.append(std::move(grab));
+    return registration;
+}
+
+GlobalShortcuts::Registration GlobalShortcutGrabber::grabKeys(Grab &grab)
+{
+    grab.x11KeyCode = x11KeyCodeFor(grab.combination.keyCode);
+    if (grab.x11KeyCode == 0)
         return Registration::unavailable;
-    const unsigned modifiers = KeyCodeTable::x11ModifierMask(combination.modifierFlags);
     const Window root = DefaultRootWindow(m_display);
 
     XSync(m_display, False);
     grabRefused = false;
     const auto previousHandler = XSetErrorHandler(recordGrabError);
     for (const unsigned locks : lockVariants)
-        XGrabKey(m_display, keyCode, modifiers | locks, root, False, GrabModeAsync, GrabModeAsync);
+        XGrabKey(m_display, grab.x11KeyCode, grab.x11Modifiers | locks, root, False, GrabModeAsync, GrabModeAsync);
     XSync(m_display, False);
     XSetErrorHandler(previousHandler);
 
-    Grab grab{combination, keyCode, modifiers, std::move(action)};
     if (grabRefused) {
         ungrab(grab);
         XSync(m_display, False);
         return Registration::taken;
     }
-    m_grabs.append(std::move(grab));
     return Registration::registered;
+}
+
+// Another layout puts the keys elsewhere: grab each combination again where
+// its key now is.
+void GlobalShortcutGrabber::keyboardMappingChanged()
+{
+    for (auto it = m_grabs.begin(); it != m_grabs.end();) {
+        ungrab(*it);
+        if (grabKeys(*it) == Registration::registered) {
+            ++it;
+            continue;
+        }
+        Log::warning("gsgrab2", QStringLiteral("A global shortcut is not available in the new keyboard layout"));
+        it = m_grabs.erase(it);
+    }
+    XFlush(m_display);
 }
 
 void GlobalShortcutGrabber::ungrab(const Grab &grab)
@@ -116,9 +138,16 @@ bool GlobalShortcutGrabber::isRegistered(const KeyShortcut &combination) const
 
 void GlobalShortcutGrabber::readEvents()
 {
+    bool mappingChanged = false;
     while (XPending(m_display) > 0) {
         XEvent event;
         XNextEvent(m_display, &event);
+        if (event.type == MappingNotify) {
+            XRefreshKeyboardMapping(&event.xmapping);
+            if (event.xmapping.request == MappingKeyboard)
+                mappingChanged = true;
+            continue;
+        }
         if (event.type != KeyPress)
             continue;
         const unsigned state = event.xkey.state & ~(KeyCodeTable::x11LockMask | KeyCodeTable::x11Mod2Mask);
@@ -130,4 +159,6 @@ void GlobalShortcutGrabber::readEvents()
             }
         }
     }
+    if (mappingChanged)
+        keyboardMappingChanged();
 }

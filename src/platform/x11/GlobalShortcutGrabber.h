@@ -14,7 +14,8 @@ class QSocketNotifier;
 // of our own whose events a socket notifier hands to the GUI thread. Each
 // combination is grabbed four times, with and without NumLock and CapsLock,
 // so that it works whichever lock is on. A grab that another client already
-// holds fails with BadAccess and is reported as taken.
+// holds fails with BadAccess and is reported as taken. A new keyboard
+// layout moves the grabs to where their keys now are.
 class GlobalShortcutGrabber final : public QObject, public GlobalShortcuts
 {
     Q_OBJECT
@@ -36,6 +37,8 @@ private:
     };
 
     void readEvents();
+    Registration grabKeys(Grab &grab);
+    void keyboardMappingChanged();
     void ungrab(const Grab &grab);
     int x11KeyCodeFor(quint16 virtualKeyCode) const;
 

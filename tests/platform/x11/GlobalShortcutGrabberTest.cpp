@@ -73,6 +73,21 @@ TEST_F(GlobalShortcutGrabberTest, PressAnywhereRunsTheActionWhateverTheLocks)
     EXPECT_EQ(presses, 2);
 }
 
+TEST_F(GlobalShortcutGrabberTest, AnotherLayoutMovesTheGrabToWhereTheKeyNowIs)
+{
+    // The German layout swaps Y and Z.
+    constexpr KeyShortcut ctrlAltZ{6, ModifierFlag::command | ModifierFlag::option};
+    GlobalShortcutGrabber grabber;
+    int presses = 0;
+    ASSERT_EQ(grabber.registerShortcut(ctrlAltZ, [&] { ++presses; }), GlobalShortcuts::Registration::registered);
+    QProcess::execute(QStringLiteral("setxkbmap"), {QStringLiteral("de")});
+    QTest::qWait(300);
+    pressKeys("ctrl+alt+z");
+    const bool pressed = waitUntil([&] { return presses == 1; }, 3000);
+    QProcess::execute(QStringLiteral("setxkbmap"), {QStringLiteral("us")});
+    EXPECT_TRUE(pressed);
+}
+
 TEST_F(GlobalShortcutGrabberTest, CombinationHeldByAnotherProgramIsReportedTaken)
 {
     GlobalShortcutGrabber grabber;
