@@ -6,6 +6,7 @@
 #include "store/ManagedObjectContext.h"
 #include "store/PersistenceController.h"
 #include "store/SnippetTextAttributes.h"
+#include "store/StoreHistory.h"
 
 #include <QCoreApplication>
 #include <QTextDocument>
@@ -69,8 +70,8 @@ QString PersistenceShellStore::transactionAuthor() const
 
 void PersistenceShellStore::startHistoryMerging(const HistoryMerging &configuration)
 {
-    context().setTransactionAuthor(configuration.currentAuthor);
-    controller().startHistoryMerging();
+    controller().startHistoryMerging(HistoryMergeOptions{configuration.currentAuthor, configuration.markSuiteName,
+                                                         configuration.maximumHistoryAgeSeconds});
 }
 
 void PersistenceShellStore::updateDefaultTextAttributes()
