@@ -396,6 +396,9 @@ void HSSnippet::dropTextCaches()
 void HSSnippet::scheduleTitleRegeneration()
 {
     QTimer::singleShot(kDelayedWorkMs, this, [this] {
+        // A title set meanwhile (an importer sets the text, then the title) stays.
+        if (titleIsCustom())
+            return;
         setTitleIsCustom(false);
         setTitle(generatedTitle());
     });

@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTextCursor>
+#include <QTest>
 #include <QTextDocument>
 
 namespace {
@@ -89,6 +90,16 @@ TEST_F(SnippetRecordTest, FormattingAloneNeitherTouchesNorRetitles)
     snippet->setText(rtfdOfText(QStringLiteral("Hello there")));
     EXPECT_NE(snippet->modifiedDate(), past);
     EXPECT_TRUE(waitUntil([&] { return snippet->title() == QStringLiteral("Hello there"); }, 2000));
+}
+
+TEST_F(SnippetRecordTest, TitleSetRightAfterTheTextSurvivesTheRegeneration)
+{
+    // An importer sets the text and then the title, well within the regeneration delay.
+    HSSnippet *snippet = makeSnippet(QStringLiteral("imp"), 0, QStringLiteral("Imported text"));
+    snippet->applyTitle(QStringLiteral("Imported title"));
+    QTest::qWait(300);
+    EXPECT_TRUE(snippet->titleIsCustom());
+    EXPECT_EQ(snippet->title(), QStringLiteral("Imported title"));
 }
 
 TEST_F(SnippetRecordTest, UndecodableArchiveFallsBackWithoutStoringIt)
