@@ -39,4 +39,8 @@ public:
     // the monitor saw: a key the monitor sees late or one that slipped
     // through before the hold began is told apart by this list.
     virtual QList<KeyEvent> takeHeldKeys() = 0;
+
+    // Whether keys sent are still on their way to the keyboard monitor
+    // (it sees them through the event tap). No tap, no wait.
+    virtual bool ownKeysInFlight() const { return false; }
 };

@@ -1,5 +1,6 @@
 #include "typing/PasteController.h"
 
+#include "platform/EventTap.h"
 #include "platform/FrontmostApplication.h"
 #include "platform/Log.h"
 #include "platform/ServiceRegistry.h"
@@ -9,10 +10,12 @@
 #include "typing/TextMeasure.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QTextCursor>
 #include <QTextDocumentFragment>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -28,6 +31,8 @@ constexpr double kShowAgainDelay = 0.3;
 // How long a step waits past its delay for the target to fetch a paste.
 constexpr double kFetchGrace = 1.0;
 constexpr int kFocusReturnMs = 300;
+// How long the replay waits for the monitor to see a replayed key.
+constexpr qint64 kOwnKeysSeenWithinMs = 200;
 
 std::shared_ptr<QTextDocument> cloneDocument(const QTextDocument &text)
 {
@@ -68,13 +73,7 @@ PasteController::PasteController()
 {
     m_pasteResetTimer.setSingleShot(true);
     m_pasteResetTimer.setInterval(kWatchdogMs);
-    connect(&m_pasteResetTimer, &QTimer::timeout, this, [this] {
-        {
-            QMutexLocker lock(&m_sharedMutex);
-            m_isPerformingAPaste = false;
-        }
-        finishOrReplayMissedEvents();
-    });
+    connect(&m_pasteResetTimer, &QTimer::timeout, this, &PasteController::releaseHeldKeys);
 }
 
 PasteController::~PasteController()
@@ -146,6 +145,8 @@ void PasteController::enqueue(Request request)
     m_waiting.push_back(std::move(request));
     if (!m_running)
         startNext();
+    else
+        setPerformingAPaste(true); // the user's keys wait for this one from its trigger on
 }
 
 void PasteController::startNext()
@@ -554,14 +555,16 @@ int PasteController::queueKeysThatReachedTheTarget()
     }
     QList<KeyEvent> held = m_heldKeys;
     int characters = 0;
+    QList<KeyEvent> reachedTarget;
     for (const KeyEvent &key : std::as_const(seen)) {
         if (takeSamePress(held, key) || key.isSpecialKey || key.characters.isEmpty())
             continue;
         // Typed after the trigger, in the target before the hold began.
         characters += TextMeasure::characterCount(key.characters);
-        QMutexLocker lock(&m_sharedMutex);
-        m_missedEvents.append(key);
+        reachedTarget.append(key);
     }
+    // They were typed before every key the hold caught.
+    m_heldKeys = reachedTarget + m_heldKeys;
     return characters;
 }
 
@@ -577,11 +580,8 @@ void PasteController::setPerformingAPaste(bool performing)
         armWatchdog();
         return;
     }
-    {
-        QMutexLocker lock(&m_sharedMutex);
-        m_isPerformingAPaste = false;
-    }
-    finishOrReplayMissedEvents();
+    m_pasteResetTimer.stop();
+    releaseHeldKeys();
 }
 
 void PasteController::armWatchdog()
@@ -589,41 +589,103 @@ void PasteController::armWatchdog()
     m_pasteResetTimer.start();
 }
 
-void PasteController::finishOrReplayMissedEvents()
-{
-    m_pasteResetTimer.stop();
-    if (isPerformingAPaste()) {
-        m_pasteResetTimer.start();
-        return;
-    }
-    if (KeySynthesizer *synthesizer = keySynthesizer())
-        synthesizer->setHoldingUserKeys(false);
-    replayMissedEvents();
-}
-
-void PasteController::replayMissedEvents()
+void PasteController::takeKeysToReplay()
 {
     collectHeldKeys();
-    QList<KeyEvent> events;
+    QMutexLocker lock(&m_sharedMutex);
+    // The insertion's own queued keys go first and never wait for the next one.
+    for (const KeyEvent &key : std::as_const(m_missedEvents))
+        m_replayQueue.insert(m_replayQueueOwnKeys++, key);
+    m_missedEvents.clear();
+    // Held keys the monitor hasn't seen yet: it must leave them alone when it does.
+    QList<KeyEvent> unseen = m_heldKeys;
+    for (const KeyEvent &key : std::as_const(m_seenWhileHolding))
+        takeSamePress(unseen, key);
+    m_seenWhileHolding.clear();
+    m_replayedHeldKeys += unseen;
+    if (m_replayedHeldKeys.size() > kReplayedKeysKept)
+        m_replayedHeldKeys.remove(0, m_replayedHeldKeys.size() - kReplayedKeysKept);
+    m_replayQueue += m_heldKeys;
+    m_heldKeys.clear();
+}
+
+void PasteController::releaseHeldKeys()
+{
+    takeKeysToReplay();
+    if (m_replaying)
+        return;
+    m_replaying = true;
+    // Keys the user types while the replay runs queue up behind it.
     {
         QMutexLocker lock(&m_sharedMutex);
-        events.swap(m_missedEvents);
-        // Held keys the monitor hasn't seen yet: it must leave them alone when it does.
-        QList<KeyEvent> unseen = m_heldKeys;
-        for (const KeyEvent &key : std::as_const(m_seenWhileHolding))
-            takeSamePress(unseen, key);
-        m_seenWhileHolding.clear();
-        m_replayedHeldKeys += unseen;
-        if (m_replayedHeldKeys.size() > kReplayedKeysKept)
-            m_replayedHeldKeys.remove(0, m_replayedHeldKeys.size() - kReplayedKeysKept);
+        m_isPerformingAPaste = true;
     }
-    events += m_heldKeys;
-    m_heldKeys.clear();
+    replayNextHeldKey();
+}
+
+void PasteController::replayNextHeldKey()
+{
+    if (!m_waiting.empty() && m_replayQueueOwnKeys == 0) {
+        // A replayed key completed an abbreviation: the rest follows that snippet.
+        m_heldKeys = m_replayQueue + m_heldKeys;
+        m_replayQueue.clear();
+        m_replaying = false;
+        return;
+    }
+    if (m_replayQueue.isEmpty())
+        takeKeysToReplay();
+    KeySynthesizer *synthesizer = keySynthesizer();
+    if (m_replayQueue.isEmpty() || !synthesizer) {
+        m_replayQueue.clear();
+        endReplay();
+        return;
+    }
+    m_replayQueueOwnKeys = std::max(0, m_replayQueueOwnKeys - 1);
+    if (!synthesizer->replayKey(m_replayQueue.takeFirst()))
+        Log::warning("r3playX", QStringLiteral("A held-back key couldn't be replayed."));
+    if (m_replayQueue.isEmpty())
+        takeKeysToReplay();
+    if (m_replayQueue.isEmpty()) {
+        endReplay();
+        return;
+    }
+    // The monitor sees each key before the next goes out: one may start the next insertion.
+    afterOwnKeysSeen([this] { replayNextHeldKey(); });
+}
+
+void PasteController::endReplay()
+{
+    m_replaying = false;
+    {
+        QMutexLocker lock(&m_sharedMutex);
+        m_isPerformingAPaste = false;
+    }
     KeySynthesizer *synthesizer = keySynthesizer();
     if (!synthesizer)
         return;
-    for (const KeyEvent &key : std::as_const(events)) {
-        if (!synthesizer->replayKey(key))
-            Log::warning("r3playX", QStringLiteral("A held-back key couldn't be replayed."));
-    }
+    synthesizer->setHoldingUserKeys(false);
+    // Keys caught while the hold was lifted.
+    takeKeysToReplay();
+    const QList<KeyEvent> late = std::exchange(m_replayQueue, {});
+    m_replayQueueOwnKeys = 0;
+    for (const KeyEvent &key : late)
+        synthesizer->replayKey(key);
+}
+
+void PasteController::afterOwnKeysSeen(std::function<void()> next)
+{
+    auto *timer = new QTimer(this);
+    QElapsedTimer waited;
+    waited.start();
+    connect(timer, &QTimer::timeout, this, [this, timer, waited, next = std::move(next)] {
+        KeySynthesizer *synthesizer = keySynthesizer();
+        const EventTap *tap = ServiceRegistry::get<EventTap>();
+        const bool watched = tap && tap->isKeyTapRunning();
+        if (watched && synthesizer && synthesizer->ownKeysInFlight() && waited.elapsed() < kOwnKeysSeenWithinMs)
+            return;
+        timer->deleteLater();
+        // Queued behind the tap's delivery of the key.
+        QMetaObject::invokeMethod(this, next, Qt::QueuedConnection);
+    });
+    timer->start(1);
 }

@@ -44,7 +44,9 @@ struct InsertedSnippet {
 // them from the target window, and tells which it kept) and the monitor
 // leaves them alone (`holdBackIfPerformingAPaste`); they are replayed in
 // order after the queued delimiter when the insertion ends, or after the 2 s
-// watchdog at the latest. Keys typed after the trigger that reached the
+// watchdog at the latest, one by one, so that the monitor sees each first: a
+// replayed key that completes the next abbreviation starts that insertion,
+// and the rest follows its snippet. Keys typed after the trigger that reached the
 // target before the hold began are deleted with the abbreviation and
 // replayed too, so no key is lost or lands before the snippet.
 class PasteController : public QObject
@@ -169,8 +171,11 @@ private:
     // Held-back keys and the watchdog.
     void setPerformingAPaste(bool performing);
     void armWatchdog();
-    void finishOrReplayMissedEvents();
-    void replayMissedEvents();
+    void releaseHeldKeys();
+    void takeKeysToReplay();
+    void replayNextHeldKey();
+    void endReplay();
+    void afterOwnKeysSeen(std::function<void()> next);
     void collectHeldKeys();
     int queueKeysThatReachedTheTarget();
 
@@ -211,6 +216,10 @@ private:
     QList<KeyEvent> m_replayedHeldKeys;
     // What the synthesizer kept from the target window, in order (GUI thread).
     QList<KeyEvent> m_heldKeys;
+    // Keys being replayed one by one, and whether that runs.
+    QList<KeyEvent> m_replayQueue;
+    int m_replayQueueOwnKeys = 0; // leading keys queued by the insertion itself
+    bool m_replaying = false;
     QTimer m_pasteResetTimer;
 
     std::shared_ptr<InsertionMacroEngine> m_macroEngine;

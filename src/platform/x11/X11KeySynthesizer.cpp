@@ -141,6 +141,11 @@ void X11KeySynthesizer::drainEventsLocked()
     }
 }
 
+bool X11KeySynthesizer::ownKeysInFlight() const
+{
+    return !SynthesizedKeyLog::shared().isEmpty();
+}
+
 QList<KeyEvent> X11KeySynthesizer::takeHeldKeys()
 {
     QMutexLocker lock(&m_mutex);

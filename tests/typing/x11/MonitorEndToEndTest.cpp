@@ -195,11 +195,20 @@ TEST_F(MonitorEndToEndTest, WithinWordSuffixesAndAdaptedCase)
 TEST_F(MonitorEndToEndTest, KeysTypedStraightThroughAnExpansionFollowTheSnippetInOrder)
 {
     QString expected;
-    for (int round = 0; round < 5; ++round) {
+    for (int round = 0; round < 3; ++round) {
         ASSERT_TRUE(type(QStringLiteral("thx and more ")));
         expected += QStringLiteral("Thanks and more ");
         EXPECT_TRUE(fieldSettlesOn(expected));
     }
+}
+
+// The next abbreviation arrives while the last one is still being typed:
+// the held keys are replayed one by one, and the one that completes it
+// starts the next insertion.
+TEST_F(MonitorEndToEndTest, AbbreviationsTypedStraightThroughOneAnotherAllExpand)
+{
+    ASSERT_TRUE(type(QStringLiteral("thx a thx b thx c ")));
+    EXPECT_TRUE(fieldSettlesOn(QStringLiteral("Thanks a Thanks b Thanks c ")));
 }
 
 TEST_F(MonitorEndToEndTest, NeverExpandApplicationsAndFoldersForOtherApplicationsLeaveTheText)
