@@ -84,7 +84,7 @@ protected:
     void startTarget()
     {
         ASSERT_TRUE(target.start());
-        ASSERT_TRUE(target.activate()) << "the target window never became active";
+        ASSERT_TRUE(activate(target)) << "the target window never became active";
         ASSERT_TRUE(target.copyToClipboard(kUserClipboard));
     }
 
@@ -113,8 +113,8 @@ TEST_F(ApplicationEndToEndTest, typedAbbreviationBecomesItsSnippetAndTheUseIsSav
     startTarget();
 
     ASSERT_TRUE(typeKeys(QStringLiteral("zsig ")));
-    EXPECT_TRUE(target.waitForFirstField(QStringLiteral("Kind regards, Ola ")))
-        << "target holds: " << target.firstField().toStdString() << "\n" << application.log().toStdString();
+    EXPECT_TRUE(waitForFirstField(target, QStringLiteral("Kind regards, Ola ")))
+        << "target holds: " << target.fields[0].toStdString() << "\n" << application.log().toStdString();
     expectUserClipboardBack();
 
     ASSERT_TRUE(application.terminate()) << application.log().toStdString();
@@ -155,12 +155,12 @@ TEST_P(FillInPanelEndToEndTest, panelValueReachesTheTargetOnlyWhenPasted)
     const QString expected = QString::fromUtf8(fillIn.expectedText);
     ASSERT_TRUE(waitUntil([this] { return activeWindowProcessId() == target.processId; }, 10000))
         << "the focus did not go back to the target";
-    EXPECT_TRUE(target.waitForFirstField(expected))
-        << "target holds: " << target.firstField().toStdString() << "\n" << application.log().toStdString();
+    EXPECT_TRUE(waitForFirstField(target, expected))
+        << "target holds: " << target.fields[0].toStdString() << "\n" << application.log().toStdString();
     expectUserClipboardBack();
     // Nothing arrives late: the target keeps what it holds.
-    EXPECT_FALSE(waitUntil([this, &expected] { return target.firstField() != expected; }, 1000))
-        << "target holds: " << target.firstField().toStdString();
+    EXPECT_FALSE(waitUntil([this, &expected] { return target.fields[0] != expected; }, 1000))
+        << "target holds: " << target.fields[0].toStdString();
 
     ASSERT_TRUE(application.terminate()) << application.log().toStdString();
     EXPECT_EQ(storedUseCount(QStringLiteral("zhi")), fillIn.expectedUseCount);
@@ -218,7 +218,7 @@ TEST_F(ApplicationEndToEndTest, damagedStoreIsReportedAndLeftAsItWas)
     // Typing goes on without snippets and without harm.
     startTarget();
     ASSERT_TRUE(typeKeys(QStringLiteral("zsig ")));
-    EXPECT_TRUE(target.waitForFirstField(QStringLiteral("zsig ")));
+    EXPECT_TRUE(waitForFirstField(target, QStringLiteral("zsig ")));
     EXPECT_TRUE(application.isRunning());
     EXPECT_TRUE(application.terminate()) << application.log().toStdString();
 
@@ -248,8 +248,8 @@ TEST_F(ApplicationEndToEndTest, globalMenuShortcutPopsTheTrayMenuUpAndItsSearchI
     ASSERT_TRUE(pressKeys(QStringLiteral("Down")));
     ASSERT_TRUE(pressKeys(QStringLiteral("Return")));
     EXPECT_TRUE(waitUntil([this] { return visiblePopupWindows(application.processId()).isEmpty(); }, 10000));
-    EXPECT_TRUE(target.waitForFirstField(QStringLiteral("Storgata 1, Oslo")))
-        << "target holds: " << target.firstField().toStdString() << "\n" << application.log().toStdString();
+    EXPECT_TRUE(waitForFirstField(target, QStringLiteral("Storgata 1, Oslo")))
+        << "target holds: " << target.fields[0].toStdString() << "\n" << application.log().toStdString();
     expectUserClipboardBack();
     EXPECT_TRUE(application.terminate()) << application.log().toStdString();
 }

@@ -57,77 +57,15 @@ bool RunningApplication::terminate(int timeoutMs)
     return clean;
 }
 
-PasteTarget::PasteTarget()
+bool activate(PasteTarget &target)
 {
-    m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    QObject::connect(&m_process, &QProcess::readyReadStandardOutput, [this] { readLines(); });
+    return xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(target.windowId)})
+           && waitUntil([&target] { return activeWindowProcessId() == target.processId; }, 10000);
 }
 
-PasteTarget::~PasteTarget()
+bool waitForFirstField(PasteTarget &target, const QString &text, int timeoutMs)
 {
-    // The target quits when its input closes.
-    m_process.closeWriteChannel();
-    if (!m_process.waitForFinished(3000))
-        m_process.kill();
-    m_process.waitForFinished(3000);
-}
-
-bool PasteTarget::start()
-{
-    m_process.start(QStringLiteral(ZS_PASTE_TARGET), {});
-    return waitUntil([this] { return processId != 0; }, 10000);
-}
-
-bool PasteTarget::activate()
-{
-    return xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(windowId)})
-           && waitUntil([this] { return activeWindowProcessId() == processId; }, 10000);
-}
-
-void PasteTarget::send(const QByteArray &command)
-{
-    m_process.write(command + '\n');
-}
-
-bool PasteTarget::copyToClipboard(const QString &text)
-{
-    copied = false;
-    send("copy " + text.toUtf8().toBase64());
-    return waitUntil([this] { return copied; }, 10000);
-}
-
-bool PasteTarget::reportClipboard()
-{
-    clipboardReported = false;
-    send("report-clipboard");
-    return waitUntil([this] { return clipboardReported; }, 10000);
-}
-
-bool PasteTarget::waitForFirstField(const QString &text, int timeoutMs)
-{
-    return waitUntil([this, &text] { return m_fields[0] == text; }, timeoutMs);
-}
-
-void PasteTarget::readLines()
-{
-    while (m_process.canReadLine()) {
-        const QList<QByteArray> words = m_process.readLine().trimmed().split(' ');
-        const QByteArray &kind = words.value(0);
-        if (kind == "ready") {
-            windowId = words.value(1).toULongLong();
-            processId = words.value(2).toLongLong();
-        } else if (kind == "text") {
-            const int index = words.value(1).toInt();
-            if (index == 0 || index == 1)
-                m_fields[index] = QString::fromUtf8(QByteArray::fromBase64(words.value(2)));
-        } else if (kind == "copied") {
-            copied = true;
-        } else if (kind == "clipboard") {
-            clipboardText = QString::fromUtf8(QByteArray::fromBase64(words.value(2)));
-            clipboardImageBytes = words.value(3).toInt();
-            clipboardReported = true;
-        }
-    }
+    return waitUntil([&target, &text] { return target.fields[0] == text; }, timeoutMs);
 }
 
 namespace {
@@ -143,11 +81,6 @@ QString outputOf(const QString &program, const QStringList &arguments)
 }
 
 } // namespace
-
-bool xdotool(const QStringList &arguments)
-{
-    return QProcess::execute(QStringLiteral("xdotool"), arguments) == 0;
-}
 
 bool typeKeys(const QString &text)
 {

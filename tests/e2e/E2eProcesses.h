@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/PasteTargetProcess.h"
+
 #include <QProcess>
 #include <QString>
 #include <QStringList>
@@ -34,43 +36,11 @@ private:
     QStringList m_lines;
 };
 
-// The target program with two text fields (zs_paste_target).
-class PasteTarget
-{
-public:
-    PasteTarget();
-    ~PasteTarget();
-    PasteTarget(const PasteTarget &) = delete;
-    PasteTarget &operator=(const PasteTarget &) = delete;
+// Raises the target and waits until the window manager made it active.
+bool activate(PasteTarget &target);
+// Waits until the target's first field holds `text`.
+bool waitForFirstField(PasteTarget &target, const QString &text, int timeoutMs = 10000);
 
-    bool start();
-    // Raises the target and waits until the window manager made it active.
-    bool activate();
-    // Puts a text (with its HTML and a PNG image) on the clipboard, owned by the target.
-    bool copyToClipboard(const QString &text);
-    // Asks the target what the clipboard holds now; fills the clipboard fields.
-    bool reportClipboard();
-
-    QString firstField() const { return m_fields[0]; }
-    bool waitForFirstField(const QString &text, int timeoutMs = 10000);
-
-    qint64 processId = 0;
-    quint64 windowId = 0;
-    bool copied = false;
-    bool clipboardReported = false;
-    QString clipboardText;
-    int clipboardImageBytes = 0;
-
-private:
-    void send(const QByteArray &command);
-    void readLines();
-
-    QProcess m_process;
-    QString m_fields[2];
-};
-
-// Runs xdotool with the arguments; answers whether it succeeded.
-bool xdotool(const QStringList &arguments);
 // Types a text at a pace an attentive typist would not reach (a key every 20 ms).
 bool typeKeys(const QString &text);
 bool pressKeys(const QString &keys);

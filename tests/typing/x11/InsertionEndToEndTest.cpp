@@ -1,5 +1,5 @@
 #include "support/TestEnvironment.h"
-#include "typing/x11/PasteTargetProcess.h"
+#include "support/PasteTargetProcess.h"
 
 #include "platform/ServiceRegistry.h"
 #include "platform/fake/FakeExpansionSoundPlayer.h"

@@ -2,7 +2,7 @@
 // them (XRecord tap, xkb layout, XTest synthesis, the real clipboard), with
 // xdotool typing into a separate target window: what the target ends up with.
 #include "support/TestEnvironment.h"
-#include "typing/x11/PasteTargetProcess.h"
+#include "support/PasteTargetProcess.h"
 
 #include "platform/KeyboardLayout.h"
 #include "platform/ServiceRegistry.h"

@@ -5,10 +5,17 @@
 #include <QProcess>
 #include <QStringList>
 
-// The target program, started fresh for each test, and what it reported.
+// The target program with two text fields (zs_paste_target), started fresh
+// for each test, and what it reported. Tests that include this define
+// ZS_PASTE_TARGET as the program's path.
 class PasteTarget
 {
 public:
+    PasteTarget() = default;
+    ~PasteTarget() { stop(); }
+    PasteTarget(const PasteTarget &) = delete;
+    PasteTarget &operator=(const PasteTarget &) = delete;
+
     bool start()
     {
         m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -16,8 +23,11 @@ public:
         m_process.start(QStringLiteral(ZS_PASTE_TARGET), {});
         return waitUntil([this] { return processId != 0; }, 10000);
     }
+    // The target quits when its input closes.
     void stop()
     {
+        if (m_process.state() == QProcess::NotRunning)
+            return;
         m_process.closeWriteChannel();
         if (!m_process.waitForFinished(3000))
             m_process.kill();
@@ -59,6 +69,8 @@ private:
                 processId = words.value(2).toLongLong();
             } else if (kind == "text") {
                 const int index = words.value(1).toInt();
+                if (index != 0 && index != 1)
+                    continue;
                 fields[index] = QString::fromUtf8(QByteArray::fromBase64(words.value(2)));
                 cursor[index] = words.value(3).toInt();
             } else if (kind == "copied") {
@@ -75,6 +87,7 @@ private:
     QProcess m_process;
 };
 
+// Runs xdotool with the arguments; answers whether it succeeded.
 inline bool xdotool(const QStringList &arguments)
 {
     return QProcess::execute(QStringLiteral("xdotool"), arguments) == 0;
