@@ -2,8 +2,8 @@
 // process start to the running keyboard monitor (its log line), and the
 // resident memory once it is idle. Needs an X display with RECORD, e.g.
 //   xvfb-run -a -s "+extension RECORD +extension XTEST" dbus-run-session -- build/bench/bench_startup
-#include "store/HSSnippet.h"
-#include "store/ManagedObjectContext.h"
+#include "BenchSnippets.h"
+
 #include "store/PersistenceController.h"
 #include "store/SettingsController.h"
 
@@ -64,15 +64,7 @@ void useStoreWith(int count)
     settings.setPlaySound(false);
     settings.setWelcomeViewHasBeenShown(true);
 
-    ManagedObjectContext *context = PersistenceController::shared().context();
-    const QString body(490, QLatin1Char('x'));
-    for (int i = 0; i < count; ++i) {
-        auto *snippet = context->insertNewObject<HSSnippet>();
-        snippet->setPlainTextForPlainType(QStringLiteral("%1 ").arg(i, 8) + body);
-        snippet->setAbbreviation(QStringLiteral("abbr%1").arg(i));
-        snippet->applyTitle(QStringLiteral("Title %1").arg(i));
-    }
-    PersistenceController::shared().save();
+    addBenchmarkSnippets(count);
     PersistenceController::resetForTesting();
 }
 

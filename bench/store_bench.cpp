@@ -1,6 +1,8 @@
 // The store with 10,000 and 20,000 snippets of 500 characters: the typed-word
 // lookup, opening and loading, saving one change, the counts of every
 // built-in category, and the memory the loaded records take.
+#include "BenchSnippets.h"
+
 #include "store/HSSnippet.h"
 #include "store/ManagedObjectContext.h"
 #include "store/PersistenceController.h"
@@ -42,16 +44,7 @@ void useStoreWith(int count)
     PersistenceController::resetForTesting();
     if (!fresh)
         return;
-    ManagedObjectContext *context = PersistenceController::shared().context();
-    const QString body(490, QLatin1Char('x'));
-    for (int i = 0; i < count; ++i) {
-        auto *snippet = context->insertNewObject<HSSnippet>();
-        snippet->setPlainTextForPlainType(QStringLiteral("%1 ").arg(i, 8) + body);
-        snippet->setAbbreviation(QStringLiteral("abbr%1").arg(i));
-        snippet->setCaseSensitivityType(CaseSensitivityType(i % 3));
-        snippet->applyTitle(QStringLiteral("Title %1").arg(i));
-    }
-    PersistenceController::shared().save();
+    addBenchmarkSnippets(count);
     PersistenceController::resetForTesting();
 }
 

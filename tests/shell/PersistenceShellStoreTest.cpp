@@ -3,39 +3,20 @@
 #include "store/HSSnippet.h"
 #include "store/ManagedObjectContext.h"
 #include "store/PersistenceController.h"
-#include "support/TestEnvironment.h"
+#include "store/StoreTestSupport.h"
 
 #include <QTextDocument>
 
 namespace {
 
 // The shell's view of a real store in a temporary folder.
-class PersistenceShellStoreTest : public IsolatedTest
+class PersistenceShellStoreTest : public StoreTest
 {
 protected:
-    void SetUp() override
-    {
-        IsolatedTest::SetUp();
-        PersistenceController::resetForTesting();
-    }
-    void TearDown() override
-    {
-        PersistenceController::resetForTesting();
-        IsolatedTest::TearDown();
-    }
+    ManagedObjectContext &context() { return *controller().context(); }
 
-    ManagedObjectContext &context() { return *PersistenceController::shared().context(); }
-
-    HSSnippet *snippet(const QString &text)
-    {
-        auto *record = context().insertNewObject<HSSnippet>();
-        record->setType(SnippetType::plainText);
-        record->setPlainTextForPlainType(text);
-        return record;
-    }
-
-    // Drops the controller, as a restart does; the next use reads the file again.
-    void restart() { PersistenceController::resetForTesting(); }
+    // A snippet without abbreviation.
+    HSSnippet *snippet(const QString &text) { return makeSnippet(QString(), 0, text); }
 
     PersistenceShellStore store;
 };
@@ -89,7 +70,7 @@ TEST_F(PersistenceShellStoreTest, clearedAbbreviationAndNewSnippetSurviveARestar
     const QString madeID = store.uuid(made);
     EXPECT_FALSE(store.hasChanges()) << "a new snippet is saved at once, with the pending change";
 
-    restart();
+    reopen();
     EXPECT_TRUE(store.fetchSnippetsWithEmptyAbbreviation().records.isEmpty());
     HSSnippet *reloaded = store.fetchSnippetByUUID(madeID);
     ASSERT_NE(reloaded, nullptr);

@@ -4,7 +4,7 @@
 #include "store/HSSnippet.h"
 #include "store/ManagedObjectContext.h"
 #include "store/PersistenceController.h"
-#include "support/TestEnvironment.h"
+#include "store/StoreTestSupport.h"
 #include "typing/PersistenceMonitorSnippetStore.h"
 
 #include <QTextDocument>
@@ -12,31 +12,15 @@
 namespace {
 
 // The keyboard monitor's view of a real store in a temporary folder.
-class PersistenceMonitorSnippetStoreTest : public IsolatedTest
+class PersistenceMonitorSnippetStoreTest : public StoreTest
 {
 protected:
-    void SetUp() override
-    {
-        IsolatedTest::SetUp();
-        PersistenceController::resetForTesting();
-        HSSnippet::resetUsageRecordForTesting();
-    }
-    void TearDown() override
-    {
-        PersistenceController::resetForTesting();
-        HSSnippet::resetUsageRecordForTesting();
-        IsolatedTest::TearDown();
-    }
-
-    ManagedObjectContext &context() { return *PersistenceController::shared().context(); }
+    ManagedObjectContext &context() { return *controller().context(); }
 
     HSSnippet *snippet(const QString &abbreviation, HSCategory *folder = nullptr)
     {
-        auto *record = context().insertNewObject<HSSnippet>();
-        record->setType(SnippetType::plainText);
-        record->setPlainTextForPlainType(QStringLiteral("text of ") + abbreviation);
-        record->setAbbreviation(abbreviation);
-        record->setCaseSensitivityType(CaseSensitivityType::AdaptSnippettoCaseOfAbbreviation);
+        HSSnippet *record =
+            makeSnippet(abbreviation, int(CaseSensitivityType::AdaptSnippettoCaseOfAbbreviation));
         record->setCategoryPrimitive(folder);
         return record;
     }
@@ -114,7 +98,7 @@ TEST_F(PersistenceMonitorSnippetStoreTest, resolvedSnippetIsACopyWhoseCompletion
 TEST_F(PersistenceMonitorSnippetStoreTest, goneSnippetsResolveToNothing)
 {
     HSSnippet *trashed = snippet(QStringLiteral("old"));
-    PersistenceController::shared().moveToTrash({trashed});
+    controller().moveToTrash({trashed});
     EXPECT_FALSE(resolveStoredSnippet(trashed->uuid()));
     EXPECT_FALSE(resolveStoredSnippet(QStringLiteral("00000000-0000-0000-0000-000000000000")));
 
@@ -123,7 +107,7 @@ TEST_F(PersistenceMonitorSnippetStoreTest, goneSnippetsResolveToNothing)
     std::optional<PasteControllerMonitorInserter::ResolvedSnippet> resolved = resolveStoredSnippet(deleted->uuid());
     ASSERT_TRUE(resolved);
     context().deleteObject(deleted);
-    ASSERT_TRUE(PersistenceController::shared().save());
+    ASSERT_TRUE(controller().save());
     resolved->completion();
 }
 

@@ -7,6 +7,7 @@
 #include "shell/NavigationModel.h"
 #include "shell/SnippetListModel.h"
 #include "shell/WindowsAndViewsManager.h"
+#include "shell/statusbar/MenuTestSupport.h"
 #include "shell/statusbar/KeyCombinationForms.h"
 #include "shell/statusbar/MenuShortcutBinding.h"
 #include "shell/statusbar/StatusMenuSetup.h"
@@ -84,23 +85,6 @@ protected:
             return makeStatusMenu(hooks);
         });
         WindowsAndViewsManager::shared().snippetStatusMenuViewController()->setUpMenus();
-    }
-
-    static QMenu *openMenu()
-    {
-        waitUntil([] { return qobject_cast<QMenu *>(QApplication::activePopupWidget()) != nullptr; }, 2000);
-        return qobject_cast<QMenu *>(QApplication::activePopupWidget());
-    }
-
-    // The visible entries of the open menu, separators and the search row left out.
-    static QStringList shownEntries(QMenu *menu)
-    {
-        QStringList entries;
-        for (QAction *action : menu->actions()) {
-            if (action->isVisible() && !action->isSeparator() && !action->text().isEmpty())
-                entries.append(action->text());
-        }
-        return entries;
     }
 
     static void closeMenu(QMenu *menu)

@@ -3,6 +3,7 @@
 #include "platform/VirtualKeyCodes.h"
 #include "platform/fake/FakeUserNotifications.h"
 #include "shell/WindowsAndViewsManager.h"
+#include "shell/statusbar/MenuTestSupport.h"
 #include "shell/statusbar/KeyCombinationForms.h"
 #include "shell/statusbar/MenuShortcutBinding.h"
 #include "shell/statusbar/StatusMenuSetup.h"
@@ -83,22 +84,6 @@ protected:
         QTest::qWait(150);
         made->applyTitle(title);
         made->setCategoryPrimitive(folder);
-    }
-
-    static QMenu *openMenu(int timeoutMs = 3000)
-    {
-        waitUntil([] { return qobject_cast<QMenu *>(QApplication::activePopupWidget()) != nullptr; }, timeoutMs);
-        return qobject_cast<QMenu *>(QApplication::activePopupWidget());
-    }
-
-    static QStringList shownEntries(QMenu *menu)
-    {
-        QStringList entries;
-        for (QAction *action : menu->actions()) {
-            if (action->isVisible() && !action->isSeparator() && !action->text().isEmpty())
-                entries.append(action->text());
-        }
-        return entries;
     }
 
     static void closeMenu(QMenu *menu)
