@@ -41,16 +41,21 @@ class WindowsAndViewsManagerTest : public ShellTest
 {
 protected:
     WindowsAndViewsManager &windows() { return WindowsAndViewsManager::shared(); }
+
+    void showEditorAndSettings(QWidget &editor, QWidget &settings)
+    {
+        windows().setAppkitEditorWindow(&editor);
+        windows().setAppkitSettingsWindow(&settings);
+        editor.show();
+        settings.show();
+    }
 };
 
 TEST_F(WindowsAndViewsManagerTest, closingTheMainWindowClosesTheOthersAndCountsOnce)
 {
     QWidget editor;
     QWidget settings;
-    windows().setAppkitEditorWindow(&editor);
-    windows().setAppkitSettingsWindow(&settings);
-    editor.show();
-    settings.show();
+    showEditorAndSettings(editor, settings);
 
     editor.close();
 
@@ -64,10 +69,7 @@ TEST_F(WindowsAndViewsManagerTest, closingOnlyTheSettingsWindowOrAllWindowsCount
 {
     QWidget editor;
     QWidget settings;
-    windows().setAppkitEditorWindow(&editor);
-    windows().setAppkitSettingsWindow(&settings);
-    editor.show();
-    settings.show();
+    showEditorAndSettings(editor, settings);
 
     settings.close();
     EXPECT_TRUE(editor.isVisible());

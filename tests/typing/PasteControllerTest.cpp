@@ -159,14 +159,24 @@ TEST_F(InsertionTest, withoutRestoreTheSnippetStaysOnTheClipboard)
     EXPECT_EQ(pasteboard->plainText(), QStringLiteral("kept"));
 }
 
+namespace {
+
+// "thx" expanded by a space: the delimiter is queued and the insertion starts.
+void startExpandingThxBySpace()
+{
+    KeyEvent delimiter;
+    delimiter.keyCode = VirtualKey::space;
+    PasteController::shared().appendMissedEvent(delimiter);
+    PasteController::shared().paste(QStringLiteral("Thanks"), {}, QStringLiteral("thx"));
+}
+
+} // namespace
+
 TEST_F(InsertionTest, keysTypedDuringTheInsertionAreHeldAndReplayedAfterTheSnippet)
 {
     PasteController &controller = PasteController::shared();
     QSignalSpy ended(&controller, &PasteController::insertionEnded);
-    KeyEvent delimiter;
-    delimiter.keyCode = VirtualKey::space;
-    controller.appendMissedEvent(delimiter);
-    controller.paste(QStringLiteral("Thanks"), {}, QStringLiteral("thx"));
+    startExpandingThxBySpace();
     EXPECT_TRUE(keys->holding);
     KeyEvent typed;
     typed.keyCode = VirtualKey::ansiA;
@@ -183,10 +193,7 @@ TEST_F(InsertionTest, aKeyThatReachedTheTargetBeforeTheHoldIsDeletedAndFollowsTh
 {
     PasteController &controller = PasteController::shared();
     QSignalSpy ended(&controller, &PasteController::insertionEnded);
-    KeyEvent delimiter;
-    delimiter.keyCode = VirtualKey::space;
-    controller.appendMissedEvent(delimiter);
-    controller.paste(QStringLiteral("Thanks"), {}, QStringLiteral("thx"));
+    startExpandingThxBySpace();
     // Typed right after the delimiter: in the target already when the monitor sees it.
     KeyEvent slipped;
     slipped.keyCode = VirtualKey::ansiA;
