@@ -1,5 +1,5 @@
 // Reading and writing a 100 KB RTF document, the size of a long formatted snippet.
-#include "platform/richtext/RichText.h"
+#include "richtext/RichText.h"
 
 #include <QGuiApplication>
 #include <QTextCursor>

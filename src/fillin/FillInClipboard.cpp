@@ -2,7 +2,7 @@
 
 #include "platform/Pasteboard.h"
 #include "platform/ServiceRegistry.h"
-#include "platform/richtext/RichText.h"
+#include "richtext/RichText.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

@@ -1,6 +1,6 @@
 #include "fillin/PreviewTextView.h"
 
-#include "platform/richtext/RichText.h"
+#include "richtext/RichText.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QResizeEvent>

@@ -7,7 +7,7 @@
 #include "platform/Log.h"
 #include "platform/ServiceRegistry.h"
 
-#include "platform/richtext/RichText.h"
+#include "richtext/RichText.h"
 
 #include <QImage>
 #include <QTextBlock>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/SharedInstance.h"
+#include "platform/SharedInstance.h"
 
 #include <memory>
 

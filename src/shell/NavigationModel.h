@@ -2,7 +2,7 @@
 
 #include "store/CategorySelection.h"
 #include "store/HSCategory.h"
-#include "shell/SharedInstance.h"
+#include "platform/SharedInstance.h"
 
 #include <QElapsedTimer>
 #include <QObject>

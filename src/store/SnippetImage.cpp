@@ -1,7 +1,7 @@
 #include "store/SnippetImage.h"
 
 #include "platform/Log.h"
-#include "platform/richtext/TextAttachment.h"
+#include "richtext/TextAttachment.h"
 #include "store/HSSnippet.h"
 #include "store/PrivateFiles.h"
 #include "store/TextHelpers.h"

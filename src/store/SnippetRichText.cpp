@@ -1,6 +1,6 @@
 #include "store/SnippetRichText.h"
 
-#include "platform/richtext/RichText.h"
+#include "richtext/RichText.h"
 
 #include <QTextCursor>
 #include <QTextDocument>

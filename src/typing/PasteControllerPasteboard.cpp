@@ -3,7 +3,7 @@
 #include "typing/PasteController.h"
 
 #include "platform/Log.h"
-#include "platform/richtext/RichText.h"
+#include "richtext/RichText.h"
 #include "store/SettingsController.h"
 #include "typing/PasteControllerState.h"
 #include "typing/TextMeasure.h"

@@ -5,7 +5,7 @@
 #include "fillin/SubstitutionHelper.h"
 #include "macros/DateFormatting.h"
 #include "macros/DocumentText.h"
-#include "platform/richtext/RichText.h"
+#include "richtext/RichText.h"
 #include "store/SettingsController.h"
 
 #include <QClipboard>

@@ -1,5 +1,5 @@
 #include "macros/HSSnippetMacroInterpreter.h"
-#include "platform/richtext/RichText.h"
+#include "richtext/RichText.h"
 
 #include "FakeMacroSnippetStore.h"
 #include "Printers.h"

@@ -1,6 +1,6 @@
 #include "StoreTestSupport.h"
 
-#include "platform/richtext/RichText.h"
+#include "richtext/RichText.h"
 #include "store/HSSnippet.h"
 #include "store/HSUser.h"
 #include "store/ManagedObjectContext.h"

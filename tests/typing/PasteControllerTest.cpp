@@ -2,7 +2,7 @@
 
 #include <gmock/gmock.h>
 
-#include "platform/richtext/RichText.h"
+#include "richtext/RichText.h"
 
 #include <QElapsedTimer>
 #include <QTest>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/richtext/TextAttachment.h"
+#include "richtext/TextAttachment.h"
 
 #include <QTextImageFormat>
 

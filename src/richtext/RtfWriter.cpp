@@ -1,6 +1,6 @@
-#include "platform/richtext/RtfWriter.h"
+#include "richtext/RtfWriter.h"
 
-#include "platform/richtext/RichText.h"
+#include "richtext/RichText.h"
 
 #include <QBuffer>
 #include <QHash>

@@ -1,4 +1,4 @@
-#include "platform/richtext/TextAttachment.h"
+#include "richtext/TextAttachment.h"
 
 #include <array>
 

@@ -1,7 +1,7 @@
 // Any bytes read as RTF must neither crash nor read past the data.
 #include "FuzzerApplication.h"
 
-#include "platform/richtext/RichText.h"
+#include "richtext/RichText.h"
 
 #include <QTextDocument>
 

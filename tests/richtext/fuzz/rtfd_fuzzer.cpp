@@ -1,8 +1,8 @@
 // Any bytes read as a flattened RTFD archive must neither crash nor read past the data.
 #include "FuzzerApplication.h"
 
-#include "platform/richtext/RichText.h"
-#include "platform/richtext/RtfdArchive.h"
+#include "richtext/RichText.h"
+#include "richtext/RtfdArchive.h"
 
 #include <QTextDocument>
 

@@ -1,4 +1,4 @@
-#include "platform/richtext/RtfdArchive.h"
+#include "richtext/RtfdArchive.h"
 
 #include <QtEndian>
 

@@ -1,6 +1,6 @@
-#include "platform/richtext/RtfReader.h"
+#include "richtext/RtfReader.h"
 
-#include "platform/richtext/CodePage.h"
+#include "richtext/CodePage.h"
 
 #include <QCoreApplication>
 #include <QTextBlock>

@@ -1,4 +1,4 @@
-#include "platform/richtext/CodePage.h"
+#include "richtext/CodePage.h"
 
 #include <QStringDecoder>
 

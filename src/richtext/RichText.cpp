@@ -1,9 +1,9 @@
-#include "platform/richtext/RichText.h"
+#include "richtext/RichText.h"
 
-#include "platform/richtext/DocumentAttachments.h"
-#include "platform/richtext/RtfReader.h"
-#include "platform/richtext/RtfWriter.h"
-#include "platform/richtext/RtfdArchive.h"
+#include "richtext/DocumentAttachments.h"
+#include "richtext/RtfReader.h"
+#include "richtext/RtfWriter.h"
+#include "richtext/RtfdArchive.h"
 
 #include <QCoreApplication>
 #include <QTextBlock>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/richtext/RichText.h"
+#include "richtext/RichText.h"
 
 #include <QBuffer>
 #include <QImage>

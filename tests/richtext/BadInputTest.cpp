@@ -1,6 +1,6 @@
 #include "RichTextTestSupport.h"
 
-#include "platform/richtext/RtfdArchive.h"
+#include "richtext/RtfdArchive.h"
 
 #include <QtEndian>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/richtext/RichText.h"
-#include "platform/richtext/TextAttachment.h"
+#include "richtext/RichText.h"
+#include "richtext/TextAttachment.h"
 
 #include <QHash>
 

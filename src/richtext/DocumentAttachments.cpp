@@ -1,5 +1,5 @@
-#include "platform/richtext/DocumentAttachments.h"
-#include "platform/richtext/RichText.h"
+#include "richtext/DocumentAttachments.h"
+#include "richtext/RichText.h"
 
 #include <QTextBlock>
 #include <QTextCursor>
