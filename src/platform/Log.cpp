@@ -2,13 +2,14 @@
 
 #include "platform/Paths.h"
 
-#include <QDir>
 #include <QFile>
 #include <QMutex>
 
 #include <atomic>
 #include <cstdio>
+#include <fcntl.h>
 #include <syslog.h>
+#include <unistd.h>
 
 namespace Log {
 namespace {
@@ -67,14 +68,18 @@ bool debugMode()
 QString redirectToLogFile()
 {
     const QString folder = Paths::applicationDocumentsDirectory();
-    QDir().mkpath(folder);
+    if (!Paths::ensurePrivateFolder(folder))
+        return {};
     const QString path = Paths::logFilePath();
     const QByteArray encodedPath = QFile::encodeName(path);
-    // Try the file first: a failed freopen would leave the process without standard error.
-    std::FILE *probe = std::fopen(encodedPath.constData(), "a");
-    if (!probe)
+    // Try the file first (made 0600: it holds what the user did): a failed
+    // freopen would leave the process without standard error.
+    const int probe = ::open(encodedPath.constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (probe < 0)
         return {};
-    std::fclose(probe);
+    ::close(probe);
+    if (!Paths::makeFilePrivate(path))
+        return {};
     QMutexLocker lock(&outputMutex());
     if (!std::freopen(encodedPath.constData(), "a", stderr))
         return {};

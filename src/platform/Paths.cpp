@@ -1,7 +1,13 @@
 #include "platform/Paths.h"
 
 #include <QDir>
+#include <QFileInfo>
+#include <QDirIterator>
+#include <QFile>
 #include <QStandardPaths>
+
+#include <cerrno>
+#include <sys/stat.h>
 
 namespace Paths {
 
@@ -13,7 +19,7 @@ QString dataHome()
 QString groupContainer(const QString &groupIdentifier)
 {
     const QString folder = dataHome() + QLatin1Char('/') + groupIdentifier;
-    if (!QDir().mkpath(folder))
+    if (!ensurePrivateFolder(folder))
         return {};
     return folder;
 }
@@ -32,13 +38,64 @@ QString settingsFolder()
 {
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
                            + QStringLiteral("/zorvan-scrivel");
-    QDir().mkpath(folder);
+    ensurePrivateFolder(folder);
     return folder;
 }
 
 QString logFilePath()
 {
     return applicationDocumentsDirectory() + QLatin1Char('/') + QString::fromLatin1(kLogFileName);
+}
+
+bool ensurePrivateFolder(const QString &path)
+{
+    const QString parent = QFileInfo(path).absolutePath();
+    if (!QDir().mkpath(parent))
+        return false;
+    const QByteArray encoded = QFile::encodeName(path);
+    if (::mkdir(encoded.constData(), 0700) != 0 && errno != EEXIST)
+        return false;
+    struct stat info {};
+    if (::stat(encoded.constData(), &info) != 0 || !S_ISDIR(info.st_mode))
+        return false;
+    return (info.st_mode & 07777) == 0700 || ::chmod(encoded.constData(), 0700) == 0;
+}
+
+bool makeFilePrivate(const QString &path)
+{
+    const QByteArray encoded = QFile::encodeName(path);
+    struct stat info {};
+    if (::lstat(encoded.constData(), &info) != 0)
+        return errno == ENOENT;
+    if (S_ISLNK(info.st_mode))
+        return true;
+    return (info.st_mode & 07777) == 0600 || ::chmod(encoded.constData(), 0600) == 0;
+}
+
+void makeApplicationFilesPrivate()
+{
+    const QStringList folders{
+        dataHome() + QLatin1Char('/') + QString::fromLatin1(kGroupIdentifier),
+        QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/zorvan-scrivel"),
+        applicationDocumentsDirectory(),
+        applicationSupportFolder(QString::fromLatin1(kBundleIdentifier)),
+    };
+    for (const QString &folder : folders) {
+        if (!QFileInfo(folder).isDir())
+            continue;
+        ensurePrivateFolder(folder);
+        QDirIterator entries(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                             QDirIterator::Subdirectories);
+        while (entries.hasNext()) {
+            const QFileInfo entry(entries.next());
+            if (entry.isSymLink())
+                continue;
+            if (entry.isDir())
+                ensurePrivateFolder(entry.filePath());
+            else
+                makeFilePrivate(entry.filePath());
+        }
+    }
 }
 
 } // namespace Paths

@@ -145,7 +145,8 @@ UserDefaults::~UserDefaults() = default;
 
 void UserDefaults::initialise()
 {
-    QDir().mkpath(QFileInfo(m_filePath).absolutePath());
+    Paths::ensurePrivateFolder(QFileInfo(m_filePath).absolutePath());
+    Paths::makeFilePrivate(m_filePath);
     {
         QMutexLocker lock(&m_mutex);
         loadLocked();
@@ -226,11 +227,13 @@ bool UserDefaults::saveLocked()
         Log::error("pX3vQe8N", QStringLiteral("Couldn't save the settings file %1: %2").arg(m_filePath, file.errorString()));
         return false;
     }
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     file.write(QJsonDocument(root).toJson(QJsonDocument::Indented));
     if (!file.commit()) {
-        Log::error("pX3vQe8N", QStringLiteral("Couldn't save the settings file %1: %2").arg(m_filePath, file.errorString()));
+        Log::error("Wc8tRz4k", QStringLiteral("Couldn't save the settings file %1: %2").arg(m_filePath, file.errorString()));
         return false;
     }
+    Paths::makeFilePrivate(m_filePath);
     m_loadedIdentity = currentFileIdentity();
     return true;
 }

@@ -1,5 +1,7 @@
 #include "store/PrivateFiles.h"
 
+#include "platform/Paths.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -13,15 +15,11 @@ namespace {
 // A folder of ours: created 0700 when missing, refused when it is a link or belongs to someone else.
 bool ensurePrivateFolder(const QString &path)
 {
-    const QByteArray encoded = QFile::encodeName(path);
-    if (::mkdir(encoded.constData(), 0700) != 0 && errno != EEXIST)
+    if (!Paths::ensurePrivateFolder(path))
         return false;
     struct stat info {};
-    if (::lstat(encoded.constData(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != ::getuid())
-        return false;
-    if ((info.st_mode & 0077) != 0 && ::chmod(encoded.constData(), 0700) != 0)
-        return false;
-    return true;
+    return ::lstat(QFile::encodeName(path).constData(), &info) == 0 && S_ISDIR(info.st_mode)
+           && info.st_uid == ::getuid();
 }
 
 } // namespace

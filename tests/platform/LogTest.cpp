@@ -35,6 +35,13 @@ TEST_F(LogTest, debugModeAppendsTaggedLinesToTheLogFile)
     ::dup2(savedStderr, STDERR_FILENO);
     ::close(savedStderr);
 
+    // What the user did is theirs alone, whatever the umask.
+    EXPECT_EQ(QFile::permissions(path), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser
+                                            | QFileDevice::WriteUser);
+    EXPECT_EQ(QFile::permissions(Paths::applicationDocumentsDirectory()),
+              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner | QFileDevice::ReadUser
+                  | QFileDevice::WriteUser | QFileDevice::ExeUser);
+
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(QString::fromUtf8(file.readAll()),
