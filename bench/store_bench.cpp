@@ -6,6 +6,7 @@
 #include "store/HSSnippet.h"
 #include "store/ManagedObjectContext.h"
 #include "store/PersistenceController.h"
+#include "store/StoreFileCheck.h"
 
 #include <benchmark/benchmark.h>
 
@@ -82,6 +83,43 @@ void BM_OpenAndLoad(benchmark::State &state)
     }
 }
 
+// The read-only check that comes before the store is opened for writing:
+// the closed store alone, and after a crash with a write-ahead log of one
+// saved change beside it (judged on a copy).
+void BM_CheckStoreFile(benchmark::State &state)
+{
+    useStoreWith(int(state.range(0)));
+    PersistenceController &controller = PersistenceController::shared();
+    const QString path = controller.storePath();
+    const bool withLog = state.range(1) != 0;
+    QByteArray store;
+    QByteArray log;
+    if (withLog) {
+        controller.snippetForAbbreviation(QStringLiteral("abbr7"))->setPlainTextForPlainType(QStringLiteral("changed"));
+        controller.save();
+        QFile main(path);
+        QFile wal(path + QStringLiteral("-wal"));
+        if (main.open(QIODevice::ReadOnly) && wal.open(QIODevice::ReadOnly)) {
+            store = main.readAll();
+            log = wal.readAll();
+        }
+    }
+    PersistenceController::resetForTesting();
+    if (withLog) {
+        QFile main(path);
+        QFile wal(path + QStringLiteral("-wal"));
+        if (main.open(QIODevice::WriteOnly) && wal.open(QIODevice::WriteOnly)) {
+            main.write(store);
+            wal.write(log);
+        }
+    }
+    for (auto _ : state) {
+        const StoreFileCheck check = StoreFileCheck::run(path);
+        if (!check.usable)
+            state.SkipWithError("the store was refused");
+    }
+}
+
 void BM_SaveOneChangedSnippet(benchmark::State &state)
 {
     useStoreWith(int(state.range(0)));
@@ -113,6 +151,7 @@ void BM_CountsOfEveryCategory(benchmark::State &state)
 
 BENCHMARK(BM_SnippetForAbbreviation)->Arg(10000)->Arg(20000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_OpenAndLoad)->Arg(10000)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_CheckStoreFile)->ArgsProduct({{10000, 20000}, {0, 1}})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveOneChangedSnippet)->Arg(10000)->Arg(20000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CountsOfEveryCategory)->Arg(10000)->Arg(20000)->Unit(benchmark::kMicrosecond);
 

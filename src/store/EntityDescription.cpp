@@ -46,8 +46,8 @@ const std::array<EntityDescription, kEntityKindCount> &descriptions()
           {"text", K::Blob},
           {"numberOFImagesString", K::Text},
           {"category", K::ToOne, EntityKind::Category}},
-         {{"allowedApps", "SnippetAllowedApps", EntityKind::App, 2},
-          {"blockedSnippets", "SnippetBlockedSnippets", EntityKind::App, 2}}},
+         {{"allowedApps", "SnippetAllowedApps", EntityKind::App},
+          {"blockedSnippets", "SnippetBlockedSnippets", EntityKind::App}}},
     }};
     return all;
 }

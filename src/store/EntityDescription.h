@@ -5,7 +5,9 @@
 #include <vector>
 
 // The object model: one SQLite table per entity, named after it, with one
-// column per attribute named exactly as the attribute.
+// column per attribute named exactly as the attribute. The tables themselves
+// are made by the frozen schema history (StoreSchema): a new attribute here
+// needs a new schema version there.
 enum class EntityKind { Category = 0, App = 1, User = 2, Snippet = 3 };
 inline constexpr int kEntityKindCount = 4;
 
@@ -30,7 +32,6 @@ struct ToManyDescription {
     const char *name;
     const char *table;
     EntityKind target;
-    int sinceSchemaVersion = 1; // the schema version that added its table
 };
 
 struct EntityDescription {

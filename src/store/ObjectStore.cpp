@@ -1,91 +1,19 @@
 #include "store/ObjectStore.h"
 
-#include <QFileInfo>
+#include "platform/Paths.h"
+#include "store/StoreFileCheck.h"
+#include "store/StoreSchema.h"
+
+#include <QFile>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
-
-QString sqlType(AttributeKind kind)
-{
-    switch (kind) {
-    case AttributeKind::Text:
-        return QStringLiteral("TEXT");
-    case AttributeKind::Real:
-        return QStringLiteral("REAL");
-    case AttributeKind::Blob:
-        return QStringLiteral("BLOB");
-    case AttributeKind::Integer:
-    case AttributeKind::Boolean:
-    case AttributeKind::Date:
-    case AttributeKind::ToOne:
-        break;
-    }
-    return QStringLiteral("INTEGER");
-}
 
 QString quoted(const char *identifier)
 {
     return QLatin1Char('"') + QLatin1String(identifier) + QLatin1Char('"');
-}
-
-QString joinTableSql(const EntityDescription &entity, const ToManyDescription &relation)
-{
-    return QStringLiteral("CREATE TABLE %1 (owner INTEGER NOT NULL REFERENCES %2(pk) ON DELETE CASCADE, "
-                          "target INTEGER NOT NULL REFERENCES %3(pk) ON DELETE CASCADE, "
-                          "PRIMARY KEY (owner, target));")
-        .arg(quoted(relation.table), quoted(entity.name), quoted(entityDescription(relation.target).name));
-}
-
-// The join tables that schema version `version` added.
-QString joinTablesOfVersion(int version)
-{
-    QString sql;
-    for (int kind = 0; kind < kEntityKindCount; ++kind) {
-        const EntityDescription &entity = entityDescription(EntityKind(kind));
-        for (const ToManyDescription &relation : entity.toMany) {
-            if (relation.sinceSchemaVersion == version)
-                sql += joinTableSql(entity, relation);
-        }
-    }
-    return sql;
-}
-
-QString createTableSql(const EntityDescription &entity)
-{
-    QStringList columns{QStringLiteral("pk INTEGER PRIMARY KEY AUTOINCREMENT")};
-    for (const AttributeDescription &attribute : entity.attributes) {
-        QString column = quoted(attribute.name) + QLatin1Char(' ') + sqlType(attribute.kind);
-        if (attribute.kind == AttributeKind::ToOne)
-            column += QStringLiteral(" REFERENCES %1(pk) ON DELETE SET NULL")
-                          .arg(quoted(entityDescription(attribute.target).name));
-        columns << column;
-    }
-    return QStringLiteral("CREATE TABLE %1 (%2);").arg(quoted(entity.name), columns.join(QStringLiteral(", ")));
-}
-
-// Version 1: the four entities, the folders' application lists and the history rows.
-QString schemaVersion1()
-{
-    QString sql;
-    for (int kind = 0; kind < kEntityKindCount; ++kind)
-        sql += createTableSql(entityDescription(EntityKind(kind)));
-    sql += joinTablesOfVersion(1);
-    sql += QStringLiteral(
-        "CREATE INDEX SnippetCategory ON Snippet(category);"
-        "CREATE TABLE HistoryTransaction (id INTEGER PRIMARY KEY AUTOINCREMENT, author TEXT NOT NULL, "
-        "timestamp INTEGER NOT NULL);"
-        "CREATE TABLE HistoryChange (id INTEGER PRIMARY KEY AUTOINCREMENT, "
-        "transactionId INTEGER NOT NULL REFERENCES HistoryTransaction(id) ON DELETE CASCADE, "
-        "entity TEXT NOT NULL, objectId INTEGER NOT NULL, changeType INTEGER NOT NULL, properties TEXT);"
-        "CREATE INDEX HistoryChangeTransaction ON HistoryChange(transactionId);");
-    return sql;
-}
-
-// The migration that brings the schema from version (index) to version (index + 1).
-const std::vector<QString> &migrations()
-{
-    // Version 2: the snippet's allowed and blocked applications.
-    static const std::vector<QString> all{schemaVersion1(), joinTablesOfVersion(2)};
-    return all;
 }
 
 QVariant columnValue(const SqliteStatement &statement, int column, AttributeKind kind)
@@ -109,13 +37,31 @@ QVariant columnValue(const SqliteStatement &statement, int column, AttributeKind
     return statement.integer(column);
 }
 
+// The store holds the user's snippets: 0600, and SQLite gives its log and
+// index the mode of the main file.
+bool makeStoreFilesPrivate(const QString &path)
+{
+    const int descriptor = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (descriptor < 0)
+        return false;
+    ::close(descriptor);
+    return Paths::makeFilePrivate(path) && Paths::makeFilePrivate(path + QStringLiteral("-wal"))
+           && Paths::makeFilePrivate(path + QStringLiteral("-shm"));
+}
+
 } // namespace
 
 bool ObjectStore::open(const QString &path, QString *error)
 {
     m_path = path;
-    if (QFileInfo(path).isSymLink()) {
-        *error = QStringLiteral("The store file is a symbolic link.");
+    // Nothing is written to a file before it has proved to be a store of ours.
+    const StoreFileCheck check = StoreFileCheck::run(path);
+    if (!check.usable) {
+        *error = check.error;
+        return false;
+    }
+    if (!makeStoreFilesPrivate(path)) {
+        *error = QStringLiteral("The store file could not be made private to this user.");
         return false;
     }
     if (!m_db.open(path)) {
@@ -123,22 +69,20 @@ bool ObjectStore::open(const QString &path, QString *error)
         return false;
     }
     // Another process (the share tool) may hold the write lock for a moment.
-    const bool configured = m_db.exec(QStringLiteral("PRAGMA busy_timeout = 5000;"))
-                            && m_db.exec(QStringLiteral("PRAGMA foreign_keys = ON;"));
-    // Reading the schema first proves that this is a store we can read, before anything is written.
-    if (!configured || !m_db.integerScalar(QStringLiteral("PRAGMA schema_version;")).has_value()) {
-        *error = m_db.error();
-        m_db.close();
-        return false;
-    }
-    if (!m_db.exec(QStringLiteral("PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL;"))
+    if (!m_db.exec(QStringLiteral("PRAGMA busy_timeout = 5000; PRAGMA foreign_keys = ON;"))
+        || !m_db.exec(QStringLiteral("PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL;"))
         || !createOrMigrateSchema(error)) {
         if (error->isEmpty())
             *error = m_db.error();
-        m_db.close();
+        m_db.closeWithoutCheckpoint();
         return false;
     }
     return true;
+}
+
+void ObjectStore::closeWithoutCheckpoint()
+{
+    m_db.closeWithoutCheckpoint();
 }
 
 bool ObjectStore::createOrMigrateSchema(QString *error)
@@ -150,13 +94,13 @@ bool ObjectStore::createOrMigrateSchema(QString *error)
         *error = QStringLiteral("The store was written by a newer version (schema %1).").arg(version);
         return false;
     }
-    const auto &steps = migrations();
+    // Each version in a transaction of its own, so that a failure leaves the last complete one.
     while (version < kSchemaVersion) {
         if (!begin(error))
             return false;
         auto record = m_db.prepare(QStringLiteral("INSERT INTO SchemaVersion (version) VALUES (?);"));
         record.bindInteger(1, version + 1);
-        if (!m_db.exec(steps[size_t(version)]) || !record.run()) {
+        if (!m_db.exec(StoreSchema::migrationTo(int(version) + 1)) || !record.run()) {
             *error = record.failed() ? record.error() : m_db.error();
             rollback();
             return false;

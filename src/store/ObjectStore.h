@@ -2,6 +2,7 @@
 
 #include "store/EntityDescription.h"
 #include "store/SqliteDatabase.h"
+#include "store/StoreSchema.h"
 #include "store/StoreHistory.h"
 
 #include <QVariant>
@@ -21,15 +22,19 @@
 class ObjectStore
 {
 public:
-    static constexpr int kSchemaVersion = 2;
+    static constexpr int kSchemaVersion = StoreSchema::kCurrentVersion;
 
     ObjectStore() = default;
     ObjectStore(const ObjectStore &) = delete;
     ObjectStore &operator=(const ObjectStore &) = delete;
 
-    // Opens the file and brings its schema up to date. Never deletes or
-    // replaces a file it cannot read: it fails with a message instead.
+    // Opens the file and brings its schema up to date. A file that is not a
+    // sound store of a known version is refused before anything is written
+    // to it, and a write-ahead log that is not its own is moved aside first
+    // (StoreFileCheck).
     bool open(const QString &path, QString *error);
+    // Closes a store that is being refused, leaving its files as they are.
+    void closeWithoutCheckpoint();
     bool isOpen() const { return m_db.isOpen(); }
     QString path() const { return m_path; }
 

@@ -107,6 +107,7 @@ void PersistenceController::openStore()
     m_context = std::make_unique<ManagedObjectContext>(m_store.get(), true);
     if (m_store && !m_context->loadAll(&error)) {
         m_context = std::make_unique<ManagedObjectContext>(nullptr, true);
+        m_store->closeWithoutCheckpoint();
         m_store.reset();
     }
     if (!m_store) {
@@ -168,7 +169,8 @@ bool PersistenceController::save()
 
 void PersistenceController::requestSave()
 {
-    m_saveTimer.start();
+    if (!m_saveTimer.isActive())
+        m_saveTimer.start();
 }
 
 void PersistenceController::logDatabasePaths()

@@ -49,8 +49,11 @@ public:
     // Saves when there are changes; false (logged, reported once through
     // `saveFailed`) when the save failed. Unsaved changes stay in memory.
     bool save();
-    // One save 3 s after the last request.
+    // One save 3 s after the first of a series of requests: requests that
+    // keep coming (one expansion after another) never put the save off.
     void requestSave();
+    // The delay of `requestSave` (tests).
+    void setRequestedSaveDelayMs(int milliseconds) { m_saveTimer.setInterval(milliseconds); }
     void logDatabasePaths();
     // Saves at once on resign-active and quit, and 3 s after the last input.
     void armAutosave();

@@ -35,6 +35,13 @@ std::optional<SnippetType> typeOfCategory(CategoryType type)
     return std::nullopt;
 }
 
+// The folder category without a folder matches nothing; asking for it is a caller's slip.
+void warnOfFolderTypeWithoutFolder(CategoryType type, const HSCategory *folder)
+{
+    if (type == CategoryType::Folder && !folder)
+        Log::warning("vsefsgUj", QStringLiteral("no category for .Folder CategoryType"));
+}
+
 } // namespace
 
 bool PersistenceController::categoryContains(CategoryType type, HSCategory *folder, HSSnippet *snippet)
@@ -100,8 +107,7 @@ QList<HSSnippet *> PersistenceController::allSnippets()
 
 int PersistenceController::numberOfSnippets(HSCategory *folder, CategoryType type)
 {
-    if (type == CategoryType::Folder && !folder)
-        Log::warning("vsefsgUj", QStringLiteral("no category for .Folder CategoryType"));
+    warnOfFolderTypeWithoutFolder(type, folder);
     int count = 0;
     for (HSSnippet *snippet : context()->objects<HSSnippet>()) {
         if (categoryContains(type, folder, snippet))
@@ -126,8 +132,7 @@ QList<HSSnippet *> PersistenceController::snippetsInCategory(HSCategory *folder,
                 result << snippet;
         }
     } else if (type) {
-        if (*type == CategoryType::Folder)
-            Log::warning("vsefsgUj", QStringLiteral("no category for .Folder CategoryType"));
+        warnOfFolderTypeWithoutFolder(*type, nullptr);
         for (HSSnippet *snippet : all) {
             if (categoryContains(*type, nullptr, snippet))
                 result << snippet;

@@ -37,13 +37,13 @@ std::optional<QString> HSSnippet::titledFileURL(QString *error)
     const QString identifier = uuid();
     if (QUuid::fromString(identifier).isNull()) {
         reason = QStringLiteral("snippet identifier %1 is no UUID").arg(identifier);
-        Log::error("rdffJho", reason);
+        Log::error("uUidDf7q", reason);
         return std::nullopt;
     }
     const QString folder = PrivateFiles::folder(QStringLiteral("drag-out/") + identifier.toUpper());
     if (folder.isEmpty()) {
         reason = QStringLiteral("no private folder for the snippet file");
-        Log::error("rdffJho", reason);
+        Log::error("pFdr0gK2", reason);
         return std::nullopt;
     }
     const QString path = folder + QLatin1Char('/') + fileNameForTitle(title()) + QStringLiteral(".zorvanscrivel");
@@ -53,7 +53,7 @@ std::optional<QString> HSSnippet::titledFileURL(QString *error)
         return std::nullopt;
     }
     if (!PrivateFiles::writeFile(path, *encoded, &reason)) {
-        Log::error("rdffJho", reason + QStringLiteral(" - path:") + path);
+        Log::error("wRdf9Tmx", reason + QStringLiteral(" - path:") + path);
         return std::nullopt;
     }
     m_titledFileURL = path;

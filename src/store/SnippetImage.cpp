@@ -44,7 +44,7 @@ QString SnippetImage::fileURL() const
     if (suffix.isEmpty())
         suffix = QStringLiteral("heic");
     if (folder.isEmpty()) {
-        Log::error("rifjdb", QStringLiteral("no private folder for image files"));
+        Log::error("iMgF0ld3", QStringLiteral("no private folder for image files"));
         return {};
     }
     const QString path = folder + QLatin1Char('/') + newUuidString() + QLatin1Char('.') + suffix;

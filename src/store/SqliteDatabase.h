@@ -63,7 +63,13 @@ public:
 
     // Opens (creating when missing) the file; false with error() on failure.
     bool open(const QString &path);
+    // Opens the main file alone for reading: no lock, no companion file read
+    // or created, nothing written (a write-ahead log beside it is not looked at).
+    bool openImmutable(const QString &path);
     void close();
+    // Closes without the checkpoint that the last connection otherwise runs,
+    // so that a store refused after opening is left as it was found.
+    void closeWithoutCheckpoint();
     bool isOpen() const { return m_db != nullptr; }
 
     SqliteStatement prepare(const QString &sql);

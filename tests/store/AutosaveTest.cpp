@@ -1,6 +1,11 @@
 #include "StoreTestSupport.h"
 
 #include "store/AutoSaveCoordinator.h"
+#include "store/HSSnippet.h"
+#include "store/ManagedObjectContext.h"
+#include "store/PersistenceController.h"
+
+#include <QElapsedTimer>
 
 #include <QKeyEvent>
 #include <QWheelEvent>
@@ -35,6 +40,31 @@ TEST_F(AutosaveTest, OnlyOwnInputStartsTheCountdownAndResignActiveSavesAtOnce)
     EXPECT_EQ(saves, 2) << "resign-active saves even without a countdown";
     coordinator.appWillTerminate();
     EXPECT_EQ(saves, 3);
+}
+
+// Expansions that keep coming (each asks for a save) never put the save off
+// beyond the delay after the first of them.
+TEST_F(AutosaveTest, RequestedSaveComesAtMostTheDelayAfterTheFirstRequest)
+{
+    HSSnippet *snippet = makeSnippet(QStringLiteral("zsig"));
+    ASSERT_TRUE(controller().save());
+    controller().setRequestedSaveDelayMs(300);
+
+    QElapsedTimer clock;
+    clock.start();
+    bool saved = false;
+    // One use every 100 ms, for five times the delay.
+    while (!saved && clock.elapsed() < 1500) {
+        snippet->incrementUseCount();
+        saved = waitUntil([this] { return !controller().context()->hasChanges(); }, 100);
+    }
+    EXPECT_TRUE(saved) << "nothing was saved while the uses kept coming";
+    EXPECT_LT(clock.elapsed(), 1000);
+
+    reopen();
+    const HSSnippet *stored = controller().snippetForAbbreviation(QStringLiteral("zsig"));
+    ASSERT_NE(stored, nullptr);
+    EXPECT_GE(stored->useCount(), 1);
 }
 
 } // namespace
