@@ -155,7 +155,8 @@ std::optional<QDateTime> HSSnippetMacroInterpreter::applyDateMath(const QString 
         if (*mathType == name)
             return DateFormatting::add(date, field, *amount);
     }
-    Log::warning("43fzuewin", *mathType);
+    // The value came from a snippet: only which argument was wrong is logged.
+    Log::warning("43fzuewin", QStringLiteral("date macro with an unknown mathType (%1 characters)").arg(mathType->size()));
     return date;
 }
 
@@ -177,9 +178,11 @@ QString HSSnippetMacroInterpreter::dateString(const QString &macroString, const 
     const Length dateLength = parseLength(*dateLengthValue);
     const Length timeLength = parseLength(*timeLengthValue);
     if (dateLength.kind == LengthKind::unknown)
-        Log::line(QStringLiteral("WARNING: #f4rvcev ") + *dateLengthValue);
+        Log::line(QStringLiteral("WARNING: #f4rvcev date macro with an unknown dateLength (%1 characters)")
+                      .arg(dateLengthValue->size()));
     if (timeLength.kind == LengthKind::unknown)
-        Log::warning("6hzrt6nn", *timeLengthValue);
+        Log::warning("6hzrt6nn",
+                     QStringLiteral("date macro with an unknown timeLength (%1 characters)").arg(timeLengthValue->size()));
 
     const QByteArray locale = DateFormatting::preferredLocaleId();
     const auto customPart = [&](const char16_t *key, bool lowerYears) {

@@ -43,7 +43,8 @@ std::optional<RecordedAction> keyAction(const HSSnippetMacroInterpreter &interpr
     if (!value.isEmpty()) {
         if (SpecialKeyMacroValues::fromRawValue(value))
             return RecordedAction{range.location, range.location, value, std::nullopt};
-        Log::line(QStringLiteral("WARNING: #Udh/3rrhd %1").arg(value));
+        // The value came from a snippet: the macro's kind and place are logged, never its text.
+        Log::line(QStringLiteral("WARNING: #Udh/3rrhd key macro at %1 with an unknown value").arg(range.location));
         return std::nullopt;
     }
     const std::optional<KeyCombination> combination = interpreter.keyCombination(macroString);
