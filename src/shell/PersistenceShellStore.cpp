@@ -189,8 +189,8 @@ void PersistenceShellStore::setTitleIsCustom(HSSnippet *snippet, bool custom)
 
 void PersistenceShellStore::clearAbbreviation(HSSnippet *snippet)
 {
-    // The setter treats "" and none alike and would leave the stored "" in place.
-    snippet->setValueNotifying(HSSnippet::abbreviationAttribute, QVariant());
+    // Replaces a stored "" by none and dates the change.
+    snippet->setAbbreviation(QString());
 }
 
 void PersistenceShellStore::deleteSnippet(HSSnippet *snippet)

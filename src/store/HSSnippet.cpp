@@ -133,9 +133,12 @@ QString HSSnippet::abbreviation() const
 
 void HSSnippet::setAbbreviation(const QString &newAbbreviation)
 {
-    if (abbreviation() == newAbbreviation)
+    // An empty abbreviation is stored as none; a stored "" (left by older
+    // versions) is a change too, dated like any other.
+    const QVariant stored = newAbbreviation.isEmpty() ? QVariant() : QVariant(newAbbreviation);
+    if (primitiveValue(abbreviationAttribute).isValid() == stored.isValid() && abbreviation() == newAbbreviation)
         return;
-    setValueNotifying(abbreviationAttribute, newAbbreviation.isEmpty() ? QVariant() : QVariant(newAbbreviation));
+    setValueNotifying(abbreviationAttribute, stored);
     touch();
 }
 

@@ -60,6 +60,16 @@ TEST_F(SnippetRecordTest, TouchRules)
     snippet->setAbbreviation(QString());
     EXPECT_NE(snippet->modifiedDate(), past);
     EXPECT_FALSE(snippet->primitiveValue(HSSnippet::abbreviationAttribute).isValid()) << "empty is stored as none";
+    reset();
+    snippet->setAbbreviation(QString());
+    EXPECT_EQ(snippet->modifiedDate(), past) << "none again";
+
+    // An empty abbreviation that an older version stored is cleared as a change of its own.
+    snippet->setPrimitiveValue(HSSnippet::abbreviationAttribute, QString());
+    reset();
+    snippet->setAbbreviation(QString());
+    EXPECT_FALSE(snippet->primitiveValue(HSSnippet::abbreviationAttribute).isValid());
+    EXPECT_GT(snippet->modifiedDate(), past) << "the cleared abbreviation keeps its old date";
 
     reset();
     snippet->setType(snippet->type());
