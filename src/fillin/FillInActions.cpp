@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QStyle>
 #include <QTextDocument>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -46,6 +47,11 @@ QWidget *SnippetMacroReplacementAndPreviewView::buildActionRow()
     line->setFrameShadow(QFrame::Sunken);
     column->addWidget(line);
     auto *row = new QHBoxLayout();
+    // The standard padding around the buttons, above and below them too.
+    const QStyle *style = container->style();
+    row->setContentsMargins(style->pixelMetric(QStyle::PM_LayoutLeftMargin), style->pixelMetric(QStyle::PM_LayoutTopMargin),
+                            style->pixelMetric(QStyle::PM_LayoutRightMargin),
+                            style->pixelMetric(QStyle::PM_LayoutBottomMargin));
     column->addLayout(row);
 
     if (m_isBeingDisplayedWithinSnitppetEditor) {

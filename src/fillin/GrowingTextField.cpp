@@ -1,5 +1,6 @@
 #include "fillin/GrowingTextField.h"
 
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -16,6 +17,13 @@ GrowingTextField::GrowingTextField(QWidget *parent) : QPlainTextEdit(parent)
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     connect(document(), &QTextDocument::contentsChanged, this, &GrowingTextField::fitHeight);
     fitHeight();
+}
+
+void GrowingTextField::focusInEvent(QFocusEvent *event)
+{
+    QPlainTextEdit::focusInEvent(event);
+    if (event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason)
+        selectAll();
 }
 
 void GrowingTextField::keyPressEvent(QKeyEvent *event)

@@ -4,6 +4,7 @@
 #include "fillin/FillInTip.h"
 #include "fillin/FittingLabel.h"
 #include "fillin/GrowingTextField.h"
+#include "fillin/NaturalHeightScrollArea.h"
 #include "fillin/OptionViews.h"
 #include "fillin/VisualEffectView.h"
 #include "store/SettingsController.h"
@@ -21,6 +22,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
+#include <QStyle>
 #include <QScrollBar>
 #include <QTextDocument>
 #include <QVBoxLayout>
@@ -91,7 +93,10 @@ SnippetMacroReplacementAndPreviewView::makePanelView(const QTextDocument &text, 
                                                      std::optional<FillInSnippet> snippet)
 {
     auto helper = std::make_shared<SubstitutionHelper>(text, expand, std::move(snippet));
-    return new SnippetMacroReplacementAndPreviewView(std::move(helper), false);
+    auto *view = new SnippetMacroReplacementAndPreviewView(std::move(helper), false);
+    // The panel takes its size from its content before it is shown: the preview belongs to it.
+    view->updateFinishedPreviewSnippedText();
+    return view;
 }
 
 // ---- Layout ----
@@ -181,7 +186,7 @@ void SnippetMacroReplacementAndPreviewView::buildLayout()
 
 QWidget *SnippetMacroReplacementAndPreviewView::buildMainForm(bool withPreview)
 {
-    m_form = new QScrollArea(this);
+    m_form = new NaturalHeightScrollArea(this);
     m_form->setObjectName(QStringLiteral("mainForm"));
     m_form->setWidgetResizable(true);
     m_form->setFrameShape(QFrame::NoFrame);
@@ -196,6 +201,9 @@ QWidget *SnippetMacroReplacementAndPreviewView::buildMainForm(bool withPreview)
     layout->addStretch();
     m_form->setWidget(inner);
     m_form->setMaximumHeight(int(screenHeight() / kFormHeightDivisor));
+    // In the panel the form takes its natural height; beyond its limit it scrolls.
+    if (!m_isBeingDisplayedWithinSnitppetEditor)
+        m_form->setContentWidth(kPanelWidth);
     return m_form;
 }
 
@@ -372,6 +380,9 @@ void SnippetMacroReplacementAndPreviewView::setInitialFocus()
             }
         } else if (first->type() == MacroType::textField) {
             target = control;
+            // Typing replaces the default value, as in a field reached by Tab.
+            if (auto *field = qobject_cast<GrowingTextField *>(control))
+                field->selectAll();
         }
     }
     // Without a control to focus, the view itself takes the keys (Return, Escape).

@@ -14,6 +14,7 @@
 #include <memory>
 #include <optional>
 
+class NaturalHeightScrollArea;
 class PreviewTextView;
 class QCheckBox;
 class QFormLayout;
@@ -138,5 +139,5 @@ private:
     QPushButton *m_pasteNowButton = nullptr;
     QPushButton *m_copySnippetButton = nullptr;
     QWidget *m_copyConfirmation = nullptr;
-    QScrollArea *m_form = nullptr;
+    NaturalHeightScrollArea *m_form = nullptr;
 };

@@ -4,6 +4,10 @@
 #include <QLabel>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QVBoxLayout>
 #include <QToolButton>
 
 namespace {
@@ -105,6 +109,54 @@ TEST_F(FillInViewTest, FocusStartsOnTheFirstControl)
     open(kClipboard);
     EXPECT_EQ(view->focusedMacroControl(), std::nullopt);
     EXPECT_FALSE(shown(child("valuesSection")));
+}
+
+// A field reached from the keyboard has its value selected: typing replaces a default.
+TEST_F(FillInViewTest, FieldsReachedByKeyboardHaveTheirValueSelected)
+{
+    const QString street = QStringLiteral("%textfield:name=Street:default=Main Street:textfield%");
+    open(kCity + street);
+    ASSERT_EQ(record(0).userText(), QStringLiteral("Berlin"));
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Paris"));
+    EXPECT_EQ(record(0).userText(), QStringLiteral("Paris")) << "the panel opened with the caret before the default";
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Elm Row"));
+    EXPECT_EQ(record(1).userText(), QStringLiteral("Elm Row"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Rome"));
+    EXPECT_EQ(record(0).userText(), QStringLiteral("Rome"));
+}
+
+// Laid out as the panel lays it out: as tall as the values and the preview
+// need, up to the screen's height less 200, and scrolling only beyond it.
+TEST_F(FillInViewTest, PanelTakesItsNaturalHeightUpToTheScreen)
+{
+    const int screenHeight = QGuiApplication::primaryScreen()->geometry().height();
+    struct HeightCase {
+        int previewLines;
+        bool scrolls;
+    };
+    for (const HeightCase &c : {HeightCase{6, false}, HeightCase{200, true}}) {
+        SCOPED_TRACE(c.previewLines);
+        QString text = kName + QStringLiteral(" and ") + kCity;
+        for (int line = 0; line < c.previewLines; ++line)
+            text += QStringLiteral("\nline %1").arg(line);
+        QWidget panel;
+        auto *layout = new QVBoxLayout(&panel);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(SnippetMacroReplacementAndPreviewView::makePanelView(*document(text), false, std::nullopt));
+        panel.adjustSize();
+        panel.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
+        auto *form = panel.findChild<QScrollArea *>(QStringLiteral("mainForm"));
+        ASSERT_TRUE(form);
+        EXPECT_EQ(form->verticalScrollBar()->isVisible(), c.scrolls)
+            << "form " << form->height() << " of a panel " << panel.height();
+        EXPECT_LE(panel.height(), screenHeight - 200);
+        if (!c.scrolls) {
+            EXPECT_GE(form->viewport()->height(), form->widget()->heightForWidth(form->viewport()->width()));
+        }
+    }
 }
 
 TEST_F(FillInViewTest, DatePickerShowsTheMacrosComponents)
