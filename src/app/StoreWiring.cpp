@@ -1,6 +1,7 @@
 #include "StoreWiring.h"
 
 #include "macros/MacroEngineServices.h"
+#include "platform/Paths.h"
 #include "platform/ServiceRegistry.h"
 #include "shell/NavigationModel.h"
 #include "shell/PersistenceShellStore.h"
@@ -14,12 +15,16 @@
 namespace {
 
 // Shown once the event loop runs: a store error can come while the
-// application is still being set up.
+// application is still being set up. The message appears without taking the
+// keyboard: the user may be typing in another application, whose next key
+// would otherwise press its button. It takes the focus when clicked.
 void tellUserLater(const QString &title, const QString &message)
 {
     QTimer::singleShot(0, qApp, [title, message] {
         auto *box = new QMessageBox(QMessageBox::Warning, title, message, QMessageBox::Ok);
         box->setAttribute(Qt::WA_DeleteOnClose);
+        box->setAttribute(Qt::WA_ShowWithoutActivating);
+        box->setWindowModality(Qt::NonModal);
         box->show();
     });
 }
@@ -28,6 +33,8 @@ void tellUserLater(const QString &title, const QString &message)
 
 void installStoreServices()
 {
+    // Older versions, and any umask, may have left the user's files readable by others.
+    Paths::makeApplicationFilesPrivate();
     ServiceRegistry::install<ShellStore>(std::make_shared<PersistenceShellStore>());
     ServiceRegistry::install<StoreNavigation>(std::make_shared<ShellStoreNavigation>());
     installMacroEngineServices();
