@@ -85,6 +85,8 @@ public:
     sqlite3 *handle() const { return m_db; }
 
 private:
+    bool openWith(const QByteArray &name, int flags);
+
     sqlite3 *m_db = nullptr;
     QString m_error;
 };
