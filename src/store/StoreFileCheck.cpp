@@ -75,21 +75,13 @@ bool headerCountsMorePagesThanFileHolds(const QString &storePath, QString *error
     return false;
 }
 
-// Whether an open database is a sound store of a version this program knows.
-// A database without any table is a new, empty store.
-bool isSoundStore(SqliteDatabase &db, QString *error)
+// Whether an open database is a store of a version this program knows.
+// A database without any table is a new, empty store. `thorough` also reads
+// every page: wanted wherever the file could be written before its records
+// are loaded (a migration is due) or a log is merged into it; otherwise the
+// load reads every record anyway and a failed load writes nothing.
+bool isSoundStore(SqliteDatabase &db, bool thorough, QString *error)
 {
-    auto check = db.prepare(QStringLiteral("PRAGMA quick_check(1);"));
-    if (!check.next()) {
-        *error = check.failed() ? check.error() : db.error();
-        return false;
-    }
-    const QString verdict = check.text(0);
-    check.reset();
-    if (verdict != QLatin1String("ok")) {
-        *error = QStringLiteral("the file is damaged (%1)").arg(verdict);
-        return false;
-    }
     auto tables = db.prepare(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table';"));
     QStringList present;
     while (tables.next())
@@ -116,6 +108,19 @@ bool isSoundStore(SqliteDatabase &db, QString *error)
             return false;
         }
     }
+    if (!thorough && *version == StoreSchema::kCurrentVersion)
+        return true;
+    auto check = db.prepare(QStringLiteral("PRAGMA quick_check(1);"));
+    if (!check.next()) {
+        *error = check.failed() ? check.error() : db.error();
+        return false;
+    }
+    const QString verdict = check.text(0);
+    check.reset();
+    if (verdict != QLatin1String("ok")) {
+        *error = QStringLiteral("the file is damaged (%1)").arg(verdict);
+        return false;
+    }
     return true;
 }
 
@@ -129,7 +134,7 @@ bool mainFileIsSound(const QString &storePath, QString *error)
         *error = db.error();
         return false;
     }
-    return isSoundStore(db, error);
+    return isSoundStore(db, false, error);
 }
 
 // The main file with its write-ahead log merged, judged on a private copy so
@@ -143,7 +148,7 @@ std::optional<bool> mainFileWithLogIsSound(const QString &storePath, QString *er
         return std::nullopt;
     }
     SqliteDatabase db;
-    return db.open(copy) && isSoundStore(db, error);
+    return db.open(copy) && isSoundStore(db, true, error);
 }
 
 // Renames a companion file out of SQLite's way, keeping it for the user.
