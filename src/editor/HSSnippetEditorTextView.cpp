@@ -316,6 +316,13 @@ Qt::DropAction HSSnippetEditorTextView::dropActionFor(Qt::KeyboardModifiers modi
     return copyModifierHeld(modifiers) ? Qt::CopyAction : Qt::MoveAction;
 }
 
+void HSSnippetEditorTextView::offerDropAction(QDropEvent *event) const
+{
+    const Qt::DropAction action = dropActionFor(event->modifiers());
+    if (event->isAccepted() && event->possibleActions().testFlag(action))
+        event->setDropAction(action);
+}
+
 void HSSnippetEditorTextView::dragEnterEvent(QDragEnterEvent *event)
 {
     if (refusesDrop(event->mimeData())) {
@@ -323,8 +330,7 @@ void HSSnippetEditorTextView::dragEnterEvent(QDragEnterEvent *event)
         return;
     }
     QTextEdit::dragEnterEvent(event);
-    if (event->isAccepted() && event->possibleActions().testFlag(dropActionFor(event->modifiers())))
-        event->setDropAction(dropActionFor(event->modifiers()));
+    offerDropAction(event);
 }
 
 void HSSnippetEditorTextView::dragMoveEvent(QDragMoveEvent *event)
@@ -333,12 +339,10 @@ void HSSnippetEditorTextView::dragMoveEvent(QDragMoveEvent *event)
         event->ignore();
         return;
     }
-    const int index = cursorForPosition(event->position().toPoint()).position();
-    if (index != m_cursorLocation)
-        m_cursorLocation = index;
+    // Where the drop would insert; there is no haptic tick to give here.
+    m_cursorLocation = cursorForPosition(event->position().toPoint()).position();
     QTextEdit::dragMoveEvent(event);
-    if (event->isAccepted() && event->possibleActions().testFlag(dropActionFor(event->modifiers())))
-        event->setDropAction(dropActionFor(event->modifiers()));
+    offerDropAction(event);
 }
 
 void HSSnippetEditorTextView::dropEvent(QDropEvent *event)

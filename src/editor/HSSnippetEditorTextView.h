@@ -106,6 +106,7 @@ private:
     void startChipDrag(const std::shared_ptr<MacroTextAttachment> &chip);
     bool refusesDrop(const QMimeData *source) const;
     Qt::DropAction dropActionFor(Qt::KeyboardModifiers modifiers) const;
+    void offerDropAction(QDropEvent *event) const;
     void showHelpPopover(const MacroTextAttachment &chip, const QRect &anchor);
 
     std::optional<SnippetType> m_snippetType;

@@ -90,7 +90,7 @@ QString symbolGlyph(MacroType type)
     case MacroType::options: return QStringLiteral("☰");
     case MacroType::date: return QStringLiteral("◷");
     case MacroType::snippet: return QStringLiteral("❏");
-    case MacroType::clipboard: return QStringLiteral("⎘");
+    case MacroType::clipboard: return QStringLiteral("▣");
     case MacroType::selection: return QStringLiteral("⬚");
     case MacroType::cursor: return QStringLiteral("⌶");
     case MacroType::key: return QStringLiteral("⌨");

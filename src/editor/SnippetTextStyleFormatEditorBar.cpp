@@ -136,7 +136,7 @@ SnippetTextStyleFormatEditorBar::SnippetTextStyleFormatEditorBar(TextEditorViewM
             m_viewModel.setTextAlignment(Qt::Alignment(id));
     });
 
-    m_link = iconButton(QStringLiteral("insert-link"), QStringLiteral("🔗"), tr("Add Link"), this, false);
+    m_link = iconButton(QStringLiteral("insert-link"), QStringLiteral("↪"), tr("Add Link"), this, false);
     connect(m_link, &QToolButton::clicked, this, &SnippetTextStyleFormatEditorBar::editLink);
     row->addWidget(m_link);
     m_list = iconButton(QStringLiteral("format-list-unordered"), QStringLiteral("•≡"), tr("Add List"), this, false);

@@ -138,10 +138,16 @@ void TextEditorViewModel::refreshState(const QTextCharFormat &attributes)
     Q_EMIT stateChanged();
 }
 
-void TextEditorViewModel::mergeIntoSelection(const QTextCharFormat &format)
+void TextEditorViewModel::applyToSelectionOrTyping(const QTextCharFormat &change)
 {
-    QTextCursor cursor = textView()->textCursor();
-    cursor.mergeCharFormat(format);
+    HSSnippetEditorTextView *view = textView();
+    QTextCursor cursor = view->textCursor();
+    if (cursor.hasSelection()) {
+        cursor.mergeCharFormat(change);
+        finishAttributeChange();
+    } else {
+        view->mergeCurrentCharFormat(change);
+    }
 }
 
 void TextEditorViewModel::selectFontFamily(const FontFamily &family)
@@ -223,13 +229,7 @@ void TextEditorViewModel::toggleFontTrait(FontTrait trait)
         change.setFontWeight(font.bold() ? QFont::Normal : QFont::Bold);
     else
         change.setFontItalic(!font.italic());
-    HSSnippetEditorTextView *view = textView();
-    if (view->textCursor().hasSelection()) {
-        mergeIntoSelection(change);
-        finishAttributeChange();
-    } else {
-        view->mergeCurrentCharFormat(change);
-    }
+    applyToSelectionOrTyping(change);
 }
 
 void TextEditorViewModel::toggleUnderline()
@@ -237,26 +237,14 @@ void TextEditorViewModel::toggleUnderline()
     const bool single = currentAttributes().underlineStyle() == QTextCharFormat::SingleUnderline;
     QTextCharFormat change;
     change.setUnderlineStyle(single ? QTextCharFormat::NoUnderline : QTextCharFormat::SingleUnderline);
-    HSSnippetEditorTextView *view = textView();
-    if (view->textCursor().hasSelection()) {
-        mergeIntoSelection(change);
-        finishAttributeChange();
-    } else {
-        view->mergeCurrentCharFormat(change);
-    }
+    applyToSelectionOrTyping(change);
 }
 
 void TextEditorViewModel::toggleStrikethrough()
 {
     QTextCharFormat change;
     change.setFontStrikeOut(!currentAttributes().fontStrikeOut());
-    HSSnippetEditorTextView *view = textView();
-    if (view->textCursor().hasSelection()) {
-        mergeIntoSelection(change);
-        finishAttributeChange();
-    } else {
-        view->mergeCurrentCharFormat(change);
-    }
+    applyToSelectionOrTyping(change);
 }
 
 void TextEditorViewModel::setFontSize(double size)
@@ -265,13 +253,10 @@ void TextEditorViewModel::setFontSize(double size)
     size = std::clamp(size, 1.0, 500.0);
     QTextCharFormat change;
     change.setFontPointSize(size);
+    // With only a caret, a typing font that has no size of its own stays as it is.
     HSSnippetEditorTextView *view = textView();
-    if (view->textCursor().hasSelection()) {
-        mergeIntoSelection(change);
-        finishAttributeChange();
-    } else if (view->currentCharFormat().hasProperty(QTextFormat::FontPointSize)) {
-        view->mergeCurrentCharFormat(change);
-    }
+    if (view->textCursor().hasSelection() || view->currentCharFormat().hasProperty(QTextFormat::FontPointSize))
+        applyToSelectionOrTyping(change);
 }
 
 void TextEditorViewModel::setTextAlignment(Qt::Alignment alignment)
@@ -293,13 +278,7 @@ void TextEditorViewModel::applyTextColor(const QColor &color)
     setTextColor(color);
     QTextCharFormat change;
     change.setForeground(color);
-    HSSnippetEditorTextView *view = textView();
-    if (view->textCursor().hasSelection()) {
-        mergeIntoSelection(change);
-        finishAttributeChange();
-    } else {
-        view->mergeCurrentCharFormat(change);
-    }
+    applyToSelectionOrTyping(change);
 }
 
 QString TextEditorViewModel::currentLink() const
@@ -319,8 +298,7 @@ void TextEditorViewModel::setLink(const QString &url)
     }
     HSSnippetEditorTextView *view = textView();
     if (view->textCursor().hasSelection()) {
-        mergeIntoSelection(change);
-        finishAttributeChange();
+        applyToSelectionOrTyping(change);
     } else if (!url.isEmpty()) {
         // With only a caret the link's address becomes its text.
         QTextCursor cursor = view->textCursor();

@@ -95,8 +95,8 @@ private:
     static QList<FontStyle> fontStylesOfFamily(const QString &name);
     void applyFontStyle(const QString &styleName);
     HSSnippetEditorTextView *textView() const;
-    // Merges `format` into every character of the selection.
-    void mergeIntoSelection(const QTextCharFormat &format);
+    // Merges `change` into the selection (a change of the text) or, with only a caret, the typing attributes.
+    void applyToSelectionOrTyping(const QTextCharFormat &change);
     void connectTextView();
 
     bool m_didJustChangeAttributes = false;

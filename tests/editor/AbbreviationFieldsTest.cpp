@@ -197,8 +197,11 @@ TEST_F(AbbreviationFieldsTest, TheCompactFieldStoresWhenItLosesTheFocus)
     auto *other = new QLineEdit(&window);
     layout->addWidget(field);
     layout->addWidget(other);
+    window.setFocusProxy(other);
     window.show();
     QApplication::setActiveWindow(&window);
+    other->setFocus();
+    ASSERT_TRUE(waitUntil([&] { return other->hasFocus(); }));
     // At rest an empty field shows nothing; the pointer over it brings the "plus" button.
     EXPECT_FALSE(field->addButton()->isVisible());
     EXPECT_FALSE(field->fieldIsShown());
