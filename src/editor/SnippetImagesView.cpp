@@ -17,6 +17,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGraphicsOpacityEffect>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -392,8 +393,13 @@ void SnippetImagesView::addFiles(const QStringList &paths)
 
 void SnippetImagesView::setTargeted(bool targeted)
 {
-    m_gridHost->setWindowOpacity(targeted ? 0.66 : 1.0);
-    m_stack->setEnabled(!targeted);
+    // The grid fades while files that it would take hover over it.
+    auto *fade = qobject_cast<QGraphicsOpacityEffect *>(m_stack->graphicsEffect());
+    if (!fade) {
+        fade = new QGraphicsOpacityEffect(m_stack);
+        m_stack->setGraphicsEffect(fade);
+    }
+    fade->setOpacity(targeted ? 0.66 : 1.0);
 }
 
 void SnippetImagesView::dragEnterEvent(QDragEnterEvent *event)
