@@ -1,5 +1,6 @@
 #include "SubsystemWiring.h"
 
+#include "EditorWiring.h"
 #include "FillInWiring.h"
 
 #include "macros/HSSnippetMacroInterpreter.h"
@@ -84,6 +85,7 @@ void connectSubsystems(ZorvanScrivelApp &app)
     fillShellHooks();
     connectInsertionEngine(app);
     connectFillInWindow(app);
+    connectSnippetEditor(app);
     installStatusMenuServices();
     WindowsAndViewsManager::shared().setStatusMenuFactory([] { return makeStatusMenu(); });
 }
