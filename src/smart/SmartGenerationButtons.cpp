@@ -2,6 +2,7 @@
 
 #include "fillin/SnippetMacroReplacementAndPreviewView.h"
 #include "platform/Log.h"
+#include "smart/GenerationGradient.h"
 #include "smart/IntelligenceStrokeView.h"
 #include "smart/JavaScriptController.h"
 #include "smart/SmartSnippetProgressWindowController.h"
@@ -11,18 +12,44 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPainter>
 #include <QPushButton>
 #include <QTextDocument>
 #include <QVBoxLayout>
 
 namespace {
 
-constexpr auto kGradientButtonStyle =
-    "QPushButton { border: none; border-radius: 4px; padding: 3px 5.5px; font-weight: 600;"
-    " background: rgba(128, 128, 128, 38);"
-    " color: qlineargradient(x1:0, y1:0, x2:1, y2:1, stop:0 #0894FF, stop:0.33 #C959DD, stop:0.66 #FF2E54,"
-    " stop:1 #FF9004); }"
-    "QPushButton:disabled { color: white; }";
+constexpr qreal kCornerRadius = 4;
+constexpr int kGlowMargin = 6;
+
+// "Generate Smart Snippet": semibold gradient text on a faint rounded
+// ground; white text while a generation runs.
+class SmartSnippetButton : public QPushButton
+{
+public:
+    using QPushButton::QPushButton;
+
+    QSize sizeHint() const override
+    {
+        const QFontMetrics metrics(font());
+        return {metrics.horizontalAdvance(text()) + 11 + 2, metrics.height() + 6 + 2};
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QColor ground = palette().color(QPalette::WindowText);
+        ground.setAlphaF(isEnabled() ? 0.15f : 0.45f);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(ground);
+        painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), kCornerRadius, kCornerRadius);
+        painter.setFont(font());
+        painter.setPen(isEnabled() ? QPen(QBrush(generationTextGradient(rect())), 1) : QPen(Qt::white));
+        painter.drawText(rect(), Qt::AlignCenter, text());
+    }
+};
 
 } // namespace
 
@@ -40,15 +67,20 @@ SmartGenerationButtons::SmartGenerationButtons(SnippetMacroReplacementAndPreview
     connect(m_execute, &QPushButton::clicked, this, &SmartGenerationButtons::executeJavaScript);
     row->addWidget(m_execute);
 
-    m_smart = new QPushButton(tr("Generate Smart Snippet"), this);
+    m_smart = new SmartSnippetButton(tr("Generate Smart Snippet"), this);
     m_smart->setObjectName(QStringLiteral("generateSmartSnippetButton"));
     m_smart->setAutoDefault(false);
-    m_smart->setStyleSheet(QString::fromLatin1(kGradientButtonStyle));
+    m_smart->setCursor(Qt::PointingHandCursor);
+    QFont semibold = m_smart->font();
+    semibold.setWeight(QFont::DemiBold);
+    m_smart->setFont(semibold);
     connect(m_smart, &QPushButton::clicked, this, &SmartGenerationButtons::generateSmartSnippet);
-    m_glow = IntelligenceStrokeView::makeStandard(m_smart);
-    m_glow->setCornerRadius(4);
-    m_glow->hide();
     row->addWidget(m_smart);
+    // The glow lies behind the button and reaches a little beyond it.
+    m_glow = IntelligenceStrokeView::makeStandard(this);
+    m_glow->setCornerRadius(kCornerRadius + kGlowMargin);
+    m_glow->hide();
+    column->setContentsMargins(kGlowMargin, kGlowMargin, kGlowMargin, kGlowMargin);
     column->addLayout(row);
 
     m_scriptError = new QLabel(this);
@@ -104,7 +136,7 @@ void SmartGenerationButtons::generatingChanged(bool generating)
 {
     m_smart->setText(generating ? tr("Generating Smart Snippet") : tr("Generate Smart Snippet"));
     m_smart->setEnabled(!generating);
-    m_glow->setGeometry(m_smart->rect().adjusted(-2, -2, 2, 2));
+    placeGlow();
     m_glow->setVisible(generating);
     // A generation that has ended (here or in an insertion): the preview
     // reads "Result", and without a result no button is offered until the
@@ -113,6 +145,18 @@ void SmartGenerationButtons::generatingChanged(bool generating)
         view->setHasBeenExecuted(true);
     m_wasGenerating = generating;
     updateButtons();
+}
+
+void SmartGenerationButtons::placeGlow()
+{
+    m_glow->setGeometry(m_smart->geometry().adjusted(-kGlowMargin, -kGlowMargin, kGlowMargin, kGlowMargin));
+    m_glow->lower();
+}
+
+void SmartGenerationButtons::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    placeGlow();
 }
 
 void SmartGenerationButtons::executeJavaScript()
@@ -131,9 +175,11 @@ void SmartGenerationButtons::executeJavaScript()
             return;
         buttons->m_runningScript = false;
         if (const QString *text = std::get_if<QString>(&result)) {
-            if (SnippetMacroReplacementAndPreviewView *shown = buttons->m_view.data();
-                shown && !SmartSnippetsAIController::shared().hasBeenCanceled())
+            // A smart generation cancelled earlier has nothing to do with this script.
+            if (SnippetMacroReplacementAndPreviewView *shown = buttons->m_view.data()) {
                 shown->showGeneratedResult(*text);
+                shown->setHasBeenExecuted(true);
+            }
             buttons->updateButtons();
             return;
         }

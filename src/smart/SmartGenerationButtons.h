@@ -33,8 +33,12 @@ public:
     QLabel *scriptError() const { return m_scriptError; }
     bool isRunningScript() const { return m_runningScript; }
 
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
     void updateButtons();
+    void placeGlow();
     void generatingChanged(bool generating);
 
     QPointer<SnippetMacroReplacementAndPreviewView> m_view;

@@ -2,10 +2,10 @@
 
 #include "platform/SharedInstance.h"
 #include "shell/ApplicationActivation.h"
-#include "shell/ColorFromHex.h"
 #include "shell/NamedAssets.h"
 #include "shell/WindowsAndViewsManager.h"
 #include "smart/AnimatedSmartSnippetBackgroundView.h"
+#include "smart/GenerationGradient.h"
 #include "smart/SmartSnippetsAIController.h"
 #include "platform/UserDefaults.h"
 #include "store/SettingsController.h"
@@ -14,7 +14,6 @@
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLinearGradient>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -44,11 +43,7 @@ protected:
     void paintEvent(QPaintEvent *) override
     {
         QPainter painter(this);
-        QLinearGradient gradient(rect().topLeft(), rect().bottomRight());
-        const char *const colors[] = {"#0894FF", "#C959DD", "#FF2E54", "#FF9004"};
-        for (int i = 0; i < 4; ++i)
-            gradient.setColorAt(i / 3.0, colorFromHex(QString::fromLatin1(colors[i])));
-        painter.setPen(QPen(QBrush(gradient), 1));
+        painter.setPen(QPen(QBrush(generationTextGradient(contentsRect())), 1));
         painter.setFont(font());
         painter.drawText(contentsRect(), static_cast<int>(alignment()), text());
     }
@@ -133,8 +128,11 @@ SmartProgressView::SmartProgressView(QWidget *parent) : QWidget(parent)
     m_openSettings->setFlat(true);
     m_openSettings->setCursor(Qt::PointingHandCursor);
     m_openSettings->setStyleSheet(QStringLiteral("QPushButton { color: palette(link); border: none; }"));
-    connect(m_openSettings, &QPushButton::clicked, this,
-            [] { SmartSnippetProgressWindowController::shared().openSettings(); });
+    // The user goes to the settings: this failure is done with.
+    connect(m_openSettings, &QPushButton::clicked, this, [this] {
+        SmartSnippetProgressWindowController::shared().openSettings();
+        close();
+    });
     errorLayout->addWidget(m_openSettings, 0, Qt::AlignHCenter);
     layout->addWidget(m_errorRow);
 
@@ -220,6 +218,12 @@ void SmartProgressView::resizeEvent(QResizeEvent *event)
     QWidget::resizeEvent(event);
     m_background->setGeometry(rect().adjusted(kInset, kInset, -kInset, -kInset));
     m_background->lower();
+    // Without a compositor a translucent window shows black corners: the
+    // window takes the panel's rounded shape instead.
+    QPainterPath panel;
+    panel.addRoundedRect(QRectF(rect()).adjusted(kInset - 1, kInset - 1, 1 - kInset, 1 - kInset), kCornerRadius,
+                         kCornerRadius);
+    window()->setMask(QRegion(panel.toFillPolygon().toPolygon()));
 }
 
 void SmartProgressView::paintEvent(QPaintEvent *)

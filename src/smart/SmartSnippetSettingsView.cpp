@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QTimer>
 #include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -252,6 +253,9 @@ void SmartSnippetSettingsView::updateVisibility()
     m_openAIPage->setVisible(provider == AIProvider::OpenAI);
     m_onDevicePage->setVisible(provider == AIProvider::Apple);
     updateProviderNote();
+    // The window that hosts the pane grows and shrinks with its rows.
+    if (QWidget *host = window(); host != this && host->isVisible())
+        QTimer::singleShot(0, host, [host] { host->adjustSize(); });
     // The key row is shown: fill it.
     if (enabled && provider == AIProvider::OpenAI && !m_keyLoaded)
         loadAPIKey();

@@ -7,10 +7,16 @@
 #include "store/HSSnippet.h"
 #include "store/ManagedObjectContext.h"
 #include "store/PersistenceController.h"
+#include "platform/UserDefaults.h"
 #include "store/SettingsController.h"
 #include "support/TestEnvironment.h"
 
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
 #include <QJsonArray>
+#include <QProcess>
+
+#include <algorithm>
 #include <QJsonDocument>
 #include <QJsonObject>
 
@@ -39,9 +45,12 @@ protected:
                                       .toJson();
         server.setReply("/v1/chat/completions", {200, answer});
         server.setReply("/v1/models", {200, R"({"data":[{"id":"local-model"}]})"});
+        startKeyring();
     }
     void TearDown() override
     {
+        keyring.kill();
+        keyring.waitForFinished(3000);
         PersistenceController::resetForTesting();
         HSSnippet::resetUsageRecordForTesting();
         IsolatedTest::TearDown();
@@ -57,6 +66,24 @@ protected:
         snippet->setAbbreviation(abbreviation);
     }
 
+    // A keyring of this test's own on the session bus, so that the
+    // application's key lookups never start one over the real home.
+    void startKeyring()
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("HOME"), rootPath());
+        keyring.setProcessEnvironment(environment);
+        keyring.start(QStringLiteral("gnome-keyring-daemon"),
+                      {QStringLiteral("--foreground"), QStringLiteral("--unlock"), QStringLiteral("--components=secrets")});
+        keyring.write("pw");
+        keyring.closeWriteChannel();
+        ASSERT_TRUE(waitUntil([] {
+            return QDBusConnection::sessionBus().interface()->isServiceRegistered(QStringLiteral("org.freedesktop.secrets"))
+                .value();
+        })) << "no Secret Service came up";
+    }
+
+    QProcess keyring;
     LoopbackServer server;
     RunningApplication application;
     PasteTarget target;
@@ -73,15 +100,22 @@ TEST_F(SmartSnippetEndToEndTest, SmartAndScriptSnippetsAreTypedAsTheirResults)
     ASSERT_TRUE(application.waitForLine(QStringLiteral("Adding Monitor for Events"))) << application.log().toStdString();
     ASSERT_TRUE(target.start());
     ASSERT_TRUE(activate(target));
+    ASSERT_TRUE(target.copyToClipboard(QStringLiteral("user words")));
 
     ASSERT_TRUE(typeKeys(QStringLiteral("zai ")));
     ASSERT_TRUE(waitUntil([this] { return target.fields[0].contains(QStringLiteral("Hello, Ola!")); },
                           15000))
         << "target holds: " << target.fields[0].toStdString() << "\n" << application.log().toStdString();
     EXPECT_FALSE(target.fields[0].contains(QStringLiteral("zai")));
-    ASSERT_FALSE(server.requests.isEmpty());
-    const QJsonArray messages = server.requests.last().json().value(QLatin1String("messages")).toArray();
+    const auto chat = std::find_if(server.requests.cbegin(), server.requests.cend(),
+                                   [](const auto &request) { return request.path == "/v1/chat/completions"; });
+    ASSERT_NE(chat, server.requests.cend());
+    const QJsonArray messages = chat->json().value(QLatin1String("messages")).toArray();
     EXPECT_EQ(messages.at(1).toObject().value(QLatin1String("content")).toString(), QStringLiteral("Greet Ola"));
+    // The insertion has ended once the user's clipboard is back.
+    EXPECT_TRUE(waitUntil([this] {
+        return pressKeys(QStringLiteral("shift")) && target.reportClipboard() && target.clipboardText == QStringLiteral("user words");
+    }, 10000));
 
     ASSERT_TRUE(typeKeys(QStringLiteral("zjs ")));
     EXPECT_TRUE(waitUntil([this] { return target.fields[0].contains(QStringLiteral("42 ok")); },
