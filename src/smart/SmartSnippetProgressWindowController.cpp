@@ -17,7 +17,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPushButton>
 #include <QScreen>
 #include <QStyle>
 #include <QTimer>
@@ -123,13 +122,13 @@ SmartProgressView::SmartProgressView(QWidget *parent) : QWidget(parent)
     m_errorLabel->setMaximumWidth(kMaximumErrorWidth);
     errorLine->addWidget(m_errorLabel, 1);
     errorLayout->addLayout(errorLine);
-    m_openSettings = new QPushButton(tr("Open Settings"), m_errorRow);
+    // A link in the palette's link colour, light or dark.
+    m_openSettings = new QLabel(QStringLiteral("<a href=\"settings\">%1</a>").arg(tr("Open Settings").toHtmlEscaped()),
+                                m_errorRow);
     m_openSettings->setObjectName(QStringLiteral("openSettingsLink"));
-    m_openSettings->setFlat(true);
-    m_openSettings->setCursor(Qt::PointingHandCursor);
-    m_openSettings->setStyleSheet(QStringLiteral("QPushButton { color: palette(link); border: none; }"));
+    m_openSettings->setTextInteractionFlags(Qt::LinksAccessibleByMouse);
     // The user goes to the settings: this failure is done with.
-    connect(m_openSettings, &QPushButton::clicked, this, [this] {
+    connect(m_openSettings, &QLabel::linkActivated, this, [this] {
         SmartSnippetProgressWindowController::shared().openSettings();
         close();
     });

@@ -9,7 +9,6 @@
 class AnimatedSmartSnippetBackgroundView;
 class QEnterEvent;
 class QLabel;
-class QPushButton;
 class QToolButton;
 class QGraphicsOpacityEffect;
 
@@ -30,7 +29,7 @@ public:
 
     QLabel *statusLine() const { return m_statusLine; }
     QLabel *errorLabel() const { return m_errorLabel; }
-    QPushButton *openSettingsLink() const { return m_openSettings; }
+    QLabel *openSettingsLink() const { return m_openSettings; }
     QToolButton *closeButton() const { return m_closeButton; }
     AnimatedSmartSnippetBackgroundView *background() const { return m_background; }
 
@@ -56,7 +55,7 @@ private:
     QLabel *m_statusLine = nullptr;
     QWidget *m_errorRow = nullptr;
     QLabel *m_errorLabel = nullptr;
-    QPushButton *m_openSettings = nullptr;
+    QLabel *m_openSettings = nullptr;
 };
 
 // The small floating window that shows while a smart snippet's answer is

@@ -5,7 +5,7 @@
 #include "typing/SnippetTextGenerator.h"
 
 #include <QJsonArray>
-#include <QPushButton>
+#include <QLabel>
 #include <QTest>
 
 namespace {

@@ -48,8 +48,9 @@ TEST_F(ProgressWindowTest, AWrongKeyLeadsToTheSmartSnippetsSettings)
     EXPECT_EQ(view.errorLabel()->text(), QStringLiteral("The provided API key is incorrect."));
     EXPECT_FALSE(view.openSettingsLink()->isHidden());
     EXPECT_EQ(standard().integerValue(QStringLiteral("SettingTabSelection")), 5);
-    QTest::mouseClick(view.openSettingsLink(), Qt::LeftButton);
+    Q_EMIT view.openSettingsLink()->linkActivated(QStringLiteral("settings"));
     EXPECT_EQ(opened, 1);
+    EXPECT_FALSE(SmartSnippetProgressWindowController::shared().isWindowVisible());
 
     // The words in lower case are just a message.
     SmartSnippetsAIController::shared().setErrorMessage(QStringLiteral("incorrect api key"));
