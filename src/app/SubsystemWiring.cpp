@@ -2,6 +2,7 @@
 
 #include "EditorWiring.h"
 #include "FillInWiring.h"
+#include "SmartWiring.h"
 
 #include "macros/HSSnippetMacroInterpreter.h"
 #include "macros/MacroTextAttachment.h"
@@ -86,6 +87,7 @@ void connectSubsystems(ZorvanScrivelApp &app)
     connectInsertionEngine(app);
     connectFillInWindow(app);
     connectSnippetEditor(app);
+    connectSmartSnippets(app);
     installStatusMenuServices();
     WindowsAndViewsManager::shared().setStatusMenuFactory([] { return makeStatusMenu(); });
 }

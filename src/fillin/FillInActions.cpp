@@ -62,7 +62,12 @@ QWidget *SnippetMacroReplacementAndPreviewView::buildActionRow()
         // The generation buttons of smart and script snippets take this place
         // until they have produced a result.
         const SubstitutionHelper &model = *m_substitutionHelper;
-        m_copySnippetButton->setVisible(!model.isJavaScriptSnippet() && !model.isSmartSnippet());
+        const auto &makeGenerationButtons = FillInHooks::current().makeGenerationButtons;
+        if ((model.isJavaScriptSnippet() || model.isSmartSnippet()) && makeGenerationButtons) {
+            if (QWidget *buttons = makeGenerationButtons(*this))
+                row->insertWidget(row->indexOf(m_copySnippetButton), buttons);
+        }
+        updateEditorActionRow();
         return container;
     }
 
@@ -86,6 +91,15 @@ QWidget *SnippetMacroReplacementAndPreviewView::buildActionRow()
     row->addWidget(m_pasteNowButton);
     updatePanelActionRow();
     return container;
+}
+
+void SnippetMacroReplacementAndPreviewView::updateEditorActionRow()
+{
+    if (!m_copySnippetButton)
+        return;
+    const SubstitutionHelper &model = *m_substitutionHelper;
+    const bool generates = model.isJavaScriptSnippet() || model.isSmartSnippet();
+    m_copySnippetButton->setVisible(!generates || model.calculatedSnippetMacroReplacementString());
 }
 
 void SnippetMacroReplacementAndPreviewView::updatePanelActionRow()

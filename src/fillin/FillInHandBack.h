@@ -6,6 +6,8 @@
 #include <memory>
 
 class QTextDocument;
+class QWidget;
+class SnippetMacroReplacementAndPreviewView;
 
 // Where the fill-in panel hands its result: the insertion engine that waits
 // for it. The panel ends every insertion it was opened for exactly once,
@@ -46,4 +48,8 @@ struct FillInHooks {
     std::function<void(const FillInSnippet &snippet)> revealSnippetInMainWindow;
     // "Copy Snippet" in the editor's preview: one more use of the snippet.
     std::function<void(const FillInSnippet &snippet)> incrementUseCount;
+    // The editor preview's buttons that generate a smart or script snippet's
+    // text ("Generate Smart Snippet", "Execute JavaScript"), placed in its
+    // action row; they hand their result to `showGeneratedResult`.
+    std::function<QWidget *(SnippetMacroReplacementAndPreviewView &view)> makeGenerationButtons;
 };

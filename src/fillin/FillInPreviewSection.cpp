@@ -135,6 +135,27 @@ void SnippetMacroReplacementAndPreviewView::updateFinishedPreviewSnippedText()
     // A new preview outside a generation drops the generated state.
     m_hasBeenExecuted = false;
     updatePreviewSection();
+    updateEditorActionRow();
+    Q_EMIT previewSnippedTextChanged();
+}
+
+void SnippetMacroReplacementAndPreviewView::showGeneratedResult(const QString &text)
+{
+    auto result = std::make_unique<QTextDocument>();
+    result->setPlainText(text);
+    m_previewSnippedText.reset(result->clone());
+    m_substitutionHelper->setCalculatedSnippetMacroReplacementString(std::move(result));
+    updatePreviewSection();
+    updateEditorActionRow();
+    Q_EMIT previewSnippedTextChanged();
+}
+
+void SnippetMacroReplacementAndPreviewView::discardGeneratedResult()
+{
+    m_substitutionHelper->setCalculatedSnippetMacroReplacementString(nullptr);
+    m_hasBeenExecuted = false;
+    updatePreviewSection();
+    updateEditorActionRow();
 }
 
 void SnippetMacroReplacementAndPreviewView::onSettingChanged(const QString &key)

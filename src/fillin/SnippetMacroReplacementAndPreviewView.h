@@ -72,6 +72,11 @@ public:
     // A generation of a smart or script snippet has ended: the preview reads "Result".
     bool hasBeenExecuted() const { return m_hasBeenExecuted; }
     void setHasBeenExecuted(bool executed);
+    // A smart snippet's answer or a script's result: shown in the preview and
+    // kept as the calculated text, which "Copy Snippet" then copies.
+    void showGeneratedResult(const QString &text);
+    // Drops a generated result; the preview shows the snippet's text again.
+    void discardGeneratedResult();
 
     // The hand-back actions.
     void cancel();
@@ -82,6 +87,10 @@ public:
 
     // The control of one record, or null (dates show a picker, other kinds nothing).
     QWidget *controlFor(const FillInMacro &record) const;
+
+Q_SIGNALS:
+    // The preview shows a new text (values changed, or a result arrived).
+    void previewSnippedTextChanged();
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -98,6 +107,7 @@ private:
     QWidget *controlForRecord(const std::shared_ptr<FillInMacro> &record);
     QWidget *buildActionRow();
     void updatePanelActionRow();
+    void updateEditorActionRow();
     void applyFrame();
     static int screenHeight();
 

@@ -39,6 +39,7 @@ public:
 
     AppDelegate &delegate() { return *m_delegate; }
     void setSceneContents(SceneContents contents) { m_contents = std::move(contents); }
+    const SceneContents &sceneContents() const { return m_contents; }
 
     void openEditorWindow();
     void openWelcomeWindow();

@@ -315,6 +315,12 @@ void PasteController::performPaste()
         Log::warning("p3rfNo1", QStringLiteral("No insertion is waiting to be pasted."));
         return;
     }
+    if (generatesItsText(m_current->snippet) && m_seperatedSnippetText.isEmpty()) {
+        m_typingStarted = true;
+        setPerformingAPaste(true);
+        returnFocusThen([this] { startGeneratedPart(); });
+        return;
+    }
     if (Pasteboard *board = pasteboard())
         board->clear();
     m_typingStarted = true;
@@ -409,21 +415,25 @@ void PasteController::pasteNextPart()
 
 void PasteController::afterPartWritten()
 {
-    SettingsController &settings = SettingsController::shared();
-    if (!settings.autoPasteEnabled()) {
+    if (!SettingsController::shared().autoPasteEnabled()) {
         finishCopyOnlyInsertion();
         return;
     }
-    const std::optional<QString> &abbreviation = m_current->abbreviation;
-    if (abbreviation && !abbreviation->isEmpty() && !m_abbreviationHasBeenRemoved) {
-        m_abbreviationHasBeenRemoved = true;
-        int count = TextMeasure::characterCount(*abbreviation);
-        if (settings.abbreviationsTriggerType() == AbbreviationTriggerType::lastSymbol)
-            --count;
-        count += m_current->swallowedCharactersInTarget + queueKeysThatReachedTheTarget();
-        pressDelete(count);
-    }
+    removeTypedAbbreviation();
     after(delayBetweenParts(), &PasteController::pressPaste);
+}
+
+void PasteController::removeTypedAbbreviation()
+{
+    const std::optional<QString> &abbreviation = m_current->abbreviation;
+    if (!abbreviation || abbreviation->isEmpty() || m_abbreviationHasBeenRemoved)
+        return;
+    m_abbreviationHasBeenRemoved = true;
+    int count = TextMeasure::characterCount(*abbreviation);
+    if (SettingsController::shared().abbreviationsTriggerType() == AbbreviationTriggerType::lastSymbol)
+        --count;
+    count += m_current->swallowedCharactersInTarget + queueKeysThatReachedTheTarget();
+    pressDelete(count);
 }
 
 void PasteController::pressPaste()

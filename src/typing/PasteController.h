@@ -159,6 +159,14 @@ private:
     void typeCorrection();
     void finishCorrection();
     void selectionCaptured();
+    void removeTypedAbbreviation();
+
+    // Smart and script snippets: their text is generated, then typed as one part.
+    static bool generatesItsText(const InsertedSnippet &snippet);
+    void startGeneratedPart();
+    void generatedSelectionCaptured();
+    void generatePart();
+    void appendGeneratedPart(const QString &text);
     void returnFocusThen(std::function<void()> next);
     void hideApp();
 

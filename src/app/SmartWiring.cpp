@@ -1,0 +1,33 @@
+#include "SmartWiring.h"
+
+#include "CloudKeychainManager/CloudKeychainManager.h"
+#include "fillin/FillInHandBack.h"
+#include "platform/ServiceRegistry.h"
+#include "platform/linux/LibsecretSecretStore.h"
+#include "shell/ShellHooks.h"
+#include "shell/ZorvanScrivelApp.h"
+#include "smart/SmartGenerationButtons.h"
+#include "smart/SmartSnippetProgressWindowController.h"
+#include "smart/SmartSnippetSettingsView.h"
+#include "smart/SmartSnippetTextGenerator.h"
+
+void connectSmartSnippets(ZorvanScrivelApp &app)
+{
+    ServiceRegistry::install<SecretStore>(std::make_shared<LibsecretSecretStore>());
+    ShellHooks::current().configureKeychain = [](const QString &keychainGroup, const QString &loggingSubsystem) {
+        CloudKeychainManager::initializeShared(keychainGroup, loggingSubsystem);
+    };
+
+    ServiceRegistry::install<SnippetTextGenerator>(std::make_shared<SmartSnippetTextGenerator>());
+    SmartSnippetProgressWindowController::shared().setOpenSettings([&app] { app.openSettingsWindow(); });
+    FillInHooks::current().makeGenerationButtons = [](SnippetMacroReplacementAndPreviewView &view) -> QWidget * {
+        return new SmartGenerationButtons(view);
+    };
+
+    // Until the settings window has its tabs, it shows the Smart Snippets pane.
+    ZorvanScrivelApp::SceneContents contents = app.sceneContents();
+    if (!contents.settings) {
+        contents.settings = [] { return new SmartSnippetSettingsView(); };
+        app.setSceneContents(std::move(contents));
+    }
+}

@@ -1,0 +1,71 @@
+#include "smart/SmartSnippetTextGenerator.h"
+
+#include "platform/Log.h"
+#include "smart/JavaScriptController.h"
+#include "smart/SmartSnippetProgressWindowController.h"
+#include "smart/SmartSnippetsAIController.h"
+
+#include <QApplication>
+
+SmartSnippetTextGenerator::SmartSnippetTextGenerator() = default;
+
+void SmartSnippetTextGenerator::followProgressWindow(SmartSnippetProgressWindowController &window)
+{
+    disconnect(m_windowClosed);
+    m_windowClosed = connect(&window, &SmartSnippetProgressWindowController::closedByUser, this, [this] {
+        m_abortPasteProgress = true;
+        // The request stops at once; nothing of it is typed any more.
+        if (m_runningGeneration != 0)
+            SmartSnippetsAIController::shared().cancelGeneration(m_runningGeneration);
+    });
+}
+
+void SmartSnippetTextGenerator::generate(Kind kind, const QString &text,
+                                         std::function<void(std::optional<QString>)> done)
+{
+    if (kind == Kind::prompt)
+        generateAnswer(text, std::move(done));
+    else
+        runScript(text, std::move(done));
+}
+
+void SmartSnippetTextGenerator::generateAnswer(const QString &prompt, std::function<void(std::optional<QString>)> done)
+{
+    // A window closed earlier, with nothing pending, must not drop this answer.
+    m_abortPasteProgress = false;
+    SmartSnippetProgressWindowController &window = SmartSnippetProgressWindowController::shared();
+    SmartSnippetsAIController &controller = SmartSnippetsAIController::shared();
+    followProgressWindow(window);
+    window.showWindow();
+    m_runningGeneration = controller.generateText(prompt, [this, done](const SmartSnippetsAIController::Answer &answer) {
+        m_runningGeneration = 0;
+        if (answer.ok() && !m_abortPasteProgress) {
+            SmartSnippetProgressWindowController::shared().close();
+            done(answer.text);
+            return;
+        }
+        if (answer.ok() || answer.failure == SmartSnippetsAIController::FailureKind::cancelled) {
+            m_abortPasteProgress = false;
+            done(std::nullopt);
+            return;
+        }
+        // The window stays open with the failure.
+        SmartSnippetsAIController::shared().setErrorMessage(answer.error);
+        Log::line(QStringLiteral("ERROR #gdhjd - Smart Snippet Generation Error: ") + answer.error);
+        done(std::nullopt);
+    });
+}
+
+void SmartSnippetTextGenerator::runScript(const QString &script, std::function<void(std::optional<QString>)> done)
+{
+    JavaScriptController::shared().runInBackground(script, [done](const JavaScriptController::Result &result) {
+        if (const QString *text = std::get_if<QString>(&result)) {
+            done(*text);
+            return;
+        }
+        QApplication::beep();
+        Log::line(QStringLiteral("ERROR #bhrnjk - Smart Snippet Generation Error: ")
+                  + std::get<JavaScriptController::Failure>(result).localizedDescription());
+        done(std::nullopt);
+    });
+}

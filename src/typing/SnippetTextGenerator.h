@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+// Produces the text of a snippet that is not typed as written: the answer
+// to a smart snippet's prompt, or the result of a script snippet. The
+// smart-snippet subsystem provides it; the application installs it into the
+// service registry.
+class SnippetTextGenerator
+{
+public:
+    enum class Kind { prompt, script };
+
+    virtual ~SnippetTextGenerator() = default;
+
+    // Starts the generation and returns. `done` runs once, on the GUI thread:
+    // with the text to insert, or with none when nothing is to be inserted
+    // (the failure was shown and logged, or the user gave up).
+    virtual void generate(Kind kind, const QString &text, std::function<void(std::optional<QString> text)> done) = 0;
+};

@@ -1,0 +1,129 @@
+// Smart and script snippets through the running application under a real X
+// display: typed abbreviations in a target window become the language
+// model's answer (from a loopback server) and the script's value.
+#include "../LoopbackServer.h"
+#include "e2e/E2eProcesses.h"
+
+#include "store/HSSnippet.h"
+#include "store/ManagedObjectContext.h"
+#include "store/PersistenceController.h"
+#include "platform/UserDefaults.h"
+#include "store/SettingsController.h"
+#include "support/TestEnvironment.h"
+
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QJsonArray>
+#include <QProcess>
+
+#include <algorithm>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace {
+
+class SmartSnippetEndToEndTest : public IsolatedTest
+{
+protected:
+    void SetUp() override
+    {
+        IsolatedTest::SetUp();
+        PersistenceController::resetForTesting();
+        HSSnippet::resetUsageRecordForTesting();
+        SettingsController &settings = SettingsController::shared();
+        settings.setAbbreviationsEnabled(true);
+        settings.setAutoPasteEnabled(true);
+        settings.setPlaySound(false);
+        settings.setWelcomeViewHasBeenShown(true);
+        UserDefaults &standard = SettingsController::standardDefaults();
+        standard.setValue(QStringLiteral("EnableSmartSnippets"), true);
+        standard.setValue(QStringLiteral("CustomOpenAIURL"), server.baseURL());
+        const QByteArray answer = QJsonDocument(QJsonObject{
+            {QStringLiteral("choices"),
+             QJsonArray{QJsonObject{{QStringLiteral("message"), QJsonObject{{QStringLiteral("role"), QStringLiteral("assistant")},
+                                                                             {QStringLiteral("content"), QStringLiteral("Hello, Ola!")}}}}}}})
+                                      .toJson();
+        server.setReply("/v1/chat/completions", {200, answer});
+        server.setReply("/v1/models", {200, R"({"data":[{"id":"local-model"}]})"});
+        startKeyring();
+    }
+    void TearDown() override
+    {
+        keyring.kill();
+        keyring.waitForFinished(3000);
+        PersistenceController::resetForTesting();
+        HSSnippet::resetUsageRecordForTesting();
+        IsolatedTest::TearDown();
+    }
+
+    static void storeSnippet(const QString &abbreviation, const QString &text, SnippetType type, bool script)
+    {
+        ManagedObjectContext *context = PersistenceController::shared().context();
+        auto *snippet = context->insertNewObject<HSSnippet>();
+        snippet->setType(type);
+        snippet->setPlainTextForPlainType(text);
+        snippet->setExecutesAsJavaScript(script);
+        snippet->setAbbreviation(abbreviation);
+    }
+
+    // A keyring of this test's own on the session bus, so that the
+    // application's key lookups never start one over the real home.
+    void startKeyring()
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("HOME"), rootPath());
+        keyring.setProcessEnvironment(environment);
+        keyring.start(QStringLiteral("gnome-keyring-daemon"),
+                      {QStringLiteral("--foreground"), QStringLiteral("--unlock"), QStringLiteral("--components=secrets")});
+        keyring.write("pw");
+        keyring.closeWriteChannel();
+        ASSERT_TRUE(waitUntil([] {
+            return QDBusConnection::sessionBus().interface()->isServiceRegistered(QStringLiteral("org.freedesktop.secrets"))
+                .value();
+        })) << "no Secret Service came up";
+    }
+
+    QProcess keyring;
+    LoopbackServer server;
+    RunningApplication application;
+    PasteTarget target;
+};
+
+TEST_F(SmartSnippetEndToEndTest, SmartAndScriptSnippetsAreTypedAsTheirResults)
+{
+    storeSnippet(QStringLiteral("zai"), QStringLiteral("Greet Ola"), SnippetType::smart, false);
+    storeSnippet(QStringLiteral("zjs"), QStringLiteral("[6 * 7, 'ok'].join(' ')"), SnippetType::code, true);
+    ASSERT_TRUE(PersistenceController::shared().save());
+    PersistenceController::resetForTesting();
+
+    application.start();
+    ASSERT_TRUE(application.waitForLine(QStringLiteral("Adding Monitor for Events"))) << application.log().toStdString();
+    ASSERT_TRUE(target.start());
+    ASSERT_TRUE(activate(target));
+    ASSERT_TRUE(target.copyToClipboard(QStringLiteral("user words")));
+
+    ASSERT_TRUE(typeKeys(QStringLiteral("zai ")));
+    ASSERT_TRUE(waitUntil([this] { return target.fields[0].contains(QStringLiteral("Hello, Ola!")); },
+                          15000))
+        << "target holds: " << target.fields[0].toStdString() << "\n" << application.log().toStdString();
+    EXPECT_FALSE(target.fields[0].contains(QStringLiteral("zai")));
+    const auto chat = std::find_if(server.requests.cbegin(), server.requests.cend(),
+                                   [](const auto &request) { return request.path == "/v1/chat/completions"; });
+    ASSERT_NE(chat, server.requests.cend());
+    const QJsonArray messages = chat->json().value(QLatin1String("messages")).toArray();
+    EXPECT_EQ(messages.at(1).toObject().value(QLatin1String("content")).toString(), QStringLiteral("Greet Ola"));
+    // The insertion has ended once the user's clipboard is back.
+    EXPECT_TRUE(waitUntil([this] {
+        return pressKeys(QStringLiteral("shift")) && target.reportClipboard() && target.clipboardText == QStringLiteral("user words");
+    }, 10000));
+
+    ASSERT_TRUE(typeKeys(QStringLiteral("zjs ")));
+    EXPECT_TRUE(waitUntil([this] { return target.fields[0].contains(QStringLiteral("42 ok")); },
+                          15000))
+        << "target holds: " << target.fields[0].toStdString() << "\n" << application.log().toStdString();
+    EXPECT_FALSE(target.fields[0].contains(QStringLiteral("zjs")));
+
+    ASSERT_TRUE(application.terminate()) << application.log().toStdString();
+}
+
+} // namespace
