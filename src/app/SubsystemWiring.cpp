@@ -1,6 +1,7 @@
 #include "SubsystemWiring.h"
 
 #include "FillInWiring.h"
+#include "TransferWiring.h"
 
 #include "macros/HSSnippetMacroInterpreter.h"
 #include "macros/MacroTextAttachment.h"
@@ -85,5 +86,6 @@ void connectSubsystems(ZorvanScrivelApp &app)
     connectInsertionEngine(app);
     connectFillInWindow(app);
     installStatusMenuServices();
-    WindowsAndViewsManager::shared().setStatusMenuFactory([] { return makeStatusMenu(); });
+    WindowsAndViewsManager::shared().setStatusMenuFactory([] { return withTransferEntries(makeStatusMenu()); });
+    connectTransfer();
 }
