@@ -194,7 +194,7 @@ QList<HSSnippet *> HSSnippetImporter::createSnippets(const QList<SnippetRecord> 
     showProgress(int(records.size()));
     QElapsedTimer clock;
     clock.start();
-    const QDateTime now = QDateTime::currentDateTime();
+    const QDateTime now = QDateTime::currentDateTimeUtc();
     result.reserve(records.size());
     for (qsizetype i = 0; i < records.size(); ++i) {
         HSSnippet *snippet = createSnippet(records.at(i), target);
