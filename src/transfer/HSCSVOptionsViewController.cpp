@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -248,4 +249,19 @@ void HSCSVOptionsViewController::importRecords()
     navigation.setCategorySelection(CategorySelection::ofType(CategoryType::AllSnippets));
     navigation.setSelectedSnippets({snippets.begin(), snippets.end()});
     Q_EMIT snippetsImported(snippets);
+}
+
+void HSCSVOptionsViewController::keyPressEvent(QKeyEvent *event)
+{
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        confirmOptions();
+        break;
+    case Qt::Key_Escape:
+        cancel();
+        break;
+    default:
+        QWidget::keyPressEvent(event);
+    }
 }

@@ -65,6 +65,10 @@ Q_SIGNALS:
     // The last file was confirmed and its snippets made.
     void snippetsImported(const QList<HSSnippet *> &snippets);
 
+protected:
+    // Return confirms and Escape cancels, as in a dialog.
+    void keyPressEvent(QKeyEvent *event) override;
+
 private:
     void setupGUI();
     void importRecords();

@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QStandardItemModel>
@@ -143,4 +144,19 @@ void HSImportSnippetsViewController::hideEvent(QHideEvent *event)
 {
     m_categories.reset();
     QWidget::hideEvent(event);
+}
+
+void HSImportSnippetsViewController::keyPressEvent(QKeyEvent *event)
+{
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        confirmImport();
+        break;
+    case Qt::Key_Escape:
+        cancelImport();
+        break;
+    default:
+        QWidget::keyPressEvent(event);
+    }
 }

@@ -40,6 +40,8 @@ public Q_SLOTS:
     void cancelImport();
 
 protected:
+    // Return confirms and Escape cancels, as in a dialog.
+    void keyPressEvent(QKeyEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;
 
