@@ -1,6 +1,7 @@
 #include "transfer/HSCSVOptionsViewController.h"
 
 #include "platform/Log.h"
+#include "transfer/DialogKeys.h"
 #include "shell/NavigationModel.h"
 #include "transfer/CSVParser.h"
 #include "transfer/PropertyList.h"
@@ -13,7 +14,6 @@
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -253,15 +253,6 @@ void HSCSVOptionsViewController::importRecords()
 
 void HSCSVOptionsViewController::keyPressEvent(QKeyEvent *event)
 {
-    switch (event->key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        confirmOptions();
-        break;
-    case Qt::Key_Escape:
-        cancel();
-        break;
-    default:
+    if (!handleDialogKey(*event, [this] { confirmOptions(); }, [this] { cancel(); }))
         QWidget::keyPressEvent(event);
-    }
 }

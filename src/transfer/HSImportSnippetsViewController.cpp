@@ -1,6 +1,7 @@
 #include "transfer/HSImportSnippetsViewController.h"
 
 #include "platform/Log.h"
+#include "transfer/DialogKeys.h"
 #include "shell/NavigationModel.h"
 #include "store/PersistenceController.h"
 #include "transfer/HSSnippetImporter.h"
@@ -8,7 +9,6 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFileInfo>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QStandardItemModel>
@@ -148,15 +148,6 @@ void HSImportSnippetsViewController::hideEvent(QHideEvent *event)
 
 void HSImportSnippetsViewController::keyPressEvent(QKeyEvent *event)
 {
-    switch (event->key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        confirmImport();
-        break;
-    case Qt::Key_Escape:
-        cancelImport();
-        break;
-    default:
+    if (!handleDialogKey(*event, [this] { confirmImport(); }, [this] { cancelImport(); }))
         QWidget::keyPressEvent(event);
-    }
 }

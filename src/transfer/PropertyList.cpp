@@ -151,6 +151,20 @@ plist_t fromVariant(const QVariant &value)
     }
 }
 
+using Writer = void (*)(plist_t, char **, uint32_t *);
+using Releaser = void (*)(char *);
+
+QByteArray serialized(const QVariant &value, Writer write, Releaser release)
+{
+    const PlistPointer root(fromVariant(value));
+    char *bytes = nullptr;
+    uint32_t length = 0;
+    write(static_cast<plist_t>(root.get()), &bytes, &length);
+    const QByteArray result(bytes, qsizetype(length));
+    release(bytes);
+    return result;
+}
+
 } // namespace
 
 namespace PropertyList {
@@ -198,24 +212,12 @@ std::optional<QVariant> load(const QString &path, QString *error)
 
 QByteArray toXml(const QVariant &value)
 {
-    const PlistPointer root(fromVariant(value));
-    char *xml = nullptr;
-    uint32_t length = 0;
-    plist_to_xml(static_cast<plist_t>(root.get()), &xml, &length);
-    const QByteArray result(xml, qsizetype(length));
-    plist_to_xml_free(xml);
-    return result;
+    return serialized(value, plist_to_xml, plist_to_xml_free);
 }
 
 QByteArray toBinary(const QVariant &value)
 {
-    const PlistPointer root(fromVariant(value));
-    char *binary = nullptr;
-    uint32_t length = 0;
-    plist_to_bin(static_cast<plist_t>(root.get()), &binary, &length);
-    const QByteArray result(binary, qsizetype(length));
-    plist_to_bin_free(binary);
-    return result;
+    return serialized(value, plist_to_bin, plist_to_bin_free);
 }
 
 } // namespace PropertyList

@@ -5,6 +5,9 @@
 #include "transfer/MainExportMenu.h"
 #include "transfer/SnippetPDFExporter.h"
 #include "transfer/SnippetTextExports.h"
+#include "transfer/SnippetTransfer.h"
+
+#include <QMimeData>
 
 #include <QDir>
 #include <QFile>
@@ -217,6 +220,34 @@ TEST_F(ExportControllerTest, MenuListsSelectionCategoriesAndFolders)
     EXPECT_EQ(types.size(), 4);
     EXPECT_EQ(types.first(), QStringLiteral("Zorvan Scrivel Snippet File"));
     EXPECT_EQ(types.at(1), QStringLiteral("Comma Separated Values (CSV)"));
+}
+
+} // namespace
+
+namespace {
+
+class SnippetTransferTest : public TransferTest
+{
+};
+
+TEST_F(SnippetTransferTest, SnippetsOfferTheirFileFirstAndFoldersOnlyTheirUri)
+{
+    HSSnippet *snippet = makeSnippet(QStringLiteral("drag"), 0, QStringLiteral("dragged text"));
+    snippet->applyTitle(QStringLiteral("Why? now"));
+    HSCategory *folder = controller().fetchOrCreateCategory(QStringLiteral("title"), true, QStringLiteral("F"));
+    controller().save();
+    EXPECT_EQ(SnippetTransfer::writableTypes(*snippet),
+              (QStringList{SnippetTransfer::fileURLType, SnippetTransfer::snippetType}));
+    EXPECT_EQ(SnippetTransfer::writableTypes(*folder), QStringList{SnippetTransfer::categoryType});
+    EXPECT_EQ(SnippetTransfer::loadData(*folder, SnippetTransfer::categoryType), folder->objectURI().toUtf8());
+    EXPECT_FALSE(SnippetTransfer::loadData(*folder, SnippetTransfer::snippetType));
+
+    std::unique_ptr<QMimeData> drag(SnippetTransfer::mimeData({snippet}));
+    ASSERT_EQ(drag->urls().size(), 1);
+    const QString file = drag->urls().first().toLocalFile();
+    EXPECT_EQ(QFileInfo(file).fileName(), QStringLiteral("Why now.zorvanscrivel"));
+    EXPECT_TRUE(QFileInfo::exists(file)) << "written before it is handed out";
+    EXPECT_EQ(drag->data(SnippetTransfer::snippetType), snippet->objectURI().toUtf8());
 }
 
 } // namespace
