@@ -3,6 +3,7 @@
 #include "EditorWiring.h"
 #include "FillInWiring.h"
 #include "SmartWiring.h"
+#include "TransferWiring.h"
 
 #include "macros/HSSnippetMacroInterpreter.h"
 #include "macros/MacroTextAttachment.h"
@@ -89,5 +90,6 @@ void connectSubsystems(ZorvanScrivelApp &app)
     connectSnippetEditor(app);
     connectSmartSnippets(app);
     installStatusMenuServices();
-    WindowsAndViewsManager::shared().setStatusMenuFactory([] { return makeStatusMenu(); });
+    WindowsAndViewsManager::shared().setStatusMenuFactory([] { return withTransferEntries(makeStatusMenu()); });
+    connectTransfer();
 }
