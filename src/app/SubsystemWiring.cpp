@@ -1,6 +1,7 @@
 #include "SubsystemWiring.h"
 
 #include "FillInWiring.h"
+#include "LinuxPlatformServices.h"
 
 #include "macros/HSSnippetMacroInterpreter.h"
 #include "macros/MacroTextAttachment.h"
@@ -10,13 +11,13 @@
 #include "shell/WindowsAndViewsManager.h"
 #include "shell/ZorvanScrivelApp.h"
 #include "shell/statusbar/StatusMenuSetup.h"
+#include "store/SettingsController.h"
 #include "typing/AccessibilityManager.h"
 #include "typing/KeyboardMonitorStartup.h"
 #include "typing/PasteController.h"
 #include "typing/PasteControllerMonitorInserter.h"
 #include "typing/PersistenceMonitorSnippetStore.h"
 #include "typing/SoundManager.h"
-#include "typing/TypingPlatformServices.h"
 
 #include <QTextDocument>
 
@@ -79,11 +80,12 @@ void installKeyboardMonitorServices()
 
 void connectSubsystems(ZorvanScrivelApp &app)
 {
-    installTypingPlatformServices();
+    installLinuxPlatformServices();
+    SettingsController::shared().setAccessibilityCheck([] { return AccessibilityManager::shared().checkTrusted(true); });
     installKeyboardMonitorServices();
     fillShellHooks();
     connectInsertionEngine(app);
     connectFillInWindow(app);
-    installStatusMenuServices();
+    installStatusMenuServices(makeGlobalShortcuts());
     WindowsAndViewsManager::shared().setStatusMenuFactory([] { return makeStatusMenu(); });
 }

@@ -228,7 +228,7 @@ bool UserDefaults::saveLocked()
     }
     file.write(QJsonDocument(root).toJson(QJsonDocument::Indented));
     if (!file.commit()) {
-        Log::error("pX3vQe8N", QStringLiteral("Couldn't save the settings file %1: %2").arg(m_filePath, file.errorString()));
+        Log::error("euh9Pdz7", QStringLiteral("Couldn't save the settings file %1: %2").arg(m_filePath, file.errorString()));
         return false;
     }
     m_loadedIdentity = currentFileIdentity();

@@ -127,7 +127,7 @@ QList<HSSnippet *> PersistenceController::snippetsInCategory(HSCategory *folder,
         }
     } else if (type) {
         if (*type == CategoryType::Folder)
-            Log::warning("vsefsgUj", QStringLiteral("no category for .Folder CategoryType"));
+            Log::warning("4IUiTphf", QStringLiteral("no category for .Folder CategoryType"));
         for (HSSnippet *snippet : all) {
             if (categoryContains(*type, nullptr, snippet))
                 result << snippet;

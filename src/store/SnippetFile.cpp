@@ -43,17 +43,17 @@ std::optional<QString> HSSnippet::titledFileURL(QString *error)
     const QString folder = PrivateFiles::folder(QStringLiteral("drag-out/") + identifier.toUpper());
     if (folder.isEmpty()) {
         reason = QStringLiteral("no private folder for the snippet file");
-        Log::error("rdffJho", reason);
+        Log::error("VQzQS4A", reason);
         return std::nullopt;
     }
     const QString path = folder + QLatin1Char('/') + fileNameForTitle(title()) + QStringLiteral(".zorvanscrivel");
     const std::optional<QByteArray> encoded = SnippetFileEncoder::encode(*this, &reason);
     if (!encoded) {
-        Log::error("rdffJho", reason + QStringLiteral(" - path:") + path);
+        Log::error("z0TxI8D", reason + QStringLiteral(" - path:") + path);
         return std::nullopt;
     }
     if (!PrivateFiles::writeFile(path, *encoded, &reason)) {
-        Log::error("rdffJho", reason + QStringLiteral(" - path:") + path);
+        Log::error("cQtgMEQ", reason + QStringLiteral(" - path:") + path);
         return std::nullopt;
     }
     m_titledFileURL = path;

@@ -1,3 +1,4 @@
+#include "platform/VirtualKeyCodes.h"
 #include "platform/fake/FakeKeyboardLayout.h"
 
 namespace {
@@ -19,11 +20,11 @@ constexpr SpecialKey kSpecialKeys[] = {
 quint32 nativeModifiersOf(quint64 flags)
 {
     quint32 native = 0;
-    if (flags & KeyEvent::kShiftFlag)
+    if (flags & ModifierFlag::shift)
         native |= FakeKeyboardLayout::kShiftMask;
-    if (flags & KeyEvent::kCapsLockFlag)
+    if (flags & ModifierFlag::capsLock)
         native |= FakeKeyboardLayout::kLockMask;
-    if (flags & KeyEvent::kCommandFlag)
+    if (flags & ModifierFlag::command)
         native |= FakeKeyboardLayout::kControlMask;
     return native;
 }
@@ -67,11 +68,11 @@ KeyEvent character(QChar character, quint64 modifierFlags)
     event.keyCode = kSomeLetter;
     const QChar base = character.toLower();
     if (character != base)
-        modifierFlags |= KeyEvent::kShiftFlag;
+        modifierFlags |= ModifierFlag::shift;
     event.modifierFlags = modifierFlags;
     event.nativeKeyCode = base.unicode() + FakeKeyboardLayout::kCharacterKeyBase;
     event.nativeModifiers = nativeModifiersOf(modifierFlags);
-    event.characters = (modifierFlags & (KeyEvent::kShiftFlag | KeyEvent::kCapsLockFlag)) ? QString(base.toUpper()) : QString(base);
+    event.characters = (modifierFlags & (ModifierFlag::shift | ModifierFlag::capsLock)) ? QString(base.toUpper()) : QString(base);
     if (character == QLatin1Char(' ')) {
         event = special(kSpace, modifierFlags);
     }
@@ -104,7 +105,7 @@ KeyEvent special(quint16 keyCode, quint64 modifierFlags)
 
 KeyEvent withCommand(KeyEvent event)
 {
-    event.modifierFlags |= KeyEvent::kCommandFlag;
+    event.modifierFlags |= ModifierFlag::command;
     event.nativeModifiers |= FakeKeyboardLayout::kControlMask;
     return event;
 }

@@ -9,7 +9,7 @@
 #include <span>
 
 // Lookups in the one key table (VirtualKey::keyTable in
-// platform/VirtualKeyCodes.h) between the system's own key codes and modifier
+// platform/VirtualKeyCodes.h) between the virtual key codes and modifier
 // bits and X11: the keysym that a key produces on a US layout, and the key's
 // X key code on a standard evdev (pc105) keyboard as a fallback where the
 // current keymap has no key for that keysym.
