@@ -292,9 +292,10 @@ TEST_F(StatusMenuTest, KeysTypedAfterVisitingASubmenuReachTheSearchField)
     ASSERT_TRUE(waitUntil([&] { return menu->isVisible() && field->hasFocus(); }));
 
     // The pointer opens the Settings submenu and comes back to the search row.
-    QTest::mouseMove(menu, menu->actionGeometry(controller->preferenceMenu()->menuAction()).center());
-    ASSERT_TRUE(waitUntil([&] { return controller->preferenceMenu()->isVisible(); }))
-        << "hovering did not open the submenu";
+    QMenu *settings = controller->preferenceMenu();
+    ASSERT_NE(settings, nullptr);
+    QTest::mouseMove(menu, menu->actionGeometry(settings->menuAction()).center());
+    ASSERT_TRUE(waitUntil([settings] { return settings->isVisible(); })) << "hovering did not open the submenu";
     QAction *searchRow = nullptr;
     for (QAction *action : menu->actions()) {
         if (SnippetStatusBarMenuViewController::tag(action) == SnippetStatusBarMenuViewController::searchRowTag)
