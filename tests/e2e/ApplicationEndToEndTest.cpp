@@ -1,6 +1,7 @@
 // The running application under a real X display: it is started as a user
 // starts it, over a store and settings written beforehand, typed at with
 // xdotool in a separate target window, and stopped with SIGTERM.
+#include "ApplicationTest.h"
 #include "E2eProcesses.h"
 
 #include "platform/UserDefaults.h"
@@ -23,48 +24,9 @@ namespace {
 const QString kMonitorRuns = QStringLiteral("Adding Monitor for Events");
 const QString kUserClipboard = QStringLiteral("user words");
 
-class ApplicationEndToEndTest : public IsolatedTest
+class ApplicationEndToEndTest : public ApplicationTest
 {
 protected:
-    void SetUp() override
-    {
-        IsolatedTest::SetUp();
-        PersistenceController::resetForTesting();
-        HSSnippet::resetUsageRecordForTesting();
-        SettingsController &settings = SettingsController::shared();
-        settings.setAbbreviationsEnabled(true);
-        settings.setAutoPasteEnabled(true);
-        settings.setPlaySound(false);
-        // The welcome window would take the focus from the target.
-        settings.setWelcomeViewHasBeenShown(true);
-    }
-
-    void TearDown() override
-    {
-        PersistenceController::resetForTesting();
-        HSSnippet::resetUsageRecordForTesting();
-        IsolatedTest::TearDown();
-    }
-
-    QString storeFile() const
-    {
-        return rootPath() + QStringLiteral("/data/Q4XK7N2PLM.com.halvorn-software.Zorvan-Scrivel/private.sqlite");
-    }
-
-    // Writes plain-text snippets into the store and closes it for the application.
-    static void storeSnippets(const QList<std::pair<QString, QString>> &abbreviationsAndTexts)
-    {
-        ManagedObjectContext *context = PersistenceController::shared().context();
-        for (const auto &[abbreviation, text] : abbreviationsAndTexts) {
-            auto *snippet = context->insertNewObject<HSSnippet>();
-            snippet->setType(SnippetType::plainText);
-            snippet->setPlainTextForPlainType(text);
-            snippet->setAbbreviation(abbreviation);
-        }
-        ASSERT_TRUE(PersistenceController::shared().save());
-        PersistenceController::resetForTesting();
-    }
-
     // What the store holds for an abbreviation after the application ended.
     static std::optional<int> storedUseCount(const QString &abbreviation)
     {

@@ -1,12 +1,7 @@
 // The application shell under a real X display: the command line, and the
 // tray icon in a stand-alone tray (trayer) beside an insertion.
+#include "ApplicationTest.h"
 #include "E2eProcesses.h"
-
-#include "store/HSSnippet.h"
-#include "store/ManagedObjectContext.h"
-#include "store/PersistenceController.h"
-#include "store/SettingsController.h"
-#include "support/TestEnvironment.h"
 
 #include <QProcess>
 
@@ -34,39 +29,9 @@ CommandLineRun runApplication(const QStringList &arguments)
     return run;
 }
 
-class ShellEndToEndTest : public IsolatedTest
+class ShellEndToEndTest : public ApplicationTest
 {
 protected:
-    void SetUp() override
-    {
-        IsolatedTest::SetUp();
-        PersistenceController::resetForTesting();
-        HSSnippet::resetUsageRecordForTesting();
-        SettingsController &settings = SettingsController::shared();
-        settings.setAbbreviationsEnabled(true);
-        settings.setAutoPasteEnabled(true);
-        settings.setPlaySound(false);
-        settings.setWelcomeViewHasBeenShown(true);
-    }
-
-    void TearDown() override
-    {
-        PersistenceController::resetForTesting();
-        HSSnippet::resetUsageRecordForTesting();
-        IsolatedTest::TearDown();
-    }
-
-    static void storeSnippet(const QString &abbreviation, const QString &text)
-    {
-        ManagedObjectContext *context = PersistenceController::shared().context();
-        auto *snippet = context->insertNewObject<HSSnippet>();
-        snippet->setType(SnippetType::plainText);
-        snippet->setPlainTextForPlainType(text);
-        snippet->setAbbreviation(abbreviation);
-        ASSERT_TRUE(PersistenceController::shared().save());
-        PersistenceController::resetForTesting();
-    }
-
     RunningApplication application;
 };
 
@@ -102,7 +67,7 @@ TEST_F(ShellEndToEndTest, trayIconStaysInTheTrayAfterAnInsertion)
 {
     TrayHost tray;
     ASSERT_TRUE(tray.start()) << "trayer did not come up";
-    storeSnippet(QStringLiteral("zsig"), QStringLiteral("Kind regards, Ola"));
+    storeSnippets({{QStringLiteral("zsig"), QStringLiteral("Kind regards, Ola")}});
     application.start();
     ASSERT_TRUE(application.waitForLine(QStringLiteral("Adding Monitor for Events"))) << application.log().toStdString();
     ASSERT_TRUE(waitUntil([this] { return showsTrayIcon(application.processId()); }, 10000))
