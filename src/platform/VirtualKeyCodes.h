@@ -165,6 +165,52 @@ constexpr std::optional<quint16> forQtKey(int key)
 
 } // namespace VirtualKey
 
+namespace X11Modifier {
+
+// The bits of an X modifier state (ShiftMask, LockMask, ControlMask, Mod1Mask,
+// Mod2Mask, Mod4Mask), as KeyEvent::nativeModifiers carries them.
+inline constexpr unsigned shift = 1U << 0;
+inline constexpr unsigned lock = 1U << 1;
+inline constexpr unsigned control = 1U << 2;
+inline constexpr unsigned mod1 = 1U << 3; // Alt
+inline constexpr unsigned mod2 = 1U << 4; // NumLock
+inline constexpr unsigned mod4 = 1U << 6; // Super
+
+// Command is Ctrl, Option is Alt, Control is Super.
+constexpr unsigned fromFlags(quint64 modifierFlags)
+{
+    unsigned mask = 0;
+    if (modifierFlags & ModifierFlag::shift)
+        mask |= shift;
+    if (modifierFlags & ModifierFlag::capsLock)
+        mask |= lock;
+    if (modifierFlags & ModifierFlag::command)
+        mask |= control;
+    if (modifierFlags & ModifierFlag::option)
+        mask |= mod1;
+    if (modifierFlags & ModifierFlag::control)
+        mask |= mod4;
+    return mask;
+}
+
+constexpr quint64 toFlags(unsigned state)
+{
+    quint64 flags = 0;
+    if (state & shift)
+        flags |= ModifierFlag::shift;
+    if (state & lock)
+        flags |= ModifierFlag::capsLock;
+    if (state & control)
+        flags |= ModifierFlag::command;
+    if (state & mod1)
+        flags |= ModifierFlag::option;
+    if (state & mod4)
+        flags |= ModifierFlag::control;
+    return flags;
+}
+
+} // namespace X11Modifier
+
 namespace ModifierFlag {
 
 // Qt's modifiers and ours: Ctrl is Command, Alt is Option, Super (Meta) is

@@ -17,18 +17,6 @@ constexpr SpecialKey kSpecialKeys[] = {
     {FakeKeys::kUpArrow, 111, ""},
 };
 
-quint32 nativeModifiersOf(quint64 flags)
-{
-    quint32 native = 0;
-    if (flags & ModifierFlag::shift)
-        native |= FakeKeyboardLayout::kShiftMask;
-    if (flags & ModifierFlag::capsLock)
-        native |= FakeKeyboardLayout::kLockMask;
-    if (flags & ModifierFlag::command)
-        native |= FakeKeyboardLayout::kControlMask;
-    return native;
-}
-
 } // namespace
 
 std::optional<QString> FakeKeyboardLayout::characters(quint32 nativeKeyCode, quint32 nativeModifiers) const
@@ -71,7 +59,7 @@ KeyEvent character(QChar character, quint64 modifierFlags)
         modifierFlags |= ModifierFlag::shift;
     event.modifierFlags = modifierFlags;
     event.nativeKeyCode = base.unicode() + FakeKeyboardLayout::kCharacterKeyBase;
-    event.nativeModifiers = nativeModifiersOf(modifierFlags);
+    event.nativeModifiers = X11Modifier::fromFlags(modifierFlags);
     event.characters = (modifierFlags & (ModifierFlag::shift | ModifierFlag::capsLock)) ? QString(base.toUpper()) : QString(base);
     if (character == QLatin1Char(' ')) {
         event = special(kSpace, modifierFlags);
@@ -92,7 +80,7 @@ KeyEvent special(quint16 keyCode, quint64 modifierFlags)
     KeyEvent event;
     event.keyCode = keyCode;
     event.modifierFlags = modifierFlags;
-    event.nativeModifiers = nativeModifiersOf(modifierFlags);
+    event.nativeModifiers = X11Modifier::fromFlags(modifierFlags);
     for (const SpecialKey &key : kSpecialKeys) {
         if (key.keyCode == keyCode) {
             event.nativeKeyCode = key.nativeKeyCode;

@@ -15,9 +15,9 @@ class FakeKeyboardLayout : public KeyboardLayout
 
 public:
     static constexpr quint32 kCharacterKeyBase = 0x10000;
-    static constexpr quint32 kShiftMask = 1;
-    static constexpr quint32 kLockMask = 2;
-    static constexpr quint32 kControlMask = 4;
+    static constexpr quint32 kShiftMask = X11Modifier::shift;
+    static constexpr quint32 kLockMask = X11Modifier::lock;
+    static constexpr quint32 kControlMask = X11Modifier::control;
 
     using KeyboardLayout::KeyboardLayout;
 
