@@ -22,9 +22,30 @@ function(zs_add_folder_library target)
     add_library(${target} INTERFACE)
     target_include_directories(${target} INTERFACE ${PROJECT_SOURCE_DIR}/src)
     target_link_libraries(${target} INTERFACE ${ARG_LIBS})
+  else()
+    zs_add_library(${target} SOURCES ${sources} LIBS ${ARG_LIBS})
+  endif()
+  zs_refuse_linux_implementations(${target} ${sources})
+endfunction()
+
+# zs_refuse_linux_implementations(<target> <sources>...)
+# The build stops when a subsystem folder includes a class of platform/x11 or
+# platform/linux: only src/app makes those. The folders of the
+# implementations themselves are exempt.
+function(zs_refuse_linux_implementations target)
+  set(folder ${CMAKE_CURRENT_SOURCE_DIR})
+  if(folder MATCHES "/src/platform/(x11|linux)$")
     return()
   endif()
-  zs_add_library(${target} SOURCES ${sources} LIBS ${ARG_LIBS})
+  set(stamp ${CMAKE_CURRENT_BINARY_DIR}/${target}.layering)
+  add_custom_command(OUTPUT ${stamp}
+    COMMAND ${CMAKE_COMMAND} -DFOLDER=${folder} -DSTAMP=${stamp}
+            -P ${PROJECT_SOURCE_DIR}/cmake/RefuseLinuxImplementations.cmake
+    DEPENDS ${ARGN} ${PROJECT_SOURCE_DIR}/cmake/RefuseLinuxImplementations.cmake
+    COMMENT "Checking that ${target} makes no Linux implementation"
+    VERBATIM)
+  add_custom_target(${target}_layering DEPENDS ${stamp})
+  add_dependencies(${target} ${target}_layering)
 endfunction()
 
 # zs_add_executable(<target> SOURCES ... [LIBS ...])

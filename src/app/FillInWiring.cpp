@@ -2,6 +2,8 @@
 
 #include "EditorReveal.h"
 #include "fillin/FillInHandBack.h"
+#include "fillin/PasteControllerHandBack.h"
+#include "platform/ServiceRegistry.h"
 #include "fillin/SnippetMacroReplacementAndPreviewView.h"
 #include "shell/ApplicationActivation.h"
 #include "shell/WindowsAndViewsManager.h"
@@ -27,6 +29,8 @@ void connectFillInWindow(ZorvanScrivelApp &app)
                 described = FillInSnippet{snippet->type(), snippet->executesAsJavaScript(), snippet};
             return SnippetMacroReplacementAndPreviewView::makePanelView(*text, expand, described);
         });
+
+    ServiceRegistry::install<FillInHandBack>(std::make_shared<PasteControllerHandBack>());
 
     FillInHooks &hooks = FillInHooks::current();
     hooks.hideApplication = [] { ApplicationActivation::shared().hide(); };

@@ -2,6 +2,7 @@
 
 #include "EditorWiring.h"
 #include "FillInWiring.h"
+#include "LinuxPlatformServices.h"
 #include "SmartWiring.h"
 #include "TransferWiring.h"
 
@@ -13,13 +14,13 @@
 #include "shell/WindowsAndViewsManager.h"
 #include "shell/ZorvanScrivelApp.h"
 #include "shell/statusbar/StatusMenuSetup.h"
+#include "store/SettingsController.h"
 #include "typing/AccessibilityManager.h"
 #include "typing/KeyboardMonitorStartup.h"
 #include "typing/PasteController.h"
 #include "typing/PasteControllerMonitorInserter.h"
 #include "typing/PersistenceMonitorSnippetStore.h"
 #include "typing/SoundManager.h"
-#include "typing/TypingPlatformServices.h"
 
 #include <QTextDocument>
 
@@ -82,14 +83,15 @@ void installKeyboardMonitorServices()
 
 void connectSubsystems(ZorvanScrivelApp &app)
 {
-    installTypingPlatformServices();
+    installLinuxPlatformServices();
+    SettingsController::shared().setAccessibilityCheck([] { return AccessibilityManager::shared().checkTrusted(true); });
     installKeyboardMonitorServices();
     fillShellHooks();
     connectInsertionEngine(app);
     connectFillInWindow(app);
     connectSnippetEditor(app);
     connectSmartSnippets(app);
-    installStatusMenuServices();
+    installStatusMenuServices(makeGlobalShortcuts());
     WindowsAndViewsManager::shared().setStatusMenuFactory([] { return withTransferEntries(makeStatusMenu()); });
     connectTransfer();
 }

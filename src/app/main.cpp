@@ -1,3 +1,4 @@
+#include "CommandLine.h"
 #include "StoreWiring.h"
 #include "SubsystemWiring.h"
 #include "platform/Log.h"
@@ -52,6 +53,7 @@ void quitOnSignals(AppDelegate &delegate)
 
 int main(int argc, char *argv[])
 {
+    answerHelpAndVersion(argc, argv);
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Zorvan Scrivel"));
     QApplication::setApplicationDisplayName(QStringLiteral("Zorvan Scrivel"));
@@ -63,7 +65,7 @@ int main(int argc, char *argv[])
     QApplication::setQuitOnLastWindowClosed(false);
 
     // Files opened with the application; the running instance takes them.
-    const QStringList files = application.arguments().mid(1);
+    const QStringList files = filesFromCommandLine(application);
     SingleInstance instance;
     if (!instance.claim()) {
         if (instance.handOverToRunningInstance(files))

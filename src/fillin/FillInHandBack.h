@@ -13,8 +13,8 @@ class SnippetMacroReplacementAndPreviewView;
 // for it. The panel ends every insertion it was opened for exactly once,
 // through one of the three calls. Main thread only.
 //
-// PasteControllerHandBack serves it with the insertion engine; tests install
-// a fake into the ServiceRegistry, which wins over the engine.
+// The application installs PasteControllerHandBack, over the insertion
+// engine, into the ServiceRegistry; tests install a fake.
 class FillInHandBack
 {
 public:
@@ -32,7 +32,7 @@ public:
     // keys and state dropped.
     virtual void cancelled() = 0;
 
-    // The installed hand-back, else the insertion engine's.
+    // The installed hand-back; without one, each result is dropped with an error in the log.
     static FillInHandBack &current();
 };
 

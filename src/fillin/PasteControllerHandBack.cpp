@@ -1,5 +1,6 @@
 #include "fillin/PasteControllerHandBack.h"
 
+#include "platform/Log.h"
 #include "platform/ServiceRegistry.h"
 #include "typing/PasteController.h"
 
@@ -7,8 +8,20 @@ FillInHandBack &FillInHandBack::current()
 {
     if (FillInHandBack *installed = ServiceRegistry::get<FillInHandBack>())
         return *installed;
-    static PasteControllerHandBack engine;
-    return engine;
+    // The application installs the engine's hand-back at start-up; a panel
+    // without one is a wiring fault, said in the log rather than papered over.
+    class Unconnected final : public FillInHandBack
+    {
+        void pasteNow(const QTextDocument &) override { dropped(); }
+        void copiedAndClosed() override { dropped(); }
+        void cancelled() override { dropped(); }
+        static void dropped()
+        {
+            Log::error("fIhB7nq", QStringLiteral("The fill-in window's result has nowhere to go: no hand-back is installed."));
+        }
+    };
+    static Unconnected unconnected;
+    return unconnected;
 }
 
 FillInHooks &FillInHooks::current()

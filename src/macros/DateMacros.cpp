@@ -2,8 +2,8 @@
 
 #include "macros/DateFormatting.h"
 #include "macros/HSSnippetMacroInterpreter.h"
-#include "macros/TextHelpers.h"
 
+#include "platform/Characters.h"
 #include "platform/Log.h"
 
 #include <QCoreApplication>
@@ -20,7 +20,7 @@ struct FormatPiece {
 QList<FormatPiece> splitFormat(const QString &format)
 {
     QList<FormatPiece> pieces;
-    const QStringList characters = TextHelpers::characters(format);
+    const QStringList characters = Characters::split(format);
     qsizetype i = 0;
     while (i < characters.size()) {
         if (characters[i] != QLatin1String("%")) {

@@ -11,8 +11,8 @@
 
 class QTextDocument;
 
-// A key combination of a key-press macro, in the system's own numbering:
-// virtual key code (Return 36, Tab 48, ...) and modifier bits (Shift 1 << 17,
+// A key combination of a key-press macro, in the numbering of
+// platform/VirtualKeyCodes.h: virtual key code (Return 36, Tab 48, ...) and modifier bits (Shift 1 << 17,
 // Control 1 << 18, Option 1 << 19, Command 1 << 20).
 struct KeyCombination {
     qint64 keyCode = 0;

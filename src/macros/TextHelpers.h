@@ -6,10 +6,8 @@
 // Text helpers shared across the application.
 namespace TextHelpers {
 
-// The user-perceived characters (grapheme clusters) of a text.
-QStringList characters(const QString &text);
 // The characters from `from` up to, not including, `to`, counted in
-// user-perceived characters; both positions are clamped into the text and an
+// user-perceived characters (platform/Characters.h); both positions are clamped into the text and an
 // end before the start gives the empty text.
 QString clampedSubstring(const QString &text, qsizetype from, qsizetype to);
 // True for the empty text and for text of blanks and tabs only (a line break is not blank).

@@ -8,15 +8,15 @@
 
 // One key-down as the keyboard monitor sees it.
 //
-// Key codes and modifier flags come twice: in the system's own numbering
-// (Return 36, Space 49, Command bit 20, ...), which the monitor's rules and
+// Key codes and modifier flags come twice: as virtual key codes and
+// modifier bits (VirtualKeyCodes.h: Return 36, Space 49, Command bit 20, ...), which the monitor's rules and
 // the replay of held-back keys use, and natively (the X key code and the
 // X modifier state with the keyboard group in bits 13-14), which the
 // keyboard-layout mapping turns into characters.
 struct KeyEvent {
-    // The system's own virtual key code; kNoKeyCode when the key has none.
+    // The virtual key code (VirtualKeyCodes.h); kNoKeyCode when the key has none.
     quint16 keyCode = kNoKeyCode;
-    // The system's own modifier bits held at the press (see the constants below).
+    // The modifier bits held at the press (ModifierFlag in VirtualKeyCodes.h).
     quint64 modifierFlags = 0;
     quint32 nativeKeyCode = 0;
     quint32 nativeModifiers = 0;
@@ -39,14 +39,6 @@ struct KeyEvent {
     std::optional<RunningApplication> application;
 
     static constexpr quint16 kNoKeyCode = 0xFFFF;
-
-    // Modifier bits in the system's own numbering. On Linux Command is Ctrl,
-    // Option is Alt and Control is Super.
-    static constexpr quint64 kCapsLockFlag = quint64(1) << 16;
-    static constexpr quint64 kShiftFlag = quint64(1) << 17;
-    static constexpr quint64 kControlFlag = quint64(1) << 18;
-    static constexpr quint64 kOptionFlag = quint64(1) << 19;
-    static constexpr quint64 kCommandFlag = quint64(1) << 20;
 
     // The same key with the same modifiers and text.
     bool operator==(const KeyEvent &other) const

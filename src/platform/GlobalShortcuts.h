@@ -4,7 +4,7 @@
 
 #include <functional>
 
-// A key combination in the system's own numbering (VirtualKeyCodes.h): the
+// A key combination in the numbering of VirtualKeyCodes.h: the
 // virtual key code and the modifier flags (Shift, Control, Option, Command).
 struct KeyShortcut {
     quint16 keyCode = 0;

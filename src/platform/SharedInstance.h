@@ -1,9 +1,31 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
-// The one process-wide instance of a shell model or controller, made on first
-// use and kept; tests drop it between cases. A class makes its constructor
+namespace SharedInstances {
+
+using Reset = void (*)();
+
+inline std::vector<Reset> &resets()
+{
+    static std::vector<Reset> all;
+    return all;
+}
+
+// Drops every shared instance made so far, the first made last, so that none
+// outlives what it was built on. Tests call it between cases.
+inline void resetAll()
+{
+    const std::vector<Reset> all = resets();
+    for (auto reset = all.rbegin(); reset != all.rend(); ++reset)
+        (*reset)();
+}
+
+} // namespace SharedInstances
+
+// The one process-wide instance of a model or controller, made on first use
+// and kept; tests drop it between cases. A class makes its constructor
 // private and befriends SharedInstance<Class>.
 template <typename T>
 class SharedInstance
@@ -12,8 +34,14 @@ public:
     static T &get()
     {
         std::unique_ptr<T> &instance = slot();
-        if (!instance)
+        if (!instance) {
+            static const bool listed = [] {
+                SharedInstances::resets().push_back(&SharedInstance<T>::reset);
+                return true;
+            }();
+            (void)listed;
             instance.reset(new T());
+        }
         return *instance;
     }
 

@@ -4,10 +4,11 @@
 #include <qnamespace.h>
 
 #include <array>
+#include <optional>
 
-// Key codes and modifier bits in the system's own numbering, the one that
-// stored folder shortcuts, key-press macros and files use (Return 36, Tab 48,
-// Command bit 20, ...). x11/KeyCodeTable translates them to X11.
+// Virtual key codes and modifier bits: the numbering that stored folder
+// shortcuts, key-press macros and snippet files use (Return 36, Tab 48,
+// Command bit 20, ...), fixed and independent of the keyboard and of X11. x11/KeyCodeTable translates them to X11.
 namespace VirtualKey {
 inline constexpr quint16 ansiA = 0;
 inline constexpr quint16 ansiC = 8;
@@ -71,7 +72,7 @@ constexpr quint32 KP(int n) { return KP_0 + static_cast<quint32>(n); }
 
 namespace VirtualKey {
 
-// The one table of keys: the system's own key code; the X key code of the
+// The one table of keys: the virtual key code; the X key code of the
 // key's position on a standard evdev (pc105) keyboard; the keysym it produces
 // unshifted on a US layout; the Qt key a shortcut field names it by
 // (Qt::Key_unknown where shortcuts don't name it).
@@ -88,7 +89,7 @@ inline constexpr std::array keyTable{
     KeyEntry{4, 43, 'h', Qt::Key_H}, KeyEntry{5, 42, 'g', Qt::Key_G},
     KeyEntry{6, 52, 'z', Qt::Key_Z}, KeyEntry{7, 53, 'x', Qt::Key_X},
     KeyEntry{8, 54, 'c', Qt::Key_C}, KeyEntry{9, 55, 'v', Qt::Key_V},
-    KeyEntry{10, 94, '<', Qt::Key_unknown}, KeyEntry{11, 56, 'b', Qt::Key_B},
+    KeyEntry{10, 94, '<', Qt::Key_Less}, KeyEntry{11, 56, 'b', Qt::Key_B},
     KeyEntry{12, 24, 'q', Qt::Key_Q}, KeyEntry{13, 25, 'w', Qt::Key_W},
     KeyEntry{14, 26, 'e', Qt::Key_E}, KeyEntry{15, 27, 'r', Qt::Key_R},
     KeyEntry{16, 29, 'y', Qt::Key_Y}, KeyEntry{17, 28, 't', Qt::Key_T},
@@ -142,4 +143,104 @@ inline constexpr std::array keyTable{
     KeyEntry{126, 111, Keysym::Up, Qt::Key_Up},
 };
 
+// The Qt key a shortcut field names the key by; none where it names none.
+constexpr std::optional<Qt::Key> qtKey(quint16 virtualKeyCode)
+{
+    for (const KeyEntry &entry : keyTable) {
+        if (entry.virtualKeyCode == virtualKeyCode)
+            return entry.qtKey == Qt::Key_unknown ? std::nullopt : std::optional<Qt::Key>(entry.qtKey);
+    }
+    return std::nullopt;
+}
+
+// The key a Qt key names; the main keyboard's key where the keypad has one too.
+constexpr std::optional<quint16> forQtKey(int key)
+{
+    for (const KeyEntry &entry : keyTable) {
+        if (entry.qtKey != Qt::Key_unknown && entry.qtKey == key)
+            return entry.virtualKeyCode;
+    }
+    return std::nullopt;
+}
+
 } // namespace VirtualKey
+
+namespace X11Modifier {
+
+// The bits of an X modifier state (ShiftMask, LockMask, ControlMask, Mod1Mask,
+// Mod2Mask, Mod4Mask), as KeyEvent::nativeModifiers carries them.
+inline constexpr unsigned shift = 1U << 0;
+inline constexpr unsigned lock = 1U << 1;
+inline constexpr unsigned control = 1U << 2;
+inline constexpr unsigned mod1 = 1U << 3; // Alt
+inline constexpr unsigned mod2 = 1U << 4; // NumLock
+inline constexpr unsigned mod4 = 1U << 6; // Super
+
+// Command is Ctrl, Option is Alt, Control is Super.
+constexpr unsigned fromFlags(quint64 modifierFlags)
+{
+    unsigned mask = 0;
+    if (modifierFlags & ModifierFlag::shift)
+        mask |= shift;
+    if (modifierFlags & ModifierFlag::capsLock)
+        mask |= lock;
+    if (modifierFlags & ModifierFlag::command)
+        mask |= control;
+    if (modifierFlags & ModifierFlag::option)
+        mask |= mod1;
+    if (modifierFlags & ModifierFlag::control)
+        mask |= mod4;
+    return mask;
+}
+
+constexpr quint64 toFlags(unsigned state)
+{
+    quint64 flags = 0;
+    if (state & shift)
+        flags |= ModifierFlag::shift;
+    if (state & lock)
+        flags |= ModifierFlag::capsLock;
+    if (state & control)
+        flags |= ModifierFlag::command;
+    if (state & mod1)
+        flags |= ModifierFlag::option;
+    if (state & mod4)
+        flags |= ModifierFlag::control;
+    return flags;
+}
+
+} // namespace X11Modifier
+
+namespace ModifierFlag {
+
+// Qt's modifiers and ours: Ctrl is Command, Alt is Option, Super (Meta) is
+// Control, Shift is Shift.
+constexpr Qt::KeyboardModifiers qtModifiers(quint64 flags)
+{
+    Qt::KeyboardModifiers modifiers;
+    if (flags & command)
+        modifiers |= Qt::ControlModifier;
+    if (flags & option)
+        modifiers |= Qt::AltModifier;
+    if (flags & control)
+        modifiers |= Qt::MetaModifier;
+    if (flags & shift)
+        modifiers |= Qt::ShiftModifier;
+    return modifiers;
+}
+
+constexpr quint64 fromQtModifiers(Qt::KeyboardModifiers modifiers)
+{
+    quint64 flags = 0;
+    if (modifiers & Qt::ControlModifier)
+        flags |= command;
+    if (modifiers & Qt::AltModifier)
+        flags |= option;
+    if (modifiers & Qt::MetaModifier)
+        flags |= control;
+    if (modifiers & Qt::ShiftModifier)
+        flags |= shift;
+    return flags;
+}
+
+} // namespace ModifierFlag

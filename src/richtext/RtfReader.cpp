@@ -1,6 +1,7 @@
 #include "richtext/RtfReader.h"
 
 #include "richtext/CodePage.h"
+#include "richtext/RtfTokenizer.h"
 
 #include <QCoreApplication>
 #include <QTextBlock>
@@ -259,17 +260,6 @@ struct AttachmentReference
     int height = 0;
 };
 
-int hexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 int clampTwips(int value)
 {
     return std::clamp(value, -maxTwips, maxTwips);
@@ -373,19 +363,21 @@ QString hyperlinkTarget(const QString &instruction)
     return url;
 }
 
-class Parser
+// Builds the document from the tokens of the RTF (RtfTokenizer): groups and
+// their destinations, formatting state, fonts, colours, lists, fields,
+// pictures and attachments.
+class DocumentBuilder
 {
 public:
-    Parser(const QByteArray &rtf, const QHash<QString, TextAttachment> &files, QTextDocument &document)
-        : m_data(rtf), m_files(files), m_document(document), m_cursor(&document)
+    DocumentBuilder(const QByteArray &rtf, const QHash<QString, TextAttachment> &files, QTextDocument &document)
+        : m_tokens(rtf), m_files(files), m_document(document), m_cursor(&document)
     {
     }
 
     RichTextReadResult run();
 
 private:
-    // input
-    void controlSequence();
+    // tokens
     void controlWord(std::string_view name, bool hasParameter, int parameter);
     void controlSymbol(char symbol);
     void textBytes(const char *bytes, qsizetype length);
@@ -417,17 +409,15 @@ private:
     void finishFont();
     void finishPicture(const PictureInProgress &picture, const Group &parent);
 
-    const QByteArray &m_data;
+    RtfTokenizer m_tokens;
     const QHash<QString, TextAttachment> &m_files;
     QTextDocument &m_document;
     QTextCursor m_cursor;
-    qsizetype m_position = 0;
 
     std::vector<Group> m_groups;
     int m_overflowDepth = 0;
     bool m_started = false;
     bool m_finished = false;
-    bool m_truncated = false;
     bool m_ignorableNext = false;
     int m_unicodeSkipPending = 0;
 
@@ -463,7 +453,7 @@ private:
     ParaState m_oldList; // \pn under construction
 };
 
-RichTextReadResult Parser::run()
+RichTextReadResult DocumentBuilder::run()
 {
     m_document.clear();
     m_document.setUndoRedoEnabled(false);
@@ -471,47 +461,35 @@ RichTextReadResult Parser::run()
     m_groups.emplace_back();
     m_cursor.beginEditBlock();
 
-    const char *data = m_data.constData();
-    const qsizetype size = m_data.size();
-    m_position = RtfReader::startOfDocument(m_data);
-    if (m_position < 0)
-        m_position = size;
-    while (m_position < size && !m_finished) {
-        const char c = data[m_position];
-        switch (c) {
-        case '{':
+    while (!m_finished) {
+        const std::optional<RtfToken> token = m_tokens.next();
+        if (!token)
+            break;
+        switch (token->kind) {
+        case RtfToken::Kind::GroupStart:
             flushBytes();
             openGroup();
-            ++m_position;
             break;
-        case '}':
+        case RtfToken::Kind::GroupEnd:
             flushBytes();
-            ++m_position;
             closeGroup();
             break;
-        case '\\':
-            controlSequence();
+        case RtfToken::Kind::ControlWord:
+            controlWord(token->name, token->hasParameter, token->parameter);
             break;
-        case '\r':
-        case '\n':
-            ++m_position;
+        case RtfToken::Kind::ControlSymbol:
+            controlSymbol(token->symbol);
             break;
-        case '\t':
+        case RtfToken::Kind::HexByte:
+            hexByte(token->byte);
+            break;
+        case RtfToken::Kind::Tab:
             flushBytes();
-            ++m_position;
             appendCharacter(u'\t');
             break;
-        default: {
-            const qsizetype start = m_position;
-            while (m_position < size) {
-                const char d = data[m_position];
-                if (d == '{' || d == '}' || d == '\\' || d == '\r' || d == '\n' || d == '\t')
-                    break;
-                ++m_position;
-            }
-            textBytes(data + start, m_position - start);
+        case RtfToken::Kind::Text:
+            textBytes(token->text.data(), token->text.size());
             break;
-        }
         }
     }
     flushBytes();
@@ -527,76 +505,13 @@ RichTextReadResult Parser::run()
         return result;
     }
     result.ok = true;
-    if (m_truncated || !m_finished)
+    if (m_tokens.truncated() || !m_finished)
         result.message = QCoreApplication::translate(
             "RichText", "The rich text ends early or is damaged; the text that could be read was kept.");
     return result;
 }
 
-void Parser::controlSequence()
-{
-    const char *data = m_data.constData();
-    const qsizetype size = m_data.size();
-    ++m_position; // the backslash
-    if (m_position >= size) {
-        m_truncated = true;
-        return;
-    }
-    const char first = data[m_position];
-    const bool letter = (first >= 'a' && first <= 'z') || (first >= 'A' && first <= 'Z');
-    if (!letter) {
-        ++m_position;
-        if (first == '\'') {
-            if (m_position + 2 > size) {
-                m_truncated = true;
-                m_position = size;
-                return;
-            }
-            const int high = hexDigit(data[m_position]);
-            const int low = hexDigit(data[m_position + 1]);
-            m_position += 2;
-            if (high >= 0 && low >= 0)
-                hexByte(high * 16 + low);
-            return;
-        }
-        controlSymbol(first);
-        return;
-    }
-    const qsizetype nameStart = m_position;
-    while (m_position < size) {
-        const char c = data[m_position];
-        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')))
-            break;
-        ++m_position;
-    }
-    const std::string_view name(data + nameStart, static_cast<size_t>(std::min<qsizetype>(m_position - nameStart, 32)));
-    bool hasParameter = false;
-    bool negative = false;
-    qint64 value = 0;
-    if (m_position < size && data[m_position] == '-') {
-        negative = true;
-        ++m_position;
-    }
-    while (m_position < size && data[m_position] >= '0' && data[m_position] <= '9') {
-        hasParameter = true;
-        if (value < 1'000'000'000'000LL)
-            value = value * 10 + (data[m_position] - '0');
-        ++m_position;
-    }
-    if (m_position >= size) {
-        // A word cut off by the end of the data may have lost digits: leave it out.
-        m_truncated = true;
-        return;
-    }
-    if (negative)
-        value = -value;
-    value = std::clamp<qint64>(value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
-    if (m_position < size && data[m_position] == ' ')
-        ++m_position;
-    controlWord(name, hasParameter, static_cast<int>(value));
-}
-
-void Parser::controlSymbol(char symbol)
+void DocumentBuilder::controlSymbol(char symbol)
 {
     if (symbol == '*') {
         m_ignorableNext = true;
@@ -636,7 +551,7 @@ void Parser::controlSymbol(char symbol)
     }
 }
 
-void Parser::hexByte(int value)
+void DocumentBuilder::hexByte(int value)
 {
     if (skipping())
         return;
@@ -656,7 +571,7 @@ void Parser::hexByte(int value)
     m_bytes.append(static_cast<char>(value));
 }
 
-void Parser::textBytes(const char *bytes, qsizetype length)
+void DocumentBuilder::textBytes(const char *bytes, qsizetype length)
 {
     if (skipping() || length <= 0)
         return;
@@ -671,7 +586,7 @@ void Parser::textBytes(const char *bytes, qsizetype length)
     if (group().destination == Destination::Picture) {
         PictureInProgress &picture = m_pictures.back();
         for (qsizetype i = 0; i < length; ++i) {
-            const int nibble = hexDigit(bytes[i]);
+            const int nibble = RtfTokenizer::hexDigit(bytes[i]);
             if (nibble < 0)
                 continue;
             if (picture.pendingNibble < 0) {
@@ -690,19 +605,14 @@ void Parser::textBytes(const char *bytes, qsizetype length)
     m_bytes.append(bytes, length);
 }
 
-void Parser::binaryBytes(qsizetype length)
+void DocumentBuilder::binaryBytes(qsizetype length)
 {
-    const qsizetype available = m_data.size() - m_position;
-    if (length > available) {
-        length = available;
-        m_truncated = true;
-    }
+    const QByteArrayView bytes = m_tokens.binary(length);
     if (!skipping() && group().destination == Destination::Picture)
-        m_pictures.back().data.append(m_data.constData() + m_position, length);
-    m_position += length;
+        m_pictures.back().data.append(bytes);
 }
 
-void Parser::flushBytes()
+void DocumentBuilder::flushBytes()
 {
     if (m_bytes.isEmpty())
         return;
@@ -711,7 +621,7 @@ void Parser::flushBytes()
     appendText(text);
 }
 
-int Parser::codePage() const
+int DocumentBuilder::codePage() const
 {
     const Group &current = m_groups.back();
     if (current.destination == Destination::FontTable && m_fontEntry.codePage != 0)
@@ -722,13 +632,13 @@ int Parser::codePage() const
     return m_documentCodePage;
 }
 
-void Parser::appendCharacter(char16_t c)
+void DocumentBuilder::appendCharacter(char16_t c)
 {
     const QChar character(c);
     appendText(QStringView(&character, 1));
 }
 
-void Parser::appendText(QStringView text)
+void DocumentBuilder::appendText(QStringView text)
 {
     if (text.isEmpty())
         return;
@@ -792,7 +702,7 @@ void Parser::appendText(QStringView text)
     }
 }
 
-QTextCharFormat Parser::charFormat(const CharState &state)
+QTextCharFormat DocumentBuilder::charFormat(const CharState &state)
 {
     for (auto it = m_charFormats.rbegin(); it != m_charFormats.rend(); ++it) {
         if (it->first == state)
@@ -804,7 +714,7 @@ QTextCharFormat Parser::charFormat(const CharState &state)
     return m_charFormats.back().second;
 }
 
-QTextCharFormat Parser::makeCharFormat(const CharState &state) const
+QTextCharFormat DocumentBuilder::makeCharFormat(const CharState &state) const
 {
     QTextCharFormat format;
     const int fontNumber = state.font < 0 ? m_defaultFont : state.font;
@@ -837,7 +747,7 @@ QTextCharFormat Parser::makeCharFormat(const CharState &state) const
     return format;
 }
 
-void Parser::flushRun()
+void DocumentBuilder::flushRun()
 {
     if (m_run.isEmpty())
         return;
@@ -845,7 +755,7 @@ void Parser::flushRun()
     m_run.clear();
 }
 
-void Parser::endParagraph()
+void DocumentBuilder::endParagraph()
 {
     if (group().destination != Destination::Text)
         return;
@@ -854,7 +764,7 @@ void Parser::endParagraph()
     m_cursor.insertBlock();
 }
 
-QTextList *Parser::listFor(const ParaState &paragraph)
+QTextList *DocumentBuilder::listFor(const ParaState &paragraph)
 {
     std::pair<int, int> key;
     QTextListFormat::Style style = QTextListFormat::ListDisc;
@@ -884,7 +794,7 @@ QTextList *Parser::listFor(const ParaState &paragraph)
     return list;
 }
 
-void Parser::applyParagraphFormat()
+void DocumentBuilder::applyParagraphFormat()
 {
     const ParaState &paragraph = group().paragraph;
     QTextList *list = listFor(paragraph);
@@ -922,14 +832,14 @@ void Parser::applyParagraphFormat()
     m_cursor.setBlockFormat(format);
 }
 
-void Parser::insertAttachment(TextAttachment attachment, const CharState &state)
+void DocumentBuilder::insertAttachment(TextAttachment attachment, const CharState &state)
 {
     flushRun();
     m_cursor.setCharFormat(charFormat(state));
     RichText::insertAttachment(m_cursor, attachment);
 }
 
-void Parser::openGroup()
+void DocumentBuilder::openGroup()
 {
     m_unicodeSkipPending = 0;
     if (m_finished)
@@ -942,7 +852,7 @@ void Parser::openGroup()
     m_groups.push_back(std::move(child));
 }
 
-void Parser::closeGroup()
+void DocumentBuilder::closeGroup()
 {
     m_unicodeSkipPending = 0;
     m_ignorableNext = false;
@@ -960,7 +870,7 @@ void Parser::closeGroup()
         m_finished = true; // the document's own group has closed
 }
 
-void Parser::finishGroup(const Group &closed)
+void DocumentBuilder::finishGroup(const Group &closed)
 {
     Group &parent = group();
     const bool sameDestination = closed.destination == parent.destination;
@@ -1020,7 +930,7 @@ void Parser::finishGroup(const Group &closed)
     }
 }
 
-void Parser::finishFont()
+void DocumentBuilder::finishFont()
 {
     if (m_fontBeingDefined >= 0) {
         FontEntry entry = m_fontEntry;
@@ -1031,7 +941,7 @@ void Parser::finishFont()
     m_fontBeingDefined = -1;
 }
 
-void Parser::finishPicture(const PictureInProgress &picture, const Group &parent)
+void DocumentBuilder::finishPicture(const PictureInProgress &picture, const Group &parent)
 {
     if (parent.destination != Destination::Text && parent.destination != Destination::Shape)
         return;
@@ -1052,7 +962,7 @@ void Parser::finishPicture(const PictureInProgress &picture, const Group &parent
     insertAttachment(attachment, parent.character);
 }
 
-void Parser::enterDestination(Word word)
+void DocumentBuilder::enterDestination(Word word)
 {
     Group &current = group();
     switch (word) {
@@ -1144,7 +1054,7 @@ void Parser::enterDestination(Word word)
     }
 }
 
-void Parser::controlWord(std::string_view name, bool hasParameter, int parameter)
+void DocumentBuilder::controlWord(std::string_view name, bool hasParameter, int parameter)
 {
     const auto found = wordTable().find(name);
     const Word word = found == wordTable().end() ? Word::Unknown : found->second;
@@ -1390,17 +1300,12 @@ namespace RtfReader {
 
 qsizetype startOfDocument(const QByteArray &data)
 {
-    qsizetype position = data.startsWith("\xef\xbb\xbf") ? 3 : 0;
-    while (position < data.size() && QChar::isSpace(static_cast<unsigned char>(data[position])))
-        ++position;
-    if (QByteArrayView(data).sliced(position).startsWith("{\\rtf"))
-        return position;
-    return -1;
+    return RtfTokenizer::startOfDocument(data);
 }
 
 RichTextReadResult read(const QByteArray &rtf, const QHash<QString, TextAttachment> &files, QTextDocument &document)
 {
-    return Parser(rtf, files, document).run();
+    return DocumentBuilder(rtf, files, document).run();
 }
 
 } // namespace RtfReader

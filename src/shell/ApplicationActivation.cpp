@@ -60,7 +60,11 @@ void ApplicationActivation::hide()
     const QWidgetList windows = QApplication::topLevelWidgets();
     for (QWidget *window : windows) {
         const Qt::WindowType type = window->windowType();
-        const bool ordinaryWindow = type == Qt::Window || type == Qt::Dialog || type == Qt::Tool;
+        // Windows that the window manager does not manage are not ours to
+        // hide: the tray icon lives in one, embedded in the tray, and hiding
+        // it takes the icon away for good.
+        const bool managed = !window->windowFlags().testFlag(Qt::BypassWindowManagerHint);
+        const bool ordinaryWindow = managed && (type == Qt::Window || type == Qt::Dialog || type == Qt::Tool);
         if (window->isVisible() && ordinaryWindow) {
             m_hiddenWindows.append(window);
             window->hide();

@@ -1,6 +1,7 @@
 #include "shell/NamedAssets.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QPalette>
 
 namespace {
@@ -46,5 +47,11 @@ QIcon openai() { return ownIcon("language-model-provider.svg"); }
 QIcon statusbarZorvan() { return ownIcon("statusbar-zorvan.svg"); }
 QIcon statusbarZorvanHollowed() { return ownIcon("statusbar-zorvan-hollowed.svg"); }
 QIcon snippetCopied() { return QIcon::fromTheme(QStringLiteral("edit-copy"), ownIcon("snippet-copied.svg")); }
+
+QIcon menuIcon(const QString &themeName)
+{
+    const QString own = QStringLiteral(":/icons/menu/") + themeName + QStringLiteral(".svg");
+    return QIcon::fromTheme(themeName, QFile::exists(own) ? QIcon(own) : QIcon());
+}
 
 } // namespace NamedImages

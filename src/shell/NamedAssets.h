@@ -28,4 +28,7 @@ QIcon statusbarZorvan();
 QIcon statusbarZorvanHollowed();
 // The copy confirmation's symbol: the theme's copy icon, or our own.
 QIcon snippetCopied();
+// A menu's symbol by its freedesktop icon name: the theme's where it has one,
+// else our own, so that a desktop without an icon theme shows it too.
+QIcon menuIcon(const QString &themeName);
 } // namespace NamedImages

@@ -47,7 +47,13 @@ void printDroppedSelection()
 NavigationModel::NavigationModel()
 {
     m_clock.start();
-    m_lastSelectionCategoryChange = m_clock.elapsed();
+    m_lastSelectionCategoryChange = now();
+}
+
+void NavigationModel::setClockForTesting(std::function<qint64()> clock)
+{
+    m_testClock = std::move(clock);
+    m_lastSelectionCategoryChange = now();
 }
 
 void NavigationModel::setOpenEditorWindow(bool open)
@@ -67,15 +73,15 @@ void NavigationModel::setOpenWelcomeWindow(bool open)
 
 void NavigationModel::setCategorySelection(const std::optional<CategorySelection> &selection)
 {
-    const qint64 now = m_clock.elapsed();
-    if (now - m_lastSelectionCategoryChange <= kMinimumSelectionIntervalMs || selection == m_categorySelection) {
+    const qint64 changedAt = now();
+    if (changedAt - m_lastSelectionCategoryChange <= kMinimumSelectionIntervalMs || selection == m_categorySelection) {
         printDroppedSelection();
         return;
     }
     setCategorySelectionStored(selection);
     if (!m_isInitiating)
         setSelectedSnippets({});
-    m_lastSelectionCategoryChange = now;
+    m_lastSelectionCategoryChange = changedAt;
 }
 
 void NavigationModel::setCategorySelectionStored(const std::optional<CategorySelection> &selection)
@@ -250,7 +256,7 @@ void NavigationModel::makeSnippetFromClipboardIfRequested()
 {
     const auto &takeRequest = ShellHooks::current().takeNewSnippetTextRequest;
     if (takeRequest && takeRequest())
-        QTimer::singleShot(612, this, [this] { newSnippetFromClipboard(); });
+        QTimer::singleShot(m_newSnippetDelayMs, this, [this] { newSnippetFromClipboard(); });
 }
 
 void NavigationModel::updateNumberOfLabeledMacros()

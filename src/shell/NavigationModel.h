@@ -9,6 +9,7 @@
 #include <QSet>
 #include <QString>
 
+#include <functional>
 #include <map>
 #include <optional>
 
@@ -88,6 +89,12 @@ public:
     void makeSnippetFromClipboardIfRequested();
     void updateNumberOfLabeledMacros();
 
+    // Tests: the clock (ms) that the rule of a tenth of a second between
+    // folder selections reads, and the wait before a snippet is made from
+    // the clipboard, so that no test depends on how fast the machine is.
+    void setClockForTesting(std::function<qint64()> clock);
+    void setNewSnippetDelayForTesting(int milliseconds) { m_newSnippetDelayMs = milliseconds; }
+
 Q_SIGNALS:
     void openEditorWindowChanged(bool open);
     void openWelcomeWindowChanged(bool open);
@@ -104,6 +111,7 @@ Q_SIGNALS:
 private:
     friend class SharedInstance<NavigationModel>;
     NavigationModel();
+    qint64 now() const { return m_testClock ? m_testClock() : m_clock.elapsed(); }
 
     void refreshPreview();
 
@@ -111,6 +119,8 @@ private:
     bool m_openWelcomeWindow = false;
     bool m_isInitiating = true;
     QElapsedTimer m_clock;
+    std::function<qint64()> m_testClock;
+    int m_newSnippetDelayMs = 612;
     qint64 m_lastSelectionCategoryChange = 0;
     std::optional<CategorySelection> m_categorySelection;
     std::map<CategoryType, int> m_numberOfSnippets;

@@ -1,13 +1,13 @@
 // The abbreviation lookup, validation and conflict check of the persistence controller.
 #include "store/PersistenceController.h"
 
+#include "platform/Characters.h"
 #include "platform/Log.h"
 #include "store/AbbreviationIndex.h"
 #include "store/HSCategory.h"
 #include "store/HSSnippet.h"
 #include "store/ManagedObjectContext.h"
 #include "store/SettingsController.h"
-#include "store/TextHelpers.h"
 
 #include <QLocale>
 
@@ -21,7 +21,7 @@ QString canonical(const QString &text)
 // A single upper-case code point, or a cased character that upper-casing leaves alone.
 bool startsWithUppercase(const QString &text)
 {
-    const QString first = firstCharacter(text);
+    const QString first = Characters::first(text);
     if (first.isEmpty())
         return false;
     const QList<uint> codePoints = first.toUcs4();
@@ -91,7 +91,7 @@ std::optional<QString> PersistenceController::validateAbbreviation(const QString
         Log::line(QStringLiteral("abbreviation %1 contains illegal characters").arg(abbreviation));
         return tr("The abbreviation contains one or more illegal characters.");
     }
-    if (characterCount(abbreviation) > 30) {
+    if (Characters::count(abbreviation) > 30) {
         Log::line(QStringLiteral("abbreviation %1 is too long").arg(abbreviation));
         return tr("The abbreviation is too long.");
     }
@@ -118,10 +118,10 @@ std::optional<QString> PersistenceController::conflictingSnippets(const QString 
 {
     if (SettingsController::shared().abbreviationsTriggerType() != AbbreviationTriggerType::lastSymbol)
         return std::nullopt;
-    const qint64 length = characterCount(abbreviation);
+    const qint64 length = Characters::count(abbreviation);
     AbbreviationIndex &index = context()->abbreviationIndex();
     for (qint64 k = 1; k < length; ++k) {
-        const QString prefix = leftCharacters(abbreviation, k);
+        const QString prefix = Characters::left(abbreviation, k);
         const auto *candidates = index.candidates(prefix);
         if (!candidates)
             continue;

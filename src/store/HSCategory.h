@@ -34,7 +34,8 @@ struct EnumCases<SourceType> {
 };
 QString title(SourceType source);
 
-// A folder's keyboard shortcut in the system's own key code and modifier numbering.
+// A folder's keyboard shortcut as a virtual key code and modifier
+// bits (platform/VirtualKeyCodes.h).
 struct FolderShortcut {
     qint64 keyCode = 0;
     quint64 modifierFlags = 0;

@@ -1,5 +1,6 @@
 #include "store/HSSnippet.h"
 
+#include "platform/Characters.h"
 #include "platform/Log.h"
 #include "platform/ServiceRegistry.h"
 #include "store/AbbreviationIndex.h"
@@ -113,7 +114,7 @@ QString HSSnippet::generatedTitle()
         text = macros->expandedTitleText(text);
     if (text.isEmpty())
         return tr("Untitled");
-    return leftCharacters(text, 26);
+    return Characters::left(text, 26);
 }
 
 bool HSSnippet::titleIsCustom() const
@@ -509,7 +510,7 @@ void HSSnippet::resetCaches()
 qint64 HSSnippet::numberOfCharacters()
 {
     if (m_numberOfCharacters == 0)
-        m_numberOfCharacters = characterCount(plainText());
+        m_numberOfCharacters = Characters::count(plainText());
     return m_numberOfCharacters;
 }
 

@@ -49,7 +49,7 @@ std::optional<QString> HSSnippet::titledFileURL(QString *error)
     const QString path = folder + QLatin1Char('/') + fileNameForTitle(title()) + QStringLiteral(".zorvanscrivel");
     const std::optional<QByteArray> encoded = SnippetFileEncoder::encode(*this, &reason);
     if (!encoded) {
-        Log::error("rdffJho", reason + QStringLiteral(" - path:") + path);
+        Log::error("z0TxI8D", reason + QStringLiteral(" - path:") + path);
         return std::nullopt;
     }
     if (!PrivateFiles::writeFile(path, *encoded, &reason)) {

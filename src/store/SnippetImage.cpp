@@ -50,7 +50,7 @@ QString SnippetImage::fileURL() const
     const QString path = folder + QLatin1Char('/') + newUuidString() + QLatin1Char('.') + suffix;
     QString error;
     if (!PrivateFiles::writeFile(path, m_imageData, &error)) {
-        Log::error("rifjdb", error);
+        Log::error("aKv5A6", error);
         return {};
     }
     return path;

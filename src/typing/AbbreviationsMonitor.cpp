@@ -1,9 +1,11 @@
 #include "typing/AbbreviationsMonitor.h"
 
+#include "platform/Characters.h"
 #include "platform/KeyboardLayout.h"
 #include "platform/Log.h"
 #include "platform/ServiceRegistry.h"
 #include "platform/UserDefaults.h"
+#include "platform/VirtualKeyCodes.h"
 #include "store/LagacySettingsController.h"
 #include "store/SettingsController.h"
 #include "typing/AccessibilityManager.h"
@@ -13,17 +15,6 @@
 #include <QTimer>
 
 namespace {
-
-// The system's own key codes of the keys the monitor treats specially.
-constexpr quint16 kReturnKey = 36;
-constexpr quint16 kTabKey = 48;
-constexpr quint16 kSpaceKey = 49;
-constexpr quint16 kDeleteKey = 51;
-constexpr quint16 kForwardDeleteKey = 117;
-constexpr quint16 kLeftArrowKey = 123;
-constexpr quint16 kRightArrowKey = 124;
-constexpr quint16 kDownArrowKey = 125;
-constexpr quint16 kUpArrowKey = 126;
 
 // Suffixes are at most this many characters minus one; the whole word is tried first.
 constexpr qsizetype kSuffixLimit = 30;
@@ -40,14 +31,14 @@ std::unique_ptr<AbbreviationsMonitor> &instance()
 bool endsWordWithoutLookingAtText(quint16 keyCode)
 {
     switch (keyCode) {
-    case kReturnKey:
-    case kTabKey:
-    case kSpaceKey:
-    case kForwardDeleteKey:
-    case kLeftArrowKey:
-    case kRightArrowKey:
-    case kDownArrowKey:
-    case kUpArrowKey:
+    case VirtualKey::returnKey:
+    case VirtualKey::tab:
+    case VirtualKey::space:
+    case VirtualKey::forwardDelete:
+    case VirtualKey::leftArrow:
+    case VirtualKey::rightArrow:
+    case VirtualKey::downArrow:
+    case VirtualKey::upArrow:
         return true;
     default:
         return false;
@@ -226,9 +217,9 @@ QString AbbreviationsMonitor::typedText(const KeyEvent &event) const
         if (const KeyboardLayout *layout = ServiceRegistry::get<KeyboardLayout>())
             text = layout->characters(event.nativeKeyCode, event.nativeModifiers).value_or(QString());
     }
-    if (text.isEmpty() || TextCorrections::characterCount(text) > 1)
+    if (text.isEmpty() || Characters::count(text) > 1)
         text = event.characters;
-    if ((event.modifierFlags & KeyEvent::kCapsLockFlag) && TextCorrections::characterCount(text) == 1)
+    if ((event.modifierFlags & ModifierFlag::capsLock) && Characters::count(text) == 1)
         text = text.toUpper();
     if (text == kOpenBox)
         text = QStringLiteral(" ");
@@ -259,7 +250,7 @@ bool AbbreviationsMonitor::handleKeyEvent(const KeyEvent &event)
     const AbbreviationTriggerType trigger = settings.triggerType;
     bool result = false;
     bool bufferUpdated = false;
-    if (event.keyCode != kDeleteKey) {
+    if (event.keyCode != VirtualKey::deleteKey) {
         if (trigger == AbbreviationTriggerType::delimiterKey && !text.isEmpty()
             && LagacySettingsController::shared().activeAbbreviationKeyStrings().contains(text)) {
             result = expandIfFound(event, text, application, !settings.removeTriggerKey);
@@ -271,10 +262,10 @@ bool AbbreviationsMonitor::handleKeyEvent(const KeyEvent &event)
     }
 
     if (!bufferUpdated) {
-        if (text.contains(QLatin1Char(' ')) || text.contains(kNoBreakSpace) || (event.modifierFlags & KeyEvent::kCommandFlag))
+        if (text.contains(QLatin1Char(' ')) || text.contains(kNoBreakSpace) || (event.modifierFlags & ModifierFlag::command))
             wordEnd();
-        else if (event.keyCode == kDeleteKey)
-            m_potentialAbbreviation = TextCorrections::withoutLastCharacter(m_potentialAbbreviation);
+        else if (event.keyCode == VirtualKey::deleteKey)
+            m_potentialAbbreviation = Characters::withoutLast(m_potentialAbbreviation);
         else
             m_potentialAbbreviation += text;
     }
@@ -299,7 +290,7 @@ bool AbbreviationsMonitor::expandIfFound(const KeyEvent &event, const QString &t
 
     // Only the typed word's first character decides, also for a suffix match.
     const bool capitalize = snippet->caseSensitivity == CaseSensitivityType::AdaptSnippettoCaseOfAbbreviation
-        && TextCorrections::isUppercase(TextCorrections::firstCharacter(m_potentialAbbreviation));
+        && TextCorrections::isUppercase(Characters::first(m_potentialAbbreviation));
     if (queueTriggerKey)
         inserter->appendMissedEvent(event);
     // A tap that only observes can't keep the key from the target: the engine deletes it too.
@@ -344,7 +335,7 @@ std::pair<std::optional<MonitorSnippet>, QString> AbbreviationsMonitor::snippetF
     if (found || !withinWord)
         return {found, text};
 
-    const QList<qsizetype> starts = TextCorrections::characterStarts(fullText);
+    const QList<qsizetype> starts = Characters::starts(fullText);
     const qsizetype count = starts.size();
     const qsizetype limit = std::min(count, kSuffixLimit);
     if (count == 1)
@@ -360,11 +351,11 @@ std::pair<std::optional<MonitorSnippet>, QString> AbbreviationsMonitor::snippetF
 bool AbbreviationsMonitor::capitalizeSentence(const QString &text, const KeyEvent &event)
 {
     if (text.isEmpty() || !keySettings().beginNewSentences
-        || (event.modifierFlags & KeyEvent::kCommandFlag))
+        || (event.modifierFlags & ModifierFlag::command))
         return false;
     m_thirdLastChar = m_secondLastChar;
     m_secondLastChar = m_lastChar;
-    m_lastChar = TextCorrections::firstCharacter(text);
+    m_lastChar = Characters::first(text);
 
     if (!TextCorrections::endsSentence(m_thirdLastChar) || !TextCorrections::isWhiteSpace(m_secondLastChar)
         || !TextCorrections::isLowercase(m_lastChar) || !m_lastWord)
@@ -383,7 +374,7 @@ bool AbbreviationsMonitor::capitalizeSentence(const QString &text, const KeyEven
 
 bool AbbreviationsMonitor::reduceDoubleCapital(const KeyEvent &event)
 {
-    if (event.keyCode != kSpaceKey || !keySettings().correctDoubleCapitals)
+    if (event.keyCode != VirtualKey::space || !keySettings().correctDoubleCapitals)
         return false;
     const QString reduced = TextCorrections::reducedDoubleCapital(m_potentialAbbreviation);
     if (reduced.isEmpty())

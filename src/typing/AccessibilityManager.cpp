@@ -15,12 +15,6 @@
 
 namespace {
 
-AccessibilityManager *&sharedInstance()
-{
-    static AccessibilityManager *instance = nullptr;
-    return instance;
-}
-
 QString quotedApplicationName()
 {
     const QString name = QStringLiteral("Zorvan Scrivel");
@@ -43,21 +37,6 @@ void presentModalAlert(const QString &message, const QString &informative)
 }
 
 } // namespace
-
-AccessibilityManager &AccessibilityManager::shared()
-{
-    AccessibilityManager *&instance = sharedInstance();
-    if (!instance)
-        instance = new AccessibilityManager();
-    return *instance;
-}
-
-void AccessibilityManager::resetForTesting()
-{
-    AccessibilityManager *&instance = sharedInstance();
-    delete instance;
-    instance = nullptr;
-}
 
 bool AccessibilityManager::checkTrusted(bool showAlert)
 {
@@ -105,7 +84,7 @@ void AccessibilityManager::noticeKeyboardFeaturesUnavailable(const QString &reas
     UserNotifications::Notification notice;
     notice.title = QCoreApplication::translate("AccessibilityManager", "Abbreviations are off");
     notice.body = reason;
-    notifications->post(notice, [](const QString &) {}, [](const QString &error) { Log::warning("kbdUnav", error); });
+    notifications->post(notice, [](const QString &) {}, [](const QString &error) { Log::warning("7lIQEyE", error); });
 }
 
 QString AccessibilityManager::alertMessageText() const

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/SharedInstance.h"
+
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -14,8 +16,8 @@ class AccessibilityManager : public QObject
     Q_OBJECT
 
 public:
-    static AccessibilityManager &shared();
-    static void resetForTesting();
+    static AccessibilityManager &shared() { return SharedInstance<AccessibilityManager>::get(); }
+    static void resetForTesting() { SharedInstance<AccessibilityManager>::reset(); }
 
     // Answers whether the application is trusted. When it isn't,
     // abbreviations, both text corrections and Auto-Paste are switched off,
@@ -38,6 +40,7 @@ public:
     void setAlertPresenter(AlertPresenter presenter);
 
 private:
+    friend class SharedInstance<AccessibilityManager>;
     AccessibilityManager() = default;
 
     QStringList m_missing;

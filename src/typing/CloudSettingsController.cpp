@@ -12,12 +12,6 @@
 
 namespace {
 
-std::unique_ptr<CloudSettingsController> &instance()
-{
-    static std::unique_ptr<CloudSettingsController> controller;
-    return controller;
-}
-
 QString key(const char *name)
 {
     return QString::fromLatin1(name);
@@ -38,19 +32,6 @@ std::optional<QStringList> storedList(const UserDefaults &store)
 }
 
 } // namespace
-
-CloudSettingsController &CloudSettingsController::shared()
-{
-    auto &controller = instance();
-    if (!controller)
-        controller.reset(new CloudSettingsController());
-    return *controller;
-}
-
-void CloudSettingsController::resetForTesting()
-{
-    instance().reset();
-}
 
 QString CloudSettingsController::keyValueStorePath()
 {

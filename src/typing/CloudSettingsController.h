@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/SharedInstance.h"
+
 #include <QObject>
 #include <QStringList>
 
@@ -18,7 +20,7 @@ class CloudSettingsController : public QObject
     Q_OBJECT
 
 public:
-    static CloudSettingsController &shared();
+    static CloudSettingsController &shared() { return SharedInstance<CloudSettingsController>::get(); }
     ~CloudSettingsController() override;
 
     // Keys of the key-value store.
@@ -51,12 +53,13 @@ public:
     // while its blacklist group is shown).
     void storeCapitalizationBlackList();
 
-    static void resetForTesting();
+    static void resetForTesting() { SharedInstance<CloudSettingsController>::reset(); }
 
 Q_SIGNALS:
     void capitalizationBlackListChanged();
 
 private:
+    friend class SharedInstance<CloudSettingsController>;
     CloudSettingsController();
     static QString preferredLanguageCode();
 

@@ -1,5 +1,6 @@
 #include "typing/PasteController.h"
 
+#include "platform/Characters.h"
 #include "platform/EventTap.h"
 #include "platform/FrontmostApplication.h"
 #include "platform/Log.h"
@@ -7,7 +8,6 @@
 #include "store/SettingsController.h"
 #include "typing/PasteControllerState.h"
 #include "typing/SoundManager.h"
-#include "typing/TextMeasure.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -403,10 +403,10 @@ void PasteController::pasteNextPart()
         if (result.cursorRange) {
             m_cursorRange = result.cursorRange;
             m_numberOfKeyTypesToGetToCursorPosition =
-                TextMeasure::characterCount(part.text->toRawText().mid(result.cursorRange->location));
+                Characters::count(part.text->toRawText().mid(result.cursorRange->location));
         }
     } else {
-        m_numberOfKeyTypesToGetToCursorPosition += TextMeasure::characterCount(part.text->toRawText());
+        m_numberOfKeyTypesToGetToCursorPosition += Characters::count(part.text->toRawText());
     }
     writePart(part);
     m_seperatedSnippetText.removeLast();
@@ -429,7 +429,7 @@ void PasteController::removeTypedAbbreviation()
     if (!abbreviation || abbreviation->isEmpty() || m_abbreviationHasBeenRemoved)
         return;
     m_abbreviationHasBeenRemoved = true;
-    int count = TextMeasure::characterCount(*abbreviation);
+    int count = Characters::count(*abbreviation);
     if (SettingsController::shared().abbreviationsTriggerType() == AbbreviationTriggerType::lastSymbol)
         --count;
     count += m_current->swallowedCharactersInTarget + queueKeysThatReachedTheTarget();
@@ -570,7 +570,7 @@ int PasteController::queueKeysThatReachedTheTarget()
         if (takeSamePress(held, key) || key.isSpecialKey || key.characters.isEmpty())
             continue;
         // Typed after the trigger, in the target before the hold began.
-        characters += TextMeasure::characterCount(key.characters);
+        characters += Characters::count(key.characters);
         reachedTarget.append(key);
     }
     // They were typed before every key the hold caught.

@@ -66,7 +66,7 @@ void PasteController::postCopyOnlyNotice()
                 SettingsController::shared().setShowNotificationForExpansion(false);
             }
         },
-        [](const QString &error) { Log::error("rjghiW2", error); });
+        [](const QString &error) { Log::error("3xMCsUF", error); });
     QTimer::singleShot(kNoticeLifetimeMs, this, [] {
         if (UserNotifications *service = ServiceRegistry::get<UserNotifications>())
             service->removeAllDelivered();

@@ -3,11 +3,11 @@
 // capture and text corrections.
 #include "typing/PasteController.h"
 
+#include "platform/Characters.h"
 #include "platform/Log.h"
 #include "platform/VirtualKeyCodes.h"
 #include "store/SettingsController.h"
 #include "typing/PasteControllerState.h"
-#include "typing/TextMeasure.h"
 
 #include <QHash>
 
@@ -157,7 +157,7 @@ void PasteController::typeCorrection()
                               {QString::fromLatin1(PasteboardType::passwordManagerHint), QByteArrayLiteral("secret")}};
     writeToPasteboard(content);
     // The typed word and the key that ended it.
-    pressDelete(TextMeasure::characterCount(m_current->correctionOld) + 1 + queueKeysThatReachedTheTarget());
+    pressDelete(Characters::count(m_current->correctionOld) + 1 + queueKeysThatReachedTheTarget());
     pressPasteKey();
     afterPasteFetched(0, &PasteController::finishCorrection);
 }

@@ -2,11 +2,11 @@
 // written for a paste, clipboard and selection content, and the restore.
 #include "typing/PasteController.h"
 
+#include "platform/Characters.h"
 #include "platform/Log.h"
 #include "richtext/RichText.h"
 #include "store/SettingsController.h"
 #include "typing/PasteControllerState.h"
-#include "typing/TextMeasure.h"
 
 #include <QTextBlock>
 #include <QTextDocument>
@@ -138,10 +138,10 @@ void PasteController::pasteClipboardContent(const QString &action)
             if (!isMarker(entry.type))
                 content.append(entry);
         }
-        length = plain ? TextMeasure::characterCount(*plain) : (source.isEmpty() ? 0 : 1);
+        length = plain ? Characters::count(*plain) : (source.isEmpty() ? 0 : 1);
     } else {
         content.append(plainTextContent(plain.value_or(QString())));
-        length = TextMeasure::characterCount(plain.value_or(QString()));
+        length = Characters::count(plain.value_or(QString()));
     }
     // Content after the cursor macro lies between it and the end of the text.
     if (m_cursorRange)

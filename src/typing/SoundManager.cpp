@@ -14,31 +14,10 @@
 
 namespace {
 
-SoundManager *&sharedInstance()
-{
-    static SoundManager *instance = nullptr;
-    return instance;
-}
-
 constexpr double kMaximumCustomSoundSeconds = 4.0;
 const QString kFallbackSound = QStringLiteral(":/sounds/Tap.wav");
 
 } // namespace
-
-SoundManager &SoundManager::shared()
-{
-    SoundManager *&instance = sharedInstance();
-    if (!instance)
-        instance = new SoundManager();
-    return *instance;
-}
-
-void SoundManager::resetForTesting()
-{
-    SoundManager *&instance = sharedInstance();
-    delete instance;
-    instance = nullptr;
-}
 
 SoundManager::SoundManager()
 {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/SharedInstance.h"
+
 #include "store/SettingsEnums.h"
 
 #include <QObject>
@@ -17,8 +19,8 @@ class SoundManager : public QObject
     Q_OBJECT
 
 public:
-    static SoundManager &shared();
-    static void resetForTesting();
+    static SoundManager &shared() { return SharedInstance<SoundManager>::get(); }
+    static void resetForTesting() { SharedInstance<SoundManager>::reset(); }
 
     // The audio file kinds a custom sound may be, and their file-name extensions.
     static QStringList audioMimeTypes();
@@ -44,6 +46,7 @@ public:
     void setFlashStatusIcon(std::function<void()> flash);
 
 private:
+    friend class SharedInstance<SoundManager>;
     SoundManager();
     void dropCaches();
     // Loads the chosen sound into the player, or "Tap" when it can't be played.

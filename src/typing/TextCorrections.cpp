@@ -1,6 +1,6 @@
 #include "typing/TextCorrections.h"
 
-#include <QTextBoundaryFinder>
+#include "platform/Characters.h"
 
 namespace TextCorrections {
 
@@ -26,66 +26,6 @@ bool isCasedCodePoint(char32_t codePoint)
 }
 
 } // namespace
-
-QList<qsizetype> characterStarts(const QString &text)
-{
-    QList<qsizetype> starts;
-    starts.reserve(text.size());
-    // Plain ASCII has one character per code unit; the common case needs no finder.
-    bool ascii = true;
-    for (QChar c : text) {
-        if (c.unicode() >= 0x80 || c == QLatin1Char('\r')) {
-            ascii = false;
-            break;
-        }
-    }
-    if (ascii) {
-        for (qsizetype i = 0; i < text.size(); ++i)
-            starts.append(i);
-        return starts;
-    }
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    qsizetype start = 0;
-    while (finder.toNextBoundary() != -1) {
-        starts.append(start);
-        start = finder.position();
-    }
-    return starts;
-}
-
-QStringList characters(const QString &text)
-{
-    const QList<qsizetype> starts = characterStarts(text);
-    QStringList result;
-    result.reserve(starts.size());
-    for (qsizetype i = 0; i < starts.size(); ++i) {
-        const qsizetype end = i + 1 < starts.size() ? starts.at(i + 1) : text.size();
-        result.append(text.mid(starts.at(i), end - starts.at(i)));
-    }
-    return result;
-}
-
-qsizetype characterCount(const QString &text)
-{
-    if (text.size() <= 1)
-        return text.size();
-    return characters(text).size();
-}
-
-QString firstCharacter(const QString &text)
-{
-    if (text.size() <= 1)
-        return text;
-    return characters(text).value(0);
-}
-
-QString withoutLastCharacter(const QString &text)
-{
-    if (text.isEmpty())
-        return text;
-    const QStringList all = characters(text);
-    return text.left(text.size() - all.last().size());
-}
 
 bool isUppercase(const QString &character)
 {
@@ -133,7 +73,7 @@ bool endsSentence(const QString &character)
 
 QString reducedDoubleCapital(const QString &word)
 {
-    const QStringList all = characters(word);
+    const QStringList all = Characters::split(word);
     if (all.size() < 3)
         return {};
     if (!isUppercase(all.at(0)) || !isUppercase(all.at(1)) || !isLowercase(all.at(2)))

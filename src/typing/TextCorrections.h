@@ -4,17 +4,8 @@
 #include <QStringList>
 
 // The character rules of the text corrections and the abbreviation monitor.
-// A character is a user-perceived character (grapheme cluster).
+// A character is a user-perceived character (platform/Characters.h).
 namespace TextCorrections {
-
-// The text split into its characters.
-QStringList characters(const QString &text);
-// Where each character of the text starts, in UTF-16 code units.
-QList<qsizetype> characterStarts(const QString &text);
-qsizetype characterCount(const QString &text);
-QString firstCharacter(const QString &text);
-// The text without its last character.
-QString withoutLastCharacter(const QString &text);
 
 // Upper-case: one code point with the Uppercase property, or a cased character
 // that upper-casing leaves unchanged. Lower-case is the mirror rule. Digits

@@ -2,6 +2,8 @@
 
 #include "support/TestEnvironment.h"
 
+#include <QRegularExpression>
+
 #include <algorithm>
 
 RunningApplication::RunningApplication()
@@ -126,4 +128,38 @@ QStringList visiblePopupWindows(qint64 processId)
             popups.append(window);
     }
     return popups;
+}
+
+TrayHost::~TrayHost()
+{
+    if (m_process.state() != QProcess::NotRunning) {
+        m_process.terminate();
+        m_process.waitForFinished(5000);
+    }
+}
+
+bool TrayHost::start()
+{
+    m_process.start(QStringLiteral("trayer"), {QStringLiteral("--edge"), QStringLiteral("top"), QStringLiteral("--align"),
+                                               QStringLiteral("right"), QStringLiteral("--widthtype"),
+                                               QStringLiteral("request"), QStringLiteral("--height"), QStringLiteral("24")});
+    if (!m_process.waitForStarted(5000))
+        return false;
+    const QString processId = QString::number(m_process.processId());
+    return waitUntil([&processId] { return !visibleWindows(QStringLiteral("--pid"), processId).isEmpty(); }, 10000);
+}
+
+bool showsTrayIcon(qint64 processId)
+{
+    const QStringList windows =
+        outputOf(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--pid"), QString::number(processId)})
+            .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    for (const QString &window : windows) {
+        const QString info = outputOf(QStringLiteral("xwininfo"), {QStringLiteral("-id"), window});
+        const QRegularExpressionMatch width = QRegularExpression(QStringLiteral("Width: (\\d+)")).match(info);
+        if (info.contains(QLatin1String("Override Redirect State: yes")) && info.contains(QLatin1String("Map State: IsViewable"))
+            && width.hasMatch() && width.captured(1).toInt() > 1)
+            return true;
+    }
+    return false;
 }

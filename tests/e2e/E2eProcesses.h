@@ -50,3 +50,19 @@ qint64 activeWindowProcessId();
 QStringList visiblePopupWindows(qint64 processId);
 // The visible windows whose title matches `name` (a regular expression of xdotool).
 QStringList visibleWindowsNamed(const QString &name);
+
+// A stand-alone system tray (trayer) on the display, for the application's tray icon.
+class TrayHost
+{
+public:
+    ~TrayHost();
+    // Starts the tray and waits until it is shown.
+    bool start();
+
+private:
+    QProcess m_process;
+};
+
+// Whether the process shows a tray icon: a mapped window, wider than a pixel,
+// that the window manager does not manage (the tray embeds it).
+bool showsTrayIcon(qint64 processId);

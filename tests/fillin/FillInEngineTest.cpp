@@ -3,6 +3,8 @@
 
 #include "FillInViewSupport.h"
 
+#include "fillin/PasteControllerHandBack.h"
+#include "platform/ServiceRegistry.h"
 #include "support/InsertionFixture.h"
 
 #include <QPointer>
@@ -16,6 +18,8 @@ protected:
     {
         FillInTest::SetUp();
         installInsertionFakes();
+        // The panel hands its result to the engine, as the application wires it.
+        ServiceRegistry::install<FillInHandBack>(std::make_shared<PasteControllerHandBack>());
         pasteboard->current = {{QStringLiteral("text/plain"), QByteArrayLiteral("user clip")}};
 
         PasteController::Hooks hooks;

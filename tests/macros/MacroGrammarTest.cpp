@@ -66,7 +66,7 @@ INSTANTIATE_TEST_SUITE_P(
                     {{0, 28}, MacroType::textField}}}),
     CaseName());
 
-TEST(MacroGrammarTest, malformedTextNeverCrashesAndStaysLinear)
+TEST(MacroGrammarTest, malformedTextNeverCrashes)
 {
     Log::setDebugMode(true);
     const QStringList texts{QString(10000, QLatin1Char('%')), QStringLiteral("%date").repeated(20000),

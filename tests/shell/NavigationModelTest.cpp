@@ -41,9 +41,10 @@ protected:
     void SetUp() override
     {
         ShellTest::SetUp();
-        // The selection rule drops changes within 0.1 s of the model's creation.
-        model();
-        QTest::qWait(120);
+        // The selection rule drops changes within 0.1 s of the model's
+        // creation and of the last change: the tests move its clock.
+        model().setClockForTesting([this] { return clockMs; });
+        clockMs += 120;
     }
 
     NavigationModel &model() { return NavigationModel::shared(); }
@@ -52,6 +53,8 @@ protected:
     {
         return store.addCategory(uuid, uuid);
     }
+
+    qint64 clockMs = 0;
 
     HSSnippet *snippetIn(HSCategory *category, const QString &uuid, const QString &text = QString())
     {
@@ -68,7 +71,7 @@ TEST_F(NavigationModelTest, aSecondCategoryChangeWithinATenthOfASecondIsDropped)
     model().finishInitiating();
     model().setCategorySelection(CategorySelection::ofType(CategoryType::Code));
     const QString printed = capturedStandardOutput([this] {
-        QTest::qWait(50);
+        clockMs += 50;
         model().setCategorySelection(CategorySelection::ofType(CategoryType::Smart));
     });
     EXPECT_EQ(model().categorySelection(), CategorySelection::ofType(CategoryType::Code));
@@ -82,7 +85,7 @@ TEST_F(NavigationModelTest, selectingTheSameFolderAgainKeepsTheSnippetSelection)
     HSSnippet *snippet = snippetIn(work, QStringLiteral("s"));
     model().setCategorySelection(CategorySelection::ofFolder(work));
     model().setSelectedSnippets({snippet});
-    QTest::qWait(120);
+    clockMs += 120;
     const QString printed = capturedStandardOutput([&] { model().setCategorySelection(CategorySelection::ofFolder(work)); });
     EXPECT_EQ(printed, QStringLiteral("nee raus\n"));
     EXPECT_EQ(model().selectedSnippets(), QSet<HSSnippet *>{snippet});
@@ -96,7 +99,7 @@ TEST_F(NavigationModelTest, aCategoryChangeEmptiesTheSnippetsOnlyAfterStartUp)
     EXPECT_EQ(model().selectedSnippets().size(), 1) << "kept while initiating";
 
     model().finishInitiating();
-    QTest::qWait(120);
+    clockMs += 120;
     model().setCategorySelection(CategorySelection::ofType(CategoryType::Smart));
     EXPECT_TRUE(model().selectedSnippets().isEmpty());
 }
@@ -158,10 +161,15 @@ TEST_F(NavigationModelTest, newSnippetFromSelectionNeedsClipboardText)
     bool requested = true;
     hooks->takeNewSnippetTextRequest = [&requested] { return std::exchange(requested, false); };
     std::optional<QString> clipboard;
-    hooks->clipboardPlainText = [&clipboard] { return clipboard; };
+    int clipboardReads = 0;
+    hooks->clipboardPlainText = [&clipboard, &clipboardReads] {
+        ++clipboardReads;
+        return clipboard;
+    };
+    model().setNewSnippetDelayForTesting(0);
 
     model().setOpenEditorWindow(true);
-    QTest::qWait(700);
+    ASSERT_TRUE(waitUntil([&clipboardReads] { return clipboardReads > 0; }));
     EXPECT_FALSE(store.calls.contains(QStringLiteral("newPlainTextSnippet")));
 
     requested = true;

@@ -6,7 +6,6 @@
 #include "support/TestEnvironment.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -37,35 +36,38 @@ INSTANTIATE_TEST_SUITE_P(Cases, ColorFromHexTest,
                                            HexCase{"no digits", qRgb(0, 0, 0)}, HexCase{"", qRgb(0, 0, 0)},
                                            HexCase{"0x0894FF", qRgb(8, 148, 255)}));
 
-TEST(DebouncerTest, runsOnceAfterTheLastRequest)
+TEST(DebouncerTest, waitsItsDelayAndRunsOnlyTheLastRequestOnce)
 {
     QObject context;
-    Debouncer debouncer(&context, 150);
-    int runs = 0;
-    QElapsedTimer sinceLast;
-    qint64 waited = 0;
-    for (int request = 0; request < 3; ++request) {
-        debouncer.debounce([&] {
-            ++runs;
-            waited = sinceLast.elapsed();
-        });
-        sinceLast.start();
-        QTest::qWait(50);
-    }
-    ASSERT_TRUE(waitUntil([&runs] { return runs > 0; }, 2000));
-    QTest::qWait(200);
-    EXPECT_EQ(runs, 1);
-    EXPECT_GE(waited, 140);
+    // A delay no test run reaches: nothing runs while it lasts.
+    Debouncer waiting(&context, 3600 * 1000);
+    bool ranEarly = false;
+    waiting.debounce([&ranEarly] { ranEarly = true; });
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(ranEarly);
+    EXPECT_TRUE(waiting.isPending());
+
+    Debouncer debouncer(&context, 0);
+    QList<int> runs;
+    for (int request = 0; request < 3; ++request)
+        debouncer.debounce([&runs, request] { runs.append(request); });
+    ASSERT_TRUE(waitUntil([&runs] { return !runs.isEmpty(); }, 2000));
+    EXPECT_FALSE(debouncer.isPending()) << "nothing left to run";
+    EXPECT_EQ(runs, QList<int>{2});
 }
 
 TEST(DebouncerTest, cancelDropsTheWaitingAction)
 {
     QObject context;
-    Debouncer debouncer(&context, 20);
+    Debouncer debouncer(&context, 0);
     bool ran = false;
     debouncer.debounce([&ran] { ran = true; });
     debouncer.cancel();
-    QTest::qWait(80);
+    // A second one started after it: once it has run, the first would have too.
+    Debouncer later(&context, 0);
+    bool laterRan = false;
+    later.debounce([&laterRan] { laterRan = true; });
+    ASSERT_TRUE(waitUntil([&laterRan] { return laterRan; }, 2000));
     EXPECT_FALSE(ran);
 }
 

@@ -65,6 +65,25 @@ TEST_F(WindowsAndViewsManagerTest, closingTheMainWindowClosesTheOthersAndCountsO
     EXPECT_EQ(SettingsController::shared().numberOfEditorCloses(), 1);
 }
 
+// The tray icon lives in a window that the window manager does not manage;
+// hiding it with the main window took the icon out of the tray for good.
+TEST_F(WindowsAndViewsManagerTest, closingTheMainWindowLeavesUnmanagedWindowsLikeTheTrayIconShown)
+{
+    QWidget editor;
+    QWidget settings;
+    QWidget trayIcon(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::BypassWindowManagerHint);
+    trayIcon.show();
+    showEditorAndSettings(editor, settings);
+
+    editor.close();
+    EXPECT_TRUE(ApplicationActivation::shared().isHidden());
+    EXPECT_TRUE(trayIcon.isVisible());
+
+    ApplicationActivation::shared().activateAsRegularApp(true);
+    ApplicationActivation::shared().hide();
+    EXPECT_TRUE(trayIcon.isVisible());
+}
+
 TEST_F(WindowsAndViewsManagerTest, closingOnlyTheSettingsWindowOrAllWindowsCountsNothing)
 {
     QWidget editor;

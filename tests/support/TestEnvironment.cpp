@@ -1,6 +1,7 @@
 #include "support/TestEnvironment.h"
 
 #include "platform/ServiceRegistry.h"
+#include "platform/SharedInstance.h"
 #include "store/SettingsController.h"
 
 #include <QDir>
@@ -25,12 +26,14 @@ void IsolatedTest::SetUp()
     m_root = std::make_unique<QTemporaryDir>();
     ASSERT_TRUE(m_root->isValid());
     useXdgFoldersUnder(m_root->path());
+    SharedInstances::resetAll();
     ServiceRegistry::clear();
     SettingsController::resetForTesting();
 }
 
 void IsolatedTest::TearDown()
 {
+    SharedInstances::resetAll();
     SettingsController::resetForTesting();
     ServiceRegistry::clear();
     m_root.reset();

@@ -8,8 +8,9 @@
 #include <memory>
 
 // Base of tests that touch files, settings or platform services: each test
-// gets its own XDG folders, fresh settings suites and an empty service
-// registry, and never sees the real home.
+// gets its own XDG folders, fresh settings suites, an empty service
+// registry and none of the shared instances of the one before, and never
+// sees the real home.
 class IsolatedTest : public ::testing::Test
 {
 protected:

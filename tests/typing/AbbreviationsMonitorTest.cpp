@@ -3,6 +3,7 @@
 
 #include "platform/ServiceRegistry.h"
 #include "platform/UserDefaults.h"
+#include "platform/VirtualKeyCodes.h"
 #include "platform/fake/FakeAccessibilityPermission.h"
 #include "platform/fake/FakeEventTap.h"
 #include "platform/fake/FakeFrontmostApplication.h"
@@ -342,7 +343,7 @@ TEST_F(AbbreviationsMonitorTest, AdaptCaseFollowsTheFirstTypedCharacter)
 TEST_F(AbbreviationsMonitorTest, CapsLockUpperCasesLetters)
 {
     for (QChar c : QStringLiteral("ab"))
-        tap->press(FakeKeys::character(c, KeyEvent::kCapsLockFlag));
+        tap->press(FakeKeys::character(c, ModifierFlag::capsLock));
     EXPECT_EQ(buffer(), QStringLiteral("AB"));
 }
 

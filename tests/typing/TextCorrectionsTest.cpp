@@ -1,7 +1,9 @@
 #include "support/TestEnvironment.h"
 #include "typing/MonitorFakes.h"
 
+#include "platform/Characters.h"
 #include "platform/ServiceRegistry.h"
+#include "platform/VirtualKeyCodes.h"
 #include "platform/fake/FakeEventTap.h"
 #include "platform/fake/FakeKeyboardLayout.h"
 #include "store/SettingsController.h"
@@ -96,7 +98,7 @@ TEST_F(TextCorrectionsTest, CapsLockAfterAPeriodNeedsNoCorrection)
 {
     SettingsController::shared().setBeginNewSentencesWithUppercase(true);
     type(QStringLiteral("start end. "));
-    tap->press(FakeKeys::character(QLatin1Char('t'), KeyEvent::kCapsLockFlag));
+    tap->press(FakeKeys::character(QLatin1Char('t'), ModifierFlag::capsLock));
     EXPECT_TRUE(inserter->replacements.isEmpty());
 }
 
@@ -140,7 +142,7 @@ TEST_F(TextCorrectionsTest, ADoubleCapitalIsReducedAlsoWithCommandHeldAndNeverEx
     SettingsController::shared().setCorrectDoubleUppercaseLettersEnabled(true);
     store->add(QStringLiteral("TAble"));
     type(QStringLiteral("TAble"));
-    tap->press(FakeKeys::special(FakeKeys::kSpace, KeyEvent::kCommandFlag));
+    tap->press(FakeKeys::special(FakeKeys::kSpace, ModifierFlag::command));
     EXPECT_EQ(inserter->replacements, (QList<Replacement>{{QStringLiteral("TAble"), QStringLiteral("Table ")}}));
     EXPECT_TRUE(inserter->pastes.isEmpty());
 }
@@ -167,9 +169,9 @@ TEST(TextCorrectionCharacters, CaseAndWhiteSpaceRules)
                                  QString(QChar(0x00A0))})
         EXPECT_TRUE(isWhiteSpace(space));
     EXPECT_FALSE(isWhiteSpace(QStringLiteral("x")));
-    EXPECT_EQ(characters(QStringLiteral("a👍e\u0301")), (QStringList{QStringLiteral("a"), QStringLiteral("👍"), QStringLiteral("e\u0301")}));
-    EXPECT_EQ(withoutLastCharacter(QStringLiteral("a👍")), QStringLiteral("a"));
-    EXPECT_EQ(withoutLastCharacter(QString()), QString());
+    EXPECT_EQ(Characters::split(QStringLiteral("a👍e\u0301")), (QStringList{QStringLiteral("a"), QStringLiteral("👍"), QStringLiteral("e\u0301")}));
+    EXPECT_EQ(Characters::withoutLast(QStringLiteral("a👍")), QStringLiteral("a"));
+    EXPECT_EQ(Characters::withoutLast(QString()), QString());
 }
 
 } // namespace

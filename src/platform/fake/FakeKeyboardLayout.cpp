@@ -1,3 +1,4 @@
+#include "platform/VirtualKeyCodes.h"
 #include "platform/fake/FakeKeyboardLayout.h"
 
 namespace {
@@ -15,18 +16,6 @@ constexpr SpecialKey kSpecialKeys[] = {
     {FakeKeys::kLeftArrow, 113, ""},      {FakeKeys::kRightArrow, 114, ""},    {FakeKeys::kDownArrow, 116, ""},
     {FakeKeys::kUpArrow, 111, ""},
 };
-
-quint32 nativeModifiersOf(quint64 flags)
-{
-    quint32 native = 0;
-    if (flags & KeyEvent::kShiftFlag)
-        native |= FakeKeyboardLayout::kShiftMask;
-    if (flags & KeyEvent::kCapsLockFlag)
-        native |= FakeKeyboardLayout::kLockMask;
-    if (flags & KeyEvent::kCommandFlag)
-        native |= FakeKeyboardLayout::kControlMask;
-    return native;
-}
 
 } // namespace
 
@@ -67,11 +56,11 @@ KeyEvent character(QChar character, quint64 modifierFlags)
     event.keyCode = kSomeLetter;
     const QChar base = character.toLower();
     if (character != base)
-        modifierFlags |= KeyEvent::kShiftFlag;
+        modifierFlags |= ModifierFlag::shift;
     event.modifierFlags = modifierFlags;
     event.nativeKeyCode = base.unicode() + FakeKeyboardLayout::kCharacterKeyBase;
-    event.nativeModifiers = nativeModifiersOf(modifierFlags);
-    event.characters = (modifierFlags & (KeyEvent::kShiftFlag | KeyEvent::kCapsLockFlag)) ? QString(base.toUpper()) : QString(base);
+    event.nativeModifiers = X11Modifier::fromFlags(modifierFlags);
+    event.characters = (modifierFlags & (ModifierFlag::shift | ModifierFlag::capsLock)) ? QString(base.toUpper()) : QString(base);
     if (character == QLatin1Char(' ')) {
         event = special(kSpace, modifierFlags);
     }
@@ -91,7 +80,7 @@ KeyEvent special(quint16 keyCode, quint64 modifierFlags)
     KeyEvent event;
     event.keyCode = keyCode;
     event.modifierFlags = modifierFlags;
-    event.nativeModifiers = nativeModifiersOf(modifierFlags);
+    event.nativeModifiers = X11Modifier::fromFlags(modifierFlags);
     for (const SpecialKey &key : kSpecialKeys) {
         if (key.keyCode == keyCode) {
             event.nativeKeyCode = key.nativeKeyCode;
@@ -104,7 +93,7 @@ KeyEvent special(quint16 keyCode, quint64 modifierFlags)
 
 KeyEvent withCommand(KeyEvent event)
 {
-    event.modifierFlags |= KeyEvent::kCommandFlag;
+    event.modifierFlags |= ModifierFlag::command;
     event.nativeModifiers |= FakeKeyboardLayout::kControlMask;
     return event;
 }

@@ -2,6 +2,7 @@
 
 #include "platform/EventTap.h"
 #include "platform/KeyboardLayout.h"
+#include "platform/VirtualKeyCodes.h"
 
 #include <QHash>
 
@@ -14,9 +15,9 @@ class FakeKeyboardLayout : public KeyboardLayout
 
 public:
     static constexpr quint32 kCharacterKeyBase = 0x10000;
-    static constexpr quint32 kShiftMask = 1;
-    static constexpr quint32 kLockMask = 2;
-    static constexpr quint32 kControlMask = 4;
+    static constexpr quint32 kShiftMask = X11Modifier::shift;
+    static constexpr quint32 kLockMask = X11Modifier::lock;
+    static constexpr quint32 kControlMask = X11Modifier::control;
 
     using KeyboardLayout::KeyboardLayout;
 
@@ -34,19 +35,19 @@ private:
 // Key-down events as the X11 tap builds them, for a FakeKeyboardLayout.
 namespace FakeKeys {
 
-// The system's own key codes of the keys the monitor treats specially.
-inline constexpr quint16 kReturn = 36;
-inline constexpr quint16 kTab = 48;
-inline constexpr quint16 kSpace = 49;
-inline constexpr quint16 kDelete = 51;
-inline constexpr quint16 kEscape = 53;
-inline constexpr quint16 kForwardDelete = 117;
-inline constexpr quint16 kLeftArrow = 123;
-inline constexpr quint16 kRightArrow = 124;
-inline constexpr quint16 kDownArrow = 125;
-inline constexpr quint16 kUpArrow = 126;
+// The keys the monitor treats specially (VirtualKeyCodes.h).
+inline constexpr quint16 kReturn = VirtualKey::returnKey;
+inline constexpr quint16 kTab = VirtualKey::tab;
+inline constexpr quint16 kSpace = VirtualKey::space;
+inline constexpr quint16 kDelete = VirtualKey::deleteKey;
+inline constexpr quint16 kEscape = VirtualKey::escape;
+inline constexpr quint16 kForwardDelete = VirtualKey::forwardDelete;
+inline constexpr quint16 kLeftArrow = VirtualKey::leftArrow;
+inline constexpr quint16 kRightArrow = VirtualKey::rightArrow;
+inline constexpr quint16 kDownArrow = VirtualKey::downArrow;
+inline constexpr quint16 kUpArrow = VirtualKey::upArrow;
 // A letter key in the system's numbering; the monitor never looks at it.
-inline constexpr quint16 kSomeLetter = 0;
+inline constexpr quint16 kSomeLetter = VirtualKey::ansiA;
 
 // A key that types `character` (one character); Shift when it is upper-case.
 KeyEvent character(QChar character, quint64 modifierFlags = 0);

@@ -58,38 +58,6 @@ std::optional<quint16> virtualKeyForKeysym(quint32 keysym)
     return std::nullopt;
 }
 
-unsigned x11ModifierMask(quint64 modifierFlags)
-{
-    unsigned mask = 0;
-    if (modifierFlags & ModifierFlag::shift)
-        mask |= x11ShiftMask;
-    if (modifierFlags & ModifierFlag::capsLock)
-        mask |= x11LockMask;
-    if (modifierFlags & ModifierFlag::command)
-        mask |= x11ControlMask;
-    if (modifierFlags & ModifierFlag::option)
-        mask |= x11Mod1Mask;
-    if (modifierFlags & ModifierFlag::control)
-        mask |= x11Mod4Mask;
-    return mask;
-}
-
-quint64 modifierFlagsFromX11State(unsigned state)
-{
-    quint64 flags = 0;
-    if (state & x11ShiftMask)
-        flags |= ModifierFlag::shift;
-    if (state & x11LockMask)
-        flags |= ModifierFlag::capsLock;
-    if (state & x11ControlMask)
-        flags |= ModifierFlag::command;
-    if (state & x11Mod1Mask)
-        flags |= ModifierFlag::option;
-    if (state & x11Mod4Mask)
-        flags |= ModifierFlag::control;
-    return flags;
-}
-
 QList<quint32> modifierKeysyms(quint64 modifierFlags)
 {
     QList<quint32> keysyms;

@@ -9,7 +9,7 @@
 #include <span>
 
 // Lookups in the one key table (VirtualKey::keyTable in
-// platform/VirtualKeyCodes.h) between the system's own key codes and modifier
+// platform/VirtualKeyCodes.h) between the virtual key codes and modifier
 // bits and X11: the keysym that a key produces on a US layout, and the key's
 // X key code on a standard evdev (pc105) keyboard as a fallback where the
 // current keymap has no key for that keysym.
@@ -29,16 +29,22 @@ std::optional<quint16> virtualKeyForX11KeyCode(quint8 x11KeyCode);
 // The virtual key code whose key produces the keysym (letters in either case).
 std::optional<quint16> virtualKeyForKeysym(quint32 keysym);
 
-// X11 modifier masks (ShiftMask, LockMask, ControlMask, Mod1Mask, Mod4Mask).
-inline constexpr unsigned x11ShiftMask = 1U << 0;
-inline constexpr unsigned x11LockMask = 1U << 1;
-inline constexpr unsigned x11ControlMask = 1U << 2;
-inline constexpr unsigned x11Mod1Mask = 1U << 3; // Alt
-inline constexpr unsigned x11Mod2Mask = 1U << 4; // NumLock
-inline constexpr unsigned x11Mod4Mask = 1U << 6; // Super
+// X11 modifier masks and their mapping: X11Modifier in VirtualKeyCodes.h.
+inline constexpr unsigned x11ShiftMask = X11Modifier::shift;
+inline constexpr unsigned x11LockMask = X11Modifier::lock;
+inline constexpr unsigned x11ControlMask = X11Modifier::control;
+inline constexpr unsigned x11Mod1Mask = X11Modifier::mod1;
+inline constexpr unsigned x11Mod2Mask = X11Modifier::mod2;
+inline constexpr unsigned x11Mod4Mask = X11Modifier::mod4;
 
-unsigned x11ModifierMask(quint64 modifierFlags);
-quint64 modifierFlagsFromX11State(unsigned state);
+inline unsigned x11ModifierMask(quint64 modifierFlags)
+{
+    return X11Modifier::fromFlags(modifierFlags);
+}
+inline quint64 modifierFlagsFromX11State(unsigned state)
+{
+    return X11Modifier::toFlags(state);
+}
 
 // The keysyms of the (left) modifier keys to hold for the flags, Caps Lock
 // excluded: it is a lock, never held for a synthesized key.

@@ -1,109 +1,35 @@
 #include "shell/statusbar/KeyCombinationForms.h"
 
 #include "platform/VirtualKeyCodes.h"
-#include "platform/x11/KeyCodeTable.h"
 
 #include <QCoreApplication>
 #include <QKeySequence>
 #include <QVariantMap>
 
-#include <array>
-#include <utility>
-
 namespace {
 
-constexpr quint32 keysymF1 = 0xffbe;
 constexpr int functionKeyCount = 20;
-
-// Qt keys that are not characters, with their keysyms.
-constexpr std::array<std::pair<int, quint32>, 16> specialKeys{{
-    {Qt::Key_Return, 0xff0d},
-    {Qt::Key_Enter, 0xff8d},
-    {Qt::Key_Tab, 0xff09},
-    {Qt::Key_Backspace, 0xff08},
-    {Qt::Key_Escape, 0xff1b},
-    {Qt::Key_Delete, 0xffff},
-    {Qt::Key_Home, 0xff50},
-    {Qt::Key_End, 0xff57},
-    {Qt::Key_PageUp, 0xff55},
-    {Qt::Key_PageDown, 0xff56},
-    {Qt::Key_Left, 0xff51},
-    {Qt::Key_Up, 0xff52},
-    {Qt::Key_Right, 0xff53},
-    {Qt::Key_Down, 0xff54},
-    {Qt::Key_Help, 0xff6a},
-    {Qt::Key_Clear, 0xff0b},
-}};
-
-std::optional<quint32> keysymForQtKey(int key)
-{
-    if (key >= Qt::Key_F1 && key < Qt::Key_F1 + functionKeyCount)
-        return keysymF1 + static_cast<quint32>(key - Qt::Key_F1);
-    if (key >= Qt::Key_Space && key <= Qt::Key_AsciiTilde)
-        return static_cast<quint32>(QChar(key).toLower().unicode());
-    for (const auto &[qtKey, keysym] : specialKeys) {
-        if (qtKey == key)
-            return keysym;
-    }
-    return std::nullopt;
-}
-
-int qtKeyForKeysym(quint32 keysym)
-{
-    if (keysym >= keysymF1 && keysym < keysymF1 + functionKeyCount)
-        return Qt::Key_F1 + static_cast<int>(keysym - keysymF1);
-    if (keysym >= 0x20 && keysym <= 0x7e)
-        return QChar(static_cast<char16_t>(keysym)).toUpper().unicode();
-    for (const auto &[qtKey, special] : specialKeys) {
-        if (special == keysym)
-            return qtKey;
-    }
-    return Qt::Key_unknown;
-}
 
 bool isFunctionKey(quint16 virtualKeyCode)
 {
-    const auto keysym = KeyCodeTable::keysymForVirtualKey(virtualKeyCode);
-    return keysym && *keysym >= keysymF1 && *keysym < keysymF1 + functionKeyCount;
+    const std::optional<Qt::Key> key = VirtualKey::qtKey(virtualKeyCode);
+    return key && *key >= Qt::Key_F1 && *key < Qt::Key_F1 + functionKeyCount;
 }
 
 } // namespace
 
 std::optional<KeyShortcut> keyCombinationFromQt(QKeyCombination combination)
 {
-    const auto keysym = keysymForQtKey(combination.key());
-    if (!keysym || KeyCodeTable::isModifierKeysym(*keysym))
-        return std::nullopt;
-    const auto virtualKey = KeyCodeTable::virtualKeyForKeysym(*keysym);
+    const std::optional<quint16> virtualKey = VirtualKey::forQtKey(combination.key());
     if (!virtualKey)
         return std::nullopt;
-    const Qt::KeyboardModifiers modifiers = combination.keyboardModifiers();
-    quint64 flags = 0;
-    if (modifiers & Qt::ControlModifier)
-        flags |= ModifierFlag::command;
-    if (modifiers & Qt::AltModifier)
-        flags |= ModifierFlag::option;
-    if (modifiers & Qt::MetaModifier)
-        flags |= ModifierFlag::control;
-    if (modifiers & Qt::ShiftModifier)
-        flags |= ModifierFlag::shift;
-    return KeyShortcut{*virtualKey, flags};
+    return KeyShortcut{*virtualKey, ModifierFlag::fromQtModifiers(combination.keyboardModifiers())};
 }
 
 QKeyCombination qtKeyCombination(const KeyShortcut &combination)
 {
-    const auto keysym = KeyCodeTable::keysymForVirtualKey(combination.keyCode);
-    const int key = keysym ? qtKeyForKeysym(*keysym) : Qt::Key_unknown;
-    Qt::KeyboardModifiers modifiers;
-    if (combination.modifierFlags & ModifierFlag::command)
-        modifiers |= Qt::ControlModifier;
-    if (combination.modifierFlags & ModifierFlag::option)
-        modifiers |= Qt::AltModifier;
-    if (combination.modifierFlags & ModifierFlag::control)
-        modifiers |= Qt::MetaModifier;
-    if (combination.modifierFlags & ModifierFlag::shift)
-        modifiers |= Qt::ShiftModifier;
-    return QKeyCombination(modifiers, static_cast<Qt::Key>(key));
+    return QKeyCombination(ModifierFlag::qtModifiers(combination.modifierFlags),
+                           VirtualKey::qtKey(combination.keyCode).value_or(Qt::Key_unknown));
 }
 
 QString displayText(const KeyShortcut &combination)

@@ -8,7 +8,8 @@
 
 #include <optional>
 
-// A combination recorded from Qt's key events, in the system's own numbering:
+// A combination recorded from Qt's key events, in the virtual key codes and
+// modifier flags of VirtualKeyCodes.h:
 // Ctrl → Command, Alt → Option, Super (Meta) → Control, Shift → Shift. None
 // for a key that the key-code table does not know or for a bare modifier.
 std::optional<KeyShortcut> keyCombinationFromQt(QKeyCombination combination);

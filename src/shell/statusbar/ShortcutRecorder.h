@@ -11,8 +11,8 @@ class QKeySequenceEdit;
 class QLabel;
 class QToolButton;
 
-// Records one key combination over QKeySequenceEdit and keeps it in the
-// system's own numbering. A combination the rules refuse (see
+// Records one key combination over QKeySequenceEdit and keeps it as a
+// virtual key code and modifier flags (platform/VirtualKeyCodes.h). A combination the rules refuse (see
 // shortcutRefusal) or that `isTaken` claims is not kept; the recorder says
 // why beneath the field.
 class ShortcutRecorder : public QWidget

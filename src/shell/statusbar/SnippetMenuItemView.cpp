@@ -1,5 +1,7 @@
 #include "shell/statusbar/SnippetMenuItemView.h"
 
+#include "shell/NamedAssets.h"
+
 #include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QGuiApplication>
@@ -114,17 +116,17 @@ QIcon snippetTypeIcon(SnippetType type)
 {
     switch (type) {
     case SnippetType::formatted:
-        return QIcon::fromTheme(QStringLiteral("format-text-bold"));
+        return NamedImages::menuIcon(QStringLiteral("format-text-bold"));
     case SnippetType::image:
-        return QIcon::fromTheme(QStringLiteral("image-x-generic"));
+        return NamedImages::menuIcon(QStringLiteral("image-x-generic"));
     case SnippetType::smart:
-        return QIcon::fromTheme(QStringLiteral("applications-science"));
+        return NamedImages::menuIcon(QStringLiteral("applications-science"));
     case SnippetType::code:
-        return QIcon::fromTheme(QStringLiteral("text-x-script"));
+        return NamedImages::menuIcon(QStringLiteral("text-x-script"));
     case SnippetType::plainText:
         break;
     }
-    return QIcon::fromTheme(QStringLiteral("format-justify-left"), QIcon::fromTheme(QStringLiteral("text-x-generic")));
+    return NamedImages::menuIcon(QStringLiteral("format-justify-left"));
 }
 
 QSize SnippetMenuItemView::size() const
@@ -193,7 +195,7 @@ QImage SnippetMenuItemView::render(qreal scale) const
         const qreal lineTop = top + rowHeight + rowSpacing;
         const qreal lineHeight = folderRowHeight();
         const qreal folderIcon = QFontMetricsF(folderFont()).ascent();
-        drawTinted(painter, QIcon::fromTheme(QStringLiteral("folder")),
+        drawTinted(painter, NamedImages::menuIcon(QStringLiteral("folder")),
                    QRectF(left, lineTop + (lineHeight - folderIcon) / 2, folderIcon, folderIcon), colors.faint, scale);
         const qreal textLeft = left + folderIcon + folderIconSpacing;
         painter.setFont(folderFont());

@@ -1,5 +1,6 @@
 #include "shell/statusbar/SnippetStatusBarMenuViewController.h"
 
+#include "shell/NamedAssets.h"
 #include "shell/statusbar/HSMenu.h"
 #include "shell/statusbar/MenubarTip.h"
 #include "shell/statusbar/NewSnippetFromSelection.h"
@@ -19,6 +20,7 @@
 #include <QLocale>
 #include <QMenu>
 #include <QPainter>
+#include <QScreen>
 #include <QSystemTrayIcon>
 #include <QTextDocument>
 #include <QTimer>
@@ -49,7 +51,7 @@ QString menuText(const QString &text)
 
 QIcon themeIcon(const char *name)
 {
-    return QIcon::fromTheme(QString::fromLatin1(name));
+    return NamedImages::menuIcon(QString::fromLatin1(name));
 }
 
 // The tray icon on the desktop's highlight, as a pressed button shows it
@@ -72,7 +74,7 @@ QIcon highlightedIcon(const QIcon &icon)
 
 QIcon groupIcon(const QString &typeSymbolName)
 {
-    return typeSymbolName == QLatin1String("folder") ? themeIcon("folder") : QIcon::fromTheme(typeSymbolName);
+    return NamedImages::menuIcon(typeSymbolName);
 }
 
 } // namespace
@@ -81,6 +83,7 @@ SnippetStatusBarMenuViewController::SnippetStatusBarMenuViewController(std::shar
                                                                        StatusMenuHooks hooks, QObject *parent)
     : QObject(parent), m_source(std::move(source)), m_hooks(std::move(hooks)), m_popularMenu(std::make_unique<HSMenu>())
 {
+    m_popularMenu->installEventFilter(this);
     if (!m_hooks.isTrusted)
         m_hooks.isTrusted = [] { return AccessibilityManager::shared().checkTrusted(false); };
     if (!m_hooks.paste) {
@@ -179,6 +182,7 @@ void SnippetStatusBarMenuViewController::setUpMenus()
     insertAt(0, m_showSnippetEditorWindow);
 
     m_preferenceMenu = new QMenu(tr("Settings"), menu);
+    m_preferenceMenu->installEventFilter(this);
     m_preferenceMenu->setIcon(themeIcon("preferences-system"));
     connect(m_preferenceMenu, &QMenu::aboutToShow, this, &SnippetStatusBarMenuViewController::preferenceMenuWillOpen);
     insertAt(1, tagged(m_preferenceMenu->menuAction(), fixedEntryTag));
@@ -366,6 +370,28 @@ void SnippetStatusBarMenuViewController::updateSnippetItems()
         addSearchResultItems();
     }
     setEntriesVisible(fixedEntryTag, false);
+    keepSnippetsMenuOnScreen();
+}
+
+void SnippetStatusBarMenuViewController::keepSnippetsMenuOnScreen()
+{
+    QMenu *menu = m_snippetsMenu.get();
+    if (!menu->isVisible())
+        return;
+    // An open menu grows with its results where it stands (QMenu places it
+    // only when it pops up): bring it back within the screen's free area.
+    const QScreen *screen = menu->screen();
+    if (!screen)
+        return;
+    const QRect area = screen->availableGeometry();
+    QRect placed(menu->pos(), menu->sizeHint().boundedTo(area.size()));
+    if (placed.right() > area.right())
+        placed.moveRight(area.right());
+    if (placed.bottom() > area.bottom())
+        placed.moveBottom(area.bottom());
+    placed.moveTopLeft(QPoint(std::max(placed.left(), area.left()), std::max(placed.top(), area.top())));
+    if (placed != menu->geometry())
+        menu->setGeometry(placed);
 }
 
 bool SnippetStatusBarMenuViewController::menuIsDark() const
@@ -520,16 +546,32 @@ bool SnippetStatusBarMenuViewController::eventFilter(QObject *watched, QEvent *e
             return true;
         return false;
     }
+    const bool typed = !key->text().isEmpty() && key->text().at(0).isPrint()
+                       && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+    if (!typed)
+        return QObject::eventFilter(watched, event);
     // Typing while an entry is highlighted goes on in the search field.
-    if (watched == m_snippetsMenu.get() && !m_searchTextField->hasFocus() && !key->text().isEmpty() &&
-        key->text().at(0).isPrint() && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) {
-        m_snippetsMenu->setActiveAction(m_searchRow);
-        m_searchTextField->setFocus(Qt::OtherFocusReason);
-        m_searchTextField->insert(key->text());
-        Q_EMIT m_searchTextField->textEdited(m_searchTextField->text());
+    if (watched == m_snippetsMenu.get() && !m_searchTextField->hasFocus()) {
+        typeIntoSearchField(*key);
+        return true;
+    }
+    // A submenu that the pointer opened and left still holds the keyboard
+    // until it closes: what is typed there belongs to the search field.
+    auto *submenu = qobject_cast<QMenu *>(watched);
+    if (submenu && submenu != m_snippetsMenu.get() && !submenu->activeAction() && m_snippetsMenu->isVisible()) {
+        submenu->hide();
+        typeIntoSearchField(*key);
         return true;
     }
     return QObject::eventFilter(watched, event);
+}
+
+void SnippetStatusBarMenuViewController::typeIntoSearchField(const QKeyEvent &key)
+{
+    m_snippetsMenu->setActiveAction(m_searchRow);
+    m_searchTextField->setFocus(Qt::OtherFocusReason);
+    m_searchTextField->insert(key.text());
+    Q_EMIT m_searchTextField->textEdited(m_searchTextField->text());
 }
 
 void SnippetStatusBarMenuViewController::copySelectedSnippetToPasteboard(QAction *entry)

@@ -12,6 +12,7 @@
 #include <optional>
 
 class QAction;
+class QKeyEvent;
 class QLineEdit;
 class QMenu;
 class QSystemTrayIcon;
@@ -108,6 +109,10 @@ private:
     void snippetsMenuDidClose();
     void preferenceMenuWillOpen();
     void highlightFirstEntry();
+    // The typed key goes on in the search field, wherever in the menu it was typed.
+    void typeIntoSearchField(const QKeyEvent &key);
+    // After its contents changed the menu keeps to the screen it is on.
+    void keepSnippetsMenuOnScreen();
     void makeSearchFieldFirstResponder();
     void insert(const QString &objectID);
     bool editorVisible() const;

@@ -1,7 +1,6 @@
 #include "shell/statusbar/StatusMenuSetup.h"
 
 #include "platform/ServiceRegistry.h"
-#include "platform/x11/GlobalShortcutGrabber.h"
 #include "shell/ApplicationActivation.h"
 #include "shell/LoginItem.h"
 #include "shell/NamedAssets.h"
@@ -184,7 +183,7 @@ void installStatusMenuServices(std::shared_ptr<GlobalShortcuts> shortcuts)
     uninstallStatusMenuServices();
     auto installed = std::make_unique<StatusMenuServices>();
     installed->source = std::make_shared<StoreMenuSnippetSource>();
-    installed->shortcuts = shortcuts ? std::move(shortcuts) : std::make_shared<GlobalShortcutGrabber>();
+    installed->shortcuts = std::move(shortcuts);
 
     CategoryShortcutsManager::Hooks folderHooks;
     folderHooks.categoryExists = [](const QString &categoryID) {

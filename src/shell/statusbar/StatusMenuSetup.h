@@ -14,14 +14,14 @@ class StoreMenuSnippetSource;
 // Start-up of the tray menu, once, on the GUI thread, before the window
 // manager makes the menu:
 //  - installs into the ServiceRegistry the menu's snippet source over the
-//    store (StatusMenuSnippetSource), the global shortcuts (GlobalShortcuts:
-//    X11 key grabs unless `shortcuts` is given) and the store's folder
+//    store (StatusMenuSnippetSource), the global shortcuts (`shortcuts`, the
+//    X11 key grabs in the application) and the store's folder
 //    shortcut registrar (CategoryShortcutRegistrar);
 //  - binds the menu's own shortcut ("SnippetMenuViewShortcut") to popping
 //    the menu up through the window manager, following the setting.
 // A shortcut that cannot be had (another program holds it, another folder
 // or the menu uses it) is logged and shown to the user as a notification.
-void installStatusMenuServices(std::shared_ptr<GlobalShortcuts> shortcuts = nullptr);
+void installStatusMenuServices(std::shared_ptr<GlobalShortcuts> shortcuts);
 
 // The tray icon and its snippet menu (the window manager's status menu
 // factory). Hooks left unset get the shell's: the editor window, the

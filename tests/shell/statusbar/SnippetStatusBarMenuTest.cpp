@@ -14,7 +14,10 @@
 
 #include <QAction>
 #include <QLineEdit>
+#include <QIcon>
 #include <QMenu>
+#include <QScreen>
+#include <QWindow>
 #include <QTest>
 #include <QTextDocument>
 #include <QToolButton>
@@ -248,13 +251,98 @@ TEST_F(StatusMenuTest, TrayIconIsHighlightedWhileTheMenuItOpenedIsOpen)
     EXPECT_TRUE(controller->isStatusItemHighlighted());
     Q_EMIT controller->snippetsMenu()->aboutToHide();
     EXPECT_FALSE(controller->isStatusItemHighlighted());
-    QTest::qWait(300);
+    // The menu opens again only a moment after it closed.
+    ASSERT_TRUE(waitUntil([&] { return !controller->menuHasJustBeenDisplayed(); }, 2000));
 
     // A shortcut's opening leaves the icon alone.
     controller->popUpMenu(std::nullopt, true);
     ASSERT_TRUE(waitUntil([&] { return controller->snippetsMenu()->isVisible(); }, 2000));
     EXPECT_FALSE(controller->isStatusItemHighlighted());
     controller->snippetsMenu()->close();
+}
+
+TEST_F(StatusMenuTest, OpenMenuStaysOnTheScreenAsItsResultsGrow)
+{
+    for (int index = 0; index < 30; ++index) {
+        const QString number = QString::number(index);
+        source->snippets.append(menuSnippet("many" + number, "A rather long snippet title, number " + number, "Folder",
+                                            "many" + number, "text " + number));
+    }
+    QMenu *menu = controller->snippetsMenu();
+    const QRect area = menu->screen()->availableGeometry();
+    // Popped up in the screen's corner: QMenu moves it in as it opens.
+    menu->popup(area.bottomRight());
+    ASSERT_TRUE(waitUntil([&] { return menu->isVisible(); }));
+    ASSERT_TRUE(area.contains(menu->geometry()));
+
+    for (const QString &search : {QStringLiteral("many"), QStringLiteral("number 2"), QStringLiteral("many")}) {
+        controller->setSearchString(search);
+        EXPECT_TRUE(area.contains(menu->geometry()))
+            << search.toStdString() << ": the menu at " << menu->geometry().x() << "," << menu->geometry().y() << " "
+            << menu->geometry().width() << "x" << menu->geometry().height() << " leaves the screen";
+    }
+    menu->close();
+}
+
+TEST_F(StatusMenuTest, KeysTypedAfterVisitingASubmenuReachTheSearchField)
+{
+    QMenu *menu = controller->snippetsMenu();
+    QLineEdit *field = controller->searchTextField();
+    menu->popup({20, 20});
+    ASSERT_TRUE(waitUntil([&] { return menu->isVisible() && field->hasFocus(); }));
+
+    // The pointer opens the Settings submenu and comes back to the search row.
+    QMenu *settings = controller->preferenceMenu();
+    ASSERT_NE(settings, nullptr);
+    QTest::mouseMove(menu, menu->actionGeometry(settings->menuAction()).center());
+    ASSERT_TRUE(waitUntil([settings] { return settings->isVisible(); })) << "hovering did not open the submenu";
+    QAction *searchRow = nullptr;
+    for (QAction *action : menu->actions()) {
+        if (SnippetStatusBarMenuViewController::tag(action) == SnippetStatusBarMenuViewController::searchRowTag)
+            searchRow = action;
+    }
+    ASSERT_NE(searchRow, nullptr);
+    QTest::mouseMove(menu, menu->actionGeometry(searchRow).center());
+
+    // Typed as the window system delivers keys: to whichever pop-up holds the keyboard.
+    QWindow *window = menu->windowHandle();
+    for (const char key : {'g', 'r', 'e'})
+        QTest::keyClick(window, key);
+    EXPECT_EQ(field->text(), "gre");
+    EXPECT_EQ(controller->searchString(), QString("gre"));
+    menu->close();
+}
+
+// A desktop without an icon theme (a bare window manager) still shows the
+// menus' symbols: our own stand in for the theme's.
+TEST_F(StatusMenuTest, EntriesAndFolderHeadersHaveSymbolsWithoutAnIconTheme)
+{
+    const QString theme = QIcon::themeName();
+    const QString fallbackTheme = QIcon::fallbackThemeName();
+    const QStringList searchPaths = QIcon::themeSearchPaths();
+    QIcon::setThemeSearchPaths({});
+    QIcon::setThemeName(QStringLiteral("no-such-theme"));
+    QIcon::setFallbackThemeName(QStringLiteral("no-such-theme"));
+    controller = std::make_unique<SnippetStatusBarMenuViewController>(source, hooks);
+    controller->setUpMenus();
+
+    QStringList withoutSymbol;
+    const auto check = [&withoutSymbol](QMenu *menu) {
+        for (QAction *action : menu->actions()) {
+            if (action->isVisible() && !action->isSeparator() && !action->text().isEmpty()
+                && action->icon().pixmap(16).isNull())
+                withoutSymbol.append(action->text());
+        }
+    };
+    check(controller->snippetsMenu());
+    check(controller->preferenceMenu());
+    controller->setSearchString(QString("e"));
+    check(controller->snippetsMenu());
+
+    QIcon::setThemeSearchPaths(searchPaths);
+    QIcon::setThemeName(theme);
+    QIcon::setFallbackThemeName(fallbackTheme);
+    EXPECT_TRUE(withoutSymbol.isEmpty()) << withoutSymbol.join(", ").toStdString();
 }
 
 class MenubarTipTest : public StatusMenuTest
@@ -350,7 +438,7 @@ TEST_F(NewSnippetFromSelectionTest, CopiedSelectionOpensTheEditorForANewSnippet)
 TEST_F(NewSnippetFromSelectionTest, NothingSelectedMakesNoSnippetOfTheOldClipboard)
 {
     controller->newSnippetFromSelectionMenuItem()->trigger();
-    QTest::qWait(400);
+    ASSERT_TRUE(waitUntil([this] { return !notifications->posted.isEmpty(); }, 5000));
     EXPECT_EQ(editorOpened, 0);
     EXPECT_FALSE(PasteController::shared().newSnippetTextIsAvailable());
     ASSERT_EQ(notifications->posted.size(), 1) << "the user is told why nothing happened";

@@ -57,8 +57,7 @@ protected:
     HSSnippet *snippet(const QString &title, const QString &abbreviation, const QString &text, HSCategory *folder)
     {
         HSSnippet *made = makeSnippet(abbreviation, 0, text);
-        // A new text regenerates the title 0.1 s later: the custom title comes after that.
-        QTest::qWait(150);
+        // A custom title set right after the text survives the title's regeneration.
         made->applyTitle(title);
         made->setCategoryPrimitive(folder);
         return made;

@@ -4,6 +4,7 @@
 #include "support/TestEnvironment.h"
 #include "support/PasteTargetProcess.h"
 
+#include "app/LinuxPlatformServices.h"
 #include "platform/KeyboardLayout.h"
 #include "platform/ServiceRegistry.h"
 #include "platform/fake/FakeExpansionSoundPlayer.h"
@@ -17,7 +18,6 @@
 #include "typing/PasteController.h"
 #include "typing/PasteControllerMonitorInserter.h"
 #include "typing/SoundManager.h"
-#include "typing/TypingPlatformServices.h"
 
 #include <QHash>
 #include <QSignalSpy>
@@ -86,7 +86,7 @@ protected:
         IsolatedTest::SetUp();
         setLayout(QStringLiteral("us"));
         resetSingletons();
-        installTypingPlatformServices();
+        installLinuxPlatformServices();
         ServiceRegistry::install<UserNotifications>(std::make_shared<FakeUserNotifications>());
         ServiceRegistry::install<ExpansionSoundPlayer>(std::make_shared<FakeExpansionSoundPlayer>());
         ServiceRegistry::install<MonitorSnippetStore>(store);

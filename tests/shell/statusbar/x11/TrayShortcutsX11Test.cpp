@@ -1,3 +1,4 @@
+#include "app/LinuxPlatformServices.h"
 #include "platform/ServiceRegistry.h"
 #include "platform/UserDefaults.h"
 #include "platform/VirtualKeyCodes.h"
@@ -52,7 +53,7 @@ protected:
 
         notifications = std::make_shared<FakeUserNotifications>();
         ServiceRegistry::install<UserNotifications>(notifications);
-        installStatusMenuServices();
+        installStatusMenuServices(makeGlobalShortcuts());
         WindowsAndViewsManager::shared().setStatusMenuFactory([this] {
             StatusMenuHooks hooks;
             hooks.isTrusted = [] { return true; };

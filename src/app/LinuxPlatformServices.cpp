@@ -1,18 +1,18 @@
-#include "typing/TypingPlatformServices.h"
+#include "LinuxPlatformServices.h"
 
 #include "platform/ServiceRegistry.h"
 #include "platform/linux/DBusUserNotifications.h"
 #include "platform/linux/QtExpansionSoundPlayer.h"
 #include "platform/linux/QtPasteboard.h"
+#include "platform/x11/GlobalShortcutGrabber.h"
 #include "platform/x11/SynthesizedKeyLog.h"
 #include "platform/x11/X11AccessibilityPermission.h"
 #include "platform/x11/X11FrontmostApplication.h"
 #include "platform/x11/X11KeySynthesizer.h"
 #include "platform/x11/XRecordEventTap.h"
-#include "store/SettingsController.h"
-#include "typing/AccessibilityManager.h"
+#include "platform/x11/XkbKeyboardLayout.h"
 
-void installTypingPlatformServices()
+void installLinuxPlatformServices()
 {
     ServiceRegistry::install<Pasteboard>(std::make_shared<QtPasteboard>());
     ServiceRegistry::install<KeySynthesizer>(std::make_shared<X11KeySynthesizer>());
@@ -20,11 +20,17 @@ void installTypingPlatformServices()
     ServiceRegistry::install<UserNotifications>(std::make_shared<DBusUserNotifications>());
     ServiceRegistry::install<ExpansionSoundPlayer>(std::make_shared<QtExpansionSoundPlayer>());
     ServiceRegistry::install<AccessibilityPermission>(std::make_shared<X11AccessibilityPermission>());
+    ServiceRegistry::install<KeyboardLayout>(std::make_shared<XkbKeyboardLayout>());
+
     // The keyboard monitor's tap tells our own synthesized keys by what the synthesizer sent.
     auto tap = std::make_shared<XRecordEventTap>();
     tap->setOwnEventCheck([](quint32 nativeKeyCode, bool isPress) {
         return SynthesizedKeyLog::shared().takeOwnEvent(nativeKeyCode, isPress);
     });
     ServiceRegistry::install<EventTap>(tap);
-    SettingsController::shared().setAccessibilityCheck([] { return AccessibilityManager::shared().checkTrusted(true); });
+}
+
+std::shared_ptr<GlobalShortcuts> makeGlobalShortcuts()
+{
+    return std::make_shared<GlobalShortcutGrabber>();
 }

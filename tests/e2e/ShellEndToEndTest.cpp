@@ -1,0 +1,90 @@
+// The application shell under a real X display: the command line, and the
+// tray icon in a stand-alone tray (trayer) beside an insertion.
+#include "ApplicationTest.h"
+#include "E2eProcesses.h"
+
+#include <QProcess>
+
+namespace {
+
+struct CommandLineRun {
+    int exitCode = -1;
+    QString output;
+    QString errors;
+};
+
+CommandLineRun runApplication(const QStringList &arguments)
+{
+    QProcess process;
+    process.start(QStringLiteral(ZS_APPLICATION), arguments);
+    CommandLineRun run;
+    if (!process.waitForFinished(20000)) {
+        process.kill();
+        process.waitForFinished();
+        return run;
+    }
+    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    run.output = QString::fromUtf8(process.readAllStandardOutput());
+    run.errors = QString::fromUtf8(process.readAllStandardError());
+    return run;
+}
+
+class ShellEndToEndTest : public ApplicationTest
+{
+};
+
+TEST_F(ShellEndToEndTest, helpAndVersionAreAnsweredWithoutStartingTheApplication)
+{
+    const CommandLineRun help = runApplication({QStringLiteral("--help")});
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_TRUE(help.output.contains(QLatin1String("Usage:"))) << help.output.toStdString();
+    EXPECT_TRUE(help.output.contains(QLatin1String("--version"))) << help.output.toStdString();
+    EXPECT_FALSE(help.errors.contains(QLatin1String("Unsupported file types"))) << help.errors.toStdString();
+
+    const CommandLineRun version = runApplication({QStringLiteral("--version")});
+    EXPECT_EQ(version.exitCode, 0);
+    EXPECT_EQ(version.output.trimmed(), QStringLiteral("Zorvan Scrivel " ZS_VERSION));
+
+    const CommandLineRun unknown = runApplication({QStringLiteral("--no-such-option")});
+    EXPECT_NE(unknown.exitCode, 0);
+    EXPECT_TRUE(unknown.errors.contains(QLatin1String("no-such-option"))) << unknown.errors.toStdString();
+}
+
+TEST_F(ShellEndToEndTest, onlyFilesThatExistAreHandedToTheImport)
+{
+    const QString missing = rootPath() + QStringLiteral("/no-such.zorvanscrivel");
+    application.start({missing});
+    ASSERT_TRUE(application.waitForLine(QStringLiteral("no such file: ") + missing)) << application.log().toStdString();
+    ASSERT_TRUE(application.waitForLine(QStringLiteral("Adding Monitor for Events"))) << application.log().toStdString();
+    EXPECT_FALSE(application.hasLine(QStringLiteral("Unsupported file types"))) << application.log().toStdString();
+    EXPECT_TRUE(application.terminate()) << application.log().toStdString();
+}
+
+// Hiding the application's windows for an insertion leaves the icon in the tray.
+TEST_F(ShellEndToEndTest, trayIconStaysInTheTrayAfterAnInsertion)
+{
+    TrayHost tray;
+    ASSERT_TRUE(tray.start()) << "trayer did not come up";
+    storeSnippets({{QStringLiteral("zsig"), QStringLiteral("Kind regards, Ola")}});
+    application.start();
+    ASSERT_TRUE(application.waitForLine(QStringLiteral("Adding Monitor for Events"))) << application.log().toStdString();
+    ASSERT_TRUE(waitUntil([this] { return showsTrayIcon(application.processId()); }, 10000))
+        << "the icon never reached the tray";
+
+    PasteTarget target;
+    ASSERT_TRUE(target.start());
+    ASSERT_TRUE(activate(target));
+    ASSERT_TRUE(target.copyToClipboard(QStringLiteral("user words")));
+    ASSERT_TRUE(typeKeys(QStringLiteral("zsig ")));
+    ASSERT_TRUE(waitForFirstField(target, QStringLiteral("Kind regards, Ola ")))
+        << "target holds: " << target.fields[0].toStdString() << "\n" << application.log().toStdString();
+    // The insertion has ended once the user's clipboard is back.
+    EXPECT_TRUE(waitUntil([&target] {
+        return pressKeys(QStringLiteral("shift")) && target.reportClipboard()
+               && target.clipboardText == QStringLiteral("user words");
+    }, 10000));
+    EXPECT_TRUE(showsTrayIcon(application.processId())) << "the tray icon went away";
+    EXPECT_TRUE(application.terminate()) << application.log().toStdString();
+}
+
+} // namespace
