@@ -125,6 +125,8 @@ void PasteController::paste(const QTextDocument &text, const InsertedSnippet &sn
         QMutexLocker lock(&m_sharedMutex);
         request.queuedKeys.swap(m_keysForNextInsertion);
     }
+    if (isTheAbbreviationTypedBack(abbreviation))
+        return; // it stays as typed, with its trigger key
     enqueue(std::move(request));
 }
 
@@ -229,6 +231,8 @@ void PasteController::after(double seconds, void (PasteController::*step)())
     const quint64 generation = m_generation;
     auto *timer = new QTimer(this);
     timer->setSingleShot(true);
+    // The waits between steps are the typing road's own: no coarse timer slack on top.
+    timer->setTimerType(Qt::PreciseTimer);
     connect(timer, &QTimer::timeout, this, [this, timer, generation, step] {
         timer->deleteLater();
         if (generation == m_generation)
@@ -247,6 +251,7 @@ void PasteController::afterPasteFetched(double seconds, void (PasteController::*
     m_stepAfterFetch = step;
     auto *timer = new QTimer(this);
     timer->setSingleShot(true);
+    timer->setTimerType(Qt::PreciseTimer);
     connect(timer, &QTimer::timeout, this, [this, timer, generation] {
         timer->deleteLater();
         if (generation != m_generation || !m_stepAfterFetch)
@@ -441,6 +446,9 @@ void PasteController::putBackDeletedText()
     // replay types again after it.
     KeySynthesizer *synthesizer = keySynthesizer();
     const QString abbreviation = m_current->abbreviation.value_or(QString());
+    // The keyboard monitor sees the typed-back abbreviation, and the trigger
+    // key replayed after it, as if the user typed them: that once, it leaves them.
+    m_typedBack = TypedBack{abbreviation, m_current->target ? m_current->target->windowId : 0};
     if (synthesizer && synthesizer->typeText(abbreviation))
         Log::warning("n0Past3", QStringLiteral("The target window never read the pasted snippet; the abbreviation was typed back."));
     else
@@ -448,6 +456,16 @@ void PasteController::putBackDeletedText()
     const QString application = m_current->target ? m_current->target->bundleIdentifier : QString();
     endInsertion(true);
     tellOnceThatTheTargetDoesNotPaste(application);
+}
+
+bool PasteController::isTheAbbreviationTypedBack(const std::optional<QString> &abbreviation)
+{
+    const std::optional<TypedBack> typedBack = std::exchange(m_typedBack, std::nullopt);
+    if (!typedBack || abbreviation != typedBack->abbreviation)
+        return false;
+    FrontmostApplication *frontmost = ServiceRegistry::get<FrontmostApplication>();
+    const std::optional<RunningApplication> active = frontmost ? frontmost->activeApplication() : std::nullopt;
+    return !active || active->windowId == typedBack->windowId;
 }
 
 void PasteController::tellOnceThatTheTargetDoesNotPaste(const QString &application)

@@ -179,6 +179,8 @@ private:
     // abbreviation is typed back, the user told once.
     void putBackDeletedText();
     void tellOnceThatTheTargetDoesNotPaste(const QString &application);
+    // Whether a request is the abbreviation just typed back into the same window.
+    bool isTheAbbreviationTypedBack(const std::optional<QString> &abbreviation);
     // Ends the insertion before it has been typed: logged, clipboard back.
     void stopInsertion(const char *tag, const QString &why);
     void hideApp();
@@ -277,6 +279,11 @@ private:
     // The abbreviation is deleted, and the target hasn't read the paste yet.
     bool m_deletedAwaitingPaste = false;
     bool m_toldTargetDoesNotPaste = false;
+    struct TypedBack {
+        QString abbreviation;
+        quint64 windowId = 0;
+    };
+    std::optional<TypedBack> m_typedBack;
     quint64 m_generation = 0; // invalidates the timers of an ended insertion
     QPointer<QTimer> m_pendingStep;
 };

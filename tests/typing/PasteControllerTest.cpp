@@ -568,8 +568,12 @@ TEST_F(InsertionTest, targetThatNeverReadsThePasteGetsTheAbbreviationBackAndTheU
     ASSERT_EQ(notifications->posted.size(), 1);
     EXPECT_EQ(notifications->posted.first().title, QStringLiteral("Snippet not inserted"));
 
-    ASSERT_TRUE(insert(QStringLiteral("Thanks"), QStringLiteral("thx")));
-    EXPECT_EQ(keys->typedTexts.size(), 2);
+    // The monitor sees the typed-back abbreviation and its replayed trigger: it stays as typed.
+    PasteController::shared().paste(QStringLiteral("Thanks"), {}, QStringLiteral("thx"), {}, 1);
+    EXPECT_FALSE(PasteController::shared().isPerformingAPaste());
+
+    ASSERT_TRUE(insert(QStringLiteral("Thank you"), QStringLiteral("ty")));
+    EXPECT_EQ(keys->typedTexts, (QStringList{QStringLiteral("thx"), QStringLiteral("ty")}));
     EXPECT_EQ(notifications->posted.size(), 1) << "the user is told once";
 }
 
