@@ -181,6 +181,8 @@ void PasteController::startNext()
     m_snippetText.reset(m_current->text->clone());
     m_needsInput = m_macroEngine && m_macroEngine->prepare(*m_snippetText).needsInput;
     Q_EMIT stepDone(Step::macrosExpanded);
+    // Taken within the wait before typing rather than after it.
+    saveUserClipboard();
     // The user's keys are held from here on, so that none lands between the
     // abbreviation and its deletion.
     setPerformingAPaste(true);
@@ -304,8 +306,6 @@ void PasteController::preparePaste()
     m_numberOfKeyTypesToGetToCursorPosition = 0;
     m_ignorePaste = false;
 
-    saveUserClipboard();
-
     if (!m_needsInput) {
         performPaste();
         return;
@@ -350,8 +350,6 @@ void PasteController::performPaste()
         Log::warning("p3rfNo1", QStringLiteral("No insertion is waiting to be pasted."));
         return;
     }
-    if (Pasteboard *board = pasteboard())
-        board->clear();
     m_typingStarted = true;
     setPerformingAPaste(true);
 
@@ -366,10 +364,14 @@ void PasteController::performPaste()
                                                [](const InsertionAction &action) { return action.type == QLatin1String("selectionText"); });
     splitIntoParts();
     withTargetFocused([this, capturesSelection] {
-        if (capturesSelection)
-            copySelection();
-        else
-            pasteNextPart();
+        if (!capturesSelection) {
+            pasteNextPart(); // each part replaces the clipboard's content
+            return;
+        }
+        // Emptied, so that what is there after the copy key is the selection.
+        if (Pasteboard *board = pasteboard())
+            board->clear();
+        copySelection();
     });
 }
 
