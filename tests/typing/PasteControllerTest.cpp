@@ -448,6 +448,34 @@ TEST_F(InsertionTest, focusThatNeverComesBackStopsTheInsertion)
     EXPECT_EQ(pasteboard->plainText(), QStringLiteral("user clip"));
 }
 
+// Nested snippets and dates are expanded before the user's keys are held:
+// however long a large snippet takes, the keyboard stays free meanwhile.
+TEST_F(InsertionTest, macrosAreExpandedBeforeTheKeyboardIsHeld)
+{
+    class HoldWatchingStages : public InterpreterMacroStages
+    {
+    public:
+        explicit HoldWatchingStages(FakeKeySynthesizer &synthesizer)
+            : m_synthesizer(synthesizer)
+        {
+        }
+        InsertionMacroResult prepare(QTextDocument &text) override
+        {
+            heldWhilePreparing = m_synthesizer.holding || PasteController::shared().isPerformingAPaste();
+            return InterpreterMacroStages::prepare(text);
+        }
+        bool heldWhilePreparing = true;
+
+    private:
+        FakeKeySynthesizer &m_synthesizer;
+    };
+    auto stages = std::make_shared<HoldWatchingStages>(*keys);
+    PasteController::shared().setMacroEngine(stages);
+    ASSERT_TRUE(insert(QStringLiteral("Hello"), QStringLiteral("hi")));
+    EXPECT_FALSE(stages->heldWhilePreparing);
+    EXPECT_EQ(events, (QStringList{kBs, kBs, QStringLiteral("paste:Hello")}));
+}
+
 TEST_F(InsertionTest, copyOnlyKeepsTheDelimiterThatReachedTheWindowOnce)
 {
     SettingsController::shared().setAutoPasteEnabled(false);
