@@ -89,14 +89,12 @@ private:
 
 QString g_program;
 
-void firstPasteToTextInTarget(benchmark::State &state)
+// Starts the target window and waits until it is the active one.
+bool startTarget(QProcess &target)
 {
-    QProcess target;
     target.start(g_program, {QStringLiteral("--target")});
-    if (!target.waitForReadyRead(10000)) {
-        state.SkipWithError("the target window didn't start (is there a display?)");
-        return;
-    }
+    if (!target.waitForReadyRead(10000))
+        return false;
     target.readAll();
     X11FrontmostApplication frontmost;
     QElapsedTimer waited;
@@ -104,8 +102,32 @@ void firstPasteToTextInTarget(benchmark::State &state)
     while (waited.elapsed() < 5000) {
         const std::optional<RunningApplication> active = frontmost.activeApplication();
         if (active && active->processId == target.processId())
-            break;
+            return true;
         QTest::qWait(20);
+    }
+    return false;
+}
+
+// Reads the target's reports until its field is `length` long; false after 5 s.
+bool waitForLength(QProcess &target, int length, const QElapsedTimer &clock)
+{
+    while (clock.elapsed() < 5000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+        while (target.canReadLine()) {
+            if (target.readLine().trimmed().toInt() == length)
+                return true;
+        }
+        target.waitForReadyRead(1);
+    }
+    return false;
+}
+
+void firstPasteToTextInTarget(benchmark::State &state)
+{
+    QProcess target;
+    if (!startTarget(target)) {
+        state.SkipWithError("the target window didn't start (is there a display and a window manager?)");
+        return;
     }
 
     auto synthesizer = std::make_shared<TimedSynthesizer>();
@@ -130,25 +152,13 @@ void firstPasteToTextInTarget(benchmark::State &state)
         synthesizer->pasteSent.invalidate();
         QSignalSpy ended(&controller, &PasteController::insertionEnded);
         controller.paste(snippet, InsertedSnippet{}, std::nullopt);
-        bool present = false;
-        qint64 elapsedNs = 0;
         QElapsedTimer timeout;
         timeout.start();
-        while (!present && timeout.elapsed() < 5000) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
-            while (target.canReadLine()) {
-                if (target.readLine().trimmed().toInt() == length && synthesizer->pasteSent.isValid()) {
-                    elapsedNs = synthesizer->pasteSent.nsecsElapsed();
-                    present = true;
-                }
-            }
-            if (!present)
-                target.waitForReadyRead(1);
-        }
-        if (!present) {
+        if (!waitForLength(target, length, timeout) || !synthesizer->pasteSent.isValid()) {
             state.SkipWithError("the text never arrived");
             break;
         }
+        const qint64 elapsedNs = synthesizer->pasteSent.nsecsElapsed();
         state.SetIterationTime(static_cast<double>(elapsedNs) / 1e9);
         if (ended.isEmpty())
             ended.wait(5000);
@@ -157,25 +167,6 @@ void firstPasteToTextInTarget(benchmark::State &state)
     target.waitForFinished(3000);
 }
 BENCHMARK(firstPasteToTextInTarget)->Arg(1000)->Arg(10000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(30);
-
-// Starts the target window and waits until it is the active one.
-bool startTarget(QProcess &target)
-{
-    target.start(g_program, {QStringLiteral("--target")});
-    if (!target.waitForReadyRead(10000))
-        return false;
-    target.readAll();
-    X11FrontmostApplication frontmost;
-    QElapsedTimer waited;
-    waited.start();
-    while (waited.elapsed() < 5000) {
-        const std::optional<RunningApplication> active = frontmost.activeApplication();
-        if (active && active->processId == target.processId())
-            return true;
-        QTest::qWait(20);
-    }
-    return false;
-}
 
 // The typing road behind the keyboard monitor with the default waits: the
 // monitor hands over a typed abbreviation ("zsig" and its space, already in
@@ -221,17 +212,7 @@ void typedAbbreviationToTextWithDefaultWaits(benchmark::State &state)
         QSignalSpy ended(&controller, &PasteController::insertionEnded);
         clock.start();
         controller.paste(snippet, InsertedSnippet{}, QStringLiteral("zsig"), {}, 1);
-        bool shown = false;
-        while (!shown && clock.elapsed() < 5000) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
-            while (target.canReadLine()) {
-                if (target.readLine().trimmed().toInt() == snippet.size())
-                    shown = true;
-            }
-            if (!shown)
-                target.waitForReadyRead(1);
-        }
-        if (!shown) {
+        if (!waitForLength(target, static_cast<int>(snippet.size()), clock)) {
             state.SkipWithError("the text never arrived");
             break;
         }

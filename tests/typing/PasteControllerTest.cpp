@@ -212,6 +212,7 @@ TEST_F(InsertionTest, keysTypedDuringTheInsertionAreHeldAndReplayedAfterTheSnipp
     typed.characters = QStringLiteral("a");
     EXPECT_TRUE(userTypes(typed));
     ASSERT_TRUE(ended.wait(5000));
+    EXPECT_TRUE(waitUntil([this] { return replayCount() == 2; }));
     EXPECT_EQ(events, (QStringList{kBs, kBs, kBs, QStringLiteral("paste:Thanks"), QStringLiteral("replay:49"),
                                    QStringLiteral("replay:0")}));
     EXPECT_FALSE(keys->holding);
@@ -234,6 +235,8 @@ TEST_F(InsertionTest, aKeyThatReachedTheTargetBeforeTheHoldIsDeletedAndFollowsTh
     held.timestamp = 2;
     EXPECT_TRUE(userTypes(held));
     ASSERT_TRUE(ended.wait(5000));
+    // The held keys go out one by one, and may still be on their way when the clipboard is back.
+    EXPECT_TRUE(waitUntil([this] { return replayCount() == 3; }));
     EXPECT_EQ(events, (QStringList{kBs, kBs, kBs, kBs, QStringLiteral("paste:Thanks"), QStringLiteral("replay:49"),
                                    QStringLiteral("replay:0"), QStringLiteral("replay:8")}));
 }
