@@ -26,7 +26,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <cstdio>
+#include <map>
+#include <vector>
 #include <unistd.h>
 
 namespace {
@@ -40,12 +43,18 @@ int runTarget(int argc, char **argv)
         std::printf("%lld\n", static_cast<long long>(text.size()));
         std::fflush(stdout);
     });
-    // Any line on standard input clears the field.
+    // A line "set <text>" puts the text in the field; any other line clears it.
     QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
     QObject::connect(&input, &QSocketNotifier::activated, [&field, &application] {
         char buffer[256];
-        if (read(STDIN_FILENO, buffer, sizeof buffer) <= 0)
+        const ssize_t size = read(STDIN_FILENO, buffer, sizeof buffer);
+        if (size <= 0) {
             application.quit();
+            return;
+        }
+        const QByteArray line = QByteArray(buffer, static_cast<int>(size)).trimmed();
+        if (line.startsWith("set "))
+            field.setText(QString::fromUtf8(line.mid(4)) + QLatin1Char(' '));
         else
             field.clear();
     });
@@ -67,6 +76,7 @@ public:
             pasteSent.start();
         return result;
     }
+    bool typeText(const QString &text) override { return m_inner.typeText(text); }
     bool replayKey(const KeyEvent &key) override { return m_inner.replayKey(key); }
     bool setHoldingUserKeys(bool hold) override { return m_inner.setHoldingUserKeys(hold); }
     QList<KeyEvent> takeHeldKeys() override { return m_inner.takeHeldKeys(); }
@@ -79,14 +89,12 @@ private:
 
 QString g_program;
 
-void firstPasteToTextInTarget(benchmark::State &state)
+// Starts the target window and waits until it is the active one.
+bool startTarget(QProcess &target)
 {
-    QProcess target;
     target.start(g_program, {QStringLiteral("--target")});
-    if (!target.waitForReadyRead(10000)) {
-        state.SkipWithError("the target window didn't start (is there a display?)");
-        return;
-    }
+    if (!target.waitForReadyRead(10000))
+        return false;
     target.readAll();
     X11FrontmostApplication frontmost;
     QElapsedTimer waited;
@@ -94,8 +102,32 @@ void firstPasteToTextInTarget(benchmark::State &state)
     while (waited.elapsed() < 5000) {
         const std::optional<RunningApplication> active = frontmost.activeApplication();
         if (active && active->processId == target.processId())
-            break;
+            return true;
         QTest::qWait(20);
+    }
+    return false;
+}
+
+// Reads the target's reports until its field is `length` long; false after 5 s.
+bool waitForLength(QProcess &target, int length, const QElapsedTimer &clock)
+{
+    while (clock.elapsed() < 5000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+        while (target.canReadLine()) {
+            if (target.readLine().trimmed().toInt() == length)
+                return true;
+        }
+        target.waitForReadyRead(1);
+    }
+    return false;
+}
+
+void firstPasteToTextInTarget(benchmark::State &state)
+{
+    QProcess target;
+    if (!startTarget(target)) {
+        state.SkipWithError("the target window didn't start (is there a display and a window manager?)");
+        return;
     }
 
     auto synthesizer = std::make_shared<TimedSynthesizer>();
@@ -120,25 +152,13 @@ void firstPasteToTextInTarget(benchmark::State &state)
         synthesizer->pasteSent.invalidate();
         QSignalSpy ended(&controller, &PasteController::insertionEnded);
         controller.paste(snippet, InsertedSnippet{}, std::nullopt);
-        bool present = false;
-        qint64 elapsedNs = 0;
         QElapsedTimer timeout;
         timeout.start();
-        while (!present && timeout.elapsed() < 5000) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
-            while (target.canReadLine()) {
-                if (target.readLine().trimmed().toInt() == length && synthesizer->pasteSent.isValid()) {
-                    elapsedNs = synthesizer->pasteSent.nsecsElapsed();
-                    present = true;
-                }
-            }
-            if (!present)
-                target.waitForReadyRead(1);
-        }
-        if (!present) {
+        if (!waitForLength(target, length, timeout) || !synthesizer->pasteSent.isValid()) {
             state.SkipWithError("the text never arrived");
             break;
         }
+        const qint64 elapsedNs = synthesizer->pasteSent.nsecsElapsed();
         state.SetIterationTime(static_cast<double>(elapsedNs) / 1e9);
         if (ended.isEmpty())
             ended.wait(5000);
@@ -147,6 +167,80 @@ void firstPasteToTextInTarget(benchmark::State &state)
     target.waitForFinished(3000);
 }
 BENCHMARK(firstPasteToTextInTarget)->Arg(1000)->Arg(10000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(30);
+
+// The typing road behind the keyboard monitor with the default waits: the
+// monitor hands over a typed abbreviation ("zsig" and its space, already in
+// the target) and the snippet replaces it. One line per step, each in ms
+// since the hand-over; "excess" is what the road takes beyond the specified
+// waits (0.05 s before the start, the delay between parts before the paste).
+void typedAbbreviationToTextWithDefaultWaits(benchmark::State &state)
+{
+    QProcess target;
+    if (!startTarget(target)) {
+        state.SkipWithError("the target window didn't start (is there a display and a window manager?)");
+        return;
+    }
+    ServiceRegistry::install<KeySynthesizer>(std::make_shared<X11KeySynthesizer>());
+    ServiceRegistry::install<Pasteboard>(std::make_shared<QtPasteboard>());
+    ServiceRegistry::install<FrontmostApplication>(std::make_shared<X11FrontmostApplication>());
+    SettingsController &settings = SettingsController::shared();
+    settings.setAutoPasteEnabled(true);
+    settings.setPlaySound(false);
+    settings.setPasteBetweenSnippetPartsDelay(0.1);
+    settings.setRestorePasteboardItemsDelay(0);
+    settings.setAbbreviationsTriggerType(AbbreviationTriggerType::delimiterKey);
+    const double specifiedWaitsMs = 50 + settings.pasteBetweenSnippetPartsDelay() * 1000;
+
+    const QString snippet = QStringLiteral("Kind regards, Ola");
+    PasteController &controller = PasteController::shared();
+    std::map<QString, std::vector<double>> stepsMs;
+    QElapsedTimer clock;
+    const QObject context;
+    QObject::connect(&controller, &PasteController::stepDone, &context, [&](PasteController::Step step) {
+        static const std::map<PasteController::Step, QString> names{
+            {PasteController::Step::macrosExpanded, QStringLiteral("macros")},
+            {PasteController::Step::abbreviationDeleted, QStringLiteral("delete")},
+            {PasteController::Step::pasteSent, QStringLiteral("paste sent")},
+            {PasteController::Step::pasteFetched, QStringLiteral("paste fetched")}};
+        stepsMs[names.at(step)].push_back(static_cast<double>(clock.nsecsElapsed()) / 1e6);
+    });
+
+    for (auto _ : state) {
+        target.write("set zsig\n");
+        QTest::qWait(50);
+        target.readAll();
+        QSignalSpy ended(&controller, &PasteController::insertionEnded);
+        clock.start();
+        controller.paste(snippet, InsertedSnippet{}, QStringLiteral("zsig"), {}, 1);
+        if (!waitForLength(target, static_cast<int>(snippet.size()), clock)) {
+            state.SkipWithError("the text never arrived");
+            break;
+        }
+        const double shownMs = static_cast<double>(clock.nsecsElapsed()) / 1e6;
+        stepsMs[QStringLiteral("text shown")].push_back(shownMs);
+        stepsMs[QStringLiteral("excess")].push_back(shownMs - specifiedWaitsMs);
+        state.SetIterationTime(shownMs / 1000);
+        if (ended.isEmpty())
+            ended.wait(5000);
+    }
+    target.closeWriteChannel();
+    target.waitForFinished(3000);
+
+    std::printf("%-14s %10s %10s\n", "step", "median ms", "max ms");
+    for (const char *name : {"macros", "delete", "paste sent", "paste fetched", "text shown", "excess"}) {
+        std::vector<double> &times = stepsMs[QString::fromLatin1(name)];
+        if (times.empty())
+            continue;
+        std::sort(times.begin(), times.end());
+        const double median = times[times.size() / 2];
+        std::printf("%-14s %10.1f %10.1f\n", name, median, times.back());
+        if (QLatin1String(name) == QLatin1String("excess")) {
+            state.counters["excess_median_ms"] = median;
+            state.counters["excess_max_ms"] = times.back();
+        }
+    }
+}
+BENCHMARK(typedAbbreviationToTextWithDefaultWaits)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(30);
 
 } // namespace
 

@@ -68,6 +68,7 @@ void connectInsertionEngine(ZorvanScrivelApp &app)
     hooks.showApplication = [] { ApplicationActivation::shared().activateAsRegularApp(true); };
     hooks.openSettings = [&app] { app.openSettingsWindow(); };
     PasteController::shared().setHooks(hooks);
+    PasteController::shared().restoreClipboardOfAnInterruptedInsertion();
     SoundManager::shared().setFlashStatusIcon(
         [] { WindowsAndViewsManager::shared().snippetStatusMenuViewController()->flashStatusIcon(); });
 }

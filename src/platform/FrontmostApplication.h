@@ -3,6 +3,7 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <functional>
 #include <optional>
 
 // An application as the frontmost-window service sees it.
@@ -17,6 +18,9 @@ struct RunningApplication {
     QString wmInstance;   // WM_CLASS instance
     bool isTerminal = false;       // a terminal emulator: pastes with Ctrl+Shift+V
     bool isOwnApplication = false; // one of this process's windows
+    // xterm and rxvt bind no paste to Ctrl+Shift+V: they paste the primary
+    // selection with Shift+Insert.
+    bool pastesPrimarySelection = false;
 
     // Same application: same identifier and process (the window may differ).
     bool isSameApplication(const RunningApplication &other) const
@@ -40,7 +44,9 @@ public:
     // insertion started from one of our own windows or menus.
     virtual std::optional<RunningApplication> lastForeignApplication() = 0;
 
-    // Asks the window manager to focus the window; answers whether it was the
-    // active window within `timeoutMs`.
-    virtual bool activateWindow(quint64 windowId, int timeoutMs) = 0;
+    // Asks the window manager to focus the window and returns at once, so
+    // that nothing waits where keys pass. `done` (optional) is called later on
+    // the GUI thread with whether the window became the active one within
+    // `timeoutMs`. Called on the GUI thread.
+    virtual void activateWindow(quint64 windowId, int timeoutMs, std::function<void(bool active)> done = {}) = 0;
 };

@@ -22,6 +22,12 @@ public:
     // key can't be posted (no display, a key code without an X11 key).
     virtual bool pressKey(quint16 keyCode, quint64 modifierFlags, int count = 1, Tap tap = Tap::session) = 0;
 
+    // Types a text key by key, each character with the key (and Shift) that
+    // gives it in the current layout: for a target that can't be pasted
+    // into. Answers false when a character has no such key; the characters
+    // before it have been typed.
+    virtual bool typeText(const QString &text) = 0;
+
     // Presses a key the user typed again (its native key code where known,
     // so that keys outside the key-code table come back too), with the
     // modifiers it was typed with.

@@ -47,4 +47,8 @@ public:
     // Puts every entry on the clipboard at once. `onFetched` is called on the
     // GUI thread each time another program reads a type other than the markers.
     virtual void setContents(const PasteboardContent &content, std::function<void()> onFetched = {}) = 0;
+
+    // Puts the entries on the primary selection too (what xterm-style
+    // terminals paste with Shift+Insert); `onFetched` as above.
+    virtual void setSelectionContents(const PasteboardContent &content, std::function<void()> onFetched = {}) = 0;
 };

@@ -27,6 +27,7 @@ inline constexpr quint16 rightCommand = 54;
 inline constexpr quint16 rightShift = 60;
 inline constexpr quint16 rightOption = 61;
 inline constexpr quint16 rightControl = 62;
+inline constexpr quint16 help = 114; // where PC keyboards have Insert
 inline constexpr quint16 forwardDelete = 117;
 inline constexpr quint16 leftArrow = 123;
 inline constexpr quint16 rightArrow = 124;
@@ -56,7 +57,7 @@ namespace Keysym {
 inline constexpr quint32 BackSpace = 0xff08, Tab = 0xff09, Clear = 0xff0b, Return = 0xff0d;
 inline constexpr quint32 Escape = 0xff1b, Delete = 0xffff, Home = 0xff50, Left = 0xff51;
 inline constexpr quint32 Up = 0xff52, Right = 0xff53, Down = 0xff54, Prior = 0xff55;
-inline constexpr quint32 Next = 0xff56, End = 0xff57, Help = 0xff6a, KP_Enter = 0xff8d;
+inline constexpr quint32 Next = 0xff56, End = 0xff57, Insert = 0xff63, KP_Enter = 0xff8d;
 inline constexpr quint32 KP_Multiply = 0xffaa, KP_Add = 0xffab, KP_Subtract = 0xffad;
 inline constexpr quint32 KP_Decimal = 0xffae, KP_Divide = 0xffaf, KP_0 = 0xffb0, KP_Equal = 0xffbd;
 inline constexpr quint32 F1 = 0xffbe;
@@ -134,7 +135,7 @@ inline constexpr std::array keyTable{
     KeyEntry{105, 191, Keysym::F(13), Qt::Key_F13}, KeyEntry{106, 194, Keysym::F(16), Qt::Key_F16},
     KeyEntry{107, 192, Keysym::F(14), Qt::Key_F14}, KeyEntry{109, 76, Keysym::F(10), Qt::Key_F10},
     KeyEntry{111, 96, Keysym::F(12), Qt::Key_F12}, KeyEntry{113, 193, Keysym::F(15), Qt::Key_F15},
-    KeyEntry{114, 146, Keysym::Help, Qt::Key_Help}, KeyEntry{115, 110, Keysym::Home, Qt::Key_Home},
+    KeyEntry{114, 118, Keysym::Insert, Qt::Key_Insert}, KeyEntry{115, 110, Keysym::Home, Qt::Key_Home},
     KeyEntry{116, 112, Keysym::Prior, Qt::Key_PageUp}, KeyEntry{117, 119, Keysym::Delete, Qt::Key_Delete},
     KeyEntry{118, 70, Keysym::F(4), Qt::Key_F4}, KeyEntry{119, 115, Keysym::End, Qt::Key_End},
     KeyEntry{120, 68, Keysym::F(2), Qt::Key_F2}, KeyEntry{121, 117, Keysym::Next, Qt::Key_PageDown},

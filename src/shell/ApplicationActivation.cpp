@@ -8,15 +8,10 @@
 #include <QApplication>
 #include <QTimer>
 
-void ApplicationActivation::rememberForeignFocus()
-{
-    FrontmostApplication *frontmost = ServiceRegistry::get<FrontmostApplication>();
-    if (!frontmost || QApplication::activeWindow())
-        return;
-    const std::optional<RunningApplication> active = frontmost->activeApplication();
-    if (active && !active->isOwnApplication)
-        m_foreignWindow = active->windowId;
-}
+namespace {
+// How long the window manager has to return the focus before it is set directly.
+constexpr int kFocusReturnMs = 300;
+} // namespace
 
 void ApplicationActivation::unhide()
 {
@@ -35,7 +30,6 @@ void ApplicationActivation::bringToFront(bool)
 
 void ApplicationActivation::activateAsRegularApp(bool)
 {
-    rememberForeignFocus();
     unhide();
     if (QWidget *active = QApplication::activeWindow()) {
         active->raise();
@@ -70,9 +64,16 @@ void ApplicationActivation::hide()
             window->hide();
         }
     }
-    const quint64 previous = std::exchange(m_foreignWindow, 0);
-    if (FrontmostApplication *frontmost = ServiceRegistry::get<FrontmostApplication>(); frontmost && previous != 0)
-        frontmost->activateWindow(previous, 0);
+    // The focus goes back only where one of our windows took it from: when
+    // the user has gone on to another application's window, it stays there.
+    FrontmostApplication *frontmost = ServiceRegistry::get<FrontmostApplication>();
+    if (!frontmost)
+        return;
+    const std::optional<RunningApplication> active = frontmost->activeApplication();
+    if (active && !active->isOwnApplication)
+        return;
+    if (const std::optional<RunningApplication> previous = frontmost->lastForeignApplication())
+        frontmost->activateWindow(previous->windowId, kFocusReturnMs);
 }
 
 void ApplicationActivation::forgetHiddenWindow(QWidget *window)

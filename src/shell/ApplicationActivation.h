@@ -44,10 +44,8 @@ private:
     friend class SharedInstance<ApplicationActivation>;
     ApplicationActivation() = default;
 
-    void rememberForeignFocus();
     void unhide();
 
     bool m_hidden = false;
-    quint64 m_foreignWindow = 0;
     QList<QPointer<QWidget>> m_hiddenWindows;
 };

@@ -5,8 +5,10 @@
 #include "platform/FrontmostApplication.h"
 #include "platform/Log.h"
 #include "platform/ServiceRegistry.h"
+#include "platform/UserNotifications.h"
 #include "store/SettingsController.h"
 #include "typing/PasteControllerState.h"
+#include "typing/PasteboardSafekeeping.h"
 #include "typing/SoundManager.h"
 
 #include <QCoreApplication>
@@ -123,6 +125,8 @@ void PasteController::paste(const QTextDocument &text, const InsertedSnippet &sn
         QMutexLocker lock(&m_sharedMutex);
         request.queuedKeys.swap(m_keysForNextInsertion);
     }
+    if (isTheAbbreviationTypedBack(abbreviation))
+        return; // it stays as typed, with its trigger key
     enqueue(std::move(request));
 }
 
@@ -171,8 +175,16 @@ void PasteController::startNext()
 
     if (SettingsController::shared().playSound())
         SoundManager::shared().playSnippetSound();
-    // The user's keys are held from the trigger on, so that none lands
-    // between the abbreviation and its deletion.
+    // Nested snippets and dates first, before the user's keys are held: a
+    // large snippet never holds the keyboard while it is expanded (keys typed
+    // meanwhile reach the target, and are deleted and typed after the snippet).
+    m_snippetText.reset(m_current->text->clone());
+    m_needsInput = m_macroEngine && m_macroEngine->prepare(*m_snippetText).needsInput;
+    Q_EMIT stepDone(Step::macrosExpanded);
+    // Taken within the wait before typing rather than after it.
+    saveUserClipboard();
+    // The user's keys are held from here on, so that none lands between the
+    // abbreviation and its deletion.
     setPerformingAPaste(true);
     after(kStartDelay, &PasteController::preparePaste);
 }
@@ -191,6 +203,8 @@ void PasteController::endInsertion(bool restoreClipboardNow)
     ++m_generation;
     if (m_pendingStep)
         m_pendingStep->deleteLater();
+    // Given back, or left with the snippet on purpose.
+    PasteboardSafekeeping::release();
     m_current.reset();
     m_typingStarted = false;
     m_clipboardPasteboardItems.clear();
@@ -199,11 +213,15 @@ void PasteController::endInsertion(bool restoreClipboardNow)
     m_cursorRange.reset();
     m_pendingActions.clear();
     m_snippetText.reset();
+    m_needsInput = false;
     m_seperatedSnippetText.clear();
     m_numberOfKeyTypesToGetToCursorPosition = 0;
     m_ignorePaste = false;
     m_awaitingFetch = false;
     m_fetched = false;
+    m_stepAfterFetch = nullptr;
+    m_fetchGraceRunning = false;
+    m_deletedAwaitingPaste = false;
     m_running = false;
     Q_EMIT insertionEnded();
     if (!m_waiting.empty())
@@ -215,6 +233,8 @@ void PasteController::after(double seconds, void (PasteController::*step)())
     const quint64 generation = m_generation;
     auto *timer = new QTimer(this);
     timer->setSingleShot(true);
+    // The waits between steps are the typing road's own: no coarse timer slack on top.
+    timer->setTimerType(Qt::PreciseTimer);
     connect(timer, &QTimer::timeout, this, [this, timer, generation, step] {
         timer->deleteLater();
         if (generation == m_generation)
@@ -226,30 +246,52 @@ void PasteController::after(double seconds, void (PasteController::*step)())
 
 void PasteController::afterPasteFetched(double seconds, void (PasteController::*step)())
 {
+    // The step follows the delay, and the target's read of the paste: the
+    // clipboard's "fetched" answer starts it, or the grace timer when the
+    // target never reads it.
     const quint64 generation = m_generation;
+    m_stepAfterFetch = step;
     auto *timer = new QTimer(this);
-    const auto waitedMs = std::make_shared<int>(0);
-    const int minimumMs = static_cast<int>(seconds * 1000);
-    const int maximumMs = minimumMs + static_cast<int>(kFetchGrace * 1000);
-    timer->setInterval(minimumMs);
-    connect(timer, &QTimer::timeout, this, [this, timer, generation, step, waitedMs, maximumMs] {
-        *waitedMs += timer->interval();
-        if (generation != m_generation) {
-            timer->deleteLater();
-            return;
-        }
-        if (m_awaitingFetch && !m_fetched && *waitedMs < maximumMs) {
-            timer->setInterval(2);
-            return;
-        }
-        if (m_awaitingFetch && !m_fetched)
-            Log::warning("fEtch1s", QStringLiteral("The target window didn't read the pasted text within 1 s; going on."));
-        m_awaitingFetch = false;
+    timer->setSingleShot(true);
+    timer->setTimerType(Qt::PreciseTimer);
+    connect(timer, &QTimer::timeout, this, [this, timer, generation] {
         timer->deleteLater();
-        (this->*step)();
+        if (generation != m_generation || !m_stepAfterFetch)
+            return;
+        if (!m_awaitingFetch || m_fetched) {
+            runStepAfterFetch();
+            return;
+        }
+        m_fetchGraceRunning = true;
+        auto *grace = new QTimer(this);
+        grace->setSingleShot(true);
+        connect(grace, &QTimer::timeout, this, [this, grace, generation] {
+            grace->deleteLater();
+            if (generation != m_generation || !m_stepAfterFetch || !m_fetchGraceRunning)
+                return;
+            if (m_deletedAwaitingPaste) {
+                putBackDeletedText();
+                return;
+            }
+            Log::warning("fEtch1s", QStringLiteral("The target window didn't read the pasted text within 1 s; going on."));
+            runStepAfterFetch();
+        });
+        m_pendingStep = grace;
+        grace->start(static_cast<int>(kFetchGrace * 1000));
     });
     m_pendingStep = timer;
-    timer->start();
+    timer->start(static_cast<int>(seconds * 1000));
+}
+
+void PasteController::runStepAfterFetch()
+{
+    const auto step = std::exchange(m_stepAfterFetch, nullptr);
+    m_fetchGraceRunning = false;
+    m_awaitingFetch = false;
+    if (m_pendingStep)
+        m_pendingStep->deleteLater();
+    if (step)
+        (this->*step)();
 }
 
 // ---- Preparation ----
@@ -264,14 +306,7 @@ void PasteController::preparePaste()
     m_numberOfKeyTypesToGetToCursorPosition = 0;
     m_ignorePaste = false;
 
-    m_clipboardPasteboardItems = snapshotPasteboardItems();
-    m_snippetText.reset(request.text->clone());
-
-    InsertionMacroResult prepared;
-    if (m_macroEngine)
-        prepared = m_macroEngine->prepare(*m_snippetText);
-
-    if (!prepared.needsInput) {
+    if (!m_needsInput) {
         performPaste();
         return;
     }
@@ -318,16 +353,14 @@ void PasteController::performPaste()
     if (generatesItsText(m_current->snippet) && m_seperatedSnippetText.isEmpty()) {
         m_typingStarted = true;
         setPerformingAPaste(true);
-        returnFocusThen([this] { startGeneratedPart(); });
+        withTargetFocused([this] { startGeneratedPart(); });
         return;
     }
-    if (Pasteboard *board = pasteboard())
-        board->clear();
     m_typingStarted = true;
     setPerformingAPaste(true);
 
     if (!m_seperatedSnippetText.isEmpty()) {
-        returnFocusThen([this] { pasteNextPart(); });
+        withTargetFocused([this] { pasteNextPart(); });
         return;
     }
 
@@ -336,11 +369,15 @@ void PasteController::performPaste()
     const bool capturesSelection = std::any_of(m_pendingActions.cbegin(), m_pendingActions.cend(),
                                                [](const InsertionAction &action) { return action.type == QLatin1String("selectionText"); });
     splitIntoParts();
-    returnFocusThen([this, capturesSelection] {
-        if (capturesSelection)
-            copySelection();
-        else
-            pasteNextPart();
+    withTargetFocused([this, capturesSelection] {
+        if (!capturesSelection) {
+            pasteNextPart(); // each part replaces the clipboard's content
+            return;
+        }
+        // Emptied, so that what is there after the copy key is the selection.
+        if (Pasteboard *board = pasteboard())
+            board->clear();
+        copySelection();
     });
 }
 
@@ -363,17 +400,107 @@ void PasteController::splitIntoParts()
     hideApp();
 }
 
-void PasteController::returnFocusThen(std::function<void()> next)
+void PasteController::withTargetFocused(std::function<void()> next)
 {
     FrontmostApplication *frontmost = ServiceRegistry::get<FrontmostApplication>();
     const std::optional<RunningApplication> &target = m_current->target;
-    if (frontmost && target) {
-        const std::optional<RunningApplication> active = frontmost->activeApplication();
-        if (active && active->isOwnApplication && active->windowId != target->windowId
-            && !frontmost->activateWindow(target->windowId, kFocusReturnMs))
-            Log::warning("f0cusBk", QStringLiteral("Couldn't give the focus back to the target window."));
+    if (!frontmost || !target) {
+        next();
+        return;
     }
-    next();
+    const std::optional<RunningApplication> active = frontmost->activeApplication();
+    if (active && active->windowId == target->windowId) {
+        next();
+        return;
+    }
+    if (active && !active->isOwnApplication) {
+        stopInsertion("t4rgetG", QStringLiteral("The window that received the abbreviation no longer has the focus; "
+                                                "nothing was typed and the clipboard is back."));
+        return;
+    }
+    // One of our windows (the fill-in panel, a menu) took the focus from the
+    // target, or has just closed: the keys wait until it is back there.
+    const quint64 generation = m_generation;
+    frontmost->activateWindow(target->windowId, kFocusReturnMs, [this, generation, next = std::move(next)](bool focused) {
+        if (generation != m_generation)
+            return;
+        if (!focused) {
+            stopInsertion("f0cusBk", QStringLiteral("Couldn't give the focus back to the target window; nothing was "
+                                                    "typed and the clipboard is back."));
+            return;
+        }
+        next();
+    });
+}
+
+bool PasteController::keysStillGoToTheTarget()
+{
+    FrontmostApplication *frontmost = ServiceRegistry::get<FrontmostApplication>();
+    const std::optional<RunningApplication> &target = m_current->target;
+    if (!frontmost || !target)
+        return true;
+    const std::optional<RunningApplication> active = frontmost->activeApplication();
+    // An unknown active window (none yet, or one that just closed) can't be told apart.
+    if (!active || active->windowId == target->windowId)
+        return true;
+    stopInsertion("w1ndChg", QStringLiteral("The focus moved to another window during the insertion; the rest of the "
+                                            "snippet was not typed and the clipboard is back."));
+    return false;
+}
+
+void PasteController::putBackDeletedText()
+{
+    // What was deleted: the abbreviation, and the trigger key that the
+    // replay types again after it.
+    KeySynthesizer *synthesizer = keySynthesizer();
+    const QString abbreviation = m_current->abbreviation.value_or(QString());
+    // The keyboard monitor sees the typed-back abbreviation, and the trigger
+    // key replayed after it, as if the user typed them: that once, it leaves them.
+    m_typedBack = TypedBack{abbreviation, m_current->target ? m_current->target->windowId : 0};
+    if (synthesizer && synthesizer->typeText(abbreviation))
+        Log::warning("n0Past3", QStringLiteral("The target window never read the pasted snippet; the abbreviation was typed back."));
+    else
+        Log::warning("n0Past4", QStringLiteral("The target window never read the pasted snippet, and the abbreviation couldn't be typed back."));
+    const QString application = m_current->target ? m_current->target->bundleIdentifier : QString();
+    endInsertion(true);
+    tellOnceThatTheTargetDoesNotPaste(application);
+}
+
+bool PasteController::isTheAbbreviationTypedBack(const std::optional<QString> &abbreviation)
+{
+    const std::optional<TypedBack> typedBack = std::exchange(m_typedBack, std::nullopt);
+    if (!typedBack || abbreviation != typedBack->abbreviation)
+        return false;
+    FrontmostApplication *frontmost = ServiceRegistry::get<FrontmostApplication>();
+    const std::optional<RunningApplication> active = frontmost ? frontmost->activeApplication() : std::nullopt;
+    return !active || active->windowId == typedBack->windowId;
+}
+
+void PasteController::tellOnceThatTheTargetDoesNotPaste(const QString &application)
+{
+    if (m_toldTargetDoesNotPaste)
+        return;
+    m_toldTargetDoesNotPaste = true;
+    UserNotifications *notifications = ServiceRegistry::get<UserNotifications>();
+    if (!notifications)
+        return;
+    UserNotifications::Notification notice;
+    notice.title = QCoreApplication::translate("PasteController", "Snippet not inserted");
+    notice.body = application.isEmpty()
+        ? QCoreApplication::translate("PasteController", "The window didn't take the pasted snippet; your abbreviation was typed back.")
+        : QCoreApplication::translate("PasteController", "%1 didn't take the pasted snippet; your abbreviation was typed back.").arg(application);
+    notifications->post(notice, {}, [](const QString &error) { Log::error("n0PastN", error); });
+}
+
+void PasteController::stopInsertion(const char *tag, const QString &why)
+{
+    Log::warning(tag, why);
+    {
+        // A queued delimiter belongs to the stopped insertion's window.
+        QMutexLocker lock(&m_sharedMutex);
+        m_missedEvents.clear();
+    }
+    endInsertion(true);
 }
 
 void PasteController::hideApp()
@@ -395,6 +522,8 @@ void PasteController::pasteNextPart()
         endInsertion(true);
         return;
     }
+    if (!keysStillGoToTheTarget())
+        return;
     const Part part = m_seperatedSnippetText.last();
     if (!m_cursorRange) {
         InsertionMacroResult result;
@@ -419,21 +548,26 @@ void PasteController::afterPartWritten()
         finishCopyOnlyInsertion();
         return;
     }
-    removeTypedAbbreviation();
+    if (!removeTypedAbbreviation())
+        return;
     after(delayBetweenParts(), &PasteController::pressPaste);
 }
 
-void PasteController::removeTypedAbbreviation()
+bool PasteController::removeTypedAbbreviation()
 {
     const std::optional<QString> &abbreviation = m_current->abbreviation;
     if (!abbreviation || abbreviation->isEmpty() || m_abbreviationHasBeenRemoved)
-        return;
+        return true;
     m_abbreviationHasBeenRemoved = true;
     int count = Characters::count(*abbreviation);
     if (SettingsController::shared().abbreviationsTriggerType() == AbbreviationTriggerType::lastSymbol)
         --count;
     count += m_current->swallowedCharactersInTarget + queueKeysThatReachedTheTarget();
-    pressDelete(count);
+    if (!pressDelete(count))
+        return false;
+    m_deletedAwaitingPaste = true;
+    Q_EMIT stepDone(Step::abbreviationDeleted);
+    return true;
 }
 
 void PasteController::pressPaste()
@@ -443,7 +577,9 @@ void PasteController::pressPaste()
         after(delayBetweenParts(), &PasteController::performSpecialKey);
         return;
     }
-    pressPasteKey();
+    if (!pressPasteKey())
+        return;
+    Q_EMIT stepDone(Step::pasteSent);
     afterPasteFetched(delayBetweenParts(), &PasteController::performSpecialKey);
 }
 
@@ -454,7 +590,8 @@ void PasteController::nextStep()
         return;
     }
     if (m_cursorRange && m_numberOfKeyTypesToGetToCursorPosition > 0) {
-        pressLeftArrow(m_numberOfKeyTypesToGetToCursorPosition);
+        if (!keysStillGoToTheTarget() || !pressLeftArrow(m_numberOfKeyTypesToGetToCursorPosition))
+            return;
         m_cursorRange.reset();
     }
     const bool restores = SettingsController::shared().restorePasteboardItems();

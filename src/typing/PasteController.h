@@ -102,6 +102,10 @@ public:
     // pastes `newText` in its place, then gives the clipboard back.
     void replaceTypedText(const QString &oldText, const QString &newText);
 
+    // Puts back the user's clipboard that an insertion cut short by the end
+    // of the process had replaced (called once at start).
+    void restoreClipboardOfAnInterruptedInsertion();
+
     // The first plain text on the clipboard, or none (a new snippet from the clipboard).
     std::optional<QString> clipboardPlainText();
 
@@ -129,7 +133,13 @@ public:
     // sends text out as written.
     void setMacroEngine(std::shared_ptr<InsertionMacroEngine> engine);
 
+    // The steps of an insertion, in the order they happen.
+    enum class Step { macrosExpanded, abbreviationDeleted, pasteSent, pasteFetched };
+    Q_ENUM(Step)
+
 Q_SIGNALS:
+    // A step of the insertion in progress is done (for timing it).
+    void stepDone(PasteController::Step step);
     // An insertion has ended (typed, copied, cancelled or stopped) and the
     // clipboard is the user's again; the next waiting insertion starts.
     void insertionEnded();
@@ -159,7 +169,8 @@ private:
     void typeCorrection();
     void finishCorrection();
     void selectionCaptured();
-    void removeTypedAbbreviation();
+    // Deletes the typed abbreviation once; false when the keys could not be sent.
+    bool removeTypedAbbreviation();
 
     // Smart and script snippets: their text is generated, then typed as one part.
     static bool generatesItsText(const InsertedSnippet &snippet);
@@ -167,13 +178,27 @@ private:
     void generatedSelectionCaptured();
     void generatePart();
     void appendGeneratedPart(const QString &text);
-    void returnFocusThen(std::function<void()> next);
+    // Runs `next` once the target window has the focus: given back when one
+    // of our windows took it; the insertion stops when the user went to
+    // another application's window.
+    void withTargetFocused(std::function<void()> next);
+    // Whether the target still has the focus; stops the insertion when not.
+    bool keysStillGoToTheTarget();
+    // The target never read the paste that followed the deletion: the
+    // abbreviation is typed back, the user told once.
+    void putBackDeletedText();
+    void tellOnceThatTheTargetDoesNotPaste(const QString &application);
+    // Whether a request is the abbreviation just typed back into the same window.
+    bool isTheAbbreviationTypedBack(const std::optional<QString> &abbreviation);
+    // Ends the insertion before it has been typed: logged, clipboard back.
+    void stopInsertion(const char *tag, const QString &why);
     void hideApp();
 
     // Steps after the delay between parts (and, after a paste key press,
     // once the target has fetched the clipboard, at most 1 s later).
     void after(double seconds, void (PasteController::*step)());
     void afterPasteFetched(double seconds, void (PasteController::*step)());
+    void runStepAfterFetch();
     double delayBetweenParts() const;
 
     // Held-back keys and the watchdog.
@@ -189,21 +214,26 @@ private:
 
     // Pasteboard.
     PasteboardContent snapshotPasteboardItems();
+    // The user's clipboard, taken before typing replaces it, and kept on disk meanwhile.
+    void saveUserClipboard();
     void writePart(const Part &part);
     void writeToPasteboard(const PasteboardContent &content);
-    void pasteClipboardContent(const QString &action);
+    bool pasteClipboardContent(const QString &action);
     void scheduleClipboardRestore();
     void restoreClipboard();
     static std::optional<QString> firstPlainText(const PasteboardContent &content);
     void onPasteboardFetched();
 
     // Keys.
-    void pressDelete(int count);
-    void pressPasteKey();
-    void pressCopyKey();
-    void pressLeftArrow(int count);
+    // Each answers false when the key couldn't be pressed: the insertion has
+    // then stopped, the clipboard given back.
+    bool pressDelete(int count);
+    bool pressPasteKey();
+    bool pressCopyKey();
+    bool pressLeftArrow(int count);
     void copySelection();
-    void pressKey(quint16 keyCode, quint64 modifierFlags, int count = 1);
+    bool pressKey(quint16 keyCode, quint64 modifierFlags, int count = 1,
+                  KeySynthesizer::Tap tap = KeySynthesizer::Tap::session);
 
     // Copy-only end.
     void finishCopyOnlyInsertion();
@@ -246,11 +276,23 @@ private:
     std::optional<TextRange> m_cursorRange;
     QList<InsertionAction> m_pendingActions; // next action first
     std::unique_ptr<QTextDocument> m_snippetText;
+    bool m_needsInput = false; // the fill-in window asks for values first
     QList<Part> m_seperatedSnippetText;       // next part LAST
     int m_numberOfKeyTypesToGetToCursorPosition = 0;
     bool m_ignorePaste = false;
     bool m_awaitingFetch = false;
     bool m_fetched = false;
+    // The step that waits for the target to read the paste, and whether its grace time runs.
+    void (PasteController::*m_stepAfterFetch)() = nullptr;
+    bool m_fetchGraceRunning = false;
+    // The abbreviation is deleted, and the target hasn't read the paste yet.
+    bool m_deletedAwaitingPaste = false;
+    bool m_toldTargetDoesNotPaste = false;
+    struct TypedBack {
+        QString abbreviation;
+        quint64 windowId = 0;
+    };
+    std::optional<TypedBack> m_typedBack;
     quint64 m_generation = 0; // invalidates the timers of an ended insertion
     QPointer<QTimer> m_pendingStep;
 };

@@ -29,6 +29,12 @@ void PasteController::finishCopyOnlyInsertion()
     SettingsController &settings = SettingsController::shared();
     if (settings.showNotificationForExpansion() && !settings.autoPasteEnabled())
         postCopyOnlyNotice();
+    if (m_current && m_current->swallowedCharactersInTarget > 0) {
+        // The abbreviation stays as typed, and so does the delimiter that
+        // reached the window with it: it isn't typed a second time.
+        QMutexLocker lock(&m_sharedMutex);
+        m_missedEvents.clear();
+    }
     finishPaste();
     // The snippet stays on the clipboard: nothing is restored.
     endInsertion(false);

@@ -42,7 +42,8 @@ void PasteController::generatedSelectionCaptured()
 
 void PasteController::generatePart()
 {
-    removeTypedAbbreviation();
+    if (!removeTypedAbbreviation())
+        return;
 
     // Last action first, so every recorded position still holds.
     QTextCursor cursor(m_snippetText.get());
@@ -92,5 +93,5 @@ void PasteController::appendGeneratedPart(const QString &text)
     // The user's keys wait again while the answer is typed.
     setPerformingAPaste(true);
     hideApp();
-    returnFocusThen([this] { pasteNextPart(); });
+    withTargetFocused([this] { pasteNextPart(); });
 }

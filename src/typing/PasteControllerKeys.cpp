@@ -47,42 +47,43 @@ QString describe(const TextRange &range)
 
 } // namespace
 
-void PasteController::pressKey(quint16 keyCode, quint64 modifierFlags, int count)
+bool PasteController::pressKey(quint16 keyCode, quint64 modifierFlags, int count, KeySynthesizer::Tap tap)
 {
     KeySynthesizer *synthesizer = keySynthesizer();
-    if (!synthesizer) {
-        Log::warning("kEyS0n0", QStringLiteral("No key synthesis; the key press is skipped."));
-        return;
-    }
-    synthesizer->pressKey(keyCode, modifierFlags, count);
+    if (synthesizer && synthesizer->pressKey(keyCode, modifierFlags, count, tap))
+        return true;
+    // Whatever follows would land in the wrong place: stop, and give the clipboard back.
+    stopInsertion("kEyS0n0", QStringLiteral("A key press (%1, %2) couldn't be sent; the insertion stopped.")
+                                 .arg(keyCode)
+                                 .arg(modifierFlags));
+    return false;
 }
 
-void PasteController::pressDelete(int count)
+bool PasteController::pressDelete(int count)
 {
-    if (count > 0)
-        pressKey(VirtualKey::deleteKey, 0, count);
+    return count <= 0 || pressKey(VirtualKey::deleteKey, 0, count);
 }
 
-void PasteController::pressPasteKey()
+bool PasteController::pressPasteKey()
 {
     m_awaitingFetch = true;
     m_fetched = false;
+    if (m_current && m_current->target && m_current->target->pastesPrimarySelection)
+        return pressKey(VirtualKey::help, ModifierFlag::shift); // Shift+Insert
     // Terminal emulators paste with Ctrl+Shift+V.
     const bool terminal = m_current && m_current->target && m_current->target->isTerminal;
-    pressKey(VirtualKey::ansiV, ModifierFlag::commandWithLeftDevice | (terminal ? ModifierFlag::shift : 0));
+    return pressKey(VirtualKey::ansiV, ModifierFlag::commandWithLeftDevice | (terminal ? ModifierFlag::shift : 0));
 }
 
-void PasteController::pressCopyKey()
+bool PasteController::pressCopyKey()
 {
     const bool terminal = m_current && m_current->target && m_current->target->isTerminal;
-    pressKey(VirtualKey::ansiC, ModifierFlag::commandWithLeftDevice | (terminal ? ModifierFlag::shift : 0));
+    return pressKey(VirtualKey::ansiC, ModifierFlag::commandWithLeftDevice | (terminal ? ModifierFlag::shift : 0));
 }
 
-void PasteController::pressLeftArrow(int count)
+bool PasteController::pressLeftArrow(int count)
 {
-    KeySynthesizer *synthesizer = keySynthesizer();
-    if (synthesizer && count > 0)
-        synthesizer->pressKey(VirtualKey::leftArrow, 0, count, KeySynthesizer::Tap::annotatedSession);
+    return count <= 0 || pressKey(VirtualKey::leftArrow, 0, count, KeySynthesizer::Tap::annotatedSession);
 }
 
 void PasteController::performSpecialKey()
@@ -91,6 +92,8 @@ void PasteController::performSpecialKey()
         nextStep();
         return;
     }
+    if (!keysStillGoToTheTarget())
+        return;
     const InsertionAction action = m_pendingActions.takeFirst();
     if (action.type == QLatin1String("combi")) {
         if (!action.combination) {
@@ -99,13 +102,15 @@ void PasteController::performSpecialKey()
             const auto [code, flags] = *action.combination;
             if (code < 0 || code > std::numeric_limits<quint16>::max() || flags < 0)
                 Log::warning("c0mb1Bd", QStringLiteral("A key combination (%1, %2) can't be pressed; skipped.").arg(code).arg(flags));
-            else
-                pressKey(static_cast<quint16>(code), static_cast<quint64>(flags));
+            else if (!pressKey(static_cast<quint16>(code), static_cast<quint64>(flags)))
+                return;
         }
     } else if (const std::optional<quint16> keyCode = namedKeyCode(action.type)) {
-        pressKey(*keyCode, 0);
+        if (!pressKey(*keyCode, 0))
+            return;
     } else if (isContentAction(action.type)) {
-        pasteClipboardContent(action.type);
+        if (!pasteClipboardContent(action.type))
+            return;
         // The next part may go on the clipboard only once the target has read this one.
         afterPasteFetched(0, &PasteController::nextStep);
         return;
@@ -117,7 +122,8 @@ void PasteController::performSpecialKey()
 
 void PasteController::copySelection()
 {
-    pressCopyKey();
+    if (!pressCopyKey())
+        return;
     after(std::max(delayBetweenParts(), 0.05), &PasteController::selectionCaptured);
 }
 
@@ -141,7 +147,7 @@ void PasteController::replaceTypedText(const QString &oldText, const QString &ne
 
 void PasteController::runCorrection()
 {
-    m_clipboardPasteboardItems = snapshotPasteboardItems();
+    saveUserClipboard();
     m_typingStarted = true;
     setPerformingAPaste(true);
     // Keys typed after the corrected one that reached the target before the
@@ -157,8 +163,10 @@ void PasteController::typeCorrection()
                               {QString::fromLatin1(PasteboardType::passwordManagerHint), QByteArrayLiteral("secret")}};
     writeToPasteboard(content);
     // The typed word and the key that ended it.
-    pressDelete(Characters::count(m_current->correctionOld) + 1 + queueKeysThatReachedTheTarget());
-    pressPasteKey();
+    if (!keysStillGoToTheTarget()
+        || !pressDelete(Characters::count(m_current->correctionOld) + 1 + queueKeysThatReachedTheTarget())
+        || !pressPasteKey())
+        return;
     afterPasteFetched(0, &PasteController::finishCorrection);
 }
 

@@ -115,10 +115,21 @@ void SoundManager::playSnippetSound()
         m_flashStatusIcon();
 }
 
-bool SoundManager::importCustomSound(const QString &filePath)
+void SoundManager::importCustomSound(const QString &filePath, std::function<void(bool)> done)
 {
-    ExpansionSoundPlayer *player = ServiceRegistry::get<ExpansionSoundPlayer>();
-    const std::optional<double> duration = player ? player->durationOf(filePath) : std::nullopt;
+    const auto answer = [this, filePath, done = std::move(done)](std::optional<double> duration) {
+        const bool imported = takeCustomSound(filePath, duration);
+        if (done)
+            done(imported);
+    };
+    if (ExpansionSoundPlayer *player = ServiceRegistry::get<ExpansionSoundPlayer>())
+        player->durationOf(filePath, answer);
+    else
+        answer(std::nullopt);
+}
+
+bool SoundManager::takeCustomSound(const QString &filePath, std::optional<double> duration)
+{
     if (!duration) {
         Log::line(QStringLiteral("ERROR: #jzi<38rr %1").arg(QCoreApplication::translate("SoundManager", "The file is not playable audio.")));
         return false;

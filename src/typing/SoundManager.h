@@ -34,9 +34,9 @@ public:
 
     void playSnippetSound();
 
-    // Takes an audio file as the custom sound; false when it isn't audio or
-    // is longer than 4 seconds.
-    bool importCustomSound(const QString &filePath);
+    // Takes an audio file as the custom sound. `done` is told later whether
+    // it was taken: not when it isn't audio or is longer than 4 seconds.
+    void importCustomSound(const QString &filePath, std::function<void(bool imported)> done = {});
 
     // The alert the settings pane shows for a rejected file.
     static QString incompatibleFileTitle();
@@ -51,6 +51,7 @@ private:
     void dropCaches();
     // Loads the chosen sound into the player, or "Tap" when it can't be played.
     bool preparePlayer();
+    bool takeCustomSound(const QString &filePath, std::optional<double> duration);
 
     std::function<void()> m_flashStatusIcon;
     std::optional<QString> m_soundURL;

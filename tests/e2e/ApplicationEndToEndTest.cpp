@@ -11,7 +11,12 @@
 #include "store/SettingsController.h"
 
 #include <QFile>
+#include <QProcess>
 #include <QRandomGenerator>
+
+#include <optional>
+
+#include <signal.h>
 
 namespace {
 
@@ -32,6 +37,104 @@ TEST_F(ApplicationEndToEndTest, typedAbbreviationBecomesItsSnippetAndTheUseIsSav
 
     ASSERT_TRUE(application.terminate()) << application.log().toStdString();
     EXPECT_EQ(storedUseCount(QStringLiteral("zsig")), 1);
+}
+
+// The welcome window took the focus from one window; the user closed it and
+// clicked into another: the abbreviation typed there is replaced there, and
+// the first window gets neither the focus nor a key.
+TEST_F(ApplicationEndToEndTest, expansionActsOnlyInTheWindowThatReceivedTheAbbreviation)
+{
+    storeSnippets({{QStringLiteral("zsig"), QStringLiteral("Kind regards, Ola")}});
+    SettingsController::shared().setWelcomeViewHasBeenShown(false);
+    PasteTarget editor;
+    ASSERT_TRUE(editor.start());
+    ASSERT_TRUE(target.start());
+    ASSERT_TRUE(target.copyToClipboard(kUserClipboard));
+    ASSERT_TRUE(activate(editor));
+    launch();
+    ASSERT_TRUE(waitUntil([this] { return activeWindowProcessId() == application.processId(); }, 10000))
+        << "the welcome window never took the focus\n" << application.log().toStdString();
+    ASSERT_TRUE(pressKeys(QStringLiteral("alt+F4")));
+    ASSERT_TRUE(waitUntil([] { return visibleWindowsNamed(QStringLiteral("^Welcome$")).isEmpty(); }, 10000));
+    ASSERT_TRUE(clickInto(target));
+
+    ASSERT_TRUE(typeKeys(QStringLiteral("zsig ")));
+    EXPECT_TRUE(waitForFirstField(target, QStringLiteral("Kind regards, Ola ")))
+        << "target holds: " << target.fields[0].toStdString() << "\n" << application.log().toStdString();
+    expectUserClipboardBack();
+    EXPECT_EQ(activeWindowProcessId(), target.processId) << "the focus left the window the user typed in";
+    EXPECT_EQ(editor.fields[0], QString()) << "the other window was typed at";
+    EXPECT_TRUE(application.terminate()) << application.log().toStdString();
+}
+
+TEST_F(ApplicationEndToEndTest, withAutoPasteOffTheTextStaysAsTypedAndTheSnippetIsOnTheClipboard)
+{
+    SettingsController::shared().setAutoPasteEnabled(false);
+    storeSnippets({{QStringLiteral("zsig"), QStringLiteral("Kind regards, Ola")}});
+    launch();
+    startTarget();
+
+    ASSERT_TRUE(typeKeys(QStringLiteral("zsig ")));
+    EXPECT_TRUE(waitUntil([this] {
+        return pressKeys(QStringLiteral("shift")) && target.reportClipboard()
+               && target.clipboardText == QStringLiteral("Kind regards, Ola");
+    }, 10000)) << "the clipboard holds \"" << target.clipboardText.toStdString() << "\"";
+    // The delimiter reached the window once, and isn't typed again.
+    EXPECT_FALSE(waitUntil([this] { return target.fields[0] != QStringLiteral("zsig "); }, 1000))
+        << "target holds: \"" << target.fields[0].toStdString() << "\"";
+    EXPECT_TRUE(application.terminate()) << application.log().toStdString();
+}
+
+TEST_F(ApplicationEndToEndTest, killedDuringAnInsertionTheUserClipboardComesBackAtTheNextStart)
+{
+    // Two parts a second apart: the application is killed between them.
+    SettingsController::shared().setPasteBetweenSnippetPartsDelay(1.0);
+    storeSnippets({{QStringLiteral("zsig"), QStringLiteral("Kind%specialKey:value=space:specialKey%regards")}});
+    launch();
+    startTarget();
+
+    ASSERT_TRUE(typeKeys(QStringLiteral("zsig ")));
+    ASSERT_TRUE(waitForFirstField(target, QStringLiteral("Kind")))
+        << "target holds: " << target.fields[0].toStdString() << "\n" << application.log().toStdString();
+    ASSERT_EQ(::kill(static_cast<pid_t>(application.processId()), SIGKILL), 0);
+    ASSERT_TRUE(application.waitForFinished());
+
+    RunningApplication again;
+    again.start();
+    ASSERT_TRUE(again.waitForLine(kMonitorRuns)) << again.log().toStdString();
+    expectUserClipboardBack();
+    EXPECT_TRUE(again.terminate()) << again.log().toStdString();
+}
+
+// Stock xterm binds no Ctrl+Shift+V: it pastes the primary selection with Shift+Insert.
+TEST_F(ApplicationEndToEndTest, xtermGetsTheSnippetThroughThePrimarySelection)
+{
+    storeSnippets({{QStringLiteral("zsig"), QStringLiteral("Kind regards, Ola")}});
+    launch();
+    const QString typed = rootPath() + QStringLiteral("/typed-in-xterm");
+    QProcess xterm;
+    xterm.start(QStringLiteral("xterm"), {QStringLiteral("-title"), QStringLiteral("zs-xterm-target"), QStringLiteral("-e"),
+                                          QStringLiteral("sh"), QStringLiteral("-c"), QStringLiteral("cat > '%1'").arg(typed)});
+    ASSERT_TRUE(xterm.waitForStarted());
+    QString window;
+    ASSERT_TRUE(waitUntil([&window] {
+        window = visibleWindowsNamed(QStringLiteral("^zs-xterm-target$")).value(0);
+        return !window.isEmpty();
+    }, 10000));
+    ASSERT_TRUE(xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), window}));
+
+    ASSERT_TRUE(typeKeys(QStringLiteral("zsig ")));
+    ASSERT_TRUE(pressKeys(QStringLiteral("Return")));
+    QString line;
+    EXPECT_TRUE(waitUntil([&] {
+        QFile file(typed);
+        line = file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+        return line.endsWith(QLatin1Char('\n'));
+    }, 10000)) << application.log().toStdString();
+    EXPECT_EQ(line, QStringLiteral("Kind regards, Ola \n")) << application.log().toStdString();
+    xterm.kill();
+    xterm.waitForFinished();
+    EXPECT_TRUE(application.terminate()) << application.log().toStdString();
 }
 
 // A snippet with a text field: the fill-in panel takes the typing, and what

@@ -65,6 +65,13 @@ bool activate(PasteTarget &target)
            && waitUntil([&target] { return activeWindowProcessId() == target.processId; }, 10000);
 }
 
+bool clickInto(PasteTarget &target)
+{
+    return xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), QString::number(target.windowId),
+                    QStringLiteral("100"), QStringLiteral("20"), QStringLiteral("click"), QStringLiteral("1")})
+           && waitUntil([&target] { return activeWindowProcessId() == target.processId; }, 10000);
+}
+
 bool waitForFirstField(PasteTarget &target, const QString &text, int timeoutMs)
 {
     return waitUntil([&target, &text] { return target.fields[0] == text; }, timeoutMs);

@@ -3,11 +3,17 @@
 #include <gmock/gmock.h>
 
 #include "richtext/RichText.h"
+#include "store/SnippetTextAttributes.h"
+#include "typing/PasteboardSafekeeping.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QTest>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTimer>
+
+#include <functional>
 
 using ::testing::ElementsAre;
 
@@ -113,6 +119,29 @@ TEST_F(InsertionTest, formattedSnippetGoesOutAsRichText)
     EXPECT_TRUE(hadHtml);
 }
 
+TEST_F(InsertionTest, textInTheDefaultAttributesGoesOutAsPlainTextOnly)
+{
+    updateDefaultTextAttributes();
+    const auto typesAtPaste = [this](const QTextCharFormat &format) {
+        QStringList types;
+        keys->onPress = [this, &types](const FakeKeySynthesizer::Press &press) {
+            if (press.keyCode == VirtualKey::ansiV)
+                for (const PasteboardEntry &entry : pasteboard->fetch())
+                    types << entry.type;
+        };
+        QTextDocument text;
+        QTextCursor(&text).insertText(QStringLiteral("Kind regards"), format);
+        QSignalSpy ended(&PasteController::shared(), &PasteController::insertionEnded);
+        PasteController::shared().paste(text, InsertedSnippet{SnippetType::plainText, false, {}}, std::nullopt);
+        EXPECT_TRUE(ended.wait(5000));
+        return types;
+    };
+    EXPECT_FALSE(typesAtPaste(defaultTextAttributes()).contains(QStringLiteral("text/html")));
+    QTextCharFormat red = defaultTextAttributes();
+    red.setForeground(QColor(Qt::red));
+    EXPECT_TRUE(typesAtPaste(red).contains(QStringLiteral("text/html")));
+}
+
 TEST_F(InsertionTest, imageSnippetGoesOutAsPictureRtfAndHtml)
 {
     PasteboardContent seenAtPaste;
@@ -183,6 +212,7 @@ TEST_F(InsertionTest, keysTypedDuringTheInsertionAreHeldAndReplayedAfterTheSnipp
     typed.characters = QStringLiteral("a");
     EXPECT_TRUE(userTypes(typed));
     ASSERT_TRUE(ended.wait(5000));
+    EXPECT_TRUE(waitUntil([this] { return replayCount() == 2; }));
     EXPECT_EQ(events, (QStringList{kBs, kBs, kBs, QStringLiteral("paste:Thanks"), QStringLiteral("replay:49"),
                                    QStringLiteral("replay:0")}));
     EXPECT_FALSE(keys->holding);
@@ -205,6 +235,8 @@ TEST_F(InsertionTest, aKeyThatReachedTheTargetBeforeTheHoldIsDeletedAndFollowsTh
     held.timestamp = 2;
     EXPECT_TRUE(userTypes(held));
     ASSERT_TRUE(ended.wait(5000));
+    // The held keys go out one by one, and may still be on their way when the clipboard is back.
+    EXPECT_TRUE(waitUntil([this] { return replayCount() == 3; }));
     EXPECT_EQ(events, (QStringList{kBs, kBs, kBs, kBs, QStringLiteral("paste:Thanks"), QStringLiteral("replay:49"),
                                    QStringLiteral("replay:0"), QStringLiteral("replay:8")}));
 }
@@ -327,6 +359,172 @@ TEST_F(InsertionTest, anInsertionStoppedAfterTypingStartedGivesTheClipboardBack)
     EXPECT_EQ(completions, 0);
 }
 
+// Where the keys of an insertion may no longer go, it stops there: nothing
+// more is typed, the user's clipboard is back and the use isn't counted.
+class StoppedInsertionTest;
+
+struct StoppedCase {
+    const char *name;
+    std::function<void(StoppedInsertionTest &)> arrange;
+    QStringList expected;
+};
+
+void PrintTo(const StoppedCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class StoppedInsertionTest : public InsertionTest, public ::testing::WithParamInterface<StoppedCase>
+{
+public:
+    // Another application's window, where the user went.
+    void userGoesToAnotherWindow()
+    {
+        frontmost->active = RunningApplication{77, 4321, QStringLiteral("org.example.Console"), QStringLiteral("Console"),
+                                               QStringLiteral("console"), true, false};
+    }
+    void refuse(quint16 keyCode) { keys->refusedKeyCode = keyCode; }
+    void leaveAfterPaste(const QString &pasted)
+    {
+        keys->onPress = [this, pasted](const FakeKeySynthesizer::Press &press) {
+            record(press);
+            if (events.contains(QStringLiteral("paste:") + pasted))
+                userGoesToAnotherWindow();
+        };
+    }
+};
+
+TEST_P(StoppedInsertionTest, stopsThereAndGivesTheClipboardBack)
+{
+    GetParam().arrange(*this);
+    QSignalSpy ended(&PasteController::shared(), &PasteController::insertionEnded);
+    PasteController::shared().paste(QStringLiteral("A%specialKey:value=tab:specialKey%B"), {}, QStringLiteral("ab"),
+                                    [this] { ++completions; });
+    ASSERT_TRUE(ended.wait(5000));
+
+    EXPECT_EQ(events, GetParam().expected);
+    EXPECT_EQ(completions, 0);
+    EXPECT_EQ(pasteboard->plainText(), QStringLiteral("user clip"));
+    EXPECT_TRUE(pasteboard->hasType("image/png"));
+    EXPECT_FALSE(PasteController::shared().isPerformingAPaste());
+    EXPECT_FALSE(keys->holding);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, StoppedInsertionTest,
+    ::testing::Values(
+        StoppedCase{"refusedKeyPress", [](StoppedInsertionTest &test) { test.refuse(VirtualKey::tab); },
+                    {kBs, kBs, QStringLiteral("paste:A")}},
+        StoppedCase{"refusedDeletion", [](StoppedInsertionTest &test) { test.refuse(VirtualKey::deleteKey); }, {}},
+        // The abbreviation was typed in the editor; when typing would start, the console has the focus.
+        StoppedCase{"userWentToAnotherWindowBeforeTyping",
+                    [](StoppedInsertionTest &test) { QTimer::singleShot(0, [&test] { test.userGoesToAnotherWindow(); }); },
+                    {}},
+        StoppedCase{"focusMovedBetweenParts",
+                    [](StoppedInsertionTest &test) { test.leaveAfterPaste(QStringLiteral("A")); },
+                    {kBs, kBs, QStringLiteral("paste:A")}}),
+    [](const ::testing::TestParamInfo<StoppedCase> &param) { return std::string(param.param.name); });
+
+TEST_F(InsertionTest, focusTakenByOurOwnWindowGoesBackToTheTargetBeforeAnyKey)
+{
+    // Chosen in our menu while the editor was the active window.
+    frontmost->lastForeign = frontmost->active;
+    QSignalSpy ended(&PasteController::shared(), &PasteController::insertionEnded);
+    PasteController::shared().paste(QStringLiteral("Hello"), {}, std::nullopt, [this] { ++completions; });
+    frontmost->active = RunningApplication{9, 1, QStringLiteral("own"), {}, {}, false, true};
+    ASSERT_TRUE(ended.wait(5000));
+    EXPECT_EQ(frontmost->activations, QList<quint64>{42});
+    EXPECT_EQ(events, QStringList{QStringLiteral("paste:Hello")});
+    EXPECT_EQ(completions, 1);
+}
+
+TEST_F(InsertionTest, focusThatNeverComesBackStopsTheInsertion)
+{
+    frontmost->lastForeign = frontmost->active;
+    frontmost->refusesActivation = true;
+    QSignalSpy ended(&PasteController::shared(), &PasteController::insertionEnded);
+    PasteController::shared().paste(QStringLiteral("Hello"), {}, std::nullopt, [this] { ++completions; });
+    frontmost->active = RunningApplication{9, 1, QStringLiteral("own"), {}, {}, false, true};
+    ASSERT_TRUE(ended.wait(5000));
+    EXPECT_TRUE(events.isEmpty());
+    EXPECT_EQ(completions, 0);
+    EXPECT_EQ(pasteboard->plainText(), QStringLiteral("user clip"));
+}
+
+// Nested snippets and dates are expanded before the user's keys are held:
+// however long a large snippet takes, the keyboard stays free meanwhile.
+TEST_F(InsertionTest, macrosAreExpandedBeforeTheKeyboardIsHeld)
+{
+    class HoldWatchingStages : public InterpreterMacroStages
+    {
+    public:
+        explicit HoldWatchingStages(FakeKeySynthesizer &synthesizer)
+            : m_synthesizer(synthesizer)
+        {
+        }
+        InsertionMacroResult prepare(QTextDocument &text) override
+        {
+            heldWhilePreparing = m_synthesizer.holding || PasteController::shared().isPerformingAPaste();
+            return InterpreterMacroStages::prepare(text);
+        }
+        bool heldWhilePreparing = true;
+
+    private:
+        FakeKeySynthesizer &m_synthesizer;
+    };
+    auto stages = std::make_shared<HoldWatchingStages>(*keys);
+    PasteController::shared().setMacroEngine(stages);
+    ASSERT_TRUE(insert(QStringLiteral("Hello"), QStringLiteral("hi")));
+    EXPECT_FALSE(stages->heldWhilePreparing);
+    EXPECT_EQ(events, (QStringList{kBs, kBs, QStringLiteral("paste:Hello")}));
+}
+
+TEST_F(InsertionTest, copyOnlyKeepsTheDelimiterThatReachedTheWindowOnce)
+{
+    SettingsController::shared().setAutoPasteEnabled(false);
+    QSignalSpy ended(&PasteController::shared(), &PasteController::insertionEnded);
+    KeyEvent delimiter;
+    delimiter.keyCode = VirtualKey::space;
+    PasteController::shared().appendMissedEvent(delimiter);
+    // The tap only observes: the space is in the window already.
+    PasteController::shared().paste(QStringLiteral("Thanks"), {}, QStringLiteral("thx"), {}, 1);
+    ASSERT_TRUE(ended.wait(5000));
+    EXPECT_TRUE(events.isEmpty()) << events.join(QLatin1Char(' ')).toStdString();
+    EXPECT_EQ(pasteboard->plainText(), QStringLiteral("Thanks"));
+}
+
+TEST_F(InsertionTest, theUserClipboardIsKeptInAPrivateFileWhileASnippetReplacesIt)
+{
+    const QString kept = PasteboardSafekeeping::filePath();
+    bool keptAtPaste = false;
+    QFile::Permissions permissions;
+    keys->onPress = [&](const FakeKeySynthesizer::Press &press) {
+        if (press.keyCode == VirtualKey::ansiV) {
+            keptAtPaste = QFile::exists(kept);
+            permissions = QFile::permissions(kept);
+        }
+        record(press);
+    };
+    ASSERT_TRUE(insert(QStringLiteral("Hello")));
+    EXPECT_TRUE(keptAtPaste);
+    EXPECT_EQ(permissions & ~(QFile::ReadUser | QFile::WriteUser), QFile::ReadOwner | QFile::WriteOwner);
+    EXPECT_FALSE(QFile::exists(kept)) << "the clipboard is back: nothing to keep";
+}
+
+TEST_F(InsertionTest, aClipboardKeptByAnInsertionThatWasCutShortComesBackOnceAtTheNextStart)
+{
+    ASSERT_TRUE(PasteboardSafekeeping::keep(userClipboard));
+    pasteboard->current = {{QStringLiteral("text/plain"), QByteArrayLiteral("Thanks")}};
+    PasteController::shared().restoreClipboardOfAnInterruptedInsertion();
+    PasteboardContent expected = userClipboard;
+    expected.append({QStringLiteral("org.nspasteboard.AutoGeneratedType"), QByteArray()});
+    EXPECT_EQ(pasteboard->current, expected);
+
+    pasteboard->current = {{QStringLiteral("text/plain"), QByteArrayLiteral("copied later")}};
+    PasteController::shared().restoreClipboardOfAnInterruptedInsertion();
+    EXPECT_EQ(pasteboard->plainText(), QStringLiteral("copied later"));
+}
+
 TEST_F(InsertionTest, copyOnlyLeavesTheSnippetOnTheClipboardWithANotice)
 {
     SettingsController::shared().setAutoPasteEnabled(false);
@@ -380,6 +578,49 @@ TEST_F(InsertionTest, targetThatNeverReadsTheClipboardDelaysTheRestoreByAtMostOn
     ASSERT_TRUE(insert(QStringLiteral("unread")));
     EXPECT_GE(clock.elapsed(), 1000);
     EXPECT_EQ(pasteboard->plainText(), QStringLiteral("user clip"));
+}
+
+TEST_F(InsertionTest, targetThatNeverReadsThePasteGetsTheAbbreviationBackAndTheUserIsToldOnce)
+{
+    keys->onPress = [this](const FakeKeySynthesizer::Press &press) {
+        if (press.keyCode != VirtualKey::ansiV) // a target without a paste key
+            record(press);
+    };
+    KeyEvent delimiter;
+    delimiter.keyCode = VirtualKey::space;
+    PasteController::shared().appendMissedEvent(delimiter);
+    QSignalSpy ended(&PasteController::shared(), &PasteController::insertionEnded);
+    PasteController::shared().paste(QStringLiteral("Thanks"), {}, QStringLiteral("thx"), [this] { ++completions; }, 1);
+    ASSERT_TRUE(ended.wait(5000));
+    EXPECT_EQ(events, (QStringList{kBs, kBs, kBs, kBs, QStringLiteral("replay:49")}));
+    EXPECT_EQ(keys->typedTexts, QStringList{QStringLiteral("thx")});
+    EXPECT_EQ(completions, 0);
+    EXPECT_EQ(pasteboard->plainText(), QStringLiteral("user clip"));
+    ASSERT_EQ(notifications->posted.size(), 1);
+    EXPECT_EQ(notifications->posted.first().title, QStringLiteral("Snippet not inserted"));
+
+    // The monitor sees the typed-back abbreviation and its replayed trigger: it stays as typed.
+    PasteController::shared().paste(QStringLiteral("Thanks"), {}, QStringLiteral("thx"), {}, 1);
+    EXPECT_FALSE(PasteController::shared().isPerformingAPaste());
+
+    ASSERT_TRUE(insert(QStringLiteral("Thank you"), QStringLiteral("ty")));
+    EXPECT_EQ(keys->typedTexts, (QStringList{QStringLiteral("thx"), QStringLiteral("ty")}));
+    EXPECT_EQ(notifications->posted.size(), 1) << "the user is told once";
+}
+
+TEST_F(InsertionTest, xtermStyleTerminalsGetThePrimarySelectionAndShiftInsert)
+{
+    frontmost->active->isTerminal = true;
+    frontmost->active->pastesPrimarySelection = true;
+    keys->onPress = [this](const FakeKeySynthesizer::Press &press) {
+        if (press.keyCode == VirtualKey::help && press.modifierFlags == ModifierFlag::shift)
+            events << QStringLiteral("shift+insert:") + readAsTarget();
+        else
+            record(press);
+    };
+    ASSERT_TRUE(insert(QStringLiteral("ls -la"), QStringLiteral("zl")));
+    EXPECT_EQ(events, (QStringList{kBs, kBs, QStringLiteral("shift+insert:ls -la")}));
+    EXPECT_TRUE(pasteboard->selection.contains(PasteboardEntry{QStringLiteral("text/plain"), QByteArrayLiteral("ls -la")}));
 }
 
 TEST_F(InsertionTest, selectionMacroPastesWhatTheTargetCopied)

@@ -35,6 +35,14 @@ protected:
         return path;
     }
 
+    // Imports and waits for the answer.
+    static bool import(const QString &file)
+    {
+        std::optional<bool> imported;
+        SoundManager::shared().importCustomSound(file, [&imported](bool taken) { imported = taken; });
+        return waitUntil([&imported] { return imported.has_value(); }) && *imported;
+    }
+
     std::shared_ptr<FakeExpansionSoundPlayer> player = std::make_shared<FakeExpansionSoundPlayer>();
 };
 
@@ -69,10 +77,10 @@ TEST_F(SoundManagerTest, customSoundWithoutAFileFallsBackToTapOnce)
 TEST_F(SoundManagerTest, importTakesFilesUpToFourSeconds)
 {
     SoundManager &sounds = SoundManager::shared();
-    EXPECT_TRUE(sounds.importCustomSound(audioFile(QStringLiteral("ding.wav"), 4.0)));
+    EXPECT_TRUE(import(audioFile(QStringLiteral("ding.wav"), 4.0)));
     EXPECT_EQ(SettingsController::shared().customSnippetSound(), QStringLiteral("ding.wav"));
-    EXPECT_FALSE(sounds.importCustomSound(audioFile(QStringLiteral("long.wav"), 4.01)));
-    EXPECT_FALSE(sounds.importCustomSound(rootPath() + QStringLiteral("/missing.mp3")));
+    EXPECT_FALSE(import(audioFile(QStringLiteral("long.wav"), 4.01)));
+    EXPECT_FALSE(import(rootPath() + QStringLiteral("/missing.mp3")));
     EXPECT_EQ(SettingsController::shared().customSnippetSound(), QStringLiteral("ding.wav"));
     EXPECT_TRUE(SoundManager::incompatibleFileMessage().contains(QStringLiteral("4 seconds")));
 
@@ -81,7 +89,7 @@ TEST_F(SoundManagerTest, importTakesFilesUpToFourSeconds)
     sounds.playSnippetSound();
     EXPECT_EQ(player->played.last(), sounds.customSnippetFolderPath() + QStringLiteral("/ding.wav"));
 
-    EXPECT_TRUE(sounds.importCustomSound(audioFile(QStringLiteral("bell.wav"), 1.0)));
+    EXPECT_TRUE(import(audioFile(QStringLiteral("bell.wav"), 1.0)));
     sounds.playSnippetSound();
     EXPECT_EQ(player->played.last(), sounds.customSnippetFolderPath() + QStringLiteral("/bell.wav"));
     EXPECT_EQ(QDir(sounds.customSnippetFolderPath()).entryList(QDir::Files).size(), 2);

@@ -12,9 +12,10 @@ bool FakeExpansionSoundPlayer::load(const QString &file)
     return true;
 }
 
-std::optional<double> FakeExpansionSoundPlayer::durationOf(const QString &file)
+void FakeExpansionSoundPlayer::durationOf(const QString &file, DurationAnswer done)
 {
     if (!QFileInfo(file).isFile())
-        return std::nullopt;
-    return durations.value(QFileInfo(file).fileName(), 1.0);
+        done(std::nullopt);
+    else
+        done(durations.value(QFileInfo(file).fileName(), 1.0));
 }

@@ -12,7 +12,7 @@ class FakeExpansionSoundPlayer : public ExpansionSoundPlayer
 public:
     bool load(const QString &file) override;
     void play() override { played.append(loaded); }
-    std::optional<double> durationOf(const QString &file) override;
+    void durationOf(const QString &file, DurationAnswer done) override;
 
     QStringList loads;
     QString loaded;

@@ -2,12 +2,20 @@
 
 bool FakeKeySynthesizer::pressKey(quint16 keyCode, quint64 modifierFlags, int count, Tap tap)
 {
+    if (refusedKeyCode == keyCode)
+        return false;
     for (int i = 0; i < count; ++i) {
         const Press press{keyCode, modifierFlags, tap, false};
         presses.append(press);
         if (onPress)
             onPress(press);
     }
+    return true;
+}
+
+bool FakeKeySynthesizer::typeText(const QString &text)
+{
+    typedTexts.append(text);
     return true;
 }
 

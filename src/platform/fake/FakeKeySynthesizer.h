@@ -4,8 +4,10 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
+#include <optional>
 
 // Records every press. `onPress` runs for each, so a test can play a target
 // window (reading the clipboard on the paste key, for instance).
@@ -20,6 +22,7 @@ public:
     };
 
     bool pressKey(quint16 keyCode, quint64 modifierFlags, int count = 1, Tap tap = Tap::session) override;
+    bool typeText(const QString &text) override;
     bool replayKey(const KeyEvent &key) override;
     bool setHoldingUserKeys(bool hold) override;
     QList<KeyEvent> takeHeldKeys() override;
@@ -29,8 +32,11 @@ public:
     void userTypes(const KeyEvent &key);
 
     QList<Press> presses;
+    QStringList typedTexts;
     bool holding = false;
     QList<KeyEvent> heldKeys;
     QList<KeyEvent> reachedTarget;
     std::function<void(const Press &)> onPress;
+    // A key the display refuses to press (answered false, nothing sent).
+    std::optional<quint16> refusedKeyCode;
 };

@@ -44,3 +44,8 @@ bool FakePasteboard::hasType(const char *type) const
     }
     return false;
 }
+
+void FakePasteboard::setSelectionContents(const PasteboardContent &content, std::function<void()>)
+{
+    selection = content;
+}

@@ -12,6 +12,7 @@ public:
     PasteboardContent contents() override;
     void clear() override;
     void setContents(const PasteboardContent &content, std::function<void()> onFetched = {}) override;
+    void setSelectionContents(const PasteboardContent &content, std::function<void()> onFetched = {}) override;
 
     // Reads the current content as a target would (calls the fetch callback).
     PasteboardContent fetch();
@@ -22,6 +23,8 @@ public:
     QStringList operations;
     PasteboardContent current;
     int contentsReads = 0;
+    // The primary selection.
+    PasteboardContent selection;
 
 private:
     std::function<void()> m_onFetched;

@@ -4,13 +4,14 @@
 #include "platform/linux/WaveFile.h"
 
 #include <QAudioOutput>
-#include <QEventLoop>
 #include <QFile>
 #include <QMediaPlayer>
 #include <QMimeDatabase>
 #include <QSoundEffect>
 #include <QTimer>
 #include <QUrl>
+
+#include <memory>
 
 namespace {
 
@@ -38,23 +39,31 @@ std::optional<QByteArray> readHeader(const QString &file)
     return input.read(1 << 16);
 }
 
-// A compressed audio file's duration from the media backend.
-std::optional<double> probeDuration(const QString &file)
+// A compressed audio file's duration from the media backend, answered when
+// the backend has loaded it (or given up), without waiting in a nested loop.
+void probeDuration(const QString &file, ExpansionSoundPlayer::DurationAnswer done)
 {
-    QMediaPlayer player;
-    QEventLoop loop;
-    QObject::connect(&player, &QMediaPlayer::mediaStatusChanged, &loop, [&loop](QMediaPlayer::MediaStatus status) {
+    auto *player = new QMediaPlayer;
+    auto answered = std::make_shared<bool>(false);
+    const auto answer = [player, answered, done = std::move(done)] {
+        if (*answered)
+            return;
+        *answered = true;
+        std::optional<double> seconds;
+        if (player->mediaStatus() == QMediaPlayer::LoadedMedia && player->error() == QMediaPlayer::NoError)
+            seconds = player->duration() / 1000.0;
+        player->deleteLater();
+        done(seconds);
+    };
+    QObject::connect(player, &QMediaPlayer::mediaStatusChanged, player, [answer](QMediaPlayer::MediaStatus status) {
         if (status == QMediaPlayer::LoadedMedia || status == QMediaPlayer::InvalidMedia)
-            loop.quit();
+            answer();
     });
-    QObject::connect(&player, &QMediaPlayer::errorOccurred, &loop, &QEventLoop::quit);
-    QTimer::singleShot(kProbeTimeoutMs, &loop, &QEventLoop::quit);
-    player.setSource(urlOf(file));
-    if (player.mediaStatus() != QMediaPlayer::LoadedMedia)
-        loop.exec();
-    if (player.mediaStatus() != QMediaPlayer::LoadedMedia || player.error() != QMediaPlayer::NoError)
-        return std::nullopt;
-    return player.duration() / 1000.0;
+    QObject::connect(player, &QMediaPlayer::errorOccurred, player, answer);
+    QTimer::singleShot(kProbeTimeoutMs, player, answer);
+    player->setSource(urlOf(file));
+    if (player->mediaStatus() == QMediaPlayer::LoadedMedia)
+        QTimer::singleShot(0, player, answer);
 }
 
 } // namespace
@@ -99,19 +108,22 @@ void QtExpansionSoundPlayer::play()
     }
 }
 
-std::optional<double> QtExpansionSoundPlayer::durationOf(const QString &file)
+void QtExpansionSoundPlayer::durationOf(const QString &file, DurationAnswer done)
 {
     const std::optional<QByteArray> header = readHeader(file);
-    if (!header)
-        return std::nullopt;
+    if (!header) {
+        done(std::nullopt);
+        return;
+    }
     if (header->startsWith("RIFF")) {
         QFile input(pathOf(file));
-        if (!input.open(QIODevice::ReadOnly))
-            return std::nullopt;
-        return WaveFile::duration(input.readAll());
+        done(input.open(QIODevice::ReadOnly) ? WaveFile::duration(input.readAll()) : std::nullopt);
+        return;
     }
     const QMimeType type = QMimeDatabase().mimeTypeForFileNameAndData(pathOf(file), *header);
-    if (!type.name().startsWith(QLatin1String("audio/")))
-        return std::nullopt;
-    return probeDuration(file);
+    if (!type.name().startsWith(QLatin1String("audio/"))) {
+        done(std::nullopt);
+        return;
+    }
+    probeDuration(file, std::move(done));
 }

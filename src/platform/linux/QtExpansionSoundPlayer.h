@@ -18,7 +18,7 @@ public:
 
     bool load(const QString &file) override;
     void play() override;
-    std::optional<double> durationOf(const QString &file) override;
+    void durationOf(const QString &file, DurationAnswer done) override;
 
 private:
     std::unique_ptr<QSoundEffect> m_effect;

@@ -95,7 +95,9 @@ void QtPasteboard::clear()
         board->clear(QClipboard::Clipboard);
 }
 
-void QtPasteboard::setContents(const PasteboardContent &content, std::function<void()> onFetched)
+namespace {
+
+void putOn(QClipboard::Mode mode, const PasteboardContent &content, std::function<void()> onFetched)
 {
     QClipboard *board = clipboard();
     if (!board) {
@@ -105,5 +107,19 @@ void QtPasteboard::setContents(const PasteboardContent &content, std::function<v
     auto *data = new TrackedMimeData(std::move(onFetched));
     for (const PasteboardEntry &entry : content)
         data->setData(entry.type, entry.data);
-    board->setMimeData(data, QClipboard::Clipboard);
+    board->setMimeData(data, mode);
+}
+
+} // namespace
+
+void QtPasteboard::setContents(const PasteboardContent &content, std::function<void()> onFetched)
+{
+    putOn(QClipboard::Clipboard, content, std::move(onFetched));
+}
+
+void QtPasteboard::setSelectionContents(const PasteboardContent &content, std::function<void()> onFetched)
+{
+    if (QClipboard *board = clipboard(); board && !board->supportsSelection())
+        return;
+    putOn(QClipboard::Selection, content, std::move(onFetched));
 }

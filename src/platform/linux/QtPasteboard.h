@@ -9,6 +9,7 @@ public:
     PasteboardContent contents() override;
     void clear() override;
     void setContents(const PasteboardContent &content, std::function<void()> onFetched = {}) override;
+    void setSelectionContents(const PasteboardContent &content, std::function<void()> onFetched = {}) override;
 
     // X11 targets that describe the selection rather than hold content, and
     // types Qt derives itself; never saved.

@@ -5,17 +5,18 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QDirIterator>
 #include <QFile>
 #include <QStandardPaths>
-#include <QThread>
+#include <QTimer>
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
 #include <unistd.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -37,10 +38,19 @@ const QStringList &knownTerminalClasses()
     return classes;
 }
 
+// Terminals that paste only the primary selection from the keyboard (Shift+Insert).
+bool pastesPrimarySelection(const QString &wmClass, const QString &wmInstance)
+{
+    static const QStringList classes{QStringLiteral("xterm"), QStringLiteral("uxterm"), QStringLiteral("rxvt"),
+                                     QStringLiteral("urxvt"), QStringLiteral("aterm"), QStringLiteral("eterm")};
+    return classes.contains(wmClass.toLower()) || classes.contains(wmInstance.toLower());
+}
+
 } // namespace
 
 X11FrontmostApplication::X11FrontmostApplication()
     : m_display(X11Display::open("fRntW1n"))
+    , m_context(std::make_unique<QObject>())
 {
     watchActiveWindow();
 }
@@ -68,8 +78,10 @@ void X11FrontmostApplication::onDisplayEvents()
                 activeWindowChanged = true;
         }
     }
-    if (activeWindowChanged)
+    if (activeWindowChanged) {
         activeApplication();
+        settleActivations();
+    }
 }
 
 X11FrontmostApplication::~X11FrontmostApplication()
@@ -95,35 +107,90 @@ std::optional<RunningApplication> X11FrontmostApplication::lastForeignApplicatio
     return m_lastForeign;
 }
 
-bool X11FrontmostApplication::activateWindow(quint64 windowId, int timeoutMs)
+void X11FrontmostApplication::activateWindow(quint64 windowId, int timeoutMs, std::function<void(bool)> done)
 {
-    QMutexLocker lock(&m_mutex);
-    if (!m_display || windowId == 0)
-        return false;
-    if (activeWindowLocked() == windowId)
-        return true;
-    const Window root = DefaultRootWindow(m_display);
-    XEvent event{};
-    event.xclient.type = ClientMessage;
-    event.xclient.window = windowId;
-    event.xclient.message_type = XInternAtom(m_display, "_NET_ACTIVE_WINDOW", False);
-    event.xclient.format = 32;
-    event.xclient.data.l[0] = 2; // source: a pager, which window managers obey without focus-stealing checks
-    event.xclient.data.l[1] = CurrentTime;
-    XSendEvent(m_display, root, False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
-    XFlush(m_display);
-
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < timeoutMs) {
-        if (activeWindowLocked() == windowId)
-            return true;
-        QThread::msleep(5);
+    bool sent = false;
+    bool alreadyActive = false;
+    {
+        QMutexLocker lock(&m_mutex);
+        if (m_display && windowId != 0) {
+            alreadyActive = activeWindowLocked() == windowId;
+            if (!alreadyActive) {
+                XEvent event{};
+                event.xclient.type = ClientMessage;
+                event.xclient.window = windowId;
+                event.xclient.message_type = XInternAtom(m_display, "_NET_ACTIVE_WINDOW", False);
+                event.xclient.format = 32;
+                event.xclient.data.l[0] = 2; // source: a pager, which window managers obey without focus-stealing checks
+                event.xclient.data.l[1] = CurrentTime;
+                XSendEvent(m_display, DefaultRootWindow(m_display), False,
+                           SubstructureRedirectMask | SubstructureNotifyMask, &event);
+                XFlush(m_display);
+                sent = true;
+            }
+        }
     }
-    // Without a cooperating window manager, set the input focus directly.
-    XSetInputFocus(m_display, windowId, RevertToParent, CurrentTime);
-    XSync(m_display, False);
-    return activeWindowLocked() == windowId;
+    if (!sent) {
+        if (done)
+            QTimer::singleShot(0, m_context.get(), [done = std::move(done), alreadyActive] { done(alreadyActive); });
+        return;
+    }
+    // The answer comes with the window manager's change of _NET_ACTIVE_WINDOW,
+    // or from the time-out; the mutex is never held while waiting.
+    auto pending = std::make_shared<PendingActivation>(PendingActivation{windowId, std::move(done)});
+    m_pendingActivations.push_back(pending);
+    QTimer::singleShot(std::max(0, timeoutMs), m_context.get(), [this, pending] { activationTimedOut(pending); });
+}
+
+void X11FrontmostApplication::settleActivations()
+{
+    quint64 active = 0;
+    {
+        QMutexLocker lock(&m_mutex);
+        active = activeWindowLocked();
+    }
+    PendingActivations settled;
+    for (auto it = m_pendingActivations.begin(); it != m_pendingActivations.end();) {
+        if ((*it)->windowId == active) {
+            settled.push_back(*it);
+            it = m_pendingActivations.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (const auto &pending : settled) {
+        if (pending->done)
+            pending->done(true);
+    }
+}
+
+void X11FrontmostApplication::activationTimedOut(const std::shared_ptr<PendingActivation> &pending)
+{
+    const auto found = std::find(m_pendingActivations.begin(), m_pendingActivations.end(), pending);
+    if (found == m_pendingActivations.end())
+        return; // answered already
+    m_pendingActivations.erase(found);
+    bool active = false;
+    {
+        QMutexLocker lock(&m_mutex);
+        active = activeWindowLocked() == pending->windowId;
+        if (!active) {
+            // Without a cooperating window manager, set the input focus directly.
+            XSetInputFocus(m_display, pending->windowId, RevertToParent, CurrentTime);
+            XSync(m_display, False);
+            active = activeWindowLocked() == pending->windowId || hasFocusLocked(pending->windowId);
+        }
+    }
+    if (pending->done)
+        pending->done(active);
+}
+
+bool X11FrontmostApplication::hasFocusLocked(quint64 window)
+{
+    Window focus = 0;
+    int revertTo = 0;
+    XGetInputFocus(m_display, &focus, &revertTo);
+    return focus == window;
 }
 
 quint64 X11FrontmostApplication::activeWindowLocked()
@@ -171,6 +238,22 @@ std::optional<RunningApplication> X11FrontmostApplication::describeLocked(quint6
     RunningApplication application;
     application.windowId = window;
 
+    const Atom pidAtom = XInternAtom(m_display, "_NET_WM_PID", False);
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, remaining = 0;
+    unsigned char *data = nullptr;
+    // _NET_ACTIVE_WINDOW can still name a window that has just closed (our
+    // fill-in panel after "Paste Now"): it is no application, and reading
+    // more of it would only fail with BadWindow.
+    if (XGetWindowProperty(m_display, window, pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &count,
+                           &remaining, &data) != Success)
+        return std::nullopt;
+    if (data && count == 1 && format == 32)
+        application.processId = static_cast<qint64>(*reinterpret_cast<unsigned long *>(data));
+    if (data)
+        XFree(data);
+
     XClassHint hint{};
     if (XGetClassHint(m_display, window, &hint)) {
         application.wmInstance = QString::fromLocal8Bit(hint.res_name);
@@ -178,19 +261,6 @@ std::optional<RunningApplication> X11FrontmostApplication::describeLocked(quint6
         XFree(hint.res_name);
         XFree(hint.res_class);
     }
-
-    const Atom pidAtom = XInternAtom(m_display, "_NET_WM_PID", False);
-    Atom type = 0;
-    int format = 0;
-    unsigned long count = 0, remaining = 0;
-    unsigned char *data = nullptr;
-    if (XGetWindowProperty(m_display, window, pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &count,
-                           &remaining, &data) == Success
-        && data && count == 1 && format == 32) {
-        application.processId = static_cast<qint64>(*reinterpret_cast<unsigned long *>(data));
-    }
-    if (data)
-        XFree(data);
 
     application.isOwnApplication = application.processId == static_cast<qint64>(getpid());
     if (application.isOwnApplication) {
@@ -206,6 +276,7 @@ std::optional<RunningApplication> X11FrontmostApplication::describeLocked(quint6
     application.isTerminal = entry.isTerminal
                              || knownTerminalClasses().contains(application.wmClass.toLower())
                              || knownTerminalClasses().contains(application.wmInstance.toLower());
+    application.pastesPrimarySelection = pastesPrimarySelection(application.wmClass, application.wmInstance);
     return application;
 }
 

@@ -2,10 +2,13 @@
 
 #include "platform/FrontmostApplication.h"
 
+#include <QMutex>
+#include <QObject>
+#include <QSocketNotifier>
+
+#include <list>
 #include <map>
 #include <memory>
-#include <QMutex>
-#include <QSocketNotifier>
 
 struct _XDisplay;
 
@@ -22,9 +25,19 @@ public:
 
     std::optional<RunningApplication> activeApplication() override;
     std::optional<RunningApplication> lastForeignApplication() override;
-    bool activateWindow(quint64 windowId, int timeoutMs) override;
+    void activateWindow(quint64 windowId, int timeoutMs, std::function<void(bool)> done) override;
 
 private:
+    struct PendingActivation {
+        quint64 windowId = 0;
+        std::function<void(bool)> done;
+    };
+    using PendingActivations = std::list<std::shared_ptr<PendingActivation>>;
+    // Answers the activations that the window manager has made.
+    void settleActivations();
+    // The window manager didn't make it in time: the input focus is set directly.
+    void activationTimedOut(const std::shared_ptr<PendingActivation> &pending);
+    bool hasFocusLocked(quint64 window);
     struct DesktopEntry {
         QString id;
         bool isTerminal = false;
@@ -42,6 +55,9 @@ private:
     QMutex m_mutex;
     _XDisplay *m_display = nullptr;
     std::unique_ptr<QSocketNotifier> m_displayEvents;
+    // The GUI thread's context of timers and answers.
+    std::unique_ptr<QObject> m_context;
+    PendingActivations m_pendingActivations;
     std::optional<RunningApplication> m_lastForeign;
     bool m_desktopEntriesLoaded = false;
     std::map<QString, DesktopEntry> m_desktopEntriesById;

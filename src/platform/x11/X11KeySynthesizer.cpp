@@ -38,10 +38,19 @@ X11KeySynthesizer::X11KeySynthesizer()
         X11Display::close(m_display);
         m_display = nullptr;
     }
+    if (m_display)
+        m_watchdog = std::thread([this] { watchHolds(); });
 }
 
 X11KeySynthesizer::~X11KeySynthesizer()
 {
+    {
+        std::lock_guard watch(m_watchMutex);
+        m_stopWatching = true;
+    }
+    m_watchWake.notify_all();
+    if (m_watchdog.joinable())
+        m_watchdog.join();
     QMutexLocker lock(&m_mutex);
     if (m_display && m_grabbed)
         XUngrabKeyboard(m_display, CurrentTime);
@@ -83,6 +92,35 @@ bool X11KeySynthesizer::pressKey(quint16 keyCode, quint64 modifierFlags, int cou
     return sendLocked(x11KeyCode, modifierFlags, count);
 }
 
+bool X11KeySynthesizer::typeText(const QString &text)
+{
+    QMutexLocker lock(&m_mutex);
+    if (!m_display)
+        return false;
+    XkbStateRec state{};
+    XkbGetState(m_display, XkbUseCoreKbd, &state);
+    for (const char32_t codePoint : text.toUcs4()) {
+        // Latin-1 keysyms are their code points; the rest of Unicode has keysyms of its own.
+        KeySym keysym = codePoint < 0x100 ? codePoint : (0x0100'0000 | codePoint);
+        if (codePoint == '\n')
+            keysym = Keysym::Return;
+        else if (codePoint == '\t')
+            keysym = Keysym::Tab;
+        const KeyCode code = XKeysymToKeycode(m_display, keysym);
+        if (code == 0)
+            return false;
+        quint64 flags = 0;
+        if (XkbKeycodeToKeysym(m_display, code, state.group, 0) != keysym) {
+            if (XkbKeycodeToKeysym(m_display, code, state.group, 1) != keysym)
+                return false; // on a level that Shift doesn't reach
+            flags = ModifierFlag::shift;
+        }
+        if (!sendLocked(code, flags, 1))
+            return false;
+    }
+    return true;
+}
+
 bool X11KeySynthesizer::replayKey(const KeyEvent &key)
 {
     const unsigned x11KeyCode = key.nativeKeyCode != 0 ? key.nativeKeyCode : x11KeyCodeFor(key.keyCode);
@@ -92,8 +130,57 @@ bool X11KeySynthesizer::replayKey(const KeyEvent &key)
     return sendLocked(x11KeyCode, key.modifierFlags, 1);
 }
 
+void X11KeySynthesizer::setLongestHold(std::chrono::milliseconds limit)
+{
+    {
+        std::lock_guard watch(m_watchMutex);
+        m_longestHold = limit;
+    }
+    m_watchWake.notify_all();
+}
+
+void X11KeySynthesizer::watchHolds()
+{
+    std::unique_lock watch(m_watchMutex);
+    while (!m_stopWatching) {
+        if (!m_holdSince) {
+            m_watchWake.wait(watch);
+            continue;
+        }
+        const auto deadline = *m_holdSince + m_longestHold;
+        if (std::chrono::steady_clock::now() < deadline) {
+            m_watchWake.wait_until(watch, deadline);
+            continue;
+        }
+        m_holdSince.reset();
+        watch.unlock();
+        {
+            QMutexLocker lock(&m_mutex);
+            if (m_holdWanted) {
+                // Held keys caught so far stay for the replay; the rest go straight through.
+                drainEventsLocked();
+                m_holdWanted = false;
+                if (m_grabbed)
+                    XUngrabKeyboard(m_display, CurrentTime);
+                m_grabbed = false;
+                XFlush(m_display);
+                Log::warning("h0ld2s5", QStringLiteral("The keyboard was held too long; the user's keys go through again."));
+            }
+        }
+        watch.lock();
+    }
+}
+
 bool X11KeySynthesizer::setHoldingUserKeys(bool hold)
 {
+    {
+        std::lock_guard watch(m_watchMutex);
+        if (!hold)
+            m_holdSince.reset();
+        else if (!m_holdSince)
+            m_holdSince = std::chrono::steady_clock::now();
+    }
+    m_watchWake.notify_all();
     QMutexLocker lock(&m_mutex);
     m_holdWanted = hold;
     if (!m_display)

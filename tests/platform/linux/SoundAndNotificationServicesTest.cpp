@@ -72,9 +72,15 @@ TEST_F(SoundPlayerTest, playsWaveFilesAndRejectsWhatIsNotAudio)
     QtExpansionSoundPlayer player;
     EXPECT_TRUE(player.load(wave));
     player.play(); // without an audio device this must neither block nor crash
-    EXPECT_NEAR(player.durationOf(wave).value_or(0), 0.1, 1e-3);
+    const auto durationOf = [&player](const QString &audio) {
+        std::optional<std::optional<double>> answer;
+        player.durationOf(audio, [&answer](std::optional<double> seconds) { answer = seconds; });
+        EXPECT_TRUE(waitUntil([&answer] { return answer.has_value(); }));
+        return answer.value_or(std::nullopt);
+    };
+    EXPECT_NEAR(durationOf(wave).value_or(0), 0.1, 1e-3);
     EXPECT_FALSE(player.load(text));
-    EXPECT_FALSE(player.durationOf(text));
+    EXPECT_FALSE(durationOf(text));
     EXPECT_FALSE(player.load(rootPath() + QStringLiteral("/missing.wav")));
 }
 

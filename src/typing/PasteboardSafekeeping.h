@@ -1,0 +1,24 @@
+#pragma once
+
+#include "platform/Pasteboard.h"
+
+#include <QString>
+
+#include <optional>
+
+// The user's clipboard, kept in a private file (0600) while an insertion has
+// replaced it with a snippet: when the process is killed mid-insertion, the
+// next start puts it back.
+namespace PasteboardSafekeeping {
+
+QString filePath();
+
+// Writes the content to the file; false (and logged) when it can't.
+bool keep(const PasteboardContent &content);
+// The insertion gave the clipboard back, or left the snippet on purpose.
+void release();
+// What an insertion that was cut short kept, and the file removed; none when
+// no insertion was cut short (or the file is damaged).
+std::optional<PasteboardContent> takeLeftOver();
+
+} // namespace PasteboardSafekeeping
