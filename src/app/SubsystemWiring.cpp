@@ -1,6 +1,7 @@
 #include "SubsystemWiring.h"
 
 #include "FillInWiring.h"
+#include "OnboardingWiring.h"
 
 #include "macros/HSSnippetMacroInterpreter.h"
 #include "macros/MacroTextAttachment.h"
@@ -86,4 +87,5 @@ void connectSubsystems(ZorvanScrivelApp &app)
     connectFillInWindow(app);
     installStatusMenuServices();
     WindowsAndViewsManager::shared().setStatusMenuFactory([] { return makeStatusMenu(); });
+    connectOnboarding(app);
 }
