@@ -57,7 +57,7 @@ OnboardingSetupView::OnboardingSetupView(SettingsController &settingsController,
     column->addWidget(makeGroup(
         this,
         settingSection(tr("Snippets Keyboard Shortcut"),
-                       tr("You can access your snippets by clicking the icon in your menu bar or with a keyboard "
+                       tr("You can access your snippets by clicking the icon in your system tray or with a keyboard "
                           "shortcut."),
                        this),
         recorderBox));

@@ -13,9 +13,10 @@
 #include <QParallelAnimationGroup>
 #include <QPropertyAnimation>
 #include <QShortcut>
-#include <QStackedWidget>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 // The feature symbols are compiled into this library; a static library's
 // resources are registered by hand.
@@ -36,6 +37,7 @@ constexpr int kEntranceStartMs = 50;
 constexpr int kEntranceDoneMarkMs = 500;
 constexpr int kIconResizeMs = 250;
 constexpr int kStandardPadding = 16;
+constexpr int kExtraIconPadding = 5;
 
 bool &animatedIcon()
 {
@@ -75,7 +77,6 @@ OnboardingView::OnboardingView(OnboardingScreen onboardingSelection, bool scaled
     , m_greeting(new QLabel(m_titleBlock))
     , m_icon(new AppIconView(NamedImages::renderedAppIcon(), this))
     , m_pageTitle(new QLabel(this))
-    , m_pages(new QStackedWidget(this))
     , m_whatsNew(new WhatsNewView(this))
     , m_back(new OnboardingButton(tr("Back"), NamedColors::disabledColor(), NamedColors::darkerDisabledColor(),
                                   palette().color(QPalette::WindowText), this))
@@ -113,9 +114,9 @@ OnboardingView::OnboardingView(OnboardingScreen onboardingSelection, bool scaled
     header->addWidget(m_pageTitle);
     header->addStretch();
 
-    m_pages->addWidget(new WelcomeView(m_pages));
-    m_pages->addWidget(m_whatsNew);
-    m_pages->addWidget(new OnboardingSetupView(SettingsController::shared(), m_pages));
+    // One page at a time; the others are hidden, so only the page shown
+    // takes room in the column.
+    m_pages = {new WelcomeView(this), m_whatsNew, new OnboardingSetupView(SettingsController::shared(), this)};
 
     QFont nextFont = m_next->font();
     nextFont.setBold(true);
@@ -133,7 +134,8 @@ OnboardingView::OnboardingView(OnboardingScreen onboardingSelection, bool scaled
     column->setContentsMargins(0, 0, 0, 0);
     column->addWidget(m_titleBlock);
     column->addLayout(header);
-    column->addWidget(m_pages, 1);
+    for (QWidget *page : m_pages)
+        column->addWidget(page, 1);
     column->addLayout(buttons);
 
     connect(m_back, &QPushButton::clicked, this, &OnboardingView::back);
@@ -198,7 +200,7 @@ void OnboardingView::showSelection()
     m_next->updateGeometry();
 
     m_icon->setPadding(welcome ? kLargeIconPadding : kSmallIconPadding);
-    const int side = welcome ? kLargeIconSide : kSmallIconSide;
+    const int side = welcome ? largeIconSide() : kSmallIconSide;
     if (isVisible()) {
         auto *resize = new QPropertyAnimation(m_icon, "iconSide", m_icon);
         resize->setDuration(kIconResizeMs);
@@ -208,7 +210,8 @@ void OnboardingView::showSelection()
         m_icon->setIconSide(side);
     }
 
-    m_pages->setCurrentIndex(static_cast<int>(m_selection));
+    for (int index = 0; index < m_pages.size(); ++index)
+        m_pages[index]->setVisible(index == static_cast<int>(m_selection));
     // The features come alive each time their page is entered.
     if (m_selection == OnboardingScreen::whatsNew)
         m_whatsNew->restartRows();
@@ -247,6 +250,18 @@ void OnboardingView::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     fitGreeting();
+    if (m_selection == OnboardingScreen::welcome)
+        m_icon->setIconSide(largeIconSide());
+}
+
+int OnboardingView::largeIconSide() const
+{
+    // At most its full size, less where the greeting, the page and the button
+    // leave less room (a wide font puts the greeting on two lines).
+    const int others = m_titleBlock->sizeHint().height() + m_pages[static_cast<int>(m_selection)]->sizeHint().height()
+                       + m_next->sizeHint().height() + 2 * kStandardPadding;
+    const int room = height() - others - 2 * (kLargeIconPadding + kExtraIconPadding);
+    return std::clamp(room, kSmallIconSide, kLargeIconSide);
 }
 
 void OnboardingView::fitGreeting()

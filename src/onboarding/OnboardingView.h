@@ -2,12 +2,12 @@
 
 #include "onboarding/OnboardingScreen.h"
 
+#include <QList>
 #include <QWidget>
 
 class AppIconView;
 class OnboardingButton;
 class QLabel;
-class QStackedWidget;
 class WhatsNewView;
 
 // The welcome window's content: the greeting title on the first page, the
@@ -43,6 +43,7 @@ private:
     void showSelection();
     void startIconEntrance();
     void fitGreeting();
+    int largeIconSide() const;
 
     OnboardingScreen m_selection;
     bool m_scaledIcon;
@@ -50,7 +51,7 @@ private:
     QLabel *m_greeting;
     AppIconView *m_icon;
     QLabel *m_pageTitle;
-    QStackedWidget *m_pages;
+    QList<QWidget *> m_pages;
     WhatsNewView *m_whatsNew;
     OnboardingButton *m_back;
     OnboardingButton *m_next;

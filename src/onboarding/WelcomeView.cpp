@@ -15,6 +15,5 @@ WelcomeView::WelcomeView(QWidget *parent)
     text->setWordWrap(true);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(16, 0, 16, 16);
-    layout->addWidget(text);
-    layout->addStretch();
+    layout->addWidget(text, 0, Qt::AlignTop);
 }

@@ -38,7 +38,7 @@ struct Feature {
 constexpr Feature kFeatures[] = {
     {QT_TRANSLATE_NOOP("WhatsNewView", "Snippet Collection"),
      QT_TRANSLATE_NOOP("WhatsNewView", "Collect and organize your frequently used phrases and snippets, and access "
-                                       "them instantly using shortcuts or the menu bar."),
+                                       "them instantly using shortcuts or the system tray."),
      "feature-collection", 500},
     {QT_TRANSLATE_NOOP("WhatsNewView", "Macros"),
      QT_TRANSLATE_NOOP("WhatsNewView", "Customize your snippets and automate repetitive tasks with macros that insert "
