@@ -13,6 +13,8 @@
 #include <QMessageBox>
 #include <QTextDocument>
 
+#include <optional>
+
 #include <unistd.h>
 
 namespace {
@@ -67,14 +69,16 @@ int main(int argc, char *argv[])
         return kFailed;
     }
     form.setSharedText(text);
-    int result = kCancelled;
+    std::optional<int> result;
+    // The first end counts: closing the window after Add is no cancel.
     QObject::connect(&form, &ShareViewController::finished, &application, [&result](bool added) {
-        result = added ? 0 : kCancelled;
+        if (!result)
+            result = added ? 0 : kCancelled;
         QCoreApplication::quit();
     });
     // Closing the window cancels, as the Cancel button does.
     QObject::connect(&application, &QGuiApplication::lastWindowClosed, &form, &ShareViewController::cancel);
     form.show();
     application.exec();
-    return result;
+    return result.value_or(kCancelled);
 }

@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QShortcut>
 #include <QTextCursor>
 #include <QTextDocumentFragment>
 #include <QTextEdit>
@@ -74,6 +75,11 @@ ShareViewController::ShareViewController(PersistenceController &persistence, QWi
             Q_EMIT finished(true);
     });
     connect(cancelButton, &QPushButton::clicked, this, &ShareViewController::cancel);
+    // Return in a one-line field adds, Escape cancels, as in any dialog.
+    for (QLineEdit *field : {m_title, m_abbreviation})
+        connect(field, &QLineEdit::returnPressed, m_add, &QPushButton::click);
+    auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    connect(escape, &QShortcut::activated, this, &ShareViewController::cancel);
 }
 
 bool ShareViewController::loadView(QString *error)

@@ -63,6 +63,10 @@ bool readStandardInput(QTextDocument &document, QString *error)
     if (!readBytes(input, bytes, error))
         return false;
     const bool isHtml = bytes.trimmed().startsWith("<");
+    // Piped text ends with the newline that ends the command's output, which
+    // is not part of the text.
+    if (!isHtml && !RichText::isRtf(bytes) && !RichText::isRtfd(bytes) && bytes.endsWith('\n'))
+        bytes.chop(1);
     return readData(bytes, isHtml, document, error);
 }
 
