@@ -105,6 +105,7 @@ AboutView::AboutView(AboutViewModel &model, QWidget *parent)
     m_rateLink->setAlignment(Qt::AlignCenter);
     m_rateLink->setVisible(false);
     auto *leading = new QVBoxLayout(m_leadingColumn);
+    leading->setContentsMargins(0, 0, 0, 0);
     leading->addStretch();
     leading->addWidget(m_image);
     leading->addWidget(m_rateLink);
