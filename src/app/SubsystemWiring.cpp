@@ -1,5 +1,6 @@
 #include "SubsystemWiring.h"
 
+#include "EditorWiring.h"
 #include "FillInWiring.h"
 #include "OnboardingWiring.h"
 
@@ -85,6 +86,7 @@ void connectSubsystems(ZorvanScrivelApp &app)
     fillShellHooks();
     connectInsertionEngine(app);
     connectFillInWindow(app);
+    connectSnippetEditor(app);
     installStatusMenuServices();
     WindowsAndViewsManager::shared().setStatusMenuFactory([] { return makeStatusMenu(); });
     connectOnboarding(app);

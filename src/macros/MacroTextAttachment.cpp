@@ -24,9 +24,7 @@ QString MacroTextAttachment::previewValue() const
 
 QString MacroTextAttachment::label() const
 {
-    if (!m_label)
-        m_label = HSSnippetMacroInterpreter::shared().macroArgumentValue(m_macroString, u"name").value_or(QString());
-    return *m_label;
+    return HSSnippetMacroInterpreter::shared().macroArgumentValue(m_macroString, u"name").value_or(QString());
 }
 
 bool MacroTextAttachment::kindHasEditor(MacroType type)

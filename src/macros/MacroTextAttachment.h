@@ -41,7 +41,7 @@ public:
     QString previewValue() const;
     // Clear after the macro string changed, so the next read computes it again.
     void clearPreviewValue() { m_previewValue.reset(); }
-    // The macro's "name" argument, computed on first read and kept; empty when absent.
+    // The macro's "name" argument as the macro string holds it now; empty when absent.
     QString label() const;
 
     // The chip's character offset in the text that showed it last; set by the editor's view.
@@ -67,7 +67,6 @@ private:
     QTextCharFormat m_attributes;
     bool m_interactionAllowed;
     mutable std::optional<QString> m_previewValue;
-    mutable std::optional<QString> m_label;
 };
 
 Q_DECLARE_METATYPE(std::shared_ptr<MacroTextAttachment>)

@@ -231,7 +231,8 @@ TEST_F(AttachmentModeTest, chipPreviewIsComputedOnceUntilCleared)
     EXPECT_EQ(chip->previewValue(), QStringLiteral("Customer"));
     chip->clearPreviewValue();
     EXPECT_EQ(chip->previewValue(), QStringLiteral("Company"));
-    EXPECT_EQ(chip->label(), QStringLiteral("Customer")) << "the label is kept for the chip's life";
+    // A label saved by label must find the macro under its current name.
+    EXPECT_EQ(chip->label(), QStringLiteral("Company")) << "the label follows the macro string";
 }
 
 } // namespace

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "store/HSSnippet.h"
+
+#include <QPointer>
+#include <QWidget>
+
+class AbbreviationSettingsModel;
+class QGraphicsOpacityEffect;
+class QLabel;
+class QLineEdit;
+class QToolButton;
+
+// The compact abbreviation editor of a snippet list row. At rest it shows the
+// abbreviation as a small tinted label (or nothing); under the pointer it
+// becomes a text field, and an empty one offers a "plus" button. The text is
+// validated and stored when the field loses the focus; a rejected text is
+// reported in the "Abbreviation Error" alert, after which the field shows the
+// stored abbreviation again, takes the focus back and blinks.
+class AbbreviationTextFieldView : public QWidget
+{
+    Q_OBJECT
+
+public:
+    AbbreviationTextFieldView(HSSnippet *snippet, bool isHovering, QWidget *parent = nullptr);
+
+    AbbreviationSettingsModel *model() const { return m_model; }
+    QLineEdit *textField() const { return m_field; }
+    QLabel *staticLabel() const { return m_label; }
+    QToolButton *addButton() const { return m_addButton; }
+    bool isHovering() const { return m_isHovering; }
+    void setHovering(bool hovering);
+    bool fieldHasFocus() const;
+    // Whether the text field is drawn (it may be there but transparent).
+    bool fieldIsShown() const;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void enterEvent(QEnterEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+
+private:
+    void updateForm();
+    void submit();
+    void presentAlert();
+    void alertDismissed();
+
+    // Forgotten when the record goes away.
+    HSSnippet *m_snippet = nullptr;
+    AbbreviationSettingsModel *m_model = nullptr;
+    QLineEdit *m_field = nullptr;
+    QGraphicsOpacityEffect *m_fieldOpacity = nullptr;
+    QLabel *m_label = nullptr;
+    QToolButton *m_addButton = nullptr;
+    bool m_isHovering = false;
+};

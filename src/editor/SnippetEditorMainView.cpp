@@ -1,0 +1,82 @@
+#include "editor/SnippetEditorMainView.h"
+
+#include "editor/EditorSnippetSettingsView.h"
+#include "editor/SnippetEditorTextView.h"
+#include "editor/SnippetImagesView.h"
+#include "editor/SnippetTextStyleFormatEditorBar.h"
+#include "editor/TextEditorViewModel.h"
+#include "store/HSSnippet.h"
+#include "store/SettingsController.h"
+
+#include <QVBoxLayout>
+
+SnippetEditorMainView::SnippetEditorMainView(HSSnippet *snippet, QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("SnippetEditorMainView"));
+    m_layout = new QVBoxLayout(this);
+    m_layout->setContentsMargins(0, 0, 0, 0);
+    m_layout->setSpacing(0);
+    connect(&SettingsController::shared(), &SettingsController::settingChanged, this, [this](const QString &key) {
+        if (key == QLatin1String("ShowFormatInspector") || key == QLatin1String("ShowTitleAndAbbreviationBelowEditor"))
+            rebuild();
+    });
+    setSnippet(snippet);
+}
+
+SnippetEditorMainView::~SnippetEditorMainView() = default;
+
+void SnippetEditorMainView::setSnippet(HSSnippet *snippet)
+{
+    if (snippet == m_snippet && m_shownType != -1)
+        return;
+    disconnect(m_typeConnection);
+    m_snippet = snippet;
+    if (snippet)
+        m_typeConnection = connect(snippet, &ManagedObject::valueChanged, this, [this](const QString &key) {
+            HSSnippet *shown = m_snippet.data();
+            if (key == QLatin1String("formatted") && shown && int(shown->type()) != m_shownType)
+                rebuild();
+        });
+    rebuild();
+}
+
+void SnippetEditorMainView::rebuild()
+{
+    const SettingsController &settings = SettingsController::shared();
+    HSSnippet *snippet = m_snippet.data();
+    const bool isImage = snippet && snippet->type() == SnippetType::image;
+    const bool showFormatBar = snippet && settings.showFormatInspector() && snippet->type() == SnippetType::formatted;
+    const bool showSettingsBar = snippet && settings.showTitleAndAbbreviationBelowEditor();
+    m_shownType = snippet ? int(snippet->type()) : -2;
+
+    if (showFormatBar && !m_formatBar) {
+        m_formatBar = new SnippetTextStyleFormatEditorBar(TextEditorViewModel::shared(), this);
+        m_layout->insertWidget(0, m_formatBar);
+    } else if (!showFormatBar && m_formatBar) {
+        delete std::exchange(m_formatBar, nullptr);
+    }
+
+    if (isImage) {
+        delete std::exchange(m_textEditor, nullptr);
+        if (!m_imagesView) {
+            m_imagesView = new SnippetImagesView(snippet, this);
+            m_layout->insertWidget(m_formatBar ? 1 : 0, m_imagesView, 1);
+        } else {
+            m_imagesView->setSnippet(snippet);
+        }
+    } else {
+        delete std::exchange(m_imagesView, nullptr);
+        if (!m_textEditor) {
+            m_textEditor = new SnippetEditorTextView(this);
+            m_layout->insertWidget(m_formatBar ? 1 : 0, m_textEditor, 1);
+        }
+        m_textEditor->setSnippet(snippet);
+    }
+
+    if (m_settingsBar && (!showSettingsBar || m_settingsBar->selectedSnippet() != snippet))
+        delete std::exchange(m_settingsBar, nullptr);
+    if (showSettingsBar && !m_settingsBar) {
+        m_settingsBar = new EditorSnippetSettingsView(snippet, this);
+        m_layout->addWidget(m_settingsBar);
+    }
+}

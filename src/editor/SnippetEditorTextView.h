@@ -1,0 +1,80 @@
+#pragma once
+
+#include "editor/HSSnippetEditorTextView.h"
+
+#include "store/HSSnippet.h"
+
+#include <QPointer>
+#include <QTextCharFormat>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class Debouncer;
+class QTextDocument;
+
+// Shows one snippet in the shared editor text view and stores the edits:
+// after every edit it keeps at most one cursor chip and saves a snapshot of
+// the text into the snippet once the user pauses (1.5 s). When the snippet
+// changes elsewhere the view reloads; a save still pending for the shown
+// snippet is then dropped, and one pending for another snippet is run at
+// once, so that no edit is lost when the user moves on. When the formatting
+// of an unchanged selection changes, the chips in it take the new formatting.
+//
+// The text view outlives this wrapper: it belongs to the window manager.
+class SnippetEditorTextView : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit SnippetEditorTextView(QWidget *parent = nullptr);
+    ~SnippetEditorTextView() override;
+
+    HSSnippet *snippet() const { return m_snippet; }
+    // Shows `snippet` (none empties the view).
+    void setSnippet(HSSnippet *snippet);
+    HSSnippetEditorTextView *textView() const { return m_textView; }
+
+    bool hasPendingSave() const;
+    // Runs the pending save now.
+    void flushPendingSave();
+    // Runs the pending save of every editor: whoever rewrites a snippet's
+    // chips from elsewhere (the macro sheets) calls this first, so that the
+    // latest typing is in the text it rewrites.
+    static void flushAllPendingSaves();
+
+    // The pause after the last edit before the text is saved; settable for tests.
+    static int saveDelayMs();
+    static void setSaveDelayMs(int milliseconds);
+
+    // Whether two typing formats count as the same formatting: the same keys,
+    // and equal colours, font and underline style.
+    static bool formattingAttributesEqual(const QTextCharFormat &old, const QTextCharFormat &current);
+
+private:
+    void scheduleUpdate();
+    void updateFromSnippet();
+    void loadSnippet(HSSnippet *snippet);
+    void textDidChange();
+    void keepOneCursorChip();
+    void typingAttributesDidChange(const QTextCharFormat &format);
+    QString storedTextKey(HSSnippet *snippet) const;
+
+    // Owned by the window manager, which keeps it for the life of the process.
+    HSSnippetEditorTextView *m_textView = nullptr;
+    QPointer<HSSnippet> m_snippet;
+    // What the shown text was loaded from.
+    QPointer<HSSnippet> m_currentSnippet;
+    std::optional<QString> m_currentText;
+    // The chip text of the last save, which the snippet hands back when it reloads.
+    const QTextDocument *m_lastSavedDocument = nullptr;
+    std::unique_ptr<Debouncer> m_debouncer;
+    std::function<void()> m_pendingSave;
+    std::optional<std::pair<int, int>> m_lastSelectedRange;
+    QTextCharFormat m_lastTypingAttributes;
+    bool m_loading = false;
+    bool m_updateScheduled = false;
+    QList<QMetaObject::Connection> m_snippetConnections;
+};

@@ -1,0 +1,476 @@
+#include "editor/SnippetImagesView.h"
+
+#include "editor/AnimatedGifView.h"
+#include "editor/ImageEncoding.h"
+#include "platform/Log.h"
+#include "richtext/RichText.h"
+#include "richtext/TextAttachment.h"
+#include "shell/SnippetCopiedView.h"
+#include "store/HSSnippet.h"
+#include "store/SnippetImage.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QDialog>
+#include <QDrag>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QMetaObject>
+#include <QMimeData>
+#include <QMimeDatabase>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QShortcut>
+#include <QStackedWidget>
+#include <QTextDocument>
+#include <QThreadPool>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kColumnWidth = 200;
+constexpr double kCellInset = 20;
+constexpr double kCornerRadius = 8;
+
+// A file's type: from its name, else from its first bytes; HEIC when neither tells.
+QString fileTypeOf(const QString &path, const QByteArray &contents)
+{
+    QString type = UniformType::forFileName(path);
+    if (type.isEmpty())
+        type = UniformType::forContents(contents);
+    return type.isEmpty() ? QString::fromLatin1(UniformType::heic) : type;
+}
+
+} // namespace
+
+// ---- One cell ----
+
+GridItemView::GridItemView(std::shared_ptr<SnippetImage> image, SnippetImagesView &grid, QWidget *parent)
+    : QFrame(parent), m_image(std::move(image)), m_grid(grid)
+{
+    setObjectName(QStringLiteral("GridItemView"));
+    if (m_image->isLoaded())
+        showPicture();
+    else
+        connect(m_image.get(), &SnippetImage::imageLoaded, this, &GridItemView::showPicture);
+}
+
+void GridItemView::showPicture()
+{
+    if (m_image->isAnimated()) {
+        if (!m_animation) {
+            m_animation = new AnimatedGifView(m_image->fileURL(), this);
+            m_animation->setAttribute(Qt::WA_TransparentForMouseEvents);
+            m_animation->setGeometry(rect());
+            m_animation->show();
+        }
+        return;
+    }
+    m_picture = m_image->image();
+    // Pictures Qt cannot read (HEIC) are decoded here.
+    if (m_picture.isNull())
+        m_picture = ImageDecoding::decode(m_image->imageData(), m_image->fileType());
+    update();
+}
+
+void GridItemView::setSide(int side)
+{
+    setFixedSize(side, side);
+    if (m_animation)
+        m_animation->setGeometry(rect());
+}
+
+void GridItemView::setSelected(bool selected)
+{
+    if (selected == m_selected)
+        return;
+    m_selected = selected;
+    update();
+}
+
+void GridItemView::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    QPainterPath clip;
+    clip.addRoundedRect(QRectF(rect()), kCornerRadius, kCornerRadius);
+    painter.setClipPath(clip);
+    QColor backdrop = palette().color(QPalette::Highlight);
+    backdrop.setAlphaF(0.5);
+    painter.fillRect(rect(), backdrop);
+    if (!m_picture.isNull()) {
+        // Scaled to fill the square, centred.
+        const QSize scaled = m_picture.size().scaled(size(), Qt::KeepAspectRatioByExpanding);
+        const QRect target(QPoint((width() - scaled.width()) / 2, (height() - scaled.height()) / 2), scaled);
+        painter.drawImage(target, m_picture);
+    }
+    painter.setClipping(false);
+    if (m_selected) {
+        painter.setPen(QPen(palette().color(QPalette::Highlight), 4, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
+        painter.drawRoundedRect(QRectF(rect()).adjusted(2, 2, -2, -2), kCornerRadius, kCornerRadius);
+    }
+}
+
+void GridItemView::mousePressEvent(QMouseEvent *event)
+{
+    m_grid.selectImage(m_image);
+    m_pressPoint = event->position().toPoint();
+    event->accept();
+}
+
+void GridItemView::mouseMoveEvent(QMouseEvent *event)
+{
+    if (!event->buttons().testFlag(Qt::LeftButton)
+        || (event->position().toPoint() - m_pressPoint).manhattanLength() < QApplication::startDragDistance())
+        return;
+    const QString path = m_image->fileURL();
+    if (path.isEmpty())
+        return;
+    auto *drag = new QDrag(this);
+    auto *mime = new QMimeData();
+    mime->setUrls({QUrl::fromLocalFile(path)});
+    drag->setMimeData(mime);
+    if (!m_picture.isNull())
+        drag->setPixmap(QPixmap::fromImage(m_picture.scaled(96, 96, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+    drag->exec(Qt::CopyAction);
+}
+
+void GridItemView::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    m_grid.selectImage(m_image);
+    m_grid.enlarge(m_image);
+    event->accept();
+}
+
+void GridItemView::contextMenuEvent(QContextMenuEvent *event)
+{
+    m_grid.selectImage(m_image);
+    QMenu menu(this);
+    menu.addAction(QIcon::fromTheme(QStringLiteral("zoom-in")), SnippetImagesView::tr("Enlarge"), this,
+                   [this] { m_grid.enlarge(m_image); });
+    menu.addSeparator();
+    menu.addAction(QIcon::fromTheme(QStringLiteral("list-remove")), SnippetImagesView::tr("Remove"), this,
+                   [this] { m_grid.removeImage(m_image); });
+    menu.exec(event->globalPos());
+    event->accept();
+}
+
+// ---- The grid ----
+
+SnippetImagesView::SnippetImagesView(HSSnippet *snippet, QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("SnippetImagesView"));
+    setAcceptDrops(true);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    m_stack = new QStackedWidget(this);
+    m_emptyNotice = new QLabel(QStringLiteral("🖼\n") + tr("No image has been added yet"), m_stack);
+    m_emptyNotice->setAlignment(Qt::AlignCenter);
+    QFont noticeFont = m_emptyNotice->font();
+    noticeFont.setPointSizeF(noticeFont.pointSizeF() * 1.4);
+    noticeFont.setBold(true);
+    m_emptyNotice->setFont(noticeFont);
+    m_emptyNotice->setForegroundRole(QPalette::PlaceholderText);
+    m_stack->addWidget(m_emptyNotice);
+    m_scroll = new QScrollArea(m_stack);
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_gridHost = new QWidget(m_scroll);
+    auto *hostLayout = new QVBoxLayout(m_gridHost);
+    m_grid = new QGridLayout();
+    hostLayout->addLayout(m_grid);
+    // Room below the last row, so that it scrolls clear of the bar.
+    hostLayout->addSpacing(100);
+    hostLayout->addStretch(1);
+    m_scroll->setWidget(m_gridHost);
+    m_stack->addWidget(m_scroll);
+    layout->addWidget(m_stack, 1);
+
+    auto *bar = new QFrame(this);
+    bar->setAutoFillBackground(true);
+    bar->setBackgroundRole(QPalette::Window);
+    auto *barLayout = new QHBoxLayout(bar);
+    m_enlarge = new QPushButton(QIcon::fromTheme(QStringLiteral("zoom-in")), tr("Enlarge"), bar);
+    m_remove = new QPushButton(tr("Remove"), bar);
+    m_add = new QPushButton(tr("Add"), bar);
+    m_copy = new QPushButton(tr("Copy Snippet"), bar);
+    m_copy->setDefault(true);
+    barLayout->addWidget(m_enlarge);
+    auto *divider = new QFrame(bar);
+    divider->setFrameShape(QFrame::VLine);
+    divider->setMaximumHeight(20);
+    barLayout->addWidget(divider);
+    barLayout->addWidget(m_remove);
+    barLayout->addWidget(m_add);
+    barLayout->addStretch(1);
+    barLayout->addWidget(m_copy);
+    layout->addWidget(bar);
+    connect(m_enlarge, &QPushButton::clicked, this, &SnippetImagesView::enlargeSelectedImage);
+    connect(m_remove, &QPushButton::clicked, this, &SnippetImagesView::removeSelectedImage);
+    connect(m_add, &QPushButton::clicked, this, &SnippetImagesView::chooseFiles);
+    connect(m_copy, &QPushButton::clicked, this, &SnippetImagesView::copySnippet);
+    auto *space = new QShortcut(QKeySequence(Qt::Key_Space), this);
+    space->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(space, &QShortcut::activated, this, &SnippetImagesView::enlargeSelectedImage);
+    auto *enter = new QShortcut(QKeySequence(Qt::Key_Return), this);
+    enter->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(enter, &QShortcut::activated, this, &SnippetImagesView::copySnippet);
+    setSnippet(snippet);
+}
+
+int SnippetImagesView::columnsForWidth(int width)
+{
+    return std::max(1, width / kColumnWidth);
+}
+
+double SnippetImagesView::cellSide(int width, int columns)
+{
+    return std::max(1.0, double(width) / std::max(1, columns) - kCellInset);
+}
+
+void SnippetImagesView::setSnippet(HSSnippet *snippet)
+{
+    disconnect(m_imagesConnection);
+    disconnect(m_destroyedConnection);
+    m_snippet = snippet;
+    m_selected.reset();
+    if (snippet) {
+        m_imagesConnection = connect(snippet, &HSSnippet::imagesChanged, this, &SnippetImagesView::rebuild);
+        m_destroyedConnection = connect(snippet, &QObject::destroyed, this, [this] { setSnippet(nullptr); });
+        snippet->refreshImages();
+    }
+    rebuild();
+}
+
+void SnippetImagesView::rebuild()
+{
+    qDeleteAll(m_cells);
+    m_cells.clear();
+    const QList<std::shared_ptr<SnippetImage>> images = m_snippet ? m_snippet->images()
+                                                                  : QList<std::shared_ptr<SnippetImage>>();
+    for (const std::shared_ptr<SnippetImage> &image : images) {
+        auto *cell = new GridItemView(image, *this, m_gridHost);
+        cell->setSelected(image == m_selected);
+        m_cells << cell;
+    }
+    m_stack->setCurrentIndex(m_cells.isEmpty() ? 0 : 1);
+    layoutCells();
+    updateButtons();
+}
+
+void SnippetImagesView::layoutCells()
+{
+    const int width = m_scroll->viewport()->width();
+    m_numberOfColumns = columnsForWidth(width);
+    const int side = int(cellSide(width, m_numberOfColumns));
+    for (int i = 0; i < m_cells.size(); ++i) {
+        m_cells[i]->setSide(side);
+        m_grid->addWidget(m_cells[i], i / m_numberOfColumns, i % m_numberOfColumns, Qt::AlignCenter);
+    }
+}
+
+void SnippetImagesView::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    layoutCells();
+}
+
+void SnippetImagesView::updateButtons()
+{
+    m_enlarge->setEnabled(m_selected != nullptr);
+    m_remove->setEnabled(m_selected != nullptr);
+}
+
+void SnippetImagesView::selectImage(const std::shared_ptr<SnippetImage> &image)
+{
+    m_selected = image;
+    for (GridItemView *cell : std::as_const(m_cells))
+        cell->setSelected(cell->snippetImage() == image);
+    updateButtons();
+}
+
+void SnippetImagesView::mousePressEvent(QMouseEvent *event)
+{
+    // A click that no cell takes clears the selection.
+    selectImage(nullptr);
+    QWidget::mousePressEvent(event);
+}
+
+void SnippetImagesView::removeImage(const std::shared_ptr<SnippetImage> &image)
+{
+    if (!image)
+        return;
+    HSSnippet *owner = image->snippet();
+    if (!owner)
+        return;
+    QList<std::shared_ptr<SnippetImage>> images = owner->images();
+    // By identity: pictures not decoded yet all compare equal by their content.
+    if (images.removeAll(image) == 0)
+        return;
+    owner->setImages(images);
+    owner->scheduleImagesUpdate();
+}
+
+void SnippetImagesView::removeSelectedImage()
+{
+    removeImage(m_selected);
+}
+
+void SnippetImagesView::enlarge(const std::shared_ptr<SnippetImage> &image)
+{
+    if (!image)
+        return;
+    const QString path = image->fileURL();
+    if (path.isEmpty())
+        return;
+    delete m_quickLook;
+    auto *preview = new QDialog(window());
+    preview->setObjectName(QStringLiteral("ImageQuickLook"));
+    preview->setAttribute(Qt::WA_DeleteOnClose);
+    preview->setWindowTitle(QFileInfo(path).fileName());
+    auto *layout = new QVBoxLayout(preview);
+    if (image->isAnimated()) {
+        auto *gif = new AnimatedGifView(path, preview);
+        gif->setMinimumSize(320, 320);
+        layout->addWidget(gif);
+    } else {
+        QImage picture = image->image();
+        if (picture.isNull())
+            picture = ImageDecoding::decode(image->imageData(), image->fileType());
+        auto *label = new QLabel(preview);
+        label->setAlignment(Qt::AlignCenter);
+        label->setPixmap(QPixmap::fromImage(picture.scaled(900, 700, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+        layout->addWidget(label);
+    }
+    m_quickLook = preview;
+    preview->show();
+}
+
+void SnippetImagesView::enlargeSelectedImage()
+{
+    enlarge(m_selected);
+}
+
+void SnippetImagesView::chooseFiles()
+{
+    auto *dialog = new QFileDialog(this, tr("Add"));
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setFileMode(QFileDialog::ExistingFiles);
+    dialog->setMimeTypeFilters({QStringLiteral("image/png"), QStringLiteral("image/jpeg"), QStringLiteral("image/gif"),
+                                QStringLiteral("image/heic"), QStringLiteral("image/tiff"), QStringLiteral("image/bmp"),
+                                QStringLiteral("image/webp")});
+    connect(dialog, &QFileDialog::filesSelected, this, &SnippetImagesView::addFiles);
+    dialog->open();
+}
+
+void SnippetImagesView::addFiles(const QStringList &paths)
+{
+    if (!m_snippet)
+        return;
+    for (const QString &path : paths) {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly)) {
+            Log::error("dfiughbusghf", file.errorString());
+            continue;
+        }
+        const QByteArray contents = file.readAll();
+        m_snippet->addImage(contents, fileTypeOf(path, contents));
+    }
+}
+
+void SnippetImagesView::setTargeted(bool targeted)
+{
+    m_gridHost->setWindowOpacity(targeted ? 0.66 : 1.0);
+    m_stack->setEnabled(!targeted);
+}
+
+void SnippetImagesView::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (event->mimeData()->hasUrls()) {
+        setTargeted(true);
+        event->acceptProposedAction();
+    }
+}
+
+void SnippetImagesView::dragLeaveEvent(QDragLeaveEvent *event)
+{
+    setTargeted(false);
+    QWidget::dragLeaveEvent(event);
+}
+
+void SnippetImagesView::dropEvent(QDropEvent *event)
+{
+    setTargeted(false);
+    event->acceptProposedAction();
+    const QPointer<HSSnippet> snippet(m_snippet);
+    for (const QUrl &url : event->mimeData()->urls()) {
+        if (!url.isLocalFile()) {
+            Log::warning("sr<FkF", QStringLiteral("nil"));
+            continue;
+        }
+        const QString path = url.toLocalFile();
+        // Files are read off the main thread; the store takes them on it.
+        QThreadPool::globalInstance()->start([snippet, path] {
+            QFile file(path);
+            if (!file.open(QIODevice::ReadOnly)) {
+                Log::warning("rg789d", file.errorString());
+                return;
+            }
+            const QByteArray contents = file.readAll();
+            const QString type = fileTypeOf(path, contents);
+            if (!UniformType::isPicture(type))
+                return;
+            QMetaObject::invokeMethod(
+                qApp,
+                [snippet, contents, type] {
+                    if (HSSnippet *owner = snippet.data())
+                        owner->addImage(contents, type);
+                },
+                Qt::QueuedConnection);
+        });
+    }
+}
+
+void SnippetImagesView::contextMenuEvent(QContextMenuEvent *event)
+{
+    QMenu menu(this);
+    menu.addAction(tr("Add"), this, &SnippetImagesView::chooseFiles);
+    menu.exec(event->globalPos());
+}
+
+void SnippetImagesView::copySnippet()
+{
+    if (!m_snippet)
+        return;
+    const QTextDocument *text = m_snippet->attributedStringText();
+    QClipboard *clipboard = QGuiApplication::clipboard();
+    clipboard->clear();
+    m_snippet->incrementUseCount();
+    SnippetCopiedView::showOver(this);
+    auto *mime = new QMimeData();
+    mime->setHtml(RichText::writeHtml(*text));
+    mime->setData(QStringLiteral("text/rtf"), RichText::writeRtf(*text));
+    mime->setData(QStringLiteral("com.apple.flat-rtfd"), RichText::writeRtfd(*text));
+    const QList<std::shared_ptr<SnippetImage>> images = m_snippet->images();
+    // Picture programs take the first picture.
+    if (!images.isEmpty()) {
+        QImage picture = images.first()->image();
+        if (picture.isNull())
+            picture = ImageDecoding::decode(images.first()->imageData(), images.first()->fileType());
+        if (!picture.isNull())
+            mime->setImageData(picture);
+    }
+    clipboard->setMimeData(mime);
+}

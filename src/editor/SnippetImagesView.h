@@ -1,0 +1,119 @@
+#pragma once
+
+#include "store/HSSnippet.h"
+
+#include <QFrame>
+#include <QPointer>
+#include <QWidget>
+
+#include <memory>
+
+class QGridLayout;
+class QLabel;
+class QPushButton;
+class QScrollArea;
+class QStackedWidget;
+class SnippetImage;
+class SnippetImagesView;
+
+// One cell of the image grid: the picture in a square, framed while selected.
+class GridItemView : public QFrame
+{
+    Q_OBJECT
+
+public:
+    GridItemView(std::shared_ptr<SnippetImage> image, SnippetImagesView &grid, QWidget *parent = nullptr);
+
+    const std::shared_ptr<SnippetImage> &snippetImage() const { return m_image; }
+    void setSide(int side);
+    void setSelected(bool selected);
+    bool isSelected() const { return m_selected; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
+
+private:
+    void showPicture();
+
+    std::shared_ptr<SnippetImage> m_image;
+    SnippetImagesView &m_grid;
+    QImage m_picture;
+    QWidget *m_animation = nullptr;
+    bool m_selected = false;
+    QPoint m_pressPoint;
+};
+
+// The content of an image snippet: its pictures in a grid of square cells
+// whose columns follow the width. A picture can be selected, enlarged in a
+// preview window, dragged out as a file and removed; pictures are added from
+// a file chooser or by dropping files; "Copy Snippet" puts the whole snippet
+// on the clipboard. The grid edits the snippet's image list; the store keeps
+// the stored text in step with it.
+class SnippetImagesView : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit SnippetImagesView(HSSnippet *snippet, QWidget *parent = nullptr);
+
+    HSSnippet *snippet() const { return m_snippet; }
+    void setSnippet(HSSnippet *snippet);
+    int numberOfColumns() const { return m_numberOfColumns; }
+    // At least one column, one per 200 points of width.
+    static int columnsForWidth(int width);
+    static double cellSide(int width, int columns);
+
+    std::shared_ptr<SnippetImage> selectedSnippetImage() const { return m_selected; }
+    void selectImage(const std::shared_ptr<SnippetImage> &image);
+    // Takes exactly this image out of its snippet (by identity).
+    void removeImage(const std::shared_ptr<SnippetImage> &image);
+    void removeSelectedImage();
+    void enlarge(const std::shared_ptr<SnippetImage> &image);
+    void enlargeSelectedImage();
+    // Adds the files in order; files that cannot be read are logged and skipped.
+    void addFiles(const QStringList &paths);
+    void copySnippet();
+    QList<GridItemView *> cells() const { return m_cells; }
+    QPushButton *enlargeButton() const { return m_enlarge; }
+    QPushButton *removeButton() const { return m_remove; }
+    QLabel *emptyNotice() const { return m_emptyNotice; }
+    // The preview window open on an enlarged image, if any.
+    QWidget *quickLookWindow() const { return m_quickLook; }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragLeaveEvent(QDragLeaveEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
+
+private:
+    void rebuild();
+    void layoutCells();
+    void updateButtons();
+    void chooseFiles();
+    void setTargeted(bool targeted);
+
+    // Forgotten when the record goes away.
+    HSSnippet *m_snippet = nullptr;
+    std::shared_ptr<SnippetImage> m_selected;
+    QList<GridItemView *> m_cells;
+    int m_numberOfColumns = 2;
+    QStackedWidget *m_stack = nullptr;
+    QLabel *m_emptyNotice = nullptr;
+    QScrollArea *m_scroll = nullptr;
+    QWidget *m_gridHost = nullptr;
+    QGridLayout *m_grid = nullptr;
+    QPushButton *m_enlarge = nullptr;
+    QPushButton *m_remove = nullptr;
+    QPushButton *m_add = nullptr;
+    QPushButton *m_copy = nullptr;
+    QPointer<QWidget> m_quickLook;
+    QMetaObject::Connection m_imagesConnection;
+    QMetaObject::Connection m_destroyedConnection;
+};

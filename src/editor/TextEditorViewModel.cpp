@@ -1,0 +1,342 @@
+#include "editor/TextEditorViewModel.h"
+
+#include "editor/ChipText.h"
+#include "editor/HSSnippetEditorTextView.h"
+
+#include <QFontDatabase>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextList>
+#include <QTimer>
+
+TextEditorViewModel::TextEditorViewModel()
+{
+    loadFontFamilies();
+    connectTextView();
+}
+
+void TextEditorViewModel::connectTextView()
+{
+    HSSnippetEditorTextView *view = textView();
+    if (!view)
+        return;
+    connect(view, &QTextEdit::cursorPositionChanged, this, &TextEditorViewModel::updateTextAttributes);
+    connect(view, &QTextEdit::selectionChanged, this, &TextEditorViewModel::updateTextAttributes);
+}
+
+HSSnippetEditorTextView *TextEditorViewModel::textView() const
+{
+    return HSSnippetEditorTextView::shared();
+}
+
+void TextEditorViewModel::loadFontFamilies()
+{
+    m_fontFamilies = availableFontFamilies();
+    m_selectedFontFamily = m_fontFamilies.isEmpty() ? std::nullopt : std::optional(m_fontFamilies.first());
+    m_selectedFontStyle = m_selectedFontFamily && !m_selectedFontFamily->fontStyles.isEmpty()
+                              ? std::optional(m_selectedFontFamily->fontStyles.first())
+                              : std::nullopt;
+}
+
+QList<FontFamily> TextEditorViewModel::availableFontFamilies()
+{
+    QList<FontFamily> families;
+    for (const QString &name : QFontDatabase::families()) {
+        FontFamily family;
+        family.id = QUuid::createUuid();
+        family.postScriptName = name;
+        family.fontStyles = fontStylesOfFamily(name);
+        for (const FontStyle &style : std::as_const(family.fontStyles)) {
+            const QString lower = style.styleName.toLower();
+            family.supportsBold = family.supportsBold || lower.contains(QLatin1String("bold"));
+            family.supportsItalic = family.supportsItalic || lower.contains(QLatin1String("italic"))
+                                    || lower.contains(QLatin1String("oblique"));
+        }
+        families << family;
+    }
+    return families;
+}
+
+QList<FontStyle> TextEditorViewModel::fontStylesOfFamily(const QString &name)
+{
+    QList<FontStyle> styles;
+    for (const QString &style : QFontDatabase::styles(name))
+        styles << FontStyle{QUuid::createUuid(), style, style};
+    return styles;
+}
+
+void TextEditorViewModel::setFontSizeValue(double size)
+{
+    if (qFuzzyCompare(size, m_fontSize))
+        return;
+    m_fontSize = size;
+    Q_EMIT stateChanged();
+}
+
+void TextEditorViewModel::setTextColor(const QColor &color)
+{
+    if (color == m_textColor)
+        return;
+    m_textColor = color;
+    Q_EMIT stateChanged();
+}
+
+QTextCharFormat TextEditorViewModel::currentAttributes() const
+{
+    HSSnippetEditorTextView *view = textView();
+    const QTextCursor cursor = view->textCursor();
+    if (cursor.hasSelection())
+        return ChipText::formatOfCharacter(*view->document(), cursor.selectionStart());
+    return view->currentCharFormat();
+}
+
+void TextEditorViewModel::updateTextAttributes()
+{
+    if (m_didJustChangeAttributes) {
+        m_didJustChangeAttributes = false;
+        return;
+    }
+    const QTextCursor cursor = textView()->textCursor();
+    const std::pair<int, int> selection{cursor.selectionStart(), cursor.selectionEnd() - cursor.selectionStart()};
+    if (m_lastSelection == selection)
+        return;
+    m_lastSelection = selection;
+    QTimer::singleShot(0, this, [this, attributes = currentAttributes()] { refreshState(attributes); });
+}
+
+void TextEditorViewModel::refreshState(const QTextCharFormat &attributes)
+{
+    if (attributes.hasProperty(QTextFormat::FontFamilies) || attributes.hasProperty(QTextFormat::FontPointSize)) {
+        const QFont font = attributes.font();
+        m_isBold = font.bold();
+        m_isItalic = font.italic();
+        m_fontSize = font.pointSizeF();
+        const QString familyName = attributes.hasProperty(QTextFormat::FontFamilies) ? font.family() : QString();
+        const QString faceName = font.styleName().isEmpty() ? QStringLiteral("Regular") : font.styleName();
+        const auto family = std::find_if(m_fontFamilies.cbegin(), m_fontFamilies.cend(),
+                                         [&familyName](const FontFamily &f) { return f.postScriptName == familyName; });
+        if (family != m_fontFamilies.cend()) {
+            m_selectedFontFamily = *family;
+            const auto style = std::find_if(family->fontStyles.cbegin(), family->fontStyles.cend(),
+                                            [&faceName](const FontStyle &s) { return s.styleName == faceName; });
+            m_selectedFontStyle = style != family->fontStyles.cend() ? std::optional(*style) : std::nullopt;
+        } else {
+            m_selectedFontFamily.reset();
+            m_selectedFontStyle.reset();
+        }
+    }
+    m_hasLink = attributes.isAnchor() && !attributes.anchorHref().isEmpty();
+    const QBrush foreground = attributes.foreground();
+    m_textColor = foreground.style() != Qt::NoBrush ? foreground.color() : QColor(Qt::black);
+    m_isUnderline = attributes.underlineStyle() != QTextCharFormat::NoUnderline;
+    m_isStrikethrough = attributes.fontStrikeOut();
+    const QTextBlock block = textView()->document()->findBlock(textView()->textCursor().selectionStart());
+    const Qt::Alignment alignment = block.blockFormat().alignment() & Qt::AlignHorizontal_Mask;
+    m_textAlignment = (alignment == Qt::AlignHCenter || alignment == Qt::AlignRight || alignment == Qt::AlignJustify)
+                          ? alignment
+                          : Qt::Alignment(Qt::AlignLeft);
+    Q_EMIT stateChanged();
+}
+
+void TextEditorViewModel::applyToSelectionOrTyping(const QTextCharFormat &change)
+{
+    HSSnippetEditorTextView *view = textView();
+    QTextCursor cursor = view->textCursor();
+    if (cursor.hasSelection()) {
+        cursor.mergeCharFormat(change);
+        finishAttributeChange();
+    } else {
+        view->mergeCurrentCharFormat(change);
+    }
+}
+
+void TextEditorViewModel::selectFontFamily(const FontFamily &family)
+{
+    m_selectedFontFamily = family;
+    Q_EMIT stateChanged();
+    if (family.fontStyles.isEmpty())
+        return;
+    m_selectedFontStyle = family.fontStyles.first();
+    applyFontStyle(family.fontStyles.first().styleName);
+}
+
+void TextEditorViewModel::selectFontStyle(const FontStyle &style)
+{
+    m_selectedFontStyle = style;
+    Q_EMIT stateChanged();
+    if (m_selectedFontFamily)
+        applyFontStyle(style.styleName);
+}
+
+void TextEditorViewModel::applyFontStyle(const QString &styleName)
+{
+    if (!m_selectedFontFamily)
+        return;
+    const auto style = std::find_if(m_selectedFontFamily->fontStyles.cbegin(), m_selectedFontFamily->fontStyles.cend(),
+                                    [&styleName](const FontStyle &s) { return s.styleName == styleName; });
+    if (style == m_selectedFontFamily->fontStyles.cend())
+        return;
+    HSSnippetEditorTextView *view = textView();
+    QTextCursor selection = view->textCursor();
+    const auto fontOfSize = [this, &style](double points) {
+        return QFontDatabase::font(m_selectedFontFamily->postScriptName, style->postScriptName, qRound(points));
+    };
+    if (!selection.hasSelection()) {
+        QTextCharFormat typing = view->currentCharFormat();
+        const double points = typing.hasProperty(QTextFormat::FontPointSize) ? typing.fontPointSize()
+                                                                              : QFont().pointSizeF();
+        QFont font = fontOfSize(points);
+        font.setPointSizeF(points);
+        typing.setFont(font, QTextCharFormat::FontPropertiesAll);
+        view->setCurrentCharFormat(typing);
+        return;
+    }
+    // Each run keeps its own size and changes family and typeface together.
+    const int start = selection.selectionStart();
+    const int end = selection.selectionEnd();
+    QTextCursor cursor(view->document());
+    cursor.beginEditBlock();
+    for (QTextBlock block = view->document()->findBlock(start); block.isValid() && block.position() < end;
+         block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            const int from = std::max(start, fragment.position());
+            const int to = std::min(end, fragment.position() + fragment.length());
+            if (from >= to)
+                continue;
+            const QTextCharFormat runFormat = fragment.charFormat();
+            const double points = runFormat.hasProperty(QTextFormat::FontPointSize) ? runFormat.fontPointSize()
+                                                                                    : QFont().pointSizeF();
+            QFont font = fontOfSize(points);
+            font.setPointSizeF(points);
+            QTextCharFormat change;
+            change.setFont(font, QTextCharFormat::FontPropertiesAll);
+            cursor.setPosition(from);
+            cursor.setPosition(to, QTextCursor::KeepAnchor);
+            cursor.mergeCharFormat(change);
+        }
+    }
+    cursor.endEditBlock();
+    finishAttributeChange();
+}
+
+void TextEditorViewModel::toggleFontTrait(FontTrait trait)
+{
+    const QTextCharFormat attributes = currentAttributes();
+    const QFont font = attributes.font();
+    QTextCharFormat change;
+    if (trait == FontTrait::bold)
+        change.setFontWeight(font.bold() ? QFont::Normal : QFont::Bold);
+    else
+        change.setFontItalic(!font.italic());
+    applyToSelectionOrTyping(change);
+}
+
+void TextEditorViewModel::toggleUnderline()
+{
+    const bool single = currentAttributes().underlineStyle() == QTextCharFormat::SingleUnderline;
+    QTextCharFormat change;
+    change.setUnderlineStyle(single ? QTextCharFormat::NoUnderline : QTextCharFormat::SingleUnderline);
+    applyToSelectionOrTyping(change);
+}
+
+void TextEditorViewModel::toggleStrikethrough()
+{
+    QTextCharFormat change;
+    change.setFontStrikeOut(!currentAttributes().fontStrikeOut());
+    applyToSelectionOrTyping(change);
+}
+
+void TextEditorViewModel::setFontSize(double size)
+{
+    // The field takes 1 to 500; the stepper is held to the same range.
+    size = std::clamp(size, 1.0, 500.0);
+    QTextCharFormat change;
+    change.setFontPointSize(size);
+    // With only a caret, a typing font that has no size of its own stays as it is.
+    HSSnippetEditorTextView *view = textView();
+    if (view->textCursor().hasSelection() || view->currentCharFormat().hasProperty(QTextFormat::FontPointSize))
+        applyToSelectionOrTyping(change);
+}
+
+void TextEditorViewModel::setTextAlignment(Qt::Alignment alignment)
+{
+    m_textAlignment = alignment;
+    Q_EMIT stateChanged();
+    HSSnippetEditorTextView *view = textView();
+    QTextCursor cursor = view->textCursor();
+    // A new paragraph style: other paragraph settings are not carried over.
+    QTextBlockFormat paragraph;
+    paragraph.setAlignment(alignment);
+    cursor.setBlockFormat(paragraph);
+    if (cursor.hasSelection())
+        finishAttributeChange();
+}
+
+void TextEditorViewModel::applyTextColor(const QColor &color)
+{
+    setTextColor(color);
+    QTextCharFormat change;
+    change.setForeground(color);
+    applyToSelectionOrTyping(change);
+}
+
+QString TextEditorViewModel::currentLink() const
+{
+    const QTextCharFormat attributes = currentAttributes();
+    return attributes.isAnchor() ? attributes.anchorHref() : QString();
+}
+
+void TextEditorViewModel::setLink(const QString &url)
+{
+    QTextCharFormat change;
+    change.setAnchor(!url.isEmpty());
+    change.setAnchorHref(url);
+    if (!url.isEmpty()) {
+        change.setForeground(textView()->palette().color(QPalette::Link));
+        change.setUnderlineStyle(QTextCharFormat::SingleUnderline);
+    }
+    HSSnippetEditorTextView *view = textView();
+    if (view->textCursor().hasSelection()) {
+        applyToSelectionOrTyping(change);
+    } else if (!url.isEmpty()) {
+        // With only a caret the link's address becomes its text.
+        QTextCursor cursor = view->textCursor();
+        QTextCharFormat format = view->currentCharFormat();
+        format.merge(change);
+        cursor.insertText(url, format);
+    }
+    m_hasLink = !url.isEmpty();
+    Q_EMIT stateChanged();
+}
+
+void TextEditorViewModel::setListStyle(std::optional<QTextListFormat::Style> style)
+{
+    HSSnippetEditorTextView *view = textView();
+    QTextCursor cursor = view->textCursor();
+    cursor.beginEditBlock();
+    if (style) {
+        QTextListFormat list;
+        list.setStyle(*style);
+        cursor.createList(list);
+    } else if (QTextList *list = cursor.currentList()) {
+        for (QTextBlock block = view->document()->findBlock(cursor.selectionStart());
+             block.isValid() && block.position() <= cursor.selectionEnd(); block = block.next()) {
+            list->remove(block);
+            QTextBlockFormat format = block.blockFormat();
+            format.setIndent(0);
+            QTextCursor(block).setBlockFormat(format);
+        }
+    }
+    cursor.endEditBlock();
+}
+
+void TextEditorViewModel::finishAttributeChange()
+{
+    m_didJustChangeAttributes = true;
+    HSSnippetEditorTextView *view = textView();
+    const QTextCharFormat attributes =
+        ChipText::formatOfCharacter(*view->document(), view->textCursor().selectionStart());
+    view->applyAttributesToSelectedChips(attributes);
+    // The edit reaches the editor binding through the text view's change signal, which saves it.
+}

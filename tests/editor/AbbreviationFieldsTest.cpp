@@ -1,0 +1,228 @@
+#include "EditorTestSupport.h"
+
+#include "editor/AbbreviationSettingsModel.h"
+#include "editor/AbbreviationTextFieldView.h"
+#include "editor/EditorSnippetSettingsView.h"
+#include "editor/SnippetSettingsAbbreviationSection.h"
+#include "shell/LabeledTextField.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QSignalSpy>
+
+namespace {
+
+class AbbreviationFieldsTest : public EditorTest
+{
+protected:
+    void SetUp() override
+    {
+        EditorTest::SetUp();
+        AbbreviationSettingsModel::setFlashStepMs(10);
+        EditorSnippetSettingsView::setTitleSaveDelayMs(30);
+    }
+
+    static QMessageBox *openAlert()
+    {
+        QMessageBox *found = nullptr;
+        waitUntil([&found] {
+            for (QWidget *widget : QApplication::topLevelWidgets())
+                if (auto *box = qobject_cast<QMessageBox *>(widget); box && box->isVisible())
+                    found = box;
+            const QList<QMessageBox *> boxes = []() {
+                QList<QMessageBox *> all;
+                for (QWidget *widget : QApplication::allWidgets())
+                    if (auto *box = qobject_cast<QMessageBox *>(widget); box && box->isVisible())
+                        all << box;
+                return all;
+            }();
+            if (!found && !boxes.isEmpty())
+                found = boxes.first();
+            return found != nullptr;
+        });
+        return found;
+    }
+};
+
+TEST_F(AbbreviationFieldsTest, ValidateAndSaveReportsEachMessageAndStoresOnlyValidText)
+{
+    HSSnippet *snippet = plainSnippet(QStringLiteral("me"), QStringLiteral("old"));
+    plainSnippet(QStringLiteral("other"), QStringLiteral("taken"));
+    struct Case {
+        QString typed;
+        std::optional<QString> message;
+        QString stored;
+    };
+    const QList<Case> cases{
+        {QStringLiteral("a b "), std::nullopt, QStringLiteral("ab")},
+        {QStringLiteral("   "), std::nullopt, QString()},
+        {QStringLiteral("x\u00a0y"), QStringLiteral("The abbreviation contains one or more illegal characters."),
+         QString()},
+        {QString(31, QLatin1Char('e')), QStringLiteral("The abbreviation is too long."), QString()},
+        {QString(30, QLatin1Char('e')), std::nullopt, QString(30, QLatin1Char('e'))},
+    };
+    for (const Case &test : cases) {
+        AbbreviationSettingsModel model;
+        const QString before = snippet->abbreviation();
+        model.setAbbreviation(test.typed);
+        model.validateAndSave(snippet);
+        EXPECT_EQ(model.abbreviationErrorMessage(), test.message) << test.typed.toStdString();
+        EXPECT_EQ(model.showAbbreviationAlert(), test.message.has_value());
+        EXPECT_EQ(snippet->abbreviation(), test.message ? before : test.stored) << test.typed.toStdString();
+    }
+    AbbreviationSettingsModel model;
+    model.setAbbreviation(QStringLiteral("taken"));
+    model.validateAndSave(snippet);
+    ASSERT_TRUE(model.abbreviationErrorMessage());
+    EXPECT_TRUE(model.abbreviationErrorMessage()->contains(QStringLiteral("already in use by")));
+}
+
+TEST_F(AbbreviationFieldsTest, SaveIfChangedAndTheAlertFlag)
+{
+    HSSnippet *snippet = plainSnippet(QStringLiteral("me"), QStringLiteral("a b"));
+    AbbreviationSettingsModel model;
+    QSignalSpy alerts(&model, &AbbreviationSettingsModel::alertRequested);
+    model.setAbbreviation(QStringLiteral("a b"));
+    // Unchanged: no validation, even though the stored text would fail it now.
+    EXPECT_FALSE(model.saveIfChanged(snippet));
+    EXPECT_FALSE(model.abbreviationErrorMessage());
+    model.setAbbreviation(QStringLiteral("c d"));
+    EXPECT_FALSE(model.saveIfChanged(snippet));
+    model.setShowAbbreviationAlert(false);
+    EXPECT_FALSE(model.saveIfChanged(snippet));
+    EXPECT_TRUE(model.showAbbreviationAlert());
+    EXPECT_EQ(alerts.count(), 2);
+    model.setAbbreviation(QStringLiteral("cd"));
+    EXPECT_FALSE(model.saveIfChanged(snippet));
+    EXPECT_EQ(snippet->abbreviation(), QStringLiteral("cd"));
+    SettingsController::shared().setSnippetsSortOption(SnippetSortOption::abbreviation);
+    model.setAbbreviation(QStringLiteral("ce"));
+    EXPECT_TRUE(model.saveIfChanged(snippet));
+}
+
+TEST_F(AbbreviationFieldsTest, ShowAbbreviationFollowsTheTextAndAFlashEndsInTheNormalColour)
+{
+    AbbreviationSettingsModel model;
+    model.setAbbreviation(QStringLiteral("a"));
+    EXPECT_TRUE(model.showAbbreviation());
+    model.setAbbreviation(QString());
+    EXPECT_FALSE(model.showAbbreviation());
+    model.setShowAbbreviation(true);
+    model.setAbbreviation(QString());
+    EXPECT_TRUE(model.showAbbreviation());
+
+    QList<QColor> colours;
+    QObject::connect(&model, &AbbreviationSettingsModel::abbreviationColorChanged, [&colours](const QColor &c) { colours << c; });
+    model.flashAbbreviation();
+    EXPECT_TRUE(waitUntil([&colours] { return colours.size() == 4; }));
+    EXPECT_EQ(colours,
+              (QList<QColor>{AbbreviationSettingsModel::errorColor(), AbbreviationSettingsModel::primaryColor(),
+                             AbbreviationSettingsModel::errorColor(), AbbreviationSettingsModel::primaryColor()}));
+}
+
+TEST_F(AbbreviationFieldsTest, TheSectionWarnsOfAShorterAbbreviationUnderTheLastSymbolTrigger)
+{
+    HSSnippet *snippet = plainSnippet(QStringLiteral("me"));
+    plainSnippet(QStringLiteral("short"), QStringLiteral("ad"));
+    SettingsController::shared().setAbbreviationsEnabled(true);
+    AbbreviationSettingsModel model;
+    SnippetSettingsAbbreviationSection section(&model, snippet, {true, true, true});
+    section.show();
+    model.setAbbreviation(QStringLiteral("adr"));
+    EXPECT_FALSE(section.conflictNote()->isVisible());
+    SettingsController::shared().setAbbreviationsTriggerType(AbbreviationTriggerType::lastSymbol);
+    model.setAbbreviation(QStringLiteral("adre"));
+    EXPECT_TRUE(section.conflictNote()->isVisible());
+    EXPECT_TRUE(section.conflictNote()->text().contains(SnippetSettingsAbbreviationSection::conflictText(QStringLiteral("ad"))));
+    model.setAbbreviation(QStringLiteral("Adre"));
+    EXPECT_FALSE(section.conflictNote()->isVisible());
+    model.setAbbreviation(QStringLiteral("a"));
+    EXPECT_FALSE(section.conflictNote()->isVisible());
+}
+
+TEST_F(AbbreviationFieldsTest, WithAbbreviationsOffTheBarShowsOnlyTheSwitchUntilItIsTurnedOn)
+{
+    HSSnippet *snippet = plainSnippet(QStringLiteral("me"));
+    SettingsController::shared().setAbbreviationsEnabled(false);
+    EditorSnippetSettingsView bar(snippet);
+    bar.show();
+    SnippetSettingsAbbreviationSection *section = bar.abbreviationSection();
+    EXPECT_FALSE(section->abbreviationField()->isVisible());
+    EXPECT_TRUE(section->enableAbbreviationsSwitch()->isVisible());
+    section->enableAbbreviationsSwitch()->click();
+    EXPECT_TRUE(SettingsController::shared().abbreviationsEnabled());
+    EXPECT_TRUE(section->abbreviationField()->isVisible());
+    EXPECT_TRUE(section->caseSensitivityPicker()->isVisible());
+    EXPECT_FALSE(section->enableAbbreviationsSwitch()->isVisible());
+}
+
+TEST_F(AbbreviationFieldsTest, TheBarSavesTheTitleAfterAPauseAndTheAbbreviationOnReturn)
+{
+    HSSnippet *snippet = plainSnippet(QStringLiteral("me"));
+    plainSnippet(QStringLiteral("other"), QStringLiteral("used"));
+    SettingsController::shared().setAbbreviationsEnabled(true);
+    EditorSnippetSettingsView bar(snippet);
+    bar.show();
+    bar.titleField()->setText(QStringLiteral("Greeting"));
+    EXPECT_TRUE(waitUntil([&] { return snippet->title() == QStringLiteral("Greeting"); }));
+    EXPECT_TRUE(snippet->titleIsCustom());
+
+    QLineEdit *field = bar.abbreviationSection()->abbreviationLineEdit();
+    field->setText(QStringLiteral("used"));
+    QTest::keyClick(field, Qt::Key_Return);
+    QMessageBox *alert = openAlert();
+    ASSERT_NE(alert, nullptr);
+    EXPECT_EQ(alert->windowTitle(), QStringLiteral("Abbreviation Error"));
+    alert->button(QMessageBox::Ok)->click();
+    EXPECT_EQ(field->text(), QStringLiteral("used"));
+    EXPECT_TRUE(snippet->abbreviation().isEmpty());
+
+    field->setText(QStringLiteral("grt"));
+    QTest::keyClick(field, Qt::Key_Return);
+    EXPECT_EQ(snippet->abbreviation(), QStringLiteral("grt"));
+    bar.abbreviationSection()->caseSensitivityPicker()->setCurrentIndex(1);
+    EXPECT_EQ(snippet->storedCaseSensitivityType(), CaseSensitivityType::IgnoreCase);
+}
+
+TEST_F(AbbreviationFieldsTest, TheCompactFieldStoresWhenItLosesTheFocus)
+{
+    HSSnippet *snippet = plainSnippet(QStringLiteral("me"));
+    plainSnippet(QStringLiteral("other"), QStringLiteral("used"));
+    QWidget window;
+    auto *layout = new QHBoxLayout(&window);
+    auto *field = new AbbreviationTextFieldView(snippet, true, &window);
+    auto *other = new QLineEdit(&window);
+    layout->addWidget(field);
+    layout->addWidget(other);
+    window.setFocusProxy(other);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    other->setFocus();
+    ASSERT_TRUE(waitUntil([&] { return other->hasFocus(); }));
+    // At rest an empty field shows nothing; the pointer over it brings the "plus" button.
+    EXPECT_FALSE(field->addButton()->isVisible());
+    EXPECT_FALSE(field->fieldIsShown());
+    field->setHovering(true);
+    EXPECT_TRUE(field->addButton()->isVisible());
+    field->addButton()->click();
+    EXPECT_TRUE(waitUntil([&] { return field->fieldHasFocus(); }));
+    EXPECT_EQ(field->model()->abbreviation(), QStringLiteral(" "));
+    QTest::keyClicks(field->textField(), "t y");
+    other->setFocus();
+    EXPECT_TRUE(waitUntil([&] { return snippet->abbreviation() == QStringLiteral("ty"); }));
+
+    field->textField()->setFocus();
+    field->textField()->selectAll();
+    QTest::keyClicks(field->textField(), "used");
+    other->setFocus();
+    QMessageBox *alert = openAlert();
+    ASSERT_NE(alert, nullptr);
+    alert->button(QMessageBox::Ok)->click();
+    EXPECT_TRUE(waitUntil([&] { return field->textField()->text() == QStringLiteral("ty"); }));
+    EXPECT_EQ(snippet->abbreviation(), QStringLiteral("ty"));
+}
+
+} // namespace

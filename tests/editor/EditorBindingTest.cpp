@@ -1,0 +1,163 @@
+#include "EditorTestSupport.h"
+
+namespace {
+
+const QString kField = QStringLiteral("%textfield:name=Customer:default=:textfield%");
+
+class EditorBindingTest : public EditorTest
+{
+};
+
+TEST_F(EditorBindingTest, LoadingShowsMacrosAsChipsAndTypingSavesMacroStrings)
+{
+    HSSnippet *snippet = plainSnippet(QStringLiteral("Dear ") + kField + QStringLiteral(","));
+    show(snippet);
+    EXPECT_EQ(view().toPlainText(), QStringLiteral("Dear ") + QChar::ObjectReplacementCharacter + QStringLiteral(","));
+    ASSERT_EQ(chipCount(), 1);
+    EXPECT_EQ(ChipText::chipsIn(*view().document()).first()->macroString(), kField);
+
+    moveCaret(int(ChipText::length(*view().document())));
+    QTest::keyClicks(&view(), " thanks");
+    EXPECT_TRUE(waitForSave(snippet, QStringLiteral("Dear ") + kField + QStringLiteral(", thanks")));
+    // The save echo keeps the chips and the caret where they are.
+    EXPECT_EQ(chipCount(), 1);
+    EXPECT_EQ(view().textCursor().position(), int(ChipText::length(*view().document())));
+}
+
+TEST_F(EditorBindingTest, EditThenSwitchingSnippetSavesTheFirstAtOnceAndLoadsTheSecond)
+{
+    HSSnippet *first = plainSnippet(QStringLiteral("first"));
+    HSSnippet *second = plainSnippet(QStringLiteral("second"));
+    SnippetEditorTextView::setSaveDelayMs(60000);
+    show(first);
+    moveCaret(5);
+    QTest::keyClicks(&view(), "!");
+    ASSERT_TRUE(m_editor->hasPendingSave());
+
+    show(second);
+    EXPECT_EQ(first->plainText(), QStringLiteral("first!"));
+    EXPECT_EQ(view().toPlainText(), QStringLiteral("second"));
+    // Undo never replays another snippet's edits.
+    EXPECT_FALSE(view().document()->isUndoAvailable());
+    moveCaret(6);
+    QTest::keyClicks(&view(), "?");
+    m_editor->flushPendingSave();
+    EXPECT_EQ(second->plainText(), QStringLiteral("second?"));
+    EXPECT_EQ(first->plainText(), QStringLiteral("first!"));
+}
+
+TEST_F(EditorBindingTest, PendingSavesCanBeRunBeforeAChipIsRewrittenElsewhere)
+{
+    HSSnippet *snippet = plainSnippet(QStringLiteral("a"));
+    SnippetEditorTextView::setSaveDelayMs(60000);
+    show(snippet);
+    moveCaret(1);
+    QTest::keyClicks(&view(), "b");
+    SnippetEditorTextView::flushAllPendingSaves();
+    EXPECT_FALSE(m_editor->hasPendingSave());
+    EXPECT_EQ(snippet->plainText(), QStringLiteral("ab"));
+}
+
+TEST_F(EditorBindingTest, AChangeFromElsewhereDropsThePendingSaveAndShowsTheNewText)
+{
+    HSSnippet *snippet = plainSnippet(QStringLiteral("old"));
+    SnippetEditorTextView::setSaveDelayMs(60000);
+    show(snippet);
+    moveCaret(3);
+    QTest::keyClicks(&view(), "er");
+    ASSERT_TRUE(m_editor->hasPendingSave());
+    snippet->setPlainTextForPlainType(QStringLiteral("changed elsewhere"));
+    EXPECT_TRUE(waitUntil([this] { return view().toPlainText() == QStringLiteral("changed elsewhere"); }));
+    EXPECT_FALSE(m_editor->hasPendingSave());
+}
+
+TEST_F(EditorBindingTest, WithoutASelectedSnippetEditsAreNotSaved)
+{
+    HSSnippet *snippet = plainSnippet(QStringLiteral("text"));
+    show(snippet);
+    NavigationModel::shared().setSelectedSnippets({});
+    moveCaret(4);
+    QTest::keyClicks(&view(), "s");
+    EXPECT_FALSE(m_editor->hasPendingSave());
+    EXPECT_EQ(snippet->plainText(), QStringLiteral("text"));
+}
+
+TEST_F(EditorBindingTest, ANewSnippetShowsWithItsWholeTextSelected)
+{
+    HSSnippet *snippet = plainSnippet(QStringLiteral("New Text"));
+    snippet->setCreationDate(QDateTime::currentDateTime());
+    show(snippet);
+    EXPECT_EQ(view().textCursor().selectedText(), QStringLiteral("New Text"));
+}
+
+TEST_F(EditorBindingTest, OnlyTheCursorChipBeforeTheCaretIsKept)
+{
+    HSSnippet *snippet = plainSnippet(QStringLiteral("a%cursor%b"));
+    show(snippet);
+    moveCaret(3);
+    view().insertMacro(MacroType::cursor);
+    const QList<std::shared_ptr<MacroTextAttachment>> chips = ChipText::chipsIn(*view().document());
+    ASSERT_EQ(chips.size(), 1);
+    EXPECT_EQ(view().toPlainText(), QStringLiteral("ab") + QChar::ObjectReplacementCharacter);
+    EXPECT_TRUE(waitForSave(snippet, QStringLiteral("ab%cursor%")));
+}
+
+TEST_F(EditorBindingTest, ChipDuplicateAndRemoveAreEditsThatSave)
+{
+    HSSnippet *snippet = plainSnippet(QStringLiteral("x") + kField + QStringLiteral("y") + kField);
+    show(snippet);
+    const QList<std::shared_ptr<MacroTextAttachment>> chips = ChipText::chipsIn(*view().document());
+    ASSERT_EQ(chips.size(), 2);
+    // The copy lands right after the chip it was made from, not after an equal one elsewhere.
+    view().duplicateChip(chips.first().get());
+    EXPECT_EQ(view().toPlainText(), QStringLiteral("x") + QString(2, QChar::ObjectReplacementCharacter)
+                                        + QStringLiteral("y") + QChar::ObjectReplacementCharacter);
+    EXPECT_TRUE(waitForSave(snippet, QStringLiteral("x") + kField + kField + QStringLiteral("y") + kField));
+
+    view().removeChip(chips.last().get());
+    EXPECT_TRUE(waitForSave(snippet, QStringLiteral("x") + kField + kField + QStringLiteral("y")));
+    view().undo();
+    EXPECT_TRUE(waitForSave(snippet, QStringLiteral("x") + kField + kField + QStringLiteral("y") + kField));
+}
+
+TEST_F(EditorBindingTest, FormattingAnUnchangedSelectionRestylesItsChips)
+{
+    QTextDocument document;
+    document.setPlainText(QStringLiteral("Hi ") + kField);
+    HSSnippet *snippet = formattedSnippet(document);
+    show(snippet);
+    moveCaret(int(ChipText::length(*view().document())), 0);
+    QTextCharFormat bold;
+    bold.setFontWeight(QFont::Bold);
+    view().mergeCurrentCharFormat(bold);
+    const std::shared_ptr<MacroTextAttachment> chip = ChipText::chipsIn(*view().document()).first();
+    EXPECT_EQ(chip->attributes().fontWeight(), QFont::Bold);
+    // Moving the caret into bold text restyles nothing.
+    chip->setAttributes(QTextCharFormat());
+    moveCaret(1);
+    EXPECT_FALSE(chip->attributes().hasProperty(QTextFormat::FontWeight));
+}
+
+TEST(FormattingAttributesEqual, ComparesColoursFontAndUnderlineOnly)
+{
+    QTextCharFormat plain;
+    plain.setFontPointSize(12);
+    QTextCharFormat bigger = plain;
+    bigger.setFontPointSize(14);
+    QTextCharFormat underlined = plain;
+    underlined.setUnderlineStyle(QTextCharFormat::SingleUnderline);
+    QTextCharFormat red = plain;
+    red.setForeground(Qt::red);
+    QTextCharFormat anchor = plain;
+    anchor.setToolTip(QStringLiteral("a"));
+    QTextCharFormat otherTip = plain;
+    otherTip.setToolTip(QStringLiteral("b"));
+    EXPECT_TRUE(SnippetEditorTextView::formattingAttributesEqual(plain, plain));
+    EXPECT_FALSE(SnippetEditorTextView::formattingAttributesEqual(plain, bigger));
+    EXPECT_FALSE(SnippetEditorTextView::formattingAttributesEqual(plain, underlined));
+    EXPECT_FALSE(SnippetEditorTextView::formattingAttributesEqual(plain, red));
+    // The same keys with another value of a key that is not compared count as equal.
+    EXPECT_TRUE(SnippetEditorTextView::formattingAttributesEqual(anchor, otherTip));
+}
+
+} // namespace

@@ -1,0 +1,117 @@
+#pragma once
+
+#include "../store/StoreTestSupport.h"
+
+#include "editor/ChipText.h"
+#include "editor/HSSnippetEditorTextView.h"
+#include "editor/SnippetEditorTextView.h"
+#include "macros/MacroEngineServices.h"
+#include "macros/MacroTextAttachment.h"
+#include "richtext/RichText.h"
+#include "shell/NavigationModel.h"
+#include "shell/SheetsModel2.h"
+#include "shell/SnippetListModel.h"
+#include "shell/WindowsAndViewsManager.h"
+#include "store/HSSnippet.h"
+#include "store/ManagedObjectContext.h"
+#include "store/PersistenceController.h"
+#include "store/SettingsController.h"
+#include "store/SnippetRichText.h"
+#include "store/SnippetTextAttributes.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QPainter>
+#include <QToolButton>
+#include <QClipboard>
+#include <QMimeData>
+#include <QTest>
+#include <QTextCursor>
+#include <QTextDocument>
+
+#include <memory>
+
+// Editor tests: a fresh store with the macro engine's services, the shared
+// editor text view built as the editor's, short save delays, and an older
+// creation date for new snippets so that loading does not select their text.
+class EditorTest : public StoreTest
+{
+protected:
+    void SetUp() override
+    {
+        StoreTest::SetUp();
+        SettingsController::resetForTesting();
+        installMacroEngineServices();
+        updateDefaultTextAttributes();
+        SnippetEditorTextView::setSaveDelayMs(40);
+        QGuiApplication::clipboard()->clear();
+    }
+    void TearDown() override
+    {
+        m_editor.reset();
+        delete HSSnippetEditorTextView::shared();
+        WindowsAndViewsManager::resetForTesting();
+        NavigationModel::resetForTesting();
+        SheetsModel2::resetForTesting();
+        SnippetListModel::resetForTesting();
+        SettingsController::resetForTesting();
+        StoreTest::TearDown();
+    }
+
+    // A plain-text snippet made some time ago, holding `text`.
+    HSSnippet *plainSnippet(const QString &text, const QString &abbreviation = QString())
+    {
+        HSSnippet *snippet = makeSnippet(abbreviation, 0, text);
+        if (abbreviation.isEmpty())
+            snippet->setAbbreviation(QString());
+        snippet->setCreationDate(QDateTime::currentDateTime().addSecs(-60));
+        return snippet;
+    }
+
+    // A formatted snippet made some time ago from `document`.
+    HSSnippet *formattedSnippet(const QTextDocument &document)
+    {
+        auto *snippet = controller().context()->insertNewObject<HSSnippet>();
+        snippet->setType(SnippetType::formatted);
+        snippet->setAttributedText(document);
+        snippet->setCreationDate(QDateTime::currentDateTime().addSecs(-60));
+        return snippet;
+    }
+
+    // Shows `snippet` in an editor, selected in the main window.
+    SnippetEditorTextView &show(HSSnippet *snippet)
+    {
+        NavigationModel::shared().setSelectedSnippets({snippet});
+        if (!m_editor) {
+            m_editor = std::make_unique<SnippetEditorTextView>();
+            m_editor->resize(500, 300);
+            m_editor->show();
+        }
+        m_editor->setSnippet(snippet);
+        return *m_editor;
+    }
+
+    HSSnippetEditorTextView &view() { return *HSSnippetEditorTextView::shared(); }
+
+    // The stored text of a snippet as it would be read after a restart.
+    static QString storedPlainText(HSSnippet *snippet) { return snippet->plainText(); }
+
+    void moveCaret(int position, int anchor = -1)
+    {
+        QTextCursor cursor(view().document());
+        cursor.setPosition(anchor < 0 ? position : anchor);
+        cursor.setPosition(position, QTextCursor::KeepAnchor);
+        view().setTextCursor(cursor);
+    }
+
+    int chipCount() { return int(ChipText::chipsIn(*view().document()).size()); }
+
+    bool waitForSave(HSSnippet *snippet, const QString &expected)
+    {
+        return waitUntil([&] { return snippet->plainText() == expected; });
+    }
+
+    std::unique_ptr<SnippetEditorTextView> m_editor;
+};

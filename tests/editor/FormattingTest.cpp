@@ -1,0 +1,143 @@
+#include "EditorTestSupport.h"
+
+#include "editor/SnippetTextStyleFormatEditorBar.h"
+#include "editor/TextEditorViewModel.h"
+
+#include <QFontDatabase>
+#include <QTextList>
+#include <QToolButton>
+
+namespace {
+
+const QString kField = QStringLiteral("%textfield:name=Customer:default=:textfield%");
+
+class FormattingTest : public EditorTest
+{
+protected:
+    void TearDown() override
+    {
+        TextEditorViewModel::resetForTesting();
+        EditorTest::TearDown();
+    }
+
+    HSSnippet *showFormatted(const QList<std::pair<QString, QTextCharFormat>> &runs)
+    {
+        QTextDocument document;
+        QTextCursor cursor(&document);
+        for (const auto &[text, format] : runs)
+            cursor.insertText(text, format);
+        HSSnippet *snippet = formattedSnippet(document);
+        show(snippet);
+        return snippet;
+    }
+    QTextCharFormat at(int position) { return ChipText::formatOfCharacter(*view().document(), position); }
+};
+
+TEST_F(FormattingTest, TogglesDecideFromTheFirstSelectedCharacterAndSave)
+{
+    QTextCharFormat bold;
+    bold.setFontWeight(QFont::Bold);
+    HSSnippet *snippet = showFormatted({{QStringLiteral("ab"), bold}, {QStringLiteral("cd") + kField, {}}});
+    TextEditorViewModel &model = TextEditorViewModel::shared();
+    moveCaret(5, 0);
+    model.toggleFontTrait(FontTrait::bold);
+    EXPECT_NE(at(0).fontWeight(), QFont::Bold);
+    EXPECT_NE(at(3).fontWeight(), QFont::Bold);
+    model.toggleFontTrait(FontTrait::bold);
+    EXPECT_EQ(at(3).fontWeight(), QFont::Bold);
+    // The chip in the selection is drawn with the new formatting, and the stored text keeps it.
+    EXPECT_EQ(ChipText::chipsIn(*view().document()).first()->attributes().fontWeight(), QFont::Bold);
+    EXPECT_TRUE(waitUntil([&] {
+        const QTextDocument *stored = snippet->attributedStringText();
+        return stored->toPlainText() == QStringLiteral("abcd") + kField
+               && ChipText::formatOfCharacter(*stored, 6).fontWeight() == QFont::Bold;
+    }));
+    // After a change the next selection notice is swallowed.
+    EXPECT_TRUE(model.didJustChangeAttributes());
+    model.updateTextAttributes();
+    EXPECT_FALSE(model.didJustChangeAttributes());
+}
+
+TEST_F(FormattingTest, UnderlineAndStrikethroughFollowTheirRules)
+{
+    QTextCharFormat doubleUnderline;
+    doubleUnderline.setUnderlineStyle(QTextCharFormat::DashUnderline);
+    QTextCharFormat struck;
+    struck.setFontStrikeOut(true);
+    showFormatted({{QStringLiteral("ab"), doubleUnderline}, {QStringLiteral("cd"), struck}, {QStringLiteral("ef"), {}}});
+    TextEditorViewModel &model = TextEditorViewModel::shared();
+    moveCaret(2, 0);
+    model.toggleUnderline();
+    EXPECT_EQ(at(0).underlineStyle(), QTextCharFormat::SingleUnderline);
+    model.toggleUnderline();
+    EXPECT_EQ(at(0).underlineStyle(), QTextCharFormat::NoUnderline);
+    moveCaret(6, 2);
+    model.toggleStrikethrough();
+    EXPECT_FALSE(at(2).fontStrikeOut());
+    EXPECT_FALSE(at(4).fontStrikeOut());
+    moveCaret(6, 4);
+    model.toggleStrikethrough();
+    EXPECT_TRUE(at(5).fontStrikeOut());
+}
+
+TEST_F(FormattingTest, SizeAlignmentTypefaceColourLinkAndList)
+{
+    QTextCharFormat small;
+    small.setFontPointSize(12);
+    QTextCharFormat large;
+    large.setFontPointSize(18);
+    showFormatted({{QStringLiteral("ab"), small}, {QStringLiteral("cd"), large}});
+    TextEditorViewModel &model = TextEditorViewModel::shared();
+    moveCaret(4, 0);
+    model.setFontSize(14);
+    EXPECT_EQ(at(0).fontPointSize(), 14);
+    EXPECT_EQ(at(3).fontPointSize(), 14);
+    model.setTextAlignment(Qt::AlignHCenter);
+    EXPECT_EQ(view().document()->begin().blockFormat().alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
+    model.applyTextColor(Qt::red);
+    EXPECT_EQ(at(1).foreground().color(), QColor(Qt::red));
+    model.setLink(QStringLiteral("https://example.org"));
+    EXPECT_EQ(at(1).anchorHref(), QStringLiteral("https://example.org"));
+    EXPECT_TRUE(model.hasLink());
+    model.setListStyle(QTextListFormat::ListDisc);
+    EXPECT_NE(view().textCursor().currentList(), nullptr);
+
+    // A typeface keeps each run's size.
+    const QList<FontFamily> &families = model.fontFamilies();
+    const auto family = std::find_if(families.begin(), families.end(),
+                                     [](const FontFamily &f) { return f.fontStyles.size() > 1; });
+    if (family == families.end())
+        GTEST_SKIP() << "no font family with several typefaces here";
+    model.setFontSize(12);
+    moveCaret(4, 2);
+    model.setFontSize(18);
+    moveCaret(4, 0);
+    model.selectFontFamily(*family);
+    EXPECT_EQ(at(0).font().family(), family->postScriptName);
+    EXPECT_EQ(at(0).fontPointSize(), 12);
+    EXPECT_EQ(at(3).fontPointSize(), 18);
+}
+
+TEST_F(FormattingTest, TheBarShowsTheStateOfTheSelection)
+{
+    QTextCharFormat bold;
+    bold.setFontWeight(QFont::Bold);
+    bold.setFontPointSize(21);
+    showFormatted({{QStringLiteral("bold"), bold}, {QStringLiteral(" plain"), {}}});
+    TextEditorViewModel &model = TextEditorViewModel::shared();
+    SnippetTextStyleFormatEditorBar bar(model);
+    moveCaret(2, 0);
+    model.refreshState(model.currentAttributes());
+    EXPECT_TRUE(bar.boldButton()->isChecked());
+    EXPECT_EQ(model.fontSize(), 21);
+    // A font that names no listed family (the system font): no family, no typefaces, no bold or italic.
+    QTextCharFormat systemFont;
+    systemFont.setFontPointSize(13);
+    systemFont.setFontFamilies({QStringLiteral("No Such Family 1234")});
+    model.refreshState(systemFont);
+    EXPECT_EQ(bar.familyButton()->text(), QStringLiteral("System Font"));
+    EXPECT_EQ(bar.styleButton()->text(), QStringLiteral("Regular"));
+    EXPECT_FALSE(bar.boldButton()->isEnabled());
+}
+
+} // namespace

@@ -1,0 +1,122 @@
+#include "EditorTestSupport.h"
+
+#include "editor/ImageEncoding.h"
+#include "editor/SnippetImagesView.h"
+#include "store/SnippetImage.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QImageReader>
+#include <QPushButton>
+
+namespace {
+
+QByteArray pngOf(QColor colour, int side = 8)
+{
+    QImage image(side, side, QImage::Format_RGB32);
+    image.fill(colour);
+    QByteArray data;
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return data;
+}
+
+class ImagesTest : public EditorTest
+{
+protected:
+    HSSnippet *imageSnippet()
+    {
+        auto *snippet = controller().context()->insertNewObject<HSSnippet>();
+        snippet->setType(SnippetType::image);
+        return snippet;
+    }
+};
+
+TEST(ImageGridColumns, OnePerTwoHundredPointsAndNeverNone)
+{
+    EXPECT_EQ(SnippetImagesView::columnsForWidth(650), 3);
+    EXPECT_EQ(SnippetImagesView::columnsForWidth(400), 2);
+    EXPECT_EQ(SnippetImagesView::columnsForWidth(399), 1);
+    EXPECT_EQ(SnippetImagesView::columnsForWidth(150), 1);
+    EXPECT_EQ(SnippetImagesView::columnsForWidth(0), 1);
+    EXPECT_NEAR(SnippetImagesView::cellSide(650, 3), 650.0 / 3 - 20, 1e-9);
+    EXPECT_DOUBLE_EQ(SnippetImagesView::cellSide(400, 2), 180);
+    EXPECT_GE(SnippetImagesView::cellSide(10, 1), 1);
+}
+
+TEST(ImageEncoding, QualitiesComeOnlyFromTheirRawValuesAndFailuresGiveNoData)
+{
+    EXPECT_EQ(JPEGQualities::fromRawValue(0.3), std::nullopt);
+    EXPECT_EQ(JPEGQualities::fromRawValue(0.75), JPEGQuality::high);
+    EXPECT_EQ(ImageEncoding::heicData(QImage(), JPEGQuality::high), std::nullopt);
+    QImage picture(20, 10, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    const std::optional<QByteArray> lowest = ImageEncoding::heicData(picture, JPEGQuality::lowest);
+    const std::optional<QByteArray> highest = ImageEncoding::heicData(picture, JPEGQuality::highest);
+    ASSERT_TRUE(lowest && highest);
+    QImage back = QImage::fromData(*highest);
+    EXPECT_EQ(back.size(), picture.size());
+    EXPECT_FALSE(ImageEncoding::canWriteHeic() && UniformType::forContents(*highest) == QLatin1String(UniformType::jpeg));
+}
+
+TEST(ImageDecoding, BrokenHeicDataGivesNoPicture)
+{
+    EXPECT_TRUE(ImageDecoding::decode(QByteArray("\0\0\0\x18" "ftypheic garbage", 20), QString::fromLatin1(UniformType::heic)).isNull());
+    EXPECT_FALSE(ImageDecoding::decode(pngOf(Qt::blue), QString::fromLatin1(UniformType::png)).isNull());
+}
+
+TEST_F(ImagesTest, RemovingAnUndecodedImageRemovesOnlyThatOne)
+{
+    HSSnippet *snippet = imageSnippet();
+    // Three images that cannot be decoded compare equal by their pictures.
+    for (int i = 0; i < 3; ++i)
+        snippet->addImage(QByteArray("not a picture ") + QByteArray::number(i), QString::fromLatin1(UniformType::png));
+    ASSERT_TRUE(waitUntil([&] {
+        const auto images = snippet->images();
+        return std::all_of(images.begin(), images.end(), [](const auto &image) { return image->isLoaded(); });
+    }));
+    SnippetImagesView grid(snippet);
+    grid.resize(650, 400);
+    grid.show();
+    const auto images = snippet->images();
+    grid.removeImage(images[1]);
+    EXPECT_EQ(snippet->images(), (QList<std::shared_ptr<SnippetImage>>{images[0], images[2]}));
+    EXPECT_TRUE(waitUntil([&] { return snippet->numberOFImagesString() == QStringLiteral("2 images"); }));
+}
+
+TEST_F(ImagesTest, TheGridShowsAddsSelectsAndCopies)
+{
+    HSSnippet *snippet = imageSnippet();
+    SnippetImagesView grid(snippet);
+    grid.resize(650, 400);
+    grid.show();
+    EXPECT_TRUE(grid.emptyNotice()->isVisible());
+    EXPECT_FALSE(grid.enlargeButton()->isEnabled());
+    QFile red(rootPath() + QStringLiteral("/red.png"));
+    ASSERT_TRUE(red.open(QIODevice::WriteOnly));
+    red.write(pngOf(Qt::red));
+    red.close();
+    grid.addFiles({red.fileName(), rootPath() + QStringLiteral("/missing.png"), red.fileName()});
+    EXPECT_TRUE(waitUntil([&] { return grid.cells().size() == 2; }));
+    EXPECT_EQ(grid.numberOfColumns(), 3);
+    grid.selectImage(snippet->images().first());
+    EXPECT_TRUE(grid.enlargeButton()->isEnabled());
+    EXPECT_TRUE(grid.cells().first()->isSelected());
+    grid.enlargeSelectedImage();
+    ASSERT_NE(grid.quickLookWindow(), nullptr);
+    grid.quickLookWindow()->close();
+
+    const qint32 uses = snippet->useCount();
+    grid.copySnippet();
+    EXPECT_EQ(snippet->useCount(), uses + 1);
+    EXPECT_TRUE(QGuiApplication::clipboard()->mimeData()->hasImage());
+    // The stored text holds the two pictures, in order.
+    EXPECT_TRUE(waitUntil([&] {
+        QString error;
+        const auto attachments = snippet->text() ? SnippetRichText::attachments(*snippet->text(), &error) : std::nullopt;
+        return attachments && attachments->size() == 2;
+    }));
+}
+
+} // namespace

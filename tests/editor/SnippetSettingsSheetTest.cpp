@@ -1,0 +1,111 @@
+#include "EditorTestSupport.h"
+
+#include "editor/AbbreviationSettingsModel.h"
+#include "editor/SnippetSettingsAbbreviationSection.h"
+#include "editor/SnippetSettingsView.h"
+#include "editor/SnippetTypeChange.h"
+#include "shell/LabeledTextField.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+
+namespace {
+
+class SnippetSettingsSheetTest : public EditorTest
+{
+protected:
+    void SetUp() override
+    {
+        EditorTest::SetUp();
+        SettingsController::shared().setAbbreviationsEnabled(true);
+    }
+    static void choose(QComboBox *picker, SnippetType type) { picker->setCurrentIndex(picker->findData(int(type))); }
+};
+
+TEST_F(SnippetSettingsSheetTest, SaveWritesEveryEditAndCancelNone)
+{
+    HSSnippet *snippet = plainSnippet(QStringLiteral("text"), QStringLiteral("ab"));
+    {
+        SnippetSettingsView sheet(snippet);
+        sheet.titleField()->setText(QStringLiteral("Changed"));
+        sheet.abbreviationSection()->abbreviationLineEdit()->setText(QString());
+        sheet.reject();
+    }
+    EXPECT_EQ(snippet->abbreviation(), QStringLiteral("ab"));
+    SnippetSettingsView sheet(snippet);
+    sheet.titleField()->setText(QString());
+    sheet.abbreviationSection()->abbreviationLineEdit()->setText(QString());
+    choose(sheet.typePicker(), SnippetType::code);
+    sheet.javaScriptSwitch()->setChecked(true);
+    sheet.abbreviationSection()->caseSensitivityPicker()->setCurrentIndex(2);
+    sheet.save();
+    EXPECT_EQ(sheet.result(), QDialog::Accepted);
+    EXPECT_TRUE(snippet->abbreviation().isEmpty());
+    EXPECT_FALSE(snippet->titleIsCustom());
+    EXPECT_EQ(snippet->type(), SnippetType::code);
+    EXPECT_TRUE(snippet->executesAsJavaScript());
+    EXPECT_EQ(snippet->storedCaseSensitivityType(), CaseSensitivityType::AdaptSnippettoCaseOfAbbreviation);
+}
+
+TEST_F(SnippetSettingsSheetTest, AnInvalidAbbreviationKeepsTheSheetOpenWithEveryEdit)
+{
+    HSSnippet *snippet = plainSnippet(QStringLiteral("text"), QStringLiteral("ab"));
+    SnippetSettingsView sheet(snippet);
+    sheet.titleField()->setText(QStringLiteral("New title"));
+    sheet.abbreviationSection()->abbreviationLineEdit()->setText(QStringLiteral("a b"));
+    sheet.save();
+    EXPECT_EQ(sheet.result(), QDialog::Rejected);
+    EXPECT_EQ(sheet.abbreviationModel()->abbreviationErrorMessage(),
+              QStringLiteral("The abbreviation contains one or more illegal characters."));
+    EXPECT_EQ(snippet->abbreviation(), QStringLiteral("ab"));
+    EXPECT_NE(snippet->title(), QStringLiteral("New title"));
+    EXPECT_EQ(sheet.titleField()->text(), QStringLiteral("New title"));
+}
+
+TEST_F(SnippetSettingsSheetTest, TheTypeRowsWarnAndOfferTheScriptSwitchForCode)
+{
+    HSSnippet *snippet = plainSnippet(QStringLiteral("text"));
+    SnippetSettingsView sheet(snippet);
+    sheet.show();
+    EXPECT_FALSE(sheet.typeWarning()->isVisible());
+    EXPECT_FALSE(sheet.javaScriptSwitch()->isVisible());
+    choose(sheet.typePicker(), SnippetType::code);
+    EXPECT_TRUE(sheet.typeWarning()->isVisible());
+    EXPECT_TRUE(sheet.javaScriptSwitch()->isVisible());
+    EXPECT_FALSE(sheet.javaScriptDescription()->isVisible());
+    sheet.javaScriptSwitch()->setChecked(true);
+    EXPECT_TRUE(sheet.javaScriptDescription()->isVisible());
+    choose(sheet.typePicker(), SnippetType::plainText);
+    EXPECT_FALSE(sheet.typeWarning()->isVisible());
+    // Equal dates: no modification row.
+    snippet->setModifiedDate(snippet->creationDate());
+    SnippetSettingsView fresh(snippet);
+    fresh.show();
+    EXPECT_FALSE(fresh.modificationDateLabel()->isVisible());
+}
+
+TEST_F(SnippetSettingsSheetTest, ChangingTheTypeConvertsTheStoredTextBothWays)
+{
+    HSSnippet *snippet = plainSnippet(QStringLiteral("Hello %clipboard%"));
+    changeSnippetType(*snippet, SnippetType::formatted);
+    ASSERT_TRUE(snippet->text().has_value());
+    controller().save();
+    const QString uuid = snippet->uuid();
+    reopen();
+    installMacroEngineServices();
+    HSSnippet *reloaded = nullptr;
+    for (HSSnippet *candidate : controller().context()->objects<HSSnippet>())
+        if (candidate->uuid() == uuid)
+            reloaded = candidate;
+    ASSERT_NE(reloaded, nullptr);
+    EXPECT_EQ(reloaded->type(), SnippetType::formatted);
+    EXPECT_EQ(reloaded->attributedStringText()->toPlainText(), QStringLiteral("Hello %clipboard%"));
+
+    changeSnippetType(*reloaded, SnippetType::plainText);
+    EXPECT_FALSE(reloaded->text().has_value());
+    EXPECT_EQ(reloaded->plainText(), QStringLiteral("Hello %clipboard%"));
+}
+
+} // namespace
