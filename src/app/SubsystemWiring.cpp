@@ -3,6 +3,7 @@
 #include "EditorWiring.h"
 #include "FillInWiring.h"
 #include "OnboardingWiring.h"
+#include "TransferWiring.h"
 
 #include "macros/HSSnippetMacroInterpreter.h"
 #include "macros/MacroTextAttachment.h"
@@ -88,6 +89,7 @@ void connectSubsystems(ZorvanScrivelApp &app)
     connectFillInWindow(app);
     connectSnippetEditor(app);
     installStatusMenuServices();
-    WindowsAndViewsManager::shared().setStatusMenuFactory([] { return makeStatusMenu(); });
+    WindowsAndViewsManager::shared().setStatusMenuFactory([] { return withTransferEntries(makeStatusMenu()); });
+    connectTransfer();
     connectOnboarding(app);
 }

@@ -1,0 +1,137 @@
+// Import and export at scale: a CSV file of 50,000 rows through the CSV
+// options window, an own-format list of 10,000 snippet records, and the PDF
+// list of 10,000 snippets. Each import runs into a fresh, empty store.
+#include "BenchSnippets.h"
+
+#include "richtext/RichText.h"
+#include "transfer/HSCSVOptionsViewController.h"
+#include "transfer/HSSnippetImporter.h"
+#include "transfer/PropertyList.h"
+#include "transfer/SnippetPDFExporter.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTextDocument>
+
+#include <memory>
+
+namespace {
+
+QTemporaryDir &workFolder()
+{
+    static QTemporaryDir folder;
+    return folder;
+}
+
+// A new empty store in a folder of its own.
+std::unique_ptr<QTemporaryDir> freshStore()
+{
+    auto folder = std::make_unique<QTemporaryDir>();
+    qputenv("XDG_DATA_HOME", QFile::encodeName(folder->path()));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(folder->path() + QStringLiteral("/config")));
+    PersistenceController::resetForTesting();
+    HSSnippetImporter::resetForTesting();
+    HSSnippetImporter::shared().setUserMessenger([](const QString &, const QString &) {});
+    PersistenceController::shared().context();
+    return folder;
+}
+
+QString writeFile(const QString &name, const QByteArray &data)
+{
+    const QString path = workFolder().filePath(name);
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly))
+        file.write(data);
+    return path;
+}
+
+QString csvFile(int rows)
+{
+    QByteArray csv = "Title,Abbreviation,Text\n";
+    for (int i = 0; i < rows; ++i)
+        csv += QStringLiteral("Title %1,abbr%1,\"Line one of %1\nline two, with \"\"quotes\"\"\"\n").arg(i).toUtf8();
+    return writeFile(QStringLiteral("rows.csv"), csv);
+}
+
+QString ownRecordsFile(int count)
+{
+    QVariantList records;
+    for (int i = 0; i < count; ++i) {
+        QTextDocument text;
+        text.setPlainText(QStringLiteral("Snippet %1 with a few words of text").arg(i));
+        records << QVariantMap{{QStringLiteral("uuid"), QStringLiteral("%1").arg(i)},
+                               {QStringLiteral("title"), QStringLiteral("Title %1").arg(i)},
+                               {QStringLiteral("text"), RichText::writeRtfd(text)},
+                               {QStringLiteral("formatted"), 0},
+                               {QStringLiteral("abbreviation"), QStringLiteral("abbr%1").arg(i)},
+                               {QStringLiteral("executesAsJavaScript"), false},
+                               {QStringLiteral("caseSensitivityType"), 0}};
+    }
+    return writeFile(QStringLiteral("records.plist"), PropertyList::toXml(records));
+}
+
+void BM_ImportCsvRows(benchmark::State &state)
+{
+    const QString path = csvFile(int(state.range(0)));
+    for (auto _ : state) {
+        state.PauseTiming();
+        const auto store = freshStore();
+        state.ResumeTiming();
+        HSCSVOptionsViewController *window = HSSnippetImporter::shared().csvImportOptionsWindow();
+        window->setImportedCSVURLs({QUrl::fromLocalFile(path)}, {nullptr, false, PersistenceController::shared().context()});
+        window->titlePopUpButton()->setCurrentIndex(2);
+        window->abbreviationPopUpButton()->setCurrentIndex(3);
+        window->textPopUpButton()->setCurrentIndex(4);
+        window->confirmOptions();
+        if (PersistenceController::shared().allSnippets().size() != state.range(0))
+            state.SkipWithError("not every row was imported");
+    }
+}
+
+void BM_ImportOwnRecords(benchmark::State &state)
+{
+    const QString path = ownRecordsFile(int(state.range(0)));
+    for (auto _ : state) {
+        state.PauseTiming();
+        const auto store = freshStore();
+        state.ResumeTiming();
+        const QList<HSSnippet *> snippets = HSSnippetImporter::shared().importSnippets(
+            nullptr, {QUrl::fromLocalFile(path)}, false, PersistenceController::shared().context());
+        if (snippets.size() != state.range(0))
+            state.SkipWithError("not every record was imported");
+    }
+}
+
+void BM_ExportPdf(benchmark::State &state)
+{
+    const auto store = freshStore();
+    addBenchmarkSnippets(int(state.range(0)));
+    const QList<HSSnippet *> snippets = PersistenceController::shared().allSnippets();
+    for (auto _ : state) {
+        const std::optional<QByteArray> pdf = SnippetPDFExporter::pdfData(snippets, QStringLiteral("Snippets"));
+        benchmark::DoNotOptimize(pdf);
+    }
+}
+
+} // namespace
+
+BENCHMARK(BM_ImportCsvRows)->Arg(50000)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_ImportOwnRecords)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_ExportPdf)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    HSSnippetImporter::resetForTesting();
+    PersistenceController::resetForTesting();
+    return 0;
+}

@@ -1,0 +1,237 @@
+#include "transfer/ExportController.h"
+
+#include "platform/Log.h"
+#include "store/HSSnippet.h"
+#include "transfer/SnippetTextExports.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QMimeDatabase>
+#include <QSaveFile>
+#include <QStandardPaths>
+#include <QTimer>
+
+#include <cstdio>
+
+namespace {
+
+void printLine(const QString &text)
+{
+    std::fputs(text.toLocal8Bit().constData(), stdout);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+}
+
+bool writeFile(const QString &path, const QByteArray &data, QString *error)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit()) {
+        *error = QCoreApplication::translate("ExportController", "“%1” could not be written: %2")
+                     .arg(QDir::toNativeSeparators(path), file.errorString());
+        return false;
+    }
+    return true;
+}
+
+QString documentsFolder()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+}
+
+} // namespace
+
+ExportController::ExportController()
+{
+    m_chooseFolder = [](QWidget *parent) {
+        return QFileDialog::getExistingDirectory(parent, tr("Export Snippets"), documentsFolder());
+    };
+    m_choosePDFFile = [](QWidget *parent, const QString &suggestedName) {
+        return QFileDialog::getSaveFileName(parent, tr("Export Snippets"),
+                                            documentsFolder() + u'/' + suggestedName + QStringLiteral(".pdf"),
+                                            tr("PDF document (*.pdf)"));
+    };
+    m_reportFailure = [this](const QString &message) {
+        auto *box = new QMessageBox(QMessageBox::Warning, tr("Export Failed"), message, QMessageBox::Ok,
+                                    m_parentWindow);
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        box->show();
+    };
+}
+
+QStringList ExportController::exportTypes()
+{
+    return {ownFileType, csvType, plainTextType, pdfType};
+}
+
+QString ExportController::typeName(const QString &type)
+{
+    if (type == ownFileType)
+        return tr("Zorvan Scrivel Snippet File");
+    if (type == csvType)
+        return tr("Comma Separated Values (CSV)");
+    if (type == plainTextType)
+        return tr("Plain Text");
+    // Other types are named as the desktop describes them.
+    const QString mimeName = type == pdfType ? QStringLiteral("application/pdf") : type;
+    const QMimeType mime = QMimeDatabase().mimeTypeForName(mimeName);
+    return mime.isValid() && !mime.comment().isEmpty() ? mime.comment() : tr("Unknown Type");
+}
+
+QList<HSSnippet *> ExportController::snippetsToExport() const
+{
+    QList<HSSnippet *> snippets;
+    for (const QPointer<HSSnippet> &snippet : m_snippetsToExport) {
+        if (snippet)
+            snippets << snippet.data();
+    }
+    return snippets;
+}
+
+void ExportController::setSnippetsToExport(const QList<HSSnippet *> &snippets)
+{
+    m_snippetsToExport.clear();
+    for (HSSnippet *snippet : snippets)
+        m_snippetsToExport << snippet;
+    Q_EMIT snippetsToExportChanged();
+}
+
+void ExportController::setSnippetsExportType(const QString &type)
+{
+    if (type == m_snippetsExportType)
+        return;
+    m_snippetsExportType = type;
+    Q_EMIT snippetsExportTypeChanged();
+}
+
+void ExportController::setPdfExportDocument(const std::optional<QByteArray> &document)
+{
+    m_pdfExportDocument = document;
+    Q_EMIT pdfExportDocumentChanged();
+}
+
+void ExportController::setIsExportingSnippets(bool exporting)
+{
+    if (exporting == m_isExportingSnippets)
+        return;
+    m_isExportingSnippets = exporting;
+    Q_EMIT isExportingSnippetsChanged(exporting);
+    // The exporter opens once the menu that asked for it has closed.
+    if (exporting)
+        QTimer::singleShot(0, this, &ExportController::runExporter);
+}
+
+void ExportController::setChoosers(FolderChooser folder, FileChooser pdfFile)
+{
+    m_chooseFolder = std::move(folder);
+    m_choosePDFFile = std::move(pdfFile);
+}
+
+void ExportController::setFailureReporter(std::function<void(const QString &)> reporter)
+{
+    m_reportFailure = std::move(reporter);
+}
+
+void ExportController::runExporter()
+{
+    if (!m_isExportingSnippets)
+        return;
+    if (m_snippetsExportType == pdfType) {
+        const QString path = m_choosePDFFile(m_parentWindow, tr("Snippets"));
+        if (path.isEmpty())
+            setIsExportingSnippets(false);
+        else
+            exportPDF(path);
+        return;
+    }
+    const QString folder = m_chooseFolder(m_parentWindow);
+    if (folder.isEmpty()) {
+        // Cancelled: the list stays until the next export replaces it.
+        setIsExportingSnippets(false);
+        return;
+    }
+    exportItems(folder);
+}
+
+void ExportController::exportItems(const QString &folder)
+{
+    QStringList written;
+    QString error;
+    QSet<QString> taken;
+    for (HSSnippet *snippet : snippetsToExport()) {
+        QByteArray data;
+        QString extension;
+        if (m_snippetsExportType == ownFileType) {
+            const std::optional<QString> file = snippet->titledFileURL(&error);
+            if (!file)
+                break;
+            QFile source(*file);
+            if (!source.open(QIODevice::ReadOnly)) {
+                error = source.errorString();
+                break;
+            }
+            data = source.readAll();
+            extension = QStringLiteral("zorvanscrivel");
+        } else if (m_snippetsExportType == csvType) {
+            data = SnippetTextExports::csvText(SnippetTextExport::of(*snippet)).toUtf8();
+            extension = QStringLiteral("csv");
+        } else {
+            data = SnippetTextExports::plainText(SnippetTextExport::of(*snippet)).toUtf8();
+            extension = QStringLiteral("txt");
+        }
+        const QString path = SnippetTextExports::uniqueFilePath(folder, snippet->title(), extension, taken);
+        if (!writeFile(path, data, &error))
+            break;
+        written << path;
+    }
+    handleExportResult(written, error);
+}
+
+void ExportController::exportPDF(const QString &path)
+{
+    QString error;
+    if (!m_pdfExportDocument)
+        error = tr("There is no PDF to export.");
+    else if (writeFile(path, *m_pdfExportDocument, &error))
+        return handlePDFExportResult(path, {});
+    handlePDFExportResult({}, error);
+}
+
+void ExportController::handleExportResult(const QStringList &written, const QString &error)
+{
+    if (!written.isEmpty())
+        printLine(QStringLiteral("Exported to: [") + written.join(QStringLiteral(", ")) + u']');
+    if (!error.isEmpty()) {
+        Log::error("rIG49vjk", error);
+        reportFailure(written.isEmpty() ? error
+                                        : tr("%1\n\n%n file(s) had been written before.", nullptr, int(written.size()))
+                                              .arg(error));
+    }
+    printLine(QStringLiteral("snippetsExportType: ") + m_snippetsExportType);
+    QStringList titles;
+    for (HSSnippet *snippet : snippetsToExport())
+        titles << snippet->uuid();
+    printLine(QStringLiteral("snippetsToExport: ") + titles.join(u'\n'));
+    setSnippetsToExport({});
+    setIsExportingSnippets(false);
+}
+
+void ExportController::handlePDFExportResult(const QString &written, const QString &error)
+{
+    if (error.isEmpty() && !written.isEmpty())
+        printLine(QStringLiteral("Done exporting pdf"));
+    else {
+        Log::error("rIG49vjk", error);
+        reportFailure(error);
+    }
+    setPdfExportDocument(std::nullopt);
+    setIsExportingSnippets(false);
+}
+
+void ExportController::reportFailure(const QString &message)
+{
+    if (m_reportFailure)
+        m_reportFailure(message);
+}

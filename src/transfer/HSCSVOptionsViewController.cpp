@@ -1,0 +1,258 @@
+#include "transfer/HSCSVOptionsViewController.h"
+
+#include "platform/Log.h"
+#include "transfer/DialogKeys.h"
+#include "shell/NavigationModel.h"
+#include "transfer/CSVParser.h"
+#include "transfer/PropertyList.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFile>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int maxHeaderTitleLength = 20;
+
+} // namespace
+
+HSCSVOptionsViewController::HSCSVOptionsViewController(QWidget *parent)
+    : QWidget(parent, Qt::Window)
+    , m_progressIndicator(new QProgressBar(this))
+    , m_urlTextField(new QLabel(this))
+    , m_messageLabel(new QLabel(this))
+    , m_titlePopUpButton(new QComboBox(this))
+    , m_abbreviationPopUpButton(new QComboBox(this))
+    , m_textPopUpButton(new QComboBox(this))
+    , m_hasHeaderCheckbox(new QCheckBox(tr("The first line holds the column names"), this))
+    , m_seperatorSegmentedControl(new QButtonGroup(this))
+    , m_confirmButton(new QPushButton(tr("Import"), this))
+{
+    setObjectName(QStringLiteral("CSVImportOptionsWindow"));
+    setWindowTitle(tr("Import CSV"));
+    m_progressIndicator->setRange(0, 0);
+    m_progressIndicator->setTextVisible(false);
+    m_progressIndicator->setMaximumHeight(6);
+    m_progressIndicator->hide();
+    QFont nameFont = m_urlTextField->font();
+    nameFont.setBold(true);
+    m_urlTextField->setFont(nameFont);
+    m_urlTextField->setTextFormat(Qt::PlainText);
+    m_messageLabel->setWordWrap(true);
+    m_messageLabel->setTextFormat(Qt::PlainText);
+    m_messageLabel->hide();
+    m_hasHeaderCheckbox->setChecked(true);
+
+    auto *segments = new QHBoxLayout;
+    segments->setSpacing(0);
+    const QStringList names{tr("Comma"), tr("Semicolon"), tr("Tab")};
+    for (int i = 0; i < names.size(); ++i) {
+        auto *segment = new QPushButton(names.at(i), this);
+        segment->setCheckable(true);
+        segment->setChecked(i == 0);
+        m_seperatorSegmentedControl->addButton(segment, i);
+        segments->addWidget(segment);
+    }
+    m_seperatorSegmentedControl->setExclusive(true);
+    segments->addStretch();
+    connect(m_seperatorSegmentedControl, &QButtonGroup::idClicked, this, &HSCSVOptionsViewController::changeSeperator);
+
+    auto *form = new QFormLayout;
+    form->addRow(tr("Separator:"), segments);
+    form->addRow(QString(), m_hasHeaderCheckbox);
+    form->addRow(tr("Title:"), m_titlePopUpButton);
+    form->addRow(tr("Abbreviation:"), m_abbreviationPopUpButton);
+    form->addRow(tr("Text:"), m_textPopUpButton);
+
+    auto *buttons = new QDialogButtonBox(this);
+    buttons->addButton(QDialogButtonBox::Cancel);
+    buttons->addButton(m_confirmButton, QDialogButtonBox::AcceptRole);
+    m_confirmButton->setDefault(true);
+    connect(buttons, &QDialogButtonBox::accepted, this, &HSCSVOptionsViewController::confirmOptions);
+    connect(buttons, &QDialogButtonBox::rejected, this, &HSCSVOptionsViewController::cancel);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(20, 20, 20, 16);
+    layout->addWidget(m_urlTextField);
+    layout->addWidget(m_messageLabel);
+    layout->addLayout(form);
+    layout->addWidget(m_progressIndicator);
+    layout->addWidget(buttons);
+    setMinimumWidth(420);
+}
+
+QString HSCSVOptionsViewController::columnTitle(const QString &header)
+{
+    return header.size() <= maxHeaderTitleLength ? header : header.left(maxHeaderTitleLength) + QStringLiteral("...");
+}
+
+QString HSCSVOptionsViewController::message() const
+{
+    return m_messageLabel->isHidden() ? QString() : m_messageLabel->text();
+}
+
+QChar HSCSVOptionsViewController::separator() const
+{
+    switch (m_seperatorSegmentedControl->checkedId()) {
+    case 0: return u',';
+    case 1: return u';';
+    case 2: return u'\t';
+    default:
+        Log::line(QStringLiteral("WARNING: Unknown selector: %1").arg(m_seperatorSegmentedControl->checkedId()));
+        return u',';
+    }
+}
+
+void HSCSVOptionsViewController::setImportedCSVURLs(const QList<QUrl> &urls, const ImportTarget &target)
+{
+    m_urls = urls;
+    m_current = 0;
+    m_target = target;
+    m_importCSVSnippets.clear();
+    loadCSV();
+}
+
+void HSCSVOptionsViewController::showMessage(const QString &message)
+{
+    m_messageLabel->setText(message);
+    m_messageLabel->setVisible(!message.isEmpty());
+    // A file that can't be imported is passed over; the others still can be.
+    const bool skipping = !message.isEmpty();
+    const bool last = m_current + 1 >= m_urls.size();
+    m_confirmButton->setText(skipping ? (last ? tr("Finish") : tr("Skip File")) : tr("Import"));
+}
+
+void HSCSVOptionsViewController::loadCSV()
+{
+    m_importedRecords.reset();
+    m_headers.reset();
+    showMessage({});
+    if (m_current >= m_urls.size())
+        return;
+    const QString path = m_urls.at(m_current).toLocalFile();
+    const QString name = QFileInfo(path).fileName();
+    m_urlTextField->setText(m_urls.size() > 1 ? tr("%1 (%2 of %3)").arg(name).arg(m_current + 1).arg(m_urls.size())
+                                              : name);
+    m_progressIndicator->show();
+    QFile file(path);
+    std::optional<QString> text;
+    QString problem;
+    if (!file.open(QIODevice::ReadOnly))
+        problem = tr("“%1” could not be read: %2").arg(name, file.errorString());
+    else if (file.size() > PropertyList::maxFileBytes)
+        problem = tr("“%1” is too large to be imported.").arg(name);
+    else if (!(text = CSVParser::decode(file.readAll())))
+        problem = tr("“%1” is not UTF-8 text and can't be imported. Save it as UTF-8 and import it again.").arg(name);
+    if (problem.isEmpty()) {
+        const CSVParser parser(*text, separator());
+        if (parser.headers().isEmpty())
+            problem = tr("“%1” holds nothing to import.").arg(name);
+        else {
+            m_headers = parser.headers();
+            m_importedRecords = parser.rows();
+        }
+    }
+    m_progressIndicator->hide();
+    if (!problem.isEmpty())
+        Log::warning("csvLd7q", problem);
+    showMessage(problem);
+    setupGUI();
+}
+
+void HSCSVOptionsViewController::fillPopUp(QComboBox *popUp, const QStringList &headers)
+{
+    popUp->clear();
+    popUp->addItem(tr("None"));
+    popUp->insertSeparator(1);
+    for (const QString &header : headers)
+        popUp->addItem(columnTitle(header));
+    popUp->setCurrentIndex(0);
+}
+
+void HSCSVOptionsViewController::setupGUI()
+{
+    const QStringList headers = m_headers.value_or(QStringList());
+    if (m_headers)
+        Log::debug(QStringLiteral("currentURL: ") + m_urls.value(m_current).toString());
+    for (QComboBox *popUp : {m_titlePopUpButton, m_abbreviationPopUpButton, m_textPopUpButton}) {
+        fillPopUp(popUp, headers);
+        popUp->setEnabled(m_headers.has_value());
+    }
+}
+
+void HSCSVOptionsViewController::changeSeperator()
+{
+    loadCSV();
+}
+
+void HSCSVOptionsViewController::confirmOptions()
+{
+    importRecords();
+}
+
+void HSCSVOptionsViewController::cancel()
+{
+    m_urls.clear();
+    m_importCSVSnippets.clear();
+    close();
+}
+
+void HSCSVOptionsViewController::importRecords()
+{
+    if (m_headers && m_importedRecords) {
+        m_progressIndicator->show();
+        const qsizetype titleIndex = m_titlePopUpButton->currentIndex() - 2;
+        const qsizetype abbreviationIndex = m_abbreviationPopUpButton->currentIndex() - 2;
+        const qsizetype textIndex = m_textPopUpButton->currentIndex() - 2;
+        Log::debug(QStringLiteral("titleIndex: %1").arg(titleIndex));
+        Log::debug(QStringLiteral("abbreviationIndex: %1").arg(abbreviationIndex));
+        Log::debug(QStringLiteral("textIndex: %1").arg(textIndex));
+        // Without a header line, the first line is the first record.
+        QList<QStringList> rows;
+        if (!m_hasHeaderCheckbox->isChecked())
+            rows << *m_headers;
+        rows += *m_importedRecords;
+        m_importCSVSnippets.reserve(m_importCSVSnippets.size() + rows.size());
+        for (const QStringList &row : std::as_const(rows)) {
+            SnippetRecord record;
+            // A row without the chosen column leaves that key out.
+            const auto take = [&row, &record](qsizetype index, const QString &key) {
+                if (index >= 0 && index < row.size())
+                    record.insert(key, row.at(index));
+            };
+            take(titleIndex, QStringLiteral("title"));
+            take(abbreviationIndex, QStringLiteral("abbreviation"));
+            take(textIndex, QStringLiteral("plainText"));
+            m_importCSVSnippets << record;
+        }
+        m_progressIndicator->hide();
+    }
+    ++m_current;
+    if (m_current < m_urls.size()) {
+        loadCSV();
+        return;
+    }
+    close();
+    const QList<SnippetRecord> records = std::exchange(m_importCSVSnippets, {});
+    m_urls.clear();
+    const QList<HSSnippet *> snippets = HSSnippetImporter::shared().finishCSVImport(records, m_target);
+    NavigationModel &navigation = NavigationModel::shared();
+    navigation.setCategorySelection(CategorySelection::ofType(CategoryType::AllSnippets));
+    navigation.setSelectedSnippets({snippets.begin(), snippets.end()});
+    Q_EMIT snippetsImported(snippets);
+}
+
+void HSCSVOptionsViewController::keyPressEvent(QKeyEvent *event)
+{
+    if (!handleDialogKey(*event, [this] { confirmOptions(); }, [this] { cancel(); }))
+        QWidget::keyPressEvent(event);
+}

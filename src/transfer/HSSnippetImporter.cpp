@@ -1,0 +1,315 @@
+#include "transfer/HSSnippetImporter.h"
+
+#include "platform/Log.h"
+#include "shell/ApplicationActivation.h"
+#include "store/HSCategory.h"
+#include "store/PersistenceController.h"
+#include "transfer/HSCSVOptionsViewController.h"
+#include "transfer/ImportProgressViewController.h"
+#include "transfer/PropertyList.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QVBoxLayout>
+
+namespace {
+
+QString describe(const QList<QUrl> &urls)
+{
+    QStringList items;
+    for (const QUrl &url : urls)
+        items << url.toString();
+    return u'[' + items.join(QStringLiteral(", ")) + u']';
+}
+
+QString extensionOf(const QString &path)
+{
+    const QString name = QFileInfo(path).fileName();
+    const qsizetype dot = name.lastIndexOf(u'.');
+    return dot <= 0 ? QString() : name.mid(dot + 1);
+}
+
+QString displayName(const QString &path)
+{
+    return QFileInfo(path).fileName();
+}
+
+// The dictionaries of an array value, or none when any element is no dictionary.
+std::optional<QList<SnippetRecord>> recordsOf(const QVariant &value)
+{
+    if (value.typeId() != QMetaType::QVariantList)
+        return std::nullopt;
+    QList<SnippetRecord> records;
+    const QVariantList list = value.toList();
+    records.reserve(list.size());
+    for (const QVariant &item : list) {
+        if (item.typeId() != QMetaType::QVariantMap)
+            return std::nullopt;
+        records << item.toMap();
+    }
+    return records;
+}
+
+} // namespace
+
+HSSnippetImporter::HSSnippetImporter()
+{
+    m_messenger = [](const QString &title, const QString &message) {
+        auto *box = new QMessageBox(QMessageBox::Warning, title, message, QMessageBox::Ok);
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        box->show();
+    };
+}
+
+HSSnippetImporter::~HSSnippetImporter()
+{
+    delete m_importProgressWindow;
+    delete m_csvImportOptionsWindow;
+}
+
+void HSSnippetImporter::setUserMessenger(std::function<void(const QString &, const QString &)> messenger)
+{
+    m_messenger = std::move(messenger);
+}
+
+void HSSnippetImporter::tellUser(const QString &title, const QString &message)
+{
+    if (m_messenger)
+        m_messenger(title, message);
+}
+
+ImportProgressViewController *HSSnippetImporter::importProgressViewController()
+{
+    importProgressWindow();
+    return m_importProgressViewController;
+}
+
+QWidget *HSSnippetImporter::importProgressWindow()
+{
+    if (!m_importProgressWindow) {
+        // No close, minimise or maximise button: the import ends the window.
+        auto *window = new QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+        window->setObjectName(QStringLiteral("ImportProgressWindow"));
+        //: Window title of progress window when importing many snippets at once.
+        window->setWindowTitle(tr("Importing…"));
+        auto *layout = new QVBoxLayout(window);
+        layout->setContentsMargins(0, 0, 0, 0);
+        m_importProgressViewController = new ImportProgressViewController(window);
+        layout->addWidget(m_importProgressViewController);
+        window->setFixedSize(window->sizeHint().expandedTo(QSize(380, 0)));
+        m_importProgressWindow = window;
+    }
+    return m_importProgressWindow;
+}
+
+HSCSVOptionsViewController *HSSnippetImporter::csvImportOptionsWindow()
+{
+    if (!m_csvImportOptionsWindow)
+        m_csvImportOptionsWindow = new HSCSVOptionsViewController();
+    return m_csvImportOptionsWindow;
+}
+
+std::optional<SnippetRecord> HSSnippetImporter::loadPropertyListDictionary(const QString &path, QString *error)
+{
+    QString reason;
+    const std::optional<QVariant> root = PropertyList::load(path, &reason);
+    if (!root || root->typeId() != QMetaType::QVariantMap) {
+        Log::line(QStringLiteral("ERROR: #regrj - Failed to load ") + path + QStringLiteral(" as a property list"));
+        if (error)
+            *error = root ? tr("It does not hold a snippet.") : reason;
+        return std::nullopt;
+    }
+    return root->toMap();
+}
+
+std::optional<QList<SnippetRecord>> HSSnippetImporter::loadPropertyListArray(const QString &path, QString *error)
+{
+    QString reason;
+    const std::optional<QVariant> root = PropertyList::load(path, &reason);
+    std::optional<QList<SnippetRecord>> records = root ? recordsOf(*root) : std::nullopt;
+    if (!records) {
+        Log::line(QStringLiteral("ERROR: #4wtbrv - Failed to load ") + path
+                  + QStringLiteral(" as a property list array"));
+        if (error)
+            *error = root ? tr("It does not hold a list of snippets.") : reason;
+    }
+    return records;
+}
+
+QList<HSSnippet *> HSSnippetImporter::importSnippets(HSCategory *category, const QList<QUrl> &urls,
+                                                     bool importAsPlainText, ManagedObjectContext *context)
+{
+    Log::debug(QStringLiteral("Starting import for ") + describe(urls));
+    m_target = {category, importAsPlainText, context};
+    m_rawImportSnippetsDataArray.clear();
+    m_problems.clear();
+    m_importing = true;
+    showProgress(0);
+
+    QList<Batch> batches;
+    for (const QUrl &url : urls)
+        readFile(url, batches);
+
+    QList<QUrl> csvFiles;
+    for (const QUrl &url : urls) {
+        if (extensionOf(url.toLocalFile()) == QLatin1String("csv"))
+            csvFiles << url;
+    }
+
+    // Each file's snippets go to its own target: the chosen folder, or the
+    // folder of its backup group.
+    QList<HSSnippet *> result;
+    for (const Batch &batch : batches) {
+        if (batch.target.category == m_target.category && batch.target.context == m_target.context) {
+            m_rawImportSnippetsDataArray += batch.records;
+            result += createSnippetsFromDics();
+        } else {
+            result += createSnippets(batch.records, batch.target);
+        }
+    }
+    saveAfterImport(m_target.context, "efwewfd");
+    hideProgress();
+    m_importing = false;
+    reportProblems();
+
+    if (!csvFiles.isEmpty()) {
+        HSCSVOptionsViewController *options = csvImportOptionsWindow();
+        options->setImportedCSVURLs(csvFiles, m_target);
+        ApplicationActivation::shared().activateAsRegularApp(true);
+        ApplicationActivation::shared().showWindow(options);
+    }
+    Q_EMIT importFinished();
+    return result;
+}
+
+void HSSnippetImporter::readFile(const QUrl &url, QList<Batch> &batches)
+{
+    const QString path = url.toLocalFile();
+    importProgressViewController()->setDocumentPath(path);
+    const QString extension = extensionOf(path);
+    QString error;
+    std::optional<QList<SnippetRecord>> records;
+    if (extension == QLatin1String("zorvanscrivel")) {
+        if (const std::optional<SnippetRecord> record = loadPropertyListDictionary(path, &error))
+            records = QList<SnippetRecord>{*record};
+    } else if (extension == QLatin1String("plist")) {
+        records = loadPropertyListArray(path, &error);
+    } else if (extension == QLatin1String("textexpander") || extension == QLatin1String("typeit4me")) {
+        const QString key = extension == QLatin1String("textexpander") ? QStringLiteral("snippetsTE2")
+                                                                        : QStringLiteral("Clippings");
+        if (const std::optional<SnippetRecord> root = loadPropertyListDictionary(path, &error)) {
+            records = recordsOf(root->value(key));
+            if (!records)
+                error = tr("It holds no snippets.");
+        }
+    } else if (extension == QLatin1String("textexpanderbackup")) {
+        readBackupFolder(path, batches);
+        return;
+    } else if (extension == QLatin1String("csv")) {
+        return; // the CSV options window reads it
+    } else {
+        Log::debug(QStringLiteral("WARNING: #33(dneeÖ - unsupported format: ") + extension);
+        error = tr("Its format is not supported.");
+    }
+    if (!records) {
+        m_problems << tr("“%1”: %2").arg(displayName(path), error);
+        return;
+    }
+    if (batches.isEmpty() || batches.last().target.category != m_target.category)
+        batches.append({{}, m_target});
+    batches.last().records += *records;
+}
+
+void HSSnippetImporter::readBackupFolder(const QString &path, QList<Batch> &batches)
+{
+    QDir folder(path);
+    if (!QFileInfo(path).isDir() || !folder.isReadable()) {
+        Log::line(QStringLiteral("Error while enumerating files ") + path + QStringLiteral(": ")
+                  + tr("not a readable folder"));
+        m_problems << tr("“%1”: the backup is not a readable folder.").arg(displayName(path));
+        return;
+    }
+    const QStringList items = folder.entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+    for (const QString &item : items) {
+        // Only the item's own name marks a group, never the folders above it.
+        if (!item.contains(QLatin1String("group_")))
+            continue;
+        const QString itemPath = folder.filePath(item);
+        QString error;
+        const std::optional<SnippetRecord> group = loadPropertyListDictionary(itemPath, &error);
+        const QString name = group ? group->value(QStringLiteral("name")).toString() : QString();
+        const std::optional<QList<SnippetRecord>> records =
+            group ? recordsOf(group->value(QStringLiteral("snippetPlists"))) : std::nullopt;
+        if (!group || group->value(QStringLiteral("name")).typeId() != QMetaType::QString || !records) {
+            m_problems << tr("“%1” in “%2”: %3")
+                              .arg(item, displayName(path), group ? tr("It is no snippet group.") : error);
+            continue;
+        }
+        importProgressViewController()->setDescription(name);
+        HSCategory *category = PersistenceController::shared().fetchOrCreateCategory(QStringLiteral("title"), true, name);
+        batches.append({*records, {category, m_target.importAsPlainText, m_target.context}});
+    }
+}
+
+QList<HSSnippet *> HSSnippetImporter::finishCSVImport(const QList<SnippetRecord> &records, const ImportTarget &target)
+{
+    m_importing = true;
+    const QList<HSSnippet *> result = createSnippets(records, target);
+    saveAfterImport(target.context, "efwewfd");
+    m_importing = false;
+    Q_EMIT importFinished();
+    return result;
+}
+
+void HSSnippetImporter::saveAfterImport(ManagedObjectContext *context, const char *tag)
+{
+    if (!context || !context->hasChanges())
+        return;
+    QString error;
+    if (context->save(&error))
+        return;
+    Log::error(tag, error);
+    tellUser(tr("Snippets Not Saved"),
+             tr("The imported snippets could not be saved: %1. They are kept and saved again with the next change.")
+                 .arg(error));
+}
+
+void HSSnippetImporter::reportProblems()
+{
+    if (m_problems.isEmpty())
+        return;
+    const QStringList problems = std::exchange(m_problems, {});
+    tellUser(tr("Some Files Were Not Imported"),
+             tr("Nothing was imported from these files:") + QStringLiteral("\n\n") + problems.join(u'\n'));
+}
+
+void HSSnippetImporter::showProgress(int total)
+{
+    ImportProgressViewController *view = importProgressViewController();
+    view->setTotal(total);
+    if (m_progressDepth++ > 0)
+        return;
+    view->setDescription(QString());
+    QWidget *window = importProgressWindow();
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
+
+void HSSnippetImporter::advanceProgress(int done, const QString &description)
+{
+    ImportProgressViewController *view = importProgressViewController();
+    view->setDone(done);
+    view->setDescription(description);
+    // The windows keep painting; input waits until the import is done.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void HSSnippetImporter::hideProgress()
+{
+    if (m_progressDepth > 0 && --m_progressDepth == 0 && m_importProgressWindow)
+        m_importProgressWindow->close();
+}

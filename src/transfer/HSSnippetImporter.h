@@ -1,0 +1,120 @@
+#pragma once
+
+#include "platform/SharedInstance.h"
+#include "store/HSCategory.h"
+#include "store/ManagedObjectContext.h"
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+#include <QVariantMap>
+
+#include <functional>
+#include <optional>
+
+class HSCSVOptionsViewController;
+class HSSnippet;
+class ImportProgressViewController;
+class QTextDocument;
+
+// One snippet to import: string keys to property-list values (see the record step).
+using SnippetRecord = QVariantMap;
+
+// Where the snippets of one import go: the folder (none: no folder), the
+// plain-text choice and the context. Taken when an import starts and kept by
+// its later steps (the CSV options window), so that another import meanwhile
+// does not move them.
+struct ImportTarget {
+    QPointer<HSCategory> category;
+    bool importAsPlainText = false;
+    QPointer<ManagedObjectContext> context;
+};
+
+// The one importer: reads own snippet files, property-list arrays of records,
+// the files of two other expanders and their backup folders, hands CSV files
+// to the CSV options window, and turns every record into a snippet.
+//
+// An import runs on the main thread with a progress window; it lets the
+// window paint (no user input) while it works. A file that can't be read
+// adds nothing and is named in one message at the end; the others are
+// imported. Every failure is logged.
+class HSSnippetImporter : public QObject
+{
+    Q_OBJECT
+
+public:
+    static HSSnippetImporter &shared() { return SharedInstance<HSSnippetImporter>::get(); }
+    static void resetForTesting() { SharedInstance<HSSnippetImporter>::reset(); }
+    ~HSSnippetImporter() override;
+
+    // Imports `urls` into `category`; answers the snippets made now (CSV
+    // files give theirs later, from the options window).
+    QList<HSSnippet *> importSnippets(HSCategory *category, const QList<QUrl> &urls, bool importAsPlainText,
+                                      ManagedObjectContext *context);
+    // The record step: every pending record becomes a snippet of the last
+    // import's target; the pending list is emptied.
+    QList<HSSnippet *> createSnippetsFromDics();
+    // The record step for given records and target.
+    QList<HSSnippet *> createSnippets(const QList<SnippetRecord> &records, const ImportTarget &target);
+    // The end of a CSV import: the confirmed records become snippets of the
+    // target that the import took, which is saved.
+    QList<HSSnippet *> finishCSVImport(const QList<SnippetRecord> &records, const ImportTarget &target);
+
+    QList<SnippetRecord> &rawImportSnippetsDataArray() { return m_rawImportSnippetsDataArray; }
+    ImportTarget currentTarget() const { return m_target; }
+    bool importAsPlainText() const { return m_target.importAsPlainText; }
+    // The "Import as plain text" box of the file chooser.
+    void changeImportAsPlainText(bool on) { m_target.importAsPlainText = on; }
+    bool isImporting() const { return m_importing; }
+
+    // The root dictionary of a property-list file, or none (logged, `error` set).
+    static std::optional<SnippetRecord> loadPropertyListDictionary(const QString &path, QString *error = nullptr);
+    // The root array of dictionaries, or none (logged, `error` set).
+    static std::optional<QList<SnippetRecord>> loadPropertyListArray(const QString &path, QString *error = nullptr);
+
+    // Imported rich text: labelled text fields and choice lists take the
+    // default and the choices that their label already has in the collection.
+    static void rewriteMacroStrings(QTextDocument &text);
+
+    ImportProgressViewController *importProgressViewController();
+    QWidget *importProgressWindow();
+    HSCSVOptionsViewController *csvImportOptionsWindow();
+
+    // How problems are told to the user; a warning box unless set.
+    void setUserMessenger(std::function<void(const QString &title, const QString &message)> messenger);
+    void tellUser(const QString &title, const QString &message);
+
+Q_SIGNALS:
+    // An import (or the record step of CSV files) has ended.
+    void importFinished();
+
+private:
+    friend class SharedInstance<HSSnippetImporter>;
+    HSSnippetImporter();
+
+    struct Batch {
+        QList<SnippetRecord> records;
+        ImportTarget target;
+    };
+    void readFile(const QUrl &url, QList<Batch> &batches);
+    void readBackupFolder(const QString &path, QList<Batch> &batches);
+    HSSnippet *createSnippet(const SnippetRecord &record, const ImportTarget &target);
+    void showProgress(int total);
+    void advanceProgress(int done, const QString &description);
+    void hideProgress();
+    void reportProblems();
+    void saveAfterImport(ManagedObjectContext *context, const char *tag);
+
+    QList<SnippetRecord> m_rawImportSnippetsDataArray;
+    ImportTarget m_target;
+    bool m_importing = false;
+    int m_progressDepth = 0;
+    QStringList m_problems;
+    QPointer<QWidget> m_importProgressWindow;
+    QPointer<ImportProgressViewController> m_importProgressViewController;
+    QPointer<HSCSVOptionsViewController> m_csvImportOptionsWindow;
+    std::function<void(const QString &, const QString &)> m_messenger;
+};

@@ -1,0 +1,155 @@
+#include "transfer/MainExportMenu.h"
+
+#include "shell/NavigationModel.h"
+#include "store/HSCategory.h"
+#include "store/HSSnippet.h"
+#include "store/ManagedObjectContext.h"
+#include "store/PersistenceController.h"
+#include "store/SettingsController.h"
+#include "store/SettingsEnums.h"
+#include "transfer/ExportController.h"
+#include "transfer/SnippetPDFExporter.h"
+
+#include <QPartialOrdering>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+} // namespace
+
+PersistenceController::SnippetOrder MainExportMenu::listOrder()
+{
+    const QList<SortDescriptor> descriptors = sortDescriptors(SettingsController::shared().snippetsSortOption());
+    return [descriptors](HSSnippet *a, HSSnippet *b) {
+        for (const SortDescriptor &descriptor : descriptors) {
+            const QVariant left = descriptor.attribute == QLatin1String("title") ? QVariant(a->title())
+                                                                                  : a->value(descriptor.attribute);
+            const QVariant right = descriptor.attribute == QLatin1String("title") ? QVariant(b->title())
+                                                                                   : b->value(descriptor.attribute);
+            const QPartialOrdering order = QVariant::compare(left, right);
+            if (order == QPartialOrdering::Less)
+                return descriptor.ascending;
+            if (order == QPartialOrdering::Greater)
+                return !descriptor.ascending;
+        }
+        return false;
+    };
+}
+
+namespace {
+
+QString iconName(CategoryType type)
+{
+    switch (type) {
+    case CategoryType::PlainText: return QStringLiteral("text-plain");
+    case CategoryType::Formatted: return QStringLiteral("format-text-bold");
+    case CategoryType::Image: return QStringLiteral("image-x-generic");
+    case CategoryType::Code: return QStringLiteral("text-x-script");
+    case CategoryType::Smart: return QStringLiteral("system-run");
+    case CategoryType::Trash: return QStringLiteral("user-trash");
+    default: return QStringLiteral("view-list-details");
+    }
+}
+
+} // namespace
+
+MainExportMenu::MainExportMenu(NavigationModel &navigationModel, QWidget *parent)
+    : QMenu(tr("Export"), parent)
+    , m_navigationModel(navigationModel)
+{
+    setIcon(QIcon::fromTheme(QStringLiteral("document-export")));
+    connect(this, &QMenu::aboutToShow, this, &MainExportMenu::rebuild);
+    rebuild();
+}
+
+QList<CategoryType> MainExportMenu::exportableCategories()
+{
+    return {CategoryType::AllSnippets, CategoryType::PlainText, CategoryType::Formatted, CategoryType::Image,
+            CategoryType::Code,        CategoryType::Smart,     CategoryType::Trash};
+}
+
+void MainExportMenu::rebuild()
+{
+    clear();
+    Scope selection;
+    selection.isSelection = true;
+    QMenu *selectionMenu = addScopeMenu(selection, QIcon::fromTheme(QStringLiteral("document-export")));
+    selectionMenu->setTitle(tr("Export…"));
+    selectionMenu->setEnabled(!m_navigationModel.selectedSnippets().isEmpty());
+    addSeparator();
+
+    addSection(tr("Categories"));
+    for (CategoryType category : exportableCategories()) {
+        Scope scope;
+        scope.category = category;
+        scope.title = ::title(category);
+        scope.titleNamesPDF = true;
+        addScopeMenu(scope, QIcon::fromTheme(iconName(category)));
+    }
+
+    addSection(tr("Folders"));
+    PersistenceController &store = PersistenceController::shared();
+    QList<HSCategory *> folders;
+    for (HSCategory *category : store.context()->objects<HSCategory>()) {
+        if (category->type() == CategoryType::Folder)
+            folders << category;
+    }
+    std::stable_sort(folders.begin(), folders.end(), HSCategory::sortsBefore);
+    for (HSCategory *folder : folders) {
+        Scope scope;
+        scope.category = CategoryType::Folder;
+        scope.title = folder->title();
+        scope.folder = folder;
+        scope.titleNamesPDF = true;
+        addScopeMenu(scope, QIcon::fromTheme(QStringLiteral("folder")));
+    }
+}
+
+QMenu *MainExportMenu::addScopeMenu(const Scope &scope, const QIcon &icon)
+{
+    QMenu *menu = addMenu(icon, scope.title);
+    for (const QString &type : ExportController::exportTypes()) {
+        QAction *action = menu->addAction(ExportController::typeName(type));
+        // One entry carries the shortcut: the same keys on several would trigger none.
+        if (type == ExportController::ownFileType && scope.isSelection)
+            action->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
+        connect(action, &QAction::triggered, this, [this, scope, type] { exportScope(scope, type); });
+    }
+    return menu;
+}
+
+QList<HSSnippet *> MainExportMenu::snippetsOf(const Scope &scope) const
+{
+    if (scope.isSelection) {
+        const QSet<HSSnippet *> &selected = m_navigationModel.selectedSnippets();
+        return {selected.begin(), selected.end()};
+    }
+    if (scope.category == CategoryType::Folder && !scope.folder)
+        return {};
+    return PersistenceController::shared().snippetsInCategory(
+        scope.folder, scope.folder ? std::nullopt : std::optional<CategoryType>(scope.category), listOrder());
+}
+
+void MainExportMenu::exportScope(const Scope &scope, const QString &type)
+{
+    const QList<HSSnippet *> snippets = snippetsOf(scope);
+    ExportController &controller = ExportController::shared();
+    if (type == ExportController::pdfType) {
+        const QString documentTitle = scope.titleNamesPDF ? scope.title : tr("Snippets");
+        QString error;
+        const std::optional<QByteArray> pdf = SnippetPDFExporter::pdfData(snippets, documentTitle, &error);
+        if (!pdf) {
+            controller.handlePDFExportResult({}, error);
+            return;
+        }
+        controller.setPdfExportDocument(pdf);
+    } else {
+        controller.setSnippetsToExport(snippets);
+    }
+    controller.setSnippetsExportType(type);
+    std::printf("exportType: %s\n", qPrintable(type));
+    std::fflush(stdout);
+    controller.setIsExportingSnippets(true);
+}

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "store/CategoryType.h"
+#include "store/PersistenceController.h"
+
+#include <QList>
+#include <QMenu>
+#include <QPointer>
+
+class HSCategory;
+class HSSnippet;
+class NavigationModel;
+
+// The "Export" menu: the selected snippets, each built-in category that can
+// be exported and each folder, every one with the four export types. A
+// choice collects the snippets in the snippet list's order and opens the
+// exporter through ExportController. Folders are read afresh each time the
+// menu opens.
+class MainExportMenu : public QMenu
+{
+    Q_OBJECT
+
+public:
+    explicit MainExportMenu(NavigationModel &navigationModel, QWidget *parent = nullptr);
+
+    // What one entry exports.
+    struct Scope {
+        CategoryType category = CategoryType::AllSnippets;
+        QString title;
+        QPointer<HSCategory> folder;
+        bool isSelection = false;
+        bool titleNamesPDF = false;
+    };
+    // Collects the scope's snippets and starts the export (what a menu entry does).
+    void exportScope(const Scope &scope, const QString &type);
+
+    // The built-in categories that have an entry, in menu order.
+    static QList<CategoryType> exportableCategories();
+    // The snippet list's order: its sort setting, ascending or descending.
+    static PersistenceController::SnippetOrder listOrder();
+
+private:
+    void rebuild();
+    QMenu *addScopeMenu(const Scope &scope, const QIcon &icon);
+    QList<HSSnippet *> snippetsOf(const Scope &scope) const;
+
+    NavigationModel &m_navigationModel;
+};

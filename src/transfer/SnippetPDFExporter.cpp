@@ -1,0 +1,157 @@
+#include "transfer/SnippetPDFExporter.h"
+
+#include "store/HSSnippet.h"
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QFontDatabase>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPrintDialog>
+#include <QPrinter>
+
+#include <cmath>
+#include <cstdio>
+
+namespace {
+
+constexpr qreal leftEdge = 40;
+constexpr qreal headerTop = 40;
+constexpr qreal firstRowTop = 80;
+constexpr qreal rowStep = 22;
+constexpr qreal footerDistance = 50; // from the bottom of the page
+
+QString tr(const char *text)
+{
+    return QCoreApplication::translate("SnippetPDFExporter", text);
+}
+
+QFont systemFont(qreal points, bool bold = false)
+{
+    QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+    font.setPointSizeF(points);
+    font.setBold(bold);
+    return font;
+}
+
+// Draws `text` with its top-left corner at `topLeft`; answers where it ends.
+qreal drawText(QPainter &painter, const QPointF &topLeft, const QString &text, const QFont &font,
+               const QColor &color, const std::optional<QColor> &background = std::nullopt)
+{
+    painter.setFont(font);
+    const QFontMetricsF metrics(font, painter.device());
+    const qreal width = metrics.horizontalAdvance(text);
+    if (background && !text.isEmpty())
+        painter.fillRect(QRectF(topLeft, QSizeF(width, metrics.height())), *background);
+    painter.setPen(color);
+    painter.drawText(QPointF(topLeft.x(), topLeft.y() + metrics.ascent()), text);
+    return topLeft.x() + width;
+}
+
+void drawPage(QPainter &painter, const QList<SnippetPDFExporter::Row> &rows, qsizetype first, qsizetype count,
+              const QString &title, int page, int pages, const QSizeF &pageSize)
+{
+    const QFont headerFont = systemFont(18, true);
+    const QFont rowFont = systemFont(12);
+    const QFont footerFont = systemFont(10);
+    drawText(painter, {leftEdge, headerTop}, title, headerFont, Qt::black);
+    const QString separator = QStringLiteral("  ");
+    for (qsizetype i = 0; i < count; ++i) {
+        const SnippetPDFExporter::Row &row = rows.at(first + i);
+        const qreal top = firstRowTop + qreal(i) * rowStep;
+        qreal x = drawText(painter, {leftEdge, top}, row.title, rowFont, Qt::black);
+        x = drawText(painter, {x, top}, separator, rowFont, Qt::black);
+        drawText(painter, {x, top}, row.abbreviation, rowFont, Qt::black, QColor::fromRgbF(0.9f, 0.9f, 0.9f));
+    }
+    drawText(painter, {leftEdge, pageSize.height() - footerDistance}, tr("Page %1 of %2").arg(page).arg(pages),
+             footerFont, QColor(0, 0, 0, 128));
+}
+
+} // namespace
+
+namespace SnippetPDFExporter {
+
+QList<Row> rows(const QList<HSSnippet *> &snippets)
+{
+    QList<Row> result;
+    result.reserve(snippets.size());
+    for (HSSnippet *snippet : snippets)
+        result.append({snippet->title(), snippet->abbreviation()});
+    return result;
+}
+
+int rowsPerPage(qreal pageHeight)
+{
+    return qMax(1, int((pageHeight - 160) / rowStep));
+}
+
+int pageCount(qsizetype rowCount, qreal pageHeight)
+{
+    return qMax(1, int(std::ceil(double(rowCount) / rowsPerPage(pageHeight))));
+}
+
+bool render(QPagedPaintDevice &device, const QList<Row> &rows, const QString &title, const QSizeF &pageSize)
+{
+    QPainter painter;
+    if (!painter.begin(&device))
+        return false;
+    // Everything is laid out in points, whatever the device's resolution.
+    const qreal scale = device.logicalDpiX() / 72.0;
+    const int perPage = rowsPerPage(pageSize.height());
+    const int pages = pageCount(rows.size(), pageSize.height());
+    for (int page = 0; page < pages; ++page) {
+        if (page > 0 && !device.newPage())
+            return false;
+        painter.save();
+        painter.scale(scale, scale);
+        const qsizetype first = qsizetype(page) * perPage;
+        drawPage(painter, rows, first, qMin<qsizetype>(perPage, rows.size() - first), title, page + 1, pages, pageSize);
+        painter.restore();
+    }
+    return painter.end();
+}
+
+std::optional<QByteArray> renderPDF(const QList<Row> &rows, const QString &title, const QSizeF &pageSize,
+                                    QString *error)
+{
+    QByteArray data;
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::WriteOnly);
+    {
+        QPdfWriter writer(&buffer);
+        writer.setResolution(72);
+        writer.setTitle(title);
+        writer.setCreator(QCoreApplication::applicationName());
+        writer.setPageLayout(QPageLayout(QPageSize(pageSize, QPageSize::Point), QPageLayout::Portrait, QMarginsF()));
+        if (!render(writer, rows, title, pageSize)) {
+            if (error)
+                *error = tr("Unable to create PDF context");
+            return std::nullopt;
+        }
+    }
+    return data;
+}
+
+std::optional<QByteArray> pdfData(const QList<HSSnippet *> &snippets, const QString &title, QString *error)
+{
+    std::optional<QByteArray> data = renderPDF(rows(snippets), title, a4PageSize, error);
+    if (data)
+        std::printf("PDF Data: %lld bytes\n", static_cast<long long>(data->size()));
+    std::fflush(stdout);
+    return data;
+}
+
+bool print(const QList<HSSnippet *> &snippets, const QString &title, QWidget *parent)
+{
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF()));
+    printer.setDocName(title);
+    QPrintDialog dialog(&printer, parent);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    return render(printer, rows(snippets), title, a4PageSize);
+}
+
+} // namespace SnippetPDFExporter

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QSizeF>
+#include <QString>
+
+#include <optional>
+
+class HSSnippet;
+class QPagedPaintDevice;
+class QWidget;
+
+// The printable list of snippets: a bold title on every page, one row per
+// snippet with its title and its abbreviation on a light grey ground, and
+// "Page n of m" at the foot. The texts themselves are not part of it.
+namespace SnippetPDFExporter {
+
+// One row of the list.
+struct Row {
+    QString title;
+    QString abbreviation;
+};
+
+constexpr QSizeF a4PageSize{595, 842};
+
+QList<Row> rows(const QList<HSSnippet *> &snippets);
+// Rows that fit on one page of the given height (31 on A4).
+int rowsPerPage(qreal pageHeight);
+// Pages of the list; an empty list still has one page with its title.
+int pageCount(qsizetype rowCount, qreal pageHeight);
+
+// Draws the list on `device`, one page after another, in points.
+bool render(QPagedPaintDevice &device, const QList<Row> &rows, const QString &title, const QSizeF &pageSize);
+
+// The PDF of the list, or none with `error` ("Unable to create PDF context").
+std::optional<QByteArray> renderPDF(const QList<Row> &rows, const QString &title, const QSizeF &pageSize,
+                                    QString *error);
+// The A4 PDF of the snippets; writes its size to standard output.
+std::optional<QByteArray> pdfData(const QList<HSSnippet *> &snippets, const QString &title, QString *error = nullptr);
+
+// Asks for a printer and prints the same list there; false when cancelled or failed.
+bool print(const QList<HSSnippet *> &snippets, const QString &title, QWidget *parent);
+
+} // namespace SnippetPDFExporter

@@ -1,0 +1,273 @@
+// The record step of the importer: snippet records become snippets.
+#include "transfer/HSSnippetImporter.h"
+
+#include "macros/HSSnippetMacroInterpreter.h"
+#include "macros/MacroTextAttachment.h"
+#include "platform/Log.h"
+#include "richtext/RichText.h"
+#include "store/HSSnippet.h"
+#include "store/PersistenceController.h"
+#include "store/SnippetTextAttributes.h"
+
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+
+namespace {
+
+// Rich text from outside is read only up to this size.
+constexpr qsizetype maxTextBytes = 32 * 1024 * 1024;
+// How often the progress window is given time to paint.
+constexpr qint64 progressIntervalMs = 50;
+
+bool isNumber(const QVariant &value)
+{
+    switch (value.typeId()) {
+    case QMetaType::Bool:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+        return true;
+    default:
+        return false;
+    }
+}
+
+QString nonEmptyString(const SnippetRecord &record, const QString &key)
+{
+    const QVariant value = record.value(key);
+    return value.typeId() == QMetaType::QString ? value.toString() : QString();
+}
+
+std::optional<QByteArray> dataValue(const SnippetRecord &record, const QString &key)
+{
+    const QVariant value = record.value(key);
+    if (value.typeId() != QMetaType::QByteArray)
+        return std::nullopt;
+    return value.toByteArray();
+}
+
+// The record without its (possibly large) values, for log lines.
+QString describe(const SnippetRecord &record)
+{
+    return QStringLiteral("{") + record.keys().join(QStringLiteral(", ")) + QStringLiteral("}");
+}
+
+bool keepsArchive(SnippetType type)
+{
+    return type == SnippetType::formatted || type == SnippetType::image;
+}
+
+// Stores a document as the snippet's text in the form its type keeps.
+void storeDocument(HSSnippet &snippet, const QTextDocument &document)
+{
+    if (keepsArchive(snippet.type()))
+        snippet.setAttributedText(document);
+    else
+        snippet.setPlainTextForPlainType(RichText::plainString(document));
+}
+
+void storePlainText(HSSnippet &snippet, const QString &text)
+{
+    if (keepsArchive(snippet.type())) {
+        QTextDocument document;
+        document.setPlainText(text);
+        snippet.setAttributedText(document);
+    } else {
+        snippet.setPlainTextForPlainType(text);
+    }
+}
+
+// A rich text of outside data, or null when it can't be read.
+std::unique_ptr<QTextDocument> readRichText(const QByteArray &data)
+{
+    if (data.size() > maxTextBytes)
+        return nullptr;
+    auto document = std::make_unique<QTextDocument>();
+    if (!RichText::read(data, *document).ok)
+        return nullptr;
+    return document;
+}
+
+// The characters of a document with the attributes of `type`'s new text.
+std::unique_ptr<QTextDocument> plainCopy(const QTextDocument &document, SnippetType type)
+{
+    auto copy = std::make_unique<QTextDocument>();
+    QTextCursor cursor(copy.get());
+    cursor.insertText(RichText::plainString(document), textAttributes(type));
+    return copy;
+}
+
+void applyAbbreviation(HSSnippet &snippet, const SnippetRecord &record)
+{
+    PersistenceController &store = PersistenceController::shared();
+    for (const QString &key : {QStringLiteral("abbreviation"), QStringLiteral("Abbreviation"), QStringLiteral("shortcut")}) {
+        const QString abbreviation = nonEmptyString(record, key);
+        if (abbreviation.isEmpty())
+            continue;
+        if (!store.validateAbbreviation(abbreviation, nullptr))
+            snippet.setAbbreviation(abbreviation);
+        else if (key == QLatin1String("abbreviation"))
+            Log::line(QStringLiteral("Abbreviation ") + abbreviation
+                      + QStringLiteral(" is being ignored, because it is not valid."));
+        return;
+    }
+}
+
+// The rich forms of the text, in their order; false when none gave a text.
+bool applyRichText(HSSnippet &snippet, const SnippetRecord &record, bool asPlainText)
+{
+    if (const std::optional<QByteArray> data = dataValue(record, QStringLiteral("text"))) {
+        if (std::unique_ptr<QTextDocument> document = readRichText(*data)) {
+            if (asPlainText)
+                document = plainCopy(*document, snippet.type());
+            HSSnippetImporter::rewriteMacroStrings(*document);
+            storeDocument(snippet, *document);
+            return true;
+        }
+        Log::debug(QStringLiteral("ERROR: #23FJjO - %1 bytes").arg(data->size()));
+    }
+    if (const std::optional<QByteArray> data = dataValue(record, QStringLiteral("RTFD"))) {
+        std::unique_ptr<QTextDocument> document = RichText::isRtfd(*data) ? readRichText(*data) : nullptr;
+        if (document && asPlainText) {
+            storeDocument(snippet, *plainCopy(*document, SnippetType::plainText));
+            return true;
+        }
+        if (document) {
+            // The archive is kept as it came; its type is formatted text.
+            snippet.setType(SnippetType::formatted);
+            snippet.setText(*data);
+            return true;
+        }
+        Log::debug(QStringLiteral("ERROR: #13Zhj3 - %1 bytes").arg(data->size()));
+    }
+    const QString html = nonEmptyString(record, QStringLiteral("htmlText"));
+    if (!asPlainText && !html.isEmpty()) {
+        QTextDocument document;
+        if (html.size() <= maxTextBytes && RichText::readHtml(html, document).ok && !document.isEmpty()) {
+            snippet.setType(SnippetType::formatted);
+            snippet.setAttributedText(document);
+            return true;
+        }
+        // The plain forms below may still hold the text.
+        Log::debug(QStringLiteral("Could not import html text: ") + html.left(200));
+    }
+    return false;
+}
+
+void applyText(HSSnippet &snippet, const SnippetRecord &record, bool asPlainText)
+{
+    if (applyRichText(snippet, record, asPlainText))
+        return;
+    for (const QString &key : {QStringLiteral("Plain Text"), QStringLiteral("plainText"), QStringLiteral("phrase")}) {
+        const QVariant value = record.value(key);
+        if (value.typeId() == QMetaType::QString) {
+            storePlainText(snippet, value.toString());
+            return;
+        }
+    }
+    Log::warning("ekfg", QStringLiteral("Found no text data for ") + describe(record));
+}
+
+} // namespace
+
+QList<HSSnippet *> HSSnippetImporter::createSnippetsFromDics()
+{
+    const QList<SnippetRecord> records = std::exchange(m_rawImportSnippetsDataArray, {});
+    return createSnippets(records, m_target);
+}
+
+QList<HSSnippet *> HSSnippetImporter::createSnippets(const QList<SnippetRecord> &records, const ImportTarget &target)
+{
+    QList<HSSnippet *> result;
+    if (records.isEmpty())
+        return result;
+    if (!target.context) {
+        Log::line(QStringLiteral("ERROR #3sveEE - Unable to create snippet: no store to import into"));
+        return result;
+    }
+    Log::debug(QStringLiteral("createSnippetsFromDics %1 records").arg(records.size()));
+    showProgress(int(records.size()));
+    QElapsedTimer clock;
+    clock.start();
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    result.reserve(records.size());
+    for (qsizetype i = 0; i < records.size(); ++i) {
+        HSSnippet *snippet = createSnippet(records.at(i), target);
+        // Filed once, before the next record's abbreviation is checked.
+        snippet->setCategoryPrimitive(target.category);
+        snippet->setModifiedDate(now);
+        result << snippet;
+        if (clock.elapsed() >= progressIntervalMs) {
+            advanceProgress(int(i + 1), nonEmptyString(records.at(i), QStringLiteral("title")));
+            clock.restart();
+        }
+    }
+    hideProgress();
+    return result;
+}
+
+HSSnippet *HSSnippetImporter::createSnippet(const SnippetRecord &record, const ImportTarget &target)
+{
+    auto *snippet = target.context->insertNewObject<HSSnippet>();
+    QString title;
+    for (const QString &key : {QStringLiteral("title"), QStringLiteral("label"), QStringLiteral("Label")}) {
+        title = nonEmptyString(record, key);
+        if (!title.isEmpty())
+            break;
+    }
+    if (!title.isEmpty()) {
+        Log::debug(QStringLiteral("Importing... ") + title);
+        snippet->applyTitle(title);
+    }
+    const QVariant type = record.value(QStringLiteral("formatted"));
+    if (isNumber(type) && !target.importAsPlainText) {
+        // A code that names no type leaves the type of a new snippet.
+        if (const std::optional<SnippetType> known = enumFromRawValue<SnippetType>(type.toLongLong()))
+            snippet->setType(*known);
+    }
+    const QVariant script = record.value(QStringLiteral("executesAsJavaScript"));
+    if (isNumber(script))
+        snippet->setExecutesAsJavaScript(script.toBool());
+    const QVariant caseRule = record.value(QStringLiteral("caseSensitivityType"));
+    if (isNumber(caseRule)) {
+        if (const auto known = enumFromRawValue<CaseSensitivityType>(caseRule.toLongLong()))
+            snippet->setCaseSensitivityType(*known);
+    }
+    applyAbbreviation(*snippet, record);
+    applyText(*snippet, record, target.importAsPlainText);
+    return snippet;
+}
+
+void HSSnippetImporter::rewriteMacroStrings(QTextDocument &text)
+{
+    // Most texts hold no macro at all.
+    if (!text.toRawText().contains(u'%'))
+        return;
+    const HSSnippetMacroInterpreter &engine = HSSnippetMacroInterpreter::shared();
+    engine.processMacros(text, std::nullopt, true, {}, false, true);
+    for (QTextBlock block = text.begin(); block.isValid(); block = block.next()) {
+        for (auto fragment = block.begin(); !fragment.atEnd(); ++fragment) {
+            const std::shared_ptr<MacroTextAttachment> chip =
+                MacroTextAttachment::fromFormat(fragment.fragment().charFormat());
+            if (!chip || chip->label().isEmpty())
+                continue;
+            QStringList keys;
+            if (chip->type() == MacroType::textField)
+                keys = {QStringLiteral("default")};
+            else if (chip->type() == MacroType::options)
+                keys = {QStringLiteral("default"), QStringLiteral("nameX")};
+            else
+                continue;
+            const QHash<QString, QString> values = engine.labeledMacroArgumentValues(keys, chip->label(), chip->type());
+            for (auto value = values.begin(); value != values.end(); ++value)
+                chip->setMacroString(engine.setMacroArgumentValue(value.value(), value.key(), chip->macroString(), true));
+            chip->clearPreviewValue();
+        }
+    }
+    MacroTextAttachment::replaceWithMacroStrings(text);
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+class HSCategory;
+class HSSnippet;
+class QMimeData;
+
+// How folders and snippets leave the application when dragged: a folder as
+// its object URI, a snippet as its own snippet file (file URL first) and its
+// object URI. The URIs only mean something to the same store.
+namespace SnippetTransfer {
+
+inline const QString categoryType = QStringLiteral("com.halvorn-software.zorvan-scrivel.category");
+inline const QString snippetType = QStringLiteral("com.halvorn-software.zorvan-scrivel.snippet");
+inline const QString fileURLType = QStringLiteral("text/uri-list");
+
+// The types offered, in order.
+QStringList writableTypes(const HSCategory &folder);
+QStringList writableTypes(const HSSnippet &snippet);
+
+// The data of one type (UTF-8 of a URI or file URL); none, logged, for a type not offered.
+std::optional<QByteArray> loadData(HSCategory &folder, const QString &type);
+std::optional<QByteArray> loadData(HSSnippet &snippet, const QString &type);
+
+// The drag of snippets (their files and URIs) or of one folder.
+QMimeData *mimeData(const QList<HSSnippet *> &snippets);
+QMimeData *mimeData(HSCategory &folder);
+
+} // namespace SnippetTransfer

@@ -1,0 +1,63 @@
+#include "transfer/TransferImportHandler.h"
+
+#include "shell/ApplicationActivation.h"
+#include "shell/NavigationModel.h"
+#include "transfer/HSImportSnippetsViewController.h"
+#include "store/HSCategory.h"
+#include "transfer/HSSnippetImporter.h"
+
+#include <QApplication>
+#include <QPointer>
+#include <QScreen>
+#include <QTimer>
+
+TransferImportHandler::TransferImportHandler(std::function<QWidget *()> importWindow)
+    : m_importWindow(std::move(importWindow))
+{
+}
+
+bool TransferImportHandler::showImportWindow(const QList<QUrl> &files, bool importAsPlainText)
+{
+    HSSnippetImporter &importer = HSSnippetImporter::shared();
+    if (importer.isImporting()) {
+        QObject::connect(&importer, &HSSnippetImporter::importFinished, &importer,
+                         [this, files, importAsPlainText] { showImportWindow(files, importAsPlainText); },
+                         Qt::SingleShotConnection);
+        return true;
+    }
+    auto *sheet = qobject_cast<HSImportSnippetsViewController *>(m_importWindow ? m_importWindow() : nullptr);
+    if (!sheet)
+        return false;
+    sheet->setImportURLs(files);
+    sheet->setImportAsPlainText(importAsPlainText);
+    NavigationModel::shared().setOpenEditorWindow(true);
+    sheet->adjustSize();
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        sheet->move(screen->availableGeometry().center() - sheet->rect().center());
+    ApplicationActivation::shared().showWindow(sheet);
+    return true;
+}
+
+QList<HSSnippet *> TransferImportHandler::importSnippets(HSCategory *target, const QList<QUrl> &files,
+                                                         bool importAsPlainText, ManagedObjectContext *context)
+{
+    HSSnippetImporter &importer = HSSnippetImporter::shared();
+    if (importer.isImporting()) {
+        // One import at a time: this one follows the running one.
+        QPointer<HSCategory> folder = target;
+        QPointer<ManagedObjectContext> into = context;
+        QObject::connect(&importer, &HSSnippetImporter::importFinished, &importer,
+                         [folder, files, importAsPlainText, into] {
+                             if (into)
+                                 HSSnippetImporter::shared().importSnippets(folder, files, importAsPlainText, into);
+                         },
+                         Qt::SingleShotConnection);
+        return {};
+    }
+    return HSSnippetImporter::shared().importSnippets(target, files, importAsPlainText, context);
+}
+
+void TransferImportHandler::beep()
+{
+    QApplication::beep();
+}

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "store/StoreHooks.h"
+
+#include <QList>
+#include <QUrl>
+
+#include <functional>
+
+// The store's import dispatch meets the import sheet and the importer here.
+// An import asked for while another runs waits for it to end.
+class TransferImportHandler : public SnippetImportHandler
+{
+public:
+    // `importWindow` answers the import sheet (made once by the window manager).
+    explicit TransferImportHandler(std::function<QWidget *()> importWindow);
+
+    bool showImportWindow(const QList<QUrl> &files, bool importAsPlainText) override;
+    QList<HSSnippet *> importSnippets(HSCategory *target, const QList<QUrl> &files, bool importAsPlainText,
+                                      ManagedObjectContext *context) override;
+    void beep() override;
+
+private:
+    std::function<QWidget *()> m_importWindow;
+};

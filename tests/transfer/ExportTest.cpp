@@ -1,0 +1,253 @@
+#include "TransferTestSupport.h"
+
+#include "shell/NavigationModel.h"
+#include "transfer/ExportController.h"
+#include "transfer/MainExportMenu.h"
+#include "transfer/SnippetPDFExporter.h"
+#include "transfer/SnippetTextExports.h"
+#include "transfer/SnippetTransfer.h"
+
+#include <QMimeData>
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+
+namespace {
+
+struct CsvCase {
+    const char *name;
+    SnippetTextExport snippet;
+    QString record; // the second line onwards
+};
+
+class CsvExport : public ::testing::TestWithParam<CsvCase>
+{
+};
+
+TEST_P(CsvExport, QuotesOnlyWhatWouldBreakTheRecord)
+{
+    const QString text = SnippetTextExports::csvText(GetParam().snippet);
+    EXPECT_EQ(text, QStringLiteral("Title\tAbbreviation\tText\n") + GetParam().record);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, CsvExport,
+    ::testing::Values(
+        CsvCase{"SingleLineIsWrittenAsItIs", {QStringLiteral("Hi"), QStringLiteral("hi"), QStringLiteral("Hello, you")},
+                QStringLiteral("Hi\thi\tHello, you")},
+        CsvCase{"NoAbbreviationGivesTwoTabs", {QStringLiteral("Hi"), QString(), QStringLiteral("x")},
+                QStringLiteral("Hi\t\tx")},
+        CsvCase{"LinesTabsAndQuotesAreQuoted",
+                {QStringLiteral("say \"hi\""), QStringLiteral("a\tb"), QStringLiteral("one\ntwo")},
+                QStringLiteral("\"say \"\"hi\"\"\"\t\"a\tb\"\t\"one\ntwo\"")}),
+    [](const ::testing::TestParamInfo<CsvCase> &testCase) { return std::string(testCase.param.name); });
+
+TEST(PlainTextExport, ThreeLabelledLines)
+{
+    EXPECT_EQ(SnippetTextExports::plainText({QStringLiteral("T"), QString(), QStringLiteral("a\nb")}),
+              QStringLiteral("Title: T\nAbbreviation: \nText: a\nb"));
+}
+
+TEST(PDFExport, PagesFollowTheRowCount)
+{
+    const auto pages = [](qsizetype rows) { return SnippetPDFExporter::pageCount(rows, 842); };
+    EXPECT_EQ(SnippetPDFExporter::rowsPerPage(842), 31);
+    EXPECT_EQ(pages(0), 1);
+    EXPECT_EQ(pages(31), 1);
+    EXPECT_EQ(pages(32), 2);
+    EXPECT_EQ(pages(62), 2);
+    EXPECT_EQ(pages(63), 3);
+}
+
+int pdfPageCount(const QByteArray &pdf)
+{
+    static const QRegularExpression page(QStringLiteral("/Type\\s*/Page[^s]"));
+    return int(QString::fromLatin1(pdf).count(page));
+}
+
+TEST(PDFExport, EmptyListStillHasItsHeaderPageAndManyRowsManyPages)
+{
+    QString error;
+    const std::optional<QByteArray> empty = SnippetPDFExporter::renderPDF({}, QStringLiteral("Snippets"),
+                                                                          SnippetPDFExporter::a4PageSize, &error);
+    ASSERT_TRUE(empty) << error.toStdString();
+    EXPECT_TRUE(empty->startsWith("%PDF"));
+    EXPECT_EQ(pdfPageCount(*empty), 1);
+    QList<SnippetPDFExporter::Row> rows(63, {QStringLiteral("Title"), QStringLiteral("abbr")});
+    const std::optional<QByteArray> three =
+        SnippetPDFExporter::renderPDF(rows, QStringLiteral("Snippets"), SnippetPDFExporter::a4PageSize, &error);
+    ASSERT_TRUE(three);
+    EXPECT_EQ(pdfPageCount(*three), 3);
+}
+
+class ExportControllerTest : public TransferTest
+{
+protected:
+    void SetUp() override
+    {
+        TransferTest::SetUp();
+        ExportController::resetForTesting();
+        NavigationModel::resetForTesting();
+        ASSERT_TRUE(target.isValid());
+        ExportController::shared().setChoosers([this](QWidget *) { return target.path(); },
+                                               [this](QWidget *, const QString &name) {
+                                                   suggestedName = name;
+                                                   return target.filePath(name + QStringLiteral(".pdf"));
+                                               });
+        ExportController::shared().setFailureReporter([this](const QString &message) { failures << message; });
+    }
+    void TearDown() override
+    {
+        ExportController::resetForTesting();
+        NavigationModel::resetForTesting();
+        TransferTest::TearDown();
+    }
+    QStringList exported() const { return QDir(target.path()).entryList(QDir::Files, QDir::Name); }
+    void exportAndWait(const MainExportMenu::Scope &scope, const QString &type)
+    {
+        MainExportMenu menu(NavigationModel::shared());
+        menu.exportScope(scope, type);
+        ASSERT_TRUE(waitUntil([] { return !ExportController::shared().isExportingSnippets(); }));
+    }
+
+    QTemporaryDir target;
+    QString suggestedName;
+    QStringList failures;
+};
+
+TEST_F(ExportControllerTest, EqualAndEmptyTitlesGiveDistinctFiles)
+{
+    for (const QString &title : {QStringLiteral("Same"), QStringLiteral("Same"), QStringLiteral("Ünï")}) {
+        HSSnippet *snippet = makeSnippet(QString(), 0, QStringLiteral("text"));
+        snippet->applyTitle(title);
+    }
+    MainExportMenu::Scope all;
+    all.title = QStringLiteral("All Snippets");
+    all.titleNamesPDF = true;
+    exportAndWait(all, ExportController::csvType);
+    EXPECT_EQ(exported(), (QStringList{QStringLiteral("Same 2.csv"), QStringLiteral("Same.csv"), QStringLiteral("n.csv")}));
+    EXPECT_TRUE(failures.isEmpty());
+    EXPECT_TRUE(ExportController::shared().snippetsToExport().isEmpty());
+}
+
+TEST_F(ExportControllerTest, UntitledWhenNothingOfTheTitleIsLeft)
+{
+    QSet<QString> taken;
+    EXPECT_EQ(QFileInfo(SnippetTextExports::uniqueFilePath(target.path(), QStringLiteral("éü."), QStringLiteral("txt"), taken))
+                  .fileName(),
+              QStringLiteral("Untitled.txt"));
+    EXPECT_EQ(QFileInfo(SnippetTextExports::uniqueFilePath(target.path(), QStringLiteral("???"), QStringLiteral("txt"), taken))
+                  .fileName(),
+              QStringLiteral("Untitled 2.txt"));
+}
+
+TEST_F(ExportControllerTest, OwnFilesAndCsvReimportToTheSameCollection)
+{
+    HSSnippet *first = makeSnippet(QStringLiteral("sig"), 2, QStringLiteral("Kind regards,\n\"Ada\"\tL."));
+    first->applyTitle(QStringLiteral("Signature"));
+    HSSnippet *second = makeSnippet(QStringLiteral("addr"), 1, QStringLiteral("12 Harbour Road"));
+    second->applyTitle(QStringLiteral("Address"));
+    controller().save();
+    NavigationModel::shared().setSelectedSnippets({first, second});
+
+    MainExportMenu::Scope selection;
+    selection.isSelection = true;
+    exportAndWait(selection, ExportController::ownFileType);
+    const QStringList ownFiles = exported();
+    ASSERT_EQ(ownFiles, (QStringList{QStringLiteral("Address.zorvanscrivel"), QStringLiteral("Signature.zorvanscrivel")}));
+
+    // Empty the collection, then bring everything back from the files.
+    controller().context()->deleteObject(first);
+    controller().context()->deleteObject(second);
+    controller().save();
+    QList<QUrl> urls;
+    for (const QString &name : ownFiles)
+        urls << QUrl::fromLocalFile(target.filePath(name));
+    import(urls);
+    HSSnippet *signature = withAbbreviation(QStringLiteral("sig"));
+    ASSERT_TRUE(signature);
+    EXPECT_EQ(signature->title(), QStringLiteral("Signature"));
+    EXPECT_EQ(signature->plainText(), QStringLiteral("Kind regards,\n\"Ada\"\tL."));
+    EXPECT_EQ(signature->caseSensitivityType(), CaseSensitivityType::AdaptSnippettoCaseOfAbbreviation);
+    EXPECT_EQ(withAbbreviation(QStringLiteral("addr"))->caseSensitivityType(), CaseSensitivityType::IgnoreCase);
+}
+
+TEST_F(ExportControllerTest, PdfIsNamedAfterTheScopeAndWritten)
+{
+    makeSnippet(QStringLiteral("a"));
+    MainExportMenu::Scope plain;
+    plain.category = CategoryType::Formatted;
+    plain.title = title(CategoryType::Formatted);
+    plain.titleNamesPDF = true;
+    exportAndWait(plain, ExportController::pdfType);
+    EXPECT_EQ(suggestedName, QStringLiteral("Snippets"));
+    ASSERT_EQ(exported(), QStringList{QStringLiteral("Snippets.pdf")});
+    QFile pdf(target.filePath(QStringLiteral("Snippets.pdf")));
+    ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
+    const QByteArray data = pdf.readAll();
+    EXPECT_EQ(pdfPageCount(data), 1) << "an empty category still gives a page";
+    EXPECT_FALSE(ExportController::shared().pdfExportDocument().has_value());
+}
+
+TEST_F(ExportControllerTest, AFolderThatCannotBeWrittenIsReported)
+{
+    makeSnippet(QStringLiteral("a"));
+    ExportController::shared().setChoosers([](QWidget *) { return QStringLiteral("/proc/no-such-folder"); }, {});
+    MainExportMenu::Scope all;
+    exportAndWait(all, ExportController::plainTextType);
+    ASSERT_EQ(failures.size(), 1);
+    EXPECT_FALSE(ExportController::shared().isExportingSnippets());
+}
+
+TEST_F(ExportControllerTest, MenuListsSelectionCategoriesAndFolders)
+{
+    controller().fetchOrCreateCategory(QStringLiteral("title"), true, QStringLiteral("Work"));
+    MainExportMenu menu(NavigationModel::shared());
+    QStringList titles;
+    for (QAction *action : menu.actions()) {
+        if (!action->text().isEmpty())
+            titles << action->text();
+    }
+    EXPECT_EQ(titles, (QStringList{QStringLiteral("Export…"), QStringLiteral("Categories"), QStringLiteral("All Snippets"),
+                                   QStringLiteral("Plain Text"), QStringLiteral("Formatted Text"), QStringLiteral("Images"),
+                                   QStringLiteral("Code"), QStringLiteral("Smart"), QStringLiteral("Trash"),
+                                   QStringLiteral("Folders"), QStringLiteral("Work")}));
+    EXPECT_FALSE(menu.actions().first()->isEnabled()) << "nothing is selected";
+    QStringList types;
+    for (QAction *action : menu.actions().first()->menu()->actions())
+        types << action->text();
+    EXPECT_EQ(types.size(), 4);
+    EXPECT_EQ(types.first(), QStringLiteral("Zorvan Scrivel Snippet File"));
+    EXPECT_EQ(types.at(1), QStringLiteral("Comma Separated Values (CSV)"));
+}
+
+} // namespace
+
+namespace {
+
+class SnippetTransferTest : public TransferTest
+{
+};
+
+TEST_F(SnippetTransferTest, SnippetsOfferTheirFileFirstAndFoldersOnlyTheirUri)
+{
+    HSSnippet *snippet = makeSnippet(QStringLiteral("drag"), 0, QStringLiteral("dragged text"));
+    snippet->applyTitle(QStringLiteral("Why? now"));
+    HSCategory *folder = controller().fetchOrCreateCategory(QStringLiteral("title"), true, QStringLiteral("F"));
+    controller().save();
+    EXPECT_EQ(SnippetTransfer::writableTypes(*snippet),
+              (QStringList{SnippetTransfer::fileURLType, SnippetTransfer::snippetType}));
+    EXPECT_EQ(SnippetTransfer::writableTypes(*folder), QStringList{SnippetTransfer::categoryType});
+    EXPECT_EQ(SnippetTransfer::loadData(*folder, SnippetTransfer::categoryType), folder->objectURI().toUtf8());
+    EXPECT_FALSE(SnippetTransfer::loadData(*folder, SnippetTransfer::snippetType));
+
+    std::unique_ptr<QMimeData> drag(SnippetTransfer::mimeData({snippet}));
+    ASSERT_EQ(drag->urls().size(), 1);
+    const QString file = drag->urls().first().toLocalFile();
+    EXPECT_EQ(QFileInfo(file).fileName(), QStringLiteral("Why now.zorvanscrivel"));
+    EXPECT_TRUE(QFileInfo::exists(file)) << "written before it is handed out";
+    EXPECT_EQ(drag->data(SnippetTransfer::snippetType), snippet->objectURI().toUtf8());
+}
+
+} // namespace

@@ -1,0 +1,163 @@
+#include "TransferTestSupport.h"
+
+#include "shell/NavigationModel.h"
+#include "transfer/HSCSVOptionsViewController.h"
+#include "transfer/HSImportSnippetsViewController.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QStandardItemModel>
+
+namespace {
+
+class CSVOptionsTest : public TransferTest
+{
+protected:
+    void SetUp() override
+    {
+        TransferTest::SetUp();
+        NavigationModel::resetForTesting();
+    }
+    void TearDown() override
+    {
+        NavigationModel::resetForTesting();
+        TransferTest::TearDown();
+    }
+    HSCSVOptionsViewController &window() { return *HSSnippetImporter::shared().csvImportOptionsWindow(); }
+    void start(const QStringList &files, HSCategory *folder = nullptr)
+    {
+        QList<QUrl> urls;
+        for (const QString &file : files)
+            urls << fixtureUrl(file);
+        window().setImportedCSVURLs(urls, {folder, false, controller().context()});
+    }
+    // Title, Abbreviation and Text columns chosen by index.
+    void chooseColumns(int title, int abbreviation, int text)
+    {
+        window().titlePopUpButton()->setCurrentIndex(title + 2);
+        window().abbreviationPopUpButton()->setCurrentIndex(abbreviation + 2);
+        window().textPopUpButton()->setCurrentIndex(text + 2);
+    }
+};
+
+TEST_F(CSVOptionsTest, RowsBecomeSnippetsWithTheChosenColumns)
+{
+    start({QStringLiteral("Greetings.csv")});
+    ASSERT_TRUE(window().headers());
+    EXPECT_EQ(*window().headers(),
+              (QStringList{QStringLiteral("Title"), QStringLiteral("Abbreviation"), QStringLiteral("Text")}));
+    EXPECT_EQ(window().titlePopUpButton()->count(), 2 + 3);
+    EXPECT_EQ(window().titlePopUpButton()->currentText(), QStringLiteral("None"));
+    chooseColumns(0, 1, 2);
+    QList<HSSnippet *> imported;
+    QObject::connect(&window(), &HSCSVOptionsViewController::snippetsImported,
+                     [&imported](const QList<HSSnippet *> &snippets) { imported = snippets; });
+    window().confirmOptions();
+    ASSERT_EQ(imported.size(), 3);
+    EXPECT_EQ(imported[0]->abbreviation(), QStringLiteral(";hi"));
+    EXPECT_EQ(imported[0]->plainText(), QStringLiteral("Hello, \"world\""));
+    EXPECT_EQ(imported[1]->plainText(), QStringLiteral("Two\nlines"));
+    // The short row has a title only.
+    EXPECT_EQ(imported[2]->title(), QStringLiteral("Short"));
+    EXPECT_EQ(imported[2]->abbreviation(), QString());
+    EXPECT_EQ(NavigationModel::shared().selectedSnippets().size(), 3);
+    EXPECT_FALSE(controller().context()->hasChanges()) << "saved";
+}
+
+TEST_F(CSVOptionsTest, WithoutHeaderTheFirstLineIsTheFirstRecord)
+{
+    start({QStringLiteral("Greetings.csv")});
+    window().hasHeaderCheckbox()->setChecked(false);
+    chooseColumns(0, -3, -3);
+    window().confirmOptions();
+    const QList<HSSnippet *> all = controller().allSnippets();
+    ASSERT_EQ(all.size(), 4);
+    EXPECT_EQ(all.first()->title(), QStringLiteral("Title"));
+}
+
+TEST_F(CSVOptionsTest, SeveralFilesAreConfirmedInTurnIntoTheTargetTakenAtTheStart)
+{
+    HSCategory *folder = controller().fetchOrCreateCategory(QStringLiteral("title"), true, QStringLiteral("CSV"));
+    start({QStringLiteral("Greetings.csv"), QStringLiteral("Latin1.csv"), QStringLiteral("Bom.csv")}, folder);
+    chooseColumns(0, 1, 2);
+    window().confirmOptions();
+    EXPECT_TRUE(controller().allSnippets().isEmpty()) << "nothing before the last file";
+    // Another import meanwhile must not move these records.
+    HSSnippetImporter::shared().importSnippets(nullptr, {}, false, controller().context());
+    EXPECT_TRUE(window().message().contains(QStringLiteral("UTF-8")));
+    window().confirmOptions(); // skips the undecodable file
+    ASSERT_TRUE(window().headers());
+    EXPECT_EQ(window().headers()->first(), QStringLiteral("Name;Key")) << "the byte-order mark is gone";
+    window().seperatorSegmentedControl()->button(1)->click();
+    EXPECT_EQ(*window().headers(), (QStringList{QStringLiteral("Name"), QStringLiteral("Key")}));
+    chooseColumns(0, 1, -3);
+    window().confirmOptions();
+    const QList<HSSnippet *> all = controller().allSnippets();
+    ASSERT_EQ(all.size(), 4);
+    for (HSSnippet *snippet : all)
+        EXPECT_EQ(snippet->category(), folder);
+    EXPECT_TRUE(withAbbreviation(QStringLiteral("cafe")));
+}
+
+TEST_F(CSVOptionsTest, NothingToImportAndCancelCreateNothing)
+{
+    start({QStringLiteral("Empty.csv")});
+    EXPECT_TRUE(window().message().contains(QStringLiteral("nothing to import")));
+    EXPECT_FALSE(window().headers());
+    window().confirmOptions();
+    start({QStringLiteral("Greetings.csv")});
+    chooseColumns(0, 1, 2);
+    window().cancel();
+    EXPECT_TRUE(controller().allSnippets().isEmpty());
+}
+
+TEST(CSVOptions, LongHeadersAreShortenedInThePopUps)
+{
+    EXPECT_EQ(HSCSVOptionsViewController::columnTitle(QString(20, u'a')), QString(20, u'a'));
+    EXPECT_EQ(HSCSVOptionsViewController::columnTitle(QString(21, u'a')), QString(20, u'a') + QStringLiteral("..."));
+}
+
+class ImportSheetTest : public CSVOptionsTest
+{
+};
+
+TEST_F(ImportSheetTest, PopUpListsSectionsAndPreselectsTheMainWindowsFolder)
+{
+    HSCategory *work = controller().fetchOrCreateCategory(QStringLiteral("title"), true, QStringLiteral("Work"));
+    controller().fetchOrCreateCategory(QStringLiteral("title"), true, QStringLiteral("Home"));
+    NavigationModel::shared().setCategorySelectionStored(CategorySelection::ofFolder(work));
+    HSImportSnippetsViewController sheet;
+    sheet.fillCategoryPopUp();
+    QComboBox *popUp = sheet.categoryPopUpButton();
+    QStringList items;
+    for (int i = 0; i < popUp->count(); ++i)
+        items << (popUp->itemData(i, Qt::AccessibleDescriptionRole).toString() == QLatin1String("separator")
+                      ? QStringLiteral("-")
+                      : popUp->itemText(i));
+    const QStringList folders = items.mid(items.indexOf(QStringLiteral("Folders")) + 2);
+    EXPECT_EQ(items.first(), QStringLiteral("All Snippets"));
+    // A fresh store has no All Snippets row, so the Folders section follows at once.
+    EXPECT_EQ(items.mid(1, 4),
+              (QStringList{QStringLiteral("-"), QStringLiteral("-"), QStringLiteral("Folders"), QStringLiteral("-")}));
+    EXPECT_TRUE(folders.contains(QStringLiteral("Work")) && folders.contains(QStringLiteral("Home")));
+    EXPECT_EQ(popUp->currentText(), QStringLiteral("Work"));
+    auto *model = qobject_cast<QStandardItemModel *>(popUp->model());
+    EXPECT_FALSE(model->item(items.indexOf(QStringLiteral("Folders")))->isEnabled());
+}
+
+TEST_F(ImportSheetTest, ConfirmImportsIntoTheChosenFolderAndSelectsIt)
+{
+    HSCategory *work = controller().fetchOrCreateCategory(QStringLiteral("title"), true, QStringLiteral("Work"));
+    NavigationModel::shared().setCategorySelectionStored(CategorySelection::ofFolder(work));
+    HSImportSnippetsViewController sheet;
+    sheet.setImportURLs(QList<QUrl>{fixtureUrl(QStringLiteral("Clippings.typeit4me"))});
+    sheet.show();
+    sheet.confirmImport();
+    EXPECT_FALSE(sheet.isVisible());
+    ASSERT_EQ(controller().allSnippets().size(), 3);
+    EXPECT_EQ(withAbbreviation(QStringLiteral("tyvm"))->category(), work);
+    EXPECT_EQ(NavigationModel::shared().selectedSnippets().size(), 3);
+}
+
+} // namespace

@@ -1,0 +1,258 @@
+#include "TransferTestSupport.h"
+
+#include "richtext/RichText.h"
+#include "store/SettingsController.h"
+#include "transfer/HSCSVOptionsViewController.h"
+#include "transfer/PropertyList.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTextDocument>
+
+namespace {
+
+class ImporterTest : public TransferTest
+{
+protected:
+    QString writeTemp(const QString &name, const QByteArray &data)
+    {
+        const QString path = rootPath() + u'/' + name;
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(data);
+        return path;
+    }
+};
+
+// What one fixture file of another expander becomes.
+struct FixtureCase {
+    const char *name;
+    QString file;
+    QStringList abbreviations; // in import order, "" for none
+    QStringList plainTexts;
+};
+
+class ImportFixtures : public ImporterTest, public ::testing::WithParamInterface<FixtureCase>
+{
+};
+
+TEST_P(ImportFixtures, BecomeTheExpectedSnippets)
+{
+    const FixtureCase &c = GetParam();
+    const QList<HSSnippet *> snippets = import({fixtureUrl(c.file)});
+    ASSERT_EQ(snippets.size(), c.abbreviations.size());
+    for (qsizetype i = 0; i < snippets.size(); ++i) {
+        EXPECT_EQ(snippets[i]->abbreviation(), c.abbreviations[i]) << i;
+        EXPECT_EQ(snippets[i]->plainText(), c.plainTexts[i]) << i;
+    }
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(u'\n').toStdString();
+    EXPECT_FALSE(controller().context()->hasChanges()) << "the import is saved";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ImportFixtures,
+    ::testing::Values(
+        // The second ";addr" is taken by the first; the HTML signature becomes formatted text.
+        FixtureCase{"TextExpander", QStringLiteral("Sample.textexpander"),
+                    {QStringLiteral(";addr"), QStringLiteral(";sig"), QString()},
+                    {QStringLiteral("12 Harbour Road\nBergen"), QStringLiteral("Kind regards, Ada"),
+                     QStringLiteral("Second holder of ;addr")}},
+        // A 41-character shortcut is dropped.
+        FixtureCase{"TypeIt4Me", QStringLiteral("Clippings.typeit4me"),
+                    {QStringLiteral("tyvm"), QStringLiteral("omw"), QString()},
+                    {QStringLiteral("Thank you very much!"), QStringLiteral("On my way."), QStringLiteral("Long one")}}),
+    [](const ::testing::TestParamInfo<FixtureCase> &testCase) { return std::string(testCase.param.name); });
+
+TEST_F(ImporterTest, OtherExpandersKeepTitlesAndTypes)
+{
+    import({fixtureUrl(QStringLiteral("Sample.textexpander")), fixtureUrl(QStringLiteral("Clippings.typeit4me"))});
+    HSSnippet *signature = withAbbreviation(QStringLiteral(";sig"));
+    ASSERT_TRUE(signature);
+    EXPECT_EQ(signature->title(), QStringLiteral("Signature"));
+    EXPECT_EQ(signature->type(), SnippetType::formatted);
+    EXPECT_TRUE(signature->titleIsCustom());
+    EXPECT_EQ(withAbbreviation(QStringLiteral("tyvm"))->title(), QStringLiteral("Thanks"));
+    EXPECT_EQ(withAbbreviation(QStringLiteral("omw"))->type(), SnippetType::plainText);
+}
+
+TEST_F(ImporterTest, BackupGroupsGoToTheirFoldersAndOnlyGroupItemsCount)
+{
+    // The backup's own folder name holds "group_": only the items' names may count.
+    const QList<HSSnippet *> snippets = import({fixtureUrl(QStringLiteral("group_exports.textexpanderbackup"))});
+    ASSERT_EQ(snippets.size(), 3);
+    EXPECT_EQ(foldersNamed(QStringLiteral("Work")), 1);
+    EXPECT_EQ(foldersNamed(QStringLiteral("Home")), 1);
+    EXPECT_EQ(foldersNamed(QStringLiteral("Settings")), 0);
+    EXPECT_EQ(withAbbreviation(QStringLiteral("wmeet"))->category(), folderNamed(QStringLiteral("Work")));
+    EXPECT_EQ(withAbbreviation(QStringLiteral("wcall"))->category(), folderNamed(QStringLiteral("Work")));
+    EXPECT_EQ(withAbbreviation(QStringLiteral("hdin"))->category(), folderNamed(QStringLiteral("Home")));
+    EXPECT_FALSE(withAbbreviation(QStringLiteral("sset")));
+    // The damaged group file is named to the user.
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages.first().contains(QStringLiteral("group_4_Broken.xml")));
+}
+
+TEST_F(ImporterTest, MixedImportFilesEveryFileIntoItsOwnTarget)
+{
+    HSCategory *chosen = controller().fetchOrCreateCategory(QStringLiteral("title"), true, QStringLiteral("Chosen"));
+    const QList<HSSnippet *> snippets =
+        import({fixtureUrl(QStringLiteral("group_exports.textexpanderbackup")),
+                fixtureUrl(QStringLiteral("Clippings.typeit4me")),
+                fixtureUrl(QStringLiteral("group_exports.textexpanderbackup"))},
+               chosen);
+    // The second backup is read too; its abbreviations are taken by the first.
+    EXPECT_EQ(snippets.size(), 3 + 3 + 3);
+    EXPECT_EQ(withAbbreviation(QStringLiteral("tyvm"))->category(), chosen);
+    EXPECT_EQ(withAbbreviation(QStringLiteral("wmeet"))->category(), folderNamed(QStringLiteral("Work")));
+    EXPECT_EQ(foldersNamed(QStringLiteral("Work")), 1);
+}
+
+TEST_F(ImporterTest, BrokenFilesImportNothingAndAreNamedOnce)
+{
+    const QList<HSSnippet *> snippets = import(
+        {fixtureUrl(QStringLiteral("Broken.zorvanscrivel")), fixtureUrl(QStringLiteral("NoSnippets.textexpander")),
+         fixtureUrl(QStringLiteral("NotAnArray.plist")), fixtureUrl(QStringLiteral("HalfGood.plist")),
+         fixtureUrl(QStringLiteral("Clippings.typeit4me")), fixtureUrl(QStringLiteral("Missing.plist"))});
+    // Only the good file gave snippets; nothing of the half-good list was taken.
+    EXPECT_EQ(snippets.size(), 3);
+    EXPECT_EQ(controller().allSnippets().size(), 3);
+    ASSERT_EQ(messages.size(), 1);
+    for (const char *name : {"Broken.zorvanscrivel", "NoSnippets.textexpander", "NotAnArray.plist", "HalfGood.plist",
+                             "Missing.plist"})
+        EXPECT_TRUE(messages.first().contains(QLatin1String(name))) << name;
+}
+
+TEST_F(ImporterTest, BinaryAndXmlPropertyListArraysBothRead)
+{
+    const QVariantList records{QVariantMap{{QStringLiteral("title"), QStringLiteral("Binary")},
+                                           {QStringLiteral("phrase"), QStringLiteral("from a binary list")}}};
+    const QString binary = writeTemp(QStringLiteral("records.plist"), PropertyList::toBinary(records));
+    ASSERT_TRUE(PropertyList::toBinary(records).startsWith("bplist00"));
+    const QList<HSSnippet *> snippets = import({QUrl::fromLocalFile(binary)});
+    ASSERT_EQ(snippets.size(), 1);
+    EXPECT_EQ(snippets.first()->title(), QStringLiteral("Binary"));
+    EXPECT_EQ(snippets.first()->plainText(), QStringLiteral("from a binary list"));
+}
+
+TEST_F(ImporterTest, DeeplyNestedPropertyListIsRefused)
+{
+    QByteArray xml = "<?xml version=\"1.0\"?><plist version=\"1.0\">";
+    for (int i = 0; i < 200; ++i)
+        xml += "<array>";
+    for (int i = 0; i < 200; ++i)
+        xml += "</array>";
+    xml += "</plist>";
+    QString error;
+    EXPECT_FALSE(PropertyList::parse(xml, &error).has_value());
+    EXPECT_FALSE(error.isEmpty());
+}
+
+TEST_F(ImporterTest, RecordKeysFollowTheirPrecedence)
+{
+    QTextDocument rich;
+    rich.setHtml(QStringLiteral("<b>bold</b> text"));
+    const QByteArray rtfd = RichText::writeRtfd(rich);
+    const QList<HSSnippet *> snippets = importRecords({
+        {{QStringLiteral("label"), QStringLiteral("Label only")}, {QStringLiteral("phrase"), QStringLiteral("p")}},
+        {{QStringLiteral("title"), QString()}, {QStringLiteral("label"), QStringLiteral("From label")},
+         {QStringLiteral("plainText"), QStringLiteral("x")}},
+        // RTFD makes formatted text whatever "formatted" says.
+        {{QStringLiteral("formatted"), 0}, {QStringLiteral("RTFD"), rtfd}},
+        // HTML that gives no text falls through to the plain text.
+        {{QStringLiteral("htmlText"), QStringLiteral("<html><p></p></html>")},
+         {QStringLiteral("plainText"), QStringLiteral("plain wins")}},
+        {{QStringLiteral("formatted"), 8}, {QStringLiteral("caseSensitivityType"), 2},
+         {QStringLiteral("executesAsJavaScript"), true}, {QStringLiteral("plainText"), QStringLiteral("1+1")}},
+        // Unknown codes keep the values of a new snippet.
+        {{QStringLiteral("formatted"), 4}, {QStringLiteral("caseSensitivityType"), 7},
+         {QStringLiteral("plainText"), QStringLiteral("odd codes")}},
+    });
+    ASSERT_EQ(snippets.size(), 6);
+    EXPECT_EQ(snippets[0]->title(), QStringLiteral("Label only"));
+    EXPECT_EQ(snippets[0]->plainText(), QStringLiteral("p"));
+    EXPECT_EQ(snippets[1]->title(), QStringLiteral("From label"));
+    EXPECT_EQ(snippets[2]->type(), SnippetType::formatted);
+    EXPECT_EQ(snippets[2]->plainText(), QStringLiteral("bold text"));
+    EXPECT_EQ(snippets[3]->plainText(), QStringLiteral("plain wins"));
+    EXPECT_EQ(snippets[4]->type(), SnippetType::code);
+    EXPECT_EQ(snippets[4]->caseSensitivityType(), CaseSensitivityType::AdaptSnippettoCaseOfAbbreviation);
+    EXPECT_TRUE(snippets[4]->executesAsJavaScript());
+    EXPECT_EQ(snippets[5]->type(), SnippetType::plainText);
+    EXPECT_EQ(snippets[5]->caseSensitivityType(), CaseSensitivityType::CaseSensitive);
+}
+
+TEST_F(ImporterTest, PlainTextImportIgnoresTypeAndHtml)
+{
+    QTextDocument rich;
+    rich.setHtml(QStringLiteral("<i>rich</i>"));
+    const QList<HSSnippet *> snippets = importRecords(
+        {{{QStringLiteral("formatted"), 8}, {QStringLiteral("text"), RichText::writeRtfd(rich)}},
+         {{QStringLiteral("htmlText"), QStringLiteral("<b>html</b>")}, {QStringLiteral("plainText"), QStringLiteral("plain")}}},
+        nullptr, true);
+    ASSERT_EQ(snippets.size(), 2);
+    EXPECT_EQ(snippets[0]->type(), SnippetType::plainText);
+    EXPECT_EQ(snippets[0]->plainText(), QStringLiteral("rich"));
+    EXPECT_EQ(snippets[1]->plainText(), QStringLiteral("plain"));
+}
+
+TEST_F(ImporterTest, LabelledTextFieldTakesTheCollectionsDefault)
+{
+    makeSnippet(QStringLiteral("have"), 0, QStringLiteral("%textfield:name=Name:default=Ada:textfield%"));
+    QTextDocument imported;
+    imported.setPlainText(QStringLiteral("Hi %textfield:name=Name:default=Bob:textfield%!"));
+    const QList<HSSnippet *> snippets =
+        importRecords({{{QStringLiteral("formatted"), 0}, {QStringLiteral("text"), RichText::writeRtfd(imported)}}});
+    ASSERT_EQ(snippets.size(), 1);
+    EXPECT_EQ(snippets.first()->plainText().toStdString(), "Hi %textfield:name=Name:default=Ada:textfield%!");
+}
+
+TEST_F(ImporterTest, EachSnippetIsFiledAndAbbreviationsAreCheckedAgainstEarlierRecords)
+{
+    HSCategory *folder = controller().fetchOrCreateCategory(QStringLiteral("title"), true, QStringLiteral("F"));
+    const QList<HSSnippet *> snippets =
+        importRecords({{{QStringLiteral("abbreviation"), QStringLiteral("dup")}, {QStringLiteral("phrase"), QStringLiteral("1")}},
+                       {{QStringLiteral("abbreviation"), QStringLiteral("dup")}, {QStringLiteral("phrase"), QStringLiteral("2")}}},
+                      folder);
+    ASSERT_EQ(snippets.size(), 2);
+    EXPECT_EQ(snippets[0]->abbreviation(), QStringLiteral("dup"));
+    EXPECT_EQ(snippets[1]->abbreviation(), QString());
+    EXPECT_EQ(snippets[0]->category(), folder);
+    EXPECT_EQ(snippets[1]->category(), folder);
+}
+
+TEST_F(ImporterTest, UnsupportedExtensionsAreCaseSensitive)
+{
+    const QString upper = writeTemp(QStringLiteral("list.PLIST"), PropertyList::toXml(QVariantList{}));
+    EXPECT_TRUE(import({QUrl::fromLocalFile(upper)}).isEmpty());
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages.first().contains(QStringLiteral("list.PLIST")));
+}
+
+TEST_F(ImporterTest, EmptyListShowsAndClosesTheProgressWindow)
+{
+    EXPECT_TRUE(import({}).isEmpty());
+    EXPECT_FALSE(HSSnippetImporter::shared().importProgressWindow()->isVisible());
+    EXPECT_TRUE(messages.isEmpty());
+}
+
+TEST_F(ImporterTest, CsvFilesWaitForTheOptionsWindowWhileOwnFilesImportAtOnce)
+{
+    HSSnippet *own = makeSnippet(QStringLiteral("own"), 1, QStringLiteral("own text"));
+    const std::optional<QString> file = own->titledFileURL();
+    ASSERT_TRUE(file);
+    controller().context()->deleteObject(own);
+    controller().save();
+    const QList<HSSnippet *> snippets =
+        import({QUrl::fromLocalFile(*file), fixtureUrl(QStringLiteral("Greetings.csv"))});
+    ASSERT_EQ(snippets.size(), 1);
+    EXPECT_EQ(snippets.first()->abbreviation(), QStringLiteral("own"));
+    EXPECT_EQ(snippets.first()->caseSensitivityType(), CaseSensitivityType::IgnoreCase);
+    EXPECT_EQ(snippets.first()->plainText(), QStringLiteral("own text"));
+    HSCSVOptionsViewController *options = HSSnippetImporter::shared().csvImportOptionsWindow();
+    EXPECT_TRUE(options->isVisible());
+    EXPECT_EQ(options->importedCSVURLs().size(), 1);
+    options->cancel();
+    EXPECT_EQ(controller().allSnippets().size(), 1);
+}
+
+} // namespace

@@ -1,0 +1,78 @@
+#pragma once
+
+#include "../store/StoreTestSupport.h"
+
+#include "macros/MacroEngineServices.h"
+#include "store/HSCategory.h"
+#include "store/HSSnippet.h"
+#include "store/ManagedObjectContext.h"
+#include "store/PersistenceController.h"
+#include "transfer/HSSnippetImporter.h"
+
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QUrl>
+
+inline QString fixture(const QString &name)
+{
+    return QStringLiteral(TRANSFER_FIXTURES "/") + name;
+}
+
+inline QUrl fixtureUrl(const QString &name)
+{
+    return QUrl::fromLocalFile(fixture(name));
+}
+
+// A store test whose importer tells the user through a list instead of boxes.
+class TransferTest : public StoreTest
+{
+protected:
+    void SetUp() override
+    {
+        StoreTest::SetUp();
+        installMacroEngineServices();
+        HSSnippetImporter::resetForTesting();
+        HSSnippetImporter::shared().setUserMessenger(
+            [this](const QString &title, const QString &message) { messages << title + QStringLiteral(": ") + message; });
+    }
+    void TearDown() override
+    {
+        HSSnippetImporter::resetForTesting();
+        StoreTest::TearDown();
+    }
+
+    QList<HSSnippet *> import(const QList<QUrl> &urls, HSCategory *folder = nullptr, bool plain = false)
+    {
+        return HSSnippetImporter::shared().importSnippets(folder, urls, plain, controller().context());
+    }
+    QList<HSSnippet *> importRecords(const QList<SnippetRecord> &records, HSCategory *folder = nullptr,
+                                     bool plain = false)
+    {
+        return HSSnippetImporter::shared().createSnippets(records, {folder, plain, controller().context()});
+    }
+    HSSnippet *withAbbreviation(const QString &abbreviation)
+    {
+        for (HSSnippet *snippet : controller().allSnippets()) {
+            if (snippet->abbreviation() == abbreviation)
+                return snippet;
+        }
+        return nullptr;
+    }
+    HSCategory *folderNamed(const QString &title)
+    {
+        for (HSCategory *category : controller().context()->objects<HSCategory>()) {
+            if (category->storedTitle() == title)
+                return category;
+        }
+        return nullptr;
+    }
+    int foldersNamed(const QString &title)
+    {
+        int count = 0;
+        for (HSCategory *category : controller().context()->objects<HSCategory>())
+            count += category->storedTitle() == title ? 1 : 0;
+        return count;
+    }
+
+    QStringList messages;
+};

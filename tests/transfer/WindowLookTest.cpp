@@ -1,0 +1,117 @@
+// The import sheet, the progress window and the CSV options window laid out
+// in a light and a dark palette: every control fits inside its window and
+// takes the palette's colours. With ZS_SCREENSHOT_DIR set, each window is
+// also saved as a PNG there for a look by eye.
+#include "TransferTestSupport.h"
+
+#include "shell/NavigationModel.h"
+#include "transfer/HSCSVOptionsViewController.h"
+#include "transfer/HSImportSnippetsViewController.h"
+#include "transfer/ImportProgressViewController.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QPalette>
+#include <QStyleFactory>
+
+namespace {
+
+QPalette darkPalette()
+{
+    QPalette palette;
+    palette.setColor(QPalette::Window, QColor(0x2b, 0x2b, 0x2e));
+    palette.setColor(QPalette::WindowText, QColor(0xe8, 0xe8, 0xea));
+    palette.setColor(QPalette::Base, QColor(0x1e, 0x1e, 0x20));
+    palette.setColor(QPalette::AlternateBase, QColor(0x33, 0x33, 0x36));
+    palette.setColor(QPalette::Text, QColor(0xe8, 0xe8, 0xea));
+    palette.setColor(QPalette::Button, QColor(0x3a, 0x3a, 0x3d));
+    palette.setColor(QPalette::ButtonText, QColor(0xe8, 0xe8, 0xea));
+    palette.setColor(QPalette::Highlight, QColor(0x3b, 0x7f, 0xc4));
+    palette.setColor(QPalette::HighlightedText, Qt::white);
+    palette.setColor(QPalette::PlaceholderText, QColor(0x9a, 0x9a, 0x9e));
+    return palette;
+}
+
+class WindowLookTest : public TransferTest, public ::testing::WithParamInterface<bool>
+{
+protected:
+    void SetUp() override
+    {
+        TransferTest::SetUp();
+        NavigationModel::resetForTesting();
+        m_palette = QApplication::palette();
+        QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+        QApplication::setPalette(GetParam() ? darkPalette() : QApplication::style()->standardPalette());
+    }
+    void TearDown() override
+    {
+        QApplication::setPalette(m_palette);
+        NavigationModel::resetForTesting();
+        TransferTest::TearDown();
+    }
+    // Every visible child lies inside the window, and the window is dark or light as asked.
+    void check(QWidget &window, const QString &name)
+    {
+        window.show();
+        ASSERT_TRUE(waitUntil([&window] { return window.isVisible(); }));
+        const QRect inside = window.rect();
+        for (QWidget *child : window.findChildren<QWidget *>()) {
+            if (!child->isVisible() || child->isWindow())
+                continue;
+            EXPECT_TRUE(inside.contains(QRect(child->mapTo(&window, QPoint()), child->size())))
+                << name.toStdString() << ": " << child->metaObject()->className();
+        }
+        const bool dark = window.palette().color(QPalette::Window).lightness() < 128;
+        EXPECT_EQ(dark, GetParam()) << name.toStdString();
+        const QString folder = qEnvironmentVariable("ZS_SCREENSHOT_DIR");
+        if (!folder.isEmpty())
+            window.grab().save(QDir(folder).filePath(name + (GetParam() ? QStringLiteral("-dark.png")
+                                                                         : QStringLiteral("-light.png"))));
+        window.close();
+    }
+
+private:
+    QPalette m_palette;
+};
+
+TEST_P(WindowLookTest, ImportSheet)
+{
+    controller().fetchOrCreateCategory(QStringLiteral("title"), true, QStringLiteral("Work"));
+    controller().fetchOrCreateCategory(QStringLiteral("title"), true, QStringLiteral("Home"));
+    HSImportSnippetsViewController sheet;
+    sheet.setImportURLs(QList<QUrl>{fixtureUrl(QStringLiteral("Sample.textexpander")),
+                                    fixtureUrl(QStringLiteral("Greetings.csv"))});
+    check(sheet, QStringLiteral("import-sheet"));
+}
+
+TEST_P(WindowLookTest, ProgressWindow)
+{
+    HSSnippetImporter &importer = HSSnippetImporter::shared();
+    ImportProgressViewController *view = importer.importProgressViewController();
+    view->setDocumentPath(fixture(QStringLiteral("Sample.textexpander")));
+    view->setTotal(120);
+    view->setDone(45);
+    view->setDescription(QStringLiteral("Signature"));
+    check(*importer.importProgressWindow(), QStringLiteral("progress-window"));
+}
+
+TEST_P(WindowLookTest, CsvOptionsWindow)
+{
+    HSCSVOptionsViewController &options = *HSSnippetImporter::shared().csvImportOptionsWindow();
+    options.setImportedCSVURLs({fixtureUrl(QStringLiteral("Greetings.csv")), fixtureUrl(QStringLiteral("Latin1.csv"))},
+                               {nullptr, false, controller().context()});
+    options.titlePopUpButton()->setCurrentIndex(2);
+    options.textPopUpButton()->setCurrentIndex(4);
+    check(options, QStringLiteral("csv-options"));
+    options.confirmOptions();
+    check(options, QStringLiteral("csv-options-unreadable"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Appearance, WindowLookTest, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool> &appearance) {
+                             return std::string(appearance.param ? "Dark" : "Light");
+                         });
+
+} // namespace
