@@ -4,6 +4,7 @@
 #include "FillInWiring.h"
 #include "LinuxPlatformServices.h"
 #include "SmartWiring.h"
+#include "OnboardingWiring.h"
 #include "TransferWiring.h"
 
 #include "macros/HSSnippetMacroInterpreter.h"
@@ -95,4 +96,5 @@ void connectSubsystems(ZorvanScrivelApp &app)
     installStatusMenuServices(makeGlobalShortcuts());
     WindowsAndViewsManager::shared().setStatusMenuFactory([] { return withTransferEntries(makeStatusMenu()); });
     connectTransfer();
+    connectOnboarding(app);
 }

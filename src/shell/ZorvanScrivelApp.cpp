@@ -105,6 +105,8 @@ QMainWindow *ZorvanScrivelApp::ensureMainWindow()
     m_mainWindow->setWindowTitle(tr("Snippet Editor"));
     m_mainWindow->setMinimumSize(1150, 430);
     m_mainWindow->setCentralWidget(contentOrEmpty(m_contents.mainWindow));
+    if (m_contents.mainMenu)
+        m_contents.mainMenu(m_mainWindow);
     m_mainWindow->installEventFilter(this);
     WindowsAndViewsManager::shared().setAppkitEditorWindow(m_mainWindow);
     return m_mainWindow;

@@ -32,6 +32,8 @@ public:
         std::function<QWidget *()> settings;
         std::function<QWidget *()> welcome;
         std::function<QWidget *()> statistics;
+        // Fills the main window's menu bar when the window is made.
+        std::function<void(QMainWindow *)> mainMenu;
     };
 
     explicit ZorvanScrivelApp(QObject *parent = nullptr);
@@ -40,6 +42,8 @@ public:
     AppDelegate &delegate() { return *m_delegate; }
     void setSceneContents(SceneContents contents) { m_contents = std::move(contents); }
     const SceneContents &sceneContents() const { return m_contents; }
+    // Each window's subsystem fills its own entry at start-up.
+    SceneContents &sceneContents() { return m_contents; }
 
     void openEditorWindow();
     void openWelcomeWindow();

@@ -21,6 +21,12 @@ constexpr auto kStoreFileName = "private.sqlite";
 constexpr int kSaveDelayMs = 3000;
 constexpr int kMergePollMs = 250;
 
+bool &migratesOlderData()
+{
+    static bool migrates = true;
+    return migrates;
+}
+
 std::unique_ptr<PersistenceController> &instance()
 {
     static std::unique_ptr<PersistenceController> controller;
@@ -80,6 +86,11 @@ QString PersistenceController::storePath()
     return m_storePath;
 }
 
+void PersistenceController::setMigratesOlderData(bool migrates)
+{
+    migratesOlderData() = migrates;
+}
+
 void PersistenceController::ensureLoaded()
 {
     if (!m_context)
@@ -90,7 +101,7 @@ void PersistenceController::openStore()
 {
     QTimer::singleShot(4500, this, &PersistenceController::logDatabasePaths);
     GroupIDMigrator &migrator = GroupIDMigrator::shared();
-    if (!migrator.migrationHasBeenDoneBefore() && migrator.oldVersionExists())
+    if (migratesOlderData() && !migrator.migrationHasBeenDoneBefore() && migrator.oldVersionExists())
         migrator.migrate();
 
     const QString path = storePath();
@@ -98,7 +109,7 @@ void PersistenceController::openStore()
     if (path.isEmpty()) {
         error = tr("The folder of the snippet store could not be created in %1.").arg(Paths::dataHome());
     } else {
-        if (!QFileInfo::exists(path))
+        if (migratesOlderData() && !QFileInfo::exists(path))
             GroupIDMigrator::copyOlderStore(path);
         m_store = std::make_unique<ObjectStore>();
         if (!m_store->open(path, &error))

@@ -36,6 +36,9 @@ public:
     static PersistenceController &shared();
     // Drops the instance; the next use opens the store afresh (tests).
     static void resetForTesting();
+    // Whether opening the store first carries older data over (on by default).
+    // Only the application does that; the share tool opens the store as it is.
+    static void setMigratesOlderData(bool migrates);
 
     // The context; every access re-arms the autosave (its countdown restarts
     // with the next input). The first access opens and loads the store.

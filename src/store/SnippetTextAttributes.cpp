@@ -49,11 +49,15 @@ const QTextCharFormat &codeTextAttributes()
 
 void updateDefaultTextAttributes()
 {
-    defaults() = formatWith(QFontDatabase::systemFont(QFontDatabase::GeneralFont),
-                            SettingsController::shared().editorFontSize());
+    setDefaultTextAttributesFontSize(SettingsController::shared().editorFontSize());
+}
+
+void setDefaultTextAttributesFontSize(double size)
+{
+    defaults() = formatWith(QFontDatabase::systemFont(QFontDatabase::GeneralFont), size);
     QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     fixed.setWeight(QFont::Normal);
-    code() = formatWith(fixed, SettingsController::shared().editorFontSize());
+    code() = formatWith(fixed, size);
 }
 
 const QTextCharFormat &textAttributes(SnippetType type)

@@ -12,6 +12,8 @@ const QTextCharFormat &defaultTextAttributes();
 const QTextCharFormat &codeTextAttributes();
 // Rebuilds both from the current "EditorFontSize".
 void updateDefaultTextAttributes();
+// Rebuilds both at a fixed size (programs without the editor's settings).
+void setDefaultTextAttributesFontSize(double size);
 
 // The attributes a snippet type's plain text is shown with.
 const QTextCharFormat &textAttributes(SnippetType type);

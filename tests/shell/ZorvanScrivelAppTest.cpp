@@ -24,7 +24,7 @@ TEST_F(ZorvanScrivelAppTest, startsWithoutAnyWindowOnScreen)
 TEST_F(ZorvanScrivelAppTest, theEditorFlagOpensOneMainWindowAndFallsBack)
 {
     ZorvanScrivelApp app;
-    app.setSceneContents({[] { return new QLabel(QStringLiteral("library")); }, {}, {}, {}});
+    app.sceneContents().mainWindow = [] { return new QLabel(QStringLiteral("library")); };
     NavigationModel &navigation = NavigationModel::shared();
 
     navigation.setOpenEditorWindow(true);

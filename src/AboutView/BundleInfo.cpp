@@ -1,0 +1,74 @@
+#include "AboutView/BundleInfo.h"
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+
+namespace {
+
+std::optional<QString> stringEntry(const QVariantMap &map, const QString &key)
+{
+    const auto found = map.constFind(key);
+    if (found == map.constEnd() || found->typeId() != QMetaType::QString)
+        return std::nullopt;
+    return found->toString();
+}
+
+} // namespace
+
+BundleInfo::BundleInfo(QVariantMap localized, QVariantMap plain)
+    : m_localized(std::move(localized))
+    , m_plain(std::move(plain))
+{
+}
+
+BundleInfo BundleInfo::mainBundle()
+{
+    QVariantMap plain;
+    plain.insert(QStringLiteral("CFBundleName"), QCoreApplication::applicationName());
+    plain.insert(QStringLiteral("CFBundleDisplayName"), QGuiApplication::applicationDisplayName());
+    plain.insert(QStringLiteral("CFBundleShortVersionString"), QCoreApplication::applicationVersion());
+    plain.insert(QStringLiteral("CFBundleVersion"), QStringLiteral(ZS_BUILD_VERSION));
+    plain.insert(QStringLiteral("NSHumanReadableCopyright"),
+                 QStringLiteral("© 2026 The Zorvan Scrivel developers"));
+    plain.insert(QStringLiteral("CFBundleIdentifier"), QGuiApplication::desktopFileName());
+    return BundleInfo({}, plain);
+}
+
+std::optional<QString> BundleInfo::infoString(const QString &key) const
+{
+    if (const auto localized = stringEntry(m_localized, key))
+        return localized;
+    return stringEntry(m_plain, key);
+}
+
+QString BundleInfo::appName() const
+{
+    return infoString(QStringLiteral("CFBundleName")).value_or(QStringLiteral("App Name"));
+}
+
+QString BundleInfo::displayName() const
+{
+    if (const auto name = infoString(QStringLiteral("CFBundleDisplayName")))
+        return *name;
+    return appName();
+}
+
+QString BundleInfo::shortVersion() const
+{
+    return infoString(QStringLiteral("CFBundleShortVersionString")).value_or(QStringLiteral("1.0"));
+}
+
+QString BundleInfo::buildVersion() const
+{
+    return infoString(QStringLiteral("CFBundleVersion")).value_or(QStringLiteral("0"));
+}
+
+QString BundleInfo::copyright() const
+{
+    return infoString(QStringLiteral("NSHumanReadableCopyright")).value_or(QStringLiteral("© 20xx Developer Name"));
+}
+
+QString BundleInfo::appIdentifier() const
+{
+    return stringEntry(m_plain, QStringLiteral("CFBundleIdentifier")).value_or(QStringLiteral("com.example.app"));
+}

@@ -1,0 +1,6 @@
+#pragma once
+
+class ZorvanScrivelApp;
+
+// The welcome window's pages and the about window.
+void connectOnboarding(ZorvanScrivelApp &app);

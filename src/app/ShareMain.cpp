@@ -1,0 +1,84 @@
+// zorvan-scrivel-share: turns text handed over by another program into a new
+// snippet in the shared store. The running application shows it through the
+// store's history merge.
+
+#include "extensions/share/ShareViewController.h"
+#include "extensions/share/SharedText.h"
+#include "shell/NamedAssets.h"
+#include "store/PersistenceController.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QCommandLineParser>
+#include <QMessageBox>
+#include <QTextDocument>
+
+#include <optional>
+
+#include <unistd.h>
+
+namespace {
+
+// Exit codes: 0 added, 1 cancelled, 2 nothing could be read or stored.
+constexpr int kCancelled = 1;
+constexpr int kFailed = 2;
+
+bool readInput(const QStringList &files, QTextDocument &text, QString *error)
+{
+    if (!files.isEmpty() && files.first() != QLatin1String("-"))
+        return SharedText::readFile(files.first(), text, error);
+    if (!files.isEmpty() || !::isatty(STDIN_FILENO))
+        return SharedText::readStandardInput(text, error);
+    if (const QMimeData *clipboard = QGuiApplication::clipboard()->mimeData())
+        SharedText::readMimeData(*clipboard, text);
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Zorvan Scrivel"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Zorvan Scrivel"));
+    QApplication::setApplicationVersion(QStringLiteral(ZS_VERSION));
+    QApplication::setDesktopFileName(QStringLiteral("zorvan-scrivel-share"));
+    QApplication::setWindowIcon(NamedImages::appIcon());
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QApplication::translate(
+        "main", "Adds text to Zorvan Scrivel as a new snippet: the text of FILE, of standard input "
+                "(\"-\" or piped), or else of the clipboard."));
+    parser.addHelpOption();
+    parser.addVersionOption();
+    parser.addPositionalArgument(QStringLiteral("file"), QApplication::translate("main", "The text to add."),
+                                 QStringLiteral("[FILE]"));
+    parser.process(application);
+
+    QTextDocument text;
+    QString error;
+    if (!readInput(parser.positionalArguments(), text, &error)) {
+        QMessageBox::warning(nullptr, QApplication::translate("main", "Nothing Added"), error);
+        return kFailed;
+    }
+
+    PersistenceController::setMigratesOlderData(false);
+    ShareViewController form(PersistenceController::shared());
+    if (!form.loadView(&error)) {
+        QMessageBox::warning(nullptr, QApplication::translate("main", "Snippets Unavailable"), error);
+        return kFailed;
+    }
+    form.setSharedText(text);
+    std::optional<int> result;
+    // The first end counts: closing the window after Add is no cancel.
+    QObject::connect(&form, &ShareViewController::finished, &application, [&result](bool added) {
+        if (!result)
+            result = added ? 0 : kCancelled;
+        QCoreApplication::quit();
+    });
+    // Closing the window cancels, as the Cancel button does.
+    QObject::connect(&application, &QGuiApplication::lastWindowClosed, &form, &ShareViewController::cancel);
+    form.show();
+    application.exec();
+    return result.value_or(kCancelled);
+}

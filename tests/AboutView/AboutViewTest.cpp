@@ -1,0 +1,129 @@
+#include "AboutView/AboutView.h"
+#include "AboutView/AboutViewModel.h"
+#include "AboutView/BundleInfo.h"
+#include "AboutView/DocumentWindow.h"
+
+#include "support/TestEnvironment.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+
+namespace {
+
+AboutViewModel::Configuration configuration()
+{
+    AboutViewModel::Configuration configuration;
+    configuration.appIconCreator = QStringLiteral("Icon Maker");
+    configuration.appIconName = QStringLiteral("AppIcon");
+    return configuration;
+}
+
+QStringList texts(const QList<QPushButton *> &buttons)
+{
+    QStringList result;
+    for (const QPushButton *button : buttons)
+        result.append(button->text());
+    return result;
+}
+
+TEST(BundleInfoTest, localisedTextsWinAndMissingOnesFallBack)
+{
+    const QVariantMap plain{{QStringLiteral("CFBundleName"), QStringLiteral("Plain")},
+                            {QStringLiteral("CFBundleIdentifier"), QStringLiteral("org.example.plain")},
+                            {QStringLiteral("CFBundleShortVersionString"), QStringLiteral("2.5")}};
+    const QVariantMap localized{{QStringLiteral("CFBundleName"), QStringLiteral("Lokal")},
+                                {QStringLiteral("CFBundleShortVersionString"), 3},
+                                {QStringLiteral("CFBundleIdentifier"), QStringLiteral("org.example.localized")}};
+    const BundleInfo bundle(localized, plain);
+    EXPECT_EQ(bundle.appName(), QStringLiteral("Lokal"));
+    EXPECT_EQ(bundle.displayName(), QStringLiteral("Lokal"));
+    EXPECT_EQ(bundle.shortVersion(), QStringLiteral("2.5")); // a number is no text
+    EXPECT_EQ(bundle.appIdentifier(), QStringLiteral("org.example.plain"));
+
+    const BundleInfo empty({}, {});
+    EXPECT_EQ(empty.appName(), QStringLiteral("App Name"));
+    EXPECT_EQ(empty.displayName(), QStringLiteral("App Name"));
+    EXPECT_EQ(empty.shortVersion(), QStringLiteral("1.0"));
+    EXPECT_EQ(empty.buildVersion(), QStringLiteral("0"));
+    EXPECT_EQ(empty.copyright(), QStringLiteral("© 20xx Developer Name"));
+    EXPECT_EQ(empty.appIdentifier(), QStringLiteral("com.example.app"));
+}
+
+TEST(AboutDocumentsTest, bothDocumentsAreCompiledInAndAMissingOneIsEmpty)
+{
+    for (const char *name : {"License Agreement", "Acknowledgments"}) {
+        const auto document = DocumentWindow::loadRTFDocument(QString::fromLatin1(name));
+        ASSERT_NE(document, nullptr) << name;
+        EXPECT_FALSE(document->isEmpty());
+    }
+    EXPECT_EQ(DocumentWindow::loadRTFDocument(QStringLiteral("Missing")), nullptr);
+}
+
+class AboutWindowTest : public IsolatedTest
+{
+};
+
+TEST_F(AboutWindowTest, choosingAboutAgainShowsTheSameWindowInTheStateItWasLeft)
+{
+    AboutViewModel model(configuration());
+    model.showAboutWindow();
+    QWidget *window = model.aboutBoxWindowController();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    auto *view = window->findChild<AboutView *>();
+    ASSERT_NE(view, nullptr);
+    view->toggleSide();
+    window->close();
+
+    model.showAboutWindow();
+    EXPECT_EQ(model.aboutBoxWindowController(), window);
+    EXPECT_TRUE(view->showAboutDeveloper());
+}
+
+TEST_F(AboutWindowTest, aFlipSwapsTheNamesAndTheLinks)
+{
+    AboutViewModel model(configuration());
+    AboutView view(model);
+    const QString appName = view.firstTitleLine()->text();
+    EXPECT_EQ(view.secondTitleLine()->text(), QStringLiteral("by ") + model.developerName());
+    EXPECT_EQ(texts(view.linkButtons()), (QStringList{QStringLiteral("Acknowledgments"), QStringLiteral("License Agreement")}));
+
+    view.toggleSide();
+    EXPECT_EQ(view.firstTitleLine()->text(), model.developerName());
+    EXPECT_EQ(view.secondTitleLine()->text(), QStringLiteral("creator of ") + appName);
+    // Without a store identifier there is never a rate link.
+    EXPECT_FALSE(texts(view.linkButtons()).contains(QStringLiteral("Rate this app")));
+    view.toggleSide();
+    EXPECT_EQ(view.firstTitleLine()->text(), appName);
+}
+
+TEST_F(AboutWindowTest, aDocumentButtonPressedTwiceShowsOneWindow)
+{
+    AboutViewModel model(configuration());
+    AboutView view(model);
+    QPushButton *license = view.linkButtons().at(1);
+    license->click();
+    license->click();
+    EXPECT_TRUE(view.licenseWindow()->isVisible());
+    EXPECT_EQ(view.licenseWindow()->windowTitle(), QStringLiteral("License Agreement"));
+    view.licenseWindow()->close();
+    license->click();
+    EXPECT_TRUE(view.licenseWindow()->isVisible());
+}
+
+TEST_F(AboutWindowTest, theRateLinksNeedBothTheFlagAndAStoreIdentifier)
+{
+    AboutViewModel::Configuration withStore = configuration();
+    withStore.appStoreID = QStringLiteral("123");
+    withStore.appStoreBaseURL = QUrl(QStringLiteral("https://store.example.org"));
+    AboutViewModel model(withStore);
+    EXPECT_FALSE(model.showsRateLinks());
+    model.setShowAppStoreRateButton(true);
+    ASSERT_TRUE(model.showsRateLinks());
+    EXPECT_EQ(model.rateURL()->toString(), QStringLiteral("https://store.example.org/app/id123?action=write-review"));
+    AboutView view(model);
+    view.toggleSide();
+    EXPECT_TRUE(texts(view.linkButtons()).contains(QStringLiteral("Rate this app")));
+}
+
+} // namespace

@@ -1,0 +1,68 @@
+// The share tool beside the running application: text piped into it becomes
+// a snippet that the application takes over through the store's history and
+// expands at once.
+#include "E2eProcesses.h"
+
+#include "store/HSSnippet.h"
+#include "store/PersistenceController.h"
+#include "store/SettingsController.h"
+#include "support/TestEnvironment.h"
+
+#include <QProcess>
+#include <QTest>
+
+namespace {
+
+class ShareEndToEndTest : public IsolatedTest
+{
+protected:
+    void SetUp() override
+    {
+        IsolatedTest::SetUp();
+        PersistenceController::resetForTesting();
+        SettingsController &settings = SettingsController::shared();
+        settings.setAbbreviationsEnabled(true);
+        settings.setAutoPasteEnabled(true);
+        settings.setPlaySound(false);
+        settings.setWelcomeViewHasBeenShown(true);
+    }
+    void TearDown() override
+    {
+        PersistenceController::resetForTesting();
+        IsolatedTest::TearDown();
+    }
+
+    RunningApplication application;
+    PasteTarget target;
+};
+
+TEST_F(ShareEndToEndTest, pipedTextBecomesASnippetThatTheRunningApplicationExpands)
+{
+    application.start();
+    ASSERT_TRUE(application.waitForLine(QStringLiteral("Adding Monitor for Events"))) << application.log().toStdString();
+
+    QProcess share;
+    share.start(QStringLiteral(ZS_SHARE_TOOL), {});
+    ASSERT_TRUE(share.waitForStarted());
+    share.write("Shared by another program\n");
+    share.closeWriteChannel();
+    ASSERT_TRUE(waitUntil([] { return !visibleWindowsNamed(QStringLiteral("^Add to Zorvan Scrivel$")).isEmpty(); }, 10000));
+    ASSERT_TRUE(waitUntil([&share] { return activeWindowProcessId() == share.processId(); }, 10000));
+    // The title field has the focus; the abbreviation is the next field.
+    ASSERT_TRUE(pressKeys(QStringLiteral("Tab")));
+    ASSERT_TRUE(typeKeys(QStringLiteral("zshx")));
+    ASSERT_TRUE(pressKeys(QStringLiteral("Return")));
+    ASSERT_TRUE(share.waitForFinished(10000));
+    EXPECT_EQ(share.exitCode(), 0) << share.readAllStandardError().toStdString();
+
+    // The application merges the share tool's save within a second.
+    QTest::qWait(1000);
+    ASSERT_TRUE(target.start());
+    ASSERT_TRUE(activate(target));
+    ASSERT_TRUE(typeKeys(QStringLiteral("zshx ")));
+    EXPECT_TRUE(waitForFirstField(target, QStringLiteral("Shared by another program ")))
+        << "target holds: " << target.fields[0].toStdString() << "\n" << application.log().toStdString();
+    ASSERT_TRUE(application.terminate()) << application.log().toStdString();
+}
+
+} // namespace

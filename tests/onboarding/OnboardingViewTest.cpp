@@ -1,0 +1,179 @@
+#include "onboarding/AppIconView.h"
+#include "onboarding/OnboardingScreen.h"
+#include "onboarding/OnboardingSetupView.h"
+#include "onboarding/OnboardingView.h"
+#include "onboarding/WhatsNewView.h"
+
+#include "shell/LoginItem.h"
+#include "store/SettingsController.h"
+#include "support/TestEnvironment.h"
+
+#include <QCheckBox>
+#include <QFileInfo>
+#include <QLabel>
+#include <QTest>
+#include <QVBoxLayout>
+
+namespace {
+
+class OnboardingTest : public IsolatedTest
+{
+protected:
+    void SetUp() override
+    {
+        IsolatedTest::SetUp();
+        OnboardingView::setEntranceTimingForTesting(0, 10);
+        WhatsNewView::setEffectDelayScaleForTesting(0.01);
+        window = std::make_unique<QWidget>();
+        auto *layout = new QVBoxLayout(window.get());
+        view = new OnboardingView(OnboardingScreen::welcome, true, window.get());
+        layout->addWidget(view);
+        window->resize(600, 610);
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    }
+    void TearDown() override
+    {
+        window.reset();
+        IsolatedTest::TearDown();
+    }
+
+    void press(Qt::Key key) { QTest::keyClick(view, key); }
+
+    std::unique_ptr<QWidget> window;
+    OnboardingView *view = nullptr;
+};
+
+TEST(OnboardingScreenTest, pagesFollowEachOtherAndStopAtBothEnds)
+{
+    EXPECT_EQ(Onboarding::next(OnboardingScreen::welcome), OnboardingScreen::whatsNew);
+    EXPECT_EQ(Onboarding::next(OnboardingScreen::whatsNew), OnboardingScreen::setup);
+    EXPECT_EQ(Onboarding::previous(OnboardingScreen::setup), OnboardingScreen::whatsNew);
+    EXPECT_EQ(Onboarding::previous(OnboardingScreen::welcome), OnboardingScreen::welcome);
+    EXPECT_EQ(Onboarding::screenFromRawValue(QStringLiteral("whatsNew")), OnboardingScreen::whatsNew);
+    EXPECT_FALSE(Onboarding::screenFromRawValue(QStringLiteral("Setup")).has_value());
+    EXPECT_EQ(Onboarding::title(OnboardingScreen::setup), QStringLiteral("Quick Setup"));
+}
+
+TEST_F(OnboardingTest, returnAndEscapeWalkThePagesAndFinishStoresThatTheyWereSeen)
+{
+    press(Qt::Key_Escape);
+    EXPECT_EQ(view->onboardingSelection(), OnboardingScreen::welcome);
+    press(Qt::Key_Return);
+    EXPECT_EQ(view->onboardingSelection(), OnboardingScreen::whatsNew);
+    press(Qt::Key_Escape);
+    EXPECT_EQ(view->onboardingSelection(), OnboardingScreen::welcome);
+    press(Qt::Key_Return);
+    press(Qt::Key_Return);
+    EXPECT_EQ(view->onboardingSelection(), OnboardingScreen::setup);
+    EXPECT_FALSE(SettingsController::shared().welcomeViewHasBeenShown());
+
+    press(Qt::Key_Return);
+    EXPECT_TRUE(SettingsController::shared().welcomeViewHasBeenShown());
+    EXPECT_FALSE(window->isVisible());
+}
+
+TEST_F(OnboardingTest, closingTheWindowStoresNothing)
+{
+    press(Qt::Key_Return);
+    press(Qt::Key_Return);
+    window->close();
+    EXPECT_FALSE(SettingsController::shared().welcomeViewHasBeenShown());
+}
+
+TEST_F(OnboardingTest, theGreetingTakesTwoLinesWhenOneDoesNotFit)
+{
+    window->resize(1200, 610);
+    EXPECT_TRUE(waitUntil([this] { return view->width() >= 1100; }));
+    EXPECT_EQ(view->greetingTitle()->text(), QStringLiteral("Welcome to Zorvan Scrivel 3"));
+    window->setMinimumWidth(0);
+    window->resize(300, 610);
+    EXPECT_TRUE(waitUntil([this] { return view->width() <= 300; }));
+    EXPECT_EQ(view->greetingTitle()->text(), QStringLiteral("Welcome to\nZorvan Scrivel 3"));
+}
+
+TEST_F(OnboardingTest, theIconEndsFullyVisibleAtItsSizeEvenWhenThePageIsLeftEarly)
+{
+    press(Qt::Key_Return);
+    EXPECT_TRUE(waitUntil([this] { return view->iconView()->iconOpacity() == 1.0 && view->iconView()->scale() == 1.0; }));
+    EXPECT_TRUE(waitUntil([] { return OnboardingView::hasAnimatedIcon(); }));
+}
+
+TEST_F(OnboardingTest, featureRowsBounceOnceInTheirOrderAndAgainWhenThePageIsEnteredAgain)
+{
+    press(Qt::Key_Return);
+    auto *features = window->findChild<WhatsNewView *>();
+    ASSERT_NE(features, nullptr);
+    const QList<FeatureView *> rows = features->rows();
+    ASSERT_EQ(rows.size(), 4);
+    for (int i = 1; i < rows.size(); ++i)
+        EXPECT_EQ(rows[i]->effectDelayMs() - rows[i - 1]->effectDelayMs(), 250);
+    EXPECT_TRUE(waitUntil([&rows] { return rows.last()->bounces() == 1; }));
+    for (FeatureView *row : rows)
+        EXPECT_EQ(row->bounces(), 1);
+
+    press(Qt::Key_Escape);
+    press(Qt::Key_Return);
+    const QList<FeatureView *> again = features->rows();
+    ASSERT_EQ(again.size(), 4);
+    EXPECT_TRUE(waitUntil([&again] { return again.first()->bounces() == 1; }));
+}
+
+class QuickSetupTest : public IsolatedTest
+{
+protected:
+    void SetUp() override
+    {
+        IsolatedTest::SetUp();
+        // As the accessibility manager does: without trust the typing features go off.
+        SettingsController::shared().setAccessibilityCheck([this] {
+            if (!trusted)
+                SettingsController::shared().setAbbreviationsEnabled(false);
+            return trusted;
+        });
+        page = std::make_unique<OnboardingSetupView>(SettingsController::shared());
+    }
+    void TearDown() override
+    {
+        page.reset();
+        IsolatedTest::TearDown();
+    }
+
+    bool trusted = true;
+    std::unique_ptr<OnboardingSetupView> page;
+};
+
+TEST_F(QuickSetupTest, togglesWriteThroughTheSettingsModelAndShowWhatItKept)
+{
+    SettingsController &settings = SettingsController::shared();
+    page->abbreviationsToggle()->click();
+    EXPECT_TRUE(settings.abbreviationsEnabled());
+    EXPECT_TRUE(page->autoPasteToggle()->isChecked());
+
+    settings.setBeginNewSentencesWithUppercase(true);
+    page->autoPasteToggle()->click();
+    EXPECT_FALSE(settings.autoPasteEnabled());
+    EXPECT_TRUE(page->abbreviationsToggle()->isChecked());
+    EXPECT_FALSE(settings.beginNewSentencesWithUppercase());
+}
+
+TEST_F(QuickSetupTest, withoutAccessibilityBothTogglesSpringBackOff)
+{
+    trusted = false;
+    page->abbreviationsToggle()->click();
+    EXPECT_FALSE(page->abbreviationsToggle()->isChecked());
+    EXPECT_FALSE(page->autoPasteToggle()->isChecked());
+    page->autoPasteToggle()->click();
+    EXPECT_FALSE(page->autoPasteToggle()->isChecked());
+    EXPECT_FALSE(SettingsController::shared().autoPasteEnabled());
+}
+
+TEST_F(QuickSetupTest, launchAtLoginWritesTheAutostartEntry)
+{
+    page->launchAtLoginToggle()->click();
+    EXPECT_TRUE(QFileInfo::exists(LoginItem::autostartEntryPath()));
+    page->launchAtLoginToggle()->click();
+    EXPECT_FALSE(QFileInfo::exists(LoginItem::autostartEntryPath()));
+}
+
+} // namespace
