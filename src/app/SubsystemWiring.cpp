@@ -1,6 +1,7 @@
 #include "SubsystemWiring.h"
 
 #include "FillInWiring.h"
+#include "LibraryWiring.h"
 
 #include "macros/HSSnippetMacroInterpreter.h"
 #include "macros/MacroTextAttachment.h"
@@ -84,6 +85,7 @@ void connectSubsystems(ZorvanScrivelApp &app)
     fillShellHooks();
     connectInsertionEngine(app);
     connectFillInWindow(app);
+    connectLibrary(app);
     installStatusMenuServices();
     WindowsAndViewsManager::shared().setStatusMenuFactory([] { return makeStatusMenu(); });
 }

@@ -38,6 +38,7 @@ public:
     ~ZorvanScrivelApp() override;
 
     AppDelegate &delegate() { return *m_delegate; }
+    const SceneContents &sceneContents() const { return m_contents; }
     void setSceneContents(SceneContents contents) { m_contents = std::move(contents); }
 
     void openEditorWindow();
