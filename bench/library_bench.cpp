@@ -11,6 +11,7 @@
 #include "store/HSCategory.h"
 #include "store/HSSnippet.h"
 #include "store/ManagedObjectContext.h"
+#include "store/ObjectStore.h"
 #include "store/PersistenceController.h"
 
 #include <benchmark/benchmark.h>
@@ -39,30 +40,51 @@ void useStore(int count)
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(folder->path() + QStringLiteral("/config")));
     FoldedSnippetTexts::resetForTesting();
     PersistenceController::resetForTesting();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     current = count;
-    ManagedObjectContext *context = PersistenceController::shared().context();
-    folders = context->objects<HSCategory>();
-    if (!fresh)
-        return;
-    for (int i = 0; i < 40; ++i) {
-        folders.append(context->insertNewObject<HSCategory>());
-        folders.last()->setTitle(QStringLiteral("Folder %1").arg(i));
+    if (fresh) {
+        // Written as another process writes (a context that is not the
+        // application's), so that the records carry none of the delayed work
+        // of snippets made in the application; then loaded as at launch.
+        PersistenceController::shared().context();
+        const QString path = PersistenceController::shared().storePath();
+        PersistenceController::resetForTesting();
+        ObjectStore store;
+        QString error;
+        if (!store.open(path, &error))
+            qFatal("%s", qPrintable(error));
+        ManagedObjectContext writer(&store, false);
+        QList<HSCategory *> made;
+        for (int i = 0; i < 40; ++i) {
+            made.append(writer.insertNewObject<HSCategory>());
+            made.last()->setPrimitiveValue(HSCategory::titleAttribute, QStringLiteral("Folder %1").arg(i));
+            made.last()->setPrimitiveValue(HSCategory::typeAttribute, 0);
+            made.last()->setPrimitiveValue(HSCategory::sourceTypeAttribute, 10);
+            made.last()->setPrimitiveValue(HSCategory::sortAttribute, i);
+        }
+        for (int i = 0; i < count; ++i) {
+            auto *snippet = writer.insertNewObject<HSSnippet>();
+            snippet->setPrimitiveValue(
+                HSSnippet::plainTextAttribute,
+                QStringLiteral("Dear customer, thank you for message %1. We will answer within %2 days. Kind regards, "
+                               "the support team of département %3.")
+                    .arg(i)
+                    .arg(i % 7)
+                    .arg(i % 13));
+            snippet->setPrimitiveValue(HSSnippet::abbreviationAttribute, QStringLiteral(";s%1").arg(i));
+            snippet->setPrimitiveValue(HSSnippet::titleAttribute,
+                                       QStringLiteral("Snippet number %1 about topic %2").arg(i).arg(i % 97));
+            snippet->setPrimitiveValue(HSSnippet::titleIsCustomAttribute, true);
+            snippet->setPrimitiveValue(HSSnippet::formattedAttribute, 0);
+            snippet->setPrimitiveValue(HSSnippet::useCountAttribute, i % 11);
+            snippet->setPrimitiveValue(HSSnippet::creationDateAttribute, 1'700'000'000'000 + qint64(i) * 1000);
+            if (i % 5 != 0)
+                snippet->setToOne(HSSnippet::categoryAttribute, made.at(i % 40));
+        }
+        if (!writer.save(&error))
+            qFatal("%s", qPrintable(error));
     }
-    for (int i = 0; i < count; ++i) {
-        auto *snippet = context->insertNewObject<HSSnippet>();
-        snippet->setPlainTextForPlainType(
-            QStringLiteral("Dear customer, thank you for message %1. We will answer within %2 days. Kind regards, "
-                           "the support team of département %3.")
-                .arg(i)
-                .arg(i % 7)
-                .arg(i % 13));
-        snippet->setAbbreviation(QStringLiteral(";s%1").arg(i));
-        snippet->applyTitle(QStringLiteral("Snippet number %1 about topic %2").arg(i).arg(i % 97));
-        snippet->setCreationDate(QDateTime::fromMSecsSinceEpoch(1'700'000'000'000 + qint64(i) * 1000));
-        if (i % 5 != 0)
-            snippet->setCategoryPrimitive(folders.at(i % 40));
-    }
-    PersistenceController::shared().save();
+    folders = PersistenceController::shared().context()->objects<HSCategory>();
 }
 
 // Choosing a category: the list's rows fetched and sorted.

@@ -16,7 +16,13 @@ QIcon themeIcon(const QString &name)
 
 QIcon icon(SnippetType type)
 {
-    return themeIcon(symbolName(type));
+    QIcon found = themeIcon(symbolName(type));
+    // Themes without a hint icon still show smart snippets with one of their own.
+    if (found.isNull() && type == SnippetType::smart)
+        found = themeIcon(QStringLiteral("applications-science"));
+    if (found.isNull() && type == SnippetType::smart)
+        found = themeIcon(QStringLiteral("dialog-information"));
+    return found;
 }
 
 QIcon icon(CategoryType type)

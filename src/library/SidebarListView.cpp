@@ -6,6 +6,7 @@
 #include "shell/NavigationModel.h"
 #include "shell/SheetsModel.h"
 #include "store/HSCategory.h"
+#include "store/HSSnippet.h"
 #include "store/ManagedObjectContext.h"
 #include "store/PersistenceController.h"
 
@@ -83,6 +84,9 @@ public:
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {
         QSize size = QStyledItemDelegate::sizeHint(option, index);
+        // The first section has no header.
+        if (isSection(index) && index.data(Qt::DisplayRole).toString().isEmpty())
+            return {size.width(), 0};
         size.setHeight(qMax(size.height(), 26));
         return size;
     }
@@ -146,7 +150,7 @@ QStandardItem *categoryItem(CategoryType type)
 QStandardItem *sectionItem(const QString &title)
 {
     auto *item = new QStandardItem(title);
-    item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsDropEnabled);
+    item->setFlags(Qt::ItemIsEnabled);
     return item;
 }
 
@@ -317,7 +321,9 @@ void SidebarListView::rebuildFolders()
     const std::optional<CategorySelection> selection = NavigationModel::shared().categorySelection();
     m_applyingSelection = true;
     m_foldersSection->removeRows(0, m_foldersSection->rowCount());
-    for (HSCategory *folder : folders()) {
+    const QList<HSCategory *> shown = folders();
+    countFoldersOnce(shown);
+    for (HSCategory *folder : shown) {
         auto *item = new QStandardItem(CategoryPresentation::icon(CategoryType::Folder), folder->title());
         item->setData(int(CategoryType::Folder), CategoryTypeRole);
         item->setData(QVariant::fromValue<QObject *>(folder), FolderRole);
@@ -346,6 +352,25 @@ void SidebarListView::recordChanged(ManagedObject *record)
         scheduleFolderRebuild();
         return;
     }
+}
+
+// Every folder without a cached count is counted in one pass over the snippets.
+void SidebarListView::countFoldersOnce(const QList<HSCategory *> &shown)
+{
+    QHash<HSCategory *, int> counts;
+    for (HSCategory *folder : shown) {
+        if (!folder->numberOfSnippets())
+            counts.insert(folder, 0);
+    }
+    if (counts.isEmpty())
+        return;
+    for (HSSnippet *snippet : PersistenceController::shared().context()->objects<HSSnippet>()) {
+        const auto found = counts.find(snippet->category());
+        if (found != counts.end() && !snippet->isInTrash())
+            ++found.value();
+    }
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        it.key()->setNumberOfSnippets(it.value());
 }
 
 void SidebarListView::updateFolderCount(HSCategory *folder)

@@ -53,6 +53,7 @@ private:
     void rebuildFolders();
     void scheduleFolderRebuild();
     void updateCounts();
+    void countFoldersOnce(const QList<HSCategory *> &shown);
     void updateFolderCount(HSCategory *folder);
     void applySelectionFromModel();
     void selectionChangedInTree();

@@ -48,10 +48,14 @@ SnippetEditorMainView::SnippetEditorMainView(QWidget *parent)
     m_splitter->setChildrenCollapsible(true);
     m_sidebar = new SidebarListView;
     m_splitter->addWidget(m_sidebar);
-    m_content = new QWidget;
-    m_splitter->addWidget(m_content);
-    m_detail = new QWidget;
-    m_splitter->addWidget(m_detail);
+    for (const auto &[minimum, maximum] : {std::pair{250, QWIDGETSIZE_MAX}, std::pair{600, 720}}) {
+        auto *holder = new QWidget;
+        auto *holderLayout = new QVBoxLayout(holder);
+        holderLayout->setContentsMargins(0, 0, 0, 0);
+        holder->setMinimumWidth(minimum);
+        holder->setMaximumWidth(maximum);
+        m_splitter->addWidget(holder);
+    }
     m_splitter->setStretchFactor(0, 0);
     m_splitter->setStretchFactor(1, 1);
     m_splitter->setStretchFactor(2, 0);
@@ -82,17 +86,20 @@ SnippetsListView *SnippetEditorMainView::snippetList() const
     return qobject_cast<SnippetsListView *>(m_content);
 }
 
+// Each column is a fixed holder in the splitter, so that changing what it
+// shows never disturbs the column widths the user set.
 void SnippetEditorMainView::replaceColumn(int column, QWidget *&current, QWidget *next)
 {
-    const QList<int> sizes = m_splitter->sizes();
-    QWidget *old = m_splitter->replaceWidget(column, next);
-    if (old) {
-        old->hide();
-        old->setParent(nullptr);
-        old->deleteLater();
+    QWidget *holder = m_splitter->widget(column);
+    if (current) {
+        holder->layout()->removeWidget(current);
+        current->hide();
+        current->setParent(nullptr);
+        current->deleteLater();
     }
+    holder->layout()->addWidget(next);
+    next->show();
     current = next;
-    m_splitter->setSizes(sizes);
 }
 
 void SnippetEditorMainView::rebuildContent()
@@ -115,7 +122,6 @@ void SnippetEditorMainView::rebuildContent()
         connect(list, &SnippetsListView::renameFolderRequested, m_sidebar, &SidebarListView::renameFolder);
         next = list;
     }
-    next->setMinimumWidth(250);
     replaceColumn(1, m_content, next);
 }
 
@@ -138,8 +144,6 @@ void SnippetEditorMainView::rebuildDetail()
             return;
         next = new SnippetDetailView;
     }
-    next->setMinimumWidth(600);
-    next->setMaximumWidth(720);
     replaceColumn(2, m_detail, next);
 }
 

@@ -304,3 +304,55 @@ TEST(SingleSnippetArrangement, FollowsTypeSettingsAndWidth)
 }
 
 } // namespace
+
+namespace {
+
+QPalette darkPalette()
+{
+    QPalette dark;
+    dark.setColor(QPalette::Window, QColor(0x2b, 0x2b, 0x2e));
+    dark.setColor(QPalette::WindowText, QColor(0xe8, 0xe8, 0xea));
+    dark.setColor(QPalette::Base, QColor(0x1e, 0x1e, 0x20));
+    dark.setColor(QPalette::AlternateBase, QColor(0x26, 0x26, 0x29));
+    dark.setColor(QPalette::Text, QColor(0xe8, 0xe8, 0xea));
+    dark.setColor(QPalette::Button, QColor(0x35, 0x35, 0x38));
+    dark.setColor(QPalette::ButtonText, QColor(0xe8, 0xe8, 0xea));
+    dark.setColor(QPalette::Highlight, QColor(0x3b, 0x7f, 0xc4));
+    dark.setColor(QPalette::HighlightedText, Qt::white);
+    dark.setColor(QPalette::PlaceholderText, QColor(0x9a, 0x9a, 0xa0));
+    return dark;
+}
+
+// The window drawn in the light and the dark palette: the rows' texts stand
+// out from their background in both. With ZS_SCREENSHOT_DIR set, the two
+// pictures are kept there.
+TEST_F(MainWindowTest, RowsAreReadableInLightAndDarkPalettes)
+{
+    const QPalette original = QApplication::palette();
+    for (const auto &[name, palette] : {std::pair{QStringLiteral("light"), original},
+                                        std::pair{QStringLiteral("dark"), darkPalette()}}) {
+        QApplication::setPalette(palette);
+        open();
+        select(CategorySelection::ofType(CategoryType::AllSnippets));
+        NavigationModel::shared().setSelectedSnippets({signature});
+        QCoreApplication::processEvents();
+        const QImage picture = window->grab().toImage();
+        if (qEnvironmentVariableIsSet("ZS_SCREENSHOT_DIR"))
+            picture.save(qEnvironmentVariable("ZS_SCREENSHOT_DIR") + QStringLiteral("/library-%1.png").arg(name));
+
+        // The first unselected row: its title's darkest or lightest pixel against the base colour.
+        QListView *table = list()->table();
+        const QRect row = table->visualRect(list()->model()->index(list()->model()->rowOf(bold)));
+        const QImage rowPicture = table->viewport()->grab(row).toImage();
+        const int base = palette.color(QPalette::Base).lightness();
+        int strongest = 0;
+        for (int y = 0; y < rowPicture.height(); ++y)
+            for (int x = 0; x < rowPicture.width() / 2; ++x)
+                strongest = qMax(strongest, qAbs(QColor(rowPicture.pixel(x, y)).lightness() - base));
+        EXPECT_GT(strongest, 120) << name.toStdString() << ": the title does not stand out";
+        window.reset();
+    }
+    QApplication::setPalette(original);
+}
+
+} // namespace
