@@ -12,11 +12,11 @@ namespace {
 QString scopeSetTitle(qint64 scopes)
 {
     switch (scopes) {
-    case SnippetSearchScope::title:
+    case SearchScope::title:
         return QCoreApplication::translate("SnippetSearch", "Title");
-    case SnippetSearchScope::abbreviation:
+    case SearchScope::abbreviation:
         return QCoreApplication::translate("SnippetSearch", "Abbreviation");
-    case SnippetSearchScope::text:
+    case SearchScope::text:
         return QCoreApplication::translate("SnippetSearch", "Text");
     default:
         return QStringLiteral("n/a");
@@ -39,8 +39,8 @@ std::optional<SnippetSearch> SnippetSearch::make(const std::optional<QString> &t
         const qint64 member = qint64{1} << bit;
         if (!(scopes & member))
             continue;
-        if (member == SnippetSearchScope::title || member == SnippetSearchScope::abbreviation
-            || member == SnippetSearchScope::text)
+        if (member == SearchScope::title || member == SearchScope::abbreviation
+            || member == SearchScope::text)
             members << member;
         else
             Log::error("rhjgkj", QStringLiteral("<SearchScopes: name = %1>").arg(scopeSetTitle(scopes)));
@@ -58,8 +58,8 @@ bool SnippetSearch::matches(HSSnippet *snippet) const
 {
     const FoldedSnippetTexts::Fields &fields = FoldedSnippetTexts::shared().fieldsOf(snippet);
     for (const qint64 scope : m_scopes) {
-        const FoldedSnippetTexts::Field &field = scope == SnippetSearchScope::title          ? fields.title
-                                                 : scope == SnippetSearchScope::abbreviation ? fields.abbreviation
+        const FoldedSnippetTexts::Field &field = scope == SearchScope::title          ? fields.title
+                                                 : scope == SearchScope::abbreviation ? fields.abbreviation
                                                                                              : fields.text;
         if (m_term.isFoundIn(field.text, field.foldedOrNull()))
             return true;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "library/SearchFolding.h"
+#include "shell/statusbar/SnippetMenuSearch.h"
 #include "store/CategoryType.h"
 #include "store/HSCategory.h"
 #include "store/SettingsEnums.h"
@@ -12,13 +13,6 @@
 #include <optional>
 
 class HSSnippet;
-
-// The members of the "SearchScopes" setting that the list searches in.
-namespace SnippetSearchScope {
-inline constexpr qint64 title = 1;
-inline constexpr qint64 abbreviation = 2;
-inline constexpr qint64 text = 4;
-} // namespace SnippetSearchScope
 
 // The search part of the list's rule: the whole, untrimmed text (not split
 // into words) found in any of the chosen fields, case and diacritics folded.

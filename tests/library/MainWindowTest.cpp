@@ -194,7 +194,9 @@ TEST_F(MainWindowTest, TitleIsRenamedInPlace)
     auto *abbreviation = list()->table()->findChild<QLineEdit *>(QStringLiteral("snippetAbbreviationField"));
     ASSERT_NE(abbreviation, nullptr);
     QTest::keyClicks(abbreviation, QStringLiteral("hom"));
-    QTest::keyClick(abbreviation, Qt::Key_Return);
+    // Leaving the field stores it, as Return does.
+    abbreviation->clearFocus();
+    list()->table()->setFocus();
     EXPECT_TRUE(waitUntil([&] { return address->abbreviation() == QStringLiteral("hom"); }));
 }
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace {
 
 struct FoldCase {
@@ -32,7 +34,8 @@ INSTANTIATE_TEST_SUITE_P(
                       FoldCase{"שלום", "שָׁלוֹם עולם", true}, FoldCase{"東京", "東京タワー", true},
                       FoldCase{"file", "ﬁle name", true}, FoldCase{"naïve", "NAIVE", true},
                       FoldCase{"ü", "Uber", true}, FoldCase{"ü", "plain text", false}, FoldCase{"cafe", "caf", false},
-                      FoldCase{"two words", "two  words", false}, FoldCase{" lead", "lead at start", false}));
+                      FoldCase{"two words", "two  words", false}, FoldCase{" lead", "lead at start", false}),
+    [](const ::testing::TestParamInfo<FoldCase> &foldCase) { return "case" + std::to_string(foldCase.index); });
 
 TEST(SearchFolding, AsciiFoldsToLowerCaseOnly)
 {
