@@ -6,6 +6,7 @@
 #include "SmartWiring.h"
 #include "OnboardingWiring.h"
 #include "TransferWiring.h"
+#include "LibraryWiring.h"
 
 #include "macros/HSSnippetMacroInterpreter.h"
 #include "macros/MacroTextAttachment.h"
@@ -91,10 +92,11 @@ void connectSubsystems(ZorvanScrivelApp &app)
     fillShellHooks();
     connectInsertionEngine(app);
     connectFillInWindow(app);
-    connectSnippetEditor(app);
+    connectSnippetEditor();
     connectSmartSnippets(app);
     installStatusMenuServices(makeGlobalShortcuts());
     WindowsAndViewsManager::shared().setStatusMenuFactory([] { return withTransferEntries(makeStatusMenu()); });
     connectTransfer();
     connectOnboarding(app);
+    connectLibrary(app);
 }

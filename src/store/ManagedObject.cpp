@@ -85,7 +85,7 @@ void ManagedObject::storeValue(int index, const QVariant &value, bool markDirty)
         m_dirty |= 1u << index;
     primitiveValueDidChange(index, old);
     if (m_context) {
-        m_context->valueDidChange();
+        m_context->valueDidChange(this);
         if (markDirty)
             m_context->objectDidChange(this);
     }
@@ -117,7 +117,7 @@ void ManagedObject::setToMany(int relationIndex, const QList<ManagedObject *> &t
     m_toMany[size_t(relationIndex)] = targets;
     m_dirty |= 1u << entity().toManyBit(relationIndex);
     if (m_context) {
-        m_context->valueDidChange();
+        m_context->valueDidChange(this);
         m_context->objectDidChange(this);
     }
     Q_EMIT valueChanged(QLatin1String(entity().toMany[size_t(relationIndex)].name));

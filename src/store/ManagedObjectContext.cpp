@@ -123,6 +123,7 @@ void ManagedObjectContext::insert(ManagedObject *object)
     registerObject(object);
     m_changed.insert(object);
     object->awakeFromInsert();
+    Q_EMIT recordChanged(object);
     Q_EMIT objectsDidChange();
 }
 
@@ -172,12 +173,14 @@ void ManagedObjectContext::deleteObject(ManagedObject *object)
         object->m_deleted = true;
         m_changed.insert(object);
         ++m_changeGeneration;
+        Q_EMIT recordChanged(object);
     }
     Q_EMIT objectsDidChange();
 }
 
 void ManagedObjectContext::removeObject(ManagedObject *object)
 {
+    Q_EMIT recordWillBeRemoved(object);
     ++m_changeGeneration;
     auto &objects = m_objects[size_t(object->m_entity)];
     objects.erase(std::remove(objects.begin(), objects.end(), object), objects.end());
@@ -394,6 +397,7 @@ QList<HistoryTransaction> ManagedObjectContext::mergeChangesFromOtherWriters()
             refreshToMany(object, properties, !fresh);
             if (!fresh)
                 Q_EMIT object->objectChanged();
+            Q_EMIT recordChanged(object);
         }
     }
     for (ManagedObject *object : gone) {

@@ -91,12 +91,21 @@ public:
     // Called by the records.
     QVariant loadBlob(const ManagedObject *object, int index);
     void objectDidChange(ManagedObject *object);
-    void valueDidChange() { ++m_changeGeneration; }
+    void valueDidChange(ManagedObject *object)
+    {
+        ++m_changeGeneration;
+        Q_EMIT recordChanged(object);
+    }
 
 Q_SIGNALS:
     // Records were inserted, deleted or merged in.
     void objectsDidChange();
     void didSave();
+    // One record was inserted, changed by any path (a setter, a merge) or
+    // marked for deletion. Views that keep lists of records follow it.
+    void recordChanged(ManagedObject *object);
+    // A record leaves the context and is destroyed soon after: drop every pointer to it now.
+    void recordWillBeRemoved(ManagedObject *object);
 
 private:
     static bool isDeletedObject(const ManagedObject *object);

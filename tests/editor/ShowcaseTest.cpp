@@ -1,7 +1,7 @@
 #include "EditorTestSupport.h"
 
 #include "editor/EditorSnippetSettingsView.h"
-#include "editor/SnippetEditorMainView.h"
+#include "editor/SnippetEditorView.h"
 #include "editor/SnippetTextStyleFormatEditorBar.h"
 #include "editor/TextEditorViewModel.h"
 
@@ -78,7 +78,7 @@ TEST_F(ShowcaseTest, AFormattedSnippetWithChipsIsDrawnInBothPalettes)
         m_window->setWindowTitle(QStringLiteral("Snippet Editor"));
         auto *layout = new QVBoxLayout(m_window.get());
         layout->setContentsMargins(0, 0, 0, 0);
-        auto *editor = new SnippetEditorMainView(snippet, m_window.get());
+        auto *editor = new SnippetEditorView(snippet, m_window.get());
         layout->addWidget(editor);
         m_window->resize(900, 520);
         m_window->show();

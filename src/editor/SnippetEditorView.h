@@ -17,13 +17,13 @@ class QVBoxLayout;
 // image grid, and the title and abbreviation bar (while
 // "ShowTitleAndAbbreviationBelowEditor" is on). Its parts follow the
 // snippet's type and those settings.
-class SnippetEditorMainView : public QWidget
+class SnippetEditorView : public QWidget
 {
     Q_OBJECT
 
 public:
-    explicit SnippetEditorMainView(HSSnippet *snippet = nullptr, QWidget *parent = nullptr);
-    ~SnippetEditorMainView() override;
+    explicit SnippetEditorView(HSSnippet *snippet = nullptr, QWidget *parent = nullptr);
+    ~SnippetEditorView() override;
 
     HSSnippet *snippet() const { return m_snippet; }
     void setSnippet(HSSnippet *snippet);

@@ -1,4 +1,4 @@
-#include "editor/SnippetEditorMainView.h"
+#include "editor/SnippetEditorView.h"
 
 #include "editor/EditorSnippetSettingsView.h"
 #include "editor/SnippetEditorTextView.h"
@@ -10,9 +10,9 @@
 
 #include <QVBoxLayout>
 
-SnippetEditorMainView::SnippetEditorMainView(HSSnippet *snippet, QWidget *parent) : QWidget(parent)
+SnippetEditorView::SnippetEditorView(HSSnippet *snippet, QWidget *parent) : QWidget(parent)
 {
-    setObjectName(QStringLiteral("SnippetEditorMainView"));
+    setObjectName(QStringLiteral("SnippetEditorView"));
     m_layout = new QVBoxLayout(this);
     m_layout->setContentsMargins(0, 0, 0, 0);
     m_layout->setSpacing(0);
@@ -23,9 +23,9 @@ SnippetEditorMainView::SnippetEditorMainView(HSSnippet *snippet, QWidget *parent
     setSnippet(snippet);
 }
 
-SnippetEditorMainView::~SnippetEditorMainView() = default;
+SnippetEditorView::~SnippetEditorView() = default;
 
-void SnippetEditorMainView::setSnippet(HSSnippet *snippet)
+void SnippetEditorView::setSnippet(HSSnippet *snippet)
 {
     if (snippet == m_snippet && m_shownType != -1)
         return;
@@ -40,7 +40,7 @@ void SnippetEditorMainView::setSnippet(HSSnippet *snippet)
     rebuild();
 }
 
-void SnippetEditorMainView::rebuild()
+void SnippetEditorView::rebuild()
 {
     const SettingsController &settings = SettingsController::shared();
     HSSnippet *snippet = m_snippet.data();

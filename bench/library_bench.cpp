@@ -1,0 +1,191 @@
+// The main window's snippet library over stores of 10,000 and 20,000
+// snippets in 40 folders: filling the list when a category is chosen, one
+// search keystroke (first over texts never searched, then as typing goes
+// on), a re-sort, one edited snippet finding its new row, and opening the
+// main window's content with its list of All Snippets.
+#include "library/FoldedSnippetTexts.h"
+#include "library/SnippetEditorMainView.h"
+#include "library/SnippetsListView.h"
+#include "library/SnippetsTableModel.h"
+#include "shell/NavigationModel.h"
+#include "store/HSCategory.h"
+#include "store/HSSnippet.h"
+#include "store/ManagedObjectContext.h"
+#include "store/ObjectStore.h"
+#include "store/PersistenceController.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QFile>
+#include <QLineEdit>
+#include <QTemporaryDir>
+
+namespace {
+
+QList<HSCategory *> folders;
+
+// A store of `count` snippets in 40 folders, made once per size in a private data folder.
+void useStore(int count)
+{
+    static std::map<int, std::unique_ptr<QTemporaryDir>> stores;
+    static int current = 0;
+    if (current == count)
+        return;
+    auto &folder = stores[count];
+    const bool fresh = !folder;
+    if (fresh)
+        folder = std::make_unique<QTemporaryDir>();
+    qputenv("XDG_DATA_HOME", QFile::encodeName(folder->path()));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(folder->path() + QStringLiteral("/config")));
+    FoldedSnippetTexts::resetForTesting();
+    PersistenceController::resetForTesting();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    current = count;
+    if (fresh) {
+        // Written as another process writes (a context that is not the
+        // application's), so that the records carry none of the delayed work
+        // of snippets made in the application; then loaded as at launch.
+        PersistenceController::shared().context();
+        const QString path = PersistenceController::shared().storePath();
+        PersistenceController::resetForTesting();
+        ObjectStore store;
+        QString error;
+        if (!store.open(path, &error))
+            qFatal("%s", qPrintable(error));
+        ManagedObjectContext writer(&store, false);
+        QList<HSCategory *> made;
+        for (int i = 0; i < 40; ++i) {
+            made.append(writer.insertNewObject<HSCategory>());
+            made.last()->setPrimitiveValue(HSCategory::titleAttribute, QStringLiteral("Folder %1").arg(i));
+            made.last()->setPrimitiveValue(HSCategory::typeAttribute, 0);
+            made.last()->setPrimitiveValue(HSCategory::sourceTypeAttribute, 10);
+            made.last()->setPrimitiveValue(HSCategory::sortAttribute, i);
+        }
+        for (int i = 0; i < count; ++i) {
+            auto *snippet = writer.insertNewObject<HSSnippet>();
+            snippet->setPrimitiveValue(
+                HSSnippet::plainTextAttribute,
+                QStringLiteral("Dear customer, thank you for message %1. We will answer within %2 days. Kind regards, "
+                               "the support team of département %3.")
+                    .arg(i)
+                    .arg(i % 7)
+                    .arg(i % 13));
+            snippet->setPrimitiveValue(HSSnippet::abbreviationAttribute, QStringLiteral(";s%1").arg(i));
+            snippet->setPrimitiveValue(HSSnippet::titleAttribute,
+                                       QStringLiteral("Snippet number %1 about topic %2").arg(i).arg(i % 97));
+            snippet->setPrimitiveValue(HSSnippet::titleIsCustomAttribute, true);
+            snippet->setPrimitiveValue(HSSnippet::formattedAttribute, 0);
+            snippet->setPrimitiveValue(HSSnippet::useCountAttribute, i % 11);
+            snippet->setPrimitiveValue(HSSnippet::creationDateAttribute, 1'700'000'000'000 + qint64(i) * 1000);
+            if (i % 5 != 0)
+                snippet->setToOne(HSSnippet::categoryAttribute, made.at(i % 40));
+        }
+        if (!writer.save(&error))
+            qFatal("%s", qPrintable(error));
+    }
+    folders = PersistenceController::shared().context()->objects<HSCategory>();
+}
+
+// Choosing a category: the list's rows fetched and sorted.
+void switchCategory(benchmark::State &state)
+{
+    useStore(int(state.range(0)));
+    ManagedObjectContext *context = PersistenceController::shared().context();
+    for (auto _ : state) {
+        SnippetsTableModel list(context, CategoryType::AllSnippets, nullptr);
+        benchmark::DoNotOptimize(list.rowCount());
+    }
+}
+
+// One keystroke in the search field: the rows narrowed again. The first
+// search folds the texts once; later keystrokes reuse them.
+void searchKeystroke(benchmark::State &state)
+{
+    useStore(int(state.range(0)));
+    SnippetsTableModel list(PersistenceController::shared().context(), CategoryType::AllSnippets, nullptr);
+    bool flip = false;
+    for (auto _ : state) {
+        list.setSearch(QString::fromUtf8(flip ? "departement 1" : "départem"), 7);
+        flip = !flip;
+        benchmark::DoNotOptimize(list.rowCount());
+    }
+}
+
+void firstSearchKeystroke(benchmark::State &state)
+{
+    useStore(int(state.range(0)));
+    SnippetsTableModel list(PersistenceController::shared().context(), CategoryType::AllSnippets, nullptr);
+    for (auto _ : state) {
+        state.PauseTiming();
+        FoldedSnippetTexts::resetForTesting();
+        FoldedSnippetTexts::shared().follow(PersistenceController::shared().context());
+        state.ResumeTiming();
+        list.setSearch(QStringLiteral("regards"), 7);
+        benchmark::DoNotOptimize(list.rowCount());
+    }
+}
+
+void resort(benchmark::State &state)
+{
+    useStore(int(state.range(0)));
+    SnippetsTableModel list(PersistenceController::shared().context(), CategoryType::AllSnippets, nullptr);
+    bool flip = false;
+    for (auto _ : state) {
+        list.setOrdering(flip ? SnippetSortOption::title : SnippetSortOption::creationDate, flip);
+        flip = !flip;
+    }
+}
+
+// An edit that moves one snippet: its row alone moves.
+void editedSnippetMoves(benchmark::State &state)
+{
+    useStore(int(state.range(0)));
+    SnippetsTableModel list(PersistenceController::shared().context(), CategoryType::AllSnippets, nullptr);
+    list.setOrdering(SnippetSortOption::title, true);
+    HSSnippet *edited = list.snippetAt(list.rowCount() / 2);
+    int round = 0;
+    for (auto _ : state) {
+        edited->applyTitle(QStringLiteral("%1 renamed").arg(round++ % 2 ? "A" : "Z"));
+        list.processPendingChanges();
+    }
+}
+
+// The main window's content built, laid out and shown with All Snippets chosen.
+void openWindow(benchmark::State &state)
+{
+    useStore(int(state.range(0)));
+    NavigationModel::shared().setCategorySelectionStored(CategorySelection::ofType(CategoryType::AllSnippets));
+    for (auto _ : state) {
+        SnippetEditorMainView view;
+        view.resize(1280, 800);
+        view.show();
+        QCoreApplication::processEvents();
+        benchmark::DoNotOptimize(view.snippetList());
+        state.PauseTiming();
+        view.hide();
+        state.ResumeTiming();
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+} // namespace
+
+BENCHMARK(switchCategory)->Arg(10'000)->Arg(20'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(searchKeystroke)->Arg(10'000)->Arg(20'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(firstSearchKeystroke)->Arg(10'000)->Arg(20'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(resort)->Arg(10'000)->Arg(20'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(editedSnippetMoves)->Arg(10'000)->Arg(20'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(openWindow)->Arg(10'000)->Arg(20'000)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    PersistenceController::resetForTesting();
+    return 0;
+}

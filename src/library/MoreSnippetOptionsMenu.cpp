@@ -1,0 +1,45 @@
+#include "library/MoreSnippetOptionsMenu.h"
+
+#include "library/CategoryPresentation.h"
+#include "library/LibraryHooks.h"
+#include "library/ViewOptionsMenu.h"
+#include "shell/NavigationModel.h"
+#include "shell/SheetsModel.h"
+
+MoreSnippetOptionsMenu::MoreSnippetOptionsMenu(QWidget *parent)
+    : QMenu(tr("Options"), parent)
+{
+    setObjectName(QStringLiteral("moreSnippetOptionsMenu"));
+    setIcon(CategoryPresentation::themeIcon(QStringLiteral("view-more")));
+    connect(this, &QMenu::aboutToShow, this, &MoreSnippetOptionsMenu::rebuild);
+}
+
+void MoreSnippetOptionsMenu::rebuild()
+{
+    clear();
+    NavigationModel &navigation = NavigationModel::shared();
+    const QSet<HSSnippet *> &selected = navigation.selectedSnippets();
+    const LibraryHooks &hooks = LibraryHooks::current();
+    if (!selected.isEmpty() && hooks.snippetActions) {
+        addSection(selected.size() == 1 ? tr("Snippet") : tr("Snippets"));
+        hooks.snippetActions(this, selected.values(), false);
+    }
+    const std::optional<CategorySelection> selection = navigation.categorySelection();
+    if (selection && selection->isFolder()) {
+        QPointer<HSCategory> folder = selection->folder;
+        QAction *settings = addAction(CategoryPresentation::themeIcon(QStringLiteral("preferences-system")),
+                                      tr("Folder settings…"));
+        connect(settings, &QAction::triggered, this, [folder] {
+            if (folder)
+                SheetsModel::shared().setCategoryBeingEdited(folder);
+        });
+    }
+    ViewOptionsMenu::addItems(this);
+    addSeparator();
+    QAction *moreSettings = addAction(CategoryPresentation::themeIcon(QStringLiteral("emblem-system")),
+                                      tr("More settings…"));
+    connect(moreSettings, &QAction::triggered, this, [] {
+        if (LibraryHooks::current().openSettings)
+            LibraryHooks::current().openSettings();
+    });
+}

@@ -1,0 +1,49 @@
+#include "library/SearchFolding.h"
+
+bool isAscii(const QString &text)
+{
+    for (const QChar character : text) {
+        if (character.unicode() >= 0x80)
+            return false;
+    }
+    return true;
+}
+
+QString foldForSearch(const QString &text)
+{
+    if (isAscii(text))
+        return text.toLower();
+    const QString decomposed = text.normalized(QString::NormalizationForm_KD);
+    QString kept;
+    kept.reserve(decomposed.size());
+    for (qsizetype i = 0; i < decomposed.size(); ++i) {
+        const QChar character = decomposed.at(i);
+        char32_t codePoint = character.unicode();
+        qsizetype length = 1;
+        if (character.isHighSurrogate() && i + 1 < decomposed.size() && decomposed.at(i + 1).isLowSurrogate()) {
+            codePoint = QChar::surrogateToUcs4(character, decomposed.at(i + 1));
+            length = 2;
+        }
+        const QChar::Category category = QChar::category(codePoint);
+        if (category != QChar::Mark_NonSpacing && category != QChar::Mark_Enclosing)
+            kept.append(decomposed.mid(i, length));
+        i += length - 1;
+    }
+    return kept.toCaseFolded();
+}
+
+FoldedTerm::FoldedTerm(const QString &term)
+    : m_folded(foldForSearch(term))
+    , m_asciiTerm(isAscii(m_folded))
+    , m_matcher(m_folded, Qt::CaseSensitive)
+    , m_asciiMatcher(m_folded, Qt::CaseInsensitive)
+{
+}
+
+bool FoldedTerm::isFoundIn(const QString &field, const QString *foldedField) const
+{
+    if (foldedField)
+        return m_matcher.indexIn(*foldedField) >= 0;
+    // An ASCII field folds to its lower case; only an ASCII term can be in it.
+    return m_asciiTerm && m_asciiMatcher.indexIn(field) >= 0;
+}

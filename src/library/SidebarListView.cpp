@@ -1,0 +1,544 @@
+#include "library/SidebarListView.h"
+
+#include "library/CategoryPresentation.h"
+#include "library/LibraryHooks.h"
+#include "shell/NamedAssets.h"
+#include "shell/NavigationModel.h"
+#include "shell/SheetsModel.h"
+#include "store/HSCategory.h"
+#include "store/HSSnippet.h"
+#include "store/ManagedObjectContext.h"
+#include "store/PersistenceController.h"
+
+#include <QDropEvent>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLocale>
+#include <QMenu>
+#include <QPainter>
+#include <QStandardItemModel>
+#include <QStyledItemDelegate>
+#include <QTimer>
+#include <QToolButton>
+#include <QTreeView>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+
+constexpr std::array kGeneralRows{CategoryType::AllSnippets, CategoryType::Popular, CategoryType::Examples,
+                                  CategoryType::Macros, CategoryType::Trash};
+constexpr std::array kTypeRows{CategoryType::PlainText, CategoryType::Formatted, CategoryType::Code,
+                               CategoryType::Image, CategoryType::Smart};
+
+HSCategory *folderOf(const QModelIndex &index)
+{
+    return qobject_cast<HSCategory *>(index.data(SidebarListView::FolderRole).value<QObject *>());
+}
+
+bool isSection(const QModelIndex &index)
+{
+    return index.isValid() && !index.data(SidebarListView::CategoryTypeRole).isValid();
+}
+
+// A row: the category's icon and title, its count on the right (none for 0).
+class SidebarRowDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        if (isSection(index)) {
+            QStyleOptionViewItem header = option;
+            initStyleOption(&header, index);
+            header.font.setBold(true);
+            header.font.setPointSizeF(header.font.pointSizeF() * 0.9);
+            header.palette.setColor(QPalette::Text, option.palette.color(QPalette::PlaceholderText));
+            header.state &= ~QStyle::State_Selected;
+            QStyledItemDelegate::paint(painter, header, index);
+            return;
+        }
+        const int count = index.data(SidebarListView::CountRole).toInt();
+        QStyleOptionViewItem row = option;
+        if (count > 0)
+            row.rect.setRight(row.rect.right() - countWidth(option, count) - 8);
+        QStyledItemDelegate::paint(painter, row, index);
+        if (count < 1)
+            return;
+        painter->save();
+        const bool selected = option.state & QStyle::State_Selected;
+        QColor colour = option.palette.color(selected ? QPalette::HighlightedText : QPalette::Text);
+        colour.setAlphaF(0.55f);
+        // The selection also covers the count.
+        if (selected)
+            painter->fillRect(QRect(row.rect.right() + 1, option.rect.top(), option.rect.right() - row.rect.right(),
+                                    option.rect.height()),
+                              option.palette.brush(QPalette::Highlight));
+        painter->setPen(colour);
+        painter->drawText(option.rect.adjusted(0, 0, -8, 0), Qt::AlignRight | Qt::AlignVCenter, QLocale().toString(count));
+        painter->restore();
+    }
+
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        QSize size = QStyledItemDelegate::sizeHint(option, index);
+        // The first section has no header.
+        if (isSection(index) && index.data(Qt::DisplayRole).toString().isEmpty())
+            return {size.width(), 0};
+        size.setHeight(qMax(size.height(), 26));
+        return size;
+    }
+
+private:
+    static int countWidth(const QStyleOptionViewItem &option, int count)
+    {
+        return option.fontMetrics.horizontalAdvance(QLocale().toString(count));
+    }
+};
+
+// Folder rows move by dragging within the Folders section; the sidebar
+// renumbers the folders itself instead of letting the model move items.
+class SidebarTree : public QTreeView
+{
+public:
+    explicit SidebarTree(SidebarListView *sidebar)
+        : m_sidebar(sidebar)
+    {
+    }
+
+protected:
+    void dropEvent(QDropEvent *event) override
+    {
+        const QModelIndex source = currentIndex();
+        const QModelIndex target = indexAt(event->position().toPoint());
+        event->setDropAction(Qt::IgnoreAction);
+        event->accept();
+        if (!folderOf(source))
+            return;
+        const QList<HSCategory *> folders = m_sidebar->folders();
+        const int from = int(folders.indexOf(folderOf(source)));
+        int to = folders.size() - 1;
+        if (HSCategory *onto = folderOf(target)) {
+            to = int(folders.indexOf(onto));
+            if (dropIndicatorPosition() == QAbstractItemView::BelowItem && to < from)
+                ++to;
+            else if (dropIndicatorPosition() == QAbstractItemView::AboveItem && to > from)
+                --to;
+        } else if (target.isValid() && target.parent().isValid()) {
+            return;
+        }
+        if (from >= 0 && to >= 0 && from != to)
+            QTimer::singleShot(0, m_sidebar, [sidebar = m_sidebar, from, to] { sidebar->moveFolder(from, to); });
+    }
+
+private:
+    SidebarListView *m_sidebar;
+};
+
+QStandardItem *categoryItem(CategoryType type)
+{
+    auto *item = new QStandardItem(CategoryPresentation::icon(type), title(type));
+    item->setData(int(type), SidebarListView::CategoryTypeRole);
+    item->setEditable(false);
+    item->setDragEnabled(false);
+    item->setDropEnabled(false);
+    return item;
+}
+
+QStandardItem *sectionItem(const QString &title)
+{
+    auto *item = new QStandardItem(title);
+    item->setFlags(Qt::ItemIsEnabled);
+    return item;
+}
+
+} // namespace
+
+SidebarListView::SidebarListView(QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("SidebarListView"));
+    setMinimumWidth(180);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    m_model = new QStandardItemModel(this);
+    QStandardItem *general = sectionItem(QString());
+    for (CategoryType type : kGeneralRows)
+        general->appendRow(categoryItem(type));
+    QStandardItem *types = sectionItem(tr("Snippet Types"));
+    for (CategoryType type : kTypeRows)
+        types->appendRow(categoryItem(type));
+    m_foldersSection = sectionItem(tr("Folders"));
+    m_model->appendRow(general);
+    m_model->appendRow(types);
+    m_model->appendRow(m_foldersSection);
+
+    auto *tree = new SidebarTree(this);
+    m_tree = tree;
+    m_tree->setObjectName(QStringLiteral("sidebarTree"));
+    m_tree->setModel(m_model);
+    m_tree->setItemDelegate(new SidebarRowDelegate(m_tree));
+    m_tree->setHeaderHidden(true);
+    m_tree->setRootIsDecorated(false);
+    m_tree->setItemsExpandable(false);
+    m_tree->setIndentation(6);
+    m_tree->setFrameShape(QFrame::NoFrame);
+    m_tree->setIconSize(QSize(18, 18));
+    m_tree->setEditTriggers(QAbstractItemView::EditKeyPressed);
+    m_tree->setDragDropMode(QAbstractItemView::InternalMove);
+    m_tree->setDragEnabled(true);
+    m_tree->setAcceptDrops(true);
+    m_tree->setDropIndicatorShown(true);
+    m_tree->setContextMenuPolicy(Qt::CustomContextMenu);
+    m_tree->expandAll();
+    QPalette palette = m_tree->palette();
+    palette.setColor(QPalette::Base, palette.color(QPalette::Window));
+    m_tree->setPalette(palette);
+    layout->addWidget(m_tree, 1);
+    connect(m_tree, &QWidget::customContextMenuRequested, this, [this](const QPoint &position) {
+        QMenu menu(this);
+        const QModelIndex index = m_tree->indexAt(position);
+        if (index.isValid() && !isSection(index))
+            fillContextMenu(&menu, index);
+        else
+            menu.addAction(CategoryPresentation::themeIcon(QStringLiteral("folder-new")), tr("Add Folder"), this,
+                           &SidebarListView::addFolder);
+        if (!menu.isEmpty())
+            menu.exec(m_tree->viewport()->mapToGlobal(position));
+    });
+    connect(m_model, &QStandardItemModel::itemChanged, this, [](QStandardItem *item) {
+        // A folder's title, edited in place.
+        auto *folder = qobject_cast<HSCategory *>(item->data(FolderRole).value<QObject *>());
+        if (folder && item->text() != folder->title())
+            folder->setTitle(item->text());
+    });
+
+    auto *bar = new QWidget;
+    buildBottomBar(bar);
+    layout->addWidget(bar);
+
+    rebuildFolders();
+    updateCounts();
+    applySelectionFromModel();
+    connect(m_tree->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &SidebarListView::selectionChangedInTree);
+
+    NavigationModel &navigation = NavigationModel::shared();
+    connect(&navigation, &NavigationModel::categorySelectionChanged, this, &SidebarListView::applySelectionFromModel);
+    connect(&navigation, &NavigationModel::numberOfSnippetsChanged, this, &SidebarListView::updateCounts);
+    connect(&navigation, &NavigationModel::numberOfLabeledMacrosChanged, this, &SidebarListView::updateCounts);
+    PersistenceController &store = PersistenceController::shared();
+    connect(&store, &PersistenceController::folderCountReset, this, [this](HSCategory *folder) {
+        if (folder)
+            updateFolderCount(folder);
+        else
+            rebuildFolders();
+    });
+    ManagedObjectContext *context = store.context();
+    connect(context, &ManagedObjectContext::recordChanged, this, &SidebarListView::recordChanged);
+    connect(context, &ManagedObjectContext::recordWillBeRemoved, this, [this](ManagedObject *record) {
+        if (record->entityKind() != EntityKind::Category)
+            return;
+        // The row of a folder that goes must not outlive it.
+        for (int row = 0; row < m_foldersSection->rowCount(); ++row) {
+            if (m_foldersSection->child(row)->data(FolderRole).value<QObject *>() == record) {
+                m_foldersSection->removeRow(row);
+                break;
+            }
+        }
+        scheduleFolderRebuild();
+    });
+}
+
+void SidebarListView::buildBottomBar(QWidget *bar)
+{
+    auto *layout = new QHBoxLayout(bar);
+    layout->setContentsMargins(14, 4, 10, 8);
+    auto *addFolderButton = new QToolButton;
+    addFolderButton->setObjectName(QStringLiteral("addFolderButton"));
+    addFolderButton->setIcon(CategoryPresentation::themeIcon(QStringLiteral("folder-new")));
+    addFolderButton->setToolTip(tr("Add Folder"));
+    addFolderButton->setAutoRaise(true);
+    connect(addFolderButton, &QToolButton::clicked, this, &SidebarListView::addFolder);
+    layout->addWidget(addFolderButton);
+    layout->addStretch();
+    auto *settings = new QToolButton;
+    settings->setObjectName(QStringLiteral("sidebarSettingsMenu"));
+    settings->setIcon(CategoryPresentation::themeIcon(QStringLiteral("emblem-system")));
+    settings->setToolTip(tr("Settings"));
+    settings->setAutoRaise(true);
+    settings->setPopupMode(QToolButton::InstantPopup);
+    auto *menu = new QMenu(settings);
+    connect(menu, &QMenu::aboutToShow, this, [this, menu] { fillSettingsMenu(menu); });
+    settings->setMenu(menu);
+    layout->addWidget(settings);
+}
+
+// The settings menu holds entries only while a folder is selected.
+void SidebarListView::fillSettingsMenu(QMenu *menu)
+{
+    menu->clear();
+    const std::optional<CategorySelection> selection = NavigationModel::shared().categorySelection();
+    if (!selection || !selection->isFolder())
+        return;
+    QPointer<HSCategory> folder = selection->folder;
+    QAction *folderSettings = menu->addAction(
+        CategoryPresentation::themeIcon(QStringLiteral("preferences-system")),
+        tr("Folder Settings for %1").arg(CategoryPresentation::quoted(folder->title())), this, [folder] {
+            if (folder)
+                SheetsModel::shared().setCategoryBeingEdited(folder);
+        });
+    folderSettings->setEnabled(folder->type() == CategoryType::Folder);
+    menu->addAction(CategoryPresentation::themeIcon(QStringLiteral("emblem-system")), tr("App Settings"), this, [] {
+        if (LibraryHooks::current().openSettings)
+            LibraryHooks::current().openSettings();
+    });
+}
+
+void SidebarListView::addFolder()
+{
+    PersistenceController::shared().newFolderFromSelection({});
+}
+
+QList<HSCategory *> SidebarListView::folders() const
+{
+    QList<HSCategory *> result;
+    for (HSCategory *category : PersistenceController::shared().context()->objects<HSCategory>()) {
+        if (category->primitiveValue(HSCategory::typeAttribute).toLongLong() == 0)
+            result << category;
+    }
+    std::stable_sort(result.begin(), result.end(), &HSCategory::sortsBefore);
+    return result;
+}
+
+void SidebarListView::rebuildFolders()
+{
+    m_rebuildScheduled = false;
+    const std::optional<CategorySelection> selection = NavigationModel::shared().categorySelection();
+    m_applyingSelection = true;
+    m_foldersSection->removeRows(0, m_foldersSection->rowCount());
+    const QList<HSCategory *> shown = folders();
+    countFoldersOnce(shown);
+    for (HSCategory *folder : shown) {
+        auto *item = new QStandardItem(CategoryPresentation::icon(CategoryType::Folder), folder->title());
+        item->setData(int(CategoryType::Folder), CategoryTypeRole);
+        item->setData(QVariant::fromValue<QObject *>(folder), FolderRole);
+        item->setEditable(true);
+        item->setDragEnabled(true);
+        item->setDropEnabled(false);
+        m_foldersSection->appendRow(item);
+        updateFolderCount(folder);
+    }
+    m_applyingSelection = false;
+    if (selection && selection->isFolder())
+        applySelectionFromModel();
+}
+
+void SidebarListView::scheduleFolderRebuild()
+{
+    if (m_rebuildScheduled)
+        return;
+    m_rebuildScheduled = true;
+    QTimer::singleShot(0, this, &SidebarListView::rebuildFolders);
+}
+
+void SidebarListView::recordChanged(ManagedObject *record)
+{
+    if (record->entityKind() == EntityKind::Category) {
+        scheduleFolderRebuild();
+        return;
+    }
+}
+
+// Every folder without a cached count is counted in one pass over the snippets.
+void SidebarListView::countFoldersOnce(const QList<HSCategory *> &shown)
+{
+    QHash<HSCategory *, int> counts;
+    for (HSCategory *folder : shown) {
+        if (!folder->numberOfSnippets())
+            counts.insert(folder, 0);
+    }
+    if (counts.isEmpty())
+        return;
+    for (HSSnippet *snippet : PersistenceController::shared().context()->objects<HSSnippet>()) {
+        const auto found = counts.find(snippet->category());
+        if (found != counts.end() && !snippet->isInTrash())
+            ++found.value();
+    }
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        it.key()->setNumberOfSnippets(it.value());
+}
+
+void SidebarListView::updateFolderCount(HSCategory *folder)
+{
+    for (int row = 0; row < m_foldersSection->rowCount(); ++row) {
+        QStandardItem *item = m_foldersSection->child(row);
+        if (item->data(FolderRole).value<QObject *>() != folder)
+            continue;
+        // Counted once, then kept until the store drops the cached count.
+        if (!folder->numberOfSnippets())
+            folder->setNumberOfSnippets(PersistenceController::shared().numberOfSnippets(folder, CategoryType::Folder));
+        item->setData(*folder->numberOfSnippets(), CountRole);
+        if (item->text() != folder->title())
+            item->setText(folder->title());
+    }
+}
+
+void SidebarListView::updateCounts()
+{
+    NavigationModel &navigation = NavigationModel::shared();
+    for (int section = 0; section < 2; ++section) {
+        QStandardItem *parent = m_model->item(section);
+        for (int row = 0; row < parent->rowCount(); ++row) {
+            QStandardItem *item = parent->child(row);
+            const auto type = CategoryType(item->data(CategoryTypeRole).toInt());
+            int count = 0;
+            if (type == CategoryType::Macros)
+                count = navigation.numberOfLabeledMacros();
+            else if (type != CategoryType::Popular && type != CategoryType::Examples)
+                count = navigation.numberOfSnippets(type);
+            item->setData(count, CountRole);
+        }
+    }
+}
+
+QModelIndex SidebarListView::indexOf(const CategorySelection &selection) const
+{
+    for (int section = 0; section < m_model->rowCount(); ++section) {
+        QStandardItem *parent = m_model->item(section);
+        for (int row = 0; row < parent->rowCount(); ++row) {
+            QStandardItem *item = parent->child(row);
+            if (selection.isFolder()) {
+                if (item->data(FolderRole).value<QObject *>() == selection.folder.data())
+                    return item->index();
+            } else if (!item->data(FolderRole).isValid() && item->data(CategoryTypeRole).toInt() == int(selection.type)) {
+                return item->index();
+            }
+        }
+    }
+    return {};
+}
+
+void SidebarListView::applySelectionFromModel()
+{
+    const std::optional<CategorySelection> selection = NavigationModel::shared().categorySelection();
+    const QModelIndex index = selection ? indexOf(*selection) : QModelIndex();
+    m_applyingSelection = true;
+    if (index.isValid())
+        m_tree->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
+    else
+        m_tree->selectionModel()->clearSelection();
+    m_applyingSelection = false;
+}
+
+void SidebarListView::selectionChangedInTree()
+{
+    if (m_applyingSelection)
+        return;
+    const QModelIndexList selected = m_tree->selectionModel()->selectedIndexes();
+    if (selected.isEmpty())
+        return;
+    const QModelIndex index = selected.first();
+    if (isSection(index))
+        return;
+    NavigationModel &navigation = NavigationModel::shared();
+    if (HSCategory *folder = folderOf(index))
+        navigation.setCategorySelection(CategorySelection::ofFolder(folder));
+    else
+        navigation.setCategorySelection(CategorySelection::ofType(CategoryType(index.data(CategoryTypeRole).toInt())));
+    // A change the model refused (too soon after the last one) puts the old row back.
+    if (navigation.categorySelection() != std::optional<CategorySelection>(
+            folderOf(index) ? CategorySelection::ofFolder(folderOf(index))
+                            : CategorySelection::ofType(CategoryType(index.data(CategoryTypeRole).toInt()))))
+        QTimer::singleShot(0, this, &SidebarListView::applySelectionFromModel);
+}
+
+void SidebarListView::renameFolder(HSCategory *folder)
+{
+    const QModelIndex index = indexOf(CategorySelection::ofFolder(folder));
+    if (index.isValid())
+        m_tree->edit(index);
+}
+
+void SidebarListView::moveFolder(int from, int to)
+{
+    // The rows are made again: no selection may point into them, even one
+    // made a moment ago, which the model's own rule would keep.
+    NavigationModel &navigation = NavigationModel::shared();
+    navigation.setCategorySelection(std::nullopt);
+    if (navigation.categorySelection()) {
+        navigation.setCategorySelectionStored(std::nullopt);
+        navigation.setSelectedSnippets({});
+    }
+    QList<HSCategory *> ordered = folders();
+    if (from < 0 || from >= ordered.size() || to < 0 || to >= ordered.size())
+        return;
+    ordered.move(from, to);
+    for (int position = 0; position < ordered.size(); ++position)
+        ordered[position]->setSort(qint16(position));
+    PersistenceController::shared().requestSave();
+    rebuildFolders();
+}
+
+void SidebarListView::fillContextMenu(QMenu *menu, const QModelIndex &index)
+{
+    const auto type = CategoryType(index.data(CategoryTypeRole).toInt());
+    const QPointer<HSCategory> folder = folderOf(index);
+    const LibraryHooks &hooks = LibraryHooks::current();
+    PersistenceController *store = &PersistenceController::shared();
+    if (folder) {
+        menu->addAction(CategoryPresentation::themeIcon(QStringLiteral("folder-new")), tr("Add Folder"), this,
+                        &SidebarListView::addFolder);
+        menu->addSeparator();
+        menu->addAction(CategoryPresentation::themeIcon(QStringLiteral("document-edit")), tr("Rename"), this,
+                        [this, folder] {
+                            if (folder)
+                                renameFolder(folder);
+                        });
+        menu->addAction(CategoryPresentation::themeIcon(QStringLiteral("preferences-system")), tr("Settings"), this,
+                        [folder] {
+                            if (folder)
+                                SheetsModel::shared().setCategoryBeingEdited(folder);
+                        });
+        if (hooks.exportMenu)
+            hooks.exportMenu(menu, folder->title(), CategoryType::Folder, folder);
+        menu->addSeparator();
+        menu->addAction(CategoryPresentation::icon(CategoryType::Trash), tr("Delete"), this, [folder] {
+            if (folder)
+                NavigationModel::shared().setCategoryBeingDeleted(folder);
+        });
+        return;
+    }
+    switch (type) {
+    case CategoryType::AllSnippets:
+    case CategoryType::Popular:
+    case CategoryType::PlainText:
+    case CategoryType::Formatted:
+    case CategoryType::Image:
+    case CategoryType::Code: {
+        if (hooks.exportMenu)
+            hooks.exportMenu(menu, title(type), type, nullptr);
+        menu->addSeparator();
+        // Duplicates among the snippets of the category the menu belongs to.
+        QAction *remove = menu->addAction(NamedImages::documentOnDocumentBadgeMinus(), tr("Remove Duplicates"), this,
+                                          [store, type] { store->removeDuplicateSnippets(nullptr, type); });
+        remove->setToolTip(tr("Moves copies with the same snippet content to the trash folder."));
+        remove->setObjectName(QStringLiteral("removeDuplicatesAction"));
+        break;
+    }
+    case CategoryType::Trash: {
+        QAction *empty = menu->addAction(
+            CategoryPresentation::icon(CategoryType::Trash),
+            tr("Permanently delete all snippets in %1").arg(CategoryPresentation::quoted(title(CategoryType::Trash))),
+            this, [store] { store->emptyTrash(); });
+        empty->setObjectName(QStringLiteral("emptyTrashAction"));
+        break;
+    }
+    default:
+        break;
+    }
+}

@@ -1,0 +1,168 @@
+#include "library/SingleSnippetDetailView.h"
+
+#include "fillin/SnippetMacroReplacementAndPreviewView.h"
+#include "fillin/SubstitutionHelper.h"
+#include "library/CategoryPresentation.h"
+#include "library/LibraryHooks.h"
+#include "store/HSSnippet.h"
+#include "store/SettingsController.h"
+
+#include <QAction>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QResizeEvent>
+#include <QTextDocument>
+#include <QTimer>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+namespace {
+
+bool isArrangementSetting(const QString &key)
+{
+    return key == QLatin1String("ShowMacroReplacementPreviewInSnippetEditor")
+        || key == QLatin1String("ShowPreviewNextToEditorText")
+        || key == QLatin1String("ShowTitleAndAbbreviationBelowEditor") || key == QLatin1String("ShowFormatInspector");
+}
+
+} // namespace
+
+SingleSnippetDetailView::SingleSnippetDetailView(HSSnippet *snippet, QWidget *parent)
+    : QWidget(parent)
+    , m_snippet(snippet)
+{
+    setObjectName(QStringLiteral("SingleSnippetSplitViewDetailView"));
+    setAutoFillBackground(true);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    m_toolbar = new QToolBar;
+    m_toolbar->setIconSize(QSize(18, 18));
+    auto *spacer = new QWidget;
+    spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    m_toolbar->addWidget(spacer);
+    m_previewToggle = m_toolbar->addAction(CategoryPresentation::themeIcon(QStringLiteral("view-reveal")), tr("Preview"));
+    m_previewToggle->setObjectName(QStringLiteral("previewToggle"));
+    m_previewToggle->setCheckable(true);
+    m_previewToggle->setChecked(SettingsController::shared().showMacroReplacementPreviewInSnippetEditor());
+    connect(m_previewToggle, &QAction::toggled, this,
+            [](bool on) { SettingsController::shared().setShowMacroReplacementPreviewInSnippetEditor(on); });
+    layout->addWidget(m_toolbar);
+
+    m_body = new QWidget;
+    layout->addWidget(m_body, 1);
+
+    connect(&SettingsController::shared(), &SettingsController::settingChanged, this, [this](const QString &key) {
+        if (!isArrangementSetting(key))
+            return;
+        m_previewToggle->setChecked(SettingsController::shared().showMacroReplacementPreviewInSnippetEditor());
+        scheduleRebuild();
+    });
+    if (snippet) {
+        // The preview follows the stored text: every change of the record rebuilds it.
+        connect(snippet, &ManagedObject::valueChanged, this, [this] { scheduleRebuild(); });
+        connect(snippet, &ManagedObject::objectChanged, this, [this] { scheduleRebuild(); });
+    }
+    rebuild();
+}
+
+SingleSnippetDetailView::Arrangement SingleSnippetDetailView::arrangementFor(bool isImage, bool previewMode,
+                                                                             bool previewNextToText, int width)
+{
+    if (isImage || !previewMode)
+        return Arrangement::editorOnly;
+    if (!previewNextToText)
+        return Arrangement::previewOnly;
+    return width >= kSideBySideMinimumWidth ? Arrangement::sideBySide : Arrangement::previewOnly;
+}
+
+void SingleSnippetDetailView::scheduleRebuild()
+{
+    if (m_rebuildScheduled)
+        return;
+    m_rebuildScheduled = true;
+    QTimer::singleShot(0, this, &SingleSnippetDetailView::rebuild);
+}
+
+void SingleSnippetDetailView::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    SettingsController &settings = SettingsController::shared();
+    const bool isImage = m_snippet && m_snippet->type() == SnippetType::image;
+    if (arrangementFor(isImage, settings.showMacroReplacementPreviewInSnippetEditor(),
+                       settings.showPreviewNextToEditorText(), event->size().width())
+        != m_arrangement)
+        scheduleRebuild();
+}
+
+SingleSnippetDetailView::~SingleSnippetDetailView()
+{
+    delete m_editor;
+}
+
+QWidget *SingleSnippetDetailView::makeEditor()
+{
+    // The one editor of the window is kept across rebuilds of the arrangement.
+    if (!m_editor && LibraryHooks::current().snippetEditor)
+        m_editor = LibraryHooks::current().snippetEditor(m_snippet);
+    if (m_editor)
+        return m_editor;
+    // Until an editor is installed the snippet is shown in its preview.
+    return makePreview();
+}
+
+QWidget *SingleSnippetDetailView::makePreview()
+{
+    FillInSnippet described{m_snippet->type(), m_snippet->executesAsJavaScript(), m_snippet.data()};
+    auto helper = std::make_shared<SubstitutionHelper>(*m_snippet->attributedStringText(), true, described);
+    auto *preview = new SnippetMacroReplacementAndPreviewView(helper, true);
+    preview->setObjectName(QStringLiteral("snippetPreview"));
+    return preview;
+}
+
+void SingleSnippetDetailView::rebuild()
+{
+    m_rebuildScheduled = false;
+    if (m_editor)
+        m_editor->setParent(nullptr);
+    delete m_body->layout();
+    for (QWidget *child : m_body->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+        child->deleteLater();
+    if (!m_snippet)
+        return;
+    SettingsController &settings = SettingsController::shared();
+    const bool isImage = m_snippet->type() == SnippetType::image;
+    m_arrangement = arrangementFor(isImage, settings.showMacroReplacementPreviewInSnippetEditor(),
+                                   settings.showPreviewNextToEditorText(), width());
+    // Without an editor there is only the preview to show.
+    if (m_arrangement == Arrangement::sideBySide && !LibraryHooks::current().snippetEditor)
+        m_arrangement = Arrangement::previewOnly;
+    auto *layout = new QHBoxLayout(m_body);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    switch (m_arrangement) {
+    case Arrangement::editorOnly:
+        layout->addWidget(makeEditor());
+        break;
+    case Arrangement::previewOnly:
+        layout->addWidget(makePreview());
+        break;
+    case Arrangement::sideBySide: {
+        QWidget *editor = makeEditor();
+        editor->setMinimumWidth(200);
+        layout->addWidget(editor, 1);
+        auto *divider = new QFrame;
+        divider->setFrameShape(QFrame::VLine);
+        divider->setFrameShadow(QFrame::Sunken);
+        layout->addWidget(divider);
+        QWidget *preview = makePreview();
+        preview->setFixedWidth(kPreviewWidth);
+        layout->addWidget(preview);
+        break;
+    }
+    }
+    if (m_editor)
+        m_editor->show();
+}

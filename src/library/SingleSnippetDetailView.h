@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+
+class HSSnippet;
+class QAction;
+class QBoxLayout;
+class QToolBar;
+
+// The detail of one snippet: the editor, the macro preview, or both side by
+// side, as the preview settings and the width of the detail allow. An image
+// snippet shows its editor (the image grid) alone. The preview is built
+// afresh from the stored text whenever the snippet or a setting changes.
+class SingleSnippetDetailView : public QWidget
+{
+    Q_OBJECT
+
+public:
+    // The side-by-side arrangement needs this width; its preview is this wide.
+    static constexpr int kSideBySideMinimumWidth = 600;
+    static constexpr int kPreviewWidth = 300;
+
+    enum class Arrangement { editorOnly, previewOnly, sideBySide };
+
+    explicit SingleSnippetDetailView(HSSnippet *snippet, QWidget *parent = nullptr);
+    ~SingleSnippetDetailView() override;
+
+    HSSnippet *snippet() const { return m_snippet; }
+    Arrangement arrangement() const { return m_arrangement; }
+    // The arrangement for a snippet type, the settings and a width.
+    static Arrangement arrangementFor(bool isImage, bool previewMode, bool previewNextToText, int width);
+    QAction *previewToggle() const { return m_previewToggle; }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void rebuild();
+    void scheduleRebuild();
+    QWidget *makeEditor();
+    QWidget *makePreview();
+
+    QPointer<HSSnippet> m_snippet;
+    Arrangement m_arrangement = Arrangement::editorOnly;
+    QToolBar *m_toolbar = nullptr;
+    QAction *m_previewToggle = nullptr;
+    QWidget *m_body = nullptr;
+    QBoxLayout *m_layout = nullptr;
+    QPointer<QWidget> m_editor;
+    bool m_rebuildScheduled = false;
+};

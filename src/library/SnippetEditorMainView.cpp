@@ -1,0 +1,212 @@
+#include "library/SnippetEditorMainView.h"
+
+#include "library/CategoryPresentation.h"
+#include "library/ContentUnavailableView.h"
+#include "library/LibraryHooks.h"
+#include "library/NewSnippetButton.h"
+#include "library/SidebarListView.h"
+#include "library/SnippetDetailView.h"
+#include "library/SnippetsListView.h"
+#include "shell/NavigationModel.h"
+#include "shell/SheetsModel.h"
+#include "store/HSCategory.h"
+
+#include <QAction>
+#include <QDialog>
+#include <QSplitter>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kSidebarIdealWidth = 220;
+constexpr int kContentIdealWidth = 280;
+constexpr int kDetailIdealWidth = 700;
+
+// Whether the one-time reopening of collapsed columns has run in this process.
+bool columnsReopened = false;
+
+QWidget *fromHookOr(const std::function<QWidget *()> &hook, QWidget *fallback)
+{
+    QWidget *made = hook ? hook() : nullptr;
+    if (made) {
+        delete fallback;
+        return made;
+    }
+    return fallback;
+}
+
+} // namespace
+
+SnippetEditorMainView::SnippetEditorMainView(QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("SnippetEditorMainView"));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_splitter = new QSplitter(Qt::Horizontal);
+    m_splitter->setChildrenCollapsible(true);
+    m_sidebar = new SidebarListView;
+    m_splitter->addWidget(m_sidebar);
+    for (const auto &[minimum, maximum] : {std::pair{250, QWIDGETSIZE_MAX}, std::pair{600, 720}}) {
+        auto *holder = new QWidget;
+        auto *holderLayout = new QVBoxLayout(holder);
+        holderLayout->setContentsMargins(0, 0, 0, 0);
+        holder->setMinimumWidth(minimum);
+        holder->setMaximumWidth(maximum);
+        m_splitter->addWidget(holder);
+    }
+    m_splitter->setStretchFactor(0, 0);
+    m_splitter->setStretchFactor(1, 1);
+    m_splitter->setStretchFactor(2, 0);
+    m_splitter->setSizes({kSidebarIdealWidth, kContentIdealWidth, kDetailIdealWidth});
+    layout->addWidget(m_splitter);
+
+    // Ctrl+N makes a new snippet wherever the window has the focus.
+    QAction *newSnippet = NewSnippetButton::makeAction(this);
+    newSnippet->setShortcut(QKeySequence::New);
+    newSnippet->setShortcutContext(Qt::WindowShortcut);
+    addAction(newSnippet);
+
+    NavigationModel &navigation = NavigationModel::shared();
+    connect(&navigation, &NavigationModel::categorySelectionChanged, this, [this] {
+        rebuildContent();
+        rebuildDetail();
+    });
+    connect(&navigation, &NavigationModel::selectedExampleSnippetChanged, this, &SnippetEditorMainView::rebuildDetail);
+    SheetsModel &sheets = SheetsModel::shared();
+    connect(&sheets, &SheetsModel::categoryBeingEditedChanged, this, &SnippetEditorMainView::presentFolderSheet);
+    connect(&sheets, &SheetsModel::snippetBeingEditedChanged, this, &SnippetEditorMainView::presentSnippetSheet);
+    rebuildContent();
+    rebuildDetail();
+}
+
+SnippetsListView *SnippetEditorMainView::snippetList() const
+{
+    return qobject_cast<SnippetsListView *>(m_content);
+}
+
+// Each column is a fixed holder in the splitter, so that changing what it
+// shows never disturbs the column widths the user set.
+void SnippetEditorMainView::replaceColumn(int column, QWidget *&current, QWidget *next)
+{
+    QWidget *holder = m_splitter->widget(column);
+    if (current) {
+        holder->layout()->removeWidget(current);
+        current->hide();
+        current->setParent(nullptr);
+        current->deleteLater();
+    }
+    holder->layout()->addWidget(next);
+    next->show();
+    current = next;
+}
+
+void SnippetEditorMainView::rebuildContent()
+{
+    const std::optional<CategorySelection> selection = NavigationModel::shared().categorySelection();
+    QWidget *next = nullptr;
+    if (!selection) {
+        next = new ContentUnavailableView(CategoryPresentation::icon(CategoryType::Folder),
+                                          tr("No Selected Folder or Category"));
+    } else if (!selection->isFolder() && selection->type == CategoryType::Examples) {
+        next = fromHookOr(LibraryHooks::current().examplesList,
+                          new ContentUnavailableView(CategoryPresentation::icon(CategoryType::Examples),
+                                                     title(CategoryType::Examples)));
+    } else if (!selection->isFolder() && selection->type == CategoryType::Macros) {
+        next = fromHookOr(LibraryHooks::current().labeledMacroList,
+                          new ContentUnavailableView(CategoryPresentation::icon(CategoryType::Macros),
+                                                     title(CategoryType::Macros)));
+    } else {
+        auto *list = new SnippetsListView(*selection);
+        connect(list, &SnippetsListView::renameFolderRequested, m_sidebar, &SidebarListView::renameFolder);
+        next = list;
+    }
+    replaceColumn(1, m_content, next);
+}
+
+void SnippetEditorMainView::rebuildDetail()
+{
+    const std::optional<CategorySelection> selection = NavigationModel::shared().categorySelection();
+    const bool builtIn = selection && !selection->isFolder();
+    QWidget *next = nullptr;
+    if (builtIn && selection->type == CategoryType::Macros) {
+        next = fromHookOr(LibraryHooks::current().macroEditor,
+                          new ContentUnavailableView(QIcon(), tr("No macro selected")));
+    } else if (builtIn && selection->type == CategoryType::Examples) {
+        if (NavigationModel::shared().selectedExampleSnippet())
+            next = fromHookOr(LibraryHooks::current().exampleDetail, nullptr);
+        if (!next)
+            next = new ContentUnavailableView(CategoryPresentation::icon(CategoryType::Examples),
+                                              tr("No Example Snippet selected"));
+    } else {
+        if (qobject_cast<SnippetDetailView *>(m_detail))
+            return;
+        next = new SnippetDetailView;
+    }
+    replaceColumn(2, m_detail, next);
+}
+
+QDialog *SnippetEditorMainView::makeSheet(const QString &title, QWidget *content)
+{
+    auto *sheet = new QDialog(window());
+    sheet->setWindowTitle(title);
+    sheet->setWindowModality(Qt::WindowModal);
+    sheet->setAttribute(Qt::WA_DeleteOnClose);
+    auto *layout = new QVBoxLayout(sheet);
+    layout->addWidget(content);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    return sheet;
+}
+
+void SnippetEditorMainView::presentFolderSheet()
+{
+    HSCategory *folder = SheetsModel::shared().categoryBeingEdited();
+    if (!folder) {
+        if (m_folderSheet)
+            m_folderSheet->close();
+        return;
+    }
+    const auto &hook = LibraryHooks::current().folderSettings;
+    QWidget *content = hook ? hook(folder) : nullptr;
+    if (!content || m_folderSheet)
+        return;
+    QDialog *sheet = makeSheet(tr("Folder Settings"), content);
+    connect(sheet, &QDialog::finished, this, [] {
+        SheetsModel::shared().setCategoryBeingEdited(nullptr);
+        SheetsModel::shared().setCategoryBeingEditedIsNew(false);
+    });
+    m_folderSheet = sheet;
+    sheet->open();
+}
+
+void SnippetEditorMainView::presentSnippetSheet()
+{
+    HSSnippet *snippet = SheetsModel::shared().snippetBeingEdited();
+    if (!snippet) {
+        if (m_snippetSheet)
+            m_snippetSheet->close();
+        return;
+    }
+    const auto &hook = LibraryHooks::current().snippetSettings;
+    QWidget *content = hook ? hook(snippet) : nullptr;
+    if (!content || m_snippetSheet)
+        return;
+    QDialog *sheet = makeSheet(tr("Snippet Settings"), content);
+    connect(sheet, &QDialog::finished, this, [] { SheetsModel::shared().setSnippetBeingEdited(nullptr); });
+    m_snippetSheet = sheet;
+    sheet->open();
+}
+
+void SnippetEditorMainView::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    QTimer::singleShot(kReopenColumnsDelayMs, this, [this] {
+        if (columnsReopened)
+            return;
+        columnsReopened = true;
+        const QList<int> sizes = m_splitter->sizes();
+        if (std::find(sizes.begin(), sizes.end(), 0) != sizes.end())
+            m_splitter->setSizes({kSidebarIdealWidth, kContentIdealWidth, kDetailIdealWidth});
+    });
+}

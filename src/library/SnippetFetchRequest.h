@@ -1,0 +1,68 @@
+#pragma once
+
+#include "library/SearchFolding.h"
+#include "shell/statusbar/SnippetMenuSearch.h"
+#include "store/CategoryType.h"
+#include "store/HSCategory.h"
+#include "store/SettingsEnums.h"
+
+#include <QList>
+#include <QPointer>
+#include <QString>
+
+#include <optional>
+
+class HSSnippet;
+
+// The search part of the list's rule: the whole, untrimmed text (not split
+// into words) found in any of the chosen fields, case and diacritics folded.
+class SnippetSearch
+{
+public:
+    // None when the text is absent or blank: the category alone decides.
+    static std::optional<SnippetSearch> make(const std::optional<QString> &text, qint64 scopes);
+    bool matches(HSSnippet *snippet) const;
+
+private:
+    SnippetSearch(const QString &text, QList<qint64> scopes);
+
+    FoldedTerm m_term;
+    QList<qint64> m_scopes;
+};
+
+// Where a snippet goes in the list: for Most Popular the use count first
+// (highest first), then the chosen option in the chosen direction; ties keep
+// the store's order.
+class SnippetOrdering
+{
+public:
+    struct Key {
+        qint64 useCount = 0;
+        bool hasValue = false;
+        qint64 number = 0;
+        QString text;
+        quint64 storeOrder = 0;
+    };
+
+    SnippetOrdering(CategoryType category, SnippetSortOption option, bool ascending);
+    Key keyOf(HSSnippet *snippet) const;
+    bool less(const Key &a, const Key &b) const;
+    bool sameKey(const Key &a, const Key &b) const;
+
+    SnippetSortOption option() const { return m_option; }
+    bool ascending() const { return m_ascending; }
+
+private:
+    bool m_byPopularityFirst;
+    SnippetSortOption m_option;
+    bool m_ascending;
+};
+
+// What one snippet list shows: a category (or a folder) narrowed by a search.
+struct SnippetFetchRequest {
+    CategoryType category = CategoryType::AllSnippets;
+    QPointer<HSCategory> folder;
+    std::optional<SnippetSearch> search;
+
+    bool matches(HSSnippet *snippet) const;
+};

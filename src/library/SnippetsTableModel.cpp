@@ -1,0 +1,268 @@
+#include "library/SnippetsTableModel.h"
+
+#include "library/FoldedSnippetTexts.h"
+#include "platform/Log.h"
+#include "store/HSCategory.h"
+#include "store/HSSnippet.h"
+#include "store/ManagedObjectContext.h"
+#include "store/SettingsController.h"
+
+#include <QTimer>
+
+#include <algorithm>
+
+SnippetsTableModel::SnippetsTableModel(ManagedObjectContext *context, CategoryType category, HSCategory *folder,
+                                       QObject *parent)
+    : QAbstractListModel(parent)
+    , m_context(context)
+    , m_ordering(category, SettingsController::shared().snippetsSortOption(),
+                 SettingsController::shared().ascendingSnippetSortation())
+{
+    m_request.category = category;
+    m_request.folder = folder;
+    if (category == CategoryType::Folder && !folder)
+        Log::warning("vsefsgUj", QStringLiteral("no category for .Folder CategoryType"));
+    if (context) {
+        FoldedSnippetTexts::shared().follow(context);
+        connect(context, &ManagedObjectContext::recordChanged, this, &SnippetsTableModel::recordChanged);
+        connect(context, &ManagedObjectContext::recordWillBeRemoved, this, &SnippetsTableModel::recordWillBeRemoved);
+    }
+    refetch();
+}
+
+void SnippetsTableModel::setSearch(const std::optional<QString> &text, qint64 scopes)
+{
+    m_request.search = SnippetSearch::make(text, scopes);
+    beginResetModel();
+    refetch();
+    endResetModel();
+}
+
+void SnippetsTableModel::setOrdering(SnippetSortOption option, bool ascending)
+{
+    if (option == m_ordering.option() && ascending == m_ordering.ascending())
+        return;
+    m_ordering = SnippetOrdering(m_request.category, option, ascending);
+    // The same rows in another order: persistent indexes (the selection) follow them.
+    Q_EMIT layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    const QModelIndexList before = persistentIndexList();
+    QList<HSSnippet *> snippetsBefore;
+    for (const QModelIndex &index : before)
+        snippetsBefore << snippetAt(index.row());
+    for (Row &row : m_rows)
+        row.key = m_ordering.keyOf(row.snippet);
+    std::sort(m_rows.begin(), m_rows.end(), [this](const Row &a, const Row &b) { return m_ordering.less(a.key, b.key); });
+    QModelIndexList after;
+    for (HSSnippet *snippet : snippetsBefore)
+        after << index(rowOf(snippet));
+    changePersistentIndexList(before, after);
+    Q_EMIT layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+}
+
+void SnippetsTableModel::refetch()
+{
+    m_rows.clear();
+    m_listed.clear();
+    m_pending.clear();
+    const ManagedObjectContext *context = m_context.data();
+    if (!context)
+        return;
+    const std::vector<ManagedObject *> &records = context->registeredObjects(EntityKind::Snippet);
+    for (ManagedObject *record : records) {
+        auto *snippet = static_cast<HSSnippet *>(record);
+        if (m_request.matches(snippet))
+            m_rows.push_back({snippet, m_ordering.keyOf(snippet)});
+    }
+    std::sort(m_rows.begin(), m_rows.end(), [this](const Row &a, const Row &b) { return m_ordering.less(a.key, b.key); });
+    for (const Row &row : m_rows)
+        m_listed.insert(row.snippet);
+}
+
+void SnippetsTableModel::recordChanged(ManagedObject *record)
+{
+    if (record->entityKind() == EntityKind::Category) {
+        // A folder's title shows on the rows of its snippets.
+        if (!m_rows.empty())
+            Q_EMIT dataChanged(index(0), index(rowCount() - 1), {FolderTitleRole});
+        return;
+    }
+    if (record->entityKind() != EntityKind::Snippet)
+        return;
+    m_pending.insert(static_cast<HSSnippet *>(record));
+    if (m_processScheduled)
+        return;
+    m_processScheduled = true;
+    QTimer::singleShot(0, this, &SnippetsTableModel::processPendingChanges);
+}
+
+void SnippetsTableModel::recordWillBeRemoved(ManagedObject *record)
+{
+    if (record->entityKind() != EntityKind::Snippet)
+        return;
+    auto *snippet = static_cast<HSSnippet *>(record);
+    m_pending.remove(snippet);
+    if (m_listed.contains(snippet))
+        removeRow(rowOf(snippet));
+}
+
+void SnippetsTableModel::processPendingChanges()
+{
+    m_processScheduled = false;
+    const QSet<HSSnippet *> pending = std::exchange(m_pending, {});
+    for (HSSnippet *snippet : pending) {
+        const bool listed = m_listed.contains(snippet);
+        const bool belongs = m_request.matches(snippet);
+        if (listed && !belongs) {
+            removeRow(rowOf(snippet));
+        } else if (listed) {
+            updateRow(rowOf(snippet), snippet);
+        } else if (belongs) {
+            const SnippetOrdering::Key key = m_ordering.keyOf(snippet);
+            const int row = insertionRow(key);
+            beginInsertRows({}, row, row);
+            m_rows.insert(m_rows.begin() + row, Row{snippet, key});
+            m_listed.insert(snippet);
+            endInsertRows();
+        }
+    }
+}
+
+int SnippetsTableModel::insertionRow(const SnippetOrdering::Key &key) const
+{
+    const auto position = std::lower_bound(m_rows.begin(), m_rows.end(), key, [this](const Row &row, const auto &wanted) {
+        return m_ordering.less(row.key, wanted);
+    });
+    return int(position - m_rows.begin());
+}
+
+void SnippetsTableModel::removeRow(int row)
+{
+    if (row < 0)
+        return;
+    beginRemoveRows({}, row, row);
+    m_listed.remove(m_rows[size_t(row)].snippet);
+    m_rows.erase(m_rows.begin() + row);
+    endRemoveRows();
+}
+
+// A listed snippet changed: it moves when its place in the order changed
+// (a move keeps it selected), otherwise its row is drawn again.
+void SnippetsTableModel::updateRow(int row, HSSnippet *snippet)
+{
+    SnippetOrdering::Key key = m_ordering.keyOf(snippet);
+    if (!m_ordering.sameKey(m_rows[size_t(row)].key, key)) {
+        Row moving = m_rows[size_t(row)];
+        m_rows.erase(m_rows.begin() + row);
+        const int target = insertionRow(key);
+        m_rows.insert(m_rows.begin() + row, moving);
+        if (target != row) {
+            // In the coordinates before the move, a row going down lands after its target.
+            beginMoveRows({}, row, row, {}, target > row ? target + 1 : target);
+            m_rows.erase(m_rows.begin() + row);
+            moving.key = std::move(key);
+            m_rows.insert(m_rows.begin() + target, std::move(moving));
+            endMoveRows();
+            return;
+        }
+        m_rows[size_t(row)].key = std::move(key);
+    }
+    Q_EMIT dataChanged(index(row), index(row));
+}
+
+HSSnippet *SnippetsTableModel::snippetAt(int row) const
+{
+    if (row < 0 || row >= rowCount())
+        return nullptr;
+    return m_rows[size_t(row)].snippet;
+}
+
+int SnippetsTableModel::rowOf(const HSSnippet *snippet) const
+{
+    if (!m_listed.contains(snippet))
+        return -1;
+    const auto found = std::find_if(m_rows.begin(), m_rows.end(), [snippet](const Row &row) { return row.snippet == snippet; });
+    return found == m_rows.end() ? -1 : int(found - m_rows.begin());
+}
+
+QList<HSSnippet *> SnippetsTableModel::snippets() const
+{
+    QList<HSSnippet *> result;
+    result.reserve(qsizetype(m_rows.size()));
+    for (const Row &row : m_rows)
+        result << row.snippet;
+    return result;
+}
+
+int SnippetsTableModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_rows.size());
+}
+
+QVariant SnippetsTableModel::data(const QModelIndex &index, int role) const
+{
+    HSSnippet *snippet = snippetAt(index.row());
+    if (!snippet)
+        return {};
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::EditRole:
+        return snippet->title();
+    case SnippetRole:
+        return QVariant::fromValue<QObject *>(snippet);
+    case AbbreviationRole:
+        return snippet->abbreviation();
+    case TypeRole:
+        return int(snippet->type());
+    case FolderTitleRole:
+        return snippet->category() ? QVariant(snippet->category()->title()) : QVariant();
+    case DeletionDateRole:
+        return snippet->deletionDate();
+    case UseCountRole:
+        return snippet->useCount();
+    default:
+        return {};
+    }
+}
+
+bool SnippetsTableModel::setData(const QModelIndex &index, const QVariant &value, int role)
+{
+    HSSnippet *snippet = snippetAt(index.row());
+    if (!snippet)
+        return false;
+    if (role == Qt::EditRole) {
+        // An unchanged title stores nothing; an empty one brings back the generated title.
+        const QString title = value.toString();
+        if (title == snippet->title())
+            return false;
+        snippet->applyTitle(title);
+        return true;
+    }
+    if (role == AbbreviationRole) {
+        const QString abbreviation = value.toString();
+        if (abbreviation == snippet->abbreviation())
+            return false;
+        snippet->setAbbreviation(abbreviation);
+        return true;
+    }
+    return false;
+}
+
+Qt::ItemFlags SnippetsTableModel::flags(const QModelIndex &index) const
+{
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable | Qt::ItemIsDragEnabled
+        | Qt::ItemNeverHasChildren;
+}
+
+QHash<int, QByteArray> SnippetsTableModel::roleNames() const
+{
+    QHash<int, QByteArray> names = QAbstractListModel::roleNames();
+    names.insert(SnippetRole, "snippet");
+    names.insert(AbbreviationRole, "abbreviation");
+    names.insert(TypeRole, "type");
+    names.insert(FolderTitleRole, "folderTitle");
+    names.insert(DeletionDateRole, "deletionDate");
+    names.insert(UseCountRole, "useCount");
+    return names;
+}

@@ -1,0 +1,117 @@
+#pragma once
+
+#include "store/StoreTestSupport.h"
+
+#include "library/FoldedSnippetTexts.h"
+#include "library/LibraryHooks.h"
+#include "shell/NavigationModel.h"
+#include "shell/SheetsModel.h"
+#include "shell/SnippetListModel.h"
+#include "store/HSCategory.h"
+#include "store/HSSnippet.h"
+#include "store/LagacySettingsController.h"
+#include "store/ManagedObjectContext.h"
+#include "store/PersistenceController.h"
+#include "store/SettingsController.h"
+
+#include <QDateTime>
+#include <QLocale>
+
+// A store with a small, realistic collection: folders, every type, used and
+// trashed snippets, with fixed creation dates so that orders are known.
+class LibraryTest : public StoreTest
+{
+protected:
+    void SetUp() override
+    {
+        StoreTest::SetUp();
+        SettingsController::resetForTesting();
+        LagacySettingsController::resetForTesting();
+        NavigationModel::resetForTesting();
+        SheetsModel::resetForTesting();
+        SnippetListModel::resetForTesting();
+        FoldedSnippetTexts::resetForTesting();
+        LibraryHooks::current() = LibraryHooks{};
+        // Quotation marks and digit grouping as an English desktop shows them.
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    }
+
+    void TearDown() override
+    {
+        FoldedSnippetTexts::resetForTesting();
+        NavigationModel::resetForTesting();
+        SheetsModel::resetForTesting();
+        SnippetListModel::resetForTesting();
+        QLocale::setDefault(QLocale::c());
+        StoreTest::TearDown();
+    }
+
+    HSCategory *makeFolder(const QString &title, int sort, SourceType source = SourceType::Folders)
+    {
+        auto *folder = controller().context()->insertNewObject<HSCategory>();
+        folder->setTitle(title);
+        folder->setType(CategoryType::Folder);
+        folder->setSourceTypePrimitive(source);
+        folder->setSort(sort);
+        return folder;
+    }
+
+    // `minutesAgo` sets the creation and modification dates.
+    HSSnippet *add(const QString &title, const QString &abbreviation, const QString &text, int minutesAgo,
+                   HSCategory *folder = nullptr, SnippetType type = SnippetType::plainText, int useCount = 0)
+    {
+        auto *snippet = controller().context()->insertNewObject<HSSnippet>();
+        snippet->setType(type);
+        snippet->setPlainTextForPlainType(text);
+        if (!abbreviation.isEmpty())
+            snippet->setAbbreviation(abbreviation);
+        snippet->applyTitle(title);
+        snippet->setCategoryPrimitive(folder);
+        snippet->setPrimitiveValue(HSSnippet::useCountAttribute, useCount);
+        const QDateTime date = QDateTime::currentDateTime().addSecs(-60 * minutesAgo);
+        snippet->setCreationDate(date);
+        snippet->setModifiedDate(date);
+        return snippet;
+    }
+
+    // Work (folder): Greeting (grt, used 5), Signature (sig, used 5), Address
+    // Personal (folder): Café order (cafe, used 1)
+    // No folder: Code sample (code), Bold note (formatted), Old draft (trashed)
+    void makeCollection()
+    {
+        work = makeFolder(QStringLiteral("Work"), 0);
+        personal = makeFolder(QStringLiteral("Personal"), 1);
+        greeting = add(QStringLiteral("Greeting"), QStringLiteral("grt"), QStringLiteral("Hello there"), 60, work,
+                       SnippetType::plainText, 5);
+        signature = add(QStringLiteral("Signature"), QStringLiteral("sig"), QStringLiteral("Kind regards, Ana"), 50,
+                        work, SnippetType::plainText, 5);
+        address = add(QStringLiteral("Address"), QString(), QStringLiteral("Main Street 1"), 40, work);
+        cafe = add(QStringLiteral("Café order"), QStringLiteral("cafe"), QStringLiteral("Flat white, oat milk"), 30,
+                   personal, SnippetType::plainText, 1);
+        code = add(QStringLiteral("Code sample"), QStringLiteral("code"), QStringLiteral("let x = 1;"), 20, nullptr,
+                   SnippetType::code);
+        bold = add(QStringLiteral("Bold note"), QString(), QStringLiteral("Remember the milk"), 10, nullptr,
+                   SnippetType::formatted);
+        draft = add(QStringLiteral("Old draft"), QStringLiteral("old"), QStringLiteral("Hello again"), 5);
+        draft->setDeletionDate(QDateTime::currentDateTime().addDays(-1));
+        controller().save();
+    }
+
+    HSCategory *work = nullptr;
+    HSCategory *personal = nullptr;
+    HSSnippet *greeting = nullptr;
+    HSSnippet *signature = nullptr;
+    HSSnippet *address = nullptr;
+    HSSnippet *cafe = nullptr;
+    HSSnippet *code = nullptr;
+    HSSnippet *bold = nullptr;
+    HSSnippet *draft = nullptr;
+};
+
+inline QStringList titlesOf(const QList<HSSnippet *> &snippets)
+{
+    QStringList titles;
+    for (HSSnippet *snippet : snippets)
+        titles << snippet->title();
+    return titles;
+}

@@ -1,0 +1,360 @@
+#include "LibraryTestSupport.h"
+
+#include "library/ContentUnavailableView.h"
+#include "library/SidebarListView.h"
+#include "library/SingleSnippetDetailView.h"
+#include "library/SnippetDetailView.h"
+#include "library/SnippetEditorMainView.h"
+#include "library/SnippetsListView.h"
+#include "library/SnippetsTableModel.h"
+#include "platform/UserDefaults.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QMenu>
+#include <QPushButton>
+#include <QSplitter>
+#include <QStandardItemModel>
+#include <QTest>
+#include <QTreeView>
+
+namespace {
+
+class MainWindowTest : public LibraryTest
+{
+protected:
+    void SetUp() override
+    {
+        LibraryTest::SetUp();
+        makeCollection();
+        NavigationModel::shared().finishInitiating();
+    }
+
+    void TearDown() override
+    {
+        window.reset();
+        LibraryTest::TearDown();
+    }
+
+    SnippetEditorMainView &open()
+    {
+        window = std::make_unique<SnippetEditorMainView>();
+        window->resize(1280, 800);
+        window->show();
+        QApplication::setActiveWindow(window.get());
+        return *window;
+    }
+
+    // Selects as a click in the sidebar does, without its 0.1 s rule.
+    void select(const CategorySelection &selection)
+    {
+        NavigationModel::shared().setCategorySelectionStored(selection);
+        NavigationModel::shared().setSelectedSnippets({});
+    }
+
+    SnippetsListView *list() const { return window->snippetList(); }
+
+    QString contentTitle() const
+    {
+        auto *placeholder = window->content()->findChild<QLabel *>(QStringLiteral("contentUnavailableTitle"));
+        return placeholder ? placeholder->text() : QString();
+    }
+
+    void typeSearch(const QString &text)
+    {
+        list()->searchField()->setFocus();
+        list()->searchField()->clear();
+        list()->searchField()->insert(text);
+    }
+
+    std::unique_ptr<SnippetEditorMainView> window;
+};
+
+TEST_F(MainWindowTest, EachSelectionShowsItsContentColumn)
+{
+    open();
+    EXPECT_EQ(contentTitle(), QStringLiteral("No Selected Folder or Category"));
+    EXPECT_EQ(window->splitter()->count(), 3);
+
+    const QList<std::pair<CategorySelection, int>> expected = {
+        {CategorySelection::ofType(CategoryType::AllSnippets), 6}, {CategorySelection::ofType(CategoryType::Popular), 3},
+        {CategorySelection::ofType(CategoryType::PlainText), 4},   {CategorySelection::ofType(CategoryType::Code), 1},
+        {CategorySelection::ofType(CategoryType::Trash), 1},       {CategorySelection::ofFolder(work), 3},
+    };
+    for (const auto &[selection, rows] : expected) {
+        select(selection);
+        ASSERT_NE(list(), nullptr);
+        EXPECT_EQ(list()->model()->rowCount(), rows) << caseName(selection.type).toStdString();
+    }
+    select(CategorySelection::ofType(CategoryType::Examples));
+    EXPECT_EQ(list(), nullptr);
+    auto *noExample = window->detail()->findChild<QLabel *>(QStringLiteral("contentUnavailableTitle"));
+    ASSERT_NE(noExample, nullptr);
+    EXPECT_EQ(noExample->text(), QStringLiteral("No Example Snippet selected"));
+}
+
+TEST_F(MainWindowTest, SearchHeaderCountsTheResults)
+{
+    open();
+    select(CategorySelection::ofType(CategoryType::AllSnippets));
+    typeSearch(QStringLiteral("zzz"));
+    EXPECT_EQ(list()->resultHeader()->text(), QStringLiteral("No results for “zzz”"));
+    EXPECT_FALSE(list()->showsEmptyState()) << "a search without hits keeps the table and its field";
+    typeSearch(QStringLiteral("sig"));
+    EXPECT_EQ(list()->resultHeader()->text(), QStringLiteral("One result for “sig”"));
+    typeSearch(QStringLiteral("  "));
+    EXPECT_EQ(list()->resultHeader()->text(), QStringLiteral("6 results for “  ”"));
+    EXPECT_EQ(SnippetsListView::searchResultText(1234, QStringLiteral("q")), QStringLiteral("1,234 results for “q”"));
+
+    // The text is a stored setting: it stays when the selection changes.
+    typeSearch(QStringLiteral("e"));
+    select(CategorySelection::ofFolder(work));
+    EXPECT_EQ(list()->searchField()->text(), QStringLiteral("e"));
+    EXPECT_EQ(SettingsController::standardDefaults().stringValue(QStringLiteral("SnippetListSearchText")),
+              QStringLiteral("e"));
+}
+
+TEST_F(MainWindowTest, EmptyStatesAndTheTrashButton)
+{
+    HSCategory *empty = makeFolder(QStringLiteral("Empty"), 2);
+    open();
+    select(CategorySelection::ofFolder(empty));
+    EXPECT_TRUE(list()->showsEmptyState());
+    select(CategorySelection::ofType(CategoryType::Trash));
+    EXPECT_FALSE(list()->showsEmptyState());
+    EXPECT_TRUE(list()->emptyTrashButton()->isVisible());
+    EXPECT_EQ(list()->emptyTrashButton()->text(), QStringLiteral("Permanently delete all snippets in “Trash”"));
+    typeSearch(QStringLiteral("old"));
+    EXPECT_FALSE(list()->emptyTrashButton()->isVisible());
+    typeSearch(QString());
+    list()->emptyTrashButton()->click();
+    EXPECT_TRUE(waitUntil([&] { return list()->model()->rowCount() == 0; }));
+    EXPECT_FALSE(list()->showsEmptyState()) << "an empty trash shows an empty table";
+    EXPECT_FALSE(list()->emptyTrashButton()->isVisible());
+}
+
+TEST_F(MainWindowTest, DeleteKeyTrashesInAFolderAndDeletesInTheTrash)
+{
+    open();
+    select(CategorySelection::ofFolder(work));
+    NavigationModel::shared().setSelectedSnippets({address});
+    list()->table()->setFocus();
+    QTest::keyClick(list()->table(), Qt::Key_Delete);
+    EXPECT_TRUE(address->isInTrash());
+    EXPECT_TRUE(waitUntil([&] { return list()->model()->rowOf(address) < 0; }));
+
+    select(CategorySelection::ofType(CategoryType::Trash));
+    NavigationModel::shared().setSelectedSnippets({draft});
+    list()->table()->setFocus();
+    QTest::keyClick(list()->table(), Qt::Key_Delete);
+    EXPECT_TRUE(draft->isDeleted());
+    EXPECT_TRUE(waitUntil([&] { return list()->model()->rowOf(draft) < 0; }));
+    EXPECT_EQ(titlesOf(list()->model()->snippets()), QStringList({"Address"}));
+}
+
+TEST_F(MainWindowTest, SelectionFollowsTheModelAndTheTable)
+{
+    open();
+    select(CategorySelection::ofType(CategoryType::AllSnippets));
+    NavigationModel::shared().setSelectedSnippets({cafe, code});
+    EXPECT_EQ(list()->table()->selectionModel()->selectedRows().size(), 2);
+    auto *summary = window->detail()->findChild<QWidget *>(QStringLiteral("multipleSnippetsSelected"))
+                        ->findChild<QLabel *>(QStringLiteral("contentUnavailableTitle"));
+    EXPECT_EQ(summary->text(), QStringLiteral("2 snippets"));
+
+    const QModelIndex row = list()->model()->index(list()->model()->rowOf(greeting));
+    list()->table()->selectionModel()->select(row, QItemSelectionModel::ClearAndSelect);
+    EXPECT_EQ(NavigationModel::shared().selectedSnippets(), QSet<HSSnippet *>({greeting}));
+    EXPECT_TRUE(window->detail()->findChild<SingleSnippetDetailView *>());
+
+    // A search that hides the selected row leaves the selection alone.
+    typeSearch(QStringLiteral("milk"));
+    EXPECT_EQ(NavigationModel::shared().selectedSnippets(), QSet<HSSnippet *>({greeting}));
+}
+
+TEST_F(MainWindowTest, TitleIsRenamedInPlace)
+{
+    open();
+    select(CategorySelection::ofFolder(work));
+    NavigationModel::shared().setSelectedSnippets({address});
+    list()->editTitle(address);
+    auto *field = list()->table()->findChild<QLineEdit *>(QStringLiteral("snippetTitleField"));
+    ASSERT_NE(field, nullptr);
+    EXPECT_EQ(field->text(), QStringLiteral("Address"));
+    field->selectAll();
+    QTest::keyClicks(field, QStringLiteral("Home address"));
+    QTest::keyClick(field, Qt::Key_Return);
+    // The delegate commits on the next turn of the event loop.
+    EXPECT_TRUE(waitUntil([&] { return address->title() == QStringLiteral("Home address"); }));
+    EXPECT_TRUE(address->titleIsCustom());
+
+    list()->editAbbreviation(address);
+    auto *abbreviation = list()->table()->findChild<QLineEdit *>(QStringLiteral("snippetAbbreviationField"));
+    ASSERT_NE(abbreviation, nullptr);
+    QTest::keyClicks(abbreviation, QStringLiteral("hom"));
+    // Leaving the field stores it, as Return does.
+    abbreviation->clearFocus();
+    list()->table()->setFocus();
+    EXPECT_TRUE(waitUntil([&] { return address->abbreviation() == QStringLiteral("hom"); }));
+}
+
+TEST_F(MainWindowTest, SidebarCountsFollowMoves)
+{
+    controller().updateNumberOfSnippets(CategoryType::AllSnippets);
+    controller().updateNumberOfSnippets(CategoryType::Trash);
+    // The application forwards the store's counts to the navigation model.
+    QObject::connect(&controller(), &PersistenceController::numberOfSnippetsChanged, &NavigationModel::shared(),
+                     &NavigationModel::setNumberOfSnippets);
+    open();
+    SidebarListView *sidebar = window->sidebar();
+    const auto countOf = [&](const CategorySelection &selection) {
+        return sidebar->indexOf(selection).data(SidebarListView::CountRole).toInt();
+    };
+    EXPECT_EQ(countOf(CategorySelection::ofFolder(work)), 3);
+    EXPECT_EQ(countOf(CategorySelection::ofFolder(personal)), 1);
+    EXPECT_EQ(countOf(CategorySelection::ofType(CategoryType::Popular)), 0) << "never counted";
+
+    controller().moveSnippets({address}, personal);
+    controller().moveToTrash({greeting});
+    EXPECT_TRUE(waitUntil([&] { return countOf(CategorySelection::ofFolder(work)) == 1; }));
+    EXPECT_EQ(countOf(CategorySelection::ofFolder(personal)), 2);
+    EXPECT_TRUE(waitUntil([&] { return countOf(CategorySelection::ofType(CategoryType::Trash)) == 2; }));
+    EXPECT_EQ(countOf(CategorySelection::ofType(CategoryType::AllSnippets)), 5);
+}
+
+TEST_F(MainWindowTest, SidebarRowsSelectAndFoldersReorder)
+{
+    HSCategory *shared = makeFolder(QStringLiteral("Team"), 2, SourceType::Public);
+    open();
+    SidebarListView *sidebar = window->sidebar();
+    EXPECT_EQ(sidebar->folders(), QList<HSCategory *>({work, personal, shared}));
+    const QModelIndex row = sidebar->indexOf(CategorySelection::ofFolder(personal));
+    ASSERT_TRUE(waitUntil([&] {
+        sidebar->tree()->selectionModel()->setCurrentIndex(row, QItemSelectionModel::ClearAndSelect);
+        return NavigationModel::shared().categorySelection() == CategorySelection::ofFolder(personal);
+    }));
+    ASSERT_NE(list(), nullptr);
+    EXPECT_EQ(list()->model()->folder(), personal);
+
+    // The Public folder dragged to the top is numbered there yet shown after the others.
+    sidebar->moveFolder(2, 0);
+    EXPECT_FALSE(NavigationModel::shared().categorySelection().has_value());
+    EXPECT_EQ(shared->sort(), 0);
+    EXPECT_EQ(work->sort(), 1);
+    EXPECT_EQ(personal->sort(), 2);
+    EXPECT_EQ(sidebar->folders(), QList<HSCategory *>({work, personal, shared}));
+    sidebar->moveFolder(1, 0);
+    EXPECT_EQ(sidebar->folders(), QList<HSCategory *>({personal, work, shared}));
+}
+
+TEST_F(MainWindowTest, RemoveDuplicatesActsOnTheCategoryOfItsMenu)
+{
+    HSSnippet *copy = add(QStringLiteral("Greeting copy"), QString(), QStringLiteral("Hello there"), 1, personal);
+    HSSnippet *codeCopy = add(QStringLiteral("Code copy"), QString(), QStringLiteral("let x = 1;"), 1, nullptr,
+                              SnippetType::code);
+    HSSnippet *trashedCopy = add(QStringLiteral("Trashed"), QString(), QStringLiteral("Remember the milk"), 1);
+    trashedCopy->setDeletionDate(QDateTime::currentDateTime());
+    open();
+    SidebarListView *sidebar = window->sidebar();
+    QMenu menu;
+    sidebar->fillContextMenu(&menu, sidebar->indexOf(CategorySelection::ofType(CategoryType::PlainText)));
+    auto *remove = menu.findChild<QAction *>(QStringLiteral("removeDuplicatesAction"));
+    ASSERT_NE(remove, nullptr);
+    remove->trigger();
+    EXPECT_TRUE(copy->isInTrash() != greeting->isInTrash()) << "one of the two plain-text copies goes";
+    EXPECT_FALSE(codeCopy->isInTrash()) << "code snippets are not in Plain Text";
+    EXPECT_FALSE(code->isInTrash());
+    EXPECT_FALSE(bold->isInTrash()) << "a copy in the trash is no live duplicate";
+    EXPECT_TRUE(trashedCopy->isInTrash());
+
+    QMenu smartMenu;
+    sidebar->fillContextMenu(&smartMenu, sidebar->indexOf(CategorySelection::ofType(CategoryType::Smart)));
+    EXPECT_TRUE(smartMenu.isEmpty());
+}
+
+TEST_F(MainWindowTest, DetailFollowsTheSelectedSnippets)
+{
+    HSSnippet *smart = add(QStringLiteral("Ask"), QString(), QStringLiteral("Summarise"), 1, nullptr, SnippetType::smart);
+    open();
+    select(CategorySelection::ofType(CategoryType::AllSnippets));
+    EXPECT_TRUE(window->detail()->findChild<QWidget *>(QStringLiteral("noSnippetSelected")));
+    NavigationModel::shared().setSelectedSnippets({smart});
+    EXPECT_TRUE(window->detail()->findChild<QWidget *>(QStringLiteral("smartSnippetsNotice")));
+    EXPECT_EQ(SettingsController::standardDefaults().integerValue(QStringLiteral("SettingTabSelection")), 5);
+    SettingsController::standardDefaults().setValue(QStringLiteral("EnableSmartSnippets"), true);
+    EXPECT_TRUE(waitUntil([&] { return window->detail()->findChild<SingleSnippetDetailView *>() != nullptr; }));
+}
+
+TEST(SingleSnippetArrangement, FollowsTypeSettingsAndWidth)
+{
+    using A = SingleSnippetDetailView::Arrangement;
+    struct Case {
+        bool image, preview, nextTo;
+        int width;
+        A expected;
+    };
+    const Case cases[] = {
+        {true, true, true, 900, A::editorOnly},    {false, false, true, 900, A::editorOnly},
+        {false, true, false, 900, A::previewOnly}, {false, true, true, 600, A::sideBySide},
+        {false, true, true, 599, A::previewOnly},
+    };
+    for (const Case &test : cases)
+        EXPECT_EQ(SingleSnippetDetailView::arrangementFor(test.image, test.preview, test.nextTo, test.width),
+                  test.expected);
+}
+
+} // namespace
+
+namespace {
+
+QPalette darkPalette()
+{
+    QPalette dark;
+    dark.setColor(QPalette::Window, QColor(0x2b, 0x2b, 0x2e));
+    dark.setColor(QPalette::WindowText, QColor(0xe8, 0xe8, 0xea));
+    dark.setColor(QPalette::Base, QColor(0x1e, 0x1e, 0x20));
+    dark.setColor(QPalette::AlternateBase, QColor(0x26, 0x26, 0x29));
+    dark.setColor(QPalette::Text, QColor(0xe8, 0xe8, 0xea));
+    dark.setColor(QPalette::Button, QColor(0x35, 0x35, 0x38));
+    dark.setColor(QPalette::ButtonText, QColor(0xe8, 0xe8, 0xea));
+    dark.setColor(QPalette::Highlight, QColor(0x3b, 0x7f, 0xc4));
+    dark.setColor(QPalette::HighlightedText, Qt::white);
+    dark.setColor(QPalette::PlaceholderText, QColor(0x9a, 0x9a, 0xa0));
+    return dark;
+}
+
+// The window drawn in the light and the dark palette: the rows' texts stand
+// out from their background in both. With ZS_SCREENSHOT_DIR set, the two
+// pictures are kept there.
+TEST_F(MainWindowTest, RowsAreReadableInLightAndDarkPalettes)
+{
+    const QPalette original = QApplication::palette();
+    for (const auto &[name, palette] : {std::pair{QStringLiteral("light"), original},
+                                        std::pair{QStringLiteral("dark"), darkPalette()}}) {
+        QApplication::setPalette(palette);
+        open();
+        select(CategorySelection::ofType(CategoryType::AllSnippets));
+        NavigationModel::shared().setSelectedSnippets({signature});
+        QCoreApplication::processEvents();
+        const QImage picture = window->grab().toImage();
+        if (qEnvironmentVariableIsSet("ZS_SCREENSHOT_DIR"))
+            picture.save(qEnvironmentVariable("ZS_SCREENSHOT_DIR") + QStringLiteral("/library-%1.png").arg(name));
+
+        // The first unselected row: its title's darkest or lightest pixel against the base colour.
+        QListView *table = list()->table();
+        const QRect row = table->visualRect(list()->model()->index(list()->model()->rowOf(bold)));
+        const QImage rowPicture = table->viewport()->grab(row).toImage();
+        const int base = palette.color(QPalette::Base).lightness();
+        int strongest = 0;
+        for (int y = 0; y < rowPicture.height(); ++y)
+            for (int x = 0; x < rowPicture.width() / 2; ++x)
+                strongest = qMax(strongest, qAbs(QColor(rowPicture.pixel(x, y)).lightness() - base));
+        EXPECT_GT(strongest, 120) << name.toStdString() << ": the title does not stand out";
+        window.reset();
+    }
+    QApplication::setPalette(original);
+}
+
+} // namespace

@@ -1,0 +1,188 @@
+#include "LibraryTestSupport.h"
+
+#include "library/SnippetsTableModel.h"
+#include "store/ObjectStore.h"
+#include "store/StoreHistory.h"
+
+#include <QSignalSpy>
+
+namespace {
+
+class SnippetsTableModelTest : public LibraryTest
+{
+protected:
+    void SetUp() override
+    {
+        LibraryTest::SetUp();
+        makeCollection();
+    }
+
+    std::unique_ptr<SnippetsTableModel> listOf(CategoryType category, HSCategory *folder = nullptr)
+    {
+        return std::make_unique<SnippetsTableModel>(controller().context(), category, folder);
+    }
+
+    QStringList titles(CategoryType category, HSCategory *folder = nullptr)
+    {
+        return titlesOf(listOf(category, folder)->snippets());
+    }
+};
+
+TEST_F(SnippetsTableModelTest, EachCategoryListsItsSnippetsNewestFirst)
+{
+    EXPECT_EQ(titles(CategoryType::AllSnippets),
+              QStringList({"Bold note", "Code sample", "Café order", "Address", "Signature", "Greeting"}));
+    EXPECT_EQ(titles(CategoryType::Folder, work), QStringList({"Address", "Signature", "Greeting"}));
+    EXPECT_EQ(titles(CategoryType::Folder, personal), QStringList({"Café order"}));
+    EXPECT_EQ(titles(CategoryType::PlainText), QStringList({"Café order", "Address", "Signature", "Greeting"}));
+    EXPECT_EQ(titles(CategoryType::Formatted), QStringList({"Bold note"}));
+    EXPECT_EQ(titles(CategoryType::Code), QStringList({"Code sample"}));
+    EXPECT_TRUE(titles(CategoryType::Image).isEmpty());
+    EXPECT_TRUE(titles(CategoryType::Smart).isEmpty());
+    EXPECT_EQ(titles(CategoryType::Trash), QStringList({"Old draft"}));
+    // Most used first; equal counts follow the chosen order (newest first).
+    EXPECT_EQ(titles(CategoryType::Popular), QStringList({"Signature", "Greeting", "Café order"}));
+    EXPECT_TRUE(titles(CategoryType::Examples).isEmpty());
+    EXPECT_TRUE(titles(CategoryType::Macros).isEmpty());
+    EXPECT_TRUE(titles(CategoryType::Folder, nullptr).isEmpty());
+}
+
+struct SortCase {
+    SnippetSortOption option;
+    bool ascending;
+    QStringList expected;
+};
+
+TEST_F(SnippetsTableModelTest, SortsByEachOptionAndDirection)
+{
+    bold->setPrimitiveValue(HSSnippet::modifiedDateAttribute, QDateTime::currentDateTime().addDays(-3).toMSecsSinceEpoch());
+    const QList<SortCase> cases = {
+        {SnippetSortOption::title, true, {"Address", "Bold note", "Café order", "Code sample", "Greeting", "Signature"}},
+        {SnippetSortOption::title, false, {"Signature", "Greeting", "Code sample", "Café order", "Bold note", "Address"}},
+        {SnippetSortOption::creationDate, true, {"Greeting", "Signature", "Address", "Café order", "Code sample", "Bold note"}},
+        {SnippetSortOption::modificationDate, false, {"Code sample", "Café order", "Address", "Signature", "Greeting", "Bold note"}},
+        // Snippets without an abbreviation come first, as the store sorts missing values.
+        {SnippetSortOption::abbreviation, true, {"Address", "Bold note", "Café order", "Code sample", "Greeting", "Signature"}},
+        {SnippetSortOption::type, false, {"Code sample", "Bold note", "Greeting", "Signature", "Address", "Café order"}},
+        {SnippetSortOption::useCount, false, {"Greeting", "Signature", "Café order", "Address", "Code sample", "Bold note"}},
+    };
+    auto list = listOf(CategoryType::AllSnippets);
+    for (const SortCase &test : cases) {
+        list->setOrdering(test.option, test.ascending);
+        EXPECT_EQ(titlesOf(list->snippets()), test.expected) << int(test.option) << " ascending " << test.ascending;
+    }
+}
+
+TEST_F(SnippetsTableModelTest, MostPopularReversesOnlyTheSecondKey)
+{
+    auto list = listOf(CategoryType::Popular);
+    list->setOrdering(SnippetSortOption::title, true);
+    EXPECT_EQ(titlesOf(list->snippets()), QStringList({"Greeting", "Signature", "Café order"}));
+    list->setOrdering(SnippetSortOption::title, false);
+    EXPECT_EQ(titlesOf(list->snippets()), QStringList({"Signature", "Greeting", "Café order"}));
+}
+
+TEST_F(SnippetsTableModelTest, SearchesEachScopeWithTheWholeUntrimmedText)
+{
+    auto list = listOf(CategoryType::AllSnippets);
+    const auto found = [&](const QString &text, qint64 scopes) {
+        list->setSearch(text, scopes);
+        return titlesOf(list->snippets());
+    };
+    EXPECT_EQ(found(QStringLiteral("sig"), 1), QStringList({"Signature"}));
+    EXPECT_EQ(found(QStringLiteral("SIG"), 2), QStringList({"Signature"}));
+    EXPECT_EQ(found(QStringLiteral("milk"), 4), QStringList({"Bold note", "Café order"}));
+    EXPECT_TRUE(found(QStringLiteral("milk"), 1).isEmpty()) << "text only never matches a title";
+    EXPECT_EQ(found(QStringLiteral("cafe"), 7), QStringList({"Café order"})) << "diacritics folded";
+    EXPECT_EQ(found(QStringLiteral("CAFÉ ORDER"), 1), QStringList({"Café order"}));
+    EXPECT_TRUE(found(QStringLiteral(" Greeting"), 7).isEmpty()) << "a leading blank is kept";
+    EXPECT_TRUE(found(QStringLiteral("white oat"), 7).isEmpty()) << "not split into words";
+    EXPECT_EQ(found(QStringLiteral("hello"), 7), QStringList({"Greeting"})) << "the trash stays out";
+    EXPECT_EQ(found(QStringLiteral(" \n "), 7).size(), 6) << "blanks filter nothing";
+    EXPECT_EQ(found(QStringLiteral("oat"), 12).size(), 1) << "an unknown scope member is skipped";
+}
+
+TEST_F(SnippetsTableModelTest, ExamplesAndMacrosFetchNothingWhateverTheSearch)
+{
+    for (CategoryType category : {CategoryType::Examples, CategoryType::Macros}) {
+        auto list = listOf(category);
+        list->setSearch(QStringLiteral("e"), 7);
+        EXPECT_EQ(list->rowCount(), 0);
+    }
+}
+
+// Store changes touch only their own rows: no reset, the right signal.
+TEST_F(SnippetsTableModelTest, FollowsStoreChangesRowByRow)
+{
+    auto all = listOf(CategoryType::AllSnippets);
+    auto trash = listOf(CategoryType::Trash);
+    all->setOrdering(SnippetSortOption::title, true);
+    QSignalSpy resets(all.get(), &QAbstractItemModel::modelReset);
+    QSignalSpy inserted(all.get(), &QAbstractItemModel::rowsInserted);
+    QSignalSpy removed(all.get(), &QAbstractItemModel::rowsRemoved);
+    QSignalSpy moved(all.get(), &QAbstractItemModel::rowsMoved);
+
+    greeting->applyTitle(QStringLiteral("Zebra greeting"));
+    all->processPendingChanges();
+    EXPECT_EQ(moved.count(), 1);
+    EXPECT_EQ(titlesOf(all->snippets()).last(), QStringLiteral("Zebra greeting"));
+
+    HSSnippet *fresh = add(QStringLiteral("Brand new"), QString(), QStringLiteral("fresh"), 0);
+    all->processPendingChanges();
+    EXPECT_EQ(inserted.count(), 1);
+    EXPECT_EQ(all->rowOf(fresh), 2);
+
+    controller().moveToTrash({address});
+    all->processPendingChanges();
+    trash->processPendingChanges();
+    EXPECT_EQ(removed.count(), 1);
+    EXPECT_EQ(all->rowOf(address), -1);
+    EXPECT_EQ(titlesOf(trash->snippets()), QStringList({"Old draft", "Address"}));
+
+    controller().deletePermanently({address});
+    trash->processPendingChanges();
+    EXPECT_EQ(trash->rowOf(address), -1);
+    // Saved away, the record is destroyed: the pointer must be gone from every list by then.
+    controller().deletePermanently({draft});
+    ASSERT_TRUE(controller().save());
+    EXPECT_EQ(trash->rowCount(), 0) << "a record that goes leaves its row at once";
+    EXPECT_EQ(resets.count(), 0);
+}
+
+TEST_F(SnippetsTableModelTest, RowsFollowSnippetsMergedFromAnotherProcess)
+{
+    auto all = listOf(CategoryType::AllSnippets);
+    QSignalSpy resets(all.get(), &QAbstractItemModel::modelReset);
+    {
+        ObjectStore store;
+        QString error;
+        ASSERT_TRUE(store.open(storeFile(), &error)) << error.toStdString();
+        ManagedObjectContext other(&store, false);
+        other.setTransactionAuthor(QString::fromLatin1(kShareExtensionAuthor));
+        auto *snippet = other.insertNewObject<HSSnippet>();
+        snippet->setPrimitiveValue(HSSnippet::titleAttribute, QStringLiteral("Shared in"));
+        snippet->setPrimitiveValue(HSSnippet::plainTextAttribute, QStringLiteral("shared"));
+        snippet->setPrimitiveValue(HSSnippet::creationDateAttribute, QDateTime::currentMSecsSinceEpoch());
+        ASSERT_TRUE(other.save(&error)) << error.toStdString();
+    }
+    controller().mergeRemoteChanges();
+    all->processPendingChanges();
+    EXPECT_EQ(all->rowCount(), 7);
+    EXPECT_EQ(titlesOf(all->snippets()).first(), QStringLiteral("Shared in"));
+    EXPECT_EQ(resets.count(), 0);
+}
+
+TEST_F(SnippetsTableModelTest, TitleEditsFollowTheCustomTitleRule)
+{
+    auto list = listOf(CategoryType::Folder, work);
+    const QModelIndex row = list->index(list->rowOf(address));
+    EXPECT_FALSE(list->setData(row, QStringLiteral("Address"), Qt::EditRole)) << "an unchanged title stores nothing";
+    EXPECT_TRUE(list->setData(row, QStringLiteral("  Home  "), Qt::EditRole));
+    EXPECT_EQ(address->title(), QStringLiteral("  Home  "));
+    EXPECT_TRUE(address->titleIsCustom());
+    EXPECT_TRUE(list->setData(row, QString(), Qt::EditRole));
+    EXPECT_FALSE(address->titleIsCustom());
+    EXPECT_EQ(address->title(), address->generatedTitle());
+}
+
+} // namespace
