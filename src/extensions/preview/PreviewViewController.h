@@ -1,0 +1,45 @@
+#pragma once
+
+#include "store/SnippetType.h"
+
+#include <QWidget>
+
+#include <optional>
+
+class QLineEdit;
+class QPushButton;
+class QTextEdit;
+
+// Shows one own snippet file: its text with the macros as chips, its title
+// and its abbreviation. Files come from anywhere, so reading is bounded: a
+// file over 10 MB, one that is no property list of a snippet, or whose text
+// cannot be read shows the empty preview.
+class PreviewViewController : public QWidget
+{
+    Q_OBJECT
+
+public:
+    static constexpr qint64 kMaximumFileBytes = 10 * 1024 * 1024;
+    // Previews show text at this size: the previewer has no settings.
+    static constexpr double kTextSize = 14.0;
+
+    explicit PreviewViewController(QWidget *parent = nullptr);
+
+    // Renders the file; answers whether a snippet was shown (else the preview is empty).
+    bool preparePreviewOfFile(const QString &path);
+
+    std::optional<SnippetType> snippetType() const { return m_snippetType; }
+    QTextEdit *snippetTextView() const { return m_text; }
+    QWidget *stackView() const { return m_stack; }
+    QLineEdit *titleTextField() const { return m_title; }
+    QPushButton *abbreviationButton() const { return m_abbreviation; }
+
+private:
+    bool showSnippet(const QVariantMap &snippet);
+
+    QWidget *m_stack;
+    QLineEdit *m_title;
+    QPushButton *m_abbreviation;
+    QTextEdit *m_text;
+    std::optional<SnippetType> m_snippetType;
+};
