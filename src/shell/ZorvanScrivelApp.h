@@ -40,10 +40,9 @@ public:
     ~ZorvanScrivelApp() override;
 
     AppDelegate &delegate() { return *m_delegate; }
-    const SceneContents &sceneContents() const { return m_contents; }
     void setSceneContents(SceneContents contents) { m_contents = std::move(contents); }
-    const SceneContents &sceneContents() const { return m_contents; }
     // Each window's subsystem fills its own entry at start-up.
+    const SceneContents &sceneContents() const { return m_contents; }
     SceneContents &sceneContents() { return m_contents; }
 
     void openEditorWindow();
