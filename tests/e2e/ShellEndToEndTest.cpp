@@ -71,7 +71,6 @@ TEST_F(ShellEndToEndTest, trayIconStaysInTheTrayAfterAnInsertion)
     ASSERT_TRUE(waitUntil([this] { return showsTrayIcon(application.processId()); }, 10000))
         << "the icon never reached the tray";
 
-    PasteTarget target;
     ASSERT_TRUE(target.start());
     ASSERT_TRUE(activate(target));
     ASSERT_TRUE(target.copyToClipboard(QStringLiteral("user words")));
