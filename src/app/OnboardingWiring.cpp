@@ -28,12 +28,17 @@ AboutViewModel &aboutViewModel()
     return *model;
 }
 
-void addApplicationMenu(QMainWindow *window)
+// The application menu of the main window: About, and the settings window
+// as the desktop offers it in every application.
+void addApplicationMenu(ZorvanScrivelApp &app, QMainWindow *window)
 {
     QMenu *menu = window->menuBar()->addMenu(QObject::tr("&Zorvan Scrivel"));
     QAction *about = menu->addAction(QIcon::fromTheme(QStringLiteral("help-about")),
                                      QObject::tr("About %1").arg(BundleInfo::mainBundle().appName()));
     QObject::connect(about, &QAction::triggered, window, [] { aboutViewModel().showAboutWindow(); });
+    QAction *settings = menu->addAction(QIcon::fromTheme(QStringLiteral("preferences-system")), QObject::tr("Settings…"));
+    settings->setShortcut(QKeySequence::Preferences);
+    QObject::connect(settings, &QAction::triggered, window, [&app] { app.openSettingsWindow(); });
 }
 
 } // namespace
@@ -41,5 +46,5 @@ void addApplicationMenu(QMainWindow *window)
 void connectOnboarding(ZorvanScrivelApp &app)
 {
     app.sceneContents().welcome = [] { return new OnboardingView(OnboardingScreen::welcome, true); };
-    app.sceneContents().mainMenu = addApplicationMenu;
+    app.sceneContents().mainMenu = [&app](QMainWindow *window) { addApplicationMenu(app, window); };
 }

@@ -1,45 +1,20 @@
 // The share tool beside the running application: text piped into it becomes
 // a snippet that the application takes over through the store's history and
 // expands at once.
-#include "E2eProcesses.h"
-
-#include "store/HSSnippet.h"
-#include "store/PersistenceController.h"
-#include "store/SettingsController.h"
-#include "support/TestEnvironment.h"
+#include "ApplicationTest.h"
 
 #include <QProcess>
 #include <QTest>
 
 namespace {
 
-class ShareEndToEndTest : public IsolatedTest
+class ShareEndToEndTest : public ApplicationTest
 {
-protected:
-    void SetUp() override
-    {
-        IsolatedTest::SetUp();
-        PersistenceController::resetForTesting();
-        SettingsController &settings = SettingsController::shared();
-        settings.setAbbreviationsEnabled(true);
-        settings.setAutoPasteEnabled(true);
-        settings.setPlaySound(false);
-        settings.setWelcomeViewHasBeenShown(true);
-    }
-    void TearDown() override
-    {
-        PersistenceController::resetForTesting();
-        IsolatedTest::TearDown();
-    }
-
-    RunningApplication application;
-    PasteTarget target;
 };
 
 TEST_F(ShareEndToEndTest, pipedTextBecomesASnippetThatTheRunningApplicationExpands)
 {
-    application.start();
-    ASSERT_TRUE(application.waitForLine(QStringLiteral("Adding Monitor for Events"))) << application.log().toStdString();
+    launch();
 
     QProcess share;
     share.start(QStringLiteral(ZS_SHARE_TOOL), {});
@@ -57,8 +32,7 @@ TEST_F(ShareEndToEndTest, pipedTextBecomesASnippetThatTheRunningApplicationExpan
 
     // The application merges the share tool's save within a second.
     QTest::qWait(1000);
-    ASSERT_TRUE(target.start());
-    ASSERT_TRUE(activate(target));
+    startTarget();
     ASSERT_TRUE(typeKeys(QStringLiteral("zshx ")));
     EXPECT_TRUE(waitForFirstField(target, QStringLiteral("Shared by another program ")))
         << "target holds: " << target.fields[0].toStdString() << "\n" << application.log().toStdString();

@@ -78,7 +78,7 @@ TEST_F(ShellEndToEndTest, trayIconStaysInTheTrayAfterAnInsertion)
     ASSERT_TRUE(waitForFirstField(target, QStringLiteral("Kind regards, Ola ")))
         << "target holds: " << target.fields[0].toStdString() << "\n" << application.log().toStdString();
     // The insertion has ended once the user's clipboard is back.
-    EXPECT_TRUE(waitUntil([&target] {
+    EXPECT_TRUE(waitUntil([this] {
         return pressKeys(QStringLiteral("shift")) && target.reportClipboard()
                && target.clipboardText == QStringLiteral("user words");
     }, 10000));
