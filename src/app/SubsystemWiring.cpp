@@ -1,6 +1,7 @@
 #include "SubsystemWiring.h"
 
 #include "FillInWiring.h"
+#include "SettingsWiring.h"
 #include "SmartWiring.h"
 
 #include "macros/HSSnippetMacroInterpreter.h"
@@ -86,6 +87,7 @@ void connectSubsystems(ZorvanScrivelApp &app)
     connectInsertionEngine(app);
     connectFillInWindow(app);
     connectSmartSnippets(app);
+    connectSettingsWindow(app);
     installStatusMenuServices();
     WindowsAndViewsManager::shared().setStatusMenuFactory([] { return makeStatusMenu(); });
 }
