@@ -51,6 +51,7 @@ AbbreviationsSettingsView::AbbreviationsSettingsView(QWidget *parent)
     layout->addWidget(buildEnableSection());
     layout->addWidget(buildTriggerSection());
     layout->addWidget(buildNeverExpandSection());
+    SettingsForm::finishPane(layout);
 
     m_chooseApplications = [](QWidget *owner) {
         const QString folder = QStandardPaths::standardLocations(QStandardPaths::ApplicationsLocation).value(0);
@@ -148,7 +149,8 @@ QWidget *AbbreviationsSettingsView::buildTriggerSection()
     const QList<qint64> members = DelimiterKeys::allMembers();
     for (qsizetype index = 0; index < members.size(); ++index) {
         const qint64 member = members[index];
-        auto *box = new QCheckBox(DelimiterKeys::titleOf(member), grid);
+        // "&" would otherwise mark a shortcut letter.
+        auto *box = new QCheckBox(DelimiterKeys::titleOf(member).replace(QLatin1Char('&'), QStringLiteral("&&")), grid);
         box->setMinimumWidth(minimumDelimiterColumnWidth());
         gridLayout->addWidget(box, int(index / columns), int(index % columns), Qt::AlignLeading);
         m_delimiters.append(box);
@@ -203,6 +205,7 @@ QWidget *AbbreviationsSettingsView::buildNeverExpandSection()
     m_apps->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_apps->setIconSize(QSize(16, 16));
     m_apps->setMinimumHeight(90);
+    m_apps->setMaximumHeight(140);
     section->layout()->addWidget(m_apps);
 
     auto *footer = new QWidget(section);
@@ -211,9 +214,11 @@ QWidget *AbbreviationsSettingsView::buildNeverExpandSection()
     row->setSpacing(0);
     row->addStretch();
     m_addApp = new QToolButton(footer);
+    m_addApp->setText(QStringLiteral("+"));
     m_addApp->setIcon(QIcon::fromTheme(QStringLiteral("list-add")));
     m_addApp->setAccessibleName(tr("Add"));
     m_removeApp = new QToolButton(footer);
+    m_removeApp->setText(QStringLiteral("\u2212"));
     m_removeApp->setIcon(QIcon::fromTheme(QStringLiteral("list-remove")));
     m_removeApp->setAccessibleName(tr("Remove"));
     m_removeApp->setEnabled(false);

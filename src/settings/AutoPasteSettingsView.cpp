@@ -137,6 +137,7 @@ AutoPasteSettingsView::AutoPasteSettingsView(QWidget *parent) : QWidget(parent)
 
     layout->addWidget(buildRestoreSection());
     layout->addWidget(buildSoundSection());
+    SettingsForm::finishPane(layout);
 
     m_chooseSoundFile = [](QWidget *owner) {
         const QStringList &extensions = SoundManager::shared().allowedSoundFilenameExtensions();

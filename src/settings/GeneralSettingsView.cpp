@@ -43,11 +43,10 @@ void showChecked(QCheckBox *box, bool checked)
     box->setChecked(checked);
 }
 
-QHBoxLayout *rowOf(QWidget *widget, Qt::Alignment alignment = Qt::AlignTop)
+QHBoxLayout *rowOf(QWidget *widget)
 {
     auto *row = new QHBoxLayout(widget);
     row->setContentsMargins(0, 0, 0, 0);
-    row->setAlignment(alignment);
     return row;
 }
 
@@ -66,6 +65,7 @@ GeneralSettingsView::GeneralSettingsView(QWidget *parent) : QWidget(parent)
     layout->addWidget(buildEditorSection());
     layout->addWidget(buildAccessSection());
     layout->addWidget(buildPreviewSection());
+    SettingsForm::finishPane(layout);
     showSettings();
     connect(&SettingsController::shared(), &SettingsController::settingChanged, this, &GeneralSettingsView::showSettings);
     connect(&LagacySettingsController::shared(), &LagacySettingsController::searchScopesChanged, this,
@@ -131,7 +131,7 @@ QWidget *GeneralSettingsView::buildEditorSection()
     auto *font = new QWidget(section);
     QVBoxLayout *fontColumn = SettingsForm::column(font);
     auto *sliderRow = new QWidget(font);
-    row = rowOf(sliderRow, Qt::AlignVCenter);
+    row = rowOf(sliderRow);
     const QLocale locale;
     row->addWidget(new QLabel(tr("Text Font Size"), sliderRow));
     row->addWidget(SettingsForm::note(locale.toString(kSmallestFontSize), sliderRow));
@@ -147,7 +147,7 @@ QWidget *GeneralSettingsView::buildEditorSection()
     row = rowOf(fontNoteRow);
     row->addWidget(SettingsForm::note(tr("Font size for snippet text and preview."), fontNoteRow), 1);
     m_fontSizeValue = new QLabel(fontNoteRow);
-    row->addWidget(m_fontSizeValue);
+    row->addWidget(m_fontSizeValue, 0, Qt::AlignTop);
     fontColumn->addWidget(fontNoteRow);
     section->layout()->addWidget(font);
     // Every whole point stores, and renders the snippets again at that size.
@@ -183,7 +183,7 @@ QWidget *GeneralSettingsView::buildAccessSection()
     section->layout()->addWidget(shortcutRow);
 
     auto *searchRow = new QWidget(section);
-    row = rowOf(searchRow, Qt::AlignVCenter);
+    row = rowOf(searchRow);
     row->addWidget(new QLabel(tr("Search includes"), searchRow));
     row->addStretch();
     for (qint64 scope : SearchScopes::allMembers()) {
@@ -205,7 +205,7 @@ QWidget *GeneralSettingsView::buildPreviewSection()
     SettingsController &settings = SettingsController::shared();
     QGroupBox *section = SettingsForm::section(this, tr("Preview"), QStringLiteral("document-preview"));
     auto *positionRow = new QWidget(section);
-    QHBoxLayout *row = rowOf(positionRow, Qt::AlignVCenter);
+    QHBoxLayout *row = rowOf(positionRow);
     row->addWidget(new QLabel(tr("Position of preview window"), positionRow));
     row->addStretch();
     m_previewPosition = new QComboBox(positionRow);

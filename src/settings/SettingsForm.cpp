@@ -14,8 +14,12 @@ QVBoxLayout *paneLayout(QWidget *pane)
 {
     auto *layout = new QVBoxLayout(pane);
     layout->setSpacing(12);
-    layout->setAlignment(Qt::AlignTop);
     return layout;
+}
+
+void finishPane(QVBoxLayout *layout)
+{
+    layout->addStretch(1);
 }
 
 QGroupBox *section(QWidget *parent, const QString &title, const QString &symbol)
@@ -47,7 +51,6 @@ QVBoxLayout *column(QWidget *widget, int spacing)
     auto *layout = new QVBoxLayout(widget);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(spacing);
-    layout->setAlignment(Qt::AlignTop | Qt::AlignLeading);
     return layout;
 }
 

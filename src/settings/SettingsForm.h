@@ -15,6 +15,8 @@ namespace SettingsForm {
 
 // The pane's own column; sections are added to it top to bottom.
 QVBoxLayout *paneLayout(QWidget *pane);
+// Keeps the sections at the top of a taller window.
+void finishPane(QVBoxLayout *layout);
 // A section of the form (its layout a column), with a header of title and themed symbol when a title is given.
 QGroupBox *section(QWidget *parent, const QString &title = {}, const QString &symbol = {});
 // A leading-aligned column with 5 points between its rows.

@@ -135,6 +135,7 @@ TextCorrectionSettingsView::TextCorrectionSettingsView(QWidget *parent) : QWidge
     m_blackList = buildBlackList(sentences);
     sentences->layout()->addWidget(m_blackList);
     layout->addWidget(sentences);
+    SettingsForm::finishPane(layout);
     connect(m_sentences, &QCheckBox::toggled, this,
             [&settings](bool on) { settings.setBeginNewSentencesWithUppercase(on); });
 
@@ -158,6 +159,7 @@ QGroupBox *TextCorrectionSettingsView::buildBlackList(QWidget *parent)
     m_defaults = new QToolButton(header);
     m_defaults->setIcon(QIcon::fromTheme(QStringLiteral("view-more-symbolic"),
                                          QIcon::fromTheme(QStringLiteral("preferences-other"))));
+    m_defaults->setText(QStringLiteral("\u2026"));
     m_defaults->setAutoRaise(true);
     m_defaults->setPopupMode(QToolButton::InstantPopup);
     m_defaults->setAccessibleName(tr("Default terms"));
@@ -182,6 +184,8 @@ QGroupBox *TextCorrectionSettingsView::buildBlackList(QWidget *parent)
     m_tagLayout->setContentsMargins(0, 0, 0, 0);
     m_tagLayout->setHorizontalSpacing(10);
     m_tagLayout->setVerticalSpacing(15);
+    for (int column = 0; column < kTagColumns; ++column)
+        m_tagLayout->setColumnStretch(column, 1);
     layout->addWidget(m_tagGrid);
 
     auto *addRow = new QWidget(group);
@@ -193,6 +197,7 @@ QGroupBox *TextCorrectionSettingsView::buildBlackList(QWidget *parent)
     m_newTerm->setAccessibleName(tr("Term"));
     row->addWidget(m_newTerm, 1);
     m_add = new QToolButton(addRow);
+    m_add->setText(QStringLiteral("+"));
     m_add->setIcon(QIcon::fromTheme(QStringLiteral("list-add")));
     m_add->setAutoRaise(true);
     m_add->setToolTip(tr("Add"));

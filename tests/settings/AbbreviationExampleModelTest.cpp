@@ -26,15 +26,20 @@ protected:
     QStringList linesUntil(const QString &last, int timeoutMs = 8000)
     {
         QStringList lines{model.exampleOutput()};
+        highlightedLast = false;
         QObject::connect(&model, &AbbreviationExampleModel::changed, &model, [&] {
             if (lines.last() != model.exampleOutput())
                 lines << model.exampleOutput();
+            if (model.exampleOutput() == last && model.showExpansionEffect())
+                highlightedLast = true;
         });
         EXPECT_TRUE(waitUntil([&] { return lines.last() == last; }, timeoutMs)) << lines.join(u'|').toStdString();
         QObject::disconnect(&model, &AbbreviationExampleModel::changed, &model, nullptr);
         return lines;
     }
     AbbreviationExampleModel model;
+    // The last line was drawn highlighted.
+    bool highlightedLast = false;
 };
 
 TEST_F(AbbreviationExampleModelTest, TheDelimiterCycleTypesTheGlyphAndKeepsIt)
@@ -47,7 +52,7 @@ TEST_F(AbbreviationExampleModelTest, TheDelimiterCycleTypesTheGlyphAndKeepsIt)
     const QStringList lines = linesUntil(QStringLiteral("Thank you!\u2423"));
     EXPECT_EQ(lines, (QStringList{"t", "th", "thx", "thx\u2423", "Thank you!\u2423"}));
     EXPECT_GE(clock.elapsed(), 4 * AbbreviationExampleModel::kStepMs - 50);
-    EXPECT_TRUE(model.showExpansionEffect());
+    EXPECT_TRUE(highlightedLast);
     EXPECT_TRUE(waitUntil([&] { return !model.showExpansionEffect(); }));
     EXPECT_EQ(model.exampleOutput(), QStringLiteral("Thank you!\u2423"));
 }

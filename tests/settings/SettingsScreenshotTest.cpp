@@ -47,6 +47,8 @@ TEST_F(SettingsScreenshotTest, EveryTabLightAndDark)
     standard().setValue(QStringLiteral("AbbreviationsTriggerType"), 2);
     group().setValue(QStringLiteral("BeginNewScentencesWithUppercase"), true);
     PersistenceController::shared().currentUser()->setSavedMinutes(90);
+    CloudSettingsController::shared().setCapitalizationBlackList(
+        {QStringLiteral("e.g."), QStringLiteral("etc."), QStringLiteral("i.e."), QStringLiteral("approx.")});
 
     const QPalette light = QApplication::palette();
     for (const auto &[name, palette] : {std::pair{QStringLiteral("light"), light}, std::pair{QStringLiteral("dark"), darkPalette()}}) {
