@@ -35,12 +35,6 @@ namespace {
 constexpr int kDelimiterGridWidth = 470;
 const QString kDesktopEntrySuffix = QStringLiteral(".desktop");
 
-void showChecked(QCheckBox *box, bool checked)
-{
-    const QSignalBlocker blocker(box);
-    box->setChecked(checked);
-}
-
 } // namespace
 
 AbbreviationsSettingsView::AbbreviationsSettingsView(QWidget *parent)
@@ -250,7 +244,7 @@ void AbbreviationsSettingsView::showSettings()
 {
     const SettingsController &settings = SettingsController::shared();
     const bool enabled = settings.abbreviationsEnabled();
-    showChecked(m_enable, enabled);
+    SettingsForm::showChecked(m_enable, enabled);
     m_triggerSection->setVisible(enabled);
     m_neverExpandSection->setVisible(enabled);
 
@@ -265,11 +259,11 @@ void AbbreviationsSettingsView::showSettings()
     const qint64 delimiters = LagacySettingsController::shared().abbreviationDelimiterKey();
     const QList<qint64> members = DelimiterKeys::allMembers();
     for (qsizetype index = 0; index < members.size(); ++index)
-        showChecked(m_delimiters[index], (delimiters & members[index]) == members[index]);
-    showChecked(m_removeDelimiter, settings.removeTriggerKey());
+        SettingsForm::showChecked(m_delimiters[index], (delimiters & members[index]) == members[index]);
+    SettingsForm::showChecked(m_removeDelimiter, settings.removeTriggerKey());
 
     const bool withinWord = settings.expandAbbreviationWithinWord();
-    showChecked(m_withinWord, withinWord);
+    SettingsForm::showChecked(m_withinWord, withinWord);
     // Another example pair is played when the setting changes, not at its first value.
     if (withinWord != m_withinWordShown) {
         m_withinWordShown = withinWord;

@@ -61,12 +61,6 @@ QWidget *sliderRow(const QString &title, QSlider *slider, QLabel *lowerEnd, QLab
     return row;
 }
 
-void showChecked(QCheckBox *box, bool checked)
-{
-    const QSignalBlocker blocker(box);
-    box->setChecked(checked);
-}
-
 } // namespace
 
 PasteBetweenSnippetPartsDelayView::PasteBetweenSnippetPartsDelayView(QWidget *parent)
@@ -222,23 +216,23 @@ void AutoPasteSettingsView::showSettings()
 {
     const SettingsController &settings = SettingsController::shared();
     const bool autoPaste = settings.autoPasteEnabled();
-    showChecked(m_autoPaste, autoPaste);
+    SettingsForm::showChecked(m_autoPaste, autoPaste);
     m_notificationSection->setVisible(!autoPaste);
-    showChecked(m_notification, settings.showNotificationForExpansion());
+    SettingsForm::showChecked(m_notification, settings.showNotificationForExpansion());
     m_delaySection->setVisible(autoPaste);
     m_restoreSection->setVisible(autoPaste);
     m_soundSection->setVisible(autoPaste);
     m_delay->showSetting();
 
     const bool restore = settings.restorePasteboardItems();
-    showChecked(m_restore, restore);
+    SettingsForm::showChecked(m_restore, restore);
     m_restoreColumn->setEnabled(restore);
     const double restoreDelay = settings.restorePasteboardItemsDelay();
     showTenths(m_restoreSlider, restoreDelay);
     m_restoreValue->setText(durationText(restoreDelay));
 
     const bool playSound = settings.playSound();
-    showChecked(m_playSound, playSound);
+    SettingsForm::showChecked(m_playSound, playSound);
     m_sound->parentWidget()->setVisible(playSound);
     const SnippetExpansionSound sound = settings.snippetSound();
     {

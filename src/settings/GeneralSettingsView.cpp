@@ -37,17 +37,30 @@ void selectData(QComboBox *picker, qint64 value)
     picker->setCurrentIndex(picker->findData(value));
 }
 
-void showChecked(QCheckBox *box, bool checked)
-{
-    const QSignalBlocker blocker(box);
-    box->setChecked(checked);
-}
-
 QHBoxLayout *rowOf(QWidget *widget)
 {
     auto *row = new QHBoxLayout(widget);
     row->setContentsMargins(0, 0, 0, 0);
     return row;
+}
+
+// A row of a title and its picker, with a note under it; added to the section.
+QComboBox *pickerWithNote(const QString &title, QGroupBox *section, QLabel **note)
+{
+    auto *widget = new QWidget(section);
+    QVBoxLayout *column = SettingsForm::column(widget);
+    auto *pickerRow = new QWidget(widget);
+    QHBoxLayout *row = rowOf(pickerRow);
+    row->addWidget(new QLabel(title, pickerRow));
+    row->addStretch();
+    auto *picker = new QComboBox(pickerRow);
+    picker->setAccessibleName(title);
+    row->addWidget(picker);
+    column->addWidget(pickerRow);
+    *note = SettingsForm::note({}, widget);
+    column->addWidget(*note);
+    section->layout()->addWidget(widget);
+    return picker;
 }
 
 } // namespace
@@ -86,44 +99,20 @@ QWidget *GeneralSettingsView::buildEditorSection()
     SettingsController &settings = SettingsController::shared();
     QGroupBox *section = SettingsForm::section(this, tr("Snippet Editor"), QStringLiteral("window-new"));
 
-    auto *format = new QWidget(section);
-    QVBoxLayout *formatColumn = SettingsForm::column(format);
-    auto *formatRow = new QWidget(format);
-    QHBoxLayout *row = rowOf(formatRow);
-    row->addWidget(new QLabel(tr("Format of new snippets"), formatRow));
-    row->addStretch();
-    m_format = new QComboBox(formatRow);
-    m_format->setAccessibleName(tr("Format of new snippets"));
+    m_format = pickerWithNote(tr("Format of new snippets"), section, &m_formatHelp);
     for (SnippetType type : EnumCases<SnippetType>::all) {
         m_format->addItem(QIcon::fromTheme(symbolName(type)), title(type), qint64(type));
         m_format->setItemData(m_format->count() - 1, helpText(type), Qt::ToolTipRole);
     }
-    row->addWidget(m_format);
-    formatColumn->addWidget(formatRow);
-    m_formatHelp = SettingsForm::note({}, format);
-    formatColumn->addWidget(m_formatHelp);
-    section->layout()->addWidget(format);
     connect(m_format, &QComboBox::activated, this, [this, &settings](int index) {
         settings.setSnippetFormat(SnippetType(m_format->itemData(index).toLongLong()));
     });
 
-    auto *caseWidget = new QWidget(section);
-    QVBoxLayout *caseColumn = SettingsForm::column(caseWidget);
-    auto *caseRow = new QWidget(caseWidget);
-    row = rowOf(caseRow);
-    row->addWidget(new QLabel(tr("Case sensitivity of new snippets"), caseRow));
-    row->addStretch();
-    m_caseSensitivity = new QComboBox(caseRow);
-    m_caseSensitivity->setAccessibleName(tr("Case sensitivity of new snippets"));
+    m_caseSensitivity = pickerWithNote(tr("Case sensitivity of new snippets"), section, &m_caseDescription);
     for (CaseSensitivityType type : EnumCases<CaseSensitivityType>::all) {
         m_caseSensitivity->addItem(title(type), qint64(type));
         m_caseSensitivity->setItemData(m_caseSensitivity->count() - 1, ::caseDescription(type), Qt::ToolTipRole);
     }
-    row->addWidget(m_caseSensitivity);
-    caseColumn->addWidget(caseRow);
-    m_caseDescription = SettingsForm::note({}, caseWidget);
-    caseColumn->addWidget(m_caseDescription);
-    section->layout()->addWidget(caseWidget);
     connect(m_caseSensitivity, &QComboBox::activated, this, [this, &settings](int index) {
         settings.setSnippetCaseSensitivity(CaseSensitivityType(m_caseSensitivity->itemData(index).toLongLong()));
     });
@@ -131,7 +120,7 @@ QWidget *GeneralSettingsView::buildEditorSection()
     auto *font = new QWidget(section);
     QVBoxLayout *fontColumn = SettingsForm::column(font);
     auto *sliderRow = new QWidget(font);
-    row = rowOf(sliderRow);
+    QHBoxLayout *row = rowOf(sliderRow);
     const QLocale locale;
     row->addWidget(new QLabel(tr("Text Font Size"), sliderRow));
     row->addWidget(SettingsForm::note(locale.toString(kSmallestFontSize), sliderRow));
@@ -227,7 +216,7 @@ QWidget *GeneralSettingsView::buildPreviewSection()
 void GeneralSettingsView::showSettings()
 {
     const SettingsController &settings = SettingsController::shared();
-    showChecked(m_showInMenuBar, settings.showInMenuBar());
+    SettingsForm::showChecked(m_showInMenuBar, settings.showInMenuBar());
     const SnippetType format = settings.snippetFormat();
     selectData(m_format, qint64(format));
     m_formatHelp->setText(helpText(format));
@@ -240,12 +229,12 @@ void GeneralSettingsView::showSettings()
         m_fontSize->setValue(int(std::lround(fontSize)));
     }
     m_fontSizeValue->setText(QLocale().toString(fontSize));
-    showChecked(m_formatInspector, settings.showFormatInspector());
-    showChecked(m_macroSettings, settings.openMacroSettingsAfterInsert());
+    SettingsForm::showChecked(m_formatInspector, settings.showFormatInspector());
+    SettingsForm::showChecked(m_macroSettings, settings.openMacroSettingsAfterInsert());
     const qint64 scopes = LagacySettingsController::shared().searchScopes();
     const QList<qint64> members = SearchScopes::allMembers();
     for (qsizetype index = 0; index < members.size(); ++index)
-        showChecked(m_searchScopes[index], (scopes & members[index]) != 0);
+        SettingsForm::showChecked(m_searchScopes[index], (scopes & members[index]) != 0);
     selectData(m_previewPosition, qint64(settings.previewWindowPosition()));
-    showChecked(m_transparentPreview, settings.useTransparentBackgroundForPreview());
+    SettingsForm::showChecked(m_transparentPreview, settings.useTransparentBackgroundForPreview());
 }

@@ -5,6 +5,7 @@
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QLabel>
+#include <QSignalBlocker>
 #include <QStyle>
 #include <QVBoxLayout>
 
@@ -76,6 +77,12 @@ QWidget *toggleWithNote(QCheckBox *toggle, const QString &explanation, QWidget *
                                   + toggle->style()->pixelMetric(QStyle::PM_CheckBoxLabelSpacing), 0, 0, 0);
     layout->addWidget(label);
     return widget;
+}
+
+void showChecked(QCheckBox *toggle, bool checked)
+{
+    const QSignalBlocker blocker(toggle);
+    toggle->setChecked(checked);
 }
 
 QWidget *settingLabel(const QString &title, const QString &explanation, QWidget *parent)

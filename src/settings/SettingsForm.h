@@ -25,6 +25,8 @@ QVBoxLayout *column(QWidget *widget, int spacing = 5);
 QLabel *note(const QString &text, QWidget *parent);
 // A toggle with its explanation under its title.
 QWidget *toggleWithNote(QCheckBox *toggle, const QString &explanation, QWidget *parent);
+// Shows a stored value without writing it back.
+void showChecked(QCheckBox *toggle, bool checked);
 // A setting's label: its title and, under it, its explanation.
 QWidget *settingLabel(const QString &title, const QString &explanation, QWidget *parent);
 

@@ -27,12 +27,6 @@ namespace {
 constexpr int kTagColumns = 6;
 const char *const kDefaultLanguages[] = {"en", "fr", "de", "it", "es"};
 
-void showChecked(QCheckBox *box, bool checked)
-{
-    const QSignalBlocker blocker(box);
-    box->setChecked(checked);
-}
-
 } // namespace
 
 BlackListItemView::BlackListItemView(const QString &term, QWidget *parent) : QPushButton(parent), m_term(term)
@@ -239,9 +233,9 @@ void TextCorrectionSettingsView::showSettings()
     m_warning->setVisible(!possible);
     m_doubleCapitalsSection->setEnabled(possible);
     m_sentencesSection->setEnabled(possible);
-    showChecked(m_doubleCapitals, settings.correctDoubleUppercaseLettersEnabled());
+    SettingsForm::showChecked(m_doubleCapitals, settings.correctDoubleUppercaseLettersEnabled());
     const bool sentences = settings.beginNewSentencesWithUppercase();
-    showChecked(m_sentences, sentences);
+    SettingsForm::showChecked(m_sentences, sentences);
     m_blackList->setVisible(sentences);
 }
 
