@@ -27,6 +27,7 @@
 #include <QSignalBlocker>
 #include <QStandardPaths>
 #include <QToolButton>
+#include <QVariantAnimation>
 #include <QVBoxLayout>
 
 namespace {
@@ -185,6 +186,14 @@ QWidget *AbbreviationsSettingsView::buildExampleBlock(QWidget *parent)
     QFont font = m_exampleLine->font();
     font.setPointSizeF(font.pointSizeF() * 1.3);
     m_exampleLine->setFont(font);
+    m_lineColour = new QVariantAnimation(m_exampleLine);
+    m_lineColour->setDuration(250);
+    m_lineColour->setEasingCurve(QEasingCurve::InOutQuad);
+    connect(m_lineColour, &QVariantAnimation::valueChanged, m_exampleLine, [this](const QVariant &colour) {
+        QPalette palette = m_exampleLine->palette();
+        palette.setColor(QPalette::WindowText, colour.value<QColor>());
+        m_exampleLine->setPalette(palette);
+    });
     column->addWidget(m_exampleLine);
     m_exampleBlock->installEventFilter(this);
     return m_exampleBlock;
@@ -278,10 +287,13 @@ void AbbreviationsSettingsView::showExample()
                                    .arg(QLocale().quoteString(m_model->exampleAbbreviation()),
                                         QLocale().quoteString(m_model->exampleSnippetText())));
     m_exampleLine->setText(m_model->exampleOutput());
-    QPalette palette = m_exampleLine->palette();
-    palette.setColor(QPalette::WindowText, m_model->showExpansionEffect() ? NamedColors::accentColor()
-                                                                          : this->palette().color(QPalette::WindowText));
-    m_exampleLine->setPalette(palette);
+    if (m_model->showExpansionEffect() == m_lineHighlighted)
+        return;
+    m_lineHighlighted = m_model->showExpansionEffect();
+    m_lineColour->stop();
+    m_lineColour->setStartValue(m_exampleLine->palette().color(QPalette::WindowText));
+    m_lineColour->setEndValue(m_lineHighlighted ? NamedColors::accentColor() : palette().color(QPalette::WindowText));
+    m_lineColour->start();
 }
 
 QList<HSApp *> AbbreviationsSettingsView::blockedApps() const

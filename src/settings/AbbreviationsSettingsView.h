@@ -12,6 +12,7 @@ class QLabel;
 class QListWidget;
 class QPushButton;
 class QToolButton;
+class QVariantAnimation;
 
 // The Abbreviations tab: switching abbreviations on, how they are triggered
 // (the last symbol, or a delimiter from the chosen set), expansion at the
@@ -79,6 +80,9 @@ private:
     QWidget *m_exampleBlock = nullptr;
     QLabel *m_exampleSentence = nullptr;
     QLabel *m_exampleLine = nullptr;
+    // Eases the line into and out of the accent colour.
+    QVariantAnimation *m_lineColour = nullptr;
+    bool m_lineHighlighted = false;
     AbbreviationExampleModel *m_model = nullptr;
     bool m_withinWordShown = false;
     QWidget *m_neverExpandSection = nullptr;

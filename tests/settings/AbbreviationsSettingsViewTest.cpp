@@ -178,7 +178,8 @@ TEST_F(AbbreviationsSettingsViewTest, TheExpandedLineIsDrawnInTheAccentColour)
     const QColor plain = view.exampleLine()->palette().color(QPalette::WindowText);
     ASSERT_TRUE(waitUntil([&] { return view.exampleModel()->showExpansionEffect(); }, 4000));
     EXPECT_EQ(view.exampleLine()->text(), QStringLiteral("Thank you!"));
-    EXPECT_NE(view.exampleLine()->palette().color(QPalette::WindowText), plain);
+    EXPECT_TRUE(waitUntil([&] { return view.exampleLine()->palette().color(QPalette::WindowText) != plain; }, 1000));
+    EXPECT_TRUE(waitUntil([&] { return view.exampleLine()->palette().color(QPalette::WindowText) == plain; }, 2000));
 }
 
 TEST_F(AbbreviationsSettingsViewTest, ApplicationsAreAddedOnceAndUnknownOnesAreSkipped)
