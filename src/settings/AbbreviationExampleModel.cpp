@@ -17,8 +17,11 @@ const QString kDomainText = QStringLiteral("@gmail.com");
 
 AbbreviationExampleModel::AbbreviationExampleModel(QObject *parent) : QObject(parent)
 {
-    for (QTimer *timer : {&m_restartExampleDemoTimer, &m_showNextExampleOutputTimer, &m_highlightTimer})
+    for (QTimer *timer : {&m_restartExampleDemoTimer, &m_showNextExampleOutputTimer, &m_highlightTimer}) {
         timer->setSingleShot(true);
+        // The steps keep their half second; a coarse timer may fire a twentieth early.
+        timer->setTimerType(Qt::PreciseTimer);
+    }
     m_showNextExampleOutputTimer.setInterval(kStepMs);
     m_restartExampleDemoTimer.setInterval(kRestartMs);
     m_highlightTimer.setInterval(kHighlightMs);
