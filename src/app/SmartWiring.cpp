@@ -8,7 +8,6 @@
 #include "shell/ZorvanScrivelApp.h"
 #include "smart/SmartGenerationButtons.h"
 #include "smart/SmartSnippetProgressWindowController.h"
-#include "smart/SmartSnippetSettingsView.h"
 #include "smart/SmartSnippetTextGenerator.h"
 
 void connectSmartSnippets(ZorvanScrivelApp &app)
@@ -23,11 +22,4 @@ void connectSmartSnippets(ZorvanScrivelApp &app)
     FillInHooks::current().makeGenerationButtons = [](SnippetMacroReplacementAndPreviewView &view) -> QWidget * {
         return new SmartGenerationButtons(view);
     };
-
-    // Until the settings window has its tabs, it shows the Smart Snippets pane.
-    ZorvanScrivelApp::SceneContents contents = app.sceneContents();
-    if (!contents.settings) {
-        contents.settings = [] { return new SmartSnippetSettingsView(); };
-        app.setSceneContents(std::move(contents));
-    }
 }

@@ -2,11 +2,12 @@
 
 #include "EditorWiring.h"
 #include "FillInWiring.h"
-#include "LinuxPlatformServices.h"
-#include "SmartWiring.h"
-#include "OnboardingWiring.h"
-#include "TransferWiring.h"
 #include "LibraryWiring.h"
+#include "LinuxPlatformServices.h"
+#include "OnboardingWiring.h"
+#include "SettingsWiring.h"
+#include "SmartWiring.h"
+#include "TransferWiring.h"
 
 #include "macros/HSSnippetMacroInterpreter.h"
 #include "macros/MacroTextAttachment.h"
@@ -99,4 +100,5 @@ void connectSubsystems(ZorvanScrivelApp &app)
     connectTransfer();
     connectOnboarding(app);
     connectLibrary(app);
+    connectSettingsWindow(app);
 }

@@ -115,6 +115,29 @@ void SoundManager::playSnippetSound()
         m_flashStatusIcon();
 }
 
+namespace {
+
+// The sound already in the folder is taken as it is; any other file replaces
+// an earlier copy of the same name only once it has been copied in whole.
+bool copyIntoCustomSounds(const QString &source, const QString &target)
+{
+    const QString existing = QFileInfo(target).canonicalFilePath();
+    if (!existing.isEmpty() && QFileInfo(source).canonicalFilePath() == existing)
+        return true;
+    const QString partial = target + QStringLiteral(".part");
+    QFile::remove(partial);
+    if (!QFile::copy(source, partial))
+        return false;
+    QFile::remove(target);
+    if (!QFile::rename(partial, target)) {
+        QFile::remove(partial);
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
 void SoundManager::importCustomSound(const QString &filePath, std::function<void(bool)> done)
 {
     const auto answer = [this, filePath, done = std::move(done)](std::optional<double> duration) {
@@ -140,8 +163,7 @@ bool SoundManager::takeCustomSound(const QString &filePath, std::optional<double
     }
     const QString fileName = QFileInfo(filePath).fileName();
     const QString target = customSnippetFolderPath() + QLatin1Char('/') + fileName;
-    QFile::remove(target);
-    if (!QFile::copy(filePath, target)) {
+    if (!copyIntoCustomSounds(filePath, target)) {
         Log::warning("cUst0mC", QStringLiteral("Couldn't copy the custom sound to %1").arg(target));
         return false;
     }

@@ -1,0 +1,70 @@
+#include "SettingsTestSupport.h"
+
+#include "settings/AppSettingsView.h"
+#include "settings/StatisticsView.h"
+#include "store/HSUser.h"
+#include "store/PersistenceController.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QPalette>
+#include <QStyleFactory>
+#include <QTabWidget>
+
+namespace {
+
+// Pictures of every tab for a person to look at, light and dark; written
+// only when ZS_SCREENSHOT_DIR names a folder.
+class SettingsScreenshotTest : public SettingsPaneTest
+{
+protected:
+    static QPalette darkPalette()
+    {
+        QPalette dark;
+        dark.setColor(QPalette::Window, QColor(0x2b, 0x2b, 0x2b));
+        dark.setColor(QPalette::WindowText, QColor(0xe8, 0xe8, 0xe8));
+        dark.setColor(QPalette::Base, QColor(0x1e, 0x1e, 0x1e));
+        dark.setColor(QPalette::AlternateBase, QColor(0x33, 0x33, 0x33));
+        dark.setColor(QPalette::Text, QColor(0xe8, 0xe8, 0xe8));
+        dark.setColor(QPalette::Button, QColor(0x3a, 0x3a, 0x3a));
+        dark.setColor(QPalette::ButtonText, QColor(0xe8, 0xe8, 0xe8));
+        dark.setColor(QPalette::PlaceholderText, QColor(0xa0, 0xa0, 0xa0));
+        dark.setColor(QPalette::Highlight, QColor(0x4f, 0x93, 0xdc));
+        dark.setColor(QPalette::HighlightedText, Qt::white);
+        return dark;
+    }
+};
+
+TEST_F(SettingsScreenshotTest, EveryTabLightAndDark)
+{
+    const QString folder = qEnvironmentVariable("ZS_SCREENSHOT_DIR");
+    if (folder.isEmpty())
+        GTEST_SKIP() << "ZS_SCREENSHOT_DIR is not set";
+    QDir().mkpath(folder);
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    group().setValue(QStringLiteral("AbbreviationsEnabled"), true);
+    standard().setValue(QStringLiteral("AutoPasteEnabled"), true);
+    standard().setValue(QStringLiteral("AbbreviationsTriggerType"), 2);
+    group().setValue(QStringLiteral("BeginNewScentencesWithUppercase"), true);
+    PersistenceController::shared().currentUser()->setSavedMinutes(90);
+    CloudSettingsController::shared().setCapitalizationBlackList(
+        {QStringLiteral("e.g."), QStringLiteral("etc."), QStringLiteral("i.e."), QStringLiteral("approx.")});
+
+    const QPalette light = QApplication::palette();
+    for (const auto &[name, palette] : {std::pair{QStringLiteral("light"), light}, std::pair{QStringLiteral("dark"), darkPalette()}}) {
+        QApplication::setPalette(palette);
+        auto &view = open<AppSettingsView>([] { return new QWidget(); });
+        for (int index = 0; index < 4; ++index) {
+            view.tabs()->setCurrentIndex(index);
+            view.resize(600, qMin(820, view.sizeHint().height()));
+            QTest::qWait(1600);
+            view.grab().save(QStringLiteral("%1/settings-%2-%3.png").arg(folder).arg(index + 1).arg(name));
+        }
+        auto &sheet = open<StatisticsView>();
+        sheet.adjustSize();
+        sheet.grab().save(QStringLiteral("%1/statistics-%2.png").arg(folder, name));
+    }
+    QApplication::setPalette(light);
+}
+
+} // namespace
