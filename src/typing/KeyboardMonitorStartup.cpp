@@ -1,15 +1,12 @@
 #include "typing/KeyboardMonitorStartup.h"
 
 #include "platform/ServiceRegistry.h"
-#include "platform/x11/XRecordEventTap.h"
 #include "platform/x11/XkbKeyboardLayout.h"
 #include "store/SettingsController.h"
 #include "typing/AbbreviationsMonitor.h"
 
 void startKeyboardMonitor()
 {
-    if (!ServiceRegistry::get<EventTap>())
-        ServiceRegistry::install<EventTap>(std::make_shared<XRecordEventTap>());
     if (!ServiceRegistry::get<KeyboardLayout>())
         ServiceRegistry::install<KeyboardLayout>(std::make_shared<XkbKeyboardLayout>());
 
