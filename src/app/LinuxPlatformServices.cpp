@@ -16,18 +16,17 @@ void installLinuxPlatformServices()
 {
     ServiceRegistry::install<Pasteboard>(std::make_shared<QtPasteboard>());
     ServiceRegistry::install<KeySynthesizer>(std::make_shared<X11KeySynthesizer>());
-    ServiceRegistry::install<FrontmostApplication>(std::make_shared<X11FrontmostApplication>());
+    auto frontmost = std::make_shared<X11FrontmostApplication>();
+    ServiceRegistry::install<FrontmostApplication>(frontmost);
     ServiceRegistry::install<UserNotifications>(std::make_shared<DBusUserNotifications>());
     ServiceRegistry::install<ExpansionSoundPlayer>(std::make_shared<QtExpansionSoundPlayer>());
     ServiceRegistry::install<AccessibilityPermission>(std::make_shared<X11AccessibilityPermission>());
     ServiceRegistry::install<KeyboardLayout>(std::make_shared<XkbKeyboardLayout>());
 
     // The keyboard monitor's tap tells our own synthesized keys by what the synthesizer sent.
-    auto tap = std::make_shared<XRecordEventTap>();
-    tap->setOwnEventCheck([](quint32 nativeKeyCode, bool isPress) {
+    ServiceRegistry::install<EventTap>(std::make_shared<XRecordEventTap>(frontmost, [](quint32 nativeKeyCode, bool isPress) {
         return SynthesizedKeyLog::shared().takeOwnEvent(nativeKeyCode, isPress);
-    });
-    ServiceRegistry::install<EventTap>(tap);
+    }));
 }
 
 std::shared_ptr<GlobalShortcuts> makeGlobalShortcuts()

@@ -42,15 +42,21 @@ CloudSettingsController::CloudSettingsController()
     : m_store(std::make_unique<UserDefaults>(QStringLiteral("CloudKeyValueStore"), keyValueStorePath()))
 {
     m_capitalizationBlackList = storedList(*m_store).value_or(QStringList());
-    m_localizedDefaultBlackList = defaultBlackList(preferredLanguageCode());
+    const QString languageCode = preferredLanguageCode();
+    m_localizedDefaultBlackList = defaultBlackList(languageCode);
 
     const bool defaultsHaveBeenSet = m_store->boolValue(key(kDefaultsHaveBeenSetKey)).value_or(false);
-    if (m_capitalizationBlackList.isEmpty() && !defaultsHaveBeenSet) {
+    // Earlier starts stored the flag without their language, also under the
+    // C locale, where they found no defaults: such an empty list was never
+    // the user's choice.
+    const bool setWithoutLanguage = m_store->stringValue(key(kDefaultsLanguageKey)).value_or(QString()).isEmpty();
+    if (m_capitalizationBlackList.isEmpty() && (!defaultsHaveBeenSet || setWithoutLanguage)) {
         setCapitalizationBlackList(m_localizedDefaultBlackList);
         // Stored with the flag, so that a list the user empties later stays empty.
         storeCapitalizationBlackList();
         m_writing = true;
         m_store->setValue(key(kDefaultsHaveBeenSetKey), true);
+        m_store->setValue(key(kDefaultsLanguageKey), languageCode);
         m_writing = false;
     }
 
@@ -64,8 +70,10 @@ CloudSettingsController::~CloudSettingsController() = default;
 
 QString CloudSettingsController::preferredLanguageCode()
 {
-    const QStringList languages = QLocale().uiLanguages();
-    if (languages.isEmpty())
+    const QLocale locale;
+    const QStringList languages = locale.uiLanguages();
+    if (locale.language() == QLocale::C || languages.isEmpty() || languages.first() == QLatin1String("C")
+        || languages.first() == QLatin1String("POSIX"))
         return QStringLiteral("en");
     return languages.first().left(2);
 }

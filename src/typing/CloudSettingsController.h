@@ -26,6 +26,8 @@ public:
     // Keys of the key-value store.
     static constexpr auto kBlackListKey = "CapitalizationBlackList";
     static constexpr auto kDefaultsHaveBeenSetKey = "DefaultCapitalizationBlackListHasBeenSet";
+    // The language whose defaults were stored with the flag above.
+    static constexpr auto kDefaultsLanguageKey = "DefaultCapitalizationBlackListLanguage";
     // The key-value store's file in the group container.
     static QString keyValueStorePath();
 
@@ -45,6 +47,9 @@ public:
     // The built-in list of a two-letter language code (en, fr, de, it, es);
     // empty for any other code.
     static QStringList defaultBlackList(const QString &languageCode);
+    // The two-letter code of the user's first preferred language; English
+    // under the C/POSIX locale, which names no language.
+    static QString preferredLanguageCode();
 
     // Re-reads the stored list after another process changed it.
     void updateLocalCopyOfCapitalizationBlackList();
@@ -61,7 +66,6 @@ Q_SIGNALS:
 private:
     friend class SharedInstance<CloudSettingsController>;
     CloudSettingsController();
-    static QString preferredLanguageCode();
 
     std::unique_ptr<UserDefaults> m_store;
     QStringList m_capitalizationBlackList;

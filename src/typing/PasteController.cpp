@@ -12,7 +12,6 @@
 #include "typing/SoundManager.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QTextCursor>
 #include <QTextDocumentFragment>
 
@@ -28,13 +27,10 @@ PasteController *&sharedInstance()
 }
 
 constexpr double kStartDelay = 0.05;
-constexpr int kWatchdogMs = 2000;
 constexpr double kShowAgainDelay = 0.3;
 // How long a step waits past its delay for the target to fetch a paste.
 constexpr double kFetchGrace = 1.0;
 constexpr int kFocusReturnMs = 300;
-// How long the replay waits for the monitor to see a replayed key.
-constexpr qint64 kOwnKeysSeenWithinMs = 200;
 
 std::shared_ptr<QTextDocument> cloneDocument(const QTextDocument &text)
 {
@@ -73,16 +69,10 @@ void PasteController::resetForTesting()
 PasteController::PasteController()
     : m_macroEngine(std::make_shared<InterpreterMacroStages>())
 {
-    m_pasteResetTimer.setSingleShot(true);
-    m_pasteResetTimer.setInterval(kWatchdogMs);
-    connect(&m_pasteResetTimer, &QTimer::timeout, this, &PasteController::releaseHeldKeys);
+    m_heldKeyReplay.setInsertionWaitingCheck([this] { return !m_waiting.empty(); });
 }
 
-PasteController::~PasteController()
-{
-    if (KeySynthesizer *synthesizer = keySynthesizer())
-        synthesizer->setHoldingUserKeys(false);
-}
+PasteController::~PasteController() = default;
 
 Pasteboard *PasteController::pasteboard() const
 {
@@ -121,10 +111,7 @@ void PasteController::paste(const QTextDocument &text, const InsertedSnippet &sn
     request.abbreviation = abbreviation;
     request.completion = std::move(completion);
     request.swallowedCharactersInTarget = swallowedCharactersInTarget;
-    {
-        QMutexLocker lock(&m_sharedMutex);
-        request.queuedKeys.swap(m_keysForNextInsertion);
-    }
+    request.queuedKeys = m_heldKeyReplay.takeKeysForNextInsertion();
     if (isTheAbbreviationTypedBack(abbreviation))
         return; // it stays as typed, with its trigger key
     enqueue(std::move(request));
@@ -162,11 +149,8 @@ void PasteController::startNext()
     m_current = std::make_unique<Request>(std::move(m_waiting.front()));
     m_waiting.pop_front();
     m_typingStarted = false;
-    {
-        // A key queued to follow this snippet is replayed by this insertion only.
-        QMutexLocker lock(&m_sharedMutex);
-        m_missedEvents = std::move(m_current->queuedKeys);
-    }
+    // A key queued to follow this snippet is replayed by this insertion only.
+    m_heldKeyReplay.startInsertion(std::move(m_current->queuedKeys));
 
     if (m_current->kind == Request::Kind::correction) {
         runCorrection();
@@ -312,14 +296,7 @@ void PasteController::preparePaste()
     }
     // The fill-in window takes the keyboard: stop holding keys (those held
     // so far, and the queued delimiter, follow the snippet).
-    m_pasteResetTimer.stop();
-    {
-        QMutexLocker lock(&m_sharedMutex);
-        m_isPerformingAPaste = false;
-    }
-    if (KeySynthesizer *synthesizer = keySynthesizer())
-        synthesizer->setHoldingUserKeys(false);
-    collectHeldKeys();
+    m_heldKeyReplay.pauseForFillIn();
     if (m_hooks.showFillInWindow) {
         m_hooks.showFillInWindow(*m_snippetText, request.snippet);
         return;
@@ -619,220 +596,47 @@ void PasteController::finishPaste()
     }
 }
 
-// ---- Held-back keys and the watchdog ----
+// ---- Held-back keys ----
 
 bool PasteController::isPerformingAPaste() const
 {
-    QMutexLocker lock(&m_sharedMutex);
-    return m_isPerformingAPaste;
+    return m_heldKeyReplay.isHolding();
 }
-
-namespace {
-
-// The same press: the key's native code and the server's time stamp.
-bool takeSamePress(QList<KeyEvent> &keys, const KeyEvent &key)
-{
-    for (auto it = keys.begin(); it != keys.end(); ++it) {
-        if (it->nativeKeyCode == key.nativeKeyCode && it->timestamp == key.timestamp && it->keyCode == key.keyCode) {
-            keys.erase(it);
-            return true;
-        }
-    }
-    return false;
-}
-
-// Enough for every key a fast typist gets in before the monitor catches up.
-constexpr qsizetype kReplayedKeysKept = 64;
-
-} // namespace
 
 bool PasteController::holdBackIfPerformingAPaste(const KeyEvent &key)
 {
-    QMutexLocker lock(&m_sharedMutex);
-    if (m_isPerformingAPaste) {
-        m_seenWhileHolding.append(key);
-        return true;
-    }
-    return takeSamePress(m_replayedHeldKeys, key);
+    return m_heldKeyReplay.holdBackIfHolding(key);
 }
 
 void PasteController::appendMissedEvent(const KeyEvent &key)
 {
-    QMutexLocker lock(&m_sharedMutex);
-    m_keysForNextInsertion.append(key);
+    m_heldKeyReplay.queueForNextInsertion(key);
 }
 
 QList<KeyEvent> PasteController::missedEvents() const
 {
-    QMutexLocker lock(&m_sharedMutex);
-    return m_missedEvents + m_keysForNextInsertion;
+    return m_heldKeyReplay.pendingKeys();
 }
 
 void PasteController::clearMissedEvents()
 {
-    {
-        QMutexLocker lock(&m_sharedMutex);
-        m_missedEvents.clear();
-        m_keysForNextInsertion.clear();
-        m_seenWhileHolding.clear();
-    }
-    collectHeldKeys();
-    m_heldKeys.clear();
+    m_heldKeyReplay.clear();
 }
 
 void PasteController::discardQueuedKeys()
 {
-    QMutexLocker lock(&m_sharedMutex);
-    m_keysForNextInsertion.clear();
-}
-
-void PasteController::collectHeldKeys()
-{
-    if (KeySynthesizer *synthesizer = keySynthesizer())
-        m_heldKeys += synthesizer->takeHeldKeys();
+    m_heldKeyReplay.discardKeysForNextInsertion();
 }
 
 int PasteController::queueKeysThatReachedTheTarget()
 {
-    collectHeldKeys();
-    QList<KeyEvent> seen;
-    {
-        QMutexLocker lock(&m_sharedMutex);
-        seen = m_seenWhileHolding;
-    }
-    QList<KeyEvent> held = m_heldKeys;
-    int characters = 0;
-    QList<KeyEvent> reachedTarget;
-    for (const KeyEvent &key : std::as_const(seen)) {
-        if (takeSamePress(held, key) || key.isSpecialKey || key.characters.isEmpty())
-            continue;
-        // Typed after the trigger, in the target before the hold began.
-        characters += Characters::count(key.characters);
-        reachedTarget.append(key);
-    }
-    // They were typed before every key the hold caught.
-    m_heldKeys = reachedTarget + m_heldKeys;
-    return characters;
+    return m_heldKeyReplay.takeKeysThatReachedTheTarget();
 }
 
 void PasteController::setPerformingAPaste(bool performing)
 {
-    if (performing) {
-        {
-            QMutexLocker lock(&m_sharedMutex);
-            m_isPerformingAPaste = true;
-        }
-        if (KeySynthesizer *synthesizer = keySynthesizer())
-            synthesizer->setHoldingUserKeys(true);
-        armWatchdog();
-        return;
-    }
-    m_pasteResetTimer.stop();
-    releaseHeldKeys();
-}
-
-void PasteController::armWatchdog()
-{
-    m_pasteResetTimer.start();
-}
-
-void PasteController::takeKeysToReplay()
-{
-    collectHeldKeys();
-    QMutexLocker lock(&m_sharedMutex);
-    // The insertion's own queued keys go first and never wait for the next one.
-    for (const KeyEvent &key : std::as_const(m_missedEvents))
-        m_replayQueue.insert(m_replayQueueOwnKeys++, key);
-    m_missedEvents.clear();
-    // Held keys the monitor hasn't seen yet: it must leave them alone when it does.
-    QList<KeyEvent> unseen = m_heldKeys;
-    for (const KeyEvent &key : std::as_const(m_seenWhileHolding))
-        takeSamePress(unseen, key);
-    m_seenWhileHolding.clear();
-    m_replayedHeldKeys += unseen;
-    if (m_replayedHeldKeys.size() > kReplayedKeysKept)
-        m_replayedHeldKeys.remove(0, m_replayedHeldKeys.size() - kReplayedKeysKept);
-    m_replayQueue += m_heldKeys;
-    m_heldKeys.clear();
-}
-
-void PasteController::releaseHeldKeys()
-{
-    takeKeysToReplay();
-    if (m_replaying)
-        return;
-    m_replaying = true;
-    // Keys the user types while the replay runs queue up behind it.
-    {
-        QMutexLocker lock(&m_sharedMutex);
-        m_isPerformingAPaste = true;
-    }
-    replayNextHeldKey();
-}
-
-void PasteController::replayNextHeldKey()
-{
-    if (!m_waiting.empty() && m_replayQueueOwnKeys == 0) {
-        // A replayed key completed an abbreviation: the rest follows that snippet.
-        m_heldKeys = m_replayQueue + m_heldKeys;
-        m_replayQueue.clear();
-        m_replaying = false;
-        return;
-    }
-    if (m_replayQueue.isEmpty())
-        takeKeysToReplay();
-    KeySynthesizer *synthesizer = keySynthesizer();
-    if (m_replayQueue.isEmpty() || !synthesizer) {
-        m_replayQueue.clear();
-        endReplay();
-        return;
-    }
-    m_replayQueueOwnKeys = std::max(0, m_replayQueueOwnKeys - 1);
-    if (!synthesizer->replayKey(m_replayQueue.takeFirst()))
-        Log::warning("r3playX", QStringLiteral("A held-back key couldn't be replayed."));
-    if (m_replayQueue.isEmpty())
-        takeKeysToReplay();
-    if (m_replayQueue.isEmpty()) {
-        endReplay();
-        return;
-    }
-    // The monitor sees each key before the next goes out: one may start the next insertion.
-    afterOwnKeysSeen([this] { replayNextHeldKey(); });
-}
-
-void PasteController::endReplay()
-{
-    m_replaying = false;
-    {
-        QMutexLocker lock(&m_sharedMutex);
-        m_isPerformingAPaste = false;
-    }
-    KeySynthesizer *synthesizer = keySynthesizer();
-    if (!synthesizer)
-        return;
-    synthesizer->setHoldingUserKeys(false);
-    // Keys caught while the hold was lifted.
-    takeKeysToReplay();
-    const QList<KeyEvent> late = std::exchange(m_replayQueue, {});
-    m_replayQueueOwnKeys = 0;
-    for (const KeyEvent &key : late)
-        synthesizer->replayKey(key);
-}
-
-void PasteController::afterOwnKeysSeen(std::function<void()> next)
-{
-    auto *timer = new QTimer(this);
-    QElapsedTimer waited;
-    waited.start();
-    connect(timer, &QTimer::timeout, this, [this, timer, waited, next = std::move(next)] {
-        KeySynthesizer *synthesizer = keySynthesizer();
-        const EventTap *tap = ServiceRegistry::get<EventTap>();
-        const bool watched = tap && tap->isKeyTapRunning();
-        if (watched && synthesizer && synthesizer->ownKeysInFlight() && waited.elapsed() < kOwnKeysSeenWithinMs)
-            return;
-        timer->deleteLater();
-        // Queued behind the tap's delivery of the key.
-        QMetaObject::invokeMethod(this, next, Qt::QueuedConnection);
-    });
-    timer->start(1);
+    if (performing)
+        m_heldKeyReplay.hold();
+    else
+        m_heldKeyReplay.release();
 }

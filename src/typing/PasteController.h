@@ -3,6 +3,7 @@
 #include "platform/KeySynthesizer.h"
 #include "platform/Pasteboard.h"
 #include "store/SnippetType.h"
+#include "typing/HeldKeyReplay.h"
 #include "typing/InsertionMacroEngine.h"
 
 #include <QList>
@@ -39,16 +40,9 @@ struct InsertedSnippet {
 // meanwhile. One insertion runs at a time: a second `paste` waits until the
 // running one has ended (clipboard restored) and then starts.
 //
-// The keyboard monitor shares `isPerformingAPaste` and `missedEvents`: while
-// an insertion types, the user's keys are held back (the synthesizer keeps
-// them from the target window, and tells which it kept) and the monitor
-// leaves them alone (`holdBackIfPerformingAPaste`); they are replayed in
-// order after the queued delimiter when the insertion ends, or after the 2 s
-// watchdog at the latest, one by one, so that the monitor sees each first: a
-// replayed key that completes the next abbreviation starts that insertion,
-// and the rest follows its snippet. Keys typed after the trigger that reached the
-// target before the hold began are deleted with the abbreviation and
-// replayed too, so no key is lost or lands before the snippet.
+// While an insertion types, the user's keys are held back and replayed
+// after it (HeldKeyReplay); the keyboard monitor reaches that through
+// `isPerformingAPaste`, `holdBackIfPerformingAPaste` and `missedEvents`.
 class PasteController : public QObject
 {
     Q_OBJECT
@@ -82,6 +76,9 @@ public:
     // stopped): it ends at once, a queued delimiter key is dropped, and a
     // clipboard that typing had emptied comes back.
     void cancelInsertion();
+
+    // The user's keys held back while an insertion types, replayed after it.
+    HeldKeyReplay &heldKeys() { return m_heldKeyReplay; }
 
     // Shared with the keyboard monitor (thread-safe).
     bool isPerformingAPaste() const;
@@ -201,15 +198,8 @@ private:
     void runStepAfterFetch();
     double delayBetweenParts() const;
 
-    // Held-back keys and the watchdog.
+    // Held-back keys: held while typing, replayed at the end.
     void setPerformingAPaste(bool performing);
-    void armWatchdog();
-    void releaseHeldKeys();
-    void takeKeysToReplay();
-    void replayNextHeldKey();
-    void endReplay();
-    void afterOwnKeysSeen(std::function<void()> next);
-    void collectHeldKeys();
     int queueKeysThatReachedTheTarget();
 
     // Pasteboard.
@@ -243,22 +233,7 @@ private:
     Pasteboard *pasteboard() const;
     KeySynthesizer *keySynthesizer() const;
 
-    // Shared with the keyboard monitor.
-    mutable QMutex m_sharedMutex;
-    bool m_isPerformingAPaste = false;
-    QList<KeyEvent> m_missedEvents;
-    QList<KeyEvent> m_keysForNextInsertion;
-    // The user's keys the monitor saw while the insertion typed.
-    QList<KeyEvent> m_seenWhileHolding;
-    // Held keys already replayed, for the monitor that sees them late.
-    QList<KeyEvent> m_replayedHeldKeys;
-    // What the synthesizer kept from the target window, in order (GUI thread).
-    QList<KeyEvent> m_heldKeys;
-    // Keys being replayed one by one, and whether that runs.
-    QList<KeyEvent> m_replayQueue;
-    int m_replayQueueOwnKeys = 0; // leading keys queued by the insertion itself
-    bool m_replaying = false;
-    QTimer m_pasteResetTimer;
+    HeldKeyReplay m_heldKeyReplay;
 
     std::shared_ptr<InsertionMacroEngine> m_macroEngine;
     Hooks m_hooks;

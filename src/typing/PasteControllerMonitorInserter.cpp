@@ -12,12 +12,12 @@ PasteControllerMonitorInserter::PasteControllerMonitorInserter(Resolver resolver
 
 bool PasteControllerMonitorInserter::holdBackIfPerformingAPaste(const KeyEvent &event)
 {
-    return PasteController::shared().holdBackIfPerformingAPaste(event);
+    return PasteController::shared().heldKeys().holdBackIfHolding(event);
 }
 
 void PasteControllerMonitorInserter::appendMissedEvent(const KeyEvent &event)
 {
-    PasteController::shared().appendMissedEvent(event);
+    PasteController::shared().heldKeys().queueForNextInsertion(event);
 }
 
 void PasteControllerMonitorInserter::paste(const MonitorSnippet &snippet, const QString &abbreviation,
@@ -26,7 +26,7 @@ void PasteControllerMonitorInserter::paste(const MonitorSnippet &snippet, const 
     std::optional<ResolvedSnippet> resolved = m_resolver ? m_resolver(snippet.identifier) : std::nullopt;
     if (!resolved || !resolved->text) {
         Log::warning("m0nR3s0", QStringLiteral("The snippet to insert is gone."));
-        PasteController::shared().discardQueuedKeys();
+        PasteController::shared().heldKeys().discardKeysForNextInsertion();
         return;
     }
     if (capitalizeFirst)

@@ -73,6 +73,32 @@ TEST_F(CloudSettingsControllerTest, AListTheUserEmptiedStaysEmpty)
     EXPECT_TRUE(restart().capitalizationBlackList().isEmpty());
 }
 
+// The C/POSIX locale names no language: English, never an empty list stored for good.
+TEST_F(CloudSettingsControllerTest, TheCLocaleFallsBackToEnglish)
+{
+    QLocale::setDefault(QLocale::c());
+    EXPECT_EQ(CloudSettingsController::preferredLanguageCode(), QStringLiteral("en"));
+    CloudSettingsController &controller = restart();
+    EXPECT_TRUE(controller.blackListContains(QStringLiteral("e.g.")));
+    EXPECT_EQ(store().stringListValue(QString::fromLatin1(CloudSettingsController::kBlackListKey))->size(), 32);
+}
+
+// What an earlier start under the C locale left: an empty list and the flag,
+// without the language it chose by. The next start sets the defaults.
+TEST_F(CloudSettingsControllerTest, AnEmptyListStoredWithoutALanguageGetsTheDefaults)
+{
+    store().setValue(QString::fromLatin1(CloudSettingsController::kBlackListKey), QStringList());
+    store().setValue(QString::fromLatin1(CloudSettingsController::kDefaultsHaveBeenSetKey), true);
+    CloudSettingsController &controller = restart();
+    EXPECT_EQ(controller.capitalizationBlackList().size(), 32);
+    EXPECT_EQ(store().stringValue(QString::fromLatin1(CloudSettingsController::kDefaultsLanguageKey)), QStringLiteral("en"));
+
+    // Emptied by the user from then on, it stays empty.
+    controller.setCapitalizationBlackList({});
+    controller.storeCapitalizationBlackList();
+    EXPECT_TRUE(restart().capitalizationBlackList().isEmpty());
+}
+
 TEST_F(CloudSettingsControllerTest, AStoredListIsTakenAsItIs)
 {
     store().setValue(QString::fromLatin1(CloudSettingsController::kBlackListKey),

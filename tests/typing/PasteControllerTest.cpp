@@ -235,10 +235,34 @@ TEST_F(InsertionTest, aKeyThatReachedTheTargetBeforeTheHoldIsDeletedAndFollowsTh
     held.timestamp = 2;
     EXPECT_TRUE(userTypes(held));
     ASSERT_TRUE(ended.wait(5000));
-    // The held keys go out one by one, and may still be on their way when the clipboard is back.
-    EXPECT_TRUE(waitUntil([this] { return replayCount() == 3; }));
-    EXPECT_EQ(events, (QStringList{kBs, kBs, kBs, kBs, QStringLiteral("paste:Thanks"), QStringLiteral("replay:49"),
-                                   QStringLiteral("replay:0"), QStringLiteral("replay:8")}));
+    // The replay goes on key by key after the clipboard is back.
+    const QStringList expected{kBs, kBs, kBs, kBs, QStringLiteral("paste:Thanks"), QStringLiteral("replay:49"),
+                               QStringLiteral("replay:0"), QStringLiteral("replay:8")};
+    EXPECT_TRUE(waitUntil([&] { return events.size() >= expected.size(); }));
+    EXPECT_EQ(events, expected);
+}
+
+// On AZERTY the tap names the "a" key by what it types, the grab by its
+// position (where US has "q"): still one press, held once, replayed once.
+TEST_F(InsertionTest, aHeldKeyIsToldByItsNativeCodeWhateverTheLayout)
+{
+    PasteController &controller = PasteController::shared();
+    QSignalSpy ended(&controller, &PasteController::insertionEnded);
+    startExpandingThxBySpace();
+    KeyEvent seen;
+    seen.keyCode = VirtualKey::ansiA;
+    seen.nativeKeyCode = 24;
+    seen.timestamp = 5;
+    seen.characters = QStringLiteral("a");
+    constexpr quint16 ansiQ = 12;
+    KeyEvent grabbed = seen;
+    grabbed.keyCode = ansiQ;
+    grabbed.characters.clear();
+    keys->userTypes(grabbed);
+    EXPECT_TRUE(controller.holdBackIfPerformingAPaste(seen));
+    ASSERT_TRUE(ended.wait(5000));
+    EXPECT_EQ(events, (QStringList{kBs, kBs, kBs, QStringLiteral("paste:Thanks"), QStringLiteral("replay:49"),
+                                   QStringLiteral("replay:%1").arg(ansiQ)}));
 }
 
 TEST_F(InsertionTest, aHeldKeyTheMonitorSeesLateIsReplayedOnce)

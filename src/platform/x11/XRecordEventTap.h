@@ -2,7 +2,6 @@
 
 #include "platform/EventTap.h"
 
-#include <QMutex>
 #include <QString>
 
 #include <atomic>
@@ -17,20 +16,26 @@
 //
 // XRecord only observes: a key has reached the focused window when the tap
 // sees it, so `canSwallowKeys` is false.
+//
+// The recording thread uses only what the constructor was given (never the
+// service registry, which the application empties while the thread may still
+// run at exit): the frontmost-application service, kept alive by the tap, and
+// the check that tells this application's own synthesized keys.
 class XRecordEventTap : public EventTap
 {
     Q_OBJECT
 
 public:
     // Called on the tap's thread for every recorded key press and release;
-    // answers whether this application synthesized it. By default the key
-    // synthesizer's record of what it sent (SynthesizedKeyLog).
+    // answers whether this application synthesized it (on X11 the key
+    // synthesizer's record of what it sent, SynthesizedKeyLog).
     using OwnEventCheck = std::function<bool(quint32 nativeKeyCode, bool isPress)>;
 
-    explicit XRecordEventTap(QObject *parent = nullptr);
+    // Without a frontmost service the keyboard monitor asks for the active
+    // application itself; without a check no key counts as our own.
+    explicit XRecordEventTap(std::shared_ptr<FrontmostApplication> frontmost = {}, OwnEventCheck ownEventCheck = {},
+                             QObject *parent = nullptr);
     ~XRecordEventTap() override;
-
-    void setOwnEventCheck(OwnEventCheck check);
 
     bool startKeyTap() override;
     void stopKeyTap() override;
@@ -40,6 +45,11 @@ public:
     bool isMouseMonitorRunning() const override { return m_clicksWanted; }
     bool canSwallowKeys() const override { return false; }
     QString errorString() const override { return m_errorString; }
+
+Q_SIGNALS:
+    // The tap's thread has read a new keyboard layout (setxkbmap); keys
+    // pressed from now on are read with it.
+    void keymapReloaded();
 
 private:
     class Recorder;
@@ -54,6 +64,6 @@ private:
     std::atomic<bool> m_keysWanted = false;
     std::atomic<bool> m_clicksWanted = false;
     QString m_errorString;
-    QMutex m_ownEventCheckMutex;
-    std::shared_ptr<OwnEventCheck> m_ownEventCheck;
+    const std::shared_ptr<FrontmostApplication> m_frontmost;
+    const OwnEventCheck m_ownEventCheck;
 };

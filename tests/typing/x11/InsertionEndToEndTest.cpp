@@ -63,12 +63,11 @@ protected:
         // A key event brings the target's X server time past our ownership
         // of the clipboard, as the user's own paste would; Qt refuses
         // requests stamped earlier than the ownership.
-        ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("shift")}));
-        QTest::qWait(50);
-        ASSERT_TRUE(target.reportClipboard());
-        EXPECT_EQ(target.clipboardText, QStringLiteral("user words"));
+        EXPECT_TRUE(waitUntil([this] {
+            return xdotool({QStringLiteral("key"), QStringLiteral("shift")}) && target.reportClipboard()
+                   && target.clipboardText == QStringLiteral("user words") && target.clipboardImageBytes > 0;
+        }, 10000)) << "the clipboard holds \"" << target.clipboardText.toStdString() << '"';
         EXPECT_TRUE(target.clipboardFormats.contains(QStringLiteral("text/html")));
-        EXPECT_GT(target.clipboardImageBytes, 0);
     }
 
     std::shared_ptr<X11FrontmostApplication> frontmost = std::make_shared<X11FrontmostApplication>();
@@ -118,8 +117,7 @@ TEST_F(InsertionEndToEndTest, keysTypedDuringAnInsertionFollowTheSnippet)
 {
     // The keyboard monitor's part: keys of the user seen while an insertion
     // types are held back; the application's own keys are told apart.
-    XRecordEventTap tap;
-    tap.setOwnEventCheck([](quint32 code, bool press) { return SynthesizedKeyLog::shared().takeOwnEvent(code, press); });
+    XRecordEventTap tap({}, [](quint32 code, bool press) { return SynthesizedKeyLog::shared().takeOwnEvent(code, press); });
     QObject::connect(&tap, &EventTap::keyDown, [](const KeyEvent &event) {
         if (!event.isOwnEvent)
             PasteController::shared().holdBackIfPerformingAPaste(event);
@@ -131,7 +129,8 @@ TEST_F(InsertionEndToEndTest, keysTypedDuringAnInsertionFollowTheSnippet)
 
     QSignalSpy ended(&PasteController::shared(), &PasteController::insertionEnded);
     PasteController::shared().paste(QStringLiteral("Thanks"), InsertedSnippet{}, QStringLiteral("thx"));
-    QTest::qWait(150); // the insertion is under way: abbreviation deleted, paste pending
+    // The insertion is under way: abbreviation deleted, paste pending.
+    ASSERT_TRUE(waitUntil([this] { return target.fields[0] == QLatin1String("hi "); }));
     ASSERT_TRUE(xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), QStringLiteral("zy")}));
     ASSERT_TRUE(ended.wait(10000));
 

@@ -9,7 +9,9 @@
 #include "platform/ServiceRegistry.h"
 #include "platform/fake/FakeExpansionSoundPlayer.h"
 #include "platform/fake/FakeUserNotifications.h"
+#include "platform/x11/SynthesizedKeyLog.h"
 #include "platform/x11/X11FrontmostApplication.h"
+#include "platform/x11/XRecordEventTap.h"
 #include "store/SettingsController.h"
 #include "typing/AbbreviationsMonitor.h"
 #include "typing/AccessibilityManager.h"
@@ -136,18 +138,17 @@ protected:
         return xdotool(QStringList{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("30")} + names);
     }
 
-    // The target's first field holds `expected` once every insertion has
-    // ended, and keeps it (no late key lands after it).
+    // The target's first field holds `expected` once nothing more can reach
+    // it: no insertion or replay runs, and the X server has handled every key
+    // we sent (the tap has seen them all).
     ::testing::AssertionResult fieldSettlesOn(const QString &expected)
     {
         const auto settled = [&] {
-            return target.fields[0] == expected && !PasteController::shared().isPerformingAPaste();
+            return target.fields[0] == expected && !PasteController::shared().isPerformingAPaste()
+                   && SynthesizedKeyLog::shared().isEmpty();
         };
         if (!waitUntil(settled, 8000))
             return ::testing::AssertionFailure() << "the field holds \"" << target.fields[0].toStdString() << '"';
-        QTest::qWait(400);
-        if (target.fields[0] != expected)
-            return ::testing::AssertionFailure() << "the field then changed to \"" << target.fields[0].toStdString() << '"';
         return ::testing::AssertionSuccess();
     }
 
@@ -168,12 +169,12 @@ TEST_F(MonitorEndToEndTest, DelimiterExpansionReplaysTheDelimiterUnlessItIsRemov
     EXPECT_TRUE(fieldSettlesOn(QStringLiteral("ok Thanks Thanks")));
     EXPECT_EQ(store->uses, 2);
 
-    // The user's clipboard is back, every type of it.
-    ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("shift")}));
-    QTest::qWait(50);
-    ASSERT_TRUE(target.reportClipboard());
-    EXPECT_EQ(target.clipboardText, QStringLiteral("user words"));
-    EXPECT_GT(target.clipboardImageBytes, 0);
+    // The user's clipboard is back, every type of it. A key event brings the
+    // target's X server time past the last clipboard ownership.
+    EXPECT_TRUE(waitUntil([this] {
+        return xdotool({QStringLiteral("key"), QStringLiteral("shift")}) && target.reportClipboard()
+               && target.clipboardText == QStringLiteral("user words") && target.clipboardImageBytes > 0;
+    }, 10000)) << "the clipboard holds \"" << target.clipboardText.toStdString() << '"';
 }
 
 TEST_F(MonitorEndToEndTest, LastSymbolExpandsOnTheCompletingKey)
@@ -194,11 +195,14 @@ TEST_F(MonitorEndToEndTest, WithinWordSuffixesAndAdaptedCase)
 
 TEST_F(MonitorEndToEndTest, KeysTypedStraightThroughAnExpansionFollowTheSnippetInOrder)
 {
+    QSignalSpy ended(&PasteController::shared(), &PasteController::insertionEnded);
     QString expected;
     for (int round = 0; round < 3; ++round) {
         ASSERT_TRUE(type(QStringLiteral("thx and more ")));
         expected += QStringLiteral("Thanks and more ");
         EXPECT_TRUE(fieldSettlesOn(expected));
+        // Each round starts once the last insertion has given the clipboard back.
+        ASSERT_TRUE(waitUntil([&] { return ended.size() > round; }));
     }
 }
 
@@ -239,9 +243,12 @@ TEST_F(MonitorEndToEndTest, AGermanLayoutWithADeadKeyAndALayoutChangeWhileRunnin
     store->add(QStringLiteral("café"), QStringLiteral("Kaffee"));
     store->add(QStringLiteral("zy"), QStringLiteral("[zy]"));
     QSignalSpy layoutChanged(ServiceRegistry::get<KeyboardLayout>(), &KeyboardLayout::layoutChanged);
+    auto *tap = qobject_cast<XRecordEventTap *>(ServiceRegistry::get<EventTap>());
+    ASSERT_NE(tap, nullptr);
+    QSignalSpy tapReloaded(tap, &XRecordEventTap::keymapReloaded);
     setLayout(QStringLiteral("de"));
-    ASSERT_TRUE(waitUntil([&] { return !layoutChanged.isEmpty(); }));
-    QTest::qWait(200); // the tap's thread reads the new keymap as well
+    // The monitor's layout and the tap's thread both read the new keymap.
+    ASSERT_TRUE(waitUntil([&] { return !layoutChanged.isEmpty() && !tapReloaded.isEmpty(); }));
 
     // On de, y and z have swapped places: the keys are told by the new keymap.
     ASSERT_TRUE(keys({QStringLiteral("c"), QStringLiteral("a"), QStringLiteral("f"), QStringLiteral("dead_acute"),

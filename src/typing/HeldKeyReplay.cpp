@@ -1,0 +1,287 @@
+#include "typing/HeldKeyReplay.h"
+
+#include "platform/KeySynthesizer.h"
+#include "platform/Log.h"
+#include "platform/ServiceRegistry.h"
+#include "platform/Characters.h"
+
+#include <QElapsedTimer>
+
+#include <algorithm>
+#include <utility>
+
+namespace {
+
+constexpr int kWatchdogMs = 2000;
+// How long the replay waits for the monitor to see a replayed key.
+constexpr qint64 kOwnKeysSeenWithinMs = 200;
+// Enough for every key a fast typist gets in before the monitor catches up.
+constexpr qsizetype kReplayedKeysKept = 64;
+
+// The same press: the key's native code and the server's time stamp. The
+// system's own key code is no help where the native one is known: the tap
+// finds it by what the key produces in the current layout, the grab by the
+// key's position, and the two differ on layouts such as AZERTY.
+bool isSamePress(const KeyEvent &a, const KeyEvent &b)
+{
+    return a.nativeKeyCode == b.nativeKeyCode && a.timestamp == b.timestamp
+           && (a.nativeKeyCode != 0 || a.keyCode == b.keyCode);
+}
+
+bool takeSamePress(QList<KeyEvent> &keys, const KeyEvent &key)
+{
+    for (auto it = keys.begin(); it != keys.end(); ++it) {
+        if (isSamePress(*it, key)) {
+            keys.erase(it);
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+HeldKeyReplay::HeldKeyReplay(QObject *parent)
+    : QObject(parent)
+{
+    m_watchdog.setSingleShot(true);
+    m_watchdog.setInterval(kWatchdogMs);
+    connect(&m_watchdog, &QTimer::timeout, this, &HeldKeyReplay::startReplay);
+}
+
+HeldKeyReplay::~HeldKeyReplay()
+{
+    if (KeySynthesizer *synthesizer = keySynthesizer())
+        synthesizer->setHoldingUserKeys(false);
+}
+
+KeySynthesizer *HeldKeyReplay::keySynthesizer() const
+{
+    return ServiceRegistry::get<KeySynthesizer>();
+}
+
+void HeldKeyReplay::setInsertionWaitingCheck(std::function<bool()> check)
+{
+    m_insertionWaiting = std::move(check);
+}
+
+// ---- The keyboard monitor's side ----
+
+bool HeldKeyReplay::isHolding() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_holding;
+}
+
+bool HeldKeyReplay::holdBackIfHolding(const KeyEvent &key)
+{
+    QMutexLocker lock(&m_mutex);
+    if (m_holding) {
+        m_seenWhileHolding.append(key);
+        return true;
+    }
+    return takeSamePress(m_replayedHeldKeys, key);
+}
+
+void HeldKeyReplay::queueForNextInsertion(const KeyEvent &key)
+{
+    QMutexLocker lock(&m_mutex);
+    m_keysForNextInsertion.append(key);
+}
+
+QList<KeyEvent> HeldKeyReplay::pendingKeys() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_missedEvents + m_keysForNextInsertion;
+}
+
+void HeldKeyReplay::clear()
+{
+    {
+        QMutexLocker lock(&m_mutex);
+        m_missedEvents.clear();
+        m_keysForNextInsertion.clear();
+        m_seenWhileHolding.clear();
+    }
+    collectHeldKeys();
+    m_heldKeys.clear();
+}
+
+// ---- The insertion engine's side ----
+
+QList<KeyEvent> HeldKeyReplay::takeKeysForNextInsertion()
+{
+    QMutexLocker lock(&m_mutex);
+    return std::exchange(m_keysForNextInsertion, {});
+}
+
+void HeldKeyReplay::discardKeysForNextInsertion()
+{
+    QMutexLocker lock(&m_mutex);
+    m_keysForNextInsertion.clear();
+}
+
+void HeldKeyReplay::startInsertion(QList<KeyEvent> queuedKeys)
+{
+    QMutexLocker lock(&m_mutex);
+    m_missedEvents = std::move(queuedKeys);
+}
+
+void HeldKeyReplay::hold()
+{
+    {
+        QMutexLocker lock(&m_mutex);
+        m_holding = true;
+    }
+    if (KeySynthesizer *synthesizer = keySynthesizer())
+        synthesizer->setHoldingUserKeys(true);
+    m_watchdog.start();
+}
+
+void HeldKeyReplay::release()
+{
+    m_watchdog.stop();
+    startReplay();
+}
+
+void HeldKeyReplay::startReplay()
+{
+    takeKeysToReplay();
+    if (m_replaying)
+        return;
+    m_replaying = true;
+    // Keys the user types while the replay runs queue up behind it.
+    {
+        QMutexLocker lock(&m_mutex);
+        m_holding = true;
+    }
+    replayNextHeldKey();
+}
+
+void HeldKeyReplay::pauseForFillIn()
+{
+    m_watchdog.stop();
+    {
+        QMutexLocker lock(&m_mutex);
+        m_holding = false;
+    }
+    if (KeySynthesizer *synthesizer = keySynthesizer())
+        synthesizer->setHoldingUserKeys(false);
+    collectHeldKeys();
+}
+
+void HeldKeyReplay::collectHeldKeys()
+{
+    if (KeySynthesizer *synthesizer = keySynthesizer())
+        m_heldKeys += synthesizer->takeHeldKeys();
+}
+
+int HeldKeyReplay::takeKeysThatReachedTheTarget()
+{
+    collectHeldKeys();
+    QList<KeyEvent> seen;
+    {
+        QMutexLocker lock(&m_mutex);
+        seen = m_seenWhileHolding;
+    }
+    QList<KeyEvent> held = m_heldKeys;
+    int characters = 0;
+    QList<KeyEvent> reachedTarget;
+    for (const KeyEvent &key : std::as_const(seen)) {
+        if (takeSamePress(held, key) || key.isSpecialKey || key.characters.isEmpty())
+            continue;
+        // Typed after the trigger, in the target before the hold began.
+        characters += Characters::count(key.characters);
+        reachedTarget.append(key);
+    }
+    // They were typed before every key the hold caught.
+    m_heldKeys = reachedTarget + m_heldKeys;
+    return characters;
+}
+
+void HeldKeyReplay::takeKeysToReplay()
+{
+    collectHeldKeys();
+    QMutexLocker lock(&m_mutex);
+    // The insertion's own queued keys go first and never wait for the next one.
+    for (const KeyEvent &key : std::as_const(m_missedEvents))
+        m_replayQueue.insert(m_replayQueueOwnKeys++, key);
+    m_missedEvents.clear();
+    // Held keys the monitor hasn't seen yet: it must leave them alone when it does.
+    QList<KeyEvent> unseen = m_heldKeys;
+    for (const KeyEvent &key : std::as_const(m_seenWhileHolding))
+        takeSamePress(unseen, key);
+    m_seenWhileHolding.clear();
+    m_replayedHeldKeys += unseen;
+    if (m_replayedHeldKeys.size() > kReplayedKeysKept)
+        m_replayedHeldKeys.remove(0, m_replayedHeldKeys.size() - kReplayedKeysKept);
+    m_replayQueue += m_heldKeys;
+    m_heldKeys.clear();
+}
+
+void HeldKeyReplay::replayNextHeldKey()
+{
+    if (m_insertionWaiting && m_insertionWaiting() && m_replayQueueOwnKeys == 0) {
+        // A replayed key completed an abbreviation: the rest follows that snippet.
+        m_heldKeys = m_replayQueue + m_heldKeys;
+        m_replayQueue.clear();
+        m_replaying = false;
+        return;
+    }
+    if (m_replayQueue.isEmpty())
+        takeKeysToReplay();
+    KeySynthesizer *synthesizer = keySynthesizer();
+    if (m_replayQueue.isEmpty() || !synthesizer) {
+        m_replayQueue.clear();
+        endReplay();
+        return;
+    }
+    m_replayQueueOwnKeys = std::max(0, m_replayQueueOwnKeys - 1);
+    if (!synthesizer->replayKey(m_replayQueue.takeFirst()))
+        Log::warning("r3playX", QStringLiteral("A held-back key couldn't be replayed."));
+    if (m_replayQueue.isEmpty())
+        takeKeysToReplay();
+    if (m_replayQueue.isEmpty()) {
+        endReplay();
+        return;
+    }
+    // The monitor sees each key before the next goes out: one may start the next insertion.
+    afterOwnKeysSeen([this] { replayNextHeldKey(); });
+}
+
+void HeldKeyReplay::endReplay()
+{
+    m_replaying = false;
+    {
+        QMutexLocker lock(&m_mutex);
+        m_holding = false;
+    }
+    KeySynthesizer *synthesizer = keySynthesizer();
+    if (!synthesizer)
+        return;
+    synthesizer->setHoldingUserKeys(false);
+    // Keys caught while the hold was lifted.
+    takeKeysToReplay();
+    const QList<KeyEvent> late = std::exchange(m_replayQueue, {});
+    m_replayQueueOwnKeys = 0;
+    for (const KeyEvent &key : late)
+        synthesizer->replayKey(key);
+}
+
+void HeldKeyReplay::afterOwnKeysSeen(std::function<void()> next)
+{
+    auto *timer = new QTimer(this);
+    QElapsedTimer waited;
+    waited.start();
+    connect(timer, &QTimer::timeout, this, [this, timer, waited, next = std::move(next)] {
+        KeySynthesizer *synthesizer = keySynthesizer();
+        const EventTap *tap = ServiceRegistry::get<EventTap>();
+        const bool watched = tap && tap->isKeyTapRunning();
+        if (watched && synthesizer && synthesizer->ownKeysInFlight() && waited.elapsed() < kOwnKeysSeenWithinMs)
+            return;
+        timer->deleteLater();
+        // Queued behind the tap's delivery of the key.
+        QMetaObject::invokeMethod(this, next, Qt::QueuedConnection);
+    });
+    timer->start(1);
+}

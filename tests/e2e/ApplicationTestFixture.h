@@ -1,0 +1,98 @@
+#pragma once
+
+#include "E2eProcesses.h"
+
+#include "store/HSSnippet.h"
+#include "store/ManagedObjectContext.h"
+#include "store/PersistenceController.h"
+#include "store/SettingsController.h"
+#include "support/TestEnvironment.h"
+
+#include <optional>
+
+inline const QString kMonitorRuns = QStringLiteral("Adding Monitor for Events");
+inline const QString kUserClipboard = QStringLiteral("user words");
+
+// The application over a store and settings written beforehand, and a target window.
+class ApplicationEndToEndTest : public IsolatedTest
+{
+protected:
+    void SetUp() override
+    {
+        IsolatedTest::SetUp();
+        PersistenceController::resetForTesting();
+        HSSnippet::resetUsageRecordForTesting();
+        SettingsController &settings = SettingsController::shared();
+        settings.setAbbreviationsEnabled(true);
+        settings.setAutoPasteEnabled(true);
+        settings.setPlaySound(false);
+        // The welcome window would take the focus from the target.
+        settings.setWelcomeViewHasBeenShown(true);
+    }
+
+    void TearDown() override
+    {
+        PersistenceController::resetForTesting();
+        HSSnippet::resetUsageRecordForTesting();
+        IsolatedTest::TearDown();
+    }
+
+    QString storeFile() const
+    {
+        return rootPath() + QStringLiteral("/data/Q4XK7N2PLM.com.halvorn-software.Zorvan-Scrivel/private.sqlite");
+    }
+
+    // Writes plain-text snippets into the store and closes it for the application.
+    static void storeSnippets(const QList<std::pair<QString, QString>> &abbreviationsAndTexts)
+    {
+        ManagedObjectContext *context = PersistenceController::shared().context();
+        for (const auto &[abbreviation, text] : abbreviationsAndTexts) {
+            auto *snippet = context->insertNewObject<HSSnippet>();
+            snippet->setType(SnippetType::plainText);
+            snippet->setPlainTextForPlainType(text);
+            snippet->setAbbreviation(abbreviation);
+        }
+        ASSERT_TRUE(PersistenceController::shared().save());
+        PersistenceController::resetForTesting();
+    }
+
+    // What the store holds for an abbreviation after the application ended.
+    static std::optional<int> storedUseCount(const QString &abbreviation)
+    {
+        PersistenceController::resetForTesting();
+        HSSnippet::resetUsageRecordForTesting();
+        const HSSnippet *snippet = PersistenceController::shared().snippetForAbbreviation(abbreviation);
+        return snippet ? std::optional<int>(snippet->useCount()) : std::nullopt;
+    }
+
+    // Starts the application and waits until its keyboard monitor runs.
+    void launch(const QStringList &arguments = {})
+    {
+        application.start(arguments);
+        ASSERT_TRUE(application.waitForLine(kMonitorRuns)) << application.log().toStdString();
+    }
+
+    void startTarget()
+    {
+        ASSERT_TRUE(target.start());
+        ASSERT_TRUE(activate(target)) << "the target window never became active";
+        ASSERT_TRUE(target.copyToClipboard(kUserClipboard));
+    }
+
+    // The user's clipboard comes back once the target has fetched the pasted
+    // text and the restore delay has passed.
+    void expectUserClipboardBack()
+    {
+        const bool restored = waitUntil([this] {
+            // A key event brings the target's X server time past the last
+            // clipboard ownership, as the user's own paste would.
+            return pressKeys(QStringLiteral("shift")) && target.reportClipboard()
+                   && target.clipboardText == kUserClipboard && target.clipboardImageBytes > 0;
+        }, 10000);
+        EXPECT_TRUE(restored) << "the clipboard holds \"" << target.clipboardText.toStdString() << "\" and "
+                              << target.clipboardImageBytes << " bytes of image";
+    }
+
+    RunningApplication application;
+    PasteTarget target;
+};
