@@ -95,6 +95,12 @@ QList<KeyEvent> HeldKeyReplay::pendingKeys() const
     return m_missedEvents + m_keysForNextInsertion;
 }
 
+void HeldKeyReplay::dropMissedKeys()
+{
+    QMutexLocker lock(&m_mutex);
+    m_missedEvents.clear();
+}
+
 void HeldKeyReplay::clear()
 {
     {

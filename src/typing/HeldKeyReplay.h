@@ -48,6 +48,9 @@ public:
     QList<KeyEvent> pendingKeys() const;
     // Drops every key waiting for a replay, held ones included.
     void clear();
+    // Drops the keys that slipped past the hold (a queued delimiter): they
+    // stay where they landed when an insertion stops or only copies.
+    void dropMissedKeys();
 
     // ---- The insertion engine's side ----
 

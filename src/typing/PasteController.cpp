@@ -474,8 +474,7 @@ void PasteController::stopInsertion(const char *tag, const QString &why)
     Log::warning(tag, why);
     {
         // A queued delimiter belongs to the stopped insertion's window.
-        QMutexLocker lock(&m_sharedMutex);
-        m_missedEvents.clear();
+        m_heldKeyReplay.dropMissedKeys();
     }
     endInsertion(true);
 }

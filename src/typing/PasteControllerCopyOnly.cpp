@@ -32,8 +32,7 @@ void PasteController::finishCopyOnlyInsertion()
     if (m_current && m_current->swallowedCharactersInTarget > 0) {
         // The abbreviation stays as typed, and so does the delimiter that
         // reached the window with it: it isn't typed a second time.
-        QMutexLocker lock(&m_sharedMutex);
-        m_missedEvents.clear();
+        m_heldKeyReplay.dropMissedKeys();
     }
     finishPaste();
     // The snippet stays on the clipboard: nothing is restored.

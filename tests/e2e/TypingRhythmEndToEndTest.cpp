@@ -3,7 +3,7 @@
 // released, Shift held across an expansion, on several keyboard layouts and
 // at every pace from a hesitant 2 keys/s to 200 keys/s. The target window
 // must end up with exactly the typed text, each abbreviation replaced.
-#include "ApplicationTestFixture.h"
+#include "ApplicationTest.h"
 
 #include <QProcess>
 #include <QRandomGenerator>
@@ -112,13 +112,13 @@ void setLayout(const QString &layout)
     ASSERT_EQ(QProcess::execute(QStringLiteral("setxkbmap"), {layout}), 0);
 }
 
-class TypingRhythmTest : public ApplicationEndToEndTest
+class TypingRhythmTest : public ApplicationTest
 {
 protected:
     void TearDown() override
     {
         setLayout(QStringLiteral("us"));
-        ApplicationEndToEndTest::TearDown();
+        ApplicationTest::TearDown();
     }
 
     void launchOn(const QString &layout, int snippetCount = 0)
