@@ -49,6 +49,7 @@ QString describe(const TextRange &range)
 
 void PasteController::pressKey(quint16 keyCode, quint64 modifierFlags, int count)
 {
+    m_heldKeyReplay.undoKeysThatReachedTheTarget();
     KeySynthesizer *synthesizer = keySynthesizer();
     if (!synthesizer) {
         Log::warning("kEyS0n0", QStringLiteral("No key synthesis; the key press is skipped."));
@@ -80,6 +81,7 @@ void PasteController::pressCopyKey()
 
 void PasteController::pressLeftArrow(int count)
 {
+    m_heldKeyReplay.undoKeysThatReachedTheTarget();
     KeySynthesizer *synthesizer = keySynthesizer();
     if (synthesizer && count > 0)
         synthesizer->pressKey(VirtualKey::leftArrow, 0, count, KeySynthesizer::Tap::annotatedSession);

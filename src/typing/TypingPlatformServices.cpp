@@ -22,8 +22,9 @@ void installTypingPlatformServices()
     ServiceRegistry::install<ExpansionSoundPlayer>(std::make_shared<QtExpansionSoundPlayer>());
     ServiceRegistry::install<AccessibilityPermission>(std::make_shared<X11AccessibilityPermission>());
     // The keyboard monitor's tap tells our own synthesized keys by what the synthesizer sent.
-    ServiceRegistry::install<EventTap>(std::make_shared<XRecordEventTap>(frontmost, [](quint32 nativeKeyCode, bool isPress) {
-        return SynthesizedKeyLog::shared().takeOwnEvent(nativeKeyCode, isPress);
-    }));
+    ServiceRegistry::install<EventTap>(std::make_shared<XRecordEventTap>(
+        frontmost,
+        [](quint32 nativeKeyCode, bool isPress) { return SynthesizedKeyLog::shared().takeOwnEvent(nativeKeyCode, isPress); },
+        [] { return SynthesizedKeyLog::shared().seenCount(); }));
     SettingsController::shared().setAccessibilityCheck([] { return AccessibilityManager::shared().checkTrusted(true); });
 }
