@@ -24,9 +24,10 @@ void installLinuxPlatformServices()
     ServiceRegistry::install<KeyboardLayout>(std::make_shared<XkbKeyboardLayout>());
 
     // The keyboard monitor's tap tells our own synthesized keys by what the synthesizer sent.
-    ServiceRegistry::install<EventTap>(std::make_shared<XRecordEventTap>(frontmost, [](quint32 nativeKeyCode, bool isPress) {
-        return SynthesizedKeyLog::shared().takeOwnEvent(nativeKeyCode, isPress);
-    }));
+    ServiceRegistry::install<EventTap>(std::make_shared<XRecordEventTap>(
+        frontmost,
+        [](quint32 nativeKeyCode, bool isPress) { return SynthesizedKeyLog::shared().takeOwnEvent(nativeKeyCode, isPress); },
+        [] { return SynthesizedKeyLog::shared().seenCount(); }));
 }
 
 std::shared_ptr<GlobalShortcuts> makeGlobalShortcuts()

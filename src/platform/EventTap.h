@@ -23,6 +23,10 @@ struct KeyEvent {
     // The X server's time of the press in ms; with the native key code it
     // names one press. 0 when unknown.
     quint32 timestamp = 0;
+    // How many of this application's own synthesized key events the tap had
+    // seen before this key: where it landed among them in the server's order
+    // (compare KeySynthesizer::ownKeysSent). 0 when unknown.
+    quint64 ownKeysBefore = 0;
     // The text the key produced in the focused window, dead-key sequences
     // composed; empty for a dead key and for keys without text.
     QString characters;

@@ -49,4 +49,9 @@ public:
     // Whether keys sent are still on their way to the keyboard monitor
     // (it sees them through the event tap). No tap, no wait.
     virtual bool ownKeysInFlight() const { return false; }
+
+    // How many key events this synthesizer has sent so far; a user's key
+    // whose `ownKeysBefore` is at most the count taken before a press
+    // reached the focused window before that press. 0 when not counted.
+    virtual quint64 ownKeysSent() const { return 0; }
 };

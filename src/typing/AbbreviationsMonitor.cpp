@@ -200,9 +200,10 @@ const AbbreviationsMonitor::KeySettings &AbbreviationsMonitor::keySettings()
 
 bool AbbreviationsMonitor::eventTapCallback(const KeyEvent &event)
 {
-    // The application's own keys are never held back.
+    // The application's own keys are never held back; an own backspace that
+    // undoes a user's key the engine retypes later is the engine's business.
     MonitorInserter *inserter = ServiceRegistry::get<MonitorInserter>();
-    if (inserter && !event.isOwnEvent && inserter->holdBackIfPerformingAPaste(event))
+    if (inserter && (!event.isOwnEvent || event.keyCode == kDeleteKey) && inserter->holdBackIfPerformingAPaste(event))
         return true;
     return handleKeyEvent(event);
 }

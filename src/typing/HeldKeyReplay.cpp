@@ -4,6 +4,7 @@
 #include "platform/Log.h"
 #include "platform/ServiceRegistry.h"
 #include "platform/Characters.h"
+#include "platform/VirtualKeyCodes.h"
 
 #include <QElapsedTimer>
 
@@ -76,6 +77,13 @@ bool HeldKeyReplay::isHolding() const
 bool HeldKeyReplay::holdBackIfHolding(const KeyEvent &key)
 {
     QMutexLocker lock(&m_mutex);
+    if (key.isOwnEvent) {
+        // A backspace that undid a user's key the replay retypes: the
+        // monitor never saw that key, so it mustn't shorten its word.
+        if (key.keyCode != VirtualKey::deleteKey || m_undoingBackspaces.isEmpty())
+            return false;
+        return m_undoingBackspaces.takeFirst();
+    }
     if (m_holding) {
         m_seenWhileHolding.append(key);
         return true;
@@ -152,6 +160,8 @@ void HeldKeyReplay::release()
 
 void HeldKeyReplay::startReplay()
 {
+    if (!m_replaying)
+        m_replayed.clear();
     takeKeysToReplay();
     if (m_replaying)
         return;
@@ -185,28 +195,62 @@ void HeldKeyReplay::collectHeldKeys()
 int HeldKeyReplay::takeKeysThatReachedTheTarget()
 {
     collectHeldKeys();
-    QList<KeyEvent> seen;
-    {
-        QMutexLocker lock(&m_mutex);
-        seen = m_seenWhileHolding;
-    }
     QList<KeyEvent> held = m_heldKeys;
     int characters = 0;
-    QList<KeyEvent> reachedTarget;
-    for (const KeyEvent &key : std::as_const(seen)) {
-        if (takeSamePress(held, key) || key.isSpecialKey || key.characters.isEmpty())
+    int replayedCharacters = 0;
+    QList<Replayed> retyped;
+    QMutexLocker lock(&m_mutex);
+    for (auto it = m_seenWhileHolding.begin(); it != m_seenWhileHolding.end();) {
+        if (takeSamePress(held, *it)) {
+            ++it;
             continue;
-        // Typed after the trigger, in the target before the hold began.
-        characters += Characters::count(key.characters);
-        reachedTarget.append(key);
+        }
+        // In the target where it landed: between the snippet's pieces or
+        // before keys still to be retyped. Characters are deleted and typed
+        // again in their turn; other keys can't be undone and stay as they were.
+        if (!it->isSpecialKey && !it->characters.isEmpty()) {
+            // Replayed keys that went out after it landed follow it in the
+            // target: they are undone too and go out again first.
+            const auto after = std::find_if(m_replayed.begin(), m_replayed.end(), [&](const Replayed &replayed) {
+                return it->ownKeysBefore <= replayed.sentBefore;
+            });
+            for (auto replayed = after; replayed != m_replayed.end(); ++replayed)
+                replayedCharacters += Characters::count(replayed->key.characters);
+            retyped += QList<Replayed>(after, m_replayed.end());
+            m_replayed.erase(after, m_replayed.end());
+            characters += Characters::count(it->characters);
+            m_landedKeys.append(*it);
+        }
+        it = m_seenWhileHolding.erase(it);
     }
-    // They were typed before every key the hold caught.
-    m_heldKeys = reachedTarget + m_heldKeys;
-    return characters;
+    // The backspaces remove the replayed keys first (the monitor sees those
+    // go), then the user's keys it never saw.
+    for (int i = 0; i < replayedCharacters; ++i)
+        m_undoingBackspaces.append(false);
+    for (int i = 0; i < characters; ++i)
+        m_undoingBackspaces.append(true);
+    lock.unlock();
+    for (auto replayed = retyped.crbegin(); replayed != retyped.crend(); ++replayed) {
+        m_replayQueue.prepend(replayed->key);
+        if (replayed->ownKey)
+            ++m_replayQueueOwnKeys;
+    }
+    return characters + replayedCharacters;
+}
+
+void HeldKeyReplay::undoKeysThatReachedTheTarget()
+{
+    const int characters = takeKeysThatReachedTheTarget();
+    KeySynthesizer *synthesizer = keySynthesizer();
+    if (characters == 0 || !synthesizer)
+        return;
+    synthesizer->pressKey(VirtualKey::deleteKey, 0, characters);
 }
 
 void HeldKeyReplay::takeKeysToReplay()
 {
+    // Keys that landed since the last key went out come after it.
+    undoKeysThatReachedTheTarget();
     collectHeldKeys();
     QMutexLocker lock(&m_mutex);
     // The insertion's own queued keys go first and never wait for the next one.
@@ -221,7 +265,9 @@ void HeldKeyReplay::takeKeysToReplay()
     m_replayedHeldKeys += unseen;
     if (m_replayedHeldKeys.size() > kReplayedKeysKept)
         m_replayedHeldKeys.remove(0, m_replayedHeldKeys.size() - kReplayedKeysKept);
-    m_replayQueue += m_heldKeys;
+    // Keys that landed in the target were typed before those the synthesizer kept.
+    m_replayQueue += m_landedKeys + m_heldKeys;
+    m_landedKeys.clear();
     m_heldKeys.clear();
 }
 
@@ -229,22 +275,28 @@ void HeldKeyReplay::replayNextHeldKey()
 {
     if (m_insertionWaiting && m_insertionWaiting() && m_replayQueueOwnKeys == 0) {
         // A replayed key completed an abbreviation: the rest follows that snippet.
-        m_heldKeys = m_replayQueue + m_heldKeys;
+        m_landedKeys = m_replayQueue + m_landedKeys + m_heldKeys;
+        m_heldKeys.clear();
         m_replayQueue.clear();
+        m_replayed.clear();
         m_replaying = false;
         return;
     }
-    if (m_replayQueue.isEmpty())
-        takeKeysToReplay();
+    takeKeysToReplay();
     KeySynthesizer *synthesizer = keySynthesizer();
     if (m_replayQueue.isEmpty() || !synthesizer) {
         m_replayQueue.clear();
         endReplay();
         return;
     }
+    const bool ownKey = m_replayQueueOwnKeys > 0;
     m_replayQueueOwnKeys = std::max(0, m_replayQueueOwnKeys - 1);
-    if (!synthesizer->replayKey(m_replayQueue.takeFirst()))
+    const KeyEvent key = m_replayQueue.takeFirst();
+    const quint64 sentBefore = synthesizer->ownKeysSent();
+    if (!synthesizer->replayKey(key))
         Log::warning("r3playX", QStringLiteral("A held-back key couldn't be replayed."));
+    else if (synthesizer->ownKeysSent() > sentBefore)
+        m_replayed.append({key, sentBefore, ownKey});
     if (m_replayQueue.isEmpty())
         takeKeysToReplay();
     if (m_replayQueue.isEmpty()) {
@@ -257,6 +309,7 @@ void HeldKeyReplay::replayNextHeldKey()
 
 void HeldKeyReplay::endReplay()
 {
+    m_replayed.clear();
     m_replaying = false;
     {
         QMutexLocker lock(&m_mutex);

@@ -11,19 +11,24 @@
 
 class KeySynthesizer;
 
-// The user's keys typed while an insertion types: held back from the target
-// window, and replayed after the snippet in the order typed.
+// The user's keys typed while an insertion types: kept out of the snippet's
+// way and typed again after it, in the order typed.
 //
 // It sits between the event tap and the keyboard monitor. While it holds, the
-// key synthesizer keeps the user's keys from the target (and tells which it
-// kept) and the monitor leaves them alone (`holdBackIfHolding`). When the
-// insertion ends, or after the 2 s watchdog at the latest, the insertion's
-// queued keys (its trigger delimiter) go out first, then the held keys, one
-// by one, so that the monitor sees each before the next: a replayed key that
-// completes another abbreviation starts that insertion, and the rest waits
-// for it. Keys typed after the trigger that reached the target before the
-// hold began are counted for the insertion's deletion and replayed too, so no
-// key is lost or lands before the snippet.
+// monitor leaves the user's keys alone (`holdBackIfHolding`). Where the key
+// synthesizer can keep keys from the target it does (and tells which it
+// kept); on X11 nothing is grabbed and every key lands in the target at
+// once. Such a key is accounted for: before each of the insertion's own key
+// presses (the deletion, the paste, key-press macros, each replayed key) the
+// characters that landed since the last look are deleted, so that nothing
+// lands inside the snippet or ahead of a key typed earlier, and are queued to
+// be typed again. A key the monitor sees late, that landed before keys the
+// replay already typed again, is put right by deleting those too (the tap
+// tells where a key landed among the synthesizer's own). When the insertion
+// ends, or after the 2 s watchdog at the latest, the insertion's queued keys
+// (its trigger delimiter) go out first, then the user's keys, one by one, so
+// that the monitor sees each before the next: a replayed key that completes
+// another abbreviation starts that insertion, and the rest waits for it.
 //
 // The monitor's side is thread-safe; the engine's side runs on the GUI thread.
 class HeldKeyReplay : public QObject
@@ -69,6 +74,10 @@ public:
     // Characters of keys typed after the trigger that reached the target before
     // the hold began; they are deleted with the abbreviation and replayed.
     int takeKeysThatReachedTheTarget();
+    // Deletes the characters of keys that reached the target since the last
+    // look, so that the next synthesized key lands where they were; they are
+    // typed again after the snippet in their order.
+    void undoKeysThatReachedTheTarget();
     // Whether another insertion waits to start; a replayed key that started one
     // leaves the rest of the replay to it.
     void setInsertionWaitingCheck(std::function<bool()> check);
@@ -91,13 +100,28 @@ private:
     QList<KeyEvent> m_seenWhileHolding;
     // Held keys already replayed, for the monitor that sees them late.
     QList<KeyEvent> m_replayedHeldKeys;
+    // Backspaces sent to undo keys, not yet seen by the monitor, in order:
+    // whether the monitor must leave each alone (it undoes a key the monitor
+    // never saw) or see it (it undoes a replayed key the monitor saw).
+    QList<bool> m_undoingBackspaces;
 
     // GUI thread only.
     // What the synthesizer kept from the target window, in order.
     QList<KeyEvent> m_heldKeys;
+    // Keys that reached the target and were deleted again, to be retyped, in order.
+    QList<KeyEvent> m_landedKeys;
     // Keys being replayed one by one, and whether that runs.
     QList<KeyEvent> m_replayQueue;
     int m_replayQueueOwnKeys = 0; // leading keys queued by the insertion itself
+    // The keys this replay typed, with the synthesizer's count before each:
+    // a user's key seen late that landed before some of them sits in the
+    // target ahead of them.
+    struct Replayed {
+        KeyEvent key;
+        quint64 sentBefore;
+        bool ownKey;
+    };
+    QList<Replayed> m_replayed;
     bool m_replaying = false;
     QTimer m_watchdog;
     std::function<bool()> m_insertionWaiting;

@@ -49,6 +49,7 @@ QString describe(const TextRange &range)
 
 bool PasteController::pressKey(quint16 keyCode, quint64 modifierFlags, int count, KeySynthesizer::Tap tap)
 {
+    m_heldKeyReplay.undoKeysThatReachedTheTarget();
     KeySynthesizer *synthesizer = keySynthesizer();
     if (synthesizer && synthesizer->pressKey(keyCode, modifierFlags, count, tap))
         return true;

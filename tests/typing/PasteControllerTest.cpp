@@ -242,6 +242,38 @@ TEST_F(InsertionTest, aKeyThatReachedTheTargetBeforeTheHoldIsDeletedAndFollowsTh
     EXPECT_EQ(events, expected);
 }
 
+// Where keys aren't held (X11: the keyboard is never grabbed) a key typed
+// during the insertion lands in the target at once: between the deletion and
+// the paste it would come before the snippet. It is deleted before the paste
+// and typed again after the delimiter, and the monitor leaves it alone.
+TEST_F(InsertionTest, aKeyThatLandsBetweenTheDeletionAndThePasteFollowsTheSnippet)
+{
+    PasteController &controller = PasteController::shared();
+    QSignalSpy ended(&controller, &PasteController::insertionEnded);
+    KeyEvent landed;
+    landed.keyCode = VirtualKey::ansiA;
+    landed.timestamp = 3;
+    landed.characters = QStringLiteral("a");
+    keys->onPress = [&](const FakeKeySynthesizer::Press &press) {
+        record(press);
+        if (events == QStringList{kBs, kBs, kBs}) {
+            EXPECT_TRUE(controller.holdBackIfPerformingAPaste(landed));
+        }
+    };
+    startExpandingThxBySpace();
+    ASSERT_TRUE(ended.wait(5000));
+    const QStringList expected{kBs, kBs, kBs, kBs, QStringLiteral("paste:Thanks"), QStringLiteral("replay:49"),
+                               QStringLiteral("replay:0")};
+    EXPECT_TRUE(waitUntil([&] { return events.size() >= expected.size(); }));
+    EXPECT_EQ(events, expected);
+    // The backspace that undid it isn't the monitor's to see; the engine's own are.
+    KeyEvent backspace;
+    backspace.keyCode = VirtualKey::deleteKey;
+    backspace.isOwnEvent = true;
+    EXPECT_TRUE(controller.holdBackIfPerformingAPaste(backspace));
+    EXPECT_FALSE(controller.holdBackIfPerformingAPaste(backspace));
+}
+
 // On AZERTY the tap names the "a" key by what it types, the grab by its
 // position (where US has "q"): still one press, held once, replayed once.
 TEST_F(InsertionTest, aHeldKeyIsToldByItsNativeCodeWhateverTheLayout)

@@ -6,7 +6,6 @@
 #include "platform/x11/SynthesizedKeyLog.h"
 #include "platform/x11/X11Display.h"
 
-#include <X11/XKBlib.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 
@@ -38,22 +37,11 @@ X11KeySynthesizer::X11KeySynthesizer()
         X11Display::close(m_display);
         m_display = nullptr;
     }
-    if (m_display)
-        m_watchdog = std::thread([this] { watchHolds(); });
 }
 
 X11KeySynthesizer::~X11KeySynthesizer()
 {
-    {
-        std::lock_guard watch(m_watchMutex);
-        m_stopWatching = true;
-    }
-    m_watchWake.notify_all();
-    if (m_watchdog.joinable())
-        m_watchdog.join();
     QMutexLocker lock(&m_mutex);
-    if (m_display && m_grabbed)
-        XUngrabKeyboard(m_display, CurrentTime);
     X11Display::close(m_display);
 }
 
@@ -130,102 +118,13 @@ bool X11KeySynthesizer::replayKey(const KeyEvent &key)
     return sendLocked(x11KeyCode, key.modifierFlags, 1);
 }
 
-void X11KeySynthesizer::setLongestHold(std::chrono::milliseconds limit)
+bool X11KeySynthesizer::setHoldingUserKeys(bool)
 {
-    {
-        std::lock_guard watch(m_watchMutex);
-        m_longestHold = limit;
-    }
-    m_watchWake.notify_all();
-}
-
-void X11KeySynthesizer::watchHolds()
-{
-    std::unique_lock watch(m_watchMutex);
-    while (!m_stopWatching) {
-        if (!m_holdSince) {
-            m_watchWake.wait(watch);
-            continue;
-        }
-        const auto deadline = *m_holdSince + m_longestHold;
-        if (std::chrono::steady_clock::now() < deadline) {
-            m_watchWake.wait_until(watch, deadline);
-            continue;
-        }
-        m_holdSince.reset();
-        watch.unlock();
-        {
-            QMutexLocker lock(&m_mutex);
-            if (m_holdWanted) {
-                // Held keys caught so far stay for the replay; the rest go straight through.
-                drainEventsLocked();
-                m_holdWanted = false;
-                if (m_grabbed)
-                    XUngrabKeyboard(m_display, CurrentTime);
-                m_grabbed = false;
-                XFlush(m_display);
-                Log::warning("h0ld2s5", QStringLiteral("The keyboard was held too long; the user's keys go through again."));
-            }
-        }
-        watch.lock();
-    }
-}
-
-bool X11KeySynthesizer::setHoldingUserKeys(bool hold)
-{
-    {
-        std::lock_guard watch(m_watchMutex);
-        if (!hold)
-            m_holdSince.reset();
-        else if (!m_holdSince)
-            m_holdSince = std::chrono::steady_clock::now();
-    }
-    m_watchWake.notify_all();
-    QMutexLocker lock(&m_mutex);
-    m_holdWanted = hold;
-    if (!m_display)
-        return false;
-    if (!hold) {
-        if (m_grabbed) {
-            XUngrabKeyboard(m_display, CurrentTime);
-            m_grabbed = false;
-        }
-        XSync(m_display, False);
-        drainEventsLocked();
-        return true;
-    }
-    return grabLocked();
-}
-
-bool X11KeySynthesizer::grabLocked()
-{
-    if (m_grabbed)
-        return true;
-    const int result = XGrabKeyboard(m_display, DefaultRootWindow(m_display), False, GrabModeAsync,
-                                     GrabModeAsync, CurrentTime);
-    m_grabbed = result == GrabSuccess;
-    return m_grabbed;
-}
-
-void X11KeySynthesizer::drainEventsLocked()
-{
-    // Keys delivered to our grab: kept from the target, replayed later.
-    while (XPending(m_display) > 0) {
-        XEvent event;
-        XNextEvent(m_display, &event);
-        if (event.type != KeyPress)
-            continue;
-        const XKeyEvent &press = event.xkey;
-        if (KeyCodeTable::isModifierKeysym(XkbKeycodeToKeysym(m_display, static_cast<KeyCode>(press.keycode), 0, 0)))
-            continue;
-        KeyEvent key;
-        key.nativeKeyCode = press.keycode;
-        key.nativeModifiers = press.state & (0xFFU | (0x3U << 13));
-        key.modifierFlags = KeyCodeTable::modifierFlagsFromX11State(press.state & 0xFFU);
-        key.timestamp = static_cast<quint32>(press.time);
-        key.keyCode = KeyCodeTable::virtualKeyForX11KeyCode(static_cast<quint8>(press.keycode)).value_or(KeyEvent::kNoKeyCode);
-        m_heldKeys.append(key);
-    }
+    // The user's keys are never grabbed: a grab takes a press whose release
+    // reaches the window (or the other way round) and keeps modifiers from
+    // the keys they belong to. The keys reach the target, and the insertion
+    // deletes and retypes those that landed in its way.
+    return false;
 }
 
 bool X11KeySynthesizer::ownKeysInFlight() const
@@ -233,17 +132,14 @@ bool X11KeySynthesizer::ownKeysInFlight() const
     return !SynthesizedKeyLog::shared().isEmpty();
 }
 
+quint64 X11KeySynthesizer::ownKeysSent() const
+{
+    return SynthesizedKeyLog::shared().sentCount();
+}
+
 QList<KeyEvent> X11KeySynthesizer::takeHeldKeys()
 {
-    QMutexLocker lock(&m_mutex);
-    if (m_display) {
-        // Every press the server handled so far has reached us.
-        XSync(m_display, False);
-        drainEventsLocked();
-    }
-    QList<KeyEvent> taken;
-    taken.swap(m_heldKeys);
-    return taken;
+    return {};
 }
 
 void X11KeySynthesizer::fakeKeyLocked(unsigned x11KeyCode, bool press)
@@ -276,12 +172,6 @@ bool X11KeySynthesizer::sendLocked(unsigned x11KeyCode, quint64 modifierFlags, i
         XFreeModifiermap(modifiers);
     }
 
-    // The round trips above are done while the user's keys are still held,
-    // so the burst goes out unheld for as short a time as the server allows.
-    if (m_grabbed) {
-        XUngrabKeyboard(m_display, CurrentTime);
-        m_grabbed = false;
-    }
     for (const unsigned code : heldByUser)
         fakeKeyLocked(code, false);
     QList<unsigned> pressedByUs;
@@ -291,6 +181,11 @@ bool X11KeySynthesizer::sendLocked(unsigned x11KeyCode, quint64 modifierFlags, i
             pressedByUs.append(code);
         }
     }
+    // A key the user still holds (a key typed during an insertion and typed
+    // again by it) would be taken for its auto-repeat, which the server drops
+    // where repeat is off: let it go first. Its real release then changes nothing.
+    if (isDown(keymap, x11KeyCode))
+        fakeKeyLocked(x11KeyCode, false);
     for (int i = 0; i < count; ++i) {
         fakeKeyLocked(x11KeyCode, true);
         fakeKeyLocked(x11KeyCode, false);
@@ -298,10 +193,6 @@ bool X11KeySynthesizer::sendLocked(unsigned x11KeyCode, quint64 modifierFlags, i
     std::for_each(pressedByUs.rbegin(), pressedByUs.rend(), [this](unsigned code) { fakeKeyLocked(code, false); });
     for (const unsigned code : heldByUser)
         fakeKeyLocked(code, true);
-
-    if (m_holdWanted)
-        grabLocked();
     XSync(m_display, False);
-    drainEventsLocked();
     return true;
 }

@@ -30,11 +30,14 @@ public:
     // answers whether this application synthesized it (on X11 the key
     // synthesizer's record of what it sent, SynthesizedKeyLog).
     using OwnEventCheck = std::function<bool(quint32 nativeKeyCode, bool isPress)>;
+    // Called on the tap's thread: how many own events the check has told so
+    // far (a key's `ownKeysBefore`).
+    using OwnEventCount = std::function<quint64()>;
 
     // Without a frontmost service the keyboard monitor asks for the active
     // application itself; without a check no key counts as our own.
     explicit XRecordEventTap(std::shared_ptr<FrontmostApplication> frontmost = {}, OwnEventCheck ownEventCheck = {},
-                             QObject *parent = nullptr);
+                             OwnEventCount ownEventCount = {}, QObject *parent = nullptr);
     ~XRecordEventTap() override;
 
     bool startKeyTap() override;
@@ -66,4 +69,5 @@ private:
     QString m_errorString;
     const std::shared_ptr<FrontmostApplication> m_frontmost;
     const OwnEventCheck m_ownEventCheck;
+    const OwnEventCount m_ownEventCount;
 };
