@@ -6,6 +6,7 @@
 #include "platform/x11/SynthesizedKeyLog.h"
 #include "platform/x11/X11Display.h"
 
+#include <X11/XKBlib.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 
