@@ -203,7 +203,7 @@ bool AbbreviationsMonitor::eventTapCallback(const KeyEvent &event)
     // The application's own keys are never held back; an own backspace that
     // undoes a user's key the engine retypes later is the engine's business.
     MonitorInserter *inserter = ServiceRegistry::get<MonitorInserter>();
-    if (inserter && (!event.isOwnEvent || event.keyCode == kDeleteKey) && inserter->holdBackIfPerformingAPaste(event))
+    if (inserter && (!event.isOwnEvent || event.keyCode == VirtualKey::deleteKey) && inserter->holdBackIfPerformingAPaste(event))
         return true;
     return handleKeyEvent(event);
 }

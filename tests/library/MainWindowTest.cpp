@@ -8,6 +8,7 @@
 #include "library/SnippetsListView.h"
 #include "library/SnippetsTableModel.h"
 #include "platform/UserDefaults.h"
+#include "support/DarkPalette.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -303,26 +304,6 @@ TEST(SingleSnippetArrangement, FollowsTypeSettingsAndWidth)
     for (const Case &test : cases)
         EXPECT_EQ(SingleSnippetDetailView::arrangementFor(test.image, test.preview, test.nextTo, test.width),
                   test.expected);
-}
-
-} // namespace
-
-namespace {
-
-QPalette darkPalette()
-{
-    QPalette dark;
-    dark.setColor(QPalette::Window, QColor(0x2b, 0x2b, 0x2e));
-    dark.setColor(QPalette::WindowText, QColor(0xe8, 0xe8, 0xea));
-    dark.setColor(QPalette::Base, QColor(0x1e, 0x1e, 0x20));
-    dark.setColor(QPalette::AlternateBase, QColor(0x26, 0x26, 0x29));
-    dark.setColor(QPalette::Text, QColor(0xe8, 0xe8, 0xea));
-    dark.setColor(QPalette::Button, QColor(0x35, 0x35, 0x38));
-    dark.setColor(QPalette::ButtonText, QColor(0xe8, 0xe8, 0xea));
-    dark.setColor(QPalette::Highlight, QColor(0x3b, 0x7f, 0xc4));
-    dark.setColor(QPalette::HighlightedText, Qt::white);
-    dark.setColor(QPalette::PlaceholderText, QColor(0x9a, 0x9a, 0xa0));
-    return dark;
 }
 
 // The window drawn in the light and the dark palette: the rows' texts stand

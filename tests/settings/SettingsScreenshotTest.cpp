@@ -4,6 +4,7 @@
 #include "settings/StatisticsView.h"
 #include "store/HSUser.h"
 #include "store/PersistenceController.h"
+#include "support/DarkPalette.h"
 
 #include <QApplication>
 #include <QDir>
@@ -17,22 +18,6 @@ namespace {
 // only when ZS_SCREENSHOT_DIR names a folder.
 class SettingsScreenshotTest : public SettingsPaneTest
 {
-protected:
-    static QPalette darkPalette()
-    {
-        QPalette dark;
-        dark.setColor(QPalette::Window, QColor(0x2b, 0x2b, 0x2b));
-        dark.setColor(QPalette::WindowText, QColor(0xe8, 0xe8, 0xe8));
-        dark.setColor(QPalette::Base, QColor(0x1e, 0x1e, 0x1e));
-        dark.setColor(QPalette::AlternateBase, QColor(0x33, 0x33, 0x33));
-        dark.setColor(QPalette::Text, QColor(0xe8, 0xe8, 0xe8));
-        dark.setColor(QPalette::Button, QColor(0x3a, 0x3a, 0x3a));
-        dark.setColor(QPalette::ButtonText, QColor(0xe8, 0xe8, 0xe8));
-        dark.setColor(QPalette::PlaceholderText, QColor(0xa0, 0xa0, 0xa0));
-        dark.setColor(QPalette::Highlight, QColor(0x4f, 0x93, 0xdc));
-        dark.setColor(QPalette::HighlightedText, Qt::white);
-        return dark;
-    }
 };
 
 TEST_F(SettingsScreenshotTest, EveryTabLightAndDark)

@@ -8,6 +8,7 @@
 #include "transfer/HSCSVOptionsViewController.h"
 #include "transfer/HSImportSnippetsViewController.h"
 #include "transfer/ImportProgressViewController.h"
+#include "support/DarkPalette.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -17,22 +18,6 @@
 #include <QStyleFactory>
 
 namespace {
-
-QPalette darkPalette()
-{
-    QPalette palette;
-    palette.setColor(QPalette::Window, QColor(0x2b, 0x2b, 0x2e));
-    palette.setColor(QPalette::WindowText, QColor(0xe8, 0xe8, 0xea));
-    palette.setColor(QPalette::Base, QColor(0x1e, 0x1e, 0x20));
-    palette.setColor(QPalette::AlternateBase, QColor(0x33, 0x33, 0x36));
-    palette.setColor(QPalette::Text, QColor(0xe8, 0xe8, 0xea));
-    palette.setColor(QPalette::Button, QColor(0x3a, 0x3a, 0x3d));
-    palette.setColor(QPalette::ButtonText, QColor(0xe8, 0xe8, 0xea));
-    palette.setColor(QPalette::Highlight, QColor(0x3b, 0x7f, 0xc4));
-    palette.setColor(QPalette::HighlightedText, Qt::white);
-    palette.setColor(QPalette::PlaceholderText, QColor(0x9a, 0x9a, 0x9e));
-    return palette;
-}
 
 class WindowLookTest : public TransferTest, public ::testing::WithParamInterface<bool>
 {
