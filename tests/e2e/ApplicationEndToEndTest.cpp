@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QTest>
 
 #include <optional>
 
@@ -124,6 +125,11 @@ TEST_F(ApplicationEndToEndTest, xtermGetsTheSnippetThroughThePrimarySelection)
     ASSERT_TRUE(xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), window}));
 
     ASSERT_TRUE(typeKeys(QStringLiteral("zsig ")));
+    // The user's keys are never held: a Return typed before the snippet
+    // arrived would hand the terminal's line to the program first, and the
+    // engine can't take a Return back. Nothing outside the terminal tells
+    // when the snippet is in its line, so the test gives it time.
+    QTest::qWait(1500);
     ASSERT_TRUE(pressKeys(QStringLiteral("Return")));
     QString line;
     EXPECT_TRUE(waitUntil([&] {
