@@ -2,14 +2,9 @@
 // display: typed abbreviations in a target window become the language
 // model's answer (from a loopback server) and the script's value.
 #include "../LoopbackServer.h"
-#include "e2e/E2eProcesses.h"
+#include "e2e/ApplicationTest.h"
 
-#include "store/HSSnippet.h"
-#include "store/ManagedObjectContext.h"
-#include "store/PersistenceController.h"
 #include "platform/UserDefaults.h"
-#include "store/SettingsController.h"
-#include "support/TestEnvironment.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
@@ -22,19 +17,12 @@
 
 namespace {
 
-class SmartSnippetEndToEndTest : public IsolatedTest
+class SmartSnippetEndToEndTest : public ApplicationTest
 {
 protected:
     void SetUp() override
     {
-        IsolatedTest::SetUp();
-        PersistenceController::resetForTesting();
-        HSSnippet::resetUsageRecordForTesting();
-        SettingsController &settings = SettingsController::shared();
-        settings.setAbbreviationsEnabled(true);
-        settings.setAutoPasteEnabled(true);
-        settings.setPlaySound(false);
-        settings.setWelcomeViewHasBeenShown(true);
+        ApplicationTest::SetUp();
         UserDefaults &standard = SettingsController::standardDefaults();
         standard.setValue(QStringLiteral("EnableSmartSnippets"), true);
         standard.setValue(QStringLiteral("CustomOpenAIURL"), server.baseURL());
@@ -51,9 +39,7 @@ protected:
     {
         keyring.kill();
         keyring.waitForFinished(3000);
-        PersistenceController::resetForTesting();
-        HSSnippet::resetUsageRecordForTesting();
-        IsolatedTest::TearDown();
+        ApplicationTest::TearDown();
     }
 
     static void storeSnippet(const QString &abbreviation, const QString &text, SnippetType type, bool script)
@@ -85,8 +71,6 @@ protected:
 
     QProcess keyring;
     LoopbackServer server;
-    RunningApplication application;
-    PasteTarget target;
 };
 
 TEST_F(SmartSnippetEndToEndTest, SmartAndScriptSnippetsAreTypedAsTheirResults)
@@ -96,11 +80,8 @@ TEST_F(SmartSnippetEndToEndTest, SmartAndScriptSnippetsAreTypedAsTheirResults)
     ASSERT_TRUE(PersistenceController::shared().save());
     PersistenceController::resetForTesting();
 
-    application.start();
-    ASSERT_TRUE(application.waitForLine(QStringLiteral("Adding Monitor for Events"))) << application.log().toStdString();
-    ASSERT_TRUE(target.start());
-    ASSERT_TRUE(activate(target));
-    ASSERT_TRUE(target.copyToClipboard(QStringLiteral("user words")));
+    launch();
+    startTarget();
 
     ASSERT_TRUE(typeKeys(QStringLiteral("zai ")));
     ASSERT_TRUE(waitUntil([this] { return target.fields[0].contains(QStringLiteral("Hello, Ola!")); },
@@ -113,9 +94,7 @@ TEST_F(SmartSnippetEndToEndTest, SmartAndScriptSnippetsAreTypedAsTheirResults)
     const QJsonArray messages = chat->json().value(QLatin1String("messages")).toArray();
     EXPECT_EQ(messages.at(1).toObject().value(QLatin1String("content")).toString(), QStringLiteral("Greet Ola"));
     // The insertion has ended once the user's clipboard is back.
-    EXPECT_TRUE(waitUntil([this] {
-        return pressKeys(QStringLiteral("shift")) && target.reportClipboard() && target.clipboardText == QStringLiteral("user words");
-    }, 10000));
+    expectUserClipboardBack();
 
     ASSERT_TRUE(typeKeys(QStringLiteral("zjs ")));
     EXPECT_TRUE(waitUntil([this] { return target.fields[0].contains(QStringLiteral("42 ok")); },
