@@ -212,7 +212,7 @@ QWidget *SmartSnippetSettingsView::buildOpenAIPage()
     serverStack->addWidget(m_server);
     auto *serverNote = note(tr("Enter the complete web address of your AI service. This must be a properly formatted "
                                "URL leading to the API endpoint, which should support the OpenAI Chat API "
-                               "specification. Specify scheme, domain, path and optionally a port. This is a optional "
+                               "format. Specify scheme, domain, path and optionally a port. This is a optional "
                                "field. Example: %1.")
                                 .arg(QStringLiteral("http://localhost:1234/v1")),
                             serverRow, false);
