@@ -10,6 +10,7 @@
 class HSCategory;
 class HSSnippet;
 class QMenu;
+class QMimeData;
 class QWidget;
 
 // What the main window takes from the subsystems above it (the editor, the
@@ -31,10 +32,11 @@ struct LibraryHooks {
     std::function<QWidget *()> exampleDetail;
     std::function<QWidget *()> labeledMacroList;
     std::function<QWidget *()> macroEditor;
-    // Adds the actions on the given snippets (the context menu's content) to `menu`.
-    std::function<void(QMenu *menu, const QList<HSSnippet *> &snippets, bool showDivider)> snippetActions;
     // Adds the export submenu of one scope to `menu`.
     std::function<void(QMenu *menu, const QString &title, CategoryType type, HSCategory *folder)> exportMenu;
+    // The drag data of snippets dragged out of the list (their own files and
+    // object URIs). Without it the rows cannot be dragged.
+    std::function<QMimeData *(const QList<HSSnippet *> &snippets)> dragData;
     // Opens the settings window.
     std::function<void()> openSettings;
 };
