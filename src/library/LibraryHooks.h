@@ -11,6 +11,7 @@ class HSCategory;
 class HSSnippet;
 class QMenu;
 class QMimeData;
+class QTextDocument;
 class QWidget;
 
 // What the main window takes from the subsystems above it (the editor, the
@@ -25,11 +26,7 @@ struct LibraryHooks {
     std::function<QWidget *(HSSnippet *snippet)> snippetEditor;
     // The content of the snippet settings sheet. Without it no sheet opens.
     std::function<QWidget *(HSSnippet *snippet)> snippetSettings;
-    // The content of the folder settings sheet. Without it no sheet opens.
-    std::function<QWidget *(HSCategory *folder)> folderSettings;
-    // The content and detail columns of Examples and Labeled Macros.
-    std::function<QWidget *()> examplesList;
-    std::function<QWidget *()> exampleDetail;
+    // The content and detail columns of Labeled Macros.
     std::function<QWidget *()> labeledMacroList;
     std::function<QWidget *()> macroEditor;
     // Adds the export submenu of one scope to `menu`.
@@ -37,6 +34,9 @@ struct LibraryHooks {
     // The drag data of snippets dragged out of the list (their own files and
     // object URIs). Without it the rows cannot be dragged.
     std::function<QMimeData *(const QList<HSSnippet *> &snippets)> dragData;
+    // A read-only view of a snippet text with its macros as chips (the
+    // examples' text). Without it the text shows its macro strings.
+    std::function<QWidget *(const QTextDocument &text)> readOnlySnippetText;
     // Opens the settings window.
     std::function<void()> openSettings;
 };
