@@ -2,6 +2,7 @@
 
 #include "library/CategoryDropDelegate.h"
 #include "library/CategoryPresentation.h"
+#include "library/CloudSyncView.h"
 #include "library/LibraryHooks.h"
 #include "shell/NamedAssets.h"
 #include "shell/NavigationModel.h"
@@ -435,6 +436,7 @@ void SidebarListView::buildBottomBar(QWidget *bar)
     addFolderButton->setAutoRaise(true);
     connect(addFolderButton, &QToolButton::clicked, this, &SidebarListView::addFolder);
     layout->addWidget(addFolderButton);
+    layout->addWidget(new CloudSyncView(CloudSyncMonitor::shared()));
     layout->addStretch();
     auto *settings = new QToolButton;
     settings->setObjectName(QStringLiteral("sidebarSettingsMenu"));

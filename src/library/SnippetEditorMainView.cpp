@@ -169,7 +169,8 @@ void SnippetEditorMainView::presentFolderSheet()
             m_folderSheet->close();
         return;
     }
-    if (m_folderSheet)
+    // A sheet that has just closed is only waiting to be deleted.
+    if (const QDialog *shown = m_folderSheet.data(); shown && shown->isVisible())
         return;
     auto *content = new FolderSettingsView(folder);
     QDialog *sheet = makeSheet(tr("Folder Settings"), content);
