@@ -170,9 +170,10 @@ protected:
             QTreeView::dragEnterEvent(event);
             return;
         }
-        event->accept();
+        // Taken whatever row it enters on, so that the moves over the other rows follow.
         hover(event->position().toPoint(), *event->mimeData());
-        answer(event);
+        event->setDropAction(m_drop ? m_drop->dropUpdated(*event->mimeData()) : Qt::IgnoreAction);
+        event->accept();
     }
 
     void dragMoveEvent(QDragMoveEvent *event) override
