@@ -3,6 +3,7 @@
 #include "library/LibraryHooks.h"
 #include "library/SnippetEditorMainView.h"
 #include "shell/ZorvanScrivelApp.h"
+#include "transfer/SnippetTransfer.h"
 
 #include <QIcon>
 
@@ -14,6 +15,7 @@ void connectLibrary(ZorvanScrivelApp &app)
 
     LibraryHooks &hooks = LibraryHooks::current();
     hooks.openSettings = [&app] { app.openSettingsWindow(); };
+    hooks.dragData = [](const QList<HSSnippet *> &snippets) { return SnippetTransfer::mimeData(snippets); };
 
     ZorvanScrivelApp::SceneContents contents = app.sceneContents();
     contents.mainWindow = [] { return new SnippetEditorMainView(); };

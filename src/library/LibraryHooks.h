@@ -10,6 +10,8 @@
 class HSCategory;
 class HSSnippet;
 class QMenu;
+class QMimeData;
+class QTextDocument;
 class QWidget;
 
 // What the main window takes from the subsystems above it (the editor, the
@@ -24,17 +26,17 @@ struct LibraryHooks {
     std::function<QWidget *(HSSnippet *snippet)> snippetEditor;
     // The content of the snippet settings sheet. Without it no sheet opens.
     std::function<QWidget *(HSSnippet *snippet)> snippetSettings;
-    // The content of the folder settings sheet. Without it no sheet opens.
-    std::function<QWidget *(HSCategory *folder)> folderSettings;
-    // The content and detail columns of Examples and Labeled Macros.
-    std::function<QWidget *()> examplesList;
-    std::function<QWidget *()> exampleDetail;
+    // The content and detail columns of Labeled Macros.
     std::function<QWidget *()> labeledMacroList;
     std::function<QWidget *()> macroEditor;
-    // Adds the actions on the given snippets (the context menu's content) to `menu`.
-    std::function<void(QMenu *menu, const QList<HSSnippet *> &snippets, bool showDivider)> snippetActions;
     // Adds the export submenu of one scope to `menu`.
     std::function<void(QMenu *menu, const QString &title, CategoryType type, HSCategory *folder)> exportMenu;
+    // The drag data of snippets dragged out of the list (their own files and
+    // object URIs). Without it the rows cannot be dragged.
+    std::function<QMimeData *(const QList<HSSnippet *> &snippets)> dragData;
+    // A read-only view of a snippet text with its macros as chips (the
+    // examples' text). Without it the text shows its macro strings.
+    std::function<QWidget *(const QTextDocument &text)> readOnlySnippetText;
     // Opens the settings window.
     std::function<void()> openSettings;
 };

@@ -2,6 +2,7 @@
 
 #include "library/CategoryPresentation.h"
 #include "library/LibraryHooks.h"
+#include "library/SnippetContextMenuContent.h"
 #include "library/ViewOptionsMenu.h"
 #include "shell/NavigationModel.h"
 #include "shell/SheetsModel.h"
@@ -19,10 +20,9 @@ void MoreSnippetOptionsMenu::rebuild()
     clear();
     NavigationModel &navigation = NavigationModel::shared();
     const QSet<HSSnippet *> &selected = navigation.selectedSnippets();
-    const LibraryHooks &hooks = LibraryHooks::current();
-    if (!selected.isEmpty() && hooks.snippetActions) {
+    if (!selected.isEmpty()) {
         addSection(selected.size() == 1 ? tr("Snippet") : tr("Snippets"));
-        hooks.snippetActions(this, selected.values(), false);
+        SnippetContextMenuContent::addItems(this, selected.values(), false);
     }
     const std::optional<CategorySelection> selection = navigation.categorySelection();
     if (selection && selection->isFolder()) {

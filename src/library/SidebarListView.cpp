@@ -1,16 +1,21 @@
 #include "library/SidebarListView.h"
 
+#include "library/CategoryDropDelegate.h"
 #include "library/CategoryPresentation.h"
+#include "library/CloudSyncView.h"
 #include "library/LibraryHooks.h"
 #include "shell/NamedAssets.h"
 #include "shell/NavigationModel.h"
 #include "shell/SheetsModel.h"
+#include "shell/statusbar/KeyCombinationForms.h"
 #include "store/HSCategory.h"
 #include "store/HSSnippet.h"
 #include "store/ManagedObjectContext.h"
 #include "store/PersistenceController.h"
 
 #include <QDropEvent>
+#include <QMimeData>
+#include <QMouseEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLocale>
@@ -60,11 +65,18 @@ public:
             QStyledItemDelegate::paint(painter, header, index);
             return;
         }
+        if (index.data(SidebarListView::TargetedRole).toBool())
+            paintTargetedBackground(painter, option);
         const int count = index.data(SidebarListView::CountRole).toInt();
         QStyleOptionViewItem row = option;
         if (count > 0)
             row.rect.setRight(row.rect.right() - countWidth(option, count) - 8);
+        const QRect badge = shortcutBadgeRect(option, index);
+        if (!badge.isNull())
+            row.rect.setRight(badge.left() - 4);
         QStyledItemDelegate::paint(painter, row, index);
+        if (!badge.isNull())
+            paintShortcutBadge(painter, option, badge, index.data(SidebarListView::ShortcutRole).toString());
         if (count < 1)
             return;
         painter->save();
@@ -91,10 +103,53 @@ public:
         return size;
     }
 
+    // Where a folder's shortcut is drawn: left of its count; null without one.
+    static QRect shortcutBadgeRect(const QStyleOptionViewItem &option, const QModelIndex &index)
+    {
+        const QString shortcut = index.data(SidebarListView::ShortcutRole).toString();
+        if (shortcut.isEmpty())
+            return {};
+        const int count = index.data(SidebarListView::CountRole).toInt();
+        const int right = option.rect.right() - (count > 0 ? countWidth(option, count) + 5 + 8 : 8);
+        const int width = option.fontMetrics.horizontalAdvance(shortcut) + 8;
+        const int height = option.fontMetrics.height() + 2;
+        return {right - width, option.rect.center().y() - height / 2, width, height};
+    }
+
 private:
     static int countWidth(const QStyleOptionViewItem &option, int count)
     {
         return option.fontMetrics.horizontalAdvance(QLocale().toString(count));
+    }
+
+    // A drop that would be taken lights the row up.
+    static void paintTargetedBackground(QPainter *painter, const QStyleOptionViewItem &option)
+    {
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing);
+        QColor colour = option.palette.color(QPalette::PlaceholderText);
+        colour.setAlphaF(0.75f);
+        painter->setPen(Qt::NoPen);
+        painter->setBrush(colour);
+        painter->drawRoundedRect(QRectF(option.rect.adjusted(10, 1, -10, -1)), 5, 5);
+        painter->restore();
+    }
+
+    static void paintShortcutBadge(QPainter *painter, const QStyleOptionViewItem &option, const QRect &badge,
+                                   const QString &shortcut)
+    {
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing);
+        const bool selected = option.state & QStyle::State_Selected;
+        const QColor text = option.palette.color(selected ? QPalette::HighlightedText : QPalette::Text);
+        QColor background = option.palette.color(QPalette::PlaceholderText);
+        background.setAlphaF(0.2f);
+        painter->setPen(Qt::NoPen);
+        painter->setBrush(background);
+        painter->drawRoundedRect(QRectF(badge), 4, 4);
+        painter->setPen(text);
+        painter->drawText(badge, Qt::AlignCenter, shortcut);
+        painter->restore();
     }
 };
 
@@ -109,8 +164,66 @@ public:
     }
 
 protected:
+    void dragEnterEvent(QDragEnterEvent *event) override
+    {
+        if (!carriesSnippetsOrFiles(*event->mimeData())) {
+            QTreeView::dragEnterEvent(event);
+            return;
+        }
+        // Taken whatever row it enters on, so that the moves over the other rows follow.
+        hover(event->position().toPoint(), *event->mimeData());
+        event->setDropAction(m_drop ? m_drop->dropUpdated(*event->mimeData()) : Qt::IgnoreAction);
+        event->accept();
+    }
+
+    void dragMoveEvent(QDragMoveEvent *event) override
+    {
+        if (!carriesSnippetsOrFiles(*event->mimeData())) {
+            QTreeView::dragMoveEvent(event);
+            return;
+        }
+        hover(event->position().toPoint(), *event->mimeData());
+        answer(event);
+    }
+
+    void dragLeaveEvent(QDragLeaveEvent *event) override
+    {
+        leaveRow();
+        QTreeView::dragLeaveEvent(event);
+    }
+
+    void mouseReleaseEvent(QMouseEvent *event) override
+    {
+        // The shortcut badge of a folder opens its settings.
+        const QModelIndex index = indexAt(event->position().toPoint());
+        if (event->button() == Qt::LeftButton && folderOf(index)) {
+            QStyleOptionViewItem option;
+            initViewItemOption(&option);
+            option.rect = visualRect(index);
+            if (SidebarRowDelegate::shortcutBadgeRect(option, index).contains(event->position().toPoint())) {
+                QTreeView::mouseReleaseEvent(event);
+                SheetsModel::shared().setCategoryBeingEdited(folderOf(index));
+                return;
+            }
+        }
+        QTreeView::mouseReleaseEvent(event);
+    }
+
     void dropEvent(QDropEvent *event) override
     {
+        if (carriesSnippetsOrFiles(*event->mimeData())) {
+            hover(event->position().toPoint(), *event->mimeData());
+            const bool taken = m_drop && m_drop->performDrop(*event->mimeData());
+            const Qt::DropAction action = taken ? m_drop->dropUpdated(*event->mimeData()) : Qt::IgnoreAction;
+            leaveRow();
+            if (!taken) {
+                event->ignore();
+                return;
+            }
+            event->setDropAction(action);
+            event->accept();
+            return;
+        }
         const QModelIndex source = currentIndex();
         const QModelIndex target = indexAt(event->position().toPoint());
         event->setDropAction(Qt::IgnoreAction);
@@ -134,8 +247,67 @@ protected:
     }
 
 private:
+    static bool carriesSnippetsOrFiles(const QMimeData &drag)
+    {
+        return CategoryDropDelegate::holdsSnippets(drag) || CategoryDropDelegate::holdsFiles(drag);
+    }
+
+    // A row under the pointer gets a drop delegate of its own as the drop enters it.
+    void hover(const QPoint &position, const QMimeData &drag)
+    {
+        const QModelIndex index = indexAt(position);
+        if (index == m_hovered && m_drop)
+            return;
+        leaveRow();
+        m_hovered = index;
+        if (!index.isValid() || !index.data(SidebarListView::CategoryTypeRole).isValid())
+            return;
+        QPersistentModelIndex row = index;
+        QAbstractItemModel *rows = model();
+        auto drop = std::make_unique<CategoryDropDelegate>(
+            [rows, row](bool targeted) {
+                if (row.isValid())
+                    rows->setData(row, targeted, SidebarListView::TargetedRole);
+            },
+            folderOf(index), CategoryType(index.data(SidebarListView::CategoryTypeRole).toInt()));
+        if (!drop->validateDrop())
+            return;
+        drop->dropEntered(drag);
+        m_drop = std::move(drop);
+    }
+
+    void leaveRow()
+    {
+        if (m_drop)
+            m_drop->dropExited();
+        m_drop.reset();
+        m_hovered = QPersistentModelIndex();
+    }
+
+    void answer(QDragMoveEvent *event)
+    {
+        const Qt::DropAction action = m_drop ? m_drop->dropUpdated(*event->mimeData()) : Qt::IgnoreAction;
+        if (action == Qt::IgnoreAction) {
+            event->ignore();
+            return;
+        }
+        event->setDropAction(action);
+        event->accept(visualRect(m_hovered));
+    }
+
     SidebarListView *m_sidebar;
+    std::unique_ptr<CategoryDropDelegate> m_drop;
+    QPersistentModelIndex m_hovered;
 };
+
+// A folder's shortcut as the recorder shows it; empty without one.
+QString shortcutText(HSCategory *folder)
+{
+    const std::optional<FolderShortcut> shortcut = folder->shortcutValue();
+    if (!shortcut)
+        return {};
+    return displayText(KeyShortcut{quint16(shortcut->keyCode), shortcut->modifierFlags});
+}
 
 QStandardItem *categoryItem(CategoryType type)
 {
@@ -265,6 +437,7 @@ void SidebarListView::buildBottomBar(QWidget *bar)
     addFolderButton->setAutoRaise(true);
     connect(addFolderButton, &QToolButton::clicked, this, &SidebarListView::addFolder);
     layout->addWidget(addFolderButton);
+    layout->addWidget(new CloudSyncView(CloudSyncMonitor::shared()));
     layout->addStretch();
     auto *settings = new QToolButton;
     settings->setObjectName(QStringLiteral("sidebarSettingsMenu"));
@@ -330,6 +503,7 @@ void SidebarListView::rebuildFolders()
         item->setEditable(true);
         item->setDragEnabled(true);
         item->setDropEnabled(false);
+        item->setData(shortcutText(folder), ShortcutRole);
         m_foldersSection->appendRow(item);
         updateFolderCount(folder);
     }

@@ -28,6 +28,10 @@ public:
         CategoryTypeRole = Qt::UserRole + 1,
         FolderRole,
         CountRole,
+        // True while a drop that the row would take hovers over it.
+        TargetedRole,
+        // A folder's shortcut as text; empty without one.
+        ShortcutRole,
     };
 
     explicit SidebarListView(QWidget *parent = nullptr);

@@ -2,6 +2,8 @@
 
 #include "library/CategoryPresentation.h"
 #include "library/ContentUnavailableView.h"
+#include "library/ExampleSnippetViews.h"
+#include "library/FolderSettingsView.h"
 #include "library/LibraryHooks.h"
 #include "library/NewSnippetButton.h"
 #include "library/SidebarListView.h"
@@ -110,9 +112,7 @@ void SnippetEditorMainView::rebuildContent()
         next = new ContentUnavailableView(CategoryPresentation::icon(CategoryType::Folder),
                                           tr("No Selected Folder or Category"));
     } else if (!selection->isFolder() && selection->type == CategoryType::Examples) {
-        next = fromHookOr(LibraryHooks::current().examplesList,
-                          new ContentUnavailableView(CategoryPresentation::icon(CategoryType::Examples),
-                                                     title(CategoryType::Examples)));
+        next = new ExampleSnippetsView;
     } else if (!selection->isFolder() && selection->type == CategoryType::Macros) {
         next = fromHookOr(LibraryHooks::current().labeledMacroList,
                           new ContentUnavailableView(CategoryPresentation::icon(CategoryType::Macros),
@@ -134,8 +134,10 @@ void SnippetEditorMainView::rebuildDetail()
         next = fromHookOr(LibraryHooks::current().macroEditor,
                           new ContentUnavailableView(QIcon(), tr("No macro selected")));
     } else if (builtIn && selection->type == CategoryType::Examples) {
-        if (NavigationModel::shared().selectedExampleSnippet())
-            next = fromHookOr(LibraryHooks::current().exampleDetail, nullptr);
+        if (const std::optional<QString> selected = NavigationModel::shared().selectedExampleSnippet()) {
+            if (const std::optional<ExampleSnippet> example = ExampleSnippet::withIdentifier(*selected))
+                next = new ExampleSnippetDetailView(*example);
+        }
         if (!next)
             next = new ContentUnavailableView(CategoryPresentation::icon(CategoryType::Examples),
                                               tr("No Example Snippet selected"));
@@ -167,11 +169,17 @@ void SnippetEditorMainView::presentFolderSheet()
             m_folderSheet->close();
         return;
     }
-    const auto &hook = LibraryHooks::current().folderSettings;
-    QWidget *content = hook ? hook(folder) : nullptr;
-    if (!content || m_folderSheet)
+    // A sheet that has just closed is only waiting to be deleted.
+    if (const QDialog *shown = m_folderSheet.data(); shown && shown->isVisible())
         return;
+    auto *content = new FolderSettingsView(folder);
     QDialog *sheet = makeSheet(tr("Folder Settings"), content);
+    connect(content, &FolderSettingsView::dismissRequested, sheet, [sheet] {
+        if (sheet->isVisible())
+            sheet->accept();
+    });
+    // Escape and the window's close button are the sheet's "Cancel".
+    connect(sheet, &QDialog::rejected, content, &FolderSettingsView::cancel);
     connect(sheet, &QDialog::finished, this, [] {
         SheetsModel::shared().setCategoryBeingEdited(nullptr);
         SheetsModel::shared().setCategoryBeingEditedIsNew(false);

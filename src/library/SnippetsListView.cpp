@@ -1,11 +1,13 @@
 #include "library/SnippetsListView.h"
 
 #include "fillin/FillInTip.h"
+#include "library/CategoryDropDelegate.h"
 #include "library/CategoryPresentation.h"
 #include "library/ContentUnavailableView.h"
 #include "library/LibraryHooks.h"
 #include "library/MoreSnippetOptionsMenu.h"
 #include "library/NewSnippetButton.h"
+#include "library/SnippetContextMenuContent.h"
 #include "library/SnippetListItemDelegate.h"
 #include "library/SnippetsTableModel.h"
 #include "platform/UserDefaults.h"
@@ -26,6 +28,7 @@
 #include <QLocale>
 #include <QMenu>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -122,6 +125,9 @@ SnippetsListView::SnippetsListView(const CategorySelection &selection, QWidget *
     m_table->setEditTriggers(QAbstractItemView::EditKeyPressed);
     m_table->setMouseTracking(true);
     m_table->setDragEnabled(true);
+    m_table->setAcceptDrops(true);
+    m_table->setDragDropMode(QAbstractItemView::DragDrop);
+    m_table->setDefaultDropAction(Qt::MoveAction);
     m_table->setContextMenuPolicy(Qt::CustomContextMenu);
     m_table->viewport()->installEventFilter(this);
     connect(m_table, &QWidget::customContextMenuRequested, this, &SnippetsListView::showContextMenu);
@@ -353,8 +359,8 @@ void SnippetsListView::showContextMenu(const QPoint &position)
     }
     if (snippets.isEmpty())
         menu.addAction(NewSnippetButton::makeAction(&menu));
-    else if (LibraryHooks::current().snippetActions)
-        LibraryHooks::current().snippetActions(&menu, snippets, true);
+    else
+        SnippetContextMenuContent::addItems(&menu, snippets, true);
     if (!menu.isEmpty())
         menu.exec(m_table->viewport()->mapToGlobal(position));
 }
@@ -382,6 +388,8 @@ void SnippetsListView::startEditing(HSSnippet *snippet, int part)
 // abbreviation (or its add button) edits the abbreviation.
 bool SnippetsListView::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == m_table->viewport() && handleDragEvent(event))
+        return true;
     if (watched == m_table && event->type() == QEvent::KeyPress) {
         const auto *press = static_cast<QKeyEvent *>(event);
         // An editor in a row takes its own keys; these reach the table only outside editing.
@@ -419,4 +427,60 @@ bool SnippetsListView::eventFilter(QObject *watched, QEvent *event)
         m_pressedSelected = snippet && NavigationModel::shared().selectedSnippets().contains(snippet) ? snippet : nullptr;
     }
     return QWidget::eventFilter(watched, event);
+}
+
+bool SnippetsListView::handleDragEvent(QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::DragEnter:
+    case QEvent::DragMove: {
+        auto *move = static_cast<QDragMoveEvent *>(event);
+        const QMimeData &drag = *move->mimeData();
+        if (event->type() == QEvent::DragEnter) {
+            m_drop = std::make_unique<CategoryDropDelegate>([this](bool targeted) { setDropTargeted(targeted); },
+                                                            m_folder, m_categoryType);
+            if (m_drop->validateDrop())
+                m_drop->dropEntered(drag);
+        }
+        const Qt::DropAction action =
+            m_drop && m_drop->validateDrop() ? m_drop->dropUpdated(drag) : Qt::IgnoreAction;
+        if (action == Qt::IgnoreAction) {
+            move->ignore();
+        } else {
+            move->setDropAction(action);
+            move->accept();
+        }
+        return true;
+    }
+    case QEvent::DragLeave:
+        if (m_drop)
+            m_drop->dropExited();
+        m_drop.reset();
+        return true;
+    case QEvent::Drop: {
+        auto *drop = static_cast<QDropEvent *>(event);
+        const bool taken = m_drop && m_drop->validateDrop() && m_drop->performDrop(*drop->mimeData());
+        if (taken) {
+            drop->setDropAction(m_drop->dropUpdated(*drop->mimeData()));
+            drop->accept();
+        } else {
+            drop->ignore();
+        }
+        m_drop.reset();
+        setDropTargeted(false);
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+void SnippetsListView::setDropTargeted(bool targeted)
+{
+    if (m_dropTargeted == targeted)
+        return;
+    m_dropTargeted = targeted;
+    m_table->setStyleSheet(targeted ? QStringLiteral("QListView#snippetTable { border: 2px solid palette(highlight); "
+                                                     "border-radius: 5px; }")
+                                    : QString());
 }

@@ -6,6 +6,9 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <memory>
+
+class CategoryDropDelegate;
 class ContentUnavailableView;
 class FillInTip;
 class QItemSelection;
@@ -34,6 +37,9 @@ public:
 
     explicit SnippetsListView(const CategorySelection &selection, QWidget *parent = nullptr);
     ~SnippetsListView() override;
+
+    // Whether a drop that the list would take hovers over it.
+    bool isDropTargeted() const { return m_dropTargeted; }
 
     SnippetsTableModel *model() const { return m_model; }
     QListView *table() const { return m_table; }
@@ -70,6 +76,9 @@ private:
     void scrollToPendingSelection();
     void showContextMenu(const QPoint &position);
     void startEditing(HSSnippet *snippet, int part);
+    // Drops of snippets and files onto the list go to its category.
+    bool handleDragEvent(QEvent *event);
+    void setDropTargeted(bool targeted);
 
     QPointer<HSCategory> m_folder;
     CategoryType m_categoryType;
@@ -86,4 +95,6 @@ private:
     FillInTip *m_tip = nullptr;
     bool m_applyingSelection = false;
     QPointer<HSSnippet> m_pressedSelected;
+    std::unique_ptr<CategoryDropDelegate> m_drop;
+    bool m_dropTargeted = false;
 };

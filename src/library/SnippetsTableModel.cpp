@@ -1,12 +1,15 @@
 #include "library/SnippetsTableModel.h"
 
 #include "library/FoldedSnippetTexts.h"
+#include "library/LibraryHooks.h"
 #include "platform/Log.h"
+#include "store/DragTypes.h"
 #include "store/HSCategory.h"
 #include "store/HSSnippet.h"
 #include "store/ManagedObjectContext.h"
 #include "store/SettingsController.h"
 
+#include <QMimeData>
 #include <QTimer>
 
 #include <algorithm>
@@ -265,4 +268,27 @@ QHash<int, QByteArray> SnippetsTableModel::roleNames() const
     names.insert(DeletionDateRole, "deletionDate");
     names.insert(UseCountRole, "useCount");
     return names;
+}
+
+QStringList SnippetsTableModel::mimeTypes() const
+{
+    return {DragTypes::snippet, QStringLiteral("text/uri-list")};
+}
+
+QMimeData *SnippetsTableModel::mimeData(const QModelIndexList &indexes) const
+{
+    const auto &dragData = LibraryHooks::current().dragData;
+    if (!dragData)
+        return nullptr;
+    QList<HSSnippet *> dragged;
+    for (const QModelIndex &index : indexes) {
+        if (HSSnippet *snippet = snippetAt(index.row()); snippet && !dragged.contains(snippet))
+            dragged << snippet;
+    }
+    return dragged.isEmpty() ? nullptr : dragData(dragged);
+}
+
+Qt::DropActions SnippetsTableModel::supportedDragActions() const
+{
+    return Qt::MoveAction | Qt::CopyAction;
 }

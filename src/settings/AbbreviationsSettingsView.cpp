@@ -1,8 +1,8 @@
 #include "settings/AbbreviationsSettingsView.h"
 
-#include "platform/Log.h"
 #include "settings/AbbreviationExampleModel.h"
 #include "settings/SettingsForm.h"
+#include "shell/InstalledApplications.h"
 #include "shell/NamedAssets.h"
 #include "store/HSApp.h"
 #include "store/LagacySettingsController.h"
@@ -14,8 +14,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
-#include <QFileDialog>
-#include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -25,7 +23,6 @@
 #include <QLocale>
 #include <QPushButton>
 #include <QSignalBlocker>
-#include <QStandardPaths>
 #include <QToolButton>
 #include <QVariantAnimation>
 #include <QVBoxLayout>
@@ -34,7 +31,6 @@ namespace {
 
 // The room the delimiter grid has beside its label in the 600-point window.
 constexpr int kDelimiterGridWidth = 470;
-const QString kDesktopEntrySuffix = QStringLiteral(".desktop");
 
 } // namespace
 
@@ -48,11 +44,7 @@ AbbreviationsSettingsView::AbbreviationsSettingsView(QWidget *parent)
     layout->addWidget(buildNeverExpandSection());
     SettingsForm::finishPane(layout);
 
-    m_chooseApplications = [](QWidget *owner) {
-        const QString folder = QStandardPaths::standardLocations(QStandardPaths::ApplicationsLocation).value(0);
-        return QFileDialog::getOpenFileNames(owner, tr("Choose Applications"), folder,
-                                             tr("Applications (*.desktop)"));
-    };
+    m_chooseApplications = &InstalledApplications::choose;
     m_withinWordShown = SettingsController::shared().expandAbbreviationWithinWord();
     showSettings();
     showApplications();
@@ -320,18 +312,11 @@ void AbbreviationsSettingsView::addApplications(const QStringList &files)
 {
     PersistenceController &persistence = PersistenceController::shared();
     for (const QString &file : files) {
-        const QString name = QFileInfo(file).fileName();
-        const QString path = QStandardPaths::locate(QStandardPaths::ApplicationsLocation, name);
-        if (path.isEmpty()) {
-            Log::error("skgjlrj", QStringLiteral("Cannot find app path for %1").arg(name));
+        const std::optional<QString> bundleID = InstalledApplications::idForDesktopFile(file);
+        if (!bundleID)
             continue;
-        }
-        // The desktop-file id names the application, as the monitor sees it.
-        if (!name.endsWith(kDesktopEntrySuffix) || name.size() == kDesktopEntrySuffix.size())
-            continue;
-        const QString bundleID = name.chopped(kDesktopEntrySuffix.size());
         persistence.armAutosave();
-        HSApp::fetchOrCreate(bundleID, false, persistence.context());
+        HSApp::fetchOrCreate(*bundleID, false, persistence.context());
     }
     showApplications();
 }

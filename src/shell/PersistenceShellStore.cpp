@@ -1,5 +1,6 @@
 #include "shell/PersistenceShellStore.h"
 
+#include "platform/ServiceRegistry.h"
 #include "store/EnumCases.h"
 #include "store/HSCategory.h"
 #include "store/HSSnippet.h"
@@ -7,6 +8,7 @@
 #include "store/PersistenceController.h"
 #include "store/SnippetTextAttributes.h"
 #include "store/StoreHistory.h"
+#include "store/StoreHooks.h"
 
 #include <QCoreApplication>
 #include <QTextDocument>
@@ -252,5 +254,8 @@ void PersistenceShellStore::detachFromFolder(HSSnippet *snippet)
 
 void PersistenceShellStore::deleteCategory(HSCategory *category)
 {
+    // A deleted folder's shortcut must not keep popping up a menu of nothing.
+    if (auto *registrar = ServiceRegistry::get<CategoryShortcutRegistrar>(); registrar && category->shortcutValue())
+        registrar->unregisterShortcut(category);
     context().deleteObject(category);
 }

@@ -38,6 +38,25 @@ ManagedObject *ManagedObjectContext::registeredObject(EntityKind kind, qint64 pr
     return m_byKey[size_t(kind)].value(primaryKey);
 }
 
+ManagedObject *ManagedObjectContext::objectForURI(const QString &uri) const
+{
+    // "x-zorvan-scrivel://<Entity>/<key>", read by hand: a URL parser would
+    // fold the entity's name to lower case.
+    const QLatin1String scheme("x-zorvan-scrivel://");
+    if (!uri.startsWith(scheme))
+        return nullptr;
+    const QStringList parts = uri.mid(scheme.size()).split(QLatin1Char('/'));
+    if (parts.size() != 2)
+        return nullptr;
+    const EntityDescription *entity = entityDescriptionNamed(parts[0]);
+    bool isNumber = false;
+    const qint64 primaryKey = parts[1].toLongLong(&isNumber);
+    if (!entity || !isNumber || primaryKey <= 0)
+        return nullptr;
+    ManagedObject *object = registeredObject(entity->kind, primaryKey);
+    return object && !isDeletedObject(object) ? object : nullptr;
+}
+
 void ManagedObjectContext::registerObject(ManagedObject *object)
 {
     ++m_changeGeneration;

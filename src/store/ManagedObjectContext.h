@@ -72,6 +72,9 @@ public:
     }
     // The record registered under a primary key, without reading the store.
     ManagedObject *registeredObject(EntityKind kind, qint64 primaryKey) const;
+    // The live record an object URI (ManagedObject::objectURI) names, or null
+    // for a URI of another form, entity or store.
+    ManagedObject *objectForURI(const QString &uri) const;
 
     AbbreviationIndex &abbreviationIndex() { return *m_abbreviationIndex; }
     // Grows with every change of any record (for caches derived from many records).

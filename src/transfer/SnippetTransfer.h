@@ -1,5 +1,7 @@
 #pragma once
 
+#include "store/DragTypes.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -16,8 +18,8 @@ class QMimeData;
 // object URI. The URIs only mean something to the same store.
 namespace SnippetTransfer {
 
-inline const QString categoryType = QStringLiteral("com.halvorn-software.zorvan-scrivel.category");
-inline const QString snippetType = QStringLiteral("com.halvorn-software.zorvan-scrivel.snippet");
+inline const QString categoryType = DragTypes::category;
+inline const QString snippetType = DragTypes::snippet;
 inline const QString fileURLType = QStringLiteral("text/uri-list");
 
 // The types offered, in order.

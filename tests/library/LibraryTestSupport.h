@@ -4,6 +4,9 @@
 
 #include "library/FoldedSnippetTexts.h"
 #include "library/LibraryHooks.h"
+#include "platform/ServiceRegistry.h"
+#include "shell/PersistenceShellStore.h"
+#include "shell/ShellStoreNavigation.h"
 #include "shell/NavigationModel.h"
 #include "shell/SheetsModel.h"
 #include "shell/SnippetListModel.h"
@@ -13,6 +16,7 @@
 #include "store/ManagedObjectContext.h"
 #include "store/PersistenceController.h"
 #include "store/SettingsController.h"
+#include "store/StoreHooks.h"
 
 #include <QDateTime>
 #include <QLocale>
@@ -44,6 +48,14 @@ protected:
         SnippetListModel::resetForTesting();
         QLocale::setDefault(QLocale::c());
         StoreTest::TearDown();
+    }
+
+    // The store's way to the shared models and the shell's way to the store,
+    // as the application connects them.
+    void connectStoreAndShell()
+    {
+        ServiceRegistry::install<ShellStore>(std::make_shared<PersistenceShellStore>());
+        ServiceRegistry::install<StoreNavigation>(std::make_shared<ShellStoreNavigation>());
     }
 
     HSCategory *makeFolder(const QString &title, int sort, SourceType source = SourceType::Folders)

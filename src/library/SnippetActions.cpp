@@ -1,0 +1,152 @@
+#include "library/SnippetActions.h"
+
+#include "platform/Log.h"
+#include "shell/NavigationModel.h"
+#include "shell/SheetsModel.h"
+#include "shell/SnippetListModel.h"
+#include "store/HSCategory.h"
+#include "store/HSSnippet.h"
+#include "store/PersistenceController.h"
+#include "store/SettingsController.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QHash>
+#include <QMimeData>
+#include <QPointer>
+#include <QUrl>
+
+namespace {
+
+struct Origin {
+    QPointer<HSSnippet> snippet;
+    QPointer<HSCategory> folder;
+};
+
+// The folders each snippet of a new folder was in before, by new folder.
+QHash<const HSCategory *, QList<Origin>> &newFolderOrigins()
+{
+    static QHash<const HSCategory *, QList<Origin>> origins;
+    return origins;
+}
+
+} // namespace
+
+namespace SnippetActions {
+
+HSCategory *newFolderFromSelection(const QList<HSSnippet *> &snippets)
+{
+    QList<Origin> origins;
+    for (HSSnippet *snippet : snippets)
+        origins.append({snippet, snippet->category()});
+    PersistenceController &store = PersistenceController::shared();
+    HSCategory *folder = store.newFolderFromSelection(snippets);
+    // The sheet has opened by now; its Cancel comes later.
+    newFolderOrigins().insert(folder, origins);
+    for (const Origin &origin : origins) {
+        if (origin.folder)
+            store.resetNumberOfSnippets(origin.folder);
+    }
+    return folder;
+}
+
+void discardNewFolder(HSCategory *folder)
+{
+    if (!folder)
+        return;
+    PersistenceController &store = PersistenceController::shared();
+    const QList<Origin> origins = newFolderOrigins().take(folder);
+    for (const Origin &origin : origins) {
+        if (!origin.snippet || origin.snippet->category() != folder)
+            continue;
+        origin.snippet->setCategoryPrimitive(origin.folder);
+        if (origin.folder)
+            store.resetNumberOfSnippets(origin.folder);
+    }
+    store.resetNumberOfSnippets(folder);
+    NavigationModel::shared().setCategoryBeingDeleted(folder);
+}
+
+void forgetNewFolder(HSCategory *folder)
+{
+    newFolderOrigins().remove(folder);
+}
+
+void duplicate(const QList<HSSnippet *> &snippets)
+{
+    PersistenceController::shared().duplicateSnippets(snippets);
+}
+
+void moveToFolder(const QList<HSSnippet *> &snippets, HSCategory *folder)
+{
+    PersistenceController::shared().moveSnippets(snippets, folder);
+}
+
+void moveToTrash(const QList<HSSnippet *> &snippets)
+{
+    PersistenceController::shared().moveToTrash(snippets);
+}
+
+void deletePermanently(const QList<HSSnippet *> &snippets)
+{
+    PersistenceController &store = PersistenceController::shared();
+    NavigationModel &navigation = NavigationModel::shared();
+    QSet<HSSnippet *> selected = navigation.selectedSnippets();
+    for (HSSnippet *snippet : snippets)
+        selected.remove(snippet);
+    // No selection may point at a record that is gone.
+    navigation.setSelectedSnippets(selected);
+    store.deletePermanently(snippets);
+    store.updateNumberOfSnippets(CategoryType::Trash);
+    store.save();
+}
+
+void setType(const QList<HSSnippet *> &snippets, SnippetType type)
+{
+    for (HSSnippet *snippet : snippets)
+        snippet->setType(type);
+    if (snippets.isEmpty())
+        return;
+    HSSnippet *first = snippets.constFirst();
+    const SnippetSortOption sort = SettingsController::shared().snippetsSortOption();
+    const bool resorts = sort == SnippetSortOption::modificationDate || sort == SnippetSortOption::type;
+    if (resorts && NavigationModel::shared().selectedSnippets().contains(first))
+        SnippetListModel::shared().setScrollToNextSelection(first);
+}
+
+void setCaseSensitivity(const QList<HSSnippet *> &snippets, CaseSensitivityType type)
+{
+    for (HSSnippet *snippet : snippets)
+        snippet->setCaseSensitivityType(type);
+}
+
+void openSettings(HSSnippet *snippet)
+{
+    if (snippet)
+        SheetsModel::shared().setSnippetBeingEdited(snippet);
+}
+
+void share(const QList<HSSnippet *> &snippets)
+{
+    QList<QUrl> files;
+    QByteArray copiedFiles("copy");
+    for (HSSnippet *snippet : snippets) {
+        QString error;
+        const std::optional<QString> file = snippet->titledFileURL(&error);
+        if (!file) {
+            Log::error("shrFl8", error);
+            continue;
+        }
+        files << QUrl::fromLocalFile(*file);
+        copiedFiles += '\n' + files.constLast().toEncoded();
+    }
+    if (files.isEmpty())
+        return;
+    auto *data = new QMimeData;
+    data->setUrls(files);
+    // File managers of GNOME and its kin read the copied files from this type.
+    data->setData(QStringLiteral("x-special/gnome-copied-files"), copiedFiles);
+    QApplication::clipboard()->setMimeData(data);
+}
+
+} // namespace SnippetActions
