@@ -4,6 +4,7 @@
 #include "FillInWiring.h"
 #include "LibraryWiring.h"
 #include "LinuxPlatformServices.h"
+#include "MainMenuWiring.h"
 #include "OnboardingWiring.h"
 #include "SettingsWiring.h"
 #include "SmartWiring.h"
@@ -99,6 +100,7 @@ void connectSubsystems(ZorvanScrivelApp &app)
     WindowsAndViewsManager::shared().setStatusMenuFactory([] { return withTransferEntries(makeStatusMenu()); });
     connectTransfer();
     connectOnboarding(app);
+    connectMainMenu(app);
     connectLibrary(app);
     connectSettingsWindow(app);
 }

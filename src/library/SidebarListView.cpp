@@ -1,6 +1,7 @@
 #include "library/SidebarListView.h"
 
 #include "library/CategoryPresentation.h"
+#include "library/LibraryCommands.h"
 #include "library/LibraryHooks.h"
 #include "shell/NamedAssets.h"
 #include "shell/NavigationModel.h"
@@ -301,7 +302,7 @@ void SidebarListView::fillSettingsMenu(QMenu *menu)
 
 void SidebarListView::addFolder()
 {
-    PersistenceController::shared().newFolderFromSelection({});
+    LibraryCommands::addFolder();
 }
 
 QList<HSCategory *> SidebarListView::folders() const
