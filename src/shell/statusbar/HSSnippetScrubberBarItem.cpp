@@ -43,7 +43,7 @@ QSizeF HSSnippetScrubberBarItem::itemSize(int index) const
 {
     const std::optional<QString> title = itemTitle(index);
     if (!title)
-        return {};
+        return {0, 0};
     QFont font = QGuiApplication::font();
     font.setPointSizeF(fontPointSize);
     return {QFontMetricsF(font).horizontalAdvance(*title) + 16, 30};
