@@ -97,7 +97,11 @@ void connectSubsystems(ZorvanScrivelApp &app)
     connectSnippetEditor();
     connectSmartSnippets(app);
     installStatusMenuServices(makeGlobalShortcuts());
-    WindowsAndViewsManager::shared().setStatusMenuFactory([] { return withTransferEntries(makeStatusMenu()); });
+    WindowsAndViewsManager::shared().setStatusMenuFactory([&app] {
+        StatusMenuHooks hooks;
+        hooks.openSettingsWindow = [&app] { app.openSettingsWindow(); };
+        return withTransferEntries(makeStatusMenu(std::move(hooks)));
+    });
     connectTransfer();
     connectOnboarding(app);
     connectMainMenu(app);

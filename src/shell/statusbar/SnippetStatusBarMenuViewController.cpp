@@ -204,6 +204,13 @@ void SnippetStatusBarMenuViewController::setUpMenus()
                                        &SnippetStatusBarMenuViewController::toggleAbbreviationsStatus);
     m_toggleLaunchAtLogin = makeToggle("system-run", tr("Launch at login"),
                                        &SnippetStatusBarMenuViewController::toggleLaunchAtLoginStatus);
+    // Every other setting is one step away, in the settings window.
+    if (m_hooks.openSettingsWindow) {
+        QAction *allSettings = m_preferenceMenu->addAction(themeIcon("preferences-system"), tr("All Settings…"), this,
+                                                           [this] { m_hooks.openSettingsWindow(); });
+        allSettings->setObjectName(QStringLiteral("openSettingsWindow"));
+        m_preferenceMenu->addSeparator();
+    }
     m_preferenceMenu->addAction(m_toggleAutoPaste);
     m_preferenceMenu->addAction(m_toggleAbbreviations);
     m_preferenceMenu->addAction(m_toggleLaunchAtLogin);
