@@ -2,7 +2,7 @@
 
 #include "platform/Log.h"
 #include "settings/AbbreviationExampleModel.h"
-#include "settings/SettingsForm.h"
+#include "widgets/SettingsForm.h"
 #include "shell/NamedAssets.h"
 #include "store/HSApp.h"
 #include "store/LagacySettingsController.h"
