@@ -335,7 +335,7 @@ void AppCommandsView::addHelpMenu()
                                     LocalDataDeletion::run(
                                         LocalDataDeletion::Environment::system(m_hooks.terminateWithoutSaving));
                                 });
-    m_deleteLocalData->setToolTip(tr("Hold down the option key while selecting this action to confirm that you realy "
+    m_deleteLocalData->setToolTip(tr("Hold down the Shift key while selecting this action to confirm that you realy "
                                      "want to delete your local data. A backup of the data will be placed on your "
                                      "Desktop."));
 }

@@ -35,8 +35,11 @@ void revealInFileManager(const QString &path)
 Environment Environment::system(std::function<void()> quitWithoutSaving)
 {
     Environment environment;
+    // Shift, not Alt: on this desktop Alt closes an open menu and, held
+    // over a window, lets the window manager move it, so an item can never
+    // be chosen with it held.
     environment.confirmingModifierHeld = [] {
-        return QGuiApplication::queryKeyboardModifiers().testFlag(Qt::AltModifier);
+        return QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ShiftModifier);
     };
     environment.desktopFolder = [] { return QStandardPaths::writableLocation(QStandardPaths::DesktopLocation); };
     environment.now = [] { return QDateTime::currentDateTimeUtc(); };
@@ -72,7 +75,7 @@ Outcome run(const Environment &environment)
     if (!store.closeStore())
         return Outcome::storeNotSaved;
     // A rename never replaces: a folder of that name already there is left alone.
-    if (QFileInfo::exists(destination) || !QDir().rename(source, destination)) {
+    if (QFileInfo::exists(destination) || !QDir().mkpath(desktop) || !QDir().rename(source, destination)) {
         Log::error("rrvwvj", QUrl::fromLocalFile(destination).toString());
         store.reopenStore();
         return Outcome::moveFailed;

@@ -13,7 +13,7 @@ namespace LocalDataDeletion {
 
 // What the action reads and does outside the store; tests set their own.
 struct Environment {
-    std::function<bool()> confirmingModifierHeld; // Alt, read as the item is chosen
+    std::function<bool()> confirmingModifierHeld; // Shift, read as the item is chosen
     std::function<QString()> desktopFolder;
     std::function<QDateTime()> now;
     std::function<void()> beep;

@@ -1,9 +1,11 @@
 #include "onboarding/OnboardingSetupView.h"
 
 #include "onboarding/OnboardingLinks.h"
-#include "shell/LoginItem.h"
 #include "shell/statusbar/ShortcutRecorder.h"
 #include "store/SettingsController.h"
+#include "widgets/LoginItemSettingsView.h"
+#include "widgets/SettingTexts.h"
+#include "widgets/SettingsForm.h"
 
 #include <QCheckBox>
 #include <QFrame>
@@ -15,9 +17,9 @@ namespace {
 
 constexpr int kRecorderWidth = 150;
 constexpr int kRecorderLeadingPadding = 20;
-constexpr int kSectionSpacing = 5;
 
-// One group of the form: a framed panel holding one row.
+// One group of the form: a framed panel holding one row, a setting's label
+// beside its control, or the control alone.
 QFrame *makeGroup(QWidget *parent, QWidget *label, QWidget *control)
 {
     auto *group = new QFrame(parent);
@@ -25,8 +27,9 @@ QFrame *makeGroup(QWidget *parent, QWidget *label, QWidget *control)
     group->setAutoFillBackground(true);
     group->setBackgroundRole(QPalette::AlternateBase);
     auto *row = new QHBoxLayout(group);
-    row->addWidget(label, 1);
-    row->addWidget(control, 0, Qt::AlignVCenter);
+    if (label)
+        row->addWidget(label, 1);
+    row->addWidget(control, label ? 0 : 1, Qt::AlignVCenter);
     return group;
 }
 
@@ -43,8 +46,8 @@ OnboardingSetupView::OnboardingSetupView(SettingsController &settingsController,
     : QWidget(parent)
     , m_settings(settingsController)
     , m_abbreviations(makeToggle(this, tr("Enable Abbreviations")))
-    , m_autoPaste(makeToggle(this, tr("Enable Auto-Paste")))
-    , m_launchAtLogin(new QCheckBox(tr("Launch at login"), this))
+    , m_autoPaste(makeToggle(this, SettingTexts::autoPasteTitle()))
+    , m_launchAtLogin(new LoginItemSettingsView(this))
 {
     auto *recorderBox = new QWidget(this);
     auto *recorderLayout = new QHBoxLayout(recorderBox);
@@ -56,24 +59,21 @@ OnboardingSetupView::OnboardingSetupView(SettingsController &settingsController,
     auto *column = new QVBoxLayout(this);
     column->addWidget(makeGroup(
         this,
-        settingSection(tr("Snippets Keyboard Shortcut"),
-                       tr("You can access your snippets by clicking the icon in your system tray or with a keyboard "
-                          "shortcut."),
-                       this),
+        SettingsForm::settingLabel(tr("Snippets Keyboard Shortcut"),
+                                   tr("You can access your snippets by clicking the icon in your system tray or with a "
+                                      "keyboard shortcut."),
+                                   this),
         recorderBox));
     column->addWidget(makeGroup(
         this,
-        settingSection(tr("Enable Abbreviations"),
-                       tr("Another handy way to access your snippets is by typing an abbreviation on your keyboard."),
-                       this),
+        SettingsForm::settingLabel(
+            tr("Enable Abbreviations"),
+            tr("Another handy way to access your snippets is by typing an abbreviation on your keyboard."), this),
         m_abbreviations));
-    column->addWidget(makeGroup(this, autoPasteSection(this), m_autoPaste));
-    auto *loginGroup = new QFrame(this);
-    loginGroup->setFrameShape(QFrame::StyledPanel);
-    loginGroup->setAutoFillBackground(true);
-    loginGroup->setBackgroundRole(QPalette::AlternateBase);
-    (new QHBoxLayout(loginGroup))->addWidget(m_launchAtLogin);
-    column->addWidget(loginGroup);
+    column->addWidget(makeGroup(
+        this, SettingsForm::settingLabel(SettingTexts::autoPasteTitle(), SettingTexts::autoPasteExplanation(), this),
+        m_autoPaste));
+    column->addWidget(makeGroup(this, nullptr, m_launchAtLogin));
     column->addStretch();
     column->addWidget(Onboarding::makeLinkLabel(tr("Open Quick Start Guide"), Onboarding::guideUrl(), this));
 
@@ -85,42 +85,17 @@ OnboardingSetupView::OnboardingSetupView(SettingsController &settingsController,
         m_settings.setAutoPasteEnabled(on);
         showSettings();
     });
-    connect(m_launchAtLogin, &QCheckBox::clicked, this, [this](bool on) {
-        LoginItem::setEnabled(on);
-        showSettings();
-    });
     connect(&m_settings, &SettingsController::settingChanged, this, &OnboardingSetupView::showSettings);
     showSettings();
 }
 
-QWidget *OnboardingSetupView::settingSection(const QString &title, const QString &explanation, QWidget *parent)
+QCheckBox *OnboardingSetupView::launchAtLoginToggle() const
 {
-    auto *section = new QWidget(parent);
-    auto *stack = new QVBoxLayout(section);
-    stack->setContentsMargins(0, 0, 0, 0);
-    stack->setSpacing(kSectionSpacing);
-    stack->addWidget(new QLabel(title, section));
-    auto *explanationLabel = new QLabel(explanation, section);
-    QFont subheadline = explanationLabel->font();
-    subheadline.setPointSizeF(subheadline.pointSizeF() * 0.9);
-    explanationLabel->setFont(subheadline);
-    explanationLabel->setForegroundRole(QPalette::PlaceholderText);
-    explanationLabel->setWordWrap(true);
-    stack->addWidget(explanationLabel);
-    return section;
-}
-
-QWidget *OnboardingSetupView::autoPasteSection(QWidget *parent)
-{
-    return settingSection(tr("Enable Auto-Paste"),
-                          tr("Once you select a snippet, it will be copied to the clipboard for your immediate use. "
-                             "With Auto-Paste enabled, Zorvan Scrivel will automatically paste the snippet for you."),
-                          parent);
+    return m_launchAtLogin->toggle();
 }
 
 void OnboardingSetupView::showSettings()
 {
-    m_abbreviations->setChecked(m_settings.abbreviationsEnabled());
-    m_autoPaste->setChecked(m_settings.autoPasteEnabled());
-    m_launchAtLogin->setChecked(LoginItem::isEnabled());
+    SettingsForm::showChecked(m_abbreviations, m_settings.abbreviationsEnabled());
+    SettingsForm::showChecked(m_autoPaste, m_settings.autoPasteEnabled());
 }

@@ -2,6 +2,7 @@
 
 #include <QWidget>
 
+class LoginItemSettingsView;
 class QCheckBox;
 class SettingsController;
 
@@ -17,14 +18,9 @@ class OnboardingSetupView : public QWidget
 public:
     explicit OnboardingSetupView(SettingsController &settingsController, QWidget *parent = nullptr);
 
-    // A setting's title over its explanation, as the settings panes show them too.
-    static QWidget *settingSection(const QString &title, const QString &explanation, QWidget *parent);
-    // The title and explanation of the Auto-Paste switch.
-    static QWidget *autoPasteSection(QWidget *parent);
-
     QCheckBox *abbreviationsToggle() const { return m_abbreviations; }
     QCheckBox *autoPasteToggle() const { return m_autoPaste; }
-    QCheckBox *launchAtLoginToggle() const { return m_launchAtLogin; }
+    QCheckBox *launchAtLoginToggle() const;
 
 private:
     void showSettings();
@@ -32,5 +28,5 @@ private:
     SettingsController &m_settings;
     QCheckBox *m_abbreviations;
     QCheckBox *m_autoPaste;
-    QCheckBox *m_launchAtLogin;
+    LoginItemSettingsView *m_launchAtLogin;
 };

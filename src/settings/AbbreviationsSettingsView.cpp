@@ -1,7 +1,6 @@
 #include "settings/AbbreviationsSettingsView.h"
 
 #include "settings/AbbreviationExampleModel.h"
-#include "settings/SettingsForm.h"
 #include "shell/InstalledApplications.h"
 #include "shell/NamedAssets.h"
 #include "store/HSApp.h"
@@ -10,6 +9,7 @@
 #include "store/PersistenceController.h"
 #include "store/SettingsController.h"
 #include "store/SettingsEnums.h"
+#include "widgets/SettingsForm.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,7 +1,8 @@
 #include "settings/AutoPasteSettingsView.h"
 
 #include "platform/Log.h"
-#include "settings/SettingsForm.h"
+#include "widgets/SettingTexts.h"
+#include "widgets/SettingsForm.h"
 #include "store/SettingsController.h"
 #include "typing/SoundManager.h"
 
@@ -103,12 +104,8 @@ AutoPasteSettingsView::AutoPasteSettingsView(QWidget *parent) : QWidget(parent)
     QVBoxLayout *layout = SettingsForm::paneLayout(this);
 
     QGroupBox *enable = SettingsForm::section(this);
-    m_autoPaste = new QCheckBox(tr("Enable Auto-Paste"));
-    enable->layout()->addWidget(SettingsForm::toggleWithNote(
-        m_autoPaste,
-        tr("Once you select a snippet, it will be copied to the clipboard for your immediate use. With Auto-Paste "
-           "enabled, Zorvan Scrivel will automatically paste the snippet for you."),
-        enable));
+    m_autoPaste = new QCheckBox(SettingTexts::autoPasteTitle());
+    enable->layout()->addWidget(SettingsForm::toggleWithNote(m_autoPaste, SettingTexts::autoPasteExplanation(), enable));
     layout->addWidget(enable);
     connect(m_autoPaste, &QCheckBox::toggled, this, [this, &settings](bool on) {
         settings.setAutoPasteEnabled(on);

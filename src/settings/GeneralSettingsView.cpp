@@ -1,6 +1,6 @@
 #include "settings/GeneralSettingsView.h"
 
-#include "settings/SettingsForm.h"
+#include "widgets/SettingsForm.h"
 #include "store/LagacySettingsController.h"
 #include "store/SettingsController.h"
 #include "store/SettingsEnums.h"

@@ -1,7 +1,7 @@
 #include "settings/TextCorrectionSettingsView.h"
 
 #include "macros/TextHelpers.h"
-#include "settings/SettingsForm.h"
+#include "widgets/SettingsForm.h"
 #include "shell/NamedAssets.h"
 #include "store/SettingsController.h"
 #include "typing/CloudSettingsController.h"

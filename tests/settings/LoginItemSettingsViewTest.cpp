@@ -1,6 +1,6 @@
 #include "SettingsTestSupport.h"
 
-#include "settings/LoginItemSettingsView.h"
+#include "widgets/LoginItemSettingsView.h"
 #include "shell/LoginItem.h"
 
 #include <QCheckBox>

@@ -1,4 +1,4 @@
-#include "settings/SettingsForm.h"
+#include "widgets/SettingsForm.h"
 
 #include <QCheckBox>
 #include <QGroupBox>

@@ -1,6 +1,6 @@
-#include "settings/LoginItemSettingsView.h"
+#include "widgets/LoginItemSettingsView.h"
 
-#include "settings/SettingsForm.h"
+#include "widgets/SettingsForm.h"
 #include "shell/LoginItem.h"
 
 #include <QCheckBox>
