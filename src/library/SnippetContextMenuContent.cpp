@@ -76,7 +76,7 @@ void addSettingsItems(QMenu *menu, const SnippetSet &set, int count)
     }
     cases->setToolTipsVisible(true);
 
-    QAction *more = menu->addAction(CategoryPresentation::themeIcon(QStringLiteral("configure")), text("More Settings"));
+    QAction *more = menu->addAction(CategoryPresentation::themeIcon(QStringLiteral("preferences-system")), text("More Settings"));
     more->setObjectName(QStringLiteral("moreSettingsAction"));
     more->setEnabled(count == 1);
     QObject::connect(more, &QAction::triggered, menu, [set] {
