@@ -56,7 +56,11 @@ protected:
         connectStoreAndShell();
         makeCollection();
         NavigationModel::shared().finishInitiating();
+        // No real delay between category changes in a test.
+        NavigationModel::shared().setClockForTesting([this] { return clock += 1000; });
     }
+
+    qint64 clock = 0;
 
     void select(const CategorySelection &selection)
     {
@@ -208,8 +212,10 @@ TEST_F(SnippetMenusTest, ShareHandsOneSnippetFilePerSnippetToOtherPrograms)
 
 TEST_F(SnippetMenusTest, CancellingANewFolderFromSelectionPutsTheSnippetsBack)
 {
-    // Snippets from two folders and from none.
+    // Snippets from two folders and from none, chosen under All Snippets.
+    select(CategorySelection::ofType(CategoryType::AllSnippets));
     HSCategory *folder = SnippetActions::newFolderFromSelection({greeting, cafe, code});
+    EXPECT_EQ(NavigationModel::shared().categorySelection(), CategorySelection::ofFolder(folder));
     ASSERT_NE(folder, nullptr);
     EXPECT_EQ(SheetsModel::shared().categoryBeingEdited(), folder);
     EXPECT_TRUE(SheetsModel::shared().categoryBeingEditedIsNew());
@@ -224,6 +230,9 @@ TEST_F(SnippetMenusTest, CancellingANewFolderFromSelectionPutsTheSnippetsBack)
     // Deleted without asking.
     EXPECT_FALSE(NavigationModel::shared().showCategoryDeletionAlert());
     EXPECT_FALSE(controller().context()->objects<HSCategory>().contains(folder));
+    // The window is back where the folder was made, the snippets still selected.
+    EXPECT_EQ(NavigationModel::shared().categorySelection(), CategorySelection::ofType(CategoryType::AllSnippets));
+    EXPECT_EQ(NavigationModel::shared().selectedSnippets(), (QSet<HSSnippet *>{greeting, cafe, code}));
 }
 
 TEST_F(SnippetMenusTest, OptionsMenuHoldsTheSelectionsActionsFolderSettingsAndViewOptions)
