@@ -30,17 +30,14 @@ public:
     QStringList unregistered;
 };
 
-class FolderSettingsTest : public LibraryTest
+class FolderSettingsTest : public ConnectedLibraryTest
 {
 protected:
     void SetUp() override
     {
-        LibraryTest::SetUp();
-        connectStoreAndShell();
+        ConnectedLibraryTest::SetUp();
         registrar = std::make_shared<RecordingRegistrar>();
         ServiceRegistry::install<CategoryShortcutRegistrar>(registrar);
-        makeCollection();
-        NavigationModel::shared().finishInitiating();
         const QString applications = QStandardPaths::writableLocation(QStandardPaths::ApplicationsLocation);
         QDir().mkpath(applications);
         for (const auto &[id, name] : {std::pair{"org.example.Writer", "Writer"}, std::pair{"alpha-term", "Zeta Terminal"}}) {

@@ -33,16 +33,9 @@ bool holdsColour(const QImage &picture, const QRect &rect, const QColor &colour)
     return false;
 }
 
-class ShowcaseTest : public LibraryTest
+class ShowcaseTest : public ConnectedLibraryTest
 {
 protected:
-    void SetUp() override
-    {
-        LibraryTest::SetUp();
-        connectStoreAndShell();
-        makeCollection();
-        NavigationModel::shared().finishInitiating();
-    }
     void TearDown() override
     {
         QApplication::setPalette(QPalette());

@@ -47,21 +47,9 @@ QAction *actionNamed(QMenu &menu, const QString &text)
     return nullptr;
 }
 
-class SnippetMenusTest : public LibraryTest
+class SnippetMenusTest : public ConnectedLibraryTest
 {
 protected:
-    void SetUp() override
-    {
-        LibraryTest::SetUp();
-        connectStoreAndShell();
-        makeCollection();
-        NavigationModel::shared().finishInitiating();
-        // No real delay between category changes in a test.
-        NavigationModel::shared().setClockForTesting([this] { return clock += 1000; });
-    }
-
-    qint64 clock = 0;
-
     void select(const CategorySelection &selection)
     {
         NavigationModel::shared().setCategorySelectionStored(selection);
