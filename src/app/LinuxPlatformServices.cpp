@@ -2,6 +2,8 @@
 
 #include "platform/ServiceRegistry.h"
 #include "platform/linux/DBusUserNotifications.h"
+#include "platform/linux/NoTouchBarHost.h"
+#include "platform/linux/PackageManagedUpdater.h"
 #include "platform/linux/QtExpansionSoundPlayer.h"
 #include "platform/linux/QtPasteboard.h"
 #include "platform/x11/GlobalShortcutGrabber.h"
@@ -19,6 +21,8 @@ void installLinuxPlatformServices()
     auto frontmost = std::make_shared<X11FrontmostApplication>();
     ServiceRegistry::install<FrontmostApplication>(frontmost);
     ServiceRegistry::install<UserNotifications>(std::make_shared<DBusUserNotifications>());
+    ServiceRegistry::install<SoftwareUpdater>(std::make_shared<PackageManagedUpdater>());
+    ServiceRegistry::install<TouchBarHost>(std::make_shared<NoTouchBarHost>());
     ServiceRegistry::install<ExpansionSoundPlayer>(std::make_shared<QtExpansionSoundPlayer>());
     ServiceRegistry::install<AccessibilityPermission>(std::make_shared<X11AccessibilityPermission>());
     ServiceRegistry::install<KeyboardLayout>(std::make_shared<XkbKeyboardLayout>());

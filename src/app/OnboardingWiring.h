@@ -2,5 +2,5 @@
 
 class ZorvanScrivelApp;
 
-// The welcome window's pages and the about window.
+// The welcome window's pages.
 void connectOnboarding(ZorvanScrivelApp &app);

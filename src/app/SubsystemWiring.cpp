@@ -4,6 +4,7 @@
 #include "FillInWiring.h"
 #include "LibraryWiring.h"
 #include "LinuxPlatformServices.h"
+#include "MainMenuWiring.h"
 #include "OnboardingWiring.h"
 #include "SettingsWiring.h"
 #include "SmartWiring.h"
@@ -96,9 +97,14 @@ void connectSubsystems(ZorvanScrivelApp &app)
     connectSnippetEditor();
     connectSmartSnippets(app);
     installStatusMenuServices(makeGlobalShortcuts());
-    WindowsAndViewsManager::shared().setStatusMenuFactory([] { return withTransferEntries(makeStatusMenu()); });
+    WindowsAndViewsManager::shared().setStatusMenuFactory([&app] {
+        StatusMenuHooks hooks;
+        hooks.openSettingsWindow = [&app] { app.openSettingsWindow(); };
+        return withTransferEntries(makeStatusMenu(std::move(hooks)));
+    });
     connectTransfer();
     connectOnboarding(app);
+    connectMainMenu(app);
     connectLibrary(app);
     connectSettingsWindow(app);
 }

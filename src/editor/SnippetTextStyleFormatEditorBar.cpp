@@ -137,7 +137,7 @@ SnippetTextStyleFormatEditorBar::SnippetTextStyleFormatEditorBar(TextEditorViewM
     });
 
     m_link = iconButton(QStringLiteral("insert-link"), QStringLiteral("↪"), tr("Add Link"), this, false);
-    connect(m_link, &QToolButton::clicked, this, &SnippetTextStyleFormatEditorBar::editLink);
+    connect(m_link, &QToolButton::clicked, this, [this] { editLink(); });
     row->addWidget(m_link);
     m_list = iconButton(QStringLiteral("format-list-unordered"), QStringLiteral("•≡"), tr("Add List"), this, false);
     connect(m_list, &QToolButton::clicked, this, &SnippetTextStyleFormatEditorBar::editList);
@@ -195,10 +195,15 @@ void SnippetTextStyleFormatEditorBar::rebuildStyleMenu()
 
 void SnippetTextStyleFormatEditorBar::editLink()
 {
+    editLink(m_viewModel, this);
+}
+
+void SnippetTextStyleFormatEditorBar::editLink(TextEditorViewModel &viewModel, QWidget *parent)
+{
     bool ok = false;
-    const QString title = m_viewModel.hasLink() ? tr("Update Link") : tr("Add Link");
-    const QString url = QInputDialog::getText(this, title, tr("Link address:"), QLineEdit::Normal,
-                                              m_viewModel.currentLink(), &ok);
+    const QString title = viewModel.hasLink() ? tr("Update Link") : tr("Add Link");
+    const QString url = QInputDialog::getText(parent, title, tr("Link address:"), QLineEdit::Normal,
+                                              viewModel.currentLink(), &ok);
     if (!ok)
         return;
     const QString trimmed = url.trimmed();
@@ -206,7 +211,7 @@ void SnippetTextStyleFormatEditorBar::editLink()
     const QUrl parsed = QUrl::fromUserInput(trimmed);
     if (!trimmed.isEmpty() && !parsed.isValid())
         return;
-    m_viewModel.setLink(trimmed.isEmpty() ? QString() : parsed.toString());
+    viewModel.setLink(trimmed.isEmpty() ? QString() : parsed.toString());
 }
 
 void SnippetTextStyleFormatEditorBar::editList()

@@ -31,6 +31,8 @@ public:
     // The dialogs behind the link and list buttons.
     void editLink();
     void editList();
+    // The link dialog on the editor's selection, for any caller (the main menu too).
+    static void editLink(TextEditorViewModel &viewModel, QWidget *parent);
 
 private:
     void refresh();

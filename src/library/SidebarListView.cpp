@@ -3,6 +3,7 @@
 #include "library/CategoryDropDelegate.h"
 #include "library/CategoryPresentation.h"
 #include "library/CloudSyncView.h"
+#include "library/LibraryCommands.h"
 #include "library/LibraryHooks.h"
 #include "shell/NamedAssets.h"
 #include "shell/NavigationModel.h"
@@ -474,7 +475,7 @@ void SidebarListView::fillSettingsMenu(QMenu *menu)
 
 void SidebarListView::addFolder()
 {
-    PersistenceController::shared().newFolderFromSelection({});
+    LibraryCommands::addFolder();
 }
 
 QList<HSCategory *> SidebarListView::folders() const

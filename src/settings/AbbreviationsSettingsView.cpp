@@ -63,7 +63,7 @@ int AbbreviationsSettingsView::minimumDelimiterColumnWidth()
 QWidget *AbbreviationsSettingsView::buildEnableSection()
 {
     QGroupBox *section = SettingsForm::section(this);
-    m_enable = new QCheckBox(tr("Enable Abbreviations"), section);
+    m_enable = new QCheckBox(tr("&Enable Abbreviations"), section);
     section->layout()->addWidget(m_enable);
     auto *details = new QWidget(section);
     QVBoxLayout *column = SettingsForm::column(details);

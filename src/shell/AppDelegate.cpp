@@ -217,6 +217,15 @@ void AppDelegate::terminate()
     QCoreApplication::quit();
 }
 
+void AppDelegate::terminateWithoutSaving()
+{
+    if (m_terminated)
+        return;
+    m_skipFinalSave = true;
+    applicationWillTerminate();
+    QCoreApplication::quit();
+}
+
 bool AppDelegate::applicationShouldHandleReopen()
 {
     WindowsAndViewsManager &windows = WindowsAndViewsManager::shared();

@@ -42,6 +42,9 @@ public:
 
     // Asks to quit: confirms, stores the selection, saves, and ends the event loop.
     void terminate();
+    // Quits at once, committing and saving nothing (the store has been closed
+    // and its folder moved away: a save would make a new, empty store).
+    void terminateWithoutSaving();
     bool hasTerminated() const { return m_terminated; }
 
     void registerFolderShortcuts();

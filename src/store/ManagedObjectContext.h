@@ -31,6 +31,9 @@ public:
 
     bool isViewContext() const { return m_isViewContext; }
     void setUnavailableReason(const QString &reason) { m_unavailableReason = reason; }
+    // Detaches from the store (null) or attaches to a store reopened on the
+    // same file; the records in memory stay as they are.
+    void setStore(ObjectStore *store) { m_store = store; }
 
     // Reads every record of the store; false with `error` on failure.
     bool loadAll(QString *error);

@@ -85,6 +85,12 @@ void ObjectStore::closeWithoutCheckpoint()
     m_db.closeWithoutCheckpoint();
 }
 
+void ObjectStore::checkpointAndClose()
+{
+    m_db.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE);"));
+    m_db.close();
+}
+
 bool ObjectStore::createOrMigrateSchema(QString *error)
 {
     if (!m_db.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS SchemaVersion (version INTEGER NOT NULL);")))

@@ -35,6 +35,9 @@ public:
     bool open(const QString &path, QString *error);
     // Closes a store that is being refused, leaving its files as they are.
     void closeWithoutCheckpoint();
+    // Writes the write-ahead log into the main file and closes, so that the
+    // file alone holds the whole store (before it is moved elsewhere).
+    void checkpointAndClose();
     bool isOpen() const { return m_db.isOpen(); }
     QString path() const { return m_path; }
 

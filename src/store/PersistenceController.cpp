@@ -184,6 +184,45 @@ void PersistenceController::requestSave()
         m_saveTimer.start();
 }
 
+bool PersistenceController::closeStore()
+{
+    ensureLoaded();
+    if (m_storeClosed)
+        return true;
+    if (!save())
+        return false;
+    m_saveTimer.stop();
+    m_mergeTimer.stop();
+    m_autosave.reset();
+    m_context->setStore(nullptr);
+    m_context->setUnavailableReason(tr("The snippet store is closed."));
+    if (m_store)
+        m_store->checkpointAndClose();
+    m_store.reset();
+    m_storeClosed = true;
+    return true;
+}
+
+bool PersistenceController::reopenStore()
+{
+    if (!m_storeClosed)
+        return true;
+    auto store = std::make_unique<ObjectStore>();
+    QString error;
+    if (!store->open(storePath(), &error)) {
+        Log::error("Rq7ZpL2c", QStringLiteral("The snippet store could not be opened again: ") + error);
+        return false;
+    }
+    m_store = std::move(store);
+    m_context->setStore(m_store.get());
+    m_context->setUnavailableReason({});
+    m_storeClosed = false;
+    armAutosave();
+    if (!m_mergeOptions.currentAuthor.isEmpty())
+        m_mergeTimer.start();
+    return true;
+}
+
 void PersistenceController::logDatabasePaths()
 {
     Log::line(QStringLiteral("Old DB path: ") + applicationDocumentsDirectory() + QStringLiteral("/Zorvan_Scrivels.sqlite"));

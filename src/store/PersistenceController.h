@@ -58,6 +58,13 @@ public:
     // The delay of `requestSave` (tests).
     void setRequestedSaveDelayMs(int milliseconds) { m_saveTimer.setInterval(milliseconds); }
     void logDatabasePaths();
+    // Saves, then writes everything into the store file and closes it, so
+    // that its folder may be moved; the records stay in memory and later
+    // saves fail. False (store left open) when the save fails.
+    bool closeStore();
+    // Opens the closed store file again at its path (after a move that failed).
+    bool reopenStore();
+    bool isStoreClosed() const { return m_storeClosed; }
     // Saves at once on resign-active and quit, and 3 s after the last input.
     void armAutosave();
 
@@ -167,6 +174,7 @@ private:
     QString m_storePath;
     QString m_openError;
     bool m_saveFailureReported = false;
+    bool m_storeClosed = false;
     QHash<CategoryType, int> m_publishedCounts;
     std::unique_ptr<CategoryTally> m_tally;
 };

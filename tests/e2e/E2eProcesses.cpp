@@ -156,7 +156,7 @@ bool TrayHost::start()
     return waitUntil([&processId] { return !visibleWindows(QStringLiteral("--pid"), processId).isEmpty(); }, 10000);
 }
 
-bool showsTrayIcon(qint64 processId)
+QString trayIconWindow(qint64 processId)
 {
     const QStringList windows =
         outputOf(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--pid"), QString::number(processId)})
@@ -166,7 +166,21 @@ bool showsTrayIcon(qint64 processId)
         const QRegularExpressionMatch width = QRegularExpression(QStringLiteral("Width: (\\d+)")).match(info);
         if (info.contains(QLatin1String("Override Redirect State: yes")) && info.contains(QLatin1String("Map State: IsViewable"))
             && width.hasMatch() && width.captured(1).toInt() > 1)
-            return true;
+            return window;
     }
-    return false;
+    return {};
+}
+
+bool showsTrayIcon(qint64 processId)
+{
+    return !trayIconWindow(processId).isEmpty();
+}
+
+bool clickWindow(const QString &window)
+{
+    const QString info = outputOf(QStringLiteral("xwininfo"), {QStringLiteral("-id"), window});
+    const int width = QRegularExpression(QStringLiteral("Width: (\\d+)")).match(info).captured(1).toInt();
+    const int height = QRegularExpression(QStringLiteral("Height: (\\d+)")).match(info).captured(1).toInt();
+    return xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), window, QString::number(width / 2),
+                    QString::number(height / 2), QStringLiteral("click"), QStringLiteral("1")});
 }

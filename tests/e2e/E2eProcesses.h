@@ -69,3 +69,7 @@ private:
 // Whether the process shows a tray icon: a mapped window, wider than a pixel,
 // that the window manager does not manage (the tray embeds it).
 bool showsTrayIcon(qint64 processId);
+// That icon's window, empty when there is none.
+QString trayIconWindow(qint64 processId);
+// A left click in the middle of a window, as a user clicks an icon.
+bool clickWindow(const QString &window);

@@ -2,12 +2,14 @@
 
 #include "shell/NamedAssets.h"
 #include "shell/statusbar/HSMenu.h"
+#include "shell/statusbar/HSMenuSearchView.h"
 #include "shell/statusbar/MenubarTip.h"
 #include "shell/statusbar/NewSnippetFromSelection.h"
 #include "shell/statusbar/SnippetMenuItemView.h"
 #include "shell/statusbar/TrayMessage.h"
 #include "shell/statusbar/StatusMenuSnippetSource.h"
 #include "platform/Log.h"
+#include "platform/ServiceRegistry.h"
 #include "store/LagacySettingsController.h"
 #include "store/SettingsController.h"
 #include "typing/AccessibilityManager.h"
@@ -144,7 +146,11 @@ void SnippetStatusBarMenuViewController::makeSearchRow()
     m_searchTextField->setClearButtonEnabled(true);
     m_searchTextField->setMinimumWidth(300);
     m_searchTextField->installEventFilter(this);
-    m_searchRow->setDefaultWidget(m_searchTextField);
+    m_searchView = new HSMenuSearchView(m_searchTextField);
+    m_searchView->setSnippetStatusMenuController(this);
+    m_searchRow->setDefaultWidget(m_searchView);
+    if (auto *touchBar = ServiceRegistry::get<TouchBarHost>())
+        touchBar->setProvider(m_searchView);
     // An emptied field shows the unsearched menu again.
     connect(m_searchTextField, &QLineEdit::textEdited, this, [this](const QString &text) {
         setSearchString(text.isEmpty() ? std::nullopt : std::optional<QString>(text));
@@ -198,6 +204,13 @@ void SnippetStatusBarMenuViewController::setUpMenus()
                                        &SnippetStatusBarMenuViewController::toggleAbbreviationsStatus);
     m_toggleLaunchAtLogin = makeToggle("system-run", tr("Launch at login"),
                                        &SnippetStatusBarMenuViewController::toggleLaunchAtLoginStatus);
+    // Every other setting is one step away, in the settings window.
+    if (m_hooks.openSettingsWindow) {
+        QAction *allSettings = m_preferenceMenu->addAction(themeIcon("preferences-system"), tr("All Settings…"), this,
+                                                           [this] { m_hooks.openSettingsWindow(); });
+        allSettings->setObjectName(QStringLiteral("openSettingsWindow"));
+        m_preferenceMenu->addSeparator();
+    }
     m_preferenceMenu->addAction(m_toggleAutoPaste);
     m_preferenceMenu->addAction(m_toggleAbbreviations);
     m_preferenceMenu->addAction(m_toggleLaunchAtLogin);
@@ -305,6 +318,9 @@ void SnippetStatusBarMenuViewController::setSearchString(const std::optional<QSt
     if (m_searchTextField && m_searchTextField->text().toLower() != m_searchString.value_or(QString()))
         m_searchTextField->setText(m_searchString.value_or(QString()));
     updateSnippetItems();
+    // The touch strip shows the new results.
+    if (auto *touchBar = ServiceRegistry::get<TouchBarHost>())
+        touchBar->invalidateTouchBar(m_searchView);
 }
 
 const QList<SnippetGroup> &SnippetStatusBarMenuViewController::allCategories()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "shell/statusbar/HSSnippetScrubberBarItem.h"
 #include "shell/statusbar/SnippetMenuSearch.h"
 #include "shell/statusbar/StatusMenuHooks.h"
 
@@ -17,6 +18,7 @@ class QLineEdit;
 class QMenu;
 class QSystemTrayIcon;
 class QWidgetAction;
+class HSMenuSearchView;
 class MenuBarIconTipHelper;
 class StatusMenuSnippetSource;
 
@@ -24,7 +26,7 @@ class StatusMenuSnippetSource;
 // fixed entries and, while a search or a folder limit is active, the found
 // snippets grouped by folder. Choosing a snippet hands it to the insertion
 // engine. Main thread only, except flashStatusIcon.
-class SnippetStatusBarMenuViewController : public QObject
+class SnippetStatusBarMenuViewController : public QObject, public HSSnippetScrubberBarItemDelegate
 {
     Q_OBJECT
 
@@ -56,7 +58,7 @@ public:
     bool senderIsShortcut() const { return m_senderIsShortcut; }
 
     // Inserts the snippet of allFilteredSnippets()[index]; an index outside does nothing.
-    void useSnippetAtIndex(qsizetype index);
+    void useSnippetAtIndex(qsizetype index) override;
     // What choosing a snippet entry does.
     void copySelectedSnippetToPasteboard(QAction *entry);
 
@@ -72,6 +74,7 @@ public:
     QMenu *preferenceMenu() const { return m_preferenceMenu; }
     QMenu *popularMenu() const { return m_popularMenu.get(); }
     QLineEdit *searchTextField() const { return m_searchTextField; }
+    HSMenuSearchView *searchView() const { return m_searchView; }
     QSystemTrayIcon *statusItem() const { return m_statusItem.get(); }
     // The icon shows the highlight while the menu opened from it is open.
     bool isStatusItemHighlighted() const { return m_statusItemHighlighted; }
@@ -138,6 +141,7 @@ private:
     std::unique_ptr<QSystemTrayIcon> m_statusItem;
     std::unique_ptr<MenuBarIconTipHelper> m_tipHelper;
     QWidgetAction *m_searchRow = nullptr;
+    HSMenuSearchView *m_searchView = nullptr;
     QLineEdit *m_searchTextField = nullptr;
     QAction *m_searchSeparator = nullptr;
     QAction *m_searchSeparator2 = nullptr;

@@ -13,6 +13,8 @@ struct InsertedSnippet;
 struct StatusMenuHooks {
     std::function<bool()> isEditorWindowVisible;
     std::function<void()> openEditorWindow;
+    // Opens the settings window; without it the Settings submenu holds the toggles only.
+    std::function<void()> openSettingsWindow;
     // Selects the snippet in the editor window (its folder, or All Snippets).
     std::function<void(const QString &objectID)> selectSnippetInEditor;
     std::function<void()> closeAllWindows;

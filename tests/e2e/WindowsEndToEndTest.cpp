@@ -1,0 +1,163 @@
+// The main window and the settings window of the running application,
+// opened as a user opens them: from the tray menu and by starting the
+// application again.
+#include "ApplicationTest.h"
+#include "E2eProcesses.h"
+
+#include "settings/SettingTab.h"
+#include "store/HSCategory.h"
+#include "platform/UserDefaults.h"
+
+namespace {
+
+class WindowsEndToEndTest : public ApplicationTest
+{
+protected:
+    // Work: Greeting, Signature ("… Ola"), Address ("Solbakken …"); Personal: Old friends.
+    void storeCollection()
+    {
+        ManagedObjectContext *context = PersistenceController::shared().context();
+        const auto folder = [context](const QString &title, int sort) {
+            auto *category = context->insertNewObject<HSCategory>();
+            category->setTitle(title);
+            category->setType(CategoryType::Folder);
+            category->setSourceTypePrimitive(SourceType::Folders);
+            category->setSort(sort);
+            return category;
+        };
+        const auto snippet = [context](const QString &title, const QString &abbreviation, const QString &text,
+                                       HSCategory *in) {
+            auto *record = context->insertNewObject<HSSnippet>();
+            record->setType(SnippetType::plainText);
+            record->setPlainTextForPlainType(text);
+            record->setAbbreviation(abbreviation);
+            record->applyTitle(title);
+            record->setCategoryPrimitive(in);
+            return record->uuid();
+        };
+        HSCategory *work = folder(QStringLiteral("Work"), 0);
+        HSCategory *personal = folder(QStringLiteral("Personal"), 1);
+        workID = work->uuid();
+        snippet(QStringLiteral("Greeting"), QStringLiteral("zgrt"), QStringLiteral("Hello there"), work);
+        signatureID = snippet(QStringLiteral("Signature"), QStringLiteral("zsig"), QStringLiteral("Kind regards, Ola"), work);
+        addressID = snippet(QStringLiteral("Address"), QStringLiteral("zadr"), QStringLiteral("Solbakken 1, Oslo"), work);
+        snippet(QStringLiteral("Old friends"), QStringLiteral("zold"), QStringLiteral("Dear all"), personal);
+        ASSERT_TRUE(PersistenceController::shared().save());
+        PersistenceController::resetForTesting();
+    }
+
+    // Starts the application with its tray icon in a tray.
+    void launchWithTray(bool monitorRuns = true)
+    {
+        ASSERT_TRUE(tray.start()) << "trayer did not come up";
+        application.start();
+        if (monitorRuns) {
+            ASSERT_TRUE(application.waitForLine(kMonitorRuns)) << application.log().toStdString();
+        }
+        ASSERT_TRUE(waitUntil([this] { return showsTrayIcon(application.processId()); }, 10000))
+            << "the icon never reached the tray\n" << application.log().toStdString();
+    }
+
+    bool menuIsOpen() const { return !visiblePopupWindows(application.processId()).isEmpty(); }
+
+    void clickTrayIcon()
+    {
+        ASSERT_TRUE(clickWindow(trayIconWindow(application.processId())));
+        ASSERT_TRUE(waitUntil([this] { return menuIsOpen(); }, 10000)) << "no menu\n" << application.log().toStdString();
+    }
+
+    // With the search field focused: Down reaches "Snippet Editor", the menu's first entry.
+    void chooseSnippetEditor()
+    {
+        ASSERT_TRUE(pressKeys(QStringLiteral("Down")));
+        ASSERT_TRUE(pressKeys(QStringLiteral("Return")));
+        ASSERT_TRUE(waitUntil([] { return !visibleWindowsNamed(QStringLiteral("^Snippet Editor")).isEmpty(); }, 10000))
+            << "the main window did not open\n" << application.log().toStdString();
+    }
+
+    // The selection the application stored as it quit.
+    static std::pair<QString, QStringList> storedSelection()
+    {
+        SettingsController::resetForTesting();
+        SettingsController &settings = SettingsController::shared();
+        QStringList snippets = settings.selectedSnippetUUIDs();
+        snippets.sort();
+        return {settings.selectedCategoryUUID().value_or(QString()), snippets};
+    }
+
+    TrayHost tray;
+    QString workID;
+    QString signatureID;
+    QString addressID;
+};
+
+TEST_F(WindowsEndToEndTest, mainWindowOpensFromTheTrayAndASecondStartAndItsSearchListsTheFolderMatches)
+{
+    storeCollection();
+    launchWithTray();
+
+    clickTrayIcon();
+    chooseSnippetEditor();
+    // Closing the window leaves the application in the tray; starting it again brings the menu back.
+    ASSERT_TRUE(pressKeys(QStringLiteral("alt+F4")));
+    ASSERT_TRUE(waitUntil([] { return visibleWindowsNamed(QStringLiteral("^Snippet Editor")).isEmpty(); }, 10000));
+
+    RunningApplication second;
+    second.start();
+    ASSERT_TRUE(second.waitForFinished());
+    ASSERT_TRUE(waitUntil([this] { return menuIsOpen(); }, 10000)) << application.log().toStdString();
+    chooseSnippetEditor();
+
+    // The sidebar has the focus: typing a folder's name selects it, Ctrl+F
+    // goes to the list's search, and Ctrl+A there selects every row it shows.
+    ASSERT_TRUE(typeKeys(QStringLiteral("Work")));
+    ASSERT_TRUE(pressKeys(QStringLiteral("ctrl+f")));
+    ASSERT_TRUE(typeKeys(QStringLiteral("ol")));
+    ASSERT_TRUE(pressKeys(QStringLiteral("Tab")));
+    ASSERT_TRUE(pressKeys(QStringLiteral("ctrl+a")));
+    // Quit from the main menu: its keys come after the ones above, so the selection is complete.
+    ASSERT_TRUE(pressKeys(QStringLiteral("ctrl+q")));
+    ASSERT_TRUE(application.waitForFinished()) << application.log().toStdString();
+    EXPECT_EQ(application.exitCode(), 0);
+
+    QStringList expected{signatureID, addressID};
+    expected.sort();
+    const auto [folder, snippets] = storedSelection();
+    EXPECT_EQ(folder, workID);
+    EXPECT_EQ(snippets, expected) << "Greeting holds no \"ol\", Old friends is in another folder; selected: "
+                                  << snippets.join(QLatin1Char(' ')).toStdString() << ", Signature " << signatureID.toStdString()
+                                  << ", Address " << addressID.toStdString();
+}
+
+TEST_F(WindowsEndToEndTest, abbreviationsSwitchedOnInTheSettingsWindowExpandInTheTarget)
+{
+    SettingsController::shared().setAbbreviationsEnabled(false);
+    SettingsController::standardDefaults().setValue(QString::fromLatin1(SettingTabs::kSelectionKey),
+                                                    qint64(SettingTab::abbreviations));
+    storeCollection();
+    launchWithTray(false);
+    ASSERT_FALSE(application.hasLine(kMonitorRuns));
+
+    // Tray menu, Settings ▸, All Settings….
+    clickTrayIcon();
+    ASSERT_TRUE(pressKeys(QStringLiteral("Down")));
+    ASSERT_TRUE(pressKeys(QStringLiteral("Down")));
+    ASSERT_TRUE(pressKeys(QStringLiteral("Right")));
+    ASSERT_TRUE(pressKeys(QStringLiteral("Return")));
+    ASSERT_TRUE(waitUntil([] { return !visibleWindowsNamed(QStringLiteral("^Abbreviations")).isEmpty(); }, 10000))
+        << "the settings window did not open\n" << application.log().toStdString();
+
+    ASSERT_TRUE(pressKeys(QStringLiteral("alt+e")));
+    ASSERT_TRUE(application.waitForLine(kMonitorRuns)) << application.log().toStdString();
+
+    startTarget();
+    ASSERT_TRUE(typeKeys(QStringLiteral("zsig ")));
+    EXPECT_TRUE(waitForFirstField(target, QStringLiteral("Kind regards, Ola ")))
+        << "target holds: " << target.fields[0].toStdString() << "\n" << application.log().toStdString();
+    expectUserClipboardBack();
+    EXPECT_TRUE(application.terminate()) << application.log().toStdString();
+    SettingsController::resetForTesting();
+    EXPECT_TRUE(SettingsController::shared().abbreviationsEnabled());
+}
+
+} // namespace

@@ -1,0 +1,322 @@
+#include "library/LibraryTestSupport.h"
+
+#include "editor/HSSnippetEditorTextView.h"
+#include "library/SnippetEditorMainView.h"
+#include "mainmenu/AppCommandsView.h"
+#include "mainmenu/SettingsExportMenu.h"
+#include "platform/ServiceRegistry.h"
+#include "platform/UserDefaults.h"
+#include "platform/fake/FakeSoftwareUpdater.h"
+#include "shell/ShellStoreNavigation.h"
+#include "shell/WindowsAndViewsManager.h"
+#include "store/HSUser.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QMenuBar>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMenu>
+#include <QSplitter>
+
+namespace {
+
+class MainMenuTest : public LibraryTest
+{
+protected:
+    void SetUp() override
+    {
+        LibraryTest::SetUp();
+        updater = std::make_shared<FakeSoftwareUpdater>();
+        updater->explanation = QStringLiteral("Updates come from the package manager.");
+        ServiceRegistry::install<SoftwareUpdater>(updater);
+        ServiceRegistry::install<StoreNavigation>(std::make_shared<ShellStoreNavigation>());
+        makeCollection();
+        image = add(QStringLiteral("Logo"), QString(), QString(), 3, nullptr, SnippetType::image);
+        controller().save();
+        NavigationModel::shared().finishInitiating();
+        // Every selection comes a second after the last, as a user's clicks do.
+        NavigationModel::shared().setClockForTesting([now = qint64(0)]() mutable { return now += 1000; });
+
+        window = std::make_unique<QMainWindow>();
+        window->setCentralWidget(new SnippetEditorMainView);
+        commands = new AppCommandsView(window.get(), {
+            .showAbout = [this] { ++aboutShown; },
+            .openSettings = [this] { ++settingsOpened; },
+            .showStatistics = [this] { ++statisticsShown; },
+            .closeSheetsAndTerminate = [this] { ++quits; },
+            .terminateWithoutSaving = [this] { ++quitsWithoutSaving; },
+        });
+    }
+    void TearDown() override
+    {
+        window.reset();
+        ServiceRegistry::uninstall<SoftwareUpdater>();
+        ServiceRegistry::uninstall<StoreNavigation>();
+        LibraryTest::TearDown();
+    }
+
+    // The menu's entries as they are shown: separators as "-", submenus with "▸".
+    static QStringList shown(QMenu *menu)
+    {
+        QStringList entries;
+        for (QAction *action : menu->actions()) {
+            if (!action->isVisible())
+                continue;
+            if (action->isSeparator())
+                entries << QStringLiteral("-");
+            else
+                entries << action->text() + (action->menu() ? QStringLiteral(" ▸") : QString());
+        }
+        return entries;
+    }
+    QAction *item(const char *name) const { return window->findChild<QAction *>(QString::fromLatin1(name)); }
+
+    void selectSnippets(const QSet<HSSnippet *> &snippets) { NavigationModel::shared().setSelectedSnippets(snippets); }
+
+    std::shared_ptr<FakeSoftwareUpdater> updater;
+    std::unique_ptr<QMainWindow> window;
+    AppCommandsView *commands = nullptr;
+    HSSnippet *image = nullptr;
+    int aboutShown = 0;
+    int settingsOpened = 0;
+    int statisticsShown = 0;
+    int quits = 0;
+    int quitsWithoutSaving = 0;
+};
+
+TEST_F(MainMenuTest, MenusAndTheirEntriesInOrder)
+{
+    QStringList bar;
+    for (QAction *menu : window->menuBar()->actions()) {
+        if (menu->isVisible())
+            bar << menu->text();
+    }
+    EXPECT_EQ(bar, (QStringList{"&Zorvan Scrivel", "&File", "&Edit", "&View", "&Window", "&Help"}));
+
+    QStringList application = shown(commands->applicationMenu());
+    ASSERT_FALSE(application.isEmpty());
+    EXPECT_TRUE(application.takeFirst().startsWith(QStringLiteral("About ")));
+    EXPECT_EQ(application, (QStringList{"Statistics…", "-", "Check for Updates…", "-", "Settings…", "-", "Quit"}));
+    EXPECT_EQ(shown(commands->fileMenu()), (QStringList{"New Snippet", "Add Folder", "Import…", "Export ▸", "-",
+                                                         "Duplicate", "Remove All Duplicates", "Find", "-", "Print"}));
+    EXPECT_EQ(shown(commands->editMenu()),
+              (QStringList{"Undo", "Redo", "-", "Cut", "Copy", "Paste", "Select All", "-", "-", "Insert Macro ▸",
+                           "Find within snippet…"}));
+    EXPECT_EQ(shown(commands->windowMenu()), QStringList{"Snippet Editor"});
+    EXPECT_EQ(shown(commands->helpMenu()), (QStringList{"Debug Mode", "Export all app settings ▸"}));
+    EXPECT_EQ(shown(commands->viewMenu()).value(0), QStringLiteral("Toggle Sidebar"));
+    EXPECT_TRUE(shown(commands->viewMenu()).contains(QStringLiteral("Sortation ▸")));
+
+    // Shortcuts as the desktop writes them.
+    const QList<std::pair<const char *, QKeySequence>> shortcuts{
+        {"quitAction", QKeySequence(Qt::CTRL | Qt::Key_Q)},
+        {"newSnippetAction", QKeySequence(Qt::CTRL | Qt::Key_N)},
+        {"addFolderAction", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_N)},
+        {"importSnippets", QKeySequence(Qt::CTRL | Qt::Key_O)},
+        {"duplicateAction", QKeySequence(Qt::CTRL | Qt::Key_D)},
+        {"findAction", QKeySequence(Qt::CTRL | Qt::Key_F)},
+        {"printSnippets", QKeySequence(Qt::CTRL | Qt::Key_P)},
+        {"findWithinSnippetAction", QKeySequence(Qt::CTRL | Qt::Key_G)},
+        {"editLinkAction", QKeySequence(Qt::CTRL | Qt::Key_K)},
+    };
+    for (const auto &[name, shortcut] : shortcuts) {
+        ASSERT_NE(item(name), nullptr) << name;
+        EXPECT_EQ(item(name)->shortcut(), shortcut) << name;
+    }
+    // The main window's own Ctrl+N action is the menu's: one owner of the shortcut.
+    EXPECT_EQ(window->findChildren<QAction *>(QStringLiteral("newSnippetAction")).size(), 1);
+}
+
+TEST_F(MainMenuTest, SelectionDecidesWhichEditAndFormatItemsApply)
+{
+    struct Case {
+        const char *name;
+        QSet<HSSnippet *> selection;
+        bool snippetSettings, insertMacro, findWithin, formatMenu, editLink;
+    };
+    const QList<Case> cases{
+        {"nothing", {}, false, false, false, false, false},
+        {"plain text", {greeting}, true, true, true, false, false},
+        {"image", {image}, true, false, false, false, false},
+        {"formatted", {bold}, true, true, true, true, true},
+        {"code", {code}, true, true, true, false, false},
+    };
+    QMenu *insertMacro = window->findChild<QMenu *>(QStringLiteral("insertMacroMenu"));
+    ASSERT_NE(insertMacro, nullptr);
+    for (const Case &c : cases) {
+        selectSnippets(c.selection);
+        EXPECT_EQ(item("snippetSettingsAction")->isVisible(), c.snippetSettings) << c.name;
+        EXPECT_EQ(insertMacro->isEnabled(), c.insertMacro) << c.name;
+        EXPECT_EQ(item("findWithinSnippetAction")->isEnabled(), c.findWithin) << c.name;
+        EXPECT_EQ(commands->formatMenu()->menuAction()->isVisible(), c.formatMenu) << c.name;
+        EXPECT_EQ(item("editLinkAction")->isEnabled(), c.editLink) << c.name;
+    }
+    // Both conditions are decided by one snippet of a mixed selection.
+    selectSnippets({bold, image});
+    EXPECT_NE(AppCommandsView::selectionLacksText({bold, image}), AppCommandsView::selectionIsFormatted({bold, image}));
+}
+
+TEST_F(MainMenuTest, SnippetAndFolderSettingsOpenTheirSheets)
+{
+    NavigationModel::shared().setCategorySelectionStored(CategorySelection::ofType(CategoryType::AllSnippets));
+    EXPECT_FALSE(item("folderSettingsAction")->isVisible());
+    NavigationModel::shared().setCategorySelectionStored(CategorySelection::ofFolder(work));
+    ASSERT_TRUE(item("folderSettingsAction")->isVisible());
+    item("folderSettingsAction")->trigger();
+    EXPECT_EQ(SheetsModel::shared().categoryBeingEdited(), work);
+    EXPECT_FALSE(SheetsModel::shared().categoryBeingEditedIsNew());
+
+    selectSnippets({signature});
+    item("snippetSettingsAction")->trigger();
+    EXPECT_EQ(SheetsModel::shared().snippetBeingEdited(), signature);
+}
+
+TEST_F(MainMenuTest, ApplicationMenuItemsAndTheirStates)
+{
+    item("aboutAction")->trigger();
+    item("settingsAction")->trigger();
+    item("quitAction")->trigger();
+    EXPECT_EQ(aboutShown, 1);
+    EXPECT_EQ(settingsOpened, 1);
+    EXPECT_EQ(quits, 1);
+
+    // Statistics: only once typing has been saved, decided when the menu opens.
+    EXPECT_FALSE(item("statisticsAction")->isEnabled());
+    controller().currentUser()->setSavedMinutes(2.5);
+    EXPECT_FALSE(item("statisticsAction")->isEnabled());
+    Q_EMIT commands->applicationMenu()->aboutToShow();
+    ASSERT_TRUE(item("statisticsAction")->isEnabled());
+    item("statisticsAction")->trigger();
+    EXPECT_EQ(statisticsShown, 1);
+
+    // Check for Updates… follows the updater and says where updates come from.
+    EXPECT_FALSE(item("checkForUpdatesAction")->isEnabled());
+    EXPECT_EQ(item("checkForUpdatesAction")->toolTip(), updater->explanation);
+    updater->setCanCheck(true);
+    ASSERT_TRUE(item("checkForUpdatesAction")->isEnabled());
+    item("checkForUpdatesAction")->trigger();
+    EXPECT_EQ(updater->userChecks, 1);
+    updater->setCanCheck(false);
+    EXPECT_FALSE(item("checkForUpdatesAction")->isEnabled());
+}
+
+TEST_F(MainMenuTest, FileCommandsActOnTheSelectionAndTheStore)
+{
+    const int before = int(controller().allSnippets().size());
+    selectSnippets({});
+    item("duplicateAction")->trigger();
+    EXPECT_EQ(controller().allSnippets().size(), before);
+
+    selectSnippets({greeting, cafe});
+    item("duplicateAction")->trigger();
+    EXPECT_EQ(controller().allSnippets().size(), before + 2);
+    EXPECT_EQ(controller().snippetsInCategory(personal, std::nullopt).size(), 2);
+
+    // Remove All Duplicates keeps one of each, and never touches the trash.
+    HSSnippet *trashedCopy = add(QStringLiteral("Trashed"), QString(), QStringLiteral("Hello there"), 1);
+    trashedCopy->setDeletionDate(QDateTime::currentDateTime());
+    item("removeAllDuplicatesAction")->trigger();
+    EXPECT_TRUE(trashedCopy->isInTrash());
+    int liveGreetings = 0;
+    for (HSSnippet *snippet : controller().allSnippets())
+        liveGreetings += !snippet->isInTrash() && snippet->plainText() == QStringLiteral("Hello there");
+    EXPECT_EQ(liveGreetings, 1);
+    EXPECT_FALSE(greeting->isInTrash()) << "the copy with the abbreviation stays";
+
+    item("addFolderAction")->trigger();
+    HSCategory *added = SheetsModel::shared().categoryBeingEdited();
+    ASSERT_NE(added, nullptr);
+    EXPECT_TRUE(SheetsModel::shared().categoryBeingEditedIsNew());
+    EXPECT_EQ(NavigationModel::shared().categorySelection(), CategorySelection::ofFolder(added));
+
+    const int withFolder = int(controller().allSnippets().size());
+    item("newSnippetAction")->trigger();
+    EXPECT_EQ(controller().allSnippets().size(), withFolder + 1);
+}
+
+TEST_F(MainMenuTest, FindFocusesTheListSearchAndTheWindowItemRaisesTheEditor)
+{
+    NavigationModel::shared().setCategorySelectionStored(CategorySelection::ofType(CategoryType::AllSnippets));
+    window->resize(1280, 800);
+    window->show();
+    QApplication::setActiveWindow(window.get());
+    ASSERT_TRUE(waitUntil([&] { return QApplication::activeWindow() == window.get(); }));
+    auto *search = window->findChild<QLineEdit *>(QStringLiteral("snippetListSearchField"));
+    ASSERT_NE(search, nullptr);
+    item("findAction")->trigger();
+    EXPECT_TRUE(waitUntil([&] { return search->hasFocus(); }));
+
+    // Without an editor window the item does nothing; with one it shows it.
+    WindowsAndViewsManager::shared().setAppkitEditorWindow(nullptr);
+    item("snippetEditorWindowAction")->trigger();
+    window->hide();
+    WindowsAndViewsManager::shared().setAppkitEditorWindow(window.get());
+    item("snippetEditorWindowAction")->trigger();
+    EXPECT_TRUE(window->isVisible());
+
+    auto *mainView = qobject_cast<SnippetEditorMainView *>(window->centralWidget());
+    QWidget *sidebar = mainView->splitter()->widget(0);
+    ASSERT_TRUE(sidebar->isVisible());
+    item("toggleSidebarAction")->trigger();
+    EXPECT_FALSE(sidebar->isVisible());
+    item("toggleSidebarAction")->trigger();
+    EXPECT_TRUE(sidebar->isVisible());
+    WindowsAndViewsManager::shared().setAppkitEditorWindow(nullptr);
+}
+
+TEST_F(MainMenuTest, DebugItemsFollowDebugMode)
+{
+    SettingsController &settings = SettingsController::shared();
+    EXPECT_FALSE(item("debugModeAction")->isChecked());
+    EXPECT_FALSE(item("deleteLocalDataAction")->isVisible());
+
+    item("debugModeAction")->trigger();
+    EXPECT_TRUE(settings.debugModeEnabled());
+    EXPECT_TRUE(item("debugModeAction")->isChecked());
+    EXPECT_EQ(shown(commands->helpMenu()),
+              (QStringList{"Debug Mode", "Export all app settings ▸", "Delete local data"}));
+
+    settings.setDebugModeEnabled(false);
+    EXPECT_FALSE(item("debugModeAction")->isChecked());
+    EXPECT_FALSE(item("deleteLocalDataAction")->isVisible());
+
+    // The settings text holds both suites under their headings.
+    SettingsController::sharedDefaults().setValue(QStringLiteral("SharedProbe"), 7);
+    auto *exportMenu = window->findChild<SettingsExportMenu *>();
+    ASSERT_NE(exportMenu, nullptr);
+    Q_EMIT exportMenu->aboutToShow();
+    EXPECT_TRUE(exportMenu->settingsText().contains(QStringLiteral("--- Standard UserDefaults ---")));
+    EXPECT_TRUE(exportMenu->settingsText().contains(QStringLiteral("--- Shared UserDefaults ---")));
+    EXPECT_TRUE(exportMenu->settingsText().contains(QStringLiteral("SharedProbe: 7")));
+    exportMenu->findChild<QAction *>(QStringLiteral("copySettingsAction"))->trigger();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), exportMenu->settingsText());
+}
+
+TEST_F(MainMenuTest, InsertMacroOffersEveryKindAndTheSnippetsWithAnAbbreviation)
+{
+    auto *insertMacro = window->findChild<QMenu *>(QStringLiteral("insertMacroMenu"));
+    ASSERT_NE(insertMacro, nullptr);
+    Q_EMIT insertMacro->aboutToShow();
+    QStringList kinds;
+    for (QAction *action : insertMacro->actions())
+        kinds << action->text();
+    EXPECT_EQ(kinds, (QStringList{"Date", "Text", "Options", "Key", "Cursor", "Snippet", "Clipboard", "Selection"}));
+
+    auto *nested = insertMacro->findChild<QMenu *>(QStringLiteral("insertNestedSnippetMenu"));
+    ASSERT_NE(nested, nullptr);
+    QStringList snippets;
+    for (QAction *action : nested->actions())
+        snippets << action->text();
+    // Live snippets with an abbreviation, by title; the trashed draft is left out.
+    EXPECT_EQ(snippets, (QStringList{"Café order (cafe)", "Code sample (code)", "Greeting (grt)", "Signature (sig)"}));
+
+    HSSnippetEditorTextView::installAsSharedEditorTextView();
+    HSSnippetEditorTextView *editor = HSSnippetEditorTextView::shared();
+    ASSERT_NE(editor, nullptr);
+    editor->clear();
+    insertMacro->actions().at(6)->trigger(); // Clipboard
+    EXPECT_EQ(editor->toPlainText(), QString(QChar::ObjectReplacementCharacter));
+}
+
+} // namespace
