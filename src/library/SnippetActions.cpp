@@ -2,7 +2,6 @@
 
 #include "platform/Log.h"
 #include "shell/NavigationModel.h"
-#include "shell/SheetsModel.h"
 #include "shell/SnippetListModel.h"
 #include "store/HSCategory.h"
 #include "store/HSSnippet.h"
@@ -86,11 +85,6 @@ void forgetNewFolder(HSCategory *folder)
     newFolderOrigins().remove(folder);
 }
 
-void duplicate(const QList<HSSnippet *> &snippets)
-{
-    PersistenceController::shared().duplicateSnippets(snippets);
-}
-
 void moveToFolder(const QList<HSSnippet *> &snippets, HSCategory *folder)
 {
     PersistenceController::shared().moveSnippets(snippets, folder);
@@ -132,12 +126,6 @@ void setCaseSensitivity(const QList<HSSnippet *> &snippets, CaseSensitivityType 
 {
     for (HSSnippet *snippet : snippets)
         snippet->setCaseSensitivityType(type);
-}
-
-void openSettings(HSSnippet *snippet)
-{
-    if (snippet)
-        SheetsModel::shared().setSnippetBeingEdited(snippet);
 }
 
 void share(const QList<HSSnippet *> &snippets)
