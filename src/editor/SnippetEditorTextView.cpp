@@ -36,6 +36,16 @@ SnippetEditorTextView::SnippetEditorTextView(QWidget *parent)
     : QWidget(parent), m_textView(HSSnippetEditorTextView::shared()),
       m_debouncer(std::make_unique<Debouncer>(this, g_saveDelayMs))
 {
+    // The one text view moves to this editor. An editor still holding it (the
+    // one about to go) saves what was typed first and lets go of it, so that
+    // it neither takes the next snippet's text for its own nor hides the view.
+    for (SnippetEditorTextView *previous : std::as_const(g_editors)) {
+        if (previous->m_textView != m_textView)
+            continue;
+        previous->flushPendingSave();
+        disconnect(m_textView, nullptr, previous, nullptr);
+        previous->m_textView = nullptr;
+    }
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_textView);

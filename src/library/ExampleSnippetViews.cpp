@@ -78,7 +78,8 @@ void addExampleToMySnippets(const ExampleSnippet &example)
         return;
     HSSnippet *snippet = store.newSnippet(nullptr, CategoryType::AllSnippets);
     snippet->setUuid(example.canonicalIdentifier());
-    snippet->setTitle(example.title);
+    // The example's title is the user's own from now on: setting the text below must not replace it.
+    snippet->applyTitle(example.title);
     if (example.abbreviation && !store.validateAbbreviation(*example.abbreviation, nullptr))
         snippet->setAbbreviation(*example.abbreviation);
     snippet->setType(example.type);

@@ -2,7 +2,6 @@
 
 #include "platform/Log.h"
 #include "shell/NavigationModel.h"
-#include "shell/SheetsModel.h"
 #include "shell/SnippetListModel.h"
 #include "store/HSCategory.h"
 #include "store/HSSnippet.h"
@@ -23,10 +22,16 @@ struct Origin {
     QPointer<HSCategory> folder;
 };
 
-// The folders each snippet of a new folder was in before, by new folder.
-QHash<const HSCategory *, QList<Origin>> &newFolderOrigins()
+// Where the user was before a new folder was made from a selection: the
+// folder each snippet was in, and the sidebar's and the list's selection.
+struct NewFolderOrigins {
+    QList<Origin> snippets;
+    std::optional<CategorySelection> selection;
+};
+
+QHash<const HSCategory *, NewFolderOrigins> &newFolderOrigins()
 {
-    static QHash<const HSCategory *, QList<Origin>> origins;
+    static QHash<const HSCategory *, NewFolderOrigins> origins;
     return origins;
 }
 
@@ -36,14 +41,14 @@ namespace SnippetActions {
 
 HSCategory *newFolderFromSelection(const QList<HSSnippet *> &snippets)
 {
-    QList<Origin> origins;
+    NewFolderOrigins origins{{}, NavigationModel::shared().categorySelection()};
     for (HSSnippet *snippet : snippets)
-        origins.append({snippet, snippet->category()});
+        origins.snippets.append({snippet, snippet->category()});
     PersistenceController &store = PersistenceController::shared();
     HSCategory *folder = store.newFolderFromSelection(snippets);
     // The sheet has opened by now; its Cancel comes later.
     newFolderOrigins().insert(folder, origins);
-    for (const Origin &origin : origins) {
+    for (const Origin &origin : std::as_const(origins.snippets)) {
         if (origin.folder)
             store.resetNumberOfSnippets(origin.folder);
     }
@@ -55,26 +60,29 @@ void discardNewFolder(HSCategory *folder)
     if (!folder)
         return;
     PersistenceController &store = PersistenceController::shared();
-    const QList<Origin> origins = newFolderOrigins().take(folder);
-    for (const Origin &origin : origins) {
+    const NewFolderOrigins origins = newFolderOrigins().take(folder);
+    QSet<HSSnippet *> putBack;
+    for (const Origin &origin : origins.snippets) {
         if (!origin.snippet || origin.snippet->category() != folder)
             continue;
         origin.snippet->setCategoryPrimitive(origin.folder);
+        putBack.insert(origin.snippet);
         if (origin.folder)
             store.resetNumberOfSnippets(origin.folder);
     }
     store.resetNumberOfSnippets(folder);
-    NavigationModel::shared().setCategoryBeingDeleted(folder);
+    NavigationModel &navigation = NavigationModel::shared();
+    navigation.setCategoryBeingDeleted(folder);
+    // Back where the user made the folder from, with the same snippets selected.
+    const bool previousIsLive = origins.selection && (!origins.selection->isFolder() || origins.selection->folder != folder);
+    navigation.setCategorySelectionStored(previousIsLive ? origins.selection
+                                                         : CategorySelection::ofType(CategoryType::AllSnippets));
+    navigation.setSelectedSnippets(putBack);
 }
 
 void forgetNewFolder(HSCategory *folder)
 {
     newFolderOrigins().remove(folder);
-}
-
-void duplicate(const QList<HSSnippet *> &snippets)
-{
-    PersistenceController::shared().duplicateSnippets(snippets);
 }
 
 void moveToFolder(const QList<HSSnippet *> &snippets, HSCategory *folder)
@@ -118,12 +126,6 @@ void setCaseSensitivity(const QList<HSSnippet *> &snippets, CaseSensitivityType 
 {
     for (HSSnippet *snippet : snippets)
         snippet->setCaseSensitivityType(type);
-}
-
-void openSettings(HSSnippet *snippet)
-{
-    if (snippet)
-        SheetsModel::shared().setSnippetBeingEdited(snippet);
 }
 
 void share(const QList<HSSnippet *> &snippets)

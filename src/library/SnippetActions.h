@@ -9,7 +9,7 @@ class HSSnippet;
 
 // What the user can do to a set of snippets, once for every menu that offers
 // it (the snippet list's context and options menus, the main menu's File
-// and Edit commands).
+// and Edit commands); duplicating and the settings sheet are LibraryCommands.
 namespace SnippetActions {
 
 // A new folder holding the snippets, selected and opened in its settings
@@ -22,7 +22,6 @@ void discardNewFolder(HSCategory *folder);
 // The sheet of a new folder closed: its origins are no longer needed.
 void forgetNewFolder(HSCategory *folder);
 
-void duplicate(const QList<HSSnippet *> &snippets);
 // No folder: out of any folder (the All Snippets entry).
 void moveToFolder(const QList<HSSnippet *> &snippets, HSCategory *folder);
 void moveToTrash(const QList<HSSnippet *> &snippets);
@@ -32,8 +31,6 @@ void deletePermanently(const QList<HSSnippet *> &snippets);
 // selected when it is sorted by type or modification date.
 void setType(const QList<HSSnippet *> &snippets, SnippetType type);
 void setCaseSensitivity(const QList<HSSnippet *> &snippets, CaseSensitivityType type);
-// Opens the snippet settings sheet of one snippet.
-void openSettings(HSSnippet *snippet);
 // Hands the snippets' own files to other programs: they are put on the
 // clipboard as files, to be pasted into a file manager, a mail or a chat.
 void share(const QList<HSSnippet *> &snippets);

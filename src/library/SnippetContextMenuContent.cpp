@@ -1,6 +1,7 @@
 #include "library/SnippetContextMenuContent.h"
 
 #include "library/CategoryPresentation.h"
+#include "library/LibraryCommands.h"
 #include "library/SnippetActions.h"
 #include "shell/NavigationModel.h"
 #include "store/EnumCases.h"
@@ -76,13 +77,13 @@ void addSettingsItems(QMenu *menu, const SnippetSet &set, int count)
     }
     cases->setToolTipsVisible(true);
 
-    QAction *more = menu->addAction(CategoryPresentation::themeIcon(QStringLiteral("configure")), text("More Settings"));
+    QAction *more = menu->addAction(CategoryPresentation::themeIcon(QStringLiteral("preferences-system")), text("More Settings"));
     more->setObjectName(QStringLiteral("moreSettingsAction"));
     more->setEnabled(count == 1);
     QObject::connect(more, &QAction::triggered, menu, [set] {
         const QList<HSSnippet *> live = set.live();
         if (live.size() == 1)
-            SnippetActions::openSettings(live.constFirst());
+            LibraryCommands::showSnippetSettings(live.constFirst());
     });
 }
 
@@ -146,7 +147,7 @@ void addItems(QMenu *menu, const QList<HSSnippet *> &snippets, bool showDivider)
         ->setObjectName(QStringLiteral("newFolderFromSelectionAction"));
     addMoveToFolderMenu(menu, snippets);
     QAction *duplicate = menu->addAction(CategoryPresentation::themeIcon(QStringLiteral("edit-copy")), text("Duplicate"),
-                                         menu, [set] { SnippetActions::duplicate(set.live()); });
+                                         menu, [set] { LibraryCommands::duplicate(set.live()); });
     duplicate->setObjectName(QStringLiteral("duplicateAction"));
     duplicate->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_D));
     if (showDivider)

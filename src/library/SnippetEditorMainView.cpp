@@ -12,6 +12,8 @@
 #include "shell/NavigationModel.h"
 #include "shell/SheetsModel.h"
 #include "store/HSCategory.h"
+#include "store/ManagedObjectContext.h"
+#include "store/PersistenceController.h"
 
 #include <QAction>
 #include <QDialog>
@@ -76,6 +78,16 @@ SnippetEditorMainView::SnippetEditorMainView(QWidget *parent)
         rebuildDetail();
     });
     connect(&navigation, &NavigationModel::selectedExampleSnippetChanged, this, &SnippetEditorMainView::rebuildDetail);
+    // A selected folder that is deleted leaves the window on All Snippets, not on its empty list.
+    connect(PersistenceController::shared().context(), &ManagedObjectContext::recordWillBeRemoved, this,
+            [](ManagedObject *record) {
+                const std::optional<CategorySelection> selection = NavigationModel::shared().categorySelection();
+                if (selection && selection->isFolder() && selection->folder.data() == record)
+                    QTimer::singleShot(0, &NavigationModel::shared(), [] {
+                        NavigationModel::shared().setCategorySelectionStored(
+                            CategorySelection::ofType(CategoryType::AllSnippets));
+                    });
+            });
     SheetsModel &sheets = SheetsModel::shared();
     connect(&sheets, &SheetsModel::categoryBeingEditedChanged, this, &SnippetEditorMainView::presentFolderSheet);
     connect(&sheets, &SheetsModel::snippetBeingEditedChanged, this, &SnippetEditorMainView::presentSnippetSheet);

@@ -46,6 +46,30 @@ TEST_F(EditorBindingTest, EditThenSwitchingSnippetSavesTheFirstAtOnceAndLoadsThe
     EXPECT_EQ(first->plainText(), QStringLiteral("first!"));
 }
 
+// The main window builds the next snippet's editor before the last one goes.
+TEST_F(EditorBindingTest, ANewEditorTakesTheTextViewWithoutLendingItsTextToTheOldOne)
+{
+    HSSnippet *first = plainSnippet(QStringLiteral("first"));
+    HSSnippet *second = plainSnippet(QStringLiteral("second"));
+    SnippetEditorTextView::setSaveDelayMs(60000);
+    show(first);
+    moveCaret(5);
+    QTest::keyClicks(&view(), "!");
+
+    NavigationModel::shared().setSelectedSnippets({second});
+    auto next = std::make_unique<SnippetEditorTextView>();
+    next->setSnippet(second);
+    next->show();
+    // The old editor saved its edit on handing over, then goes.
+    EXPECT_EQ(first->plainText(), QStringLiteral("first!"));
+    m_editor.reset();
+    EXPECT_EQ(first->plainText(), QStringLiteral("first!"));
+    EXPECT_EQ(second->plainText(), QStringLiteral("second"));
+    EXPECT_EQ(view().parentWidget(), next.get());
+    EXPECT_TRUE(view().isVisible());
+    m_editor = std::move(next);
+}
+
 TEST_F(EditorBindingTest, PendingSavesCanBeRunBeforeAChipIsRewrittenElsewhere)
 {
     HSSnippet *snippet = plainSnippet(QStringLiteral("a"));

@@ -38,17 +38,14 @@ public:
     QList<QUrl> imported;
 };
 
-class CategoryDropTest : public LibraryTest
+class CategoryDropTest : public ConnectedLibraryTest
 {
 protected:
     void SetUp() override
     {
-        LibraryTest::SetUp();
-        connectStoreAndShell();
+        ConnectedLibraryTest::SetUp();
         importer = std::make_shared<RecordingImporter>();
         ServiceRegistry::install<SnippetImportHandler>(importer);
-        makeCollection();
-        NavigationModel::shared().finishInitiating();
     }
 
     static std::unique_ptr<QMimeData> snippetDrag(const QList<HSSnippet *> &snippets, const QList<QUrl> &files = {})

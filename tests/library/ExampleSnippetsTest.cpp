@@ -60,6 +60,8 @@ TEST_F(ExampleSnippetsTest, EveryExampleCanBeAddedOnceAndThenShowsAsAdded)
         HSSnippet *copy = controller().fetchSnippetByUUID(example.canonicalIdentifier());
         ASSERT_NE(copy, nullptr) << example.title.toStdString();
         EXPECT_EQ(copy->title(), example.title);
+        // Kept when the text's title would be made again.
+        EXPECT_TRUE(copy->titleIsCustom());
         EXPECT_EQ(copy->type(), example.type);
         EXPECT_EQ(copy->plainText(), example.plainText);
         EXPECT_EQ(copy->executesAsJavaScript(), example.executesAsJavaScript);

@@ -3,6 +3,8 @@
 #include "library/FolderSettingsView.h"
 #include "library/SnippetActions.h"
 #include "library/SnippetEditorMainView.h"
+#include "library/SnippetsListView.h"
+#include "library/SnippetsTableModel.h"
 #include "platform/VirtualKeyCodes.h"
 #include "shell/LabeledTextField.h"
 #include "shell/statusbar/ShortcutRecorder.h"
@@ -30,17 +32,14 @@ public:
     QStringList unregistered;
 };
 
-class FolderSettingsTest : public LibraryTest
+class FolderSettingsTest : public ConnectedLibraryTest
 {
 protected:
     void SetUp() override
     {
-        LibraryTest::SetUp();
-        connectStoreAndShell();
+        ConnectedLibraryTest::SetUp();
         registrar = std::make_shared<RecordingRegistrar>();
         ServiceRegistry::install<CategoryShortcutRegistrar>(registrar);
-        makeCollection();
-        NavigationModel::shared().finishInitiating();
         const QString applications = QStandardPaths::writableLocation(QStandardPaths::ApplicationsLocation);
         QDir().mkpath(applications);
         for (const auto &[id, name] : {std::pair{"org.example.Writer", "Writer"}, std::pair{"alpha-term", "Zeta Terminal"}}) {
@@ -231,6 +230,16 @@ TEST_F(FolderSettingsTest, TheMainWindowPresentsTheSheetAndClosesItOnDone)
     qobject_cast<QDialog *>(newView->window())->reject();
     EXPECT_EQ(controller().fetchCategoryByUUID(uuid), nullptr);
     EXPECT_EQ(code->category(), nullptr);
+
+    // Deleting the selected folder leaves the window on All Snippets.
+    NavigationModel::shared().setCategorySelection(CategorySelection::ofFolder(personal));
+    ASSERT_NE(window.snippetList(), nullptr);
+    NavigationModel::shared().setCategoryBeingDeleted(personal);
+    NavigationModel::shared().deleteCategoryBeingDeleted();
+    EXPECT_TRUE(waitUntil([] {
+        return NavigationModel::shared().categorySelection() == CategorySelection::ofType(CategoryType::AllSnippets);
+    }));
+    EXPECT_TRUE(waitUntil([&] { return window.snippetList() && window.snippetList()->model()->folder() == nullptr; }));
 }
 
 } // namespace

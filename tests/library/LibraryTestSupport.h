@@ -120,6 +120,24 @@ protected:
     HSSnippet *draft = nullptr;
 };
 
+// The collection above in a store connected to the shell as the application
+// connects them, past launch, with no real delay between category changes.
+class ConnectedLibraryTest : public LibraryTest
+{
+protected:
+    void SetUp() override
+    {
+        LibraryTest::SetUp();
+        connectStoreAndShell();
+        makeCollection();
+        NavigationModel::shared().finishInitiating();
+        NavigationModel::shared().setClockForTesting([this] { return m_clock += 1000; });
+    }
+
+private:
+    qint64 m_clock = 0;
+};
+
 inline QStringList titlesOf(const QList<HSSnippet *> &snippets)
 {
     QStringList titles;

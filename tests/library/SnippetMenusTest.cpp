@@ -47,17 +47,9 @@ QAction *actionNamed(QMenu &menu, const QString &text)
     return nullptr;
 }
 
-class SnippetMenusTest : public LibraryTest
+class SnippetMenusTest : public ConnectedLibraryTest
 {
 protected:
-    void SetUp() override
-    {
-        LibraryTest::SetUp();
-        connectStoreAndShell();
-        makeCollection();
-        NavigationModel::shared().finishInitiating();
-    }
-
     void select(const CategorySelection &selection)
     {
         NavigationModel::shared().setCategorySelectionStored(selection);
@@ -208,8 +200,10 @@ TEST_F(SnippetMenusTest, ShareHandsOneSnippetFilePerSnippetToOtherPrograms)
 
 TEST_F(SnippetMenusTest, CancellingANewFolderFromSelectionPutsTheSnippetsBack)
 {
-    // Snippets from two folders and from none.
+    // Snippets from two folders and from none, chosen under All Snippets.
+    select(CategorySelection::ofType(CategoryType::AllSnippets));
     HSCategory *folder = SnippetActions::newFolderFromSelection({greeting, cafe, code});
+    EXPECT_EQ(NavigationModel::shared().categorySelection(), CategorySelection::ofFolder(folder));
     ASSERT_NE(folder, nullptr);
     EXPECT_EQ(SheetsModel::shared().categoryBeingEdited(), folder);
     EXPECT_TRUE(SheetsModel::shared().categoryBeingEditedIsNew());
@@ -224,6 +218,9 @@ TEST_F(SnippetMenusTest, CancellingANewFolderFromSelectionPutsTheSnippetsBack)
     // Deleted without asking.
     EXPECT_FALSE(NavigationModel::shared().showCategoryDeletionAlert());
     EXPECT_FALSE(controller().context()->objects<HSCategory>().contains(folder));
+    // The window is back where the folder was made, the snippets still selected.
+    EXPECT_EQ(NavigationModel::shared().categorySelection(), CategorySelection::ofType(CategoryType::AllSnippets));
+    EXPECT_EQ(NavigationModel::shared().selectedSnippets(), (QSet<HSSnippet *>{greeting, cafe, code}));
 }
 
 TEST_F(SnippetMenusTest, OptionsMenuHoldsTheSelectionsActionsFolderSettingsAndViewOptions)

@@ -43,15 +43,12 @@ private:
     Display *m_display;
 };
 
-class SnippetDragX11Test : public LibraryTest
+class SnippetDragX11Test : public ConnectedLibraryTest
 {
 protected:
     void SetUp() override
     {
-        LibraryTest::SetUp();
-        connectStoreAndShell();
-        makeCollection();
-        NavigationModel::shared().finishInitiating();
+        ConnectedLibraryTest::SetUp();
         LibraryHooks::current().dragData = [](const QList<HSSnippet *> &snippets) {
             return SnippetTransfer::mimeData(snippets);
         };
