@@ -296,7 +296,10 @@ void HSSnippet::setModifiedDate(const QDateTime &date)
 
 void HSSnippet::touch()
 {
-    setModifiedDate(QDateTime::currentDateTime());
+    // The date is stored as an instant: now needs no time zone, whose look-up
+    // reads the system's zone file again on every call.
+    setValueNotifying(modifiedDateAttribute, QDateTime::currentMSecsSinceEpoch());
+    m_titledFileURL.reset();
 }
 
 QDateTime HSSnippet::deletionDate() const
@@ -519,7 +522,7 @@ void HSSnippet::awakeFromInsert()
     if (!managedObjectContext() || !managedObjectContext()->isViewContext())
         return;
     setPrimitiveValue(uuidAttribute, newUuidString());
-    setDateNotifying(creationDateAttribute, QDateTime::currentDateTime());
+    setDateNotifying(creationDateAttribute, QDateTime::currentDateTimeUtc());
     QTimer::singleShot(kDelayedWorkMs, this, [this] { giveInitialText(); });
 }
 
