@@ -4,6 +4,7 @@
 #include "platform/Log.h"
 #include "platform/ServiceRegistry.h"
 #include "store/AbbreviationIndex.h"
+#include "store/DeferredRecordWork.h"
 #include "store/HSApp.h"
 #include "store/HSCategory.h"
 #include "store/HSUser.h"
@@ -86,10 +87,12 @@ void HSSnippet::setTitle(const QString &newTitle)
     m_title = newTitle;
     touch();
     Q_EMIT objectChanged();
-    const SnippetSortOption sort = SettingsController::shared().snippetsSortOption();
+    // The sort order is read from the settings file only for a snippet the list shows selected.
     auto *navigation = ServiceRegistry::get<StoreNavigation>();
-    if (navigation && (sort == SnippetSortOption::title || sort == SnippetSortOption::modificationDate)
-        && navigation->selectedSnippets().contains(this))
+    if (!navigation || !navigation->selectedSnippets().contains(this))
+        return;
+    const SnippetSortOption sort = SettingsController::shared().snippetsSortOption();
+    if (sort == SnippetSortOption::title || sort == SnippetSortOption::modificationDate)
         navigation->scrollToSnippet(this);
 }
 
@@ -162,9 +165,12 @@ void HSSnippet::setType(SnippetType newType)
         setValueNotifying(formattedAttribute, rawValue(newType));
     }
     touch();
-    QTimer::singleShot(kDelayedWorkMs, this, [this] {
+    // One recount for every type changed meanwhile (an import changes thousands).
+    static const char recountKey = 0;
+    QPointer<ManagedObjectContext> changedIn = managedObjectContext();
+    DeferredRecordWork::shared().scheduleOnce(&recountKey, changedIn, kDelayedWorkMs, [changedIn] {
         ManagedObjectContext *view = PersistenceController::shared().context();
-        if (managedObjectContext() != view)
+        if (changedIn != view)
             return;
         for (CategoryType category : {CategoryType::AllSnippets, CategoryType::PlainText, CategoryType::Formatted,
                                       CategoryType::Image, CategoryType::Code, CategoryType::Smart,
@@ -402,7 +408,7 @@ void HSSnippet::dropTextCaches()
 
 void HSSnippet::scheduleTitleRegeneration()
 {
-    QTimer::singleShot(kDelayedWorkMs, this, [this] {
+    DeferredRecordWork::shared().schedule(this, kDelayedWorkMs, [this] {
         // A title set meanwhile (an importer sets the text, then the title) stays.
         if (titleIsCustom())
             return;
@@ -523,7 +529,7 @@ void HSSnippet::awakeFromInsert()
         return;
     setPrimitiveValue(uuidAttribute, newUuidString());
     setDateNotifying(creationDateAttribute, QDateTime::currentDateTimeUtc());
-    QTimer::singleShot(kDelayedWorkMs, this, [this] { giveInitialText(); });
+    DeferredRecordWork::shared().schedule(this, kDelayedWorkMs, [this] { giveInitialText(); });
 }
 
 void HSSnippet::giveInitialText()
