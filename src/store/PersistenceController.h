@@ -41,8 +41,14 @@ public:
     static void setMigratesOlderData(bool migrates);
 
     // The context; every access re-arms the autosave (its countdown restarts
-    // with the next input). The first access opens and loads the store.
+    // with the next input). The first access opens and loads the store, or
+    // waits for the load that `loadInBackground` started.
     ManagedObjectContext *context();
+    // Opens and reads the store on a thread of its own, so that the rest of
+    // the application starts meanwhile; `loaded` follows from the event loop.
+    void loadInBackground();
+    // Whether the records are in memory (a store that could not be opened counts).
+    bool isLoaded() const { return m_context != nullptr; }
     // Whether the store file is open; when it is not, `storeOpenError` says why.
     bool isStoreAvailable();
     QString storeOpenError() const { return m_openError; }
@@ -124,6 +130,9 @@ public:
     std::optional<QString> conflictingSnippets(const QString &abbreviation, HSSnippet *snippet);
 
 Q_SIGNALS:
+    // The records are in memory, sent from the event loop after the load
+    // that `loadInBackground` started.
+    void loaded();
     // A built-in category's count changed.
     void numberOfSnippetsChanged(CategoryType type, int count);
     // A folder's cached count was dropped: views showing it read it again.
@@ -145,9 +154,22 @@ private:
         QHash<CategoryType, int> counts;
     };
 
+    // What reading the store gives: the open file (none when it was refused) and its records.
+    struct LoadedStore {
+        std::unique_ptr<ObjectStore> store;
+        std::unique_ptr<ManagedObjectContext> context;
+        QString error;
+    };
+    struct BackgroundLoad;
+
     PersistenceController();
     void ensureLoaded();
     void openStore();
+    // The store's path after older data has been carried over; empty with `error` when there is no folder for it.
+    QString prepareStoreFile(QString *error);
+    static LoadedStore readStore(const QString &path, const QString &folderError);
+    void adoptStore(LoadedStore result, const QString &path);
+    void finishBackgroundLoad();
     const CategoryTally &tally();
     void setPublishedCount(CategoryType type, int count);
     void moveSnippetToFolder(HSSnippet *snippet, HSCategory *folder);
@@ -169,4 +191,5 @@ private:
     bool m_saveFailureReported = false;
     QHash<CategoryType, int> m_publishedCounts;
     std::unique_ptr<CategoryTally> m_tally;
+    std::unique_ptr<BackgroundLoad> m_backgroundLoad;
 };
