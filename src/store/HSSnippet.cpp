@@ -10,6 +10,7 @@
 #include "store/HSUser.h"
 #include "store/ManagedObjectContext.h"
 #include "store/PersistenceController.h"
+#include "store/SnippetCounts.h"
 #include "store/SnippetRichText.h"
 #include "store/SettingsController.h"
 #include "store/SnippetImage.h"
@@ -525,6 +526,7 @@ qint64 HSSnippet::numberOfCharacters()
 
 void HSSnippet::awakeFromInsert()
 {
+    updateCountedPlace();
     if (!managedObjectContext() || !managedObjectContext()->isViewContext())
         return;
     setPrimitiveValue(uuidAttribute, newUuidString());
@@ -553,6 +555,7 @@ void HSSnippet::giveInitialText()
 
 void HSSnippet::awakeFromFetch()
 {
+    updateCountedPlace();
     if (!managedObjectContext() || !managedObjectContext()->isViewContext())
         return;
     if (uuid().isEmpty())
@@ -564,8 +567,23 @@ void HSSnippet::awakeFromFetch()
     }
 }
 
+void HSSnippet::updateCountedPlace()
+{
+    ManagedObjectContext *context = managedObjectContext();
+    if (!context)
+        return;
+    int place = SnippetCounts::kNotCounted;
+    if (!isDeleted()) {
+        const qint64 code = integerValue(formattedAttribute);
+        place = isInTrash() ? SnippetCounts::kTrash : code >= 0 && code <= 8 ? int(code) : SnippetCounts::kOtherType;
+    }
+    context->snippetCounts().update(this, place);
+}
+
 void HSSnippet::primitiveValueDidChange(int index, const QVariant &oldValue)
 {
+    if (index == formattedAttribute || index == deletionDateAttribute)
+        updateCountedPlace();
     if (index == abbreviationAttribute) {
         if (ManagedObjectContext *context = managedObjectContext())
             context->abbreviationIndex().update(this, oldValue.toString(), abbreviation());
@@ -580,6 +598,8 @@ void HSSnippet::primitiveValueDidChange(int index, const QVariant &oldValue)
 
 void HSSnippet::willBeRemoved()
 {
+    if (ManagedObjectContext *context = managedObjectContext())
+        context->snippetCounts().remove(this);
     if (HSCategory *folder = category())
         folder->snippetLeft(this);
 }

@@ -148,12 +148,6 @@ public:
     ~PersistenceController() override;
 
 private:
-    // Every counted category's size from one pass over the snippets, kept until a record changes.
-    struct CategoryTally {
-        quint64 generation = ~quint64(0);
-        QHash<CategoryType, int> counts;
-    };
-
     // What reading the store gives: the open file (none when it was refused) and its records.
     struct LoadedStore {
         std::unique_ptr<ObjectStore> store;
@@ -170,7 +164,7 @@ private:
     static LoadedStore readStore(const QString &path, const QString &folderError);
     void adoptStore(LoadedStore result, const QString &path);
     void finishBackgroundLoad();
-    const CategoryTally &tally();
+    int countOf(CategoryType type);
     void setPublishedCount(CategoryType type, int count);
     void moveSnippetToFolder(HSSnippet *snippet, HSCategory *folder);
     void rerenderCachedEditorTexts();
@@ -190,6 +184,5 @@ private:
     QString m_openError;
     bool m_saveFailureReported = false;
     QHash<CategoryType, int> m_publishedCounts;
-    std::unique_ptr<CategoryTally> m_tally;
     std::unique_ptr<BackgroundLoad> m_backgroundLoad;
 };
