@@ -77,12 +77,8 @@ TEST_F(BackgroundLoadTest, loadFinishedByTheEventLoopAnnouncesItself)
 
 TEST_F(BackgroundLoadTest, refusedStoreIsReportedAndLeftAsItWas)
 {
-    QDir().mkpath(QFileInfo(storeFile()).absolutePath());
+    const QByteArray garbage = writeUnreadableStore();
     QFile file(storeFile());
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    const QByteArray garbage(4096, 'x');
-    file.write(garbage);
-    file.close();
 
     PersistenceController &store = PersistenceController::shared();
     QSignalSpy failed(&store, &PersistenceController::storeOpenFailed);
