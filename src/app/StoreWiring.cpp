@@ -48,4 +48,15 @@ void installStoreServices()
     QObject::connect(&store, &PersistenceController::saveFailed, qApp, [](const QString &message) {
         tellUserLater(QCoreApplication::translate("StoreWiring", "Snippets Not Saved"), message);
     });
+    // Read while the rest of the application starts.
+    store.loadInBackground();
+}
+
+void whenStoreIsLoaded(QObject *context, const std::function<void()> &work)
+{
+    PersistenceController &store = PersistenceController::shared();
+    if (store.isLoaded())
+        QTimer::singleShot(0, context, work);
+    else
+        QObject::connect(&store, &PersistenceController::loaded, context, work, Qt::SingleShotConnection);
 }

@@ -5,6 +5,7 @@
 #include "platform/ServiceRegistry.h"
 #include "shell/AppDelegate.h"
 #include "shell/NamedAssets.h"
+#include "shell/ShellHooks.h"
 #include "shell/SingleInstance.h"
 #include "shell/ZorvanScrivelApp.h"
 #include "store/SettingsController.h"
@@ -98,8 +99,15 @@ int main(int argc, char *argv[])
                      [&delegate] { delegate.applicationWillTerminate(); });
     quitOnSignals(delegate);
 
-    // The launch sequence runs once the event loop runs, as "launching has finished".
-    QTimer::singleShot(0, &delegate, [&delegate, files] {
+    // The keyboard monitor starts as soon as the event loop runs, while the
+    // store is still being read: an abbreviation typed meanwhile is looked up
+    // once the records are in. The launch sequence, which works on the
+    // snippets, runs as "launching has finished" once the store is loaded.
+    QTimer::singleShot(0, &delegate, [] {
+        if (const auto &startKeyboardMonitor = ShellHooks::current().startKeyboardMonitor)
+            startKeyboardMonitor();
+    });
+    whenStoreIsLoaded(&delegate, [&delegate, files] {
         delegate.applicationDidFinishLaunching();
         delegate.openFiles(files);
     });

@@ -56,7 +56,8 @@ ShellStore::Fetch<Record> fetch(const std::function<bool(Record *)> &matches)
 
 void PersistenceShellStore::prepareMainContext()
 {
-    controller().context();
+    // The store may still be read on its own thread: the first use of its records waits for it.
+    controller().loadInBackground();
     controller().armAutosave();
 }
 

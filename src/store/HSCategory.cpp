@@ -84,7 +84,7 @@ void HSCategory::setTitle(const QString &newTitle)
     if (stored.isValid() && stored.toString() == newTitle)
         return;
     setValueNotifying(titleAttribute, newTitle);
-    setModifiedDate(QDateTime::currentDateTime());
+    setModifiedDate(QDateTime::currentDateTimeUtc());
 }
 
 CategoryType HSCategory::type()
@@ -107,7 +107,7 @@ void HSCategory::setType(CategoryType newType)
     setValueNotifying(typeAttribute, rawValue(newType));
     Q_EMIT valueChanged(QStringLiteral("title"));
     Q_EMIT valueChanged(QStringLiteral("image"));
-    setModifiedDate(QDateTime::currentDateTime());
+    setModifiedDate(QDateTime::currentDateTimeUtc());
 }
 
 SourceType HSCategory::sourceType() const
@@ -173,7 +173,7 @@ void HSCategory::storeShortcutNumber(int attribute, std::optional<qint64> value)
     m_shortcutValue.reset();
     if (value && registrar)
         registrar->registerShortcut(this);
-    setModifiedDate(QDateTime::currentDateTime());
+    setModifiedDate(QDateTime::currentDateTimeUtc());
 }
 
 void HSCategory::setShortcutKeyCode(std::optional<qint64> keyCode)
@@ -331,5 +331,5 @@ void HSCategory::awakeFromInsert()
     if (!managedObjectContext() || !managedObjectContext()->isViewContext())
         return;
     setPrimitiveValue(uuidAttribute, newUuidString());
-    setDateNotifying(creationDateAttribute, QDateTime::currentDateTime());
+    setDateNotifying(creationDateAttribute, QDateTime::currentDateTimeUtc());
 }

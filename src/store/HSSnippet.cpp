@@ -4,11 +4,13 @@
 #include "platform/Log.h"
 #include "platform/ServiceRegistry.h"
 #include "store/AbbreviationIndex.h"
+#include "store/DeferredRecordWork.h"
 #include "store/HSApp.h"
 #include "store/HSCategory.h"
 #include "store/HSUser.h"
 #include "store/ManagedObjectContext.h"
 #include "store/PersistenceController.h"
+#include "store/SnippetCounts.h"
 #include "store/SnippetRichText.h"
 #include "store/SettingsController.h"
 #include "store/SnippetImage.h"
@@ -86,10 +88,12 @@ void HSSnippet::setTitle(const QString &newTitle)
     m_title = newTitle;
     touch();
     Q_EMIT objectChanged();
-    const SnippetSortOption sort = SettingsController::shared().snippetsSortOption();
+    // The sort order is read from the settings file only for a snippet the list shows selected.
     auto *navigation = ServiceRegistry::get<StoreNavigation>();
-    if (navigation && (sort == SnippetSortOption::title || sort == SnippetSortOption::modificationDate)
-        && navigation->selectedSnippets().contains(this))
+    if (!navigation || !navigation->selectedSnippets().contains(this))
+        return;
+    const SnippetSortOption sort = SettingsController::shared().snippetsSortOption();
+    if (sort == SnippetSortOption::title || sort == SnippetSortOption::modificationDate)
         navigation->scrollToSnippet(this);
 }
 
@@ -162,9 +166,12 @@ void HSSnippet::setType(SnippetType newType)
         setValueNotifying(formattedAttribute, rawValue(newType));
     }
     touch();
-    QTimer::singleShot(kDelayedWorkMs, this, [this] {
+    // One recount for every type changed meanwhile (an import changes thousands).
+    static const char recountKey = 0;
+    QPointer<ManagedObjectContext> changedIn = managedObjectContext();
+    DeferredRecordWork::shared().scheduleOnce(&recountKey, changedIn, kDelayedWorkMs, [changedIn] {
         ManagedObjectContext *view = PersistenceController::shared().context();
-        if (managedObjectContext() != view)
+        if (changedIn != view)
             return;
         for (CategoryType category : {CategoryType::AllSnippets, CategoryType::PlainText, CategoryType::Formatted,
                                       CategoryType::Image, CategoryType::Code, CategoryType::Smart,
@@ -296,7 +303,10 @@ void HSSnippet::setModifiedDate(const QDateTime &date)
 
 void HSSnippet::touch()
 {
-    setModifiedDate(QDateTime::currentDateTime());
+    // The date is stored as an instant: now needs no time zone, whose look-up
+    // reads the system's zone file again on every call.
+    setValueNotifying(modifiedDateAttribute, QDateTime::currentMSecsSinceEpoch());
+    m_titledFileURL.reset();
 }
 
 QDateTime HSSnippet::deletionDate() const
@@ -399,7 +409,7 @@ void HSSnippet::dropTextCaches()
 
 void HSSnippet::scheduleTitleRegeneration()
 {
-    QTimer::singleShot(kDelayedWorkMs, this, [this] {
+    DeferredRecordWork::shared().schedule(this, kDelayedWorkMs, [this] {
         // A title set meanwhile (an importer sets the text, then the title) stays.
         if (titleIsCustom())
             return;
@@ -516,11 +526,12 @@ qint64 HSSnippet::numberOfCharacters()
 
 void HSSnippet::awakeFromInsert()
 {
+    updateCountedPlace();
     if (!managedObjectContext() || !managedObjectContext()->isViewContext())
         return;
     setPrimitiveValue(uuidAttribute, newUuidString());
-    setDateNotifying(creationDateAttribute, QDateTime::currentDateTime());
-    QTimer::singleShot(kDelayedWorkMs, this, [this] { giveInitialText(); });
+    setDateNotifying(creationDateAttribute, QDateTime::currentDateTimeUtc());
+    DeferredRecordWork::shared().schedule(this, kDelayedWorkMs, [this] { giveInitialText(); });
 }
 
 void HSSnippet::giveInitialText()
@@ -544,6 +555,7 @@ void HSSnippet::giveInitialText()
 
 void HSSnippet::awakeFromFetch()
 {
+    updateCountedPlace();
     if (!managedObjectContext() || !managedObjectContext()->isViewContext())
         return;
     if (uuid().isEmpty())
@@ -555,8 +567,23 @@ void HSSnippet::awakeFromFetch()
     }
 }
 
+void HSSnippet::updateCountedPlace()
+{
+    ManagedObjectContext *context = managedObjectContext();
+    if (!context)
+        return;
+    int place = SnippetCounts::kNotCounted;
+    if (!isDeleted()) {
+        const qint64 code = integerValue(formattedAttribute);
+        place = isInTrash() ? SnippetCounts::kTrash : code >= 0 && code <= 8 ? int(code) : SnippetCounts::kOtherType;
+    }
+    context->snippetCounts().update(this, place);
+}
+
 void HSSnippet::primitiveValueDidChange(int index, const QVariant &oldValue)
 {
+    if (index == formattedAttribute || index == deletionDateAttribute)
+        updateCountedPlace();
     if (index == abbreviationAttribute) {
         if (ManagedObjectContext *context = managedObjectContext())
             context->abbreviationIndex().update(this, oldValue.toString(), abbreviation());
@@ -571,6 +598,8 @@ void HSSnippet::primitiveValueDidChange(int index, const QVariant &oldValue)
 
 void HSSnippet::willBeRemoved()
 {
+    if (ManagedObjectContext *context = managedObjectContext())
+        context->snippetCounts().remove(this);
     if (HSCategory *folder = category())
         folder->snippetLeft(this);
 }

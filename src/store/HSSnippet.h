@@ -167,6 +167,8 @@ protected:
     void awakeFromFetch() override;
     void primitiveValueDidChange(int index, const QVariant &oldValue) override;
     void willBeRemoved() override;
+    // Files the snippet under its place in the context's category counts.
+    void updateCountedPlace();
 
 private:
     void scheduleTitleRegeneration();

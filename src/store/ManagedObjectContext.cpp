@@ -3,6 +3,7 @@
 #include "store/AbbreviationIndex.h"
 #include "store/ManagedObject.h"
 #include "store/ObjectStore.h"
+#include "store/SnippetCounts.h"
 
 #include <algorithm>
 
@@ -14,7 +15,7 @@ constexpr std::array kSaveOrder{EntityKind::Category, EntityKind::App, EntityKin
 
 ManagedObjectContext::ManagedObjectContext(ObjectStore *store, bool isViewContext, QObject *parent)
     : QObject(parent), m_store(store), m_isViewContext(isViewContext), m_author(QString::fromLatin1(kMainAppAuthor)),
-      m_abbreviationIndex(std::make_unique<AbbreviationIndex>())
+      m_abbreviationIndex(std::make_unique<AbbreviationIndex>()), m_snippetCounts(std::make_unique<SnippetCounts>())
 {
 }
 
@@ -206,6 +207,7 @@ void ManagedObjectContext::removeObject(ManagedObject *object)
     if (object->m_primaryKey != 0)
         m_byKey[size_t(object->m_entity)].remove(object->m_primaryKey);
     m_abbreviationIndex->remove(object);
+    m_snippetCounts->remove(object);
     m_changed.remove(object);
     object->m_context = nullptr;
     object->m_deleted = true;

@@ -13,6 +13,7 @@
 
 class AbbreviationIndex;
 class ManagedObject;
+class SnippetCounts;
 class ObjectStore;
 
 // The main-thread context: an identity map of the store's records, loaded
@@ -80,6 +81,7 @@ public:
     ManagedObject *objectForURI(const QString &uri) const;
 
     AbbreviationIndex &abbreviationIndex() { return *m_abbreviationIndex; }
+    SnippetCounts &snippetCounts() { return *m_snippetCounts; }
     // Grows with every change of any record (for caches derived from many records).
     quint64 changeGeneration() const { return m_changeGeneration; }
 
@@ -134,6 +136,7 @@ private:
     qint64 m_lastMergedTransaction = 0;
     qint64 m_lastDataVersion = -1;
     std::unique_ptr<AbbreviationIndex> m_abbreviationIndex;
+    std::unique_ptr<SnippetCounts> m_snippetCounts;
 };
 
 // Makes an empty record of an entity (implemented with the record classes).

@@ -212,16 +212,19 @@ bool ObjectStore::begin(QString *error)
 
 std::optional<qint64> ObjectStore::insertRow(EntityKind kind, const std::vector<QVariant> &values, QString *error)
 {
-    const EntityDescription &entity = entityDescription(kind);
-    QStringList names;
-    QStringList placeholders;
-    for (const AttributeDescription &attribute : entity.attributes) {
-        names << quoted(attribute.name);
-        placeholders << QStringLiteral("?");
+    QString &sql = m_insertSql[size_t(kind)];
+    if (sql.isEmpty()) {
+        const EntityDescription &entity = entityDescription(kind);
+        QStringList names;
+        QStringList placeholders;
+        for (const AttributeDescription &attribute : entity.attributes) {
+            names << quoted(attribute.name);
+            placeholders << QStringLiteral("?");
+        }
+        sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3);")
+                  .arg(quoted(entity.name), names.join(QLatin1Char(',')), placeholders.join(QLatin1Char(',')));
     }
-    auto statement = m_db.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3);")
-                                      .arg(quoted(entity.name), names.join(QLatin1Char(',')),
-                                           placeholders.join(QLatin1Char(','))));
+    auto statement = m_db.prepare(sql);
     for (size_t i = 0; i < values.size(); ++i)
         statement.bind(int(i) + 1, values[i]);
     if (!statement.run()) {

@@ -7,6 +7,7 @@
 
 #include <QVariant>
 
+#include <array>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -77,4 +78,6 @@ private:
 
     SqliteDatabase m_db;
     QString m_path;
+    // Each entity's insert, written once.
+    std::array<QString, kEntityKindCount> m_insertSql;
 };

@@ -6,6 +6,7 @@
 #include "store/HSCategory.h"
 #include "store/HSSnippet.h"
 #include "store/ManagedObjectContext.h"
+#include "store/SnippetCounts.h"
 #include "store/StoreHooks.h"
 
 #include <QSet>
@@ -25,41 +26,28 @@ bool isCounted(CategoryType type)
 
 } // namespace
 
-const PersistenceController::CategoryTally &PersistenceController::tally()
+int PersistenceController::countOf(CategoryType type)
 {
-    ManagedObjectContext *current = context();
-    if (!m_tally)
-        m_tally = std::make_unique<CategoryTally>();
-    if (m_tally->generation == current->changeGeneration())
-        return *m_tally;
-    // Indexed by the stored type code (0 to 8), then all and trash.
-    std::array<int, 11> tallies{};
-    constexpr size_t kAll = 9;
-    constexpr size_t kTrash = 10;
-    for (ManagedObject *object : current->registeredObjects(EntityKind::Snippet)) {
-        auto *snippet = static_cast<HSSnippet *>(object);
-        if (snippet->isDeleted())
-            continue;
-        if (snippet->isInTrash()) {
-            ++tallies[kTrash];
-            continue;
-        }
-        ++tallies[kAll];
-        const qint64 code = snippet->integerValue(HSSnippet::formattedAttribute);
-        if (code >= 0 && code <= 8)
-            ++tallies[size_t(code)];
+    // Kept by the context as records change: no walk over the collection.
+    const SnippetCounts &counts = context()->snippetCounts();
+    switch (type) {
+    case CategoryType::AllSnippets:
+        return counts.live();
+    case CategoryType::Trash:
+        return counts.trashed();
+    case CategoryType::PlainText:
+        return counts.ofTypeCode(int(SnippetType::plainText));
+    case CategoryType::Formatted:
+        return counts.ofTypeCode(int(SnippetType::formatted));
+    case CategoryType::Image:
+        return counts.ofTypeCode(int(SnippetType::image));
+    case CategoryType::Code:
+        return counts.ofTypeCode(int(SnippetType::code));
+    case CategoryType::Smart:
+        return counts.ofTypeCode(int(SnippetType::smart));
+    default:
+        return 0;
     }
-    QHash<CategoryType, int> counts;
-    counts.insert(CategoryType::AllSnippets, tallies[kAll]);
-    counts.insert(CategoryType::Trash, tallies[kTrash]);
-    counts.insert(CategoryType::PlainText, tallies[size_t(SnippetType::plainText)]);
-    counts.insert(CategoryType::Formatted, tallies[size_t(SnippetType::formatted)]);
-    counts.insert(CategoryType::Image, tallies[size_t(SnippetType::image)]);
-    counts.insert(CategoryType::Code, tallies[size_t(SnippetType::code)]);
-    counts.insert(CategoryType::Smart, tallies[size_t(SnippetType::smart)]);
-    m_tally->counts = counts;
-    m_tally->generation = current->changeGeneration();
-    return *m_tally;
 }
 
 void PersistenceController::setPublishedCount(CategoryType type, int count)
@@ -77,7 +65,7 @@ void PersistenceController::updateNumberOfSnippets(CategoryType type)
                   + caseName(type));
         return;
     }
-    setPublishedCount(type, tally().counts.value(type, 0));
+    setPublishedCount(type, countOf(type));
 }
 
 void PersistenceController::resetNumberOfSnippets(HSCategory *folder)

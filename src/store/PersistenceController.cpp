@@ -6,6 +6,7 @@
 #include "store/AutoSaveCoordinator.h"
 #include "store/HSSnippet.h"
 #include "store/GroupIDMigrator.h"
+#include "store/ManagedObject.h"
 #include "store/ManagedObjectContext.h"
 #include "store/ObjectStore.h"
 #include "store/SnippetTextAttributes.h"
@@ -14,6 +15,9 @@
 
 #include <QFileInfo>
 #include <QPointer>
+#include <QThread>
+
+#include <thread>
 
 namespace {
 
@@ -34,6 +38,13 @@ std::unique_ptr<PersistenceController> &instance()
 }
 
 } // namespace
+
+// A load on its own thread: its result is read only once the thread has been joined.
+struct PersistenceController::BackgroundLoad {
+    std::thread thread;
+    LoadedStore result;
+    QString path;
+};
 
 PersistenceController &PersistenceController::shared()
 {
@@ -67,6 +78,9 @@ PersistenceController::PersistenceController()
 
 PersistenceController::~PersistenceController()
 {
+    if (m_backgroundLoad)
+        m_backgroundLoad->thread.join();
+    m_backgroundLoad.reset();
     m_context.reset();
     m_store.reset();
 }
@@ -93,11 +107,58 @@ void PersistenceController::setMigratesOlderData(bool migrates)
 
 void PersistenceController::ensureLoaded()
 {
-    if (!m_context)
+    if (m_context)
+        return;
+    if (m_backgroundLoad)
+        finishBackgroundLoad();
+    else
         openStore();
 }
 
 void PersistenceController::openStore()
+{
+    QString error;
+    const QString path = prepareStoreFile(&error);
+    adoptStore(readStore(path, error), path);
+}
+
+void PersistenceController::loadInBackground()
+{
+    if (m_context || m_backgroundLoad)
+        return;
+    QString error;
+    const QString path = prepareStoreFile(&error);
+    m_backgroundLoad = std::make_unique<BackgroundLoad>();
+    m_backgroundLoad->path = path;
+    BackgroundLoad *load = m_backgroundLoad.get();
+    QThread *mainThread = thread();
+    PersistenceController *controller = this;
+    load->thread = std::thread([load, path, error, mainThread, controller] {
+        load->result = readStore(path, error);
+        // The records were made on this thread; they live on the main thread.
+        ManagedObjectContext *context = load->result.context.get();
+        for (size_t kind = 0; kind < kEntityKindCount; ++kind) {
+            for (ManagedObject *record : context->registeredObjects(EntityKind(kind)))
+                record->moveToThread(mainThread);
+        }
+        context->moveToThread(mainThread);
+        // Unless the main thread took the records first, it takes them now.
+        // (The controller joins this thread before it goes, so it is there.)
+        QMetaObject::invokeMethod(controller, [controller] {
+            if (controller->m_backgroundLoad)
+                controller->finishBackgroundLoad();
+        }, Qt::QueuedConnection);
+    });
+}
+
+void PersistenceController::finishBackgroundLoad()
+{
+    std::unique_ptr<BackgroundLoad> load = std::move(m_backgroundLoad);
+    load->thread.join();
+    adoptStore(std::move(load->result), load->path);
+}
+
+QString PersistenceController::prepareStoreFile(QString *error)
 {
     QTimer::singleShot(4500, this, &PersistenceController::logDatabasePaths);
     GroupIDMigrator &migrator = GroupIDMigrator::shared();
@@ -105,31 +166,47 @@ void PersistenceController::openStore()
         migrator.migrate();
 
     const QString path = storePath();
-    QString error;
     if (path.isEmpty()) {
-        error = tr("The folder of the snippet store could not be created in %1.").arg(Paths::dataHome());
-    } else {
-        if (migratesOlderData() && !QFileInfo::exists(path))
-            GroupIDMigrator::copyOlderStore(path);
-        m_store = std::make_unique<ObjectStore>();
-        if (!m_store->open(path, &error))
-            m_store.reset();
+        *error = tr("The folder of the snippet store could not be created in %1.").arg(Paths::dataHome());
+        return path;
     }
-    m_context = std::make_unique<ManagedObjectContext>(m_store.get(), true);
-    if (m_store && !m_context->loadAll(&error)) {
-        m_context = std::make_unique<ManagedObjectContext>(nullptr, true);
-        m_store->closeWithoutCheckpoint();
-        m_store.reset();
+    if (migratesOlderData() && !QFileInfo::exists(path))
+        GroupIDMigrator::copyOlderStore(path);
+    return path;
+}
+
+PersistenceController::LoadedStore PersistenceController::readStore(const QString &path, const QString &folderError)
+{
+    LoadedStore loaded;
+    loaded.error = folderError;
+    if (!path.isEmpty()) {
+        loaded.store = std::make_unique<ObjectStore>();
+        if (!loaded.store->open(path, &loaded.error))
+            loaded.store.reset();
     }
+    loaded.context = std::make_unique<ManagedObjectContext>(loaded.store.get(), true);
+    if (loaded.store && !loaded.context->loadAll(&loaded.error)) {
+        loaded.context = std::make_unique<ManagedObjectContext>(nullptr, true);
+        loaded.store->closeWithoutCheckpoint();
+        loaded.store.reset();
+    }
+    return loaded;
+}
+
+void PersistenceController::adoptStore(LoadedStore result, const QString &path)
+{
+    m_store = std::move(result.store);
+    m_context = std::move(result.context);
     if (!m_store) {
         // The file is left exactly as it is; nothing is saved over it.
         m_openError = tr("The snippet store at %1 could not be opened: %2. Your snippets are not changed on disk; "
                          "changes made now cannot be saved.")
-                          .arg(path, error);
+                          .arg(path, result.error);
         m_context->setUnavailableReason(m_openError);
-        Log::error("bT4rWq0s", QStringLiteral("###persistentContainer: Failed to load persistent stores:") + error);
+        Log::error("bT4rWq0s", QStringLiteral("###persistentContainer: Failed to load persistent stores:") + result.error);
         QTimer::singleShot(0, this, [this] { Q_EMIT storeOpenFailed(m_openError); });
     }
+    QTimer::singleShot(0, this, [this] { Q_EMIT loaded(); });
 }
 
 ManagedObjectContext *PersistenceController::context()
@@ -148,7 +225,7 @@ bool PersistenceController::isStoreAvailable()
 
 void PersistenceController::armAutosave()
 {
-    ensureLoaded();
+    // Saving reaches the records through `context`: the load need not be done yet.
     if (!m_autosave) {
         QPointer<PersistenceController> self(this);
         m_autosave = std::make_unique<AutoSaveCoordinator>(3.0, [self] {

@@ -41,8 +41,14 @@ public:
     static void setMigratesOlderData(bool migrates);
 
     // The context; every access re-arms the autosave (its countdown restarts
-    // with the next input). The first access opens and loads the store.
+    // with the next input). The first access opens and loads the store, or
+    // waits for the load that `loadInBackground` started.
     ManagedObjectContext *context();
+    // Opens and reads the store on a thread of its own, so that the rest of
+    // the application starts meanwhile; `loaded` follows from the event loop.
+    void loadInBackground();
+    // Whether the records are in memory (a store that could not be opened counts).
+    bool isLoaded() const { return m_context != nullptr; }
     // Whether the store file is open; when it is not, `storeOpenError` says why.
     bool isStoreAvailable();
     QString storeOpenError() const { return m_openError; }
@@ -131,6 +137,9 @@ public:
     std::optional<QString> conflictingSnippets(const QString &abbreviation, HSSnippet *snippet);
 
 Q_SIGNALS:
+    // The records are in memory, sent from the event loop after the load
+    // that `loadInBackground` started.
+    void loaded();
     // A built-in category's count changed.
     void numberOfSnippetsChanged(CategoryType type, int count);
     // A folder's cached count was dropped: views showing it read it again.
@@ -146,16 +155,23 @@ public:
     ~PersistenceController() override;
 
 private:
-    // Every counted category's size from one pass over the snippets, kept until a record changes.
-    struct CategoryTally {
-        quint64 generation = ~quint64(0);
-        QHash<CategoryType, int> counts;
+    // What reading the store gives: the open file (none when it was refused) and its records.
+    struct LoadedStore {
+        std::unique_ptr<ObjectStore> store;
+        std::unique_ptr<ManagedObjectContext> context;
+        QString error;
     };
+    struct BackgroundLoad;
 
     PersistenceController();
     void ensureLoaded();
     void openStore();
-    const CategoryTally &tally();
+    // The store's path after older data has been carried over; empty with `error` when there is no folder for it.
+    QString prepareStoreFile(QString *error);
+    static LoadedStore readStore(const QString &path, const QString &folderError);
+    void adoptStore(LoadedStore result, const QString &path);
+    void finishBackgroundLoad();
+    int countOf(CategoryType type);
     void setPublishedCount(CategoryType type, int count);
     void moveSnippetToFolder(HSSnippet *snippet, HSCategory *folder);
     void rerenderCachedEditorTexts();
@@ -176,5 +192,5 @@ private:
     bool m_saveFailureReported = false;
     bool m_storeClosed = false;
     QHash<CategoryType, int> m_publishedCounts;
-    std::unique_ptr<CategoryTally> m_tally;
+    std::unique_ptr<BackgroundLoad> m_backgroundLoad;
 };

@@ -5,7 +5,8 @@
 
 #include <sqlite3.h>
 
-SqliteStatement::SqliteStatement(sqlite3 *db, sqlite3_stmt *statement) : m_db(db), m_statement(statement)
+SqliteStatement::SqliteStatement(sqlite3 *db, sqlite3_stmt *statement, SqliteDatabase *cache)
+    : m_db(db), m_statement(statement), m_cache(cache)
 {
     if (!m_statement) {
         m_failed = true;
@@ -14,14 +15,20 @@ SqliteStatement::SqliteStatement(sqlite3 *db, sqlite3_stmt *statement) : m_db(db
 }
 
 SqliteStatement::SqliteStatement(SqliteStatement &&other) noexcept
-    : m_db(other.m_db), m_statement(other.m_statement), m_failed(other.m_failed), m_error(std::move(other.m_error))
+    : m_db(other.m_db), m_statement(other.m_statement), m_cache(other.m_cache), m_failed(other.m_failed),
+      m_error(std::move(other.m_error))
 {
     other.m_statement = nullptr;
+    other.m_cache = nullptr;
 }
 
 SqliteStatement::~SqliteStatement()
 {
-    if (m_statement)
+    if (!m_statement)
+        return;
+    if (m_cache)
+        m_cache->giveBack(m_statement);
+    else
         sqlite3_finalize(m_statement);
 }
 
@@ -182,6 +189,7 @@ void SqliteDatabase::closeWithoutCheckpoint()
 
 void SqliteDatabase::close()
 {
+    finalizeCachedStatements();
     if (m_db) {
         sqlite3_close_v2(m_db);
         m_db = nullptr;
@@ -190,16 +198,53 @@ void SqliteDatabase::close()
 
 SqliteStatement SqliteDatabase::prepare(const QString &sql)
 {
+    if (m_db) {
+        const auto cached = m_cache.find(sql);
+        if (cached != m_cache.end() && !cached->inUse) {
+            cached->inUse = true;
+            return SqliteStatement(m_db, cached->statement, this);
+        }
+    }
     sqlite3_stmt *statement = nullptr;
     if (m_db) {
         const QByteArray utf8 = sql.toUtf8();
         if (sqlite3_prepare_v2(m_db, utf8.constData(), int(utf8.size()), &statement, nullptr) != SQLITE_OK)
             statement = nullptr;
     }
-    SqliteStatement result(m_db, statement);
+    // Only the first compilation of a text is kept; a second one in use at the same time is the caller's alone.
+    const bool keep = statement && !m_cache.contains(sql);
+    if (keep) {
+        m_cache.insert(sql, CachedStatement{statement, true});
+        m_sqlOfCached.insert(statement, sql);
+    }
+    SqliteStatement result(m_db, statement, keep ? this : nullptr);
     if (result.failed())
         m_error = result.error();
     return result;
+}
+
+void SqliteDatabase::giveBack(sqlite3_stmt *statement)
+{
+    const auto sql = m_sqlOfCached.constFind(statement);
+    if (sql == m_sqlOfCached.constEnd()) {
+        sqlite3_finalize(statement);
+        return;
+    }
+    // Nothing of one use reaches the next: no open read, no bound value.
+    sqlite3_reset(statement);
+    sqlite3_clear_bindings(statement);
+    m_cache[*sql].inUse = false;
+}
+
+void SqliteDatabase::finalizeCachedStatements()
+{
+    // A statement in use is finalized by its user, who no longer finds it kept.
+    for (const CachedStatement &cached : std::as_const(m_cache)) {
+        if (!cached.inUse)
+            sqlite3_finalize(cached.statement);
+    }
+    m_cache.clear();
+    m_sqlOfCached.clear();
 }
 
 bool SqliteDatabase::exec(const QString &sql)

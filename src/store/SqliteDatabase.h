@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QString>
 #include <QVariant>
 
@@ -7,13 +8,16 @@
 
 struct sqlite3;
 struct sqlite3_stmt;
+class SqliteDatabase;
 
 // A prepared statement: values are always bound, never spliced into the SQL.
-// Reset when destroyed, so that no unfinished statement pins a snapshot.
+// Reset when destroyed, so that no unfinished statement pins a snapshot; a
+// statement of the database's cache then goes back to it for the next use.
+// It must not outlive its database.
 class SqliteStatement
 {
 public:
-    SqliteStatement(sqlite3 *db, sqlite3_stmt *statement);
+    SqliteStatement(sqlite3 *db, sqlite3_stmt *statement, SqliteDatabase *cache = nullptr);
     SqliteStatement(SqliteStatement &&other) noexcept;
     SqliteStatement &operator=(SqliteStatement &&) = delete;
     SqliteStatement(const SqliteStatement &) = delete;
@@ -48,6 +52,7 @@ public:
 private:
     sqlite3 *m_db = nullptr;
     sqlite3_stmt *m_statement = nullptr;
+    SqliteDatabase *m_cache = nullptr;
     bool m_failed = false;
     QString m_error;
 };
@@ -72,6 +77,10 @@ public:
     void closeWithoutCheckpoint();
     bool isOpen() const { return m_db != nullptr; }
 
+    // The statement of `sql`, compiled once per connection and kept: a save
+    // that writes thousands of rows compiles each statement only once. A
+    // statement still in use when the same SQL is asked for again is
+    // compiled afresh for the second user and not kept.
     SqliteStatement prepare(const QString &sql);
     // Runs SQL without parameters (schema, pragmas, transactions).
     bool exec(const QString &sql);
@@ -84,9 +93,22 @@ public:
     void setError(const QString &error) { m_error = error; }
     sqlite3 *handle() const { return m_db; }
 
+    // How many compiled statements are kept (tests).
+    qsizetype cachedStatementCount() const { return m_cache.size(); }
+
 private:
+    friend class SqliteStatement;
+    struct CachedStatement {
+        sqlite3_stmt *statement = nullptr;
+        bool inUse = false;
+    };
+
     bool openWith(const QByteArray &name, int flags);
+    void giveBack(sqlite3_stmt *statement);
+    void finalizeCachedStatements();
 
     sqlite3 *m_db = nullptr;
     QString m_error;
+    QHash<QString, CachedStatement> m_cache;
+    QHash<sqlite3_stmt *, QString> m_sqlOfCached;
 };

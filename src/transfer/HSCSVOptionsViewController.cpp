@@ -69,9 +69,10 @@ HSCSVOptionsViewController::HSCSVOptionsViewController(QWidget *parent)
     auto *form = new QFormLayout;
     form->addRow(tr("Separator:"), segments);
     form->addRow(QString(), m_hasHeaderCheckbox);
-    form->addRow(tr("Title:"), m_titlePopUpButton);
-    form->addRow(tr("Abbreviation:"), m_abbreviationPopUpButton);
-    form->addRow(tr("Text:"), m_textPopUpButton);
+    // Alt with the underlined letter reaches each column's pop-up from the keyboard.
+    form->addRow(tr("&Title:"), m_titlePopUpButton);
+    form->addRow(tr("&Abbreviation:"), m_abbreviationPopUpButton);
+    form->addRow(tr("Te&xt:"), m_textPopUpButton);
 
     auto *buttons = new QDialogButtonBox(this);
     buttons->addButton(QDialogButtonBox::Cancel);

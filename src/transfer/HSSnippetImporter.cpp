@@ -57,6 +57,15 @@ std::optional<QList<SnippetRecord>> recordsOf(const QVariant &value)
 
 HSSnippetImporter::HSSnippetImporter()
 {
+    // The importer lives until the process exits, but its windows must go
+    // while the application still exists: a window destroyed after it (its
+    // keyboard shortcuts among the first) takes the process down at quit.
+    if (QCoreApplication *application = QCoreApplication::instance()) {
+        connect(application, &QCoreApplication::aboutToQuit, this, [this] {
+            delete m_importProgressWindow;
+            delete m_csvImportOptionsWindow;
+        });
+    }
     m_messenger = [](const QString &title, const QString &message) {
         auto *box = new QMessageBox(QMessageBox::Warning, title, message, QMessageBox::Ok);
         box->setAttribute(Qt::WA_DeleteOnClose);

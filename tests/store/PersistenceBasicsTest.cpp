@@ -94,12 +94,8 @@ TEST_F(PersistenceBasicsTest, DeletedSnippetIsGoneAfterSave)
 
 TEST_F(PersistenceBasicsTest, UnreadableStoreIsReportedAndNeverOverwritten)
 {
-    QDir().mkpath(QFileInfo(storeFile()).absolutePath());
+    const QByteArray garbage = writeUnreadableStore();
     QFile file(storeFile());
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    const QByteArray garbage(4096, 'x');
-    file.write(garbage);
-    file.close();
 
     EXPECT_FALSE(controller().isStoreAvailable());
     EXPECT_FALSE(controller().storeOpenError().isEmpty());

@@ -5,6 +5,9 @@
 #include "store/ManagedObjectContext.h"
 #include "store/PersistenceController.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QTextDocument>
 
 void StoreTest::SetUp()
@@ -29,6 +32,16 @@ PersistenceController &StoreTest::controller()
 QString StoreTest::storeFile() const
 {
     return rootPath() + QStringLiteral("/data/Q4XK7N2PLM.com.halvorn-software.Zorvan-Scrivel/private.sqlite");
+}
+
+QByteArray StoreTest::writeUnreadableStore() const
+{
+    QDir().mkpath(QFileInfo(storeFile()).absolutePath());
+    const QByteArray garbage(4096, 'x');
+    QFile file(storeFile());
+    if (file.open(QIODevice::WriteOnly))
+        file.write(garbage);
+    return garbage;
 }
 
 void StoreTest::reopen()

@@ -18,6 +18,8 @@ protected:
     QString storeFile() const;
     // Drops the controller (as a restart does) so that the next use reads the file again.
     void reopen();
+    // Writes a store file that is no store at all; answers its bytes.
+    QByteArray writeUnreadableStore() const;
     // A plain-text snippet with the given abbreviation and case rule code.
     HSSnippet *makeSnippet(const QString &abbreviation, int caseRule = 0, const QString &text = QString());
 };

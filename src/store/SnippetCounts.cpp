@@ -1,0 +1,24 @@
+#include "store/SnippetCounts.h"
+
+#include <numeric>
+
+void SnippetCounts::update(const ManagedObject *snippet, int place)
+{
+    const auto found = m_placeOf.constFind(snippet);
+    const int previous = found == m_placeOf.constEnd() ? kNotCounted : found.value();
+    if (previous == place)
+        return;
+    if (previous != kNotCounted)
+        --m_counts[size_t(previous)];
+    if (place == kNotCounted) {
+        m_placeOf.remove(snippet);
+        return;
+    }
+    ++m_counts[size_t(place)];
+    m_placeOf.insert(snippet, place);
+}
+
+int SnippetCounts::live() const
+{
+    return std::accumulate(m_counts.begin(), m_counts.begin() + kTrash, 0);
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QHash>
+
+#include <array>
+
+class ManagedObject;
+
+// How many live snippets each built-in category holds, kept as the records
+// change, so that a count never walks the whole collection: each snippet is
+// filed under one place, the trash or its stored type code.
+class SnippetCounts
+{
+public:
+    // The places a snippet is counted under, besides its type codes 0 to 8.
+    static constexpr int kOtherType = 9; // counted in All Snippets only
+    static constexpr int kTrash = 10;
+    static constexpr int kNotCounted = -1;
+
+    // The snippet is now counted under `place` (kNotCounted: nowhere).
+    void update(const ManagedObject *snippet, int place);
+    void remove(const ManagedObject *snippet) { update(snippet, kNotCounted); }
+
+    // Snippets outside the trash.
+    int live() const;
+    int trashed() const { return m_counts[kTrash]; }
+    int ofTypeCode(int code) const { return code >= 0 && code <= 8 ? m_counts[size_t(code)] : 0; }
+
+private:
+    std::array<int, 11> m_counts{};
+    QHash<const ManagedObject *, int> m_placeOf;
+};

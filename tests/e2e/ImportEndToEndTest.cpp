@@ -1,0 +1,118 @@
+// Files opened with the running application, as a file manager opens them
+// (a second start with the file): the import sheet asks where they go, the
+// user confirms it from the keyboard (and, for a CSV file, picks its columns
+// in the options window), and the imported abbreviation then expands in
+// another application's window.
+#include "ApplicationTest.h"
+
+#include <QFile>
+#include <QProcess>
+
+namespace {
+
+struct ImportCase {
+    const char *name;
+    const char *fileName;
+    QByteArray contents;
+    // Keys pressed in the CSV options window; none for files without one.
+    QStringList csvOptionKeys;
+};
+
+void PrintTo(const ImportCase &importCase, std::ostream *out)
+{
+    *out << importCase.fileName;
+}
+
+QByteArray ownSnippetFile()
+{
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+           "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" \"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
+           "<plist version=\"1.0\">\n<dict>\n"
+           "\t<key>title</key>\n\t<string>Imported greeting</string>\n"
+           "\t<key>abbreviation</key>\n\t<string>zimp</string>\n"
+           "\t<key>plainText</key>\n\t<string>Imported from a file</string>\n"
+           "\t<key>uuid</key>\n\t<string>3C1B0B9E-7E55-4D41-9C43-5B2F1A6E0A11</string>\n"
+           "</dict>\n</plist>\n";
+}
+
+QByteArray csvFile()
+{
+    return "Title,Abbreviation,Text\n"
+           "Other,zoth,Not this one\n"
+           "Imported greeting,zimp,\"Imported from a file\"\n";
+}
+
+// The title of the window that has the focus, empty when none.
+QString activeWindowName()
+{
+    QProcess xdotool;
+    xdotool.start(QStringLiteral("xdotool"), {QStringLiteral("getactivewindow"), QStringLiteral("getwindowname")});
+    if (!xdotool.waitForFinished(5000) || xdotool.exitCode() != 0)
+        return {};
+    return QString::fromUtf8(xdotool.readAllStandardOutput()).trimmed();
+}
+
+// Waits for a window of the application (its title followed by the
+// application's name) to come up with the focus, as its sheets and windows
+// do when they open for the user.
+bool waitForActiveWindow(const QString &title)
+{
+    return waitUntil([&title] { return activeWindowName().startsWith(title + QStringLiteral(" — ")); }, 10000);
+}
+
+class ImportEndToEndTest : public ApplicationTest, public ::testing::WithParamInterface<ImportCase>
+{
+};
+
+TEST_P(ImportEndToEndTest, fileOpenedWithTheRunningApplicationIsImportedAndItsAbbreviationExpands)
+{
+    const ImportCase &importCase = GetParam();
+    launch();
+    const QString path = rootPath() + QLatin1Char('/') + QLatin1String(importCase.fileName);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(importCase.contents);
+    file.close();
+
+    RunningApplication opener;
+    opener.start({path});
+    ASSERT_TRUE(opener.waitForFinished());
+    EXPECT_EQ(opener.exitCode(), 0);
+
+    ASSERT_TRUE(waitForActiveWindow(QStringLiteral("Import Snippets")))
+        << "the import sheet did not come up; the active window is \"" << activeWindowName().toStdString() << "\"\n"
+        << application.log().toStdString();
+    // "All Snippets" is chosen; Return imports.
+    ASSERT_TRUE(pressKeys(QStringLiteral("Return")));
+    if (!importCase.csvOptionKeys.isEmpty()) {
+        ASSERT_TRUE(waitForActiveWindow(QStringLiteral("Import CSV"))) << application.log().toStdString();
+        for (const QString &keys : importCase.csvOptionKeys)
+            ASSERT_TRUE(pressKeys(keys));
+    }
+    ASSERT_TRUE(waitUntil([] { return visibleWindowsNamed(QStringLiteral("^Import (Snippets|CSV) ")).isEmpty(); },
+                          10000));
+
+    startTarget();
+    ASSERT_TRUE(typeKeys(QStringLiteral("zimp ")));
+    EXPECT_TRUE(waitForFirstField(target, QStringLiteral("Imported from a file ")))
+        << "target holds: " << target.fields[0].toStdString() << "\n" << application.log().toStdString();
+    ASSERT_TRUE(application.terminate()) << application.log().toStdString();
+    // The import was saved: the next start finds the snippet in the store.
+    EXPECT_EQ(storedUseCount(QStringLiteral("zimp")), 1);
+}
+
+// The CSV options window: each column's pop-up is reached with Alt and its
+// underlined letter and set with Down ("None", then the file's columns).
+INSTANTIATE_TEST_SUITE_P(
+    Formats, ImportEndToEndTest,
+    ::testing::Values(ImportCase{"ownSnippetFile", "greeting.zorvanscrivel", ownSnippetFile(), {}},
+                      ImportCase{"csv",
+                                 "snippets.csv",
+                                 csvFile(),
+                                 {QStringLiteral("alt+t"), QStringLiteral("Down"), QStringLiteral("alt+a"),
+                                  QStringLiteral("Down"), QStringLiteral("Down"), QStringLiteral("alt+x"),
+                                  QStringLiteral("Down"), QStringLiteral("Down"), QStringLiteral("Down"),
+                                  QStringLiteral("Return")}}),
+    [](const ::testing::TestParamInfo<ImportCase> &importCase) { return std::string(importCase.param.name); });
+
+} // namespace

@@ -1,0 +1,95 @@
+// The counts of the built-in categories follow every change of the
+// collection (new snippets, type changes, the trash and back, deletion,
+// a reopen and another writer's snippets) without walking it: after each
+// step they equal a count made by looking at every snippet.
+#include "StoreTestSupport.h"
+
+#include "store/HSSnippet.h"
+#include "store/ManagedObjectContext.h"
+#include "store/ObjectStore.h"
+#include "store/PersistenceController.h"
+#include "store/StoreHistory.h"
+
+#include <functional>
+
+namespace {
+
+constexpr std::array kCounted{CategoryType::AllSnippets, CategoryType::PlainText, CategoryType::Formatted,
+                              CategoryType::Image,       CategoryType::Code,      CategoryType::Smart,
+                              CategoryType::Trash};
+
+class SnippetCountsTest : public StoreTest
+{
+protected:
+    // What looking at every snippet gives.
+    static int countedByWalking(CategoryType type)
+    {
+        int count = 0;
+        for (HSSnippet *snippet : PersistenceController::shared().allSnippets()) {
+            if (PersistenceController::categoryContains(type, nullptr, snippet))
+                ++count;
+        }
+        return count;
+    }
+
+    void expectCountsMatch(const std::string &step)
+    {
+        PersistenceController &store = controller();
+        for (CategoryType type : kCounted) {
+            store.updateNumberOfSnippets(type);
+            EXPECT_EQ(store.publishedNumberOfSnippets(type), countedByWalking(type))
+                << "after " << step << ", category " << int(type);
+        }
+    }
+
+    HSSnippet *snippetOfType(SnippetType type)
+    {
+        HSSnippet *snippet = makeSnippet(QStringLiteral("s%1").arg(++m_made));
+        snippet->setType(type);
+        return snippet;
+    }
+
+    int m_made = 0;
+};
+
+TEST_F(SnippetCountsTest, countsFollowEveryChangeOfTheCollection)
+{
+    HSSnippet *plain = snippetOfType(SnippetType::plainText);
+    HSSnippet *code = snippetOfType(SnippetType::code);
+    HSSnippet *smart = snippetOfType(SnippetType::smart);
+    HSSnippet *unsaved = nullptr;
+    const std::vector<std::pair<std::string, std::function<void()>>> steps{
+        {"new snippets", [] {}},
+        {"a type change", [&] { code->setType(SnippetType::formatted); }},
+        {"moving to the trash", [&] { controller().moveToTrash({plain, smart}); }},
+        {"restoring from the trash", [&] { controller().moveSnippets({smart}, nullptr); }},
+        {"a save", [&] { ASSERT_TRUE(controller().save()); }},
+        {"deleting a saved snippet", [&] { controller().deletePermanently({plain}); }},
+        {"deleting an unsaved snippet", [&] {
+             unsaved = snippetOfType(SnippetType::image);
+             controller().context()->deleteObject(unsaved);
+         }},
+        {"a save after deleting", [&] { ASSERT_TRUE(controller().save()); }},
+        {"a reopen", [&] { reopen(); }},
+        {"another writer's snippet", [&] {
+             ObjectStore other;
+             QString error;
+             ASSERT_TRUE(other.open(storeFile(), &error)) << error.toStdString();
+             ManagedObjectContext context(&other, false);
+             context.setTransactionAuthor(QString::fromLatin1(kShareExtensionAuthor));
+             auto *shared = context.insertNewObject<HSSnippet>();
+             shared->setType(SnippetType::code);
+             shared->setPlainTextForPlainType(QStringLiteral("shared"));
+             ASSERT_TRUE(context.save(&error)) << error.toStdString();
+             controller().mergeRemoteChanges();
+         }},
+    };
+    for (const auto &[name, step] : steps) {
+        step();
+        expectCountsMatch(name);
+    }
+    EXPECT_EQ(controller().publishedNumberOfSnippets(CategoryType::Code), 1);
+    EXPECT_EQ(controller().publishedNumberOfSnippets(CategoryType::AllSnippets), 3);
+}
+
+} // namespace
