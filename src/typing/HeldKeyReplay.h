@@ -8,6 +8,8 @@
 #include <QTimer>
 
 #include <functional>
+#include <optional>
+#include <utility>
 
 class KeySynthesizer;
 
@@ -78,9 +80,21 @@ public:
     // look, so that the next synthesized key lands where they were; they are
     // typed again after the snippet in their order.
     void undoKeysThatReachedTheTarget();
+    // The paste key goes out next, over a text of `characters` characters:
+    // a key seen later that landed before it sits ahead of the pasted text.
+    void notePaste(int characters);
+    // Keys that landed ahead of the last paste (looked for after catching up
+    // with the tap), queued to be typed again after the snippet: answers the
+    // characters to delete from the end to take them out with the pasted
+    // text, which then goes again; 0 when none.
+    int takeKeysAheadOfThePaste();
     // Whether another insertion waits to start; a replayed key that started one
     // leaves the rest of the replay to it.
     void setInsertionWaitingCheck(std::function<bool()> check);
+    // While the monitor is handed the keys the tap has still on their way
+    // (inside the engine's own steps): an insertion a key starts must wait
+    // for the step to finish.
+    bool isCatchingUp() const { return m_catchingUp; }
 
 private:
     KeySynthesizer *keySynthesizer() const;
@@ -90,6 +104,7 @@ private:
     void replayNextHeldKey();
     void endReplay();
     void afterOwnKeysSeen(std::function<void()> next);
+    void catchUpWithTheTap();
 
     mutable QMutex m_mutex;
     // Guarded by m_mutex (shared with the monitor).
@@ -123,6 +138,10 @@ private:
     };
     QList<Replayed> m_replayed;
     bool m_replaying = false;
+    bool m_catchingUp = false;
+    // The last paste: the synthesizer's count before its key, and its length.
+    std::optional<std::pair<quint64, int>> m_paste;
+    bool m_insertionStartedWhileReplaying = false;
     QTimer m_watchdog;
     std::function<bool()> m_insertionWaiting;
 };
