@@ -22,9 +22,11 @@ class KeySynthesizer;
 // kept); on X11 nothing is grabbed and every key lands in the target at
 // once. Such a key is accounted for: before each of the insertion's own key
 // presses (the deletion, the paste, key-press macros, each replayed key) the
+// tap is made to hand on every key the X server has handled so far, and the
 // characters that landed since the last look are deleted, so that nothing
 // lands inside the snippet or ahead of a key typed earlier, and are queued to
-// be typed again. A key the monitor sees late, that landed before keys the
+// be typed again. A key that still slips in just ahead of a paste is taken
+// out with the pasted text, which goes again. A key the monitor sees late, that landed before keys the
 // replay already typed again, is put right by deleting those too (the tap
 // tells where a key landed among the synthesizer's own). When the insertion
 // ends, or after the 2 s watchdog at the latest, the insertion's queued keys
