@@ -1,18 +1,23 @@
 // From the insertion engine's first paste key press to the snippet's text in
 // a real target window, under an X server (run it under Xvfb with a window
-// manager; see the README of the tests). The engine's own delays are set to
-// zero, so the figure is what the paste itself costs: clipboard hand-over,
-// the target's fetch and its insertion of the text.
+// manager and the RECORD extension; see the README of the tests). The
+// engine's own delays are set to zero, so the figure is what the paste itself
+// costs: clipboard hand-over, the target's fetch and its insertion of the
+// text. The second benchmark follows a typed abbreviation step by step.
 //
 //   bench_insertion            runs the benchmark (starts itself as the target)
 //   bench_insertion --target   the target window: one text field that
 //                              prints its length on every change
 #include "platform/ServiceRegistry.h"
 #include "platform/linux/QtPasteboard.h"
+#include "platform/x11/SynthesizedKeyLog.h"
 #include "platform/x11/X11FrontmostApplication.h"
 #include "platform/x11/X11KeySynthesizer.h"
+#include "platform/x11/XRecordEventTap.h"
 #include "store/SettingsController.h"
+#include "typing/AbbreviationsMonitor.h"
 #include "typing/PasteController.h"
+#include "typing/PasteControllerMonitorInserter.h"
 
 #include <benchmark/benchmark.h>
 
@@ -24,6 +29,7 @@
 #include <QSignalSpy>
 #include <QSocketNotifier>
 #include <QTemporaryDir>
+#include <QTextDocument>
 #include <QTest>
 
 #include <algorithm>
@@ -31,6 +37,10 @@
 #include <map>
 #include <vector>
 #include <unistd.h>
+
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
 
 namespace {
 
@@ -168,22 +178,76 @@ void firstPasteToTextInTarget(benchmark::State &state)
 }
 BENCHMARK(firstPasteToTextInTarget)->Arg(1000)->Arg(10000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(30);
 
-// The typing road behind the keyboard monitor with the default waits: the
-// monitor hands over a typed abbreviation ("zsig" and its space, already in
-// the target) and the snippet replaces it. One line per step, each in ms
-// since the hand-over; "excess" is what the road takes beyond the specified
-// waits (0.05 s before the start, the delay between parts before the paste).
+// A store of one snippet, "zsig".
+class OneSnippetStore : public MonitorSnippetStore
+{
+public:
+    std::optional<MonitorSnippet> snippetForAbbreviation(const QString &typedText) override
+    {
+        if (typedText != QLatin1String("zsig"))
+            return std::nullopt;
+        MonitorSnippet snippet;
+        snippet.identifier = QStringLiteral("zsig");
+        return snippet;
+    }
+    bool isExcluded(const QString &) override { return false; }
+};
+
+// The user's keyboard: keys pressed on a connection of their own, so that
+// the application counts them as the user's.
+class UserKeyboard
+{
+public:
+    UserKeyboard()
+        : m_display(XOpenDisplay(nullptr))
+    {
+    }
+    ~UserKeyboard()
+    {
+        if (m_display)
+            XCloseDisplay(m_display);
+    }
+    bool isOpen() const { return m_display != nullptr; }
+    void press(KeySym keysym, bool down)
+    {
+        XTestFakeKeyEvent(m_display, XKeysymToKeycode(m_display, keysym), down ? True : False, CurrentTime);
+        XFlush(m_display);
+    }
+    void type(KeySym keysym)
+    {
+        press(keysym, true);
+        press(keysym, false);
+    }
+
+private:
+    Display *m_display;
+};
+
+// The typing road with the default waits, from the user's delimiter key to
+// the snippet in a real target window: the record tap, the keyboard monitor
+// and its lookup, then the insertion. One line per step, each in ms since the
+// delimiter's press was sent; "excess" is what the road takes beyond the
+// specified waits (0.05 s before the start, the delay between parts before
+// the paste).
 void typedAbbreviationToTextWithDefaultWaits(benchmark::State &state)
 {
     QProcess target;
-    if (!startTarget(target)) {
+    UserKeyboard keyboard;
+    if (!keyboard.isOpen() || !startTarget(target)) {
         state.SkipWithError("the target window didn't start (is there a display and a window manager?)");
         return;
     }
+    auto frontmost = std::make_shared<X11FrontmostApplication>();
     ServiceRegistry::install<KeySynthesizer>(std::make_shared<X11KeySynthesizer>());
     ServiceRegistry::install<Pasteboard>(std::make_shared<QtPasteboard>());
-    ServiceRegistry::install<FrontmostApplication>(std::make_shared<X11FrontmostApplication>());
+    ServiceRegistry::install<FrontmostApplication>(frontmost);
+    auto tap = std::make_shared<XRecordEventTap>(
+        frontmost, [](quint32 code, bool press) { return SynthesizedKeyLog::shared().takeOwnEvent(code, press); },
+        [] { return SynthesizedKeyLog::shared().seenCount(); });
+    ServiceRegistry::install<EventTap>(tap);
+    ServiceRegistry::install<MonitorSnippetStore>(std::make_shared<OneSnippetStore>());
     SettingsController &settings = SettingsController::shared();
+    settings.setAbbreviationsEnabled(true);
     settings.setAutoPasteEnabled(true);
     settings.setPlaySound(false);
     settings.setPasteBetweenSnippetPartsDelay(0.1);
@@ -192,26 +256,54 @@ void typedAbbreviationToTextWithDefaultWaits(benchmark::State &state)
     const double specifiedWaitsMs = 50 + settings.pasteBetweenSnippetPartsDelay() * 1000;
 
     const QString snippet = QStringLiteral("Kind regards, Ola");
-    PasteController &controller = PasteController::shared();
     std::map<QString, std::vector<double>> stepsMs;
     QElapsedTimer clock;
+    const auto note = [&](const QString &step) {
+        if (clock.isValid())
+            stepsMs[step].push_back(static_cast<double>(clock.nsecsElapsed()) / 1e6);
+    };
+    ServiceRegistry::install<MonitorInserter>(std::make_shared<PasteControllerMonitorInserter>([&](const QString &) {
+        note(QStringLiteral("lookup"));
+        auto text = std::make_unique<QTextDocument>();
+        text->setPlainText(snippet);
+        return std::optional<PasteControllerMonitorInserter::ResolvedSnippet>({std::move(text), InsertedSnippet{}, {}});
+    }));
     const QObject context;
+    QObject::connect(tap.get(), &EventTap::keyDown, &context, [&](const KeyEvent &key) {
+        if (!key.isOwnEvent && key.characters == QLatin1String(" "))
+            note(QStringLiteral("tap to monitor"));
+    });
+    PasteController &controller = PasteController::shared();
     QObject::connect(&controller, &PasteController::stepDone, &context, [&](PasteController::Step step) {
         static const std::map<PasteController::Step, QString> names{
             {PasteController::Step::macrosExpanded, QStringLiteral("macros")},
             {PasteController::Step::abbreviationDeleted, QStringLiteral("delete")},
             {PasteController::Step::pasteSent, QStringLiteral("paste sent")},
             {PasteController::Step::pasteFetched, QStringLiteral("paste fetched")}};
-        stepsMs[names.at(step)].push_back(static_cast<double>(clock.nsecsElapsed()) / 1e6);
+        note(names.at(step));
     });
+    AbbreviationsMonitor &monitor = AbbreviationsMonitor::shared();
+    QElapsedTimer started;
+    started.start();
+    while (!monitor.isMonitoring() && started.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    if (!monitor.isMonitoring()) {
+        state.SkipWithError("the keyboard monitor didn't start (does the X server offer RECORD?)");
+        return;
+    }
 
     for (auto _ : state) {
-        target.write("set zsig\n");
+        target.write("clear\n");
+        QTest::qWait(50);
+        clock.invalidate();
+        for (const KeySym key : {XK_z, XK_s, XK_i, XK_g})
+            keyboard.type(key);
         QTest::qWait(50);
         target.readAll();
         QSignalSpy ended(&controller, &PasteController::insertionEnded);
         clock.start();
-        controller.paste(snippet, InsertedSnippet{}, QStringLiteral("zsig"), {}, 1);
+        keyboard.press(XK_space, true);
+        keyboard.press(XK_space, false);
         if (!waitForLength(target, static_cast<int>(snippet.size()), clock)) {
             state.SkipWithError("the text never arrived");
             break;
@@ -222,12 +314,14 @@ void typedAbbreviationToTextWithDefaultWaits(benchmark::State &state)
         state.SetIterationTime(shownMs / 1000);
         if (ended.isEmpty())
             ended.wait(5000);
+        QTest::qWait(50); // the replayed delimiter
     }
     target.closeWriteChannel();
     target.waitForFinished(3000);
 
     std::printf("%-14s %10s %10s\n", "step", "median ms", "max ms");
-    for (const char *name : {"macros", "delete", "paste sent", "paste fetched", "text shown", "excess"}) {
+    for (const char *name : {"tap to monitor", "lookup", "macros", "delete", "paste sent", "paste fetched", "text shown",
+                             "excess"}) {
         std::vector<double> &times = stepsMs[QString::fromLatin1(name)];
         if (times.empty())
             continue;

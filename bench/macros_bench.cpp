@@ -1,8 +1,12 @@
-// The expansion pass in text mode on a typical snippet, and finding macros in
-// texts of growing size (the finder must stay linear).
+// The expansion pass in text mode on a typical snippet, finding macros in
+// texts of growing size (the finder must stay linear), and nested snippets:
+// thousands of references, fan-outs over three levels and a snippet that
+// refers to itself (each pass must stay linear in the text it makes).
 
 #include "macros/DateFormatting.h"
 #include "macros/HSSnippetMacroInterpreter.h"
+
+#include "../tests/macros/FakeMacroSnippetStore.h"
 
 #include <benchmark/benchmark.h>
 
@@ -103,6 +107,59 @@ void BM_FindMacroRangesUnterminated(benchmark::State &state)
     state.SetComplexityN(state.range(0));
 }
 BENCHMARK(BM_FindMacroRangesUnterminated)->Arg(1 << 10)->Arg(100 << 10)->Arg(1 << 20)->Unit(benchmark::kMicrosecond)->Complexity();
+
+QString snippetReferences(const QString &abbreviation, qsizetype count)
+{
+    return QStringLiteral("%snippet:abbreviation=%1:snippet% ").arg(abbreviation).repeated(count);
+}
+
+void expandNested(benchmark::State &state, const QString &text)
+{
+    qsizetype finishedLength = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        QTextDocument document;
+        document.setPlainText(text);
+        state.ResumeTiming();
+        HSSnippetMacroInterpreter::shared().expandNestedSnippets(document, {}, 2, false);
+        finishedLength = document.characterCount();
+    }
+    state.counters["characters made"] = static_cast<double>(finishedLength);
+}
+
+// One snippet holding N references to a signature.
+void BM_NestedSnippetReferences(benchmark::State &state)
+{
+    const auto store = FakeMacroSnippetStore::install();
+    store->add(QStringLiteral("sig"), QStringLiteral("Kind regards, Ola"));
+    expandNested(state, snippetReferences(QStringLiteral("sig"), state.range(0)));
+    ServiceRegistry::uninstall<MacroSnippetStore>();
+}
+BENCHMARK(BM_NestedSnippetReferences)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// Each level refers N times to the next: N^3 copies of the last one.
+void BM_NestedSnippetFanOut(benchmark::State &state)
+{
+    const auto store = FakeMacroSnippetStore::install();
+    store->add(QStringLiteral("l1"), snippetReferences(QStringLiteral("l2"), state.range(0)));
+    store->add(QStringLiteral("l2"), snippetReferences(QStringLiteral("l3"), state.range(0)));
+    store->add(QStringLiteral("l3"), QStringLiteral("leaf"));
+    expandNested(state, snippetReferences(QStringLiteral("l1"), state.range(0)));
+    ServiceRegistry::uninstall<MacroSnippetStore>();
+}
+BENCHMARK(BM_NestedSnippetFanOut)->Arg(10)->Arg(15)->Arg(20)->Unit(benchmark::kMillisecond);
+
+// A snippet that refers to itself 100 times: inserted once more inside itself,
+// then 10,000 references cut as a loop.
+void BM_NestedSnippetSelfReference(benchmark::State &state)
+{
+    const auto store = FakeMacroSnippetStore::install();
+    const QString text = snippetReferences(QStringLiteral("me"), 100);
+    store->add(QStringLiteral("me"), text);
+    expandNested(state, text);
+    ServiceRegistry::uninstall<MacroSnippetStore>();
+}
+BENCHMARK(BM_NestedSnippetSelfReference)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

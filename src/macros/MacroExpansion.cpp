@@ -15,8 +15,8 @@
 
 namespace {
 
-// One action met in text mode: its position in the text as edited so far
-// (kept up to date as later edits below it shorten or lengthen the text).
+// One action met in text mode: its position in the finished text (see
+// `fromEnd` while the pass runs).
 struct RecordedAction {
     qsizetype position = 0;
     qsizetype macroLocation = 0;
@@ -24,16 +24,18 @@ struct RecordedAction {
     std::optional<KeyCombination> combination;
 };
 
-// Moves a position of the text by an edit that replaced `range` with
-// `newLength` characters; a position inside the replaced range moves to its start.
-qsizetype shifted(qsizetype position, TextRange range, qsizetype newLength)
-{
-    if (position >= range.end())
-        return position - range.length + newLength;
-    if (position > range.location)
-        return range.location;
-    return position;
-}
+// The pass edits the text from its last macro to its first, so every later
+// edit lies before a position already recorded: its distance from the end of
+// the text stays as it is, and no recorded position needs moving per edit.
+struct FromEnd {
+    qsizetype distance = 0;
+
+    static FromEnd of(qsizetype position, const QTextDocument &text)
+    {
+        return {DocumentText::length(text) - position};
+    }
+    qsizetype in(const QTextDocument &text) const { return DocumentText::length(text) - distance; }
+};
 
 // The key-press macro's action, or none when it gives no action.
 std::optional<RecordedAction> keyAction(const HSSnippetMacroInterpreter &interpreter, const QString &macroString,
@@ -92,7 +94,8 @@ MacroProcessingResult HSSnippetMacroInterpreter::processMacros(QTextDocument &te
     // Edits only ever happen from here up; text below it is still `original`.
     qsizetype lowestEdit = original.size();
 
-    QList<RecordedAction> actions;
+    QList<std::pair<RecordedAction, FromEnd>> actions;
+    std::optional<FromEnd> cursorFromEnd;
     std::optional<QTextCharFormat> pendingAttributes = attributes;
     QTextCursor cursor(&text);
     cursor.beginEditBlock();
@@ -112,18 +115,15 @@ MacroProcessingResult HSSnippetMacroInterpreter::processMacros(QTextDocument &te
             macroString = DocumentText::plainTextOf(cursor, range);
         }
         const bool skipped = skip.contains(macro.type);
-        // Every edit moves the actions and the cursor recorded above it, so
-        // that their positions are those of the finished text.
         const auto edit = [&](const QString &replacement, const QTextCharFormat &format) {
             DocumentText::replace(cursor, range, replacement, format);
             lowestEdit = std::min(lowestEdit, range.location);
-            const qsizetype newLength = DocumentText::length(text) - (currentLength - range.length);
-            for (RecordedAction &action : actions)
-                action.position = shifted(action.position, range, newLength);
-            if (result.cursorRange)
-                result.cursorRange->location = shifted(result.cursorRange->location, range, newLength);
         };
         const auto remove = [&] { edit(QString(), QTextCharFormat()); };
+        // Called after the macro's own edit.
+        const auto recordAction = [&](const RecordedAction &action) {
+            actions.append({action, FromEnd::of(action.position, text)});
+        };
         const auto replaceWith = [&](const QString &replacement) {
             edit(replacement, DocumentText::formatAt(cursor, range.location));
         };
@@ -152,13 +152,13 @@ MacroProcessingResult HSSnippetMacroInterpreter::processMacros(QTextDocument &te
             if (skipped)
                 break;
             remove();
-            actions.append({range.location, range.location, MacroActions::selectionText, std::nullopt});
+            recordAction({range.location, range.location, MacroActions::selectionText, std::nullopt});
             break;
         case MacroType::clipboard:
             if (skipped)
                 break;
             remove();
-            actions.append({range.location, range.location,
+            recordAction({range.location, range.location,
                             boolValue(macroArgumentValue(macroString, u"pasteText").value_or(QString()))
                                 ? MacroActions::clipboardText
                                 : MacroActions::clipboard,
@@ -169,13 +169,14 @@ MacroProcessingResult HSSnippetMacroInterpreter::processMacros(QTextDocument &te
                 break;
             remove();
             result.cursorRange = range;
+            cursorFromEnd = FromEnd::of(range.location, text);
             break;
         case MacroType::key:
             if (skipped)
                 break;
             remove();
             if (std::optional<RecordedAction> action = keyAction(*this, macroString, range))
-                actions.append(*action);
+                recordAction(*action);
             break;
         case MacroType::textField:
             result.inputMacroTypes.append(MacroType::textField);
@@ -214,7 +215,16 @@ MacroProcessingResult HSSnippetMacroInterpreter::processMacros(QTextDocument &te
     }
 
     cursor.endEditBlock();
-    if (!asAttachments)
-        fillPartRanges(actions, DocumentText::length(text), result);
+    if (result.cursorRange && cursorFromEnd)
+        result.cursorRange->location = cursorFromEnd->in(text);
+    if (!asAttachments) {
+        QList<RecordedAction> finished;
+        finished.reserve(actions.size());
+        for (auto &[action, fromEnd] : actions) {
+            action.position = fromEnd.in(text);
+            finished.append(std::move(action));
+        }
+        fillPartRanges(std::move(finished), DocumentText::length(text), result);
+    }
     return result;
 }

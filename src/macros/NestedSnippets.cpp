@@ -9,6 +9,7 @@
 
 #include "richtext/RichText.h"
 
+#include <QHash>
 #include <QImage>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -16,6 +17,7 @@
 #include <QTextDocumentFragment>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -105,37 +107,64 @@ void scalePictures(QTextDocument &document)
     }
 }
 
-// Replaces a range of `target` by the whole of `source`; answers the length inserted.
-qsizetype insertDocument(QTextCursor &cursor, TextRange range, const QTextDocument &source, QTextDocument &target)
+// The referenced snippets' texts, read once per expansion however often they
+// are referred to, and whether a loop has been reported: a snippet that refers
+// to itself a hundred times gives one warning, not ten thousand.
+struct ExpansionRun {
+    struct Copy {
+        QTextDocumentFragment fragment;
+        bool empty = true;
+        SnippetType type = SnippetType::plainText;
+    };
+    QHash<QString, Copy> copies;
+    bool loopReported = false;
+};
+
+const ExpansionRun::Copy &copyOf(ExpansionRun &run, const QString &abbreviation, const MacroSnippet &snippet,
+                                 bool forPreview)
+{
+    auto found = run.copies.find(abbreviation);
+    if (found != run.copies.end())
+        return *found;
+    const std::unique_ptr<QTextDocument> text = snippet.attributedStringText();
+    if (forPreview && snippet.type() == SnippetType::image)
+        scalePictures(*text);
+    return *run.copies.insert(abbreviation, {QTextDocumentFragment(text.get()), text->isEmpty(), snippet.type()});
+}
+
+// Replaces a range of `target` by a snippet's text; answers the length inserted.
+qsizetype insertCopy(QTextCursor &cursor, TextRange range, const ExpansionRun::Copy &copy, const QTextDocument &target)
 {
     const qsizetype before = DocumentText::length(target);
     cursor.setPosition(static_cast<int>(range.location));
     cursor.setPosition(static_cast<int>(range.end()), QTextCursor::KeepAnchor);
-    if (source.isEmpty())
+    if (copy.empty)
         cursor.removeSelectedText();
     else
-        cursor.insertFragment(QTextDocumentFragment(&source));
-    // Attachments carry their bytes in their format; their pictures must be
-    // known to the target document too.
-    RichText::restoreAttachmentResources(target);
+        cursor.insertFragment(copy.fragment);
     return DocumentText::length(target) - (before - range.length);
 }
 
-} // namespace
-
-QTextDocument &HSSnippetMacroInterpreter::expandNestedSnippets(QTextDocument &text,
-                                                               const QSet<QString> &visitedAbbreviations,
-                                                               int remainingDepth, bool forPreview) const
+// One pass over the text: each snippet macro replaced by its snippet's text;
+// answers whether there was any snippet macro. The macros are visited last
+// first, so that an edit never moves a range still to be visited, and the
+// text is scanned once.
+bool expandOnePass(const HSSnippetMacroInterpreter &interpreter, QTextDocument &text,
+                   const QSet<QString> &visitedAbbreviations, QSet<QString> &expanded, bool forPreview,
+                   ExpansionRun &run)
 {
-    const QList<FoundMacro> found = findMacroRanges(DocumentText::rawText(text));
+    const QList<FoundMacro> found = interpreter.findMacroRanges(DocumentText::rawText(text));
     const bool hasSnippetMacros = std::any_of(found.cbegin(), found.cend(),
                                               [](const FoundMacro &macro) { return macro.type == MacroType::snippet; });
     if (!hasSnippetMacros)
-        return text;
+        return false;
 
     MacroSnippetStore *store = ServiceRegistry::get<MacroSnippetStore>();
-    QSet<QString> expanded = visitedAbbreviations;
     QTextCursor cursor(&text);
+    // One edit: outside an edit block every cursor move lays out the whole
+    // paragraph again, which made a text of thousands of references quadratic.
+    cursor.beginEditBlock();
+    bool insertedAny = false;
     for (const FoundMacro &macro : found) {
         if (macro.type != MacroType::snippet)
             continue;
@@ -146,7 +175,7 @@ QTextDocument &HSSnippetMacroInterpreter::expandNestedSnippets(QTextDocument &te
             continue;
         }
         const QString macroString = DocumentText::plainTextOf(cursor, range);
-        const std::optional<QString> abbreviation = macroArgumentValue(macroString, u"abbreviation");
+        const std::optional<QString> abbreviation = interpreter.macroArgumentValue(macroString, u"abbreviation");
         if (!abbreviation)
             continue;
         const std::shared_ptr<MacroSnippet> snippet = store ? store->snippetForAbbreviation(*abbreviation) : nullptr;
@@ -155,27 +184,47 @@ QTextDocument &HSSnippetMacroInterpreter::expandNestedSnippets(QTextDocument &te
             continue;
         }
         if (visitedAbbreviations.contains(*abbreviation)) {
-            Log::warning("4uNCEF", QStringLiteral("Discovered loop snippet reference - abort"));
+            if (!std::exchange(run.loopReported, true))
+                Log::warning("4uNCEF", QStringLiteral("Discovered loop snippet reference - abort"));
             DocumentText::replace(cursor, range, QString(), QTextCharFormat());
             continue;
         }
 
-        const std::unique_ptr<QTextDocument> copy = snippet->attributedStringText();
-        const bool matchFormat =
-            !(forPreview && snippet->type() == SnippetType::image) &&
-            boolValue(macroArgumentValue(macroString, u"matchFormat").value_or(QString()));
-        if (forPreview && snippet->type() == SnippetType::image)
-            scalePictures(*copy);
+        const ExpansionRun::Copy &copy = copyOf(run, *abbreviation, *snippet, forPreview);
+        const bool matchFormat = !(forPreview && copy.type == SnippetType::image)
+                                 && HSSnippetMacroInterpreter::boolValue(
+                                     interpreter.macroArgumentValue(macroString, u"matchFormat").value_or(QString()));
         const QTextCharFormat outerChar = DocumentText::formatAt(cursor, range.location);
         const QTextBlockFormat outerBlock = cursor.blockFormat();
 
-        const qsizetype insertedLength = insertDocument(cursor, range, *copy, text);
+        const qsizetype insertedLength = insertCopy(cursor, range, copy, text);
         if (matchFormat)
             matchOuterFormat(text, TextRange{range.location, insertedLength}, outerChar, outerBlock);
+        insertedAny = insertedAny || !copy.empty;
         expanded.insert(*abbreviation);
     }
+    cursor.endEditBlock();
+    // Attachments carry their bytes in their format; their pictures must be
+    // known to this document too. Once per pass, not per inserted copy.
+    if (insertedAny)
+        RichText::restoreAttachmentResources(text);
+    return true;
+}
 
-    if (remainingDepth > 0)
-        return expandNestedSnippets(text, expanded, remainingDepth - 1, forPreview);
+} // namespace
+
+QTextDocument &HSSnippetMacroInterpreter::expandNestedSnippets(QTextDocument &text,
+                                                               const QSet<QString> &visitedAbbreviations,
+                                                               int remainingDepth, bool forPreview) const
+{
+    ExpansionRun run;
+    QSet<QString> visited = visitedAbbreviations;
+    for (int pass = 0; pass <= std::max(remainingDepth, 0); ++pass) {
+        // The loop test uses the set as the pass received it.
+        QSet<QString> expanded = visited;
+        if (!expandOnePass(*this, text, visited, expanded, forPreview, run))
+            break;
+        visited = std::move(expanded);
+    }
     return text;
 }

@@ -83,6 +83,16 @@ public:
     // Why the tap could not start, for the user.
     virtual QString errorString() const = 0;
 
+    // Before it returns, emits `keyDown` for every key the system has handled
+    // up to now, also those still on their way through the tap, waiting at
+    // most `timeoutMs`; answers false when it couldn't make sure in time.
+    // A tap that delivers each key as it is handled has nothing to wait for.
+    virtual bool deliverKeysHandledSoFar(int timeoutMs)
+    {
+        Q_UNUSED(timeoutMs);
+        return true;
+    }
+
 Q_SIGNALS:
     void keyDown(const KeyEvent &event);
     void leftMouseDown();

@@ -51,4 +51,10 @@ public:
     // Puts the entries on the primary selection too (what xterm-style
     // terminals paste with Shift+Insert); `onFetched` as above.
     virtual void setSelectionContents(const PasteboardContent &content, std::function<void()> onFetched = {}) = 0;
+
+    // Calls `onReplaced` once, on the GUI thread, when the content this
+    // program put on the clipboard last (`setContents`) is no longer there:
+    // another program took the clipboard, or this one put other content on it.
+    // Never when that content is gone already; by default never.
+    virtual void whenContentsReplaced(std::function<void()> onReplaced) { Q_UNUSED(onReplaced); }
 };

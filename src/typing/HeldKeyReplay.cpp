@@ -6,18 +6,18 @@
 #include "platform/Characters.h"
 #include "platform/VirtualKeyCodes.h"
 
-#include <QElapsedTimer>
-
 #include <algorithm>
 #include <utility>
 
 namespace {
 
 constexpr int kWatchdogMs = 2000;
-// How long the replay waits for the monitor to see a replayed key.
-constexpr qint64 kOwnKeysSeenWithinMs = 200;
 // Enough for every key a fast typist gets in before the monitor catches up.
 constexpr qsizetype kReplayedKeysKept = 64;
+// How long a look at the keys that landed waits for the tap to catch up with
+// the X server; past it the look goes by what the monitor has seen.
+constexpr int kCatchUpWithinMs = 100;
+constexpr int kUndoLooks = 8;
 
 // The same press: the key's native code and the server's time stamp. The
 // system's own key code is no help where the native one is known: the tap
@@ -137,6 +137,10 @@ void HeldKeyReplay::discardKeysForNextInsertion()
 
 void HeldKeyReplay::startInsertion(QList<KeyEvent> queuedKeys)
 {
+    // A replayed key completed an abbreviation: the rest of the replay is the new insertion's.
+    if (m_replaying)
+        m_insertionStartedWhileReplaying = true;
+    m_paste.reset();
     QMutexLocker lock(&m_mutex);
     m_missedEvents = std::move(queuedKeys);
 }
@@ -166,6 +170,7 @@ void HeldKeyReplay::startReplay()
     if (m_replaying)
         return;
     m_replaying = true;
+    m_insertionStartedWhileReplaying = false;
     // Keys the user types while the replay runs queue up behind it.
     {
         QMutexLocker lock(&m_mutex);
@@ -192,8 +197,23 @@ void HeldKeyReplay::collectHeldKeys()
         m_heldKeys += synthesizer->takeHeldKeys();
 }
 
+void HeldKeyReplay::catchUpWithTheTap()
+{
+    EventTap *tap = ServiceRegistry::get<EventTap>();
+    if (!tap || !tap->isKeyTapRunning() || m_catchingUp)
+        return;
+    // A key the server handled a moment ago may still be on its way to the
+    // monitor; the next press would land after it and act on it unaccounted.
+    m_catchingUp = true;
+    if (!tap->deliverKeysHandledSoFar(kCatchUpWithinMs))
+        Log::warning("c4tchUp", QStringLiteral("The keyboard watcher didn't catch up within %1 ms.").arg(kCatchUpWithinMs));
+    m_catchingUp = false;
+}
+
 int HeldKeyReplay::takeKeysThatReachedTheTarget()
 {
+    if (isHolding())
+        catchUpWithTheTap();
     collectHeldKeys();
     QList<KeyEvent> held = m_heldKeys;
     int characters = 0;
@@ -238,13 +258,50 @@ int HeldKeyReplay::takeKeysThatReachedTheTarget()
     return characters + replayedCharacters;
 }
 
+void HeldKeyReplay::notePaste(int characters)
+{
+    KeySynthesizer *synthesizer = keySynthesizer();
+    m_paste = std::pair<quint64, int>(synthesizer ? synthesizer->ownKeysSent() : 0, characters);
+}
+
+int HeldKeyReplay::takeKeysAheadOfThePaste()
+{
+    if (!m_paste || m_paste->first == 0)
+        return 0;
+    if (isHolding())
+        catchUpWithTheTap();
+    int characters = 0;
+    QMutexLocker lock(&m_mutex);
+    for (auto it = m_seenWhileHolding.begin(); it != m_seenWhileHolding.end();) {
+        if (it->isSpecialKey || it->characters.isEmpty() || it->ownKeysBefore > m_paste->first) {
+            ++it;
+            continue;
+        }
+        characters += Characters::count(it->characters);
+        m_landedKeys.append(*it);
+        it = m_seenWhileHolding.erase(it);
+    }
+    if (characters == 0)
+        return 0;
+    // The monitor never saw these keys, nor the pasted text as keys.
+    const int deleted = characters + m_paste->second;
+    for (int i = 0; i < deleted; ++i)
+        m_undoingBackspaces.append(true);
+    m_paste.reset();
+    return deleted;
+}
+
 void HeldKeyReplay::undoKeysThatReachedTheTarget()
 {
-    const int characters = takeKeysThatReachedTheTarget();
     KeySynthesizer *synthesizer = keySynthesizer();
-    if (characters == 0 || !synthesizer)
-        return;
-    synthesizer->pressKey(VirtualKey::deleteKey, 0, characters);
+    // Keys typed while the backspaces go out land before the press that
+    // follows: look again until none came (a typist can't keep that up).
+    for (int look = 0; look < kUndoLooks; ++look) {
+        const int characters = takeKeysThatReachedTheTarget();
+        if (characters == 0 || !synthesizer)
+            return;
+        synthesizer->pressKey(VirtualKey::deleteKey, 0, characters);
+    }
 }
 
 void HeldKeyReplay::takeKeysToReplay()
@@ -273,7 +330,9 @@ void HeldKeyReplay::takeKeysToReplay()
 
 void HeldKeyReplay::replayNextHeldKey()
 {
-    if (m_insertionWaiting && m_insertionWaiting() && m_replayQueueOwnKeys == 0) {
+    takeKeysToReplay();
+    const bool anotherInsertion = (m_insertionWaiting && m_insertionWaiting()) || m_insertionStartedWhileReplaying;
+    if (anotherInsertion && m_replayQueueOwnKeys == 0) {
         // A replayed key completed an abbreviation: the rest follows that snippet.
         m_landedKeys = m_replayQueue + m_landedKeys + m_heldKeys;
         m_heldKeys.clear();
@@ -282,7 +341,6 @@ void HeldKeyReplay::replayNextHeldKey()
         m_replaying = false;
         return;
     }
-    takeKeysToReplay();
     KeySynthesizer *synthesizer = keySynthesizer();
     if (m_replayQueue.isEmpty() || !synthesizer) {
         m_replayQueue.clear();
@@ -329,18 +387,7 @@ void HeldKeyReplay::endReplay()
 
 void HeldKeyReplay::afterOwnKeysSeen(std::function<void()> next)
 {
-    auto *timer = new QTimer(this);
-    QElapsedTimer waited;
-    waited.start();
-    connect(timer, &QTimer::timeout, this, [this, timer, waited, next = std::move(next)] {
-        KeySynthesizer *synthesizer = keySynthesizer();
-        const EventTap *tap = ServiceRegistry::get<EventTap>();
-        const bool watched = tap && tap->isKeyTapRunning();
-        if (watched && synthesizer && synthesizer->ownKeysInFlight() && waited.elapsed() < kOwnKeysSeenWithinMs)
-            return;
-        timer->deleteLater();
-        // Queued behind the tap's delivery of the key.
-        QMetaObject::invokeMethod(this, next, Qt::QueuedConnection);
-    });
-    timer->start(1);
+    // The next step starts by catching up with the tap (`takeKeysToReplay`):
+    // the monitor has seen the key sent now before the step goes on.
+    QMetaObject::invokeMethod(this, std::move(next), Qt::QueuedConnection);
 }

@@ -8,6 +8,8 @@
 #include <QTimer>
 
 #include <functional>
+#include <optional>
+#include <utility>
 
 class KeySynthesizer;
 
@@ -20,9 +22,11 @@ class KeySynthesizer;
 // kept); on X11 nothing is grabbed and every key lands in the target at
 // once. Such a key is accounted for: before each of the insertion's own key
 // presses (the deletion, the paste, key-press macros, each replayed key) the
+// tap is made to hand on every key the X server has handled so far, and the
 // characters that landed since the last look are deleted, so that nothing
 // lands inside the snippet or ahead of a key typed earlier, and are queued to
-// be typed again. A key the monitor sees late, that landed before keys the
+// be typed again. A key that still slips in just ahead of a paste is taken
+// out with the pasted text, which goes again. A key the monitor sees late, that landed before keys the
 // replay already typed again, is put right by deleting those too (the tap
 // tells where a key landed among the synthesizer's own). When the insertion
 // ends, or after the 2 s watchdog at the latest, the insertion's queued keys
@@ -78,9 +82,21 @@ public:
     // look, so that the next synthesized key lands where they were; they are
     // typed again after the snippet in their order.
     void undoKeysThatReachedTheTarget();
+    // The paste key goes out next, over a text of `characters` characters:
+    // a key seen later that landed before it sits ahead of the pasted text.
+    void notePaste(int characters);
+    // Keys that landed ahead of the last paste (looked for after catching up
+    // with the tap), queued to be typed again after the snippet: answers the
+    // characters to delete from the end to take them out with the pasted
+    // text, which then goes again; 0 when none.
+    int takeKeysAheadOfThePaste();
     // Whether another insertion waits to start; a replayed key that started one
     // leaves the rest of the replay to it.
     void setInsertionWaitingCheck(std::function<bool()> check);
+    // While the monitor is handed the keys the tap has still on their way
+    // (inside the engine's own steps): an insertion a key starts must wait
+    // for the step to finish.
+    bool isCatchingUp() const { return m_catchingUp; }
 
 private:
     KeySynthesizer *keySynthesizer() const;
@@ -90,6 +106,7 @@ private:
     void replayNextHeldKey();
     void endReplay();
     void afterOwnKeysSeen(std::function<void()> next);
+    void catchUpWithTheTap();
 
     mutable QMutex m_mutex;
     // Guarded by m_mutex (shared with the monitor).
@@ -123,6 +140,10 @@ private:
     };
     QList<Replayed> m_replayed;
     bool m_replaying = false;
+    bool m_catchingUp = false;
+    // The last paste: the synthesizer's count before its key, and its length.
+    std::optional<std::pair<quint64, int>> m_paste;
+    bool m_insertionStartedWhileReplaying = false;
     QTimer m_watchdog;
     std::function<bool()> m_insertionWaiting;
 };

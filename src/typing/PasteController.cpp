@@ -70,6 +70,14 @@ PasteController::PasteController()
     : m_macroEngine(std::make_shared<InterpreterMacroStages>())
 {
     m_heldKeyReplay.setInsertionWaitingCheck([this] { return !m_waiting.empty(); });
+    // The user's clipboard this process put back goes with it at a normal
+    // end; only a kill mid-insertion or while holding it leaves it to the next start.
+    if (QCoreApplication *application = QCoreApplication::instance()) {
+        connect(application, &QCoreApplication::aboutToQuit, this, [this] {
+            if (!m_running)
+                PasteboardSafekeeping::release();
+        });
+    }
 }
 
 PasteController::~PasteController() = default;
@@ -134,7 +142,9 @@ void PasteController::enqueue(Request request)
             request.target = frontmost->lastForeignApplication();
     }
     m_waiting.push_back(std::move(request));
-    if (!m_running)
+    if (!m_running && m_heldKeyReplay.isCatchingUp())
+        QTimer::singleShot(0, this, &PasteController::startNext); // after the step that caught up
+    else if (!m_running)
         startNext();
     else
         setPerformingAPaste(true); // the user's keys wait for this one from its trigger on
@@ -165,12 +175,12 @@ void PasteController::startNext()
     m_snippetText.reset(m_current->text->clone());
     m_needsInput = m_macroEngine && m_macroEngine->prepare(*m_snippetText).needsInput;
     Q_EMIT stepDone(Step::macrosExpanded);
-    // Taken within the wait before typing rather than after it.
-    saveUserClipboard();
     // The user's keys are held from here on, so that none lands between the
     // abbreviation and its deletion.
     setPerformingAPaste(true);
     after(kStartDelay, &PasteController::preparePaste);
+    // Taken within the wait before typing (the wait runs already), not after it.
+    saveUserClipboard();
 }
 
 void PasteController::endInsertion(bool restoreClipboardNow)
@@ -187,8 +197,10 @@ void PasteController::endInsertion(bool restoreClipboardNow)
     ++m_generation;
     if (m_pendingStep)
         m_pendingStep->deleteLater();
-    // Given back, or left with the snippet on purpose.
-    PasteboardSafekeeping::release();
+    // Left with the snippet on purpose, or given back: then the file stays
+    // until the user's content is replaced, as this process holds it.
+    if (!std::exchange(m_userClipboardPutBack, false))
+        PasteboardSafekeeping::release();
     m_current.reset();
     m_typingStarted = false;
     m_clipboardPasteboardItems.clear();
@@ -267,8 +279,26 @@ void PasteController::afterPasteFetched(double seconds, void (PasteController::*
     timer->start(static_cast<int>(seconds * 1000));
 }
 
+bool PasteController::pasteAgainIfKeysLandedAhead()
+{
+    const int deleted = m_heldKeyReplay.takeKeysAheadOfThePaste();
+    if (deleted == 0)
+        return false;
+    // The clipboard still holds the paste: take it out with the keys ahead
+    // of it, and paste it again; the keys follow the snippet.
+    const auto step = m_stepAfterFetch;
+    m_fetchGraceRunning = false;
+    if (m_pendingStep)
+        m_pendingStep->deleteLater();
+    if (pressDelete(deleted) && pressPasteKey())
+        afterPasteFetched(0, step);
+    return true;
+}
+
 void PasteController::runStepAfterFetch()
 {
+    if (m_fetched && pasteAgainIfKeysLandedAhead())
+        return;
     const auto step = std::exchange(m_stepAfterFetch, nullptr);
     m_fetchGraceRunning = false;
     m_awaitingFetch = false;

@@ -100,7 +100,9 @@ public:
     void replaceTypedText(const QString &oldText, const QString &newText);
 
     // Puts back the user's clipboard that an insertion cut short by the end
-    // of the process had replaced (called once at start).
+    // of the process had replaced, or that this process held when it was
+    // killed, unless another program has put something on the clipboard
+    // since (called once at start).
     void restoreClipboardOfAnInterruptedInsertion();
 
     // The first plain text on the clipboard, or none (a new snippet from the clipboard).
@@ -219,6 +221,8 @@ private:
     // then stopped, the clipboard given back.
     bool pressDelete(int count);
     bool pressPasteKey();
+    // After a paste was read: keys that landed ahead of it go out with it, and it goes again.
+    bool pasteAgainIfKeysLandedAhead();
     bool pressCopyKey();
     bool pressLeftArrow(int count);
     void copySelection();
@@ -255,6 +259,9 @@ private:
     QList<Part> m_seperatedSnippetText;       // next part LAST
     int m_numberOfKeyTypesToGetToCursorPosition = 0;
     bool m_ignorePaste = false;
+    // The characters the next paste inserts, and whether the press now sent is the paste.
+    int m_pastedCharacters = 0;
+    bool m_pressingPasteKey = false;
     bool m_awaitingFetch = false;
     bool m_fetched = false;
     // The step that waits for the target to read the paste, and whether its grace time runs.
@@ -263,6 +270,10 @@ private:
     // The abbreviation is deleted, and the target hasn't read the paste yet.
     bool m_deletedAwaitingPaste = false;
     bool m_toldTargetDoesNotPaste = false;
+    void releaseKeptClipboardWhenReplaced(Pasteboard &board);
+    // The user's clipboard was put back: this process holds it, and its file
+    // stays until the content is replaced.
+    bool m_userClipboardPutBack = false;
     struct TypedBack {
         QString abbreviation;
         quint64 windowId = 0;

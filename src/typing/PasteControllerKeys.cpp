@@ -50,6 +50,8 @@ QString describe(const TextRange &range)
 bool PasteController::pressKey(quint16 keyCode, quint64 modifierFlags, int count, KeySynthesizer::Tap tap)
 {
     m_heldKeyReplay.undoKeysThatReachedTheTarget();
+    if (std::exchange(m_pressingPasteKey, false))
+        m_heldKeyReplay.notePaste(m_pastedCharacters);
     KeySynthesizer *synthesizer = keySynthesizer();
     if (synthesizer && synthesizer->pressKey(keyCode, modifierFlags, count, tap))
         return true;
@@ -69,6 +71,7 @@ bool PasteController::pressPasteKey()
 {
     m_awaitingFetch = true;
     m_fetched = false;
+    m_pressingPasteKey = true;
     if (m_current && m_current->target && m_current->target->pastesPrimarySelection)
         return pressKey(VirtualKey::help, ModifierFlag::shift); // Shift+Insert
     // Terminal emulators paste with Ctrl+Shift+V.
@@ -158,6 +161,7 @@ void PasteController::runCorrection()
 
 void PasteController::typeCorrection()
 {
+    m_pastedCharacters = Characters::count(m_current->correctionNew);
     PasteboardContent content{{QString::fromLatin1(PasteboardType::plainTextUtf8), m_current->correctionNew.toUtf8()},
                               {QString::fromLatin1(PasteboardType::plainText), m_current->correctionNew.toUtf8()},
                               {QString::fromLatin1(PasteboardType::transient), QByteArray()},

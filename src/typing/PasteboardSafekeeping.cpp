@@ -6,6 +6,8 @@
 #include <QDataStream>
 #include <QFile>
 
+#include <cstdio>
+
 namespace PasteboardSafekeeping {
 
 namespace {
@@ -13,6 +15,12 @@ namespace {
 constexpr quint32 kMagic = 0x5a53'4342; // "ZSCB"
 constexpr quint32 kVersion = 1;
 constexpr auto kPrivate = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+
+quint64 &timesKept()
+{
+    static quint64 count = 0;
+    return count;
+}
 
 } // namespace
 
@@ -23,7 +31,10 @@ QString filePath()
 
 bool keep(const PasteboardContent &content)
 {
-    QFile file(filePath());
+    ++timesKept();
+    // Written beside the file and renamed over it: a kill mid-write never
+    // leaves a damaged file in place of the clipboard kept before.
+    QFile file(filePath() + QStringLiteral(".new"));
     // Created private; an older file left with other rights is made private first.
     if ((file.exists() && !file.setPermissions(kPrivate)) || !file.open(QIODevice::WriteOnly | QIODevice::Truncate, kPrivate)) {
         Log::warning("cL1pK33", QStringLiteral("Couldn't keep the clipboard in %1: %2").arg(file.fileName(), file.errorString()));
@@ -33,12 +44,24 @@ bool keep(const PasteboardContent &content)
     out << kMagic << kVersion << static_cast<quint32>(content.size());
     for (const PasteboardEntry &entry : content)
         out << entry.type << entry.data;
-    if (out.status() != QDataStream::Ok || !file.flush()) {
+    if (out.status() != QDataStream::Ok || !file.flush()
+        || ::rename(QFile::encodeName(file.fileName()).constData(), QFile::encodeName(filePath()).constData()) != 0) {
         Log::warning("cL1pK3w", QStringLiteral("Couldn't keep the clipboard in %1: %2").arg(file.fileName(), file.errorString()));
         file.remove();
         return false;
     }
     return true;
+}
+
+quint64 keptCount()
+{
+    return timesKept();
+}
+
+void releaseIfNothingKeptSince(quint64 count)
+{
+    if (timesKept() == count)
+        release();
 }
 
 void release()

@@ -13,10 +13,15 @@ namespace PasteboardSafekeeping {
 
 QString filePath();
 
-// Writes the content to the file; false (and logged) when it can't.
+// Writes the content to the file (whole or not at all: a kill while it
+// writes leaves the last one); false (and logged) when it can't.
 bool keep(const PasteboardContent &content);
 // The insertion gave the clipboard back, or left the snippet on purpose.
 void release();
+// Counts the calls of `keep`: a release for content kept earlier must not
+// remove what a later insertion kept.
+quint64 keptCount();
+void releaseIfNothingKeptSince(quint64 count);
 // What an insertion that was cut short kept, and the file removed; none when
 // no insertion was cut short (or the file is damaged).
 std::optional<PasteboardContent> takeLeftOver();

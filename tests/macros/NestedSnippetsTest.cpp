@@ -96,6 +96,22 @@ TEST_F(NestedSnippetsTest, loopsAreCutWithAWarning)
     ::testing::internal::GetCapturedStderr();
 }
 
+// A snippet that refers to itself a hundred times is inserted once more inside
+// itself; the ten thousand references that are then left are cut with one
+// warning, not one each.
+TEST_F(NestedSnippetsTest, manyReferencesOfOneLoopAreCutWithOneWarning)
+{
+    const auto me = store->add(QStringLiteral("me"), (ref("me") + QStringLiteral("|")).repeated(100));
+    ::testing::internal::CaptureStderr();
+    const QString expanded = expand(me->plainText());
+    const std::string log = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(expanded, (QStringLiteral("|").repeated(100) + QStringLiteral("|")).repeated(100));
+    const std::string warning = "Discovered loop snippet reference - abort";
+    const size_t first = log.find(warning);
+    ASSERT_NE(first, std::string::npos) << log;
+    EXPECT_EQ(log.find(warning, first + 1), std::string::npos) << "more than one loop warning";
+}
+
 TEST_F(NestedSnippetsTest, matchFormatTakesTheOuterFontAndColourAndKeepsAttachments)
 {
     // The nested snippet: red italic text and a picture.

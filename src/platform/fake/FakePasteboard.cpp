@@ -1,5 +1,7 @@
 #include "platform/fake/FakePasteboard.h"
 
+#include <utility>
+
 PasteboardContent FakePasteboard::contents()
 {
     ++contentsReads;
@@ -8,6 +10,7 @@ PasteboardContent FakePasteboard::contents()
 
 void FakePasteboard::clear()
 {
+    replaced();
     current.clear();
     m_onFetched = nullptr;
     operations.append(QStringLiteral("clear"));
@@ -15,6 +18,7 @@ void FakePasteboard::clear()
 
 void FakePasteboard::setContents(const PasteboardContent &content, std::function<void()> onFetched)
 {
+    replaced();
     current = content;
     m_onFetched = std::move(onFetched);
     operations.append(QStringLiteral("set:") + plainText());
@@ -48,4 +52,15 @@ bool FakePasteboard::hasType(const char *type) const
 void FakePasteboard::setSelectionContents(const PasteboardContent &content, std::function<void()>)
 {
     selection = content;
+}
+
+void FakePasteboard::whenContentsReplaced(std::function<void()> onReplaced)
+{
+    m_onReplaced = std::move(onReplaced);
+}
+
+void FakePasteboard::replaced()
+{
+    if (const std::function<void()> onReplaced = std::exchange(m_onReplaced, nullptr))
+        onReplaced();
 }

@@ -13,6 +13,7 @@ public:
     void clear() override;
     void setContents(const PasteboardContent &content, std::function<void()> onFetched = {}) override;
     void setSelectionContents(const PasteboardContent &content, std::function<void()> onFetched = {}) override;
+    void whenContentsReplaced(std::function<void()> onReplaced) override;
 
     // Reads the current content as a target would (calls the fetch callback).
     PasteboardContent fetch();
@@ -27,5 +28,8 @@ public:
     PasteboardContent selection;
 
 private:
+    void replaced();
+
     std::function<void()> m_onFetched;
+    std::function<void()> m_onReplaced;
 };

@@ -97,24 +97,31 @@ void QtPasteboard::clear()
 
 namespace {
 
-void putOn(QClipboard::Mode mode, const PasteboardContent &content, std::function<void()> onFetched)
+QMimeData *putOn(QClipboard::Mode mode, const PasteboardContent &content, std::function<void()> onFetched)
 {
     QClipboard *board = clipboard();
     if (!board) {
         Log::warning("cL1pN0n", QStringLiteral("No clipboard: the application runs without a GUI."));
-        return;
+        return nullptr;
     }
     auto *data = new TrackedMimeData(std::move(onFetched));
     for (const PasteboardEntry &entry : content)
         data->setData(entry.type, entry.data);
     board->setMimeData(data, mode);
+    return data;
 }
 
 } // namespace
 
 void QtPasteboard::setContents(const PasteboardContent &content, std::function<void()> onFetched)
 {
-    putOn(QClipboard::Clipboard, content, std::move(onFetched));
+    m_lastContents = putOn(QClipboard::Clipboard, content, std::move(onFetched));
+}
+
+void QtPasteboard::whenContentsReplaced(std::function<void()> onReplaced)
+{
+    if (m_lastContents)
+        QObject::connect(m_lastContents, &QObject::destroyed, QCoreApplication::instance(), std::move(onReplaced));
 }
 
 void QtPasteboard::setSelectionContents(const PasteboardContent &content, std::function<void()> onFetched)

@@ -48,6 +48,9 @@ public:
     bool isMouseMonitorRunning() const override { return m_clicksWanted; }
     bool canSwallowKeys() const override { return false; }
     QString errorString() const override { return m_errorString; }
+    // Sends a marker through the server and waits until the recording
+    // thread has read it: the keys ahead of it are the ones handled so far.
+    bool deliverKeysHandledSoFar(int timeoutMs) override;
 
 Q_SIGNALS:
     // The tap's thread has read a new keyboard layout (setxkbmap); keys

@@ -104,6 +104,33 @@ TEST_F(InsertionEndToEndTest, clipboardMacroAndCursorLandWhereTheyStand)
     expectUserClipboardBack();
 }
 
+// The user's clipboard holds a picture and HTML beside its text: the
+// clipboard macro pastes what was read once at the start, and each paste is
+// read by the target at once, never after the 1 s the engine gives a target.
+TEST_F(InsertionEndToEndTest, clipboardMacroOverAPictureAndHtmlNeverWaitsForTheFetchTimeOut)
+{
+    const struct {
+        const char *snippet;
+        const char *shown;
+    } cases[] = {
+        {"[%clipboard%]", "[user words]"},
+        {"[%clipboard:pasteText=1:clipboard%]", "[user words]"},
+        {"a%clipboard%b%clipboard%c", "auser wordsbuser wordsc"},
+    };
+    QString expected;
+    ::testing::internal::CaptureStderr();
+    for (int round = 0; round < 5; ++round) {
+        for (const auto &[snippet, shown] : cases) {
+            ASSERT_TRUE(insert(QString::fromUtf8(snippet))) << snippet;
+            expected += QString::fromUtf8(shown);
+            ASSERT_TRUE(waitUntil([&] { return target.fields[0] == expected; })) << snippet << ": " << qPrintable(target.fields[0]);
+        }
+    }
+    const std::string log = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(log.find("didn't read the pasted text within 1 s"), std::string::npos) << log;
+    expectUserClipboardBack();
+}
+
 TEST_F(InsertionEndToEndTest, heldModifiersDoNotMixIntoSynthesizedKeys)
 {
     ASSERT_TRUE(xdotool({QStringLiteral("keydown"), QStringLiteral("shift")}));
