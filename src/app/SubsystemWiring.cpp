@@ -4,6 +4,7 @@
 #include "FillInWiring.h"
 #include "LibraryWiring.h"
 #include "LinuxPlatformServices.h"
+#include "MacroEditorsWiring.h"
 #include "OnboardingWiring.h"
 #include "SettingsWiring.h"
 #include "SmartWiring.h"
@@ -101,4 +102,5 @@ void connectSubsystems(ZorvanScrivelApp &app)
     connectOnboarding(app);
     connectLibrary(app);
     connectSettingsWindow(app);
+    connectMacroEditors(app);
 }

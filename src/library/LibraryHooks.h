@@ -30,7 +30,11 @@ struct LibraryHooks {
     std::function<QWidget *()> examplesList;
     std::function<QWidget *()> exampleDetail;
     std::function<QWidget *()> labeledMacroList;
+    // The macro editor: the detail of Labeled Macros and the content of the
+    // macro edit sheet. Without it no sheet opens.
     std::function<QWidget *()> macroEditor;
+    // The "Insert Macro" menu of the detail's toolbar. Without it the toolbar has none.
+    std::function<QMenu *(QWidget *parent)> insertMacroMenu;
     // Adds the actions on the given snippets (the context menu's content) to `menu`.
     std::function<void(QMenu *menu, const QList<HSSnippet *> &snippets, bool showDivider)> snippetActions;
     // Adds the export submenu of one scope to `menu`.
