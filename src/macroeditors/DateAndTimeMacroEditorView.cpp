@@ -5,15 +5,17 @@
 #include "macroeditors/Int64SpinBox.h"
 #include "macroeditors/LabeledMacroEditorCommandsView.h"
 #include "macroeditors/MacroEditorForm.h"
+#include "macroeditors/WindowFit.h"
 #include "macros/DateTokenCatalogue.h"
 #include "macros/HSSnippetMacroInterpreter.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
-#include <QGridLayout>
+#include <QFormLayout>
 #include <QLabel>
 #include <QSignalBlocker>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -41,19 +43,6 @@ void showIn(QComboBox *picker, int value)
     picker->setCurrentIndex(picker->findData(value));
 }
 
-// The custom-format row: its title, the token editor and the tip under them.
-QWidget *customFormatRow(DateAndTimeMacroCustomFormatEditorViewController *editor, QWidget *parent)
-{
-    auto *row = new QWidget(parent);
-    auto *layout = new QGridLayout(row);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(new QLabel(DateAndTimeMacroEditorView::tr("Custom Format"), row), 0, 0, Qt::AlignTop);
-    layout->addWidget(editor, 0, 1);
-    layout->addWidget(new FillInTip(customDateTokenTip(), row), 1, 1);
-    layout->setColumnStretch(1, 1);
-    return row;
-}
-
 } // namespace
 
 DateAndTimeMacroEditorView::DateAndTimeMacroEditorView(QWidget *parent)
@@ -63,36 +52,39 @@ DateAndTimeMacroEditorView::DateAndTimeMacroEditorView(QWidget *parent)
 
     // Formats and arithmetic, with the live example as the section's footer.
     QVBoxLayout *formats = form()->addSection(QStringLiteral("formatsSection"));
-    auto *grid = new QGridLayout;
-    grid->setColumnStretch(1, 1);
-    formats->addLayout(grid);
+    m_rows = new QFormLayout;
+    m_rows->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
+    formats->addLayout(m_rows);
 
     m_dateFormatPicker = formatPicker(tr("Date Format"), this);
-    grid->addWidget(new QLabel(tr("Date Format"), this), 0, 0);
-    grid->addWidget(m_dateFormatPicker, 0, 1);
+    m_rows->addRow(tr("Date Format"), m_dateFormatPicker);
     m_customDateEditor = new DateAndTimeMacroCustomFormatEditorViewController(CustomFormatType::date, this);
-    m_customDateRow = customFormatRow(m_customDateEditor, this);
-    grid->addWidget(m_customDateRow, 1, 0, 1, 2);
+    m_rows->addRow(tr("Custom Format"), m_customDateEditor);
+    m_customDateTip = new FillInTip(customDateTokenTip(), this);
+    m_rows->addRow(QString(), m_customDateTip);
 
     m_timeFormatPicker = formatPicker(tr("Time Format"), this);
-    grid->addWidget(new QLabel(tr("Time Format"), this), 2, 0);
-    grid->addWidget(m_timeFormatPicker, 2, 1);
+    m_rows->addRow(tr("Time Format"), m_timeFormatPicker);
     m_customTimeEditor = new DateAndTimeMacroCustomFormatEditorViewController(CustomFormatType::time, this);
-    m_customTimeRow = customFormatRow(m_customTimeEditor, this);
-    grid->addWidget(m_customTimeRow, 3, 0, 1, 2);
+    m_rows->addRow(tr("Custom Format"), m_customTimeEditor);
+    m_customTimeTip = new FillInTip(customDateTokenTip(), this);
+    m_rows->addRow(QString(), m_customTimeTip);
+    // Closing either tip closes both.
+    connect(m_customDateTip->findChild<QToolButton *>(QStringLiteral("closeTip")), &QToolButton::clicked,
+            m_customTimeTip, &QWidget::hide);
+    connect(m_customTimeTip->findChild<QToolButton *>(QStringLiteral("closeTip")), &QToolButton::clicked,
+            m_customDateTip, &QWidget::hide);
 
     m_mathTypeTitle = new QLabel(this);
     m_mathTypePicker = new QComboBox(this);
     for (DateAndTimeMacroMathType type : DateAndTimeMacroMathTypes::allCases())
         m_mathTypePicker->addItem(DateAndTimeMacroMathTypes::title(type), int(type));
-    grid->addWidget(m_mathTypeTitle, 4, 0);
-    grid->addWidget(m_mathTypePicker, 4, 1);
+    m_rows->addRow(m_mathTypeTitle, m_mathTypePicker);
 
     m_mathValueField = new Int64SpinBox(this);
     m_mathValueField->setAccessibleName(tr("Value"));
     m_mathValueField->setStepRange(-1000, 1000);
-    grid->addWidget(new QLabel(tr("Value"), this), 5, 0);
-    grid->addWidget(m_mathValueField, 5, 1);
+    m_rows->addRow(tr("Value"), m_mathValueField);
 
     m_exampleTitle = MacroEditorForm::makeFooter(QString(), this);
     QFont bold = m_exampleTitle->font();
@@ -228,8 +220,17 @@ void DateAndTimeMacroEditorView::showFormats()
     showIn(m_dateFormatPicker, int(m_selectedDateFormat));
     showIn(m_timeFormatPicker, int(m_selectedTimeFormat));
     showIn(m_mathTypePicker, int(m_selectedMathType));
-    m_customDateRow->setVisible(m_selectedDateFormat == DateAndTimeMacroDateFormat::custom);
-    m_customTimeRow->setVisible(m_selectedTimeFormat == DateAndTimeMacroDateFormat::custom);
+    const bool dateCustom = m_selectedDateFormat == DateAndTimeMacroDateFormat::custom;
+    const bool timeCustom = m_selectedTimeFormat == DateAndTimeMacroDateFormat::custom;
+    const bool rowsChange = m_customDateEditor->isHidden() == dateCustom || m_customTimeEditor->isHidden() == timeCustom;
+    // One tip is enough: on the first custom row shown.
+    const bool tipOpen = !FillInTip::isClosed(m_customDateTip->objectName());
+    m_rows->setRowVisible(m_customDateEditor, dateCustom);
+    m_rows->setRowVisible(m_customDateTip, dateCustom && tipOpen);
+    m_rows->setRowVisible(m_customTimeEditor, timeCustom);
+    m_rows->setRowVisible(m_customTimeTip, timeCustom && !dateCustom && tipOpen);
+    if (rowsChange)
+        growWindowToContent(this);
     m_mathTypeTitle->setText(m_mathValue < 0 ? tr("Subtract") : tr("Add"));
     m_mathTypePicker->setAccessibleName(m_mathTypeTitle->text());
     if (m_mathValueField->value() != m_mathValue) {

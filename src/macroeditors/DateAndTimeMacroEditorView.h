@@ -9,6 +9,7 @@ class Int64SpinBox;
 class LabeledMacroEditorCommandsView;
 class QCheckBox;
 class QComboBox;
+class QFormLayout;
 class QLabel;
 
 // The editor of a date macro: the length style of its date part and of its
@@ -69,12 +70,13 @@ private:
     DateAndTimeMacroMathType m_selectedMathType = DateAndTimeMacroMathType::days;
     bool m_showPicker = false;
 
+    QFormLayout *m_rows = nullptr;
     QComboBox *m_dateFormatPicker = nullptr;
-    QWidget *m_customDateRow = nullptr;
     DateAndTimeMacroCustomFormatEditorViewController *m_customDateEditor = nullptr;
+    FillInTip *m_customDateTip = nullptr;
     QComboBox *m_timeFormatPicker = nullptr;
-    QWidget *m_customTimeRow = nullptr;
     DateAndTimeMacroCustomFormatEditorViewController *m_customTimeEditor = nullptr;
+    FillInTip *m_customTimeTip = nullptr;
     QLabel *m_mathTypeTitle = nullptr;
     QComboBox *m_mathTypePicker = nullptr;
     Int64SpinBox *m_mathValueField = nullptr;

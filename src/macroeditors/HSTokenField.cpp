@@ -49,7 +49,7 @@ public:
     {
         const QFontMetricsF metrics(m_field->font());
         const qreal padding = format.boolProperty(kSquaredProperty) ? 2 * kTokenPadding : 0;
-        return {metrics.horizontalAdvance(format.stringProperty(kDisplayProperty)) + padding, metrics.height() + 2};
+        return {metrics.horizontalAdvance(format.stringProperty(kDisplayProperty)) + padding, metrics.height() + 4};
     }
 
     void drawObject(QPainter *painter, const QRectF &rect, QTextDocument *, int, const QTextFormat &format) override
@@ -370,7 +370,9 @@ void HSTokenField::dropEvent(QDropEvent *event)
 QSize HSTokenField::sizeHint() const
 {
     const int frame = 2 * frameWidth();
-    const int oneLine = fontMetrics().height() + 2 + 2 * int(document()->documentMargin());
+    // One line of tokens at least, more when the content wraps.
+    const int margins = 2 * int(std::ceil(document()->documentMargin()));
+    const int oneLine = fontMetrics().height() + 6 + margins;
     const int height = std::max(oneLine, int(std::ceil(document()->size().height())));
     return {240, height + frame};
 }

@@ -3,6 +3,7 @@
 #include "macroeditors/LabeledMacroEditorCommandsView.h"
 #include "macroeditors/MacroEditorForm.h"
 #include "macroeditors/OptionsListView.h"
+#include "macroeditors/WindowFit.h"
 #include "macros/HSSnippetMacroInterpreter.h"
 #include "platform/Log.h"
 
@@ -228,6 +229,7 @@ void OptionsMacroEditorView::showOptionsList()
         if (QWidget *widget = layout()->itemAt(index)->widget())
             widget->setVisible(widget == m_optionsList);
     }
+    growWindowToContent(this);
 }
 
 void OptionsMacroEditorView::leaveOptionsList()
@@ -259,8 +261,12 @@ void OptionsMacroEditorView::showState()
     }
     if (m_separatorField->text() != m_separator)
         m_separatorField->setText(m_separator);
+    const bool separatorShown = m_isMultipleChoice && m_multipleChoiceType == MultipleChoiseType::separator;
+    const bool rowsChange = m_typeRow->isHidden() == m_isMultipleChoice || m_separatorRow->isHidden() == separatorShown;
     m_typeRow->setVisible(m_isMultipleChoice);
-    m_separatorRow->setVisible(m_isMultipleChoice && m_multipleChoiceType == MultipleChoiseType::separator);
+    m_separatorRow->setVisible(separatorShown);
+    if (rowsChange)
+        growWindowToContent(this);
     const qsizetype count = m_options.size();
     m_editOptionsLink->setText(tr("Edit %1 %2").arg(count).arg(count == 1 ? QStringLiteral("Option")
                                                                           : QStringLiteral("Options")) +
