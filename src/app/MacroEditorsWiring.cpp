@@ -4,6 +4,7 @@
 #include "library/LibraryHooks.h"
 #include "macroeditors/MacroEditorBaseView.h"
 #include "macroeditors/MacroInsertionMenu.h"
+#include "macroeditors/MacroListView.h"
 #include "shell/ZorvanScrivelApp.h"
 
 #include <QMainWindow>
@@ -24,6 +25,7 @@ void connectMacroEditors(ZorvanScrivelApp &app)
 {
     LibraryHooks &hooks = LibraryHooks::current();
     hooks.macroEditor = [] { return new MacroEditorBaseView; };
+    hooks.labeledMacroList = [] { return new MacroListView; };
     hooks.insertMacroMenu = [](QWidget *parent) { return new MacroInsertionMenu(parent); };
 
     HSSnippetEditorTextView::setContextMenuAddition([](QMenu *menu) { menu->addMenu(new MacroInsertionMenu(menu)); });
