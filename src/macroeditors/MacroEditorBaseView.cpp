@@ -116,6 +116,7 @@ void MacroEditorBaseView::rebuild()
         centred->addWidget(placeholder);
         m_content = column;
         m_layout->addWidget(m_content);
+        m_content->show();
         return;
     }
 
@@ -145,4 +146,7 @@ void MacroEditorBaseView::rebuild()
     }
     m_content = content;
     m_layout->addWidget(m_content);
+    // Shown now, so that the editor loads the macro before anyone reads it.
+    if (isVisible())
+        m_content->show();
 }
