@@ -63,6 +63,8 @@ OptionsMacroEditorView::OptionsMacroEditorView(QWidget *parent) : LabeledMacroKi
     QVBoxLayout *list = form()->addSection(QStringLiteral("optionsSection"));
     m_editOptionsLink = new QPushButton(this);
     m_editOptionsLink->setFlat(true);
+    // Not the sheet's default button: leaving the list must not press it again.
+    m_editOptionsLink->setAutoDefault(false);
     m_editOptionsLink->setStyleSheet(QStringLiteral("text-align: left"));
     list->addWidget(m_editOptionsLink);
 
@@ -78,8 +80,11 @@ OptionsMacroEditorView::OptionsMacroEditorView(QWidget *parent) : LabeledMacroKi
         setMultipleChoiceType(MultipleChoiseType(m_typePicker->currentData().toInt()));
     });
     connect(m_separatorField, &QLineEdit::textEdited, this, &OptionsMacroEditorView::setSeparator);
-    connect(m_editOptionsLink, &QPushButton::clicked, this, &OptionsMacroEditorView::showOptionsList);
-    connect(m_optionsList, &OptionsListView::backRequested, this, &OptionsMacroEditorView::leaveOptionsList);
+    // Queued: the pressed button finishes its click before the page that holds it is hidden.
+    connect(m_editOptionsLink, &QPushButton::clicked, this, &OptionsMacroEditorView::showOptionsList,
+            Qt::QueuedConnection);
+    connect(m_optionsList, &OptionsListView::backRequested, this, &OptionsMacroEditorView::leaveOptionsList,
+            Qt::QueuedConnection);
     m_separatorField->setMaximumWidth(m_seperatorTextFieldWidth);
     showState();
 }

@@ -57,7 +57,7 @@ TEST_F(OptionsMacroEditorTest, TheNewMacroOpensWithTwoOptionsAndTheFirstAsDefaul
     EXPECT_TRUE(editor->editOptionsLink()->text().startsWith(QStringLiteral("Edit 2 Options")));
     EXPECT_FALSE(editor->commandBar()->saveButton()->isEnabled());
     editor->editOptionsLink()->click();
-    EXPECT_TRUE(editor->showsOptionsList());
+    EXPECT_TRUE(waitUntil([&] { return editor->showsOptionsList(); }));
     EXPECT_FALSE(editor->commandBar()->isVisible());
     OptionsListModel *list = editor->optionsList()->model();
     EXPECT_EQ(list->options(), (QStringList{"option 1", "option 2"}));
@@ -146,6 +146,7 @@ TEST_F(OptionsMacroEditorTest, EveryControlWritesItsArgumentsAndSavingPutsTheMac
 
     // On the list: rename, add, mark and remove.
     editor->editOptionsLink()->click();
+    ASSERT_TRUE(waitUntil([&] { return editor->showsOptionsList(); }));
     OptionsListView *list = editor->optionsList();
     list->model()->setData(list->model()->index(0), QStringLiteral("Small"));
     list->add();
@@ -157,7 +158,7 @@ TEST_F(OptionsMacroEditorTest, EveryControlWritesItsArgumentsAndSavingPutsTheMac
     list->remove(1);
     EXPECT_EQ(argumentOf(editor->macroString(), "name1"), QStringLiteral("option 2")); // nothing written yet
     list->backRequested();
-    EXPECT_FALSE(editor->showsOptionsList());
+    EXPECT_TRUE(waitUntil([&] { return !editor->showsOptionsList(); }));
     EXPECT_TRUE(editor->editOptionsLink()->text().startsWith(QStringLiteral("Edit 3 Options")));
 
     const QString written = editor->macroString();
@@ -192,6 +193,7 @@ TEST_F(OptionsMacroEditorTest, RemovingAnOptionKeepsTheDefaultOnItsOption)
     HSSnippet *snippet = plainSnippet(QStringLiteral("%options:default=1:name0=a:name1=b:name2=c:name3=d:name4=e:options%"));
     OptionsMacroEditorView *editor = openOptions(snippet);
     editor->editOptionsLink()->click();
+    ASSERT_TRUE(waitUntil([&] { return editor->showsOptionsList(); }));
     editor->optionsList()->remove(0);
     editor->optionsList()->remove(3);
     editor->optionsList()->remove(2);
@@ -205,6 +207,7 @@ TEST_F(OptionsMacroEditorTest, RemovingAnOptionKeepsTheDefaultOnItsOption)
     EXPECT_EQ(argumentOf(written, "name4"), QStringLiteral("<none>"));
     // Removing the default itself leaves the argument as it was in single choice.
     editor->editOptionsLink()->click();
+    ASSERT_TRUE(waitUntil([&] { return editor->showsOptionsList(); }));
     editor->optionsList()->remove(0);
     editor->leaveOptionsList();
     EXPECT_EQ(editor->defaultOptionIndexes(), Indexes{});
@@ -225,4 +228,23 @@ TEST_F(OptionsMacroEditorTest, SavingByLabelRewritesTheOptionsMacrosThatCarryIt)
     EXPECT_EQ(first->plainText(), written);
     EXPECT_EQ(second->plainText(), QStringLiteral("x ") + written);
     EXPECT_EQ(other->plainText(), QStringLiteral("%options:name=Color:default=0:name0=red:options%"));
+}
+
+TEST_F(OptionsMacroEditorTest, TheBackButtonLeavesTheListWithItsChanges)
+{
+    HSSnippet *snippet = plainSnippet(kTemplate);
+    OptionsMacroEditorView *editor = openOptions(snippet);
+    QTest::mouseClick(editor->editOptionsLink(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return editor->showsOptionsList(); }));
+    editor->optionsList()->makeDefault(1);
+    QToolButton *back = nullptr;
+    for (QToolButton *button : editor->optionsList()->findChildren<QToolButton *>()) {
+        if (button->accessibleName() == QStringLiteral("Back"))
+            back = button;
+    }
+    ASSERT_NE(back, nullptr);
+    QTest::mouseClick(back, Qt::LeftButton);
+    EXPECT_TRUE(waitUntil([&] { return !editor->showsOptionsList(); }));
+    EXPECT_TRUE(editor->editOptionsLink()->isVisible());
+    EXPECT_EQ(argumentOf(editor->macroString(), "default"), QStringLiteral("1"));
 }
