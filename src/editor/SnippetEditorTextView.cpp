@@ -36,6 +36,11 @@ SnippetEditorTextView::SnippetEditorTextView(QWidget *parent)
     : QWidget(parent), m_textView(HSSnippetEditorTextView::shared()),
       m_debouncer(std::make_unique<Debouncer>(this, g_saveDelayMs))
 {
+    // The one text view moves here: the editor that held it saves what it
+    // still owes its snippet now and lets go, so that neither the next
+    // snippet's text is saved into its snippet nor is the view hidden when it goes.
+    for (SnippetEditorTextView *previous : std::as_const(g_editors))
+        previous->releaseTextView();
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_textView);
@@ -56,6 +61,15 @@ SnippetEditorTextView::~SnippetEditorTextView()
         m_textView->hide();
         m_textView->setParent(nullptr);
     }
+}
+
+void SnippetEditorTextView::releaseTextView()
+{
+    if (!m_textView)
+        return;
+    flushPendingSave();
+    disconnect(m_textView, nullptr, this, nullptr);
+    m_textView = nullptr;
 }
 
 bool SnippetEditorTextView::hasPendingSave() const

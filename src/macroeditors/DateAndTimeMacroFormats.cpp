@@ -7,60 +7,61 @@
 
 namespace {
 
-struct DateFormatRow {
-    DateAndTimeMacroDateFormat format;
+// One case of a stored enumeration: its stored value and its title (a translation key).
+template <typename Case>
+struct Row {
+    Case value;
     const char *rawValue;
     const char *title;
 };
 
-constexpr std::array kDateFormats{
-    DateFormatRow{DateAndTimeMacroDateFormat::none, "none", QT_TRANSLATE_NOOP("DateAndTimeMacroDateFormat", "None")},
-    DateFormatRow{DateAndTimeMacroDateFormat::custom, "custom", QT_TRANSLATE_NOOP("DateAndTimeMacroDateFormat", "Custom")},
-    DateFormatRow{DateAndTimeMacroDateFormat::short_, "short", QT_TRANSLATE_NOOP("DateAndTimeMacroDateFormat", "Short")},
-    DateFormatRow{DateAndTimeMacroDateFormat::medium, "medium", QT_TRANSLATE_NOOP("DateAndTimeMacroDateFormat", "Medium")},
-    DateFormatRow{DateAndTimeMacroDateFormat::long_, "long", QT_TRANSLATE_NOOP("DateAndTimeMacroDateFormat", "Long")},
-    DateFormatRow{DateAndTimeMacroDateFormat::full, "full", QT_TRANSLATE_NOOP("DateAndTimeMacroDateFormat", "Full")},
+constexpr std::array<Row<DateAndTimeMacroDateFormat>, 6> kDateFormats{{
+    {DateAndTimeMacroDateFormat::none, "none", QT_TRANSLATE_NOOP("DateAndTimeMacroDateFormat", "None")},
+    {DateAndTimeMacroDateFormat::custom, "custom", QT_TRANSLATE_NOOP("DateAndTimeMacroDateFormat", "Custom")},
+    {DateAndTimeMacroDateFormat::short_, "short", QT_TRANSLATE_NOOP("DateAndTimeMacroDateFormat", "Short")},
+    {DateAndTimeMacroDateFormat::medium, "medium", QT_TRANSLATE_NOOP("DateAndTimeMacroDateFormat", "Medium")},
+    {DateAndTimeMacroDateFormat::long_, "long", QT_TRANSLATE_NOOP("DateAndTimeMacroDateFormat", "Long")},
+    {DateAndTimeMacroDateFormat::full, "full", QT_TRANSLATE_NOOP("DateAndTimeMacroDateFormat", "Full")},
+}};
+
+constexpr std::array<Row<DateAndTimeMacroMathType>, 6> kMathTypes{{
+    {DateAndTimeMacroMathType::seconds, "seconds", QT_TRANSLATE_NOOP("DateAndTimeMacroMathType", "Seconds")},
+    {DateAndTimeMacroMathType::minutes, "minutes", QT_TRANSLATE_NOOP("DateAndTimeMacroMathType", "Minutes")},
+    {DateAndTimeMacroMathType::hours, "hours", QT_TRANSLATE_NOOP("DateAndTimeMacroMathType", "Hours")},
+    {DateAndTimeMacroMathType::days, "days", QT_TRANSLATE_NOOP("DateAndTimeMacroMathType", "Days")},
+    {DateAndTimeMacroMathType::months, "months", QT_TRANSLATE_NOOP("DateAndTimeMacroMathType", "Months")},
+    {DateAndTimeMacroMathType::years, "years", QT_TRANSLATE_NOOP("DateAndTimeMacroMathType", "Years")},
+}};
+
+// The questions asked of either table, answered once for both.
+template <typename Case, size_t N>
+struct Table {
+    const std::array<Row<Case>, N> &rows;
+    const char *context;
+
+    QList<Case> allCases() const
+    {
+        QList<Case> cases;
+        for (const Row<Case> &row : rows)
+            cases.append(row.value);
+        return cases;
+    }
+    const Row<Case> &rowOf(Case value) const
+    {
+        return *std::find_if(rows.begin(), rows.end(), [&](const Row<Case> &row) { return row.value == value; });
+    }
+    std::optional<Case> fromRawValue(const QString &value) const
+    {
+        const auto found = std::find_if(rows.begin(), rows.end(),
+                                        [&](const Row<Case> &row) { return value == QLatin1String(row.rawValue); });
+        return found == rows.end() ? std::nullopt : std::optional<Case>(found->value);
+    }
+    QString rawValue(Case value) const { return QString::fromLatin1(rowOf(value).rawValue); }
+    QString title(Case value) const { return QCoreApplication::translate(context, rowOf(value).title); }
 };
 
-struct MathTypeRow {
-    DateAndTimeMacroMathType type;
-    const char *rawValue;
-    const char *title;
-};
-
-constexpr std::array kMathTypes{
-    MathTypeRow{DateAndTimeMacroMathType::seconds, "seconds", QT_TRANSLATE_NOOP("DateAndTimeMacroMathType", "Seconds")},
-    MathTypeRow{DateAndTimeMacroMathType::minutes, "minutes", QT_TRANSLATE_NOOP("DateAndTimeMacroMathType", "Minutes")},
-    MathTypeRow{DateAndTimeMacroMathType::hours, "hours", QT_TRANSLATE_NOOP("DateAndTimeMacroMathType", "Hours")},
-    MathTypeRow{DateAndTimeMacroMathType::days, "days", QT_TRANSLATE_NOOP("DateAndTimeMacroMathType", "Days")},
-    MathTypeRow{DateAndTimeMacroMathType::months, "months", QT_TRANSLATE_NOOP("DateAndTimeMacroMathType", "Months")},
-    MathTypeRow{DateAndTimeMacroMathType::years, "years", QT_TRANSLATE_NOOP("DateAndTimeMacroMathType", "Years")},
-};
-
-// The row of a value in one of the tables above.
-template <typename Rows, typename Value>
-const auto &rowOf(const Rows &rows, Value value, Value (*key)(const typename Rows::value_type &))
-{
-    return *std::find_if(rows.begin(), rows.end(), [&](const auto &row) { return key(row) == value; });
-}
-
-DateAndTimeMacroDateFormat formatOf(const DateFormatRow &row)
-{
-    return row.format;
-}
-
-DateAndTimeMacroMathType typeOf(const MathTypeRow &row)
-{
-    return row.type;
-}
-
-template <typename Rows>
-auto rowNamed(const Rows &rows, const QString &value) -> const typename Rows::value_type *
-{
-    const auto found =
-        std::find_if(rows.begin(), rows.end(), [&](const auto &row) { return value == QLatin1String(row.rawValue); });
-    return found == rows.end() ? nullptr : &*found;
-}
+constexpr Table dateFormats{kDateFormats, "DateAndTimeMacroDateFormat"};
+constexpr Table mathTypes{kMathTypes, "DateAndTimeMacroMathType"};
 
 } // namespace
 
@@ -68,30 +69,12 @@ namespace DateAndTimeMacroDateFormats {
 
 const QList<DateAndTimeMacroDateFormat> &allCases()
 {
-    static const QList<DateAndTimeMacroDateFormat> cases = [] {
-        QList<DateAndTimeMacroDateFormat> list;
-        for (const DateFormatRow &row : kDateFormats)
-            list.append(row.format);
-        return list;
-    }();
+    static const QList<DateAndTimeMacroDateFormat> cases = dateFormats.allCases();
     return cases;
 }
-
-QString rawValue(DateAndTimeMacroDateFormat format)
-{
-    return QString::fromLatin1(rowOf(kDateFormats, format, &formatOf).rawValue);
-}
-
-std::optional<DateAndTimeMacroDateFormat> fromRawValue(const QString &value)
-{
-    const DateFormatRow *row = rowNamed(kDateFormats, value);
-    return row ? std::optional(row->format) : std::nullopt;
-}
-
-QString title(DateAndTimeMacroDateFormat format)
-{
-    return QCoreApplication::translate("DateAndTimeMacroDateFormat", rowOf(kDateFormats, format, &formatOf).title);
-}
+QString rawValue(DateAndTimeMacroDateFormat format) { return dateFormats.rawValue(format); }
+std::optional<DateAndTimeMacroDateFormat> fromRawValue(const QString &value) { return dateFormats.fromRawValue(value); }
+QString title(DateAndTimeMacroDateFormat format) { return dateFormats.title(format); }
 
 } // namespace DateAndTimeMacroDateFormats
 
@@ -99,29 +82,11 @@ namespace DateAndTimeMacroMathTypes {
 
 const QList<DateAndTimeMacroMathType> &allCases()
 {
-    static const QList<DateAndTimeMacroMathType> cases = [] {
-        QList<DateAndTimeMacroMathType> list;
-        for (const MathTypeRow &row : kMathTypes)
-            list.append(row.type);
-        return list;
-    }();
+    static const QList<DateAndTimeMacroMathType> cases = mathTypes.allCases();
     return cases;
 }
-
-QString rawValue(DateAndTimeMacroMathType type)
-{
-    return QString::fromLatin1(rowOf(kMathTypes, type, &typeOf).rawValue);
-}
-
-std::optional<DateAndTimeMacroMathType> fromRawValue(const QString &value)
-{
-    const MathTypeRow *row = rowNamed(kMathTypes, value);
-    return row ? std::optional(row->type) : std::nullopt;
-}
-
-QString title(DateAndTimeMacroMathType type)
-{
-    return QCoreApplication::translate("DateAndTimeMacroMathType", rowOf(kMathTypes, type, &typeOf).title);
-}
+QString rawValue(DateAndTimeMacroMathType type) { return mathTypes.rawValue(type); }
+std::optional<DateAndTimeMacroMathType> fromRawValue(const QString &value) { return mathTypes.fromRawValue(value); }
+QString title(DateAndTimeMacroMathType type) { return mathTypes.title(type); }
 
 } // namespace DateAndTimeMacroMathTypes

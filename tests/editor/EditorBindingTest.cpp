@@ -46,6 +46,37 @@ TEST_F(EditorBindingTest, EditThenSwitchingSnippetSavesTheFirstAtOnceAndLoadsThe
     EXPECT_EQ(first->plainText(), QStringLiteral("first!"));
 }
 
+TEST_F(EditorBindingTest, ANewEditorTakesTheTextViewWithoutSavingItsTextIntoTheSnippetBefore)
+{
+    // The main window makes a new editor for every selected snippet and drops
+    // the one before later.
+    HSSnippet *first = plainSnippet(QStringLiteral("first"));
+    HSSnippet *second = plainSnippet(QStringLiteral("second"));
+    NavigationModel::shared().setSelectedSnippets({first});
+    auto before = std::make_unique<SnippetEditorTextView>();
+    before->show();
+    before->setSnippet(first);
+    moveCaret(5);
+    QTest::keyClicks(&view(), QStringLiteral(" edit"));
+
+    NavigationModel::shared().setSelectedSnippets({second});
+    auto next = std::make_unique<SnippetEditorTextView>();
+    next->show();
+    next->setSnippet(second);
+    // What was typed is saved into its own snippet at once.
+    EXPECT_EQ(first->plainText(), QStringLiteral("first edit"));
+    before.reset();
+    EXPECT_EQ(first->plainText(), QStringLiteral("first edit"));
+    EXPECT_EQ(second->plainText(), QStringLiteral("second"));
+    EXPECT_EQ(view().parentWidget(), next.get());
+    EXPECT_TRUE(view().isVisible());
+    EXPECT_EQ(view().toPlainText(), QStringLiteral("second"));
+
+    QTest::keyClicks(&view(), QStringLiteral("!"));
+    EXPECT_TRUE(waitUntil([&] { return second->plainText().contains(QLatin1Char('!')); }));
+    EXPECT_EQ(first->plainText(), QStringLiteral("first edit"));
+}
+
 TEST_F(EditorBindingTest, PendingSavesCanBeRunBeforeAChipIsRewrittenElsewhere)
 {
     HSSnippet *snippet = plainSnippet(QStringLiteral("a"));

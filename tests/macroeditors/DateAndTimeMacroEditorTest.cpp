@@ -1,6 +1,7 @@
 // The date macro editor in the frame: loading, every control, the live
 // example and saving into the snippet.
 
+#include "MacroArgument.h"
 #include "MacroEditorTestSupport.h"
 
 #include "macroeditors/DateAndTimeMacroCustomFormatEditorViewController.h"
@@ -17,11 +18,6 @@ namespace {
 
 const QString kShortDate =
     QStringLiteral("%date:dateLength=short:timeLength=short:math=0:mathType=days:showPicker=0:date%");
-
-QString argumentOf(const QString &macroString, const QString &key)
-{
-    return HSSnippetMacroInterpreter::shared().macroArgumentValue(macroString, key).value_or(QStringLiteral("<none>"));
-}
 
 QString exampleFor(const QString &macroString)
 {

@@ -1,6 +1,7 @@
 // The options macro editor in the frame: loading, every control, the options
 // list page and saving into the snippet.
 
+#include "MacroArgument.h"
 #include "MacroEditorTestSupport.h"
 
 #include "macroeditors/OptionsListView.h"
@@ -18,11 +19,6 @@ namespace {
 const QString kTemplate = QStringLiteral("%options:name=:default=0:name0=option 1:name1=option 2:options%");
 
 using Indexes = OptionsListModel::Indexes;
-
-QString argumentOf(const QString &macroString, const QString &key)
-{
-    return HSSnippetMacroInterpreter::shared().macroArgumentValue(macroString, key).value_or(QStringLiteral("<none>"));
-}
 
 int textWidth(const QString &text)
 {
