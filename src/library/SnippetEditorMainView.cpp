@@ -223,6 +223,7 @@ void SnippetEditorMainView::presentMacroSheet()
     sheet->setMaximumWidth(kMacroSheetMaximumWidth);
     auto *layout = new QVBoxLayout(sheet);
     layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSizeConstraint(QLayout::SetMinimumSize);
     layout->addWidget(content);
     // However the sheet goes, the chip is let go and the next opening loads afresh.
     connect(sheet, &QDialog::finished, this, [] {
