@@ -57,9 +57,13 @@ SnippetEditorTextView::~SnippetEditorTextView()
     flushPendingSave();
     if (m_textView) {
         disconnect(m_textView, nullptr, this, nullptr);
-        // The window manager keeps the one text view for the next editor.
-        m_textView->hide();
-        m_textView->setParent(nullptr);
+        // The window manager keeps the one text view for the next editor; an
+        // editor made before this one went (another snippet selected) has
+        // taken it already and keeps showing it.
+        if (m_textView->parentWidget() == this) {
+            m_textView->hide();
+            m_textView->setParent(nullptr);
+        }
     }
 }
 

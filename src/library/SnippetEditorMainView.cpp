@@ -25,6 +25,7 @@ constexpr int kContentIdealWidth = 280;
 constexpr int kDetailIdealWidth = 700;
 constexpr int kMacroSheetMinimumWidth = 500;
 constexpr int kMacroSheetMaximumWidth = 600;
+constexpr int kMacroSheetIdealHeight = 480;
 
 // Whether the one-time reopening of collapsed columns has run in this process.
 bool columnsReopened = false;
@@ -224,6 +225,9 @@ void SnippetEditorMainView::presentMacroSheet()
     auto *layout = new QVBoxLayout(sheet);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(content);
+    // As tall as the editor asks, and never less than its controls need.
+    sheet->setMinimumHeight(content->minimumSizeHint().height());
+    sheet->resize(kMacroSheetMinimumWidth, std::max(sheet->sizeHint().height(), kMacroSheetIdealHeight));
     // However the sheet goes, the chip is let go and the next opening loads afresh.
     connect(sheet, &QDialog::finished, this, [] {
         SheetsModel2 &macroSheets = SheetsModel2::shared();

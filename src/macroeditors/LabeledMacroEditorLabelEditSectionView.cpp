@@ -59,6 +59,6 @@ QString LabeledMacroEditorLabelEditSectionView::noticeText() const
 void LabeledMacroEditorLabelEditSectionView::refresh()
 {
     const QString text = noticeText();
-    m_notice->setText(QStringLiteral("ⓘ ") + text);
+    m_notice->setText(QStringLiteral("ℹ ") + text);
     m_notice->setVisible(!text.isEmpty());
 }

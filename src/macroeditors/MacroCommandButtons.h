@@ -15,5 +15,8 @@ void setCloseTitle(QPushButton *button, bool hasChanges);
 // The save button: Ctrl+Home presses it (Return does not, so typing in a
 // field never saves).
 QPushButton *makeSaveButton(const QString &title, QWidget *parent);
+// The save key reaches the save button from every text field under `root`
+// too: the fields would otherwise take it as "to the start of the text".
+void passSaveKeyThroughFields(QWidget *root);
 
 } // namespace MacroCommandButtons

@@ -26,7 +26,8 @@ QVBoxLayout *MacroEditorForm::addSection(const QString &objectName)
     section->setObjectName(objectName);
     section->setFrameShape(QFrame::StyledPanel);
     section->setAutoFillBackground(true);
-    section->setBackgroundRole(QPalette::Base);
+    // Apart from the fields and check boxes inside it, which are drawn on Base.
+    section->setBackgroundRole(QPalette::AlternateBase);
     auto *rows = new QVBoxLayout(section);
     rows->setContentsMargins(10, 8, 10, 8);
     rows->setSpacing(5);

@@ -1,5 +1,6 @@
 #include "macroeditors/MacroKindEditor.h"
 
+#include "macroeditors/MacroCommandButtons.h"
 #include "macroeditors/MacroEditorForm.h"
 #include "macros/HSSnippetMacroInterpreter.h"
 #include "shell/SheetsModel2.h"
@@ -67,6 +68,7 @@ void MacroKindEditor::showEvent(QShowEvent *event)
     if (m_appeared)
         return;
     m_appeared = true;
+    MacroCommandButtons::passSaveKeyThroughFields(this);
     takeMacroStringBeingEdited();
 }
 

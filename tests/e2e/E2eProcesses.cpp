@@ -156,7 +156,7 @@ bool TrayHost::start()
     return waitUntil([&processId] { return !visibleWindows(QStringLiteral("--pid"), processId).isEmpty(); }, 10000);
 }
 
-bool showsTrayIcon(qint64 processId)
+QString trayIconWindow(qint64 processId)
 {
     const QStringList windows =
         outputOf(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--pid"), QString::number(processId)})
@@ -166,7 +166,25 @@ bool showsTrayIcon(qint64 processId)
         const QRegularExpressionMatch width = QRegularExpression(QStringLiteral("Width: (\\d+)")).match(info);
         if (info.contains(QLatin1String("Override Redirect State: yes")) && info.contains(QLatin1String("Map State: IsViewable"))
             && width.hasMatch() && width.captured(1).toInt() > 1)
-            return true;
+            return window;
     }
-    return false;
+    return {};
+}
+
+bool showsTrayIcon(qint64 processId)
+{
+    return !trayIconWindow(processId).isEmpty();
+}
+
+QRect windowGeometry(const QString &window)
+{
+    const QString shell = outputOf(QStringLiteral("xdotool"),
+                                   {QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), window});
+    const auto value = [&shell](const char *key) {
+        const QRegularExpressionMatch match =
+            QRegularExpression(QStringLiteral("^%1=(\\d+)$").arg(QLatin1String(key)), QRegularExpression::MultilineOption)
+                .match(shell);
+        return match.hasMatch() ? match.captured(1).toInt() : 0;
+    };
+    return QRect(value("X"), value("Y"), value("WIDTH"), value("HEIGHT"));
 }

@@ -3,6 +3,7 @@
 #include "support/PasteTargetProcess.h"
 
 #include <QProcess>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 
@@ -69,3 +70,7 @@ private:
 // Whether the process shows a tray icon: a mapped window, wider than a pixel,
 // that the window manager does not manage (the tray embeds it).
 bool showsTrayIcon(qint64 processId);
+// The window of the process's tray icon, empty when it shows none.
+QString trayIconWindow(qint64 processId);
+// Where a window is on the screen.
+QRect windowGeometry(const QString &window);

@@ -102,6 +102,24 @@ TEST_F(EditorBindingTest, AChangeFromElsewhereDropsThePendingSaveAndShowsTheNewT
     EXPECT_FALSE(m_editor->hasPendingSave());
 }
 
+// Selecting another snippet makes the detail's next editor before the last
+// one goes: the one text view stays with the editor that shows it.
+TEST_F(EditorBindingTest, AnEditorThatGoesAfterTheNextWasMadeLeavesItTheTextView)
+{
+    HSSnippet *first = plainSnippet(QStringLiteral("first"));
+    HSSnippet *second = plainSnippet(QStringLiteral("second"));
+    auto earlier = std::make_unique<SnippetEditorTextView>();
+    earlier->setSnippet(first);
+    earlier->show();
+    auto later = std::make_unique<SnippetEditorTextView>();
+    later->setSnippet(second);
+    later->show();
+    earlier.reset();
+    EXPECT_EQ(view().parentWidget(), later.get());
+    EXPECT_TRUE(view().isVisible());
+    EXPECT_EQ(view().toPlainText(), QStringLiteral("second"));
+}
+
 TEST_F(EditorBindingTest, WithoutASelectedSnippetEditsAreNotSaved)
 {
     HSSnippet *snippet = plainSnippet(QStringLiteral("text"));

@@ -310,9 +310,8 @@ TEST_F(MacroEditorFrameTest, CtrlHomeSavesAndCtrlReturnDoesNot)
     QTest::keyClick(line, Qt::Key_Return);
     QTest::keyClick(m_frame.get(), Qt::Key_Return, Qt::ControlModifier);
     EXPECT_EQ(snippet->plainText(), kTemplate);
-    // In a text field Ctrl+Home moves the caret, as everywhere on the desktop.
-    closeButton(editor)->setFocus();
-    QTest::keyClick(closeButton(editor), Qt::Key_Home, Qt::ControlModifier);
+    // Typed in a field, Ctrl+Home saves all the same.
+    QTest::keyClick(line, Qt::Key_Home, Qt::ControlModifier);
     // A button pressed by its shortcut clicks after its pressed look has shown.
     EXPECT_TRUE(waitUntil([&] { return snippet->plainText() == field(QStringLiteral("K")); }));
 }
