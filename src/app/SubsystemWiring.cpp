@@ -4,6 +4,7 @@
 #include "FillInWiring.h"
 #include "LibraryWiring.h"
 #include "LinuxPlatformServices.h"
+#include "MacroEditorsWiring.h"
 #include "MainMenuWiring.h"
 #include "OnboardingWiring.h"
 #include "SettingsWiring.h"
@@ -107,4 +108,5 @@ void connectSubsystems(ZorvanScrivelApp &app)
     connectMainMenu(app);
     connectLibrary(app);
     connectSettingsWindow(app);
+    connectMacroEditors(app);
 }

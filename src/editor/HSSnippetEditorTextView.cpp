@@ -470,7 +470,25 @@ void HSSnippetEditorTextView::contextMenuEvent(QContextMenuEvent *event)
         event->accept();
         return;
     }
-    QTextEdit::contextMenuEvent(event);
+    QMenu *menu = createStandardContextMenu(event->pos());
+    if (contextMenuAddition()) {
+        menu->addSeparator();
+        contextMenuAddition()(menu);
+    }
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(event->globalPos());
+    event->accept();
+}
+
+std::function<void(QMenu *)> &HSSnippetEditorTextView::contextMenuAddition()
+{
+    static std::function<void(QMenu *)> addition;
+    return addition;
+}
+
+void HSSnippetEditorTextView::setContextMenuAddition(std::function<void(QMenu *menu)> addition)
+{
+    contextMenuAddition() = std::move(addition);
 }
 
 bool HSSnippetEditorTextView::viewportEvent(QEvent *event)

@@ -7,6 +7,8 @@
 #include <QTextCharFormat>
 #include <QTextEdit>
 
+#include <functional>
+
 #include <memory>
 #include <optional>
 
@@ -83,6 +85,10 @@ public:
     // Re-registers the chip renderer after the document was replaced.
     void installChipRenderer();
 
+    // What the subsystems above add to the text's context menu (the
+    // insert-macro menu); set by the application.
+    static void setContextMenuAddition(std::function<void(QMenu *menu)> addition);
+
 protected:
     bool canInsertFromMimeData(const QMimeData *source) const override;
     void insertFromMimeData(const QMimeData *source) override;
@@ -98,6 +104,7 @@ protected:
     void leaveEvent(QEvent *event) override;
 
 private:
+    static std::function<void(QMenu *)> &contextMenuAddition();
     void setUpPlainTextEditing();
     void setUpCodeEditing();
     // The text a clipboard or drop offers, for this view's type; null when none could be read.

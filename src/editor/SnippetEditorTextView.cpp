@@ -36,16 +36,11 @@ SnippetEditorTextView::SnippetEditorTextView(QWidget *parent)
     : QWidget(parent), m_textView(HSSnippetEditorTextView::shared()),
       m_debouncer(std::make_unique<Debouncer>(this, g_saveDelayMs))
 {
-    // The one text view moves to this editor. An editor still holding it (the
-    // one about to go) saves what was typed first and lets go of it, so that
-    // it neither takes the next snippet's text for its own nor hides the view.
-    for (SnippetEditorTextView *previous : std::as_const(g_editors)) {
-        if (previous->m_textView != m_textView)
-            continue;
-        previous->flushPendingSave();
-        disconnect(m_textView, nullptr, previous, nullptr);
-        previous->m_textView = nullptr;
-    }
+    // The one text view moves here: the editor that held it saves what it
+    // still owes its snippet now and lets go, so that neither the next
+    // snippet's text is saved into its snippet nor is the view hidden when it goes.
+    for (SnippetEditorTextView *previous : std::as_const(g_editors))
+        previous->releaseTextView();
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_textView);
@@ -62,10 +57,23 @@ SnippetEditorTextView::~SnippetEditorTextView()
     flushPendingSave();
     if (m_textView) {
         disconnect(m_textView, nullptr, this, nullptr);
-        // The window manager keeps the one text view for the next editor.
-        m_textView->hide();
-        m_textView->setParent(nullptr);
+        // The window manager keeps the one text view for the next editor; an
+        // editor made before this one went (another snippet selected) has
+        // taken it already and keeps showing it.
+        if (m_textView->parentWidget() == this) {
+            m_textView->hide();
+            m_textView->setParent(nullptr);
+        }
     }
+}
+
+void SnippetEditorTextView::releaseTextView()
+{
+    if (!m_textView)
+        return;
+    flushPendingSave();
+    disconnect(m_textView, nullptr, this, nullptr);
+    m_textView = nullptr;
 }
 
 bool SnippetEditorTextView::hasPendingSave() const

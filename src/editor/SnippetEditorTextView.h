@@ -54,6 +54,8 @@ public:
     static bool formattingAttributesEqual(const QTextCharFormat &old, const QTextCharFormat &current);
 
 private:
+    // Another editor takes the one text view: saves what is pending and lets the view go.
+    void releaseTextView();
     void scheduleUpdate();
     void updateFromSnippet();
     void loadSnippet(HSSnippet *snippet);

@@ -53,18 +53,10 @@ void FillInMacro::readOptions()
     QSet<qint64> defaults;
     if (m_isMultipleChoice) {
         const QString choiceType = engine().macroArgumentValue(m_macroString, u"choiceType").value_or(QStringLiteral("0"));
-        switch (numberOr(choiceType, 0)) {
-        case 1:
-            m_multipleChoiceType = MultipleChoiseType::bulletedList;
-            break;
-        case 2:
-            m_multipleChoiceType = MultipleChoiseType::dashedList;
-            break;
-        default:
-            m_multipleChoiceType = MultipleChoiseType::separator;
+        m_multipleChoiceType =
+            MultipleChoiseTypes::fromRawValue(numberOr(choiceType, 0)).value_or(MultipleChoiseType::separator);
+        if (m_multipleChoiceType == MultipleChoiseType::separator)
             m_separator = engine().macroArgumentValue(m_macroString, u"separator").value_or(QStringLiteral(", "));
-            break;
-        }
         for (const QString &piece : m_defaultText.split(QLatin1Char(','))) {
             if (const auto number = HSSnippetMacroInterpreter::integerValue(piece))
                 defaults.insert(*number);

@@ -28,7 +28,11 @@ struct LibraryHooks {
     std::function<QWidget *(HSSnippet *snippet)> snippetSettings;
     // The content and detail columns of Labeled Macros.
     std::function<QWidget *()> labeledMacroList;
+    // The macro editor: the detail of Labeled Macros and the content of the
+    // macro edit sheet. Without it no sheet opens.
     std::function<QWidget *()> macroEditor;
+    // The "Insert Macro" menu of the detail's toolbar. Without it the toolbar has none.
+    std::function<QMenu *(QWidget *parent)> insertMacroMenu;
     // Adds the export submenu of one scope to `menu`.
     std::function<void(QMenu *menu, const QString &title, CategoryType type, HSCategory *folder)> exportMenu;
     // The drag data of snippets dragged out of the list (their own files and

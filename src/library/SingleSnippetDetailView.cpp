@@ -11,10 +11,12 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMenu>
 #include <QResizeEvent>
 #include <QTextDocument>
 #include <QTimer>
 #include <QToolBar>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -40,6 +42,17 @@ SingleSnippetDetailView::SingleSnippetDetailView(HSSnippet *snippet, QWidget *pa
 
     m_toolbar = new QToolBar;
     m_toolbar->setIconSize(QSize(18, 18));
+    const auto &insertMacroMenu = LibraryHooks::current().insertMacroMenu;
+    if (insertMacroMenu && snippet && snippet->type() != SnippetType::image) {
+        auto *insertMacro = new QToolButton;
+        insertMacro->setObjectName(QStringLiteral("insertMacroButton"));
+        insertMacro->setMenu(insertMacroMenu(insertMacro));
+        insertMacro->setIcon(insertMacro->menu()->icon());
+        insertMacro->setText(insertMacro->menu()->title());
+        insertMacro->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+        insertMacro->setPopupMode(QToolButton::InstantPopup);
+        m_toolbar->addWidget(insertMacro);
+    }
     auto *spacer = new QWidget;
     spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     m_toolbar->addWidget(spacer);

@@ -11,6 +11,7 @@
 #include "library/SnippetsListView.h"
 #include "shell/NavigationModel.h"
 #include "shell/SheetsModel.h"
+#include "shell/SheetsModel2.h"
 #include "store/HSCategory.h"
 #include "store/ManagedObjectContext.h"
 #include "store/PersistenceController.h"
@@ -26,6 +27,9 @@ namespace {
 constexpr int kSidebarIdealWidth = 220;
 constexpr int kContentIdealWidth = 280;
 constexpr int kDetailIdealWidth = 700;
+constexpr int kMacroSheetMinimumWidth = 500;
+constexpr int kMacroSheetMaximumWidth = 600;
+constexpr int kMacroSheetIdealHeight = 480;
 
 // Whether the one-time reopening of collapsed columns has run in this process.
 bool columnsReopened = false;
@@ -91,6 +95,8 @@ SnippetEditorMainView::SnippetEditorMainView(QWidget *parent)
     SheetsModel &sheets = SheetsModel::shared();
     connect(&sheets, &SheetsModel::categoryBeingEditedChanged, this, &SnippetEditorMainView::presentFolderSheet);
     connect(&sheets, &SheetsModel::snippetBeingEditedChanged, this, &SnippetEditorMainView::presentSnippetSheet);
+    connect(&SheetsModel2::shared(), &SheetsModel2::selectedMacroTextAttachmentChanged, this,
+            &SnippetEditorMainView::presentMacroSheet);
     rebuildContent();
     rebuildDetail();
 }
@@ -215,6 +221,40 @@ void SnippetEditorMainView::presentSnippetSheet()
     QDialog *sheet = makeSheet(tr("Snippet Settings"), content);
     connect(sheet, &QDialog::finished, this, [] { SheetsModel::shared().setSnippetBeingEdited(nullptr); });
     m_snippetSheet = sheet;
+    sheet->open();
+}
+
+void SnippetEditorMainView::presentMacroSheet()
+{
+    if (!SheetsModel2::shared().selectedMacroTextAttachment()) {
+        if (m_macroSheet)
+            m_macroSheet->close();
+        return;
+    }
+    const auto &hook = LibraryHooks::current().macroEditor;
+    QWidget *content = hook && !m_macroSheet ? hook() : nullptr;
+    if (!content)
+        return;
+    auto *sheet = new QDialog(window());
+    sheet->setObjectName(QStringLiteral("macroEditSheet"));
+    sheet->setWindowTitle(tr("Edit Macro"));
+    sheet->setWindowModality(Qt::WindowModal);
+    sheet->setAttribute(Qt::WA_DeleteOnClose);
+    sheet->setMinimumWidth(kMacroSheetMinimumWidth);
+    sheet->setMaximumWidth(kMacroSheetMaximumWidth);
+    auto *layout = new QVBoxLayout(sheet);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(content);
+    // As tall as the editor asks, and never less than its controls need.
+    sheet->setMinimumHeight(content->minimumSizeHint().height());
+    sheet->resize(kMacroSheetMinimumWidth, std::max(sheet->sizeHint().height(), kMacroSheetIdealHeight));
+    // However the sheet goes, the chip is let go and the next opening loads afresh.
+    connect(sheet, &QDialog::finished, this, [] {
+        SheetsModel2 &macroSheets = SheetsModel2::shared();
+        macroSheets.setSelectedMacroTextAttachment(nullptr);
+        macroSheets.setOriginalMacroStringBeingEdited(std::nullopt);
+    });
+    m_macroSheet = sheet;
     sheet->open();
 }
 

@@ -12,7 +12,8 @@ class SnippetsListView;
 // The content of the main window "Snippet Editor": three columns, the
 // sidebar, what the sidebar selection holds (a snippet list, the examples,
 // the labelled macros, or a placeholder) and the detail. It presents the
-// folder and snippet settings sheets while the sheets model holds one.
+// folder and snippet settings sheets while the sheets model holds one, and
+// the macro edit sheet while a macro chip is opened.
 class SnippetEditorMainView : public QWidget
 {
     Q_OBJECT
@@ -40,6 +41,7 @@ private:
     void replaceColumn(int column, QWidget *&current, QWidget *next);
     void presentFolderSheet();
     void presentSnippetSheet();
+    void presentMacroSheet();
     QDialog *makeSheet(const QString &title, QWidget *content);
 
     QSplitter *m_splitter = nullptr;
@@ -48,4 +50,5 @@ private:
     QWidget *m_detail = nullptr;
     QPointer<QDialog> m_folderSheet;
     QPointer<QDialog> m_snippetSheet;
+    QPointer<QDialog> m_macroSheet;
 };

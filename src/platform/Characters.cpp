@@ -67,6 +67,13 @@ QString first(const QString &text)
     return left(text, 1);
 }
 
+std::optional<QString> last(const QString &text)
+{
+    if (text.isEmpty())
+        return std::nullopt;
+    return text.mid(starts(text).constLast());
+}
+
 QString withoutLast(const QString &text)
 {
     if (text.isEmpty())

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 // User-perceived characters (grapheme clusters): what one Left Arrow or one
 // backspace passes over in a text field. Every count of characters in the
 // application (abbreviations, deletions, cursor moves, macro ranges) goes
@@ -19,6 +21,8 @@ qsizetype count(const QString &text);
 QString left(const QString &text, qsizetype count);
 // The first character, or an empty text.
 QString first(const QString &text);
+// The last character, or none for an empty text.
+std::optional<QString> last(const QString &text);
 // The text without its last character.
 QString withoutLast(const QString &text);
 

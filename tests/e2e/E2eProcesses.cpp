@@ -176,11 +176,22 @@ bool showsTrayIcon(qint64 processId)
     return !trayIconWindow(processId).isEmpty();
 }
 
+QRect windowGeometry(const QString &window)
+{
+    const QString shell = outputOf(QStringLiteral("xdotool"),
+                                   {QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), window});
+    const auto value = [&shell](const char *key) {
+        const QRegularExpressionMatch match =
+            QRegularExpression(QStringLiteral("^%1=(\\d+)$").arg(QLatin1String(key)), QRegularExpression::MultilineOption)
+                .match(shell);
+        return match.hasMatch() ? match.captured(1).toInt() : 0;
+    };
+    return QRect(value("X"), value("Y"), value("WIDTH"), value("HEIGHT"));
+}
+
 bool clickWindow(const QString &window)
 {
-    const QString info = outputOf(QStringLiteral("xwininfo"), {QStringLiteral("-id"), window});
-    const int width = QRegularExpression(QStringLiteral("Width: (\\d+)")).match(info).captured(1).toInt();
-    const int height = QRegularExpression(QStringLiteral("Height: (\\d+)")).match(info).captured(1).toInt();
-    return xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), window, QString::number(width / 2),
-                    QString::number(height / 2), QStringLiteral("click"), QStringLiteral("1")});
+    const QRect geometry = windowGeometry(window);
+    return xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), window, QString::number(geometry.width() / 2),
+                    QString::number(geometry.height() / 2), QStringLiteral("click"), QStringLiteral("1")});
 }

@@ -3,6 +3,7 @@
 #include "support/PasteTargetProcess.h"
 
 #include <QProcess>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 
@@ -69,7 +70,9 @@ private:
 // Whether the process shows a tray icon: a mapped window, wider than a pixel,
 // that the window manager does not manage (the tray embeds it).
 bool showsTrayIcon(qint64 processId);
-// That icon's window, empty when there is none.
+// The window of the process's tray icon, empty when it shows none.
 QString trayIconWindow(qint64 processId);
+// Where a window is on the screen.
+QRect windowGeometry(const QString &window);
 // A left click in the middle of a window, as a user clicks an icon.
 bool clickWindow(const QString &window);

@@ -46,28 +46,35 @@ TEST_F(EditorBindingTest, EditThenSwitchingSnippetSavesTheFirstAtOnceAndLoadsThe
     EXPECT_EQ(first->plainText(), QStringLiteral("first!"));
 }
 
-// The main window builds the next snippet's editor before the last one goes.
-TEST_F(EditorBindingTest, ANewEditorTakesTheTextViewWithoutLendingItsTextToTheOldOne)
+TEST_F(EditorBindingTest, ANewEditorTakesTheTextViewWithoutSavingItsTextIntoTheSnippetBefore)
 {
+    // The main window makes a new editor for every selected snippet and drops
+    // the one before later.
     HSSnippet *first = plainSnippet(QStringLiteral("first"));
     HSSnippet *second = plainSnippet(QStringLiteral("second"));
-    SnippetEditorTextView::setSaveDelayMs(60000);
-    show(first);
+    NavigationModel::shared().setSelectedSnippets({first});
+    auto before = std::make_unique<SnippetEditorTextView>();
+    before->show();
+    before->setSnippet(first);
     moveCaret(5);
-    QTest::keyClicks(&view(), "!");
+    QTest::keyClicks(&view(), QStringLiteral(" edit"));
 
     NavigationModel::shared().setSelectedSnippets({second});
     auto next = std::make_unique<SnippetEditorTextView>();
-    next->setSnippet(second);
     next->show();
-    // The old editor saved its edit on handing over, then goes.
-    EXPECT_EQ(first->plainText(), QStringLiteral("first!"));
-    m_editor.reset();
-    EXPECT_EQ(first->plainText(), QStringLiteral("first!"));
+    next->setSnippet(second);
+    // What was typed is saved into its own snippet at once.
+    EXPECT_EQ(first->plainText(), QStringLiteral("first edit"));
+    before.reset();
+    EXPECT_EQ(first->plainText(), QStringLiteral("first edit"));
     EXPECT_EQ(second->plainText(), QStringLiteral("second"));
     EXPECT_EQ(view().parentWidget(), next.get());
     EXPECT_TRUE(view().isVisible());
-    m_editor = std::move(next);
+    EXPECT_EQ(view().toPlainText(), QStringLiteral("second"));
+
+    QTest::keyClicks(&view(), QStringLiteral("!"));
+    EXPECT_TRUE(waitUntil([&] { return second->plainText().contains(QLatin1Char('!')); }));
+    EXPECT_EQ(first->plainText(), QStringLiteral("first edit"));
 }
 
 TEST_F(EditorBindingTest, PendingSavesCanBeRunBeforeAChipIsRewrittenElsewhere)
@@ -93,6 +100,24 @@ TEST_F(EditorBindingTest, AChangeFromElsewhereDropsThePendingSaveAndShowsTheNewT
     snippet->setPlainTextForPlainType(QStringLiteral("changed elsewhere"));
     EXPECT_TRUE(waitUntil([this] { return view().toPlainText() == QStringLiteral("changed elsewhere"); }));
     EXPECT_FALSE(m_editor->hasPendingSave());
+}
+
+// Selecting another snippet makes the detail's next editor before the last
+// one goes: the one text view stays with the editor that shows it.
+TEST_F(EditorBindingTest, AnEditorThatGoesAfterTheNextWasMadeLeavesItTheTextView)
+{
+    HSSnippet *first = plainSnippet(QStringLiteral("first"));
+    HSSnippet *second = plainSnippet(QStringLiteral("second"));
+    auto earlier = std::make_unique<SnippetEditorTextView>();
+    earlier->setSnippet(first);
+    earlier->show();
+    auto later = std::make_unique<SnippetEditorTextView>();
+    later->setSnippet(second);
+    later->show();
+    earlier.reset();
+    EXPECT_EQ(view().parentWidget(), later.get());
+    EXPECT_TRUE(view().isVisible());
+    EXPECT_EQ(view().toPlainText(), QStringLiteral("second"));
 }
 
 TEST_F(EditorBindingTest, WithoutASelectedSnippetEditsAreNotSaved)

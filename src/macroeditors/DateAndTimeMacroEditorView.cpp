@@ -1,0 +1,254 @@
+#include "macroeditors/DateAndTimeMacroEditorView.h"
+
+#include "fillin/FillInTip.h"
+#include "macroeditors/DateAndTimeMacroCustomFormatEditorViewController.h"
+#include "macroeditors/Int64SpinBox.h"
+#include "macroeditors/LabeledMacroEditorCommandsView.h"
+#include "macroeditors/MacroEditorForm.h"
+#include "macroeditors/WindowFit.h"
+#include "macros/DateTokenCatalogue.h"
+#include "macros/HSSnippetMacroInterpreter.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QFormLayout>
+#include <QLabel>
+#include <QSignalBlocker>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+FillInTip::Content customDateTokenTip()
+{
+    return {QStringLiteral("CustomDateTokenTip"),
+            QCoreApplication::translate("CustomDateTokenTip", "Add date components"),
+            QCoreApplication::translate("CustomDateTokenTip", "Add date components such as day or month, and "
+                                                              "customize their display format to suit your needs.")};
+}
+
+QComboBox *formatPicker(const QString &name, QWidget *parent)
+{
+    auto *picker = new QComboBox(parent);
+    picker->setAccessibleName(name);
+    for (DateAndTimeMacroDateFormat format : DateAndTimeMacroDateFormats::allCases())
+        picker->addItem(DateAndTimeMacroDateFormats::title(format), int(format));
+    return picker;
+}
+
+void showIn(QComboBox *picker, int value)
+{
+    const QSignalBlocker quiet(picker);
+    picker->setCurrentIndex(picker->findData(value));
+}
+
+} // namespace
+
+DateAndTimeMacroEditorView::DateAndTimeMacroEditorView(QWidget *parent)
+    : LabeledMacroKindEditor(MacroType::date, parent)
+{
+    setObjectName(QStringLiteral("DateAndTimeMacroEditorView"));
+
+    // Formats and arithmetic, with the live example as the section's footer.
+    QVBoxLayout *formats = form()->addSection(QStringLiteral("formatsSection"));
+    m_rows = new QFormLayout;
+    m_rows->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
+    formats->addLayout(m_rows);
+
+    m_dateFormatPicker = formatPicker(tr("Date Format"), this);
+    m_rows->addRow(tr("Date Format"), m_dateFormatPicker);
+    m_customDateEditor = new DateAndTimeMacroCustomFormatEditorViewController(CustomFormatType::date, this);
+    m_rows->addRow(tr("Custom Format"), m_customDateEditor);
+    m_customDateTip = new FillInTip(customDateTokenTip(), this);
+    m_rows->addRow(QString(), m_customDateTip);
+
+    m_timeFormatPicker = formatPicker(tr("Time Format"), this);
+    m_rows->addRow(tr("Time Format"), m_timeFormatPicker);
+    m_customTimeEditor = new DateAndTimeMacroCustomFormatEditorViewController(CustomFormatType::time, this);
+    m_rows->addRow(tr("Custom Format"), m_customTimeEditor);
+    m_customTimeTip = new FillInTip(customDateTokenTip(), this);
+    m_rows->addRow(QString(), m_customTimeTip);
+    // Closing either tip closes both.
+    connect(m_customDateTip->findChild<QToolButton *>(QStringLiteral("closeTip")), &QToolButton::clicked,
+            m_customTimeTip, &QWidget::hide);
+    connect(m_customTimeTip->findChild<QToolButton *>(QStringLiteral("closeTip")), &QToolButton::clicked,
+            m_customDateTip, &QWidget::hide);
+
+    m_mathTypeTitle = new QLabel(this);
+    m_mathTypePicker = new QComboBox(this);
+    for (DateAndTimeMacroMathType type : DateAndTimeMacroMathTypes::allCases())
+        m_mathTypePicker->addItem(DateAndTimeMacroMathTypes::title(type), int(type));
+    m_rows->addRow(m_mathTypeTitle, m_mathTypePicker);
+
+    m_mathValueField = new Int64SpinBox(this);
+    m_mathValueField->setAccessibleName(tr("Value"));
+    m_mathValueField->setStepRange(-1000, 1000);
+    m_rows->addRow(tr("Value"), m_mathValueField);
+
+    m_exampleTitle = MacroEditorForm::makeFooter(QString(), this);
+    QFont bold = m_exampleTitle->font();
+    bold.setBold(true);
+    m_exampleTitle->setFont(bold);
+    m_exampleTitle->setText(tr("Example for %1:").arg(DateTokenCatalogue::exampleDateString()));
+    m_example = MacroEditorForm::makeFooter(QString(), this);
+    m_example->setObjectName(QStringLiteral("example"));
+    m_example->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    formats->addWidget(m_exampleTitle);
+    formats->addWidget(m_example);
+
+    QVBoxLayout *picker = form()->addSection(QStringLiteral("pickerSection"));
+    m_showPickerToggle = new QCheckBox(tr("Show Date Picker"), this);
+    m_showPickerNote = MacroEditorForm::makeFooter(QString(), this);
+    picker->addWidget(m_showPickerToggle);
+    picker->addWidget(m_showPickerNote);
+
+    m_commandBar = new LabeledMacroEditorCommandsView(this);
+    addCommandBar(m_commandBar);
+
+    connect(m_dateFormatPicker, &QComboBox::currentIndexChanged, this, [this] {
+        setSelectedDateFormat(DateAndTimeMacroDateFormat(m_dateFormatPicker->currentData().toInt()));
+    });
+    connect(m_timeFormatPicker, &QComboBox::currentIndexChanged, this, [this] {
+        setSelectedTimeFormat(DateAndTimeMacroDateFormat(m_timeFormatPicker->currentData().toInt()));
+    });
+    connect(m_customDateEditor, &DateAndTimeMacroCustomFormatEditorViewController::customFormatChanged, this,
+            &DateAndTimeMacroEditorView::setCustomDateFormat);
+    connect(m_customTimeEditor, &DateAndTimeMacroCustomFormatEditorViewController::customFormatChanged, this,
+            &DateAndTimeMacroEditorView::setCustomTimeFormat);
+    connect(m_mathTypePicker, &QComboBox::currentIndexChanged, this, [this] {
+        setSelectedMathType(DateAndTimeMacroMathType(m_mathTypePicker->currentData().toInt()));
+    });
+    connect(m_mathValueField, &Int64SpinBox::valueChanged, this, &DateAndTimeMacroEditorView::setMathValue);
+    connect(m_showPickerToggle, &QCheckBox::toggled, this, &DateAndTimeMacroEditorView::setShowPicker);
+    connect(this, &MacroKindEditor::macroStringChanged, this, &DateAndTimeMacroEditorView::refreshExample);
+
+    showFormats();
+    refreshExample();
+}
+
+void DateAndTimeMacroEditorView::setSelectedDateFormat(DateAndTimeMacroDateFormat format)
+{
+    if (format == m_selectedDateFormat)
+        return;
+    m_selectedDateFormat = format;
+    showFormats();
+    writeArgument(QStringLiteral("dateLength"), DateAndTimeMacroDateFormats::rawValue(format));
+}
+
+void DateAndTimeMacroEditorView::setSelectedTimeFormat(DateAndTimeMacroDateFormat format)
+{
+    if (format == m_selectedTimeFormat)
+        return;
+    m_selectedTimeFormat = format;
+    showFormats();
+    writeArgument(QStringLiteral("timeLength"), DateAndTimeMacroDateFormats::rawValue(format));
+}
+
+void DateAndTimeMacroEditorView::setCustomDateFormat(const QString &format)
+{
+    if (format == m_customDateFormat)
+        return;
+    m_customDateFormat = format;
+    m_customDateEditor->setCustomFormat(format);
+    writeArgument(QStringLiteral("dateFormat"), format);
+}
+
+void DateAndTimeMacroEditorView::setCustomTimeFormat(const QString &format)
+{
+    if (format == m_customTimeFormat)
+        return;
+    m_customTimeFormat = format;
+    m_customTimeEditor->setCustomFormat(format);
+    writeArgument(QStringLiteral("timeFormat"), format);
+}
+
+void DateAndTimeMacroEditorView::setMathValue(qint64 value)
+{
+    if (value == m_mathValue)
+        return;
+    m_mathValue = value;
+    showFormats();
+    writeArgument(QStringLiteral("math"), QString::number(value));
+}
+
+void DateAndTimeMacroEditorView::setSelectedMathType(DateAndTimeMacroMathType type)
+{
+    if (type == m_selectedMathType)
+        return;
+    m_selectedMathType = type;
+    showFormats();
+    writeArgument(QStringLiteral("mathType"), DateAndTimeMacroMathTypes::rawValue(type));
+}
+
+void DateAndTimeMacroEditorView::setShowPicker(bool show)
+{
+    if (show == m_showPicker)
+        return;
+    m_showPicker = show;
+    showFormats();
+    writeArgument(QStringLiteral("showPicker"), show);
+}
+
+void DateAndTimeMacroEditorView::fillControls(const QString &)
+{
+    const std::optional<QString> dateLength = argument(QStringLiteral("dateLength"));
+    const std::optional<QString> timeLength = argument(QStringLiteral("timeLength"));
+    const std::optional<qint64> math =
+        HSSnippetMacroInterpreter::integerValue(argument(QStringLiteral("math")).value_or(QStringLiteral("0")));
+    const std::optional<QString> mathType = argument(QStringLiteral("mathType"));
+    if (dateLength && timeLength && math && mathType) {
+        // A value outside the tables (a macro typed by hand) leaves its picker as it is.
+        if (const auto format = DateAndTimeMacroDateFormats::fromRawValue(*dateLength))
+            setSelectedDateFormat(*format);
+        if (const std::optional<QString> custom = argument(QStringLiteral("dateFormat")))
+            setCustomDateFormat(*custom);
+        if (const auto format = DateAndTimeMacroDateFormats::fromRawValue(*timeLength))
+            setSelectedTimeFormat(*format);
+        if (const std::optional<QString> custom = argument(QStringLiteral("timeFormat")))
+            setCustomTimeFormat(*custom);
+        if (const auto type = DateAndTimeMacroMathTypes::fromRawValue(*mathType))
+            setSelectedMathType(*type);
+        setMathValue(*math);
+    }
+    if (const std::optional<QString> picker = argument(QStringLiteral("showPicker")))
+        setShowPicker(HSSnippetMacroInterpreter::boolValue(*picker));
+}
+
+void DateAndTimeMacroEditorView::showFormats()
+{
+    showIn(m_dateFormatPicker, int(m_selectedDateFormat));
+    showIn(m_timeFormatPicker, int(m_selectedTimeFormat));
+    showIn(m_mathTypePicker, int(m_selectedMathType));
+    const bool dateCustom = m_selectedDateFormat == DateAndTimeMacroDateFormat::custom;
+    const bool timeCustom = m_selectedTimeFormat == DateAndTimeMacroDateFormat::custom;
+    const bool rowsChange = m_customDateEditor->isHidden() == dateCustom || m_customTimeEditor->isHidden() == timeCustom;
+    // One tip is enough: on the first custom row shown.
+    const bool tipOpen = !FillInTip::isClosed(m_customDateTip->objectName());
+    m_rows->setRowVisible(m_customDateEditor, dateCustom);
+    m_rows->setRowVisible(m_customDateTip, dateCustom && tipOpen);
+    m_rows->setRowVisible(m_customTimeEditor, timeCustom);
+    m_rows->setRowVisible(m_customTimeTip, timeCustom && !dateCustom && tipOpen);
+    if (rowsChange)
+        growWindowToContent(this);
+    m_mathTypeTitle->setText(m_mathValue < 0 ? tr("Subtract") : tr("Add"));
+    m_mathTypePicker->setAccessibleName(m_mathTypeTitle->text());
+    if (m_mathValueField->value() != m_mathValue) {
+        const QSignalBlocker quiet(m_mathValueField);
+        m_mathValueField->setValue(m_mathValue);
+    }
+    if (m_showPickerToggle->isChecked() != m_showPicker) {
+        const QSignalBlocker quiet(m_showPickerToggle);
+        m_showPickerToggle->setChecked(m_showPicker);
+    }
+    m_showPickerNote->setText(m_showPicker ? tr("This macro will ask you for a date and time when being used.")
+                                           : tr("This macro is based on the current date and time."));
+}
+
+void DateAndTimeMacroEditorView::refreshExample()
+{
+    // The engine's checked arithmetic answers "Unsupported macro format" for
+    // an offset that leaves the calendar.
+    m_example->setText(HSSnippetMacroInterpreter::shared().dateString(macroString(), DateTokenCatalogue::exampleDate(),
+                                                                      true));
+}

@@ -1,0 +1,208 @@
+// The date macro editor in the frame: loading, every control, the live
+// example and saving into the snippet.
+
+#include "MacroArgument.h"
+#include "MacroEditorTestSupport.h"
+
+#include "macroeditors/DateAndTimeMacroCustomFormatEditorViewController.h"
+#include "macroeditors/DateAndTimeMacroEditorView.h"
+#include "macroeditors/Int64SpinBox.h"
+#include "macros/DateTokenCatalogue.h"
+#include "macros/HSSnippetMacroInterpreter.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QMenu>
+
+namespace {
+
+const QString kShortDate =
+    QStringLiteral("%date:dateLength=short:timeLength=short:math=0:mathType=days:showPicker=0:date%");
+
+QString exampleFor(const QString &macroString)
+{
+    return HSSnippetMacroInterpreter::shared().dateString(macroString, DateTokenCatalogue::exampleDate(), true);
+}
+
+void choose(QComboBox *picker, const QString &title)
+{
+    picker->setCurrentIndex(picker->findText(title));
+}
+
+} // namespace
+
+class DateAndTimeMacroEditorTest : public MacroEditorTest
+{
+protected:
+    DateAndTimeMacroEditorView *openDate(HSSnippet *snippet, int index = 0)
+    {
+        openChip(snippet, index);
+        return editorOf<DateAndTimeMacroEditorView>(frame());
+    }
+    static void typeValue(DateAndTimeMacroEditorView *editor, const QString &text)
+    {
+        QLineEdit *line = editor->mathValueField()->findChild<QLineEdit *>();
+        line->selectAll();
+        QTest::keyClicks(line, text);
+    }
+};
+
+TEST_F(DateAndTimeMacroEditorTest, LoadsWhatTheMacroSaysAndLeavesTheRestAsItWas)
+{
+    struct Case {
+        QString macro;
+        QString dateFormat, timeFormat, mathType, mathTitle;
+        qint64 math;
+        bool picker;
+        bool changed; // loading wrote a value back in its own form
+    };
+    const QList<Case> cases{
+        {kShortDate, "Short", "Short", "Days", "Add", 0, false, false},
+        // Without "mathType" no format or arithmetic field loads; the picker flag does.
+        {QStringLiteral("%date:dateLength=long:timeLength=full:showPicker=1:date%"), "None", "None", "Days", "Add", 0,
+         true, false},
+        {QStringLiteral("%date:dateLength=medium:timeLength=none:math=-3:mathType=hours:date%"), "Medium", "None",
+         "Hours", "Subtract", -3, false, false},
+        {QStringLiteral("%date:dateLength=medium:timeLength=none:math=+3:mathType=years:date%"), "Medium", "None",
+         "Years", "Add", 3, false, true},
+        {QStringLiteral("%date:dateLength=medium:timeLength=none:math=3.5:mathType=years:date%"), "None", "None",
+         "Days", "Add", 0, false, false},
+        {QStringLiteral("%date:dateLength=short:timeLength=none:math=:mathType=years:date%"), "None", "None", "Days",
+         "Add", 0, false, false},
+        // A length typed by hand that no picker offers leaves that picker alone.
+        {QStringLiteral("%date:dateLength=huge:timeLength=long:math=1:mathType=days:date%"), "None", "Long", "Days",
+         "Add", 1, false, false},
+        {QStringLiteral("%date:dateLength=short:timeLength=none:math=-9223372036854775808:mathType=seconds:date%"),
+         "Short", "None", "Seconds", "Subtract", std::numeric_limits<qint64>::min(), false, false},
+    };
+    for (const Case &c : cases) {
+        HSSnippet *snippet = plainSnippet(c.macro);
+        DateAndTimeMacroEditorView *editor = openDate(snippet);
+        ASSERT_NE(editor, nullptr) << c.macro.toStdString();
+        EXPECT_EQ(editor->dateFormatPicker()->currentText(), c.dateFormat) << c.macro.toStdString();
+        EXPECT_EQ(editor->timeFormatPicker()->currentText(), c.timeFormat) << c.macro.toStdString();
+        EXPECT_EQ(editor->mathTypePicker()->currentText(), c.mathType) << c.macro.toStdString();
+        EXPECT_EQ(editor->mathTypeTitle()->text(), c.mathTitle) << c.macro.toStdString();
+        EXPECT_EQ(editor->mathValueField()->value(), c.math) << c.macro.toStdString();
+        EXPECT_EQ(editor->showPickerToggle()->isChecked(), c.picker) << c.macro.toStdString();
+        EXPECT_EQ(editor->macroHasChanged(), c.changed) << c.macro.toStdString();
+        EXPECT_EQ(editor->example()->text(), exampleFor(editor->macroString()));
+        dismissSheet();
+    }
+}
+
+TEST_F(DateAndTimeMacroEditorTest, EveryControlWritesItsArgumentAndSavingPutsTheMacroIntoTheSnippet)
+{
+    HSSnippet *snippet = plainSnippet(QStringLiteral("Due ") + kShortDate);
+    DateAndTimeMacroEditorView *editor = openDate(snippet);
+    ASSERT_NE(editor, nullptr);
+    EXPECT_FALSE(editor->commandBar()->saveButton()->isEnabled());
+    EXPECT_EQ(editor->example()->text(), exampleFor(kShortDate));
+
+    typeInto(editor->labelSection()->labelField(), QStringLiteral("Due"));
+    choose(editor->dateFormatPicker(), QStringLiteral("Custom"));
+    EXPECT_TRUE(editor->customDateFormatEditor()->isVisible());
+    EXPECT_FALSE(editor->customTimeFormatEditor()->isVisible());
+    // Day, a literal ":" and the month, as the user builds them.
+    DateAndTimeMacroCustomFormatEditorViewController *custom = editor->customDateFormatEditor();
+    custom->dateCustomMenu()->actions().at(0)->trigger();
+    HSTokenField *tokens = custom->dateCustomTokenField();
+    tokens->setFocus();
+    QTextCursor end(tokens->document());
+    end.movePosition(QTextCursor::End);
+    tokens->setTextCursor(end);
+    QTest::keyClicks(tokens, QStringLiteral(":"));
+    QFocusEvent leave(QEvent::FocusOut, Qt::TabFocusReason);
+    QApplication::sendEvent(tokens, &leave);
+    custom->dateCustomMenu()->actions().at(1)->trigger();
+    choose(editor->timeFormatPicker(), QStringLiteral("Custom"));
+    editor->customTimeFormatEditor()->dateCustomMenu()->actions().at(2)->trigger();
+    choose(editor->mathTypePicker(), QStringLiteral("Months"));
+    typeValue(editor, QStringLiteral("-5000"));
+    EXPECT_EQ(editor->mathTypeTitle()->text(), QStringLiteral("Subtract"));
+    editor->showPickerToggle()->click();
+    EXPECT_EQ(editor->showPickerNote()->text(), QStringLiteral("This macro will ask you for a date and time when being used."));
+
+    const QString written = editor->macroString();
+    const QList<std::pair<QString, QString>> expected{
+        {"name", "Due"},         {"dateLength", "custom"}, {"dateFormat", "%dd%1111%MMMM"},
+        {"timeLength", "custom"}, {"timeFormat", "%hh"},    {"mathType", "months"},
+        {"math", "-5000"},       {"showPicker", "1"},
+    };
+    for (const auto &[key, value] : expected)
+        EXPECT_EQ(argumentOf(written, key), value) << key.toStdString();
+    EXPECT_EQ(editor->example()->text(), exampleFor(written));
+    EXPECT_EQ(editor->commandBar()->saveButton()->text(), QStringLiteral("Save this macro"));
+    editor->commandBar()->saveButton()->click();
+    EXPECT_EQ(snippet->plainText(), QStringLiteral("Due ") + written);
+}
+
+TEST_F(DateAndTimeMacroEditorTest, LeavingCustomKeepsTheFormatAndThePickerOffWritesZero)
+{
+    HSSnippet *snippet = plainSnippet(
+        QStringLiteral("%date:dateLength=custom:dateFormat=%dd.%MM:timeLength=none:math=0:mathType=days:showPicker=1:date%"));
+    DateAndTimeMacroEditorView *editor = openDate(snippet);
+    EXPECT_TRUE(editor->customDateFormatEditor()->isVisible());
+    EXPECT_EQ(editor->customDateFormatEditor()->dateCustomTokenField()->representedString(), QStringLiteral("%dd.%MM"));
+    choose(editor->dateFormatPicker(), QStringLiteral("Short"));
+    EXPECT_FALSE(editor->customDateFormatEditor()->isVisible());
+    editor->showPickerToggle()->click();
+    EXPECT_EQ(argumentOf(editor->macroString(), "dateLength"), QStringLiteral("short"));
+    EXPECT_EQ(argumentOf(editor->macroString(), "dateFormat"), QStringLiteral("%dd.%MM"));
+    EXPECT_EQ(argumentOf(editor->macroString(), "showPicker"), QStringLiteral("0"));
+    EXPECT_EQ(editor->showPickerNote()->text(), QStringLiteral("This macro is based on the current date and time."));
+}
+
+TEST_F(DateAndTimeMacroEditorTest, OffsetsKeepAll64BitsAndAnOffsetOutOfTheCalendarSaysSo)
+{
+    HSSnippet *snippet = plainSnippet(kShortDate);
+    DateAndTimeMacroEditorView *editor = openDate(snippet);
+    const QString unsupported = QStringLiteral("Unsupported macro format");
+
+    typeValue(editor, QStringLiteral("9223372036854775807"));
+    EXPECT_EQ(argumentOf(editor->macroString(), "math"), QStringLiteral("9223372036854775807"));
+    EXPECT_EQ(editor->mathValue(), std::numeric_limits<qint64>::max());
+    EXPECT_EQ(editor->example()->text(), unsupported);
+    for (const QString &unit : {QStringLiteral("Seconds"), QStringLiteral("Years")}) {
+        choose(editor->mathTypePicker(), unit);
+        EXPECT_EQ(editor->example()->text(), unsupported) << unit.toStdString();
+    }
+    typeValue(editor, QStringLiteral("-4294967296"));
+    EXPECT_EQ(argumentOf(editor->macroString(), "math"), QStringLiteral("-4294967296"));
+    EXPECT_EQ(editor->example()->text(), unsupported);
+
+    // Back in range the example is a date again.
+    typeValue(editor, QStringLiteral("2"));
+    EXPECT_NE(editor->example()->text(), unsupported);
+    EXPECT_EQ(editor->example()->text(), exampleFor(editor->macroString()));
+}
+
+TEST_F(DateAndTimeMacroEditorTest, TheArrowsStepWithinAThousandButTypingDoesNot)
+{
+    HSSnippet *snippet = plainSnippet(kShortDate);
+    DateAndTimeMacroEditorView *editor = openDate(snippet);
+    typeValue(editor, QStringLiteral("5000"));
+    EXPECT_EQ(argumentOf(editor->macroString(), "math"), QStringLiteral("5000"));
+    typeValue(editor, QStringLiteral("-1000"));
+    editor->mathValueField()->stepDown();
+    EXPECT_EQ(editor->mathValue(), -1000);
+    editor->mathValueField()->stepUp();
+    EXPECT_EQ(argumentOf(editor->macroString(), "math"), QStringLiteral("-999"));
+}
+
+TEST_F(DateAndTimeMacroEditorTest, SavingByLabelRewritesTheDateMacrosThatCarryIt)
+{
+    const QString due = QStringLiteral("%date:name=Due:dateLength=short:timeLength=none:math=1:mathType=days:date%");
+    HSSnippet *first = plainSnippet(due);
+    HSSnippet *second = plainSnippet(QStringLiteral("by ") + due);
+    DateAndTimeMacroEditorView *editor = openDate(first);
+    EXPECT_EQ(editor->commandBar()->saveButton()->text(), QStringLiteral("Save all 2 macros"));
+    choose(editor->dateFormatPicker(), QStringLiteral("Long"));
+    typeValue(editor, QStringLiteral("7"));
+    const QString written = editor->macroString();
+    editor->commandBar()->saveButton()->click();
+    EXPECT_EQ(first->plainText(), written);
+    EXPECT_EQ(second->plainText(), QStringLiteral("by ") + written);
+    EXPECT_EQ(argumentOf(written, "dateLength"), QStringLiteral("long"));
+    EXPECT_EQ(argumentOf(written, "math"), QStringLiteral("7"));
+}
