@@ -3,20 +3,19 @@
 #include "editor/HSSnippetEditorTextView.h"
 #include "library/LibraryHooks.h"
 #include "macroeditors/MacroEditorBaseView.h"
-#include "macroeditors/MacroInsertionMenu.h"
+#include "macroeditors/MacroInsertionMenuView.h"
 #include "macroeditors/MacroListView.h"
 #include "shell/ZorvanScrivelApp.h"
 
 #include <QMainWindow>
-#include <QMenuBar>
 
 namespace {
 
-// The main window's "Insert Macro" menu, and the Ctrl+digit keys of its entries.
-void addInsertMacroMenu(QMainWindow *window)
+// The Ctrl+digit keys of the "Insert Macro" entries, held once by the main
+// window (the Edit menu shows the menu itself).
+void addInsertMacroShortcuts(QMainWindow *window)
 {
-    window->menuBar()->addMenu(new MacroInsertionMenu(window));
-    window->addActions(MacroInsertionMenu::makeShortcutActions(window));
+    window->addActions(MacroInsertionMenuView::makeShortcutActions(window));
 }
 
 } // namespace
@@ -26,14 +25,14 @@ void connectMacroEditors(ZorvanScrivelApp &app)
     LibraryHooks &hooks = LibraryHooks::current();
     hooks.macroEditor = [] { return new MacroEditorBaseView; };
     hooks.labeledMacroList = [] { return new MacroListView; };
-    hooks.insertMacroMenu = [](QWidget *parent) { return new MacroInsertionMenu(parent); };
+    hooks.insertMacroMenu = [](QWidget *parent) { return new MacroInsertionMenuView(parent); };
 
-    HSSnippetEditorTextView::setContextMenuAddition([](QMenu *menu) { menu->addMenu(new MacroInsertionMenu(menu)); });
+    HSSnippetEditorTextView::setContextMenuAddition([](QMenu *menu) { menu->addMenu(new MacroInsertionMenuView(menu)); });
 
     ZorvanScrivelApp::SceneContents &contents = app.sceneContents();
     contents.mainMenu = [previous = contents.mainMenu](QMainWindow *window) {
         if (previous)
             previous(window);
-        addInsertMacroMenu(window);
+        addInsertMacroShortcuts(window);
     };
 }

@@ -5,7 +5,7 @@
 
 #include "library/LibraryHooks.h"
 #include "library/SingleSnippetDetailView.h"
-#include "macroeditors/MacroInsertionMenu.h"
+#include "macroeditors/MacroInsertionMenuView.h"
 #include "store/HSCategory.h"
 
 #include <QMainWindow>
@@ -58,7 +58,7 @@ protected:
     QMenu &freshMenu()
     {
         m_menu = std::make_unique<QMenu>();
-        MacroInsertionMenu::fill(m_menu.get());
+        MacroInsertionMenuView::fill(m_menu.get());
         return *m_menu;
     }
     std::unique_ptr<QMenu> m_menu;
@@ -129,7 +129,7 @@ TEST_F(MacroInsertionMenuTest, CtrlDigitsInsertTheKindsInMenuOrder)
     plainSnippet(QStringLiteral("%date:name=Due:dateLength=short:timeLength=short:math=0:mathType=days:showPicker=0:date%"));
     HSSnippet *target = plainSnippet(QStringLiteral("."));
     QMainWindow window;
-    window.addActions(MacroInsertionMenu::makeShortcutActions(&window));
+    window.addActions(MacroInsertionMenuView::makeShortcutActions(&window));
     window.setCentralWidget(&show(target));
     window.show();
     window.activateWindow();
@@ -161,8 +161,8 @@ TEST_F(MacroInsertionMenuTest, AnExistingLabelledMacroTakesNoNameFromTheSelectio
 
 TEST_F(MacroInsertionMenuTest, TheEditorAndTheDetailToolbarOfferTheMenu)
 {
-    HSSnippetEditorTextView::setContextMenuAddition([](QMenu *menu) { menu->addMenu(new MacroInsertionMenu(menu)); });
-    LibraryHooks::current().insertMacroMenu = [](QWidget *parent) { return new MacroInsertionMenu(parent); };
+    HSSnippetEditorTextView::setContextMenuAddition([](QMenu *menu) { menu->addMenu(new MacroInsertionMenuView(menu)); });
+    LibraryHooks::current().insertMacroMenu = [](QWidget *parent) { return new MacroInsertionMenuView(parent); };
     HSSnippet *snippet = plainSnippet(QStringLiteral("text"));
     show(snippet);
     QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5), view().viewport()->mapToGlobal(QPoint(5, 5)));
@@ -170,7 +170,7 @@ TEST_F(MacroInsertionMenuTest, TheEditorAndTheDetailToolbarOfferTheMenu)
     QMenu *context = nullptr;
     EXPECT_TRUE(waitUntil([&] {
         for (QWidget *top : QApplication::topLevelWidgets()) {
-            if (auto *menu = qobject_cast<QMenu *>(top); menu && menu->isVisible() && menu->findChild<MacroInsertionMenu *>())
+            if (auto *menu = qobject_cast<QMenu *>(top); menu && menu->isVisible() && menu->findChild<MacroInsertionMenuView *>())
                 context = menu;
         }
         return context != nullptr;

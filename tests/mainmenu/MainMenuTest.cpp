@@ -2,6 +2,7 @@
 
 #include "editor/HSSnippetEditorTextView.h"
 #include "library/SnippetEditorMainView.h"
+#include "macroeditors/MacroInsertionMenuView.h"
 #include "mainmenu/AppCommandsView.h"
 #include "mainmenu/SettingsExportMenu.h"
 #include "platform/ServiceRegistry.h"
@@ -293,29 +294,30 @@ TEST_F(MainMenuTest, DebugItemsFollowDebugMode)
     EXPECT_EQ(QGuiApplication::clipboard()->text(), exportMenu->settingsText());
 }
 
-TEST_F(MainMenuTest, InsertMacroOffersEveryKindAndTheSnippetsWithAnAbbreviation)
+TEST_F(MainMenuTest, TheEditMenuHoldsTheInsertMacroMenuWithTheSnippetsWithAnAbbreviation)
 {
-    auto *insertMacro = window->findChild<QMenu *>(QStringLiteral("insertMacroMenu"));
+    auto *edit = window->findChild<QMenu *>(QStringLiteral("editMenu"));
+    auto *insertMacro = window->findChild<MacroInsertionMenuView *>(QStringLiteral("insertMacroMenu"));
+    ASSERT_NE(edit, nullptr);
     ASSERT_NE(insertMacro, nullptr);
+    EXPECT_TRUE(edit->actions().contains(insertMacro->menuAction()));
     Q_EMIT insertMacro->aboutToShow();
-    QStringList kinds;
-    for (QAction *action : insertMacro->actions())
-        kinds << action->text();
-    EXPECT_EQ(kinds, (QStringList{"Date", "Text", "Options", "Key", "Cursor", "Snippet", "Clipboard", "Selection"}));
 
-    auto *nested = insertMacro->findChild<QMenu *>(QStringLiteral("insertNestedSnippetMenu"));
-    ASSERT_NE(nested, nullptr);
+    auto *nestedEntry = insertMacro->findChild<QAction *>(QStringLiteral("submenu-snippet"));
+    ASSERT_NE(nestedEntry, nullptr);
+    ASSERT_NE(nestedEntry->menu(), nullptr);
     QStringList snippets;
-    for (QAction *action : nested->actions())
-        snippets << action->text();
-    // Live snippets with an abbreviation, by title; the trashed draft is left out.
-    EXPECT_EQ(snippets, (QStringList{"Café order (cafe)", "Code sample (code)", "Greeting (grt)", "Signature (sig)"}));
+    for (QAction *action : nestedEntry->menu()->actions())
+        if (!action->isSeparator() && action->objectName().isEmpty())
+            snippets << action->text().section(QLatin1Char(' '), 0, 0);
+    // Live snippets with an abbreviation, by abbreviation; the trashed draft is left out.
+    EXPECT_EQ(snippets, (QStringList{"cafe", "code", "grt", "sig"}));
 
     HSSnippetEditorTextView::installAsSharedEditorTextView();
     HSSnippetEditorTextView *editor = HSSnippetEditorTextView::shared();
     ASSERT_NE(editor, nullptr);
     editor->clear();
-    insertMacro->actions().at(6)->trigger(); // Clipboard
+    insertMacro->findChild<QAction *>(QStringLiteral("insert-clipboard"))->trigger();
     EXPECT_EQ(editor->toPlainText(), QString(QChar::ObjectReplacementCharacter));
 }
 

@@ -16,12 +16,12 @@ class QAction;
 // existing macro can be inserted again unchanged. The lists are read afresh
 // each time the menu opens. Every entry inserts into the one editor text
 // view, at its selection.
-class MacroInsertionMenu : public QMenu
+class MacroInsertionMenuView : public QMenu
 {
     Q_OBJECT
 
 public:
-    explicit MacroInsertionMenu(QWidget *parent = nullptr);
+    explicit MacroInsertionMenuView(QWidget *parent = nullptr);
 
     // Fills `menu` with the entries as the collection holds them now.
     static void fill(QMenu *menu);

@@ -1,4 +1,4 @@
-#include "macroeditors/MacroInsertionMenu.h"
+#include "macroeditors/MacroInsertionMenuView.h"
 
 #include "editor/HSSnippetEditorTextView.h"
 #include "editor/MacroTextAttachmentView.h"
@@ -31,7 +31,7 @@ QAction *addNewMacroItem(QMenu *menu, MacroType type, const QString &title)
     QAction *action = menu->addAction(iconOf(type), withShortcut(title, type));
     action->setToolTip(MacroTypes::helperText(type));
     action->setObjectName(QStringLiteral("insert-") + MacroTypes::rawValue(type));
-    QObject::connect(action, &QAction::triggered, action, [type] { MacroInsertionMenu::insert(type); });
+    QObject::connect(action, &QAction::triggered, action, [type] { MacroInsertionMenuView::insert(type); });
     return action;
 }
 
@@ -60,7 +60,7 @@ void addEntry(QMenu *menu, MacroType type)
                 const QString macroString = HSSnippetMacroInterpreter::shared().setMacroArgumentValue(
                     snippet->abbreviation(), QStringLiteral("abbreviation"), kNestedSnippetTemplate, true);
                 QObject::connect(action, &QAction::triggered, action,
-                                 [macroString] { MacroInsertionMenu::insert(MacroType::snippet, macroString); });
+                                 [macroString] { MacroInsertionMenuView::insert(MacroType::snippet, macroString); });
             }
         });
         return;
@@ -75,22 +75,22 @@ void addEntry(QMenu *menu, MacroType type)
         for (const auto &[preview, macroString] : existing) {
             QAction *action = submenu->addAction(preview);
             QObject::connect(action, &QAction::triggered, action,
-                             [type, macroString] { MacroInsertionMenu::insert(type, macroString); });
+                             [type, macroString] { MacroInsertionMenuView::insert(type, macroString); });
         }
     });
 }
 
 } // namespace
 
-MacroInsertionMenu::MacroInsertionMenu(QWidget *parent)
+MacroInsertionMenuView::MacroInsertionMenuView(QWidget *parent)
     : QMenu(tr("Insert Macro"), parent)
 {
-    setObjectName(QStringLiteral("MacroInsertionMenu"));
+    setObjectName(QStringLiteral("insertMacroMenu"));
     setIcon(QIcon::fromTheme(QStringLiteral("tools-wizard")));
     connect(this, &QMenu::aboutToShow, this, [this] { fill(this); });
 }
 
-void MacroInsertionMenu::fill(QMenu *menu)
+void MacroInsertionMenuView::fill(QMenu *menu)
 {
     // The submenus of the last opening go with their entries.
     qDeleteAll(menu->findChildren<QMenu *>(Qt::FindDirectChildrenOnly));
@@ -101,12 +101,12 @@ void MacroInsertionMenu::fill(QMenu *menu)
         addEntry(menu, type);
 }
 
-void MacroInsertionMenu::insert(MacroType type, const std::optional<QString> &macroString)
+void MacroInsertionMenuView::insert(MacroType type, const std::optional<QString> &macroString)
 {
     HSSnippetEditorTextView::shared()->insertMacro(type, macroString);
 }
 
-QList<QAction *> MacroInsertionMenu::makeShortcutActions(QObject *parent)
+QList<QAction *> MacroInsertionMenuView::makeShortcutActions(QObject *parent)
 {
     QList<QAction *> actions;
     for (const MacroType type : MacroTypes::allCases()) {
