@@ -7,6 +7,7 @@
 #include "store/PersistenceController.h"
 #include "store/SettingsController.h"
 #include "store/SnippetTextAttributes.h"
+#include "widgets/SettingsForm.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -15,21 +16,6 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QVBoxLayout>
-
-namespace {
-
-QLabel *secondaryNote(QWidget *parent)
-{
-    auto *label = new QLabel(parent);
-    label->setWordWrap(true);
-    label->setForegroundRole(QPalette::PlaceholderText);
-    QFont font = label->font();
-    font.setPointSizeF(font.pointSizeF() * 0.9);
-    label->setFont(font);
-    return label;
-}
-
-} // namespace
 
 SnippetSettingsAbbreviationSection::SnippetSettingsAbbreviationSection(AbbreviationSettingsModel *model,
                                                                        HSSnippet *snippet, Options options,
@@ -50,10 +36,10 @@ SnippetSettingsAbbreviationSection::SnippetSettingsAbbreviationSection(Abbreviat
                                    options.showBorderOnHover, m_fieldBlock);
     m_field->setObjectName(QStringLiteral("abbreviationField"));
     fieldLayout->addWidget(m_field);
-    m_conflictNote = secondaryNote(m_fieldBlock);
+    m_conflictNote = SettingsForm::note(QString(), m_fieldBlock);
     m_conflictNote->setObjectName(QStringLiteral("conflictNote"));
     fieldLayout->addWidget(m_conflictNote);
-    m_disabledNote = secondaryNote(m_fieldBlock);
+    m_disabledNote = SettingsForm::note(QString(), m_fieldBlock);
     m_disabledNote->setText(QStringLiteral("ⓘ ") + tr("Abbreviations are disabled."));
     fieldLayout->addWidget(m_disabledNote);
     layout->addWidget(m_fieldBlock);
@@ -77,8 +63,8 @@ SnippetSettingsAbbreviationSection::SnippetSettingsAbbreviationSection(Abbreviat
         row->addStretch(1);
         row->addWidget(m_casePicker);
         caseLayout->addLayout(row);
-        m_caseDescription = secondaryNote(m_caseBlock);
-        m_caseExample = secondaryNote(m_caseBlock);
+        m_caseDescription = SettingsForm::note(QString(), m_caseBlock);
+        m_caseExample = SettingsForm::note(QString(), m_caseBlock);
         caseLayout->addWidget(m_caseDescription);
         caseLayout->addWidget(m_caseExample);
     } else {
