@@ -43,8 +43,9 @@ QWidget *exampleRow(const ExampleSnippet &example, bool added)
     QFont headline = title->font();
     headline.setBold(true);
     title->setFont(headline);
-    layout->addWidget(title, 0, Qt::AlignTop);
-    layout->addStretch(1);
+    // A narrow column clips the title, never the abbreviation badge.
+    title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    layout->addWidget(title, 1, Qt::AlignTop);
     if (example.abbreviation)
         layout->addWidget(new SimpleAbbreviationBadge(*example.abbreviation, true), 0, Qt::AlignTop);
     row->setToolTip(example.description);
@@ -105,6 +106,9 @@ ExampleSnippetsView::ExampleSnippetsView(QWidget *parent) : QWidget(parent)
     m_list->setFrameShape(QFrame::NoFrame);
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
     m_list->setResizeMode(QListView::Adjust);
+    // Rows take the column's width (their hints name only a height), so the
+    // list never scrolls sideways.
+    m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     layout->addWidget(m_list, 1);
 
     const CategoryPresentation::Tip tip = CategoryPresentation::tip(CategoryType::Examples);
@@ -113,7 +117,7 @@ ExampleSnippetsView::ExampleSnippetsView(QWidget *parent) : QWidget(parent)
         auto *tipItem = new QListWidgetItem(m_list);
         tipItem->setFlags(Qt::ItemIsEnabled);
         auto *tipView = new FillInTip({identifier, tip.title, tip.message});
-        tipItem->setSizeHint(tipView->sizeHint());
+        tipItem->setSizeHint(QSize(1, tipView->sizeHint().height()));
         m_list->setItemWidget(tipItem, tipView);
     }
     for (const ExampleSnippet &example : ExampleSnippet::examples()) {
@@ -123,7 +127,7 @@ ExampleSnippetsView::ExampleSnippetsView(QWidget *parent) : QWidget(parent)
         item->setData(Qt::UserRole, added);
         item->setToolTip(example.description);
         QWidget *row = exampleRow(example, added);
-        item->setSizeHint(row->sizeHint());
+        item->setSizeHint(QSize(1, row->sizeHint().height()));
         m_list->setItemWidget(item, row);
     }
     connect(m_list, &QListWidget::itemSelectionChanged, this, [this] {

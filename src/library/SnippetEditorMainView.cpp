@@ -240,13 +240,14 @@ void SnippetEditorMainView::presentMacroSheet()
     sheet->setWindowTitle(tr("Edit Macro"));
     sheet->setWindowModality(Qt::WindowModal);
     sheet->setAttribute(Qt::WA_DeleteOnClose);
-    sheet->setMinimumWidth(kMacroSheetMinimumWidth);
     sheet->setMaximumWidth(kMacroSheetMaximumWidth);
+    content->setMinimumWidth(kMacroSheetMinimumWidth);
     auto *layout = new QVBoxLayout(sheet);
     layout->setContentsMargins(0, 0, 0, 0);
+    // Never less than the controls need, also once the macro's own editor has
+    // been put in after opening: its command bar must stay on screen.
+    layout->setSizeConstraint(QLayout::SetMinimumSize);
     layout->addWidget(content);
-    // As tall as the editor asks, and never less than its controls need.
-    sheet->setMinimumHeight(content->minimumSizeHint().height());
     sheet->resize(kMacroSheetMinimumWidth, std::max(sheet->sizeHint().height(), kMacroSheetIdealHeight));
     // However the sheet goes, the chip is let go and the next opening loads afresh.
     connect(sheet, &QDialog::finished, this, [] {
