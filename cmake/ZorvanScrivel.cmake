@@ -101,10 +101,11 @@ function(zs_add_benchmark name)
   zs_precompile_qt_headers(${name} ${ARG_LIBS})
 endfunction()
 
-# Precompiled headers. The Qt headers that most files include (and Qt Test
-# and GoogleTest for the tests) are compiled once by a small target of their
-# own and reused by every target of the same kind, which takes about a third
-# off each file's compile time. A precompiled header that does not fit a
+# Precompiled headers. The Qt headers that most files include (and GoogleTest
+# for the tests) are compiled once by a small target of their own and reused
+# by every target of the same kind. Loading one (about 200 MB) costs a few
+# seconds of a compile, parsing the headers it replaces a few more: in all it
+# takes about a sixth off the CPU time of a file. A precompiled header that does not fit a
 # target's flags would silently be ignored; CMake passes -Winvalid-pch, so with
 # warnings as errors such a mismatch stops the build instead.
 # Off for the clang fuzzing build, whose instrumented libraries differ in flags.
