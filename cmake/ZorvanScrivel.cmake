@@ -8,6 +8,7 @@ function(zs_add_library target)
   target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_compile_options(${target} PRIVATE ${ZS_WARNING_FLAGS})
   target_link_libraries(${target} PUBLIC ${ARG_LIBS})
+  zs_precompile_qt_headers(${target} ${ARG_LIBS})
 endfunction()
 
 # zs_add_folder_library(<target> [LIBS ...])
@@ -54,6 +55,7 @@ function(zs_add_executable target)
   add_executable(${target} ${ARG_SOURCES})
   target_compile_options(${target} PRIVATE ${ZS_WARNING_FLAGS})
   target_link_libraries(${target} PRIVATE ${ARG_LIBS})
+  zs_precompile_qt_headers(${target} ${ARG_LIBS})
 endfunction()
 
 # zs_add_test(<name> SOURCES ... [LIBS ...] [LABELS ...])
@@ -67,6 +69,7 @@ function(zs_add_test name)
   add_executable(${name} ${ARG_SOURCES})
   target_compile_options(${name} PRIVATE ${ZS_WARNING_FLAGS})
   target_link_libraries(${name} PRIVATE zs_test_support ${ARG_LIBS})
+  zs_use_precompiled_header(${name} zs_precompiled_tests)
   set(labels unit)
   if(ARG_LABELS)
     set(labels ${ARG_LABELS})
@@ -95,4 +98,49 @@ function(zs_add_benchmark name)
   add_executable(${name} ${ARG_SOURCES})
   target_compile_options(${name} PRIVATE ${ZS_WARNING_FLAGS})
   target_link_libraries(${name} PRIVATE benchmark::benchmark ${ARG_LIBS})
+  zs_precompile_qt_headers(${name} ${ARG_LIBS})
+endfunction()
+
+# Precompiled headers. The Qt headers that most files include (and GoogleTest
+# for the tests) are compiled once by a small target of their own and reused
+# by every target of the same kind. Loading one (about 200 MB) costs a few
+# seconds of a compile, parsing the headers it replaces a few more: in all it
+# takes about a sixth off the CPU time of a file. A precompiled header that does not fit a
+# target's flags would silently be ignored; CMake passes -Winvalid-pch, so with
+# warnings as errors such a mismatch stops the build instead.
+# Off for the clang fuzzing build, whose instrumented libraries differ in flags.
+option(ZS_PRECOMPILED_HEADERS "Precompile the Qt headers most files include" ON)
+
+# zs_add_precompiled_header(<owner> <header> [LIBS ...])
+# The target that compiles <header>; LIBS give it the include paths and
+# definitions of the targets that reuse it.
+function(zs_add_precompiled_header owner header)
+  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  if(NOT ZS_PRECOMPILED_HEADERS OR ZS_FUZZ)
+    return()
+  endif()
+  set(source ${CMAKE_CURRENT_BINARY_DIR}/${owner}.cpp)
+  file(CONFIGURE OUTPUT ${source} CONTENT "// Compiles the precompiled header ${header}.\n")
+  add_library(${owner} OBJECT ${source})
+  target_compile_options(${owner} PRIVATE ${ZS_WARNING_FLAGS})
+  target_link_libraries(${owner} PRIVATE ${ARG_LIBS})
+  target_precompile_headers(${owner} PRIVATE "$<$<COMPILE_LANGUAGE:CXX>:${header}>")
+endfunction()
+
+# zs_use_precompiled_header(<target> <owner>)
+function(zs_use_precompiled_header target owner)
+  if(TARGET ${owner})
+    target_precompile_headers(${target} REUSE_FROM ${owner})
+  endif()
+endfunction()
+
+# zs_precompile_qt_headers(<target> <libs>...)
+# Picks the precompiled Qt headers by the Qt module a target links: widgets,
+# or Core and Gui; a target with neither compiles its few files as they are.
+function(zs_precompile_qt_headers target)
+  if(Qt6::Widgets IN_LIST ARGN)
+    zs_use_precompiled_header(${target} zs_precompiled_widgets)
+  elseif(Qt6::Gui IN_LIST ARGN)
+    zs_use_precompiled_header(${target} zs_precompiled_gui)
+  endif()
 endfunction()

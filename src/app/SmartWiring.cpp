@@ -1,10 +1,8 @@
 #include "SmartWiring.h"
 
-#include "CloudKeychainManager/CloudKeychainManager.h"
 #include "fillin/FillInHandBack.h"
 #include "platform/ServiceRegistry.h"
 #include "platform/linux/LibsecretSecretStore.h"
-#include "shell/ShellHooks.h"
 #include "shell/ZorvanScrivelApp.h"
 #include "smart/SmartGenerationButtons.h"
 #include "smart/SmartSnippetProgressWindowController.h"
@@ -13,9 +11,6 @@
 void connectSmartSnippets(ZorvanScrivelApp &app)
 {
     ServiceRegistry::install<SecretStore>(std::make_shared<LibsecretSecretStore>());
-    ShellHooks::current().configureKeychain = [](const QString &keychainGroup, const QString &loggingSubsystem) {
-        CloudKeychainManager::initializeShared(keychainGroup, loggingSubsystem);
-    };
 
     ServiceRegistry::install<SnippetTextGenerator>(std::make_shared<SmartSnippetTextGenerator>());
     SmartSnippetProgressWindowController::shared().setOpenSettings([&app] { app.openSettingsWindow(); });

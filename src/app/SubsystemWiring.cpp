@@ -8,20 +8,17 @@
 #include "MainMenuWiring.h"
 #include "OnboardingWiring.h"
 #include "SettingsWiring.h"
+#include "ShellWiring.h"
 #include "SmartWiring.h"
 #include "TransferWiring.h"
 
-#include "macros/HSSnippetMacroInterpreter.h"
-#include "macros/MacroTextAttachment.h"
 #include "platform/ServiceRegistry.h"
 #include "shell/ApplicationActivation.h"
-#include "shell/ShellHooks.h"
 #include "shell/WindowsAndViewsManager.h"
 #include "shell/ZorvanScrivelApp.h"
 #include "shell/statusbar/StatusMenuSetup.h"
 #include "store/SettingsController.h"
 #include "typing/AccessibilityManager.h"
-#include "typing/KeyboardMonitorStartup.h"
 #include "typing/PasteController.h"
 #include "typing/PasteControllerMonitorInserter.h"
 #include "typing/PersistenceMonitorSnippetStore.h"
@@ -30,32 +27,6 @@
 #include <QTextDocument>
 
 namespace {
-
-void fillShellHooks()
-{
-    auto hooks = std::make_shared<ShellHooks>();
-    hooks->startKeyboardMonitor = [] { startKeyboardMonitor(); };
-    hooks->checkAccessibility = [](bool showAlert) { return AccessibilityManager::shared().checkTrusted(showAlert); };
-    hooks->clipboardPlainText = [] { return PasteController::shared().clipboardPlainText(); };
-    hooks->takeNewSnippetTextRequest = [] {
-        PasteController &engine = PasteController::shared();
-        const bool requested = engine.newSnippetTextIsAvailable();
-        engine.setNewSnippetTextIsAvailable(false);
-        return requested;
-    };
-    hooks->countLabeledMacros = [] {
-        const HSSnippetMacroInterpreter &macros = HSSnippetMacroInterpreter::shared();
-        return static_cast<int>(macros.labeledMacros(MacroType::date).size()
-                                + macros.labeledMacros(MacroType::textField).size()
-                                + macros.labeledMacros(MacroType::options).size());
-    };
-    hooks->expandNestedSnippets = [](QTextDocument &text) {
-        HSSnippetMacroInterpreter::shared().expandNestedSnippets(text, {}, 2, true);
-    };
-    hooks->macroStringOf = [](const MacroTextAttachment *chip) { return chip ? chip->macroString() : QString(); };
-    hooks->registerFolderShortcut = registerFolderShortcut;
-    ServiceRegistry::install<ShellHooks>(hooks);
-}
 
 void connectInsertionEngine(ZorvanScrivelApp &app)
 {
@@ -92,7 +63,7 @@ void connectSubsystems(ZorvanScrivelApp &app)
     installLinuxPlatformServices();
     SettingsController::shared().setAccessibilityCheck([] { return AccessibilityManager::shared().checkTrusted(true); });
     installKeyboardMonitorServices();
-    fillShellHooks();
+    installShellServices();
     connectInsertionEngine(app);
     connectFillInWindow(app);
     connectSnippetEditor();

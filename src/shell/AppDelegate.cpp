@@ -6,7 +6,7 @@
 #include "shell/DelayedWork.h"
 #include "shell/LoginItem.h"
 #include "shell/NavigationModel.h"
-#include "shell/ShellHooks.h"
+#include "shell/ShellServices.h"
 #include "shell/ShellStore.h"
 #include "shell/StatusMenuController.h"
 #include "shell/WindowsAndViewsManager.h"
@@ -48,16 +48,14 @@ void AppDelegate::launch()
     WindowsAndViewsManager::shared().snippetStatusMenuViewController()->setUpMenus();
     expireDebugMode();
     Log::line(runningSystemVersionLine());
-    if (const auto &startKeyboardMonitor = ShellHooks::current().startKeyboardMonitor)
-        startKeyboardMonitor();
+    ShellServices::current().startKeyboardMonitor();
     registerFolderShortcuts();
     if (ShellStore::current().hasSnippets())
         DelayedWork::schedule(kLaunchMigrationDelayMs, this, [this] { runLaunchMigrations(); });
     if (!SettingsController::shared().welcomeViewHasBeenShown())
         NavigationModel::shared().setOpenWelcomeWindow(true);
     DelayedWork::schedule(kPurgeTrashDelayMs, this, [this] { purgeTrash(); });
-    if (const auto &checkAccessibility = ShellHooks::current().checkAccessibility)
-        checkAccessibility(false);
+    ShellServices::current().checkAccessibility(false);
 }
 
 void AppDelegate::expireDebugMode()
@@ -93,11 +91,8 @@ void AppDelegate::registerFolderShortcuts()
         Log::line(QStringLiteral("ERROR: #5w6jwPPP2; Couldn't fetch Category. ") + *folders.error);
         return;
     }
-    const auto &registerShortcut = ShellHooks::current().registerFolderShortcut;
-    if (!registerShortcut)
-        return;
     for (HSCategory *folder : folders.records)
-        registerShortcut(folder);
+        ShellServices::current().registerFolderShortcut(folder);
 }
 
 void AppDelegate::runLaunchMigrations()

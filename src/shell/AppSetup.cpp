@@ -5,7 +5,7 @@
 #include "platform/UserDefaults.h"
 #include "shell/DelayedWork.h"
 #include "shell/NavigationModel.h"
-#include "shell/ShellHooks.h"
+#include "shell/ShellServices.h"
 #include "shell/ShellStore.h"
 #include "store/SettingsController.h"
 
@@ -31,8 +31,8 @@ void AppSetup::setup()
     merging.maximumHistoryAgeSeconds = kMaximumHistoryAgeSeconds;
     store.startHistoryMerging(merging);
 
-    if (const auto &configureKeychain = ShellHooks::current().configureKeychain)
-        configureKeychain(QString::fromLatin1(Paths::kGroupIdentifier), QStringLiteral("com.halvorn-software.Zorvan-Scrivel"));
+    ShellServices::current().configureKeychain(QString::fromLatin1(Paths::kGroupIdentifier),
+                                               QStringLiteral("com.halvorn-software.Zorvan-Scrivel"));
     store.updateDefaultTextAttributes();
     SettingsController::standardDefaults().setValue(kSnippetListSearchText, QString());
     // Tips keep their state in the settings on Linux: nothing to configure.

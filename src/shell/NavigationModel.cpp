@@ -2,7 +2,7 @@
 
 #include "shell/GlobalSubstitutionPreviewModel.h"
 #include "shell/SheetsModel2.h"
-#include "shell/ShellHooks.h"
+#include "shell/ShellServices.h"
 #include "shell/ShellStore.h"
 #include "shell/SnippetListModel.h"
 #include "store/SettingsController.h"
@@ -125,8 +125,8 @@ void NavigationModel::refreshPreview()
     // A copy: expanding the snippet's cached text itself would freeze dates
     // and nested texts into its later insertions and exports.
     std::shared_ptr<QTextDocument> text = ShellStore::current().textCopy(anySnippet(m_selectedSnippets));
-    if (text && ShellHooks::current().expandNestedSnippets)
-        ShellHooks::current().expandNestedSnippets(*text);
+    if (text)
+        ShellServices::current().expandNestedSnippets(*text);
     GlobalSubstitutionPreviewModel::shared().setSnippetMacroReplacementString(std::move(text));
 }
 
@@ -194,8 +194,7 @@ void NavigationModel::setTextAttachmentBeingDragged(const MacroTextAttachment *c
 
 void NavigationModel::newSnippetFromClipboard()
 {
-    const auto &clipboardPlainText = ShellHooks::current().clipboardPlainText;
-    const std::optional<QString> text = clipboardPlainText ? clipboardPlainText() : std::nullopt;
+    const std::optional<QString> text = ShellServices::current().clipboardPlainText();
     if (!text)
         return;
     ShellStore &store = ShellStore::current();
@@ -254,16 +253,15 @@ void NavigationModel::finishInitiating()
 
 void NavigationModel::makeSnippetFromClipboardIfRequested()
 {
-    const auto &takeRequest = ShellHooks::current().takeNewSnippetTextRequest;
-    if (takeRequest && takeRequest())
+    if (ShellServices::current().takeNewSnippetTextRequest())
         QTimer::singleShot(m_newSnippetDelayMs, this, [this] { newSnippetFromClipboard(); });
 }
 
 void NavigationModel::updateNumberOfLabeledMacros()
 {
-    const auto &count = ShellHooks::current().countLabeledMacros;
+    const std::optional<int> count = ShellServices::current().countLabeledMacros();
     if (!count)
         return;
-    if (assignIfChanged(m_numberOfLabeledMacros, count()))
+    if (assignIfChanged(m_numberOfLabeledMacros, *count))
         Q_EMIT numberOfLabeledMacrosChanged();
 }

@@ -2,7 +2,7 @@
 
 #include "store/CategorySelection.h"
 #include "shell/NavigationModel.h"
-#include "shell/ShellHooks.h"
+#include "shell/ShellServices.h"
 
 void SheetsModel2::setSelectedMacroTextAttachment(const MacroTextAttachment *chip)
 {
@@ -32,7 +32,6 @@ void SheetsModel2::syncMacroStringWithSelectedAttachment()
 {
     if (!m_selectedMacroTextAttachment)
         return;
-    const auto &macroStringOf = ShellHooks::current().macroStringOf;
-    if (macroStringOf)
-        setMacroStringBeingEdited(macroStringOf(m_selectedMacroTextAttachment));
+    if (const std::optional<QString> macroString = ShellServices::current().macroStringOf(m_selectedMacroTextAttachment))
+        setMacroStringBeingEdited(*macroString);
 }

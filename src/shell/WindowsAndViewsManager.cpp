@@ -3,7 +3,7 @@
 #include "platform/Log.h"
 #include "shell/ApplicationActivation.h"
 #include "shell/HSPanel.h"
-#include "shell/ShellHooks.h"
+#include "shell/ShellServices.h"
 #include "shell/StatusMenuController.h"
 #include "store/SettingsController.h"
 
@@ -120,8 +120,7 @@ void WindowsAndViewsManager::showTextReplacementWindowOnMainThread(std::shared_p
     // The panel works on its own copy: the caller's text, often a snippet's
     // cached one, must not take in the expanded nested snippets.
     std::shared_ptr<QTextDocument> expanded(text ? text->clone() : new QTextDocument());
-    if (ShellHooks::current().expandNestedSnippets)
-        ShellHooks::current().expandNestedSnippets(*expanded);
+    ShellServices::current().expandNestedSnippets(*expanded);
     // The shared preview text belongs to the editor's preview: a panel that
     // wrote it would follow the main window's selection and paste another snippet.
 

@@ -70,6 +70,7 @@ TEST_F(FillInEngineTest, PasteNowTypesTheFinishedTextAndCountsOneUse)
     ASSERT_TRUE(waitUntil([&] { return uses == 1; }));
     EXPECT_EQ(pastedText(), "Dear Ann,");
     EXPECT_TRUE(waitUntil([&] { return replayCount() == 1; })) << "the held-back delimiter follows the snippet";
+    // A second count would come unannounced: a short bounded wait gives it the chance.
     QTest::qWait(50);
     EXPECT_EQ(uses, 1);
 }
@@ -84,6 +85,7 @@ TEST_F(FillInEngineTest, CopyAndCloseLeavesTheTextOnTheClipboardAndReplaysNothin
     EXPECT_EQ(pasteboard->plainText(), "Dear Ann,");
     EXPECT_TRUE(pasteboard->hasType(PasteboardType::html));
     EXPECT_TRUE(pastedText().isEmpty());
+    // A replay or a second count would come unannounced: a short bounded wait gives them the chance.
     QTest::qWait(50);
     EXPECT_EQ(replayCount(), 0);
     EXPECT_EQ(uses, 1);
@@ -94,6 +96,8 @@ TEST_F(FillInEngineTest, CancelEndsTheInsertionWithoutCountingAUse)
     SettingsController::shared().setAutoPasteEnabled(true);
     expand(kGreeting);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    // A cancelled insertion does nothing more that could be waited for: a
+    // short bounded wait gives a wrong count or replay the chance to come.
     QTest::qWait(50);
     EXPECT_EQ(uses, 0);
     EXPECT_EQ(replayCount(), 0);
@@ -103,6 +107,7 @@ TEST_F(FillInEngineTest, CancelEndsTheInsertionWithoutCountingAUse)
     PasteController::shared().paste(QStringLiteral("plain"), InsertedSnippet{}, std::nullopt, [this] { ++uses; });
     ASSERT_TRUE(waitUntil([&] { return uses == 1; }));
     EXPECT_EQ(pastedText(), "plain");
+    // A second count would come unannounced: a short bounded wait gives it the chance.
     QTest::qWait(50);
     EXPECT_EQ(uses, 1);
 }

@@ -103,6 +103,8 @@ TEST_F(AbbreviationExampleModelTest, ANewPairRestartsAtOnceAndStoppingFreezesThe
 
     model.stopExampleDemo();
     EXPECT_FALSE(model.demoIsRunning());
+    // A stopped demonstration announces nothing: three of its steps' time
+    // give a step that was not stopped the chance to show.
     QTest::qWait(3 * AbbreviationExampleModel::kStepMs);
     EXPECT_EQ(model.exampleOutput(), QStringLiteral("th"));
 }

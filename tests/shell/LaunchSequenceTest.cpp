@@ -273,7 +273,7 @@ TEST_F(LaunchSequenceTest, purgeDeletesSnippetsTrashedThirtyDaysAgoOrMore)
 TEST_F(LaunchSequenceTest, recountCoversEveryCategoryThenTheLabelledMacros)
 {
     int labelled = 0;
-    hooks->countLabeledMacros = [&labelled] { return labelled = 7; };
+    services->onCountLabeledMacros = [&labelled] { return labelled = 7; };
     AppSetup::shared().recountCategories();
     QList<CategoryType> expected;
     for (CategoryType type : allCases<CategoryType>())

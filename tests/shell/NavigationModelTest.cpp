@@ -159,10 +159,10 @@ TEST_F(NavigationModelTest, confirmingTheDeletionTrashesTheSnippetsAndDeletesThe
 TEST_F(NavigationModelTest, newSnippetFromSelectionNeedsClipboardText)
 {
     bool requested = true;
-    hooks->takeNewSnippetTextRequest = [&requested] { return std::exchange(requested, false); };
+    services->onTakeNewSnippetTextRequest = [&requested] { return std::exchange(requested, false); };
     std::optional<QString> clipboard;
     int clipboardReads = 0;
-    hooks->clipboardPlainText = [&clipboard, &clipboardReads] {
+    services->onClipboardPlainText = [&clipboard, &clipboardReads] {
         ++clipboardReads;
         return clipboard;
     };
@@ -187,7 +187,7 @@ TEST_F(NavigationModelTest, newSnippetFromSelectionNeedsClipboardText)
 TEST_F(NavigationModelTest, thePreviewExpandsACopyAndLeavesTheSnippetsTextAlone)
 {
     SettingsController::shared().setShowMacroReplacementPreviewInSnippetEditor(true);
-    hooks->expandNestedSnippets = [](QTextDocument &text) {
+    services->onExpandNestedSnippets = [](QTextDocument &text) {
         text.setPlainText(text.toPlainText().replace(QStringLiteral("%snippet:sig%"), QStringLiteral("Best, Ann")));
     };
     HSSnippet *snippet = snippetIn(nullptr, QStringLiteral("s"), QStringLiteral("Hi %snippet:sig%"));
@@ -230,8 +230,8 @@ protected:
     void SetUp() override
     {
         ShellTest::SetUp();
-        hooks->macroStringOf = [](const MacroTextAttachment *) { return QStringLiteral("%textfield:label=Name:textfield%"); };
-        hooks->countLabeledMacros = [this] { return ++recounts; };
+        services->onMacroStringOf = [](const MacroTextAttachment *) { return QStringLiteral("%textfield:label=Name:textfield%"); };
+        services->onCountLabeledMacros = [this] { return ++recounts; };
     }
     int recounts = 0;
 };

@@ -30,17 +30,17 @@ void ShellTest::SetUp()
     IsolatedTest::SetUp();
     resetShellModels();
     ServiceRegistry::install<ShellStore>(storePointer);
-    ServiceRegistry::install<ShellHooks>(hooks);
+    ServiceRegistry::install<ShellServices>(services);
     QStringList &calls = store.calls;
-    hooks->startKeyboardMonitor = [&calls] { calls << QStringLiteral("startKeyboardMonitor"); };
-    hooks->checkAccessibility = [&calls](bool showAlert) {
+    services->onStartKeyboardMonitor = [&calls] { calls << QStringLiteral("startKeyboardMonitor"); };
+    services->onCheckAccessibility = [&calls](bool showAlert) {
         calls << QStringLiteral("checkAccessibility %1").arg(showAlert);
         return true;
     };
-    hooks->configureKeychain = [&calls](const QString &group, const QString &subsystem) {
+    services->onConfigureKeychain = [&calls](const QString &group, const QString &subsystem) {
         calls << QStringLiteral("configureKeychain %1 %2").arg(group, subsystem);
     };
-    hooks->registerFolderShortcut = [this](HSCategory *folder) {
+    services->onRegisterFolderShortcut = [this](HSCategory *folder) {
         store.calls << QStringLiteral("registerFolderShortcut %1").arg(store.title(folder));
     };
     WindowsAndViewsManager::shared().setStatusMenuFactory(

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "FakeShellStore.h"
-#include "shell/ShellHooks.h"
+#include "FakeShellServices.h"
 #include "shell/StatusMenuController.h"
 #include "support/TestEnvironment.h"
 
@@ -29,7 +29,7 @@ private:
     QStringList &m_calls;
 };
 
-// Each shell test starts with fresh shared models, a fake store, hooks that
+// Each shell test starts with fresh shared models, a fake store, services that
 // note their calls in the store's call list, and a clock that only records
 // delayed work: `runScheduled` runs it.
 class ShellTest : public IsolatedTest
@@ -49,7 +49,7 @@ protected:
 
     std::shared_ptr<FakeShellStore> storePointer = std::make_shared<FakeShellStore>();
     FakeShellStore &store = *storePointer;
-    std::shared_ptr<ShellHooks> hooks = std::make_shared<ShellHooks>();
+    std::shared_ptr<FakeShellServices> services = std::make_shared<FakeShellServices>();
     QList<Scheduled> scheduled;
 };
 

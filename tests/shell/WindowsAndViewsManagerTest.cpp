@@ -108,7 +108,7 @@ TEST_F(WindowsAndViewsManagerTest, theMainWindowLeavesFullScreen)
 
 TEST_F(WindowsAndViewsManagerTest, theFillInPanelShowsFromAnotherThreadWithAnExpandedCopy)
 {
-    hooks->expandNestedSnippets = [](QTextDocument &text) {
+    services->onExpandNestedSnippets = [](QTextDocument &text) {
         text.setPlainText(text.toPlainText().replace(QStringLiteral("%snippet:x%"), QStringLiteral("nested")));
     };
     std::shared_ptr<QTextDocument> seenByView;

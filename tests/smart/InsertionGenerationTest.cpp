@@ -77,6 +77,8 @@ TEST_F(InsertionGenerationTest, ClosingTheWindowDropsTheAnswerAndTheNextSmartSni
     // The request stops at once, and with it the insertion.
     EXPECT_EQ(ended.count(), 1);
     server.answerHeld();
+    // Nothing tells that the dropped answer was thrown away: a short bounded
+    // wait gives it the chance to be typed.
     QTest::qWait(50);
     EXPECT_EQ(pastedText(), QString());
     EXPECT_EQ(completions, 0);

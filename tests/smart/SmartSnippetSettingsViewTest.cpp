@@ -80,6 +80,7 @@ TEST_F(SmartSnippetSettingsViewTest, TheKeyIsMaskedAndStoredOnlyWhenCommitted)
     QTest::keyClicks(field, QStringLiteral("  sk-new "));
     // Typing stores nothing and asks nobody.
     EXPECT_EQ(secrets->writes, 0);
+    // A request would go out unannounced: a short bounded wait gives it the chance.
     QTest::qWait(20);
     EXPECT_TRUE(server.requests.isEmpty());
 
@@ -98,6 +99,7 @@ TEST_F(SmartSnippetSettingsViewTest, TheKeyIsMaskedAndStoredOnlyWhenCommitted)
     field->clear();
     QTest::mouseClick(view.saveKeyButton(), Qt::LeftButton);
     EXPECT_TRUE(secrets->items.isEmpty());
+    // A request would go out unannounced: a short bounded wait gives it the chance.
     QTest::qWait(20);
     EXPECT_EQ(server.requests.size(), 1);
 }
@@ -145,6 +147,7 @@ TEST_F(SmartSnippetSettingsViewTest, OnlyACompleteServerAddressRefreshes)
     EXPECT_EQ(standard().stringValue(QStringLiteral("CustomOpenAIURL")), QStringLiteral("localhost/v1"));
     view.customServerURLChanged(QStringLiteral("localhost/v1"));
     view.customServerURLChanged(QString());
+    // A request would go out unannounced: a short bounded wait gives it the chance.
     QTest::qWait(20);
     EXPECT_TRUE(server.requests.isEmpty());
 

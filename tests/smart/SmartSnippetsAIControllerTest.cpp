@@ -4,6 +4,7 @@
 
 #include <QJsonArray>
 #include <QTest>
+#include <QTimer>
 #include <QTimeZone>
 
 namespace {
@@ -129,7 +130,11 @@ TEST_F(SmartSnippetsAIControllerTest, GeneratingStateFollowsTheLatestGenerationO
     server.setReply("/v1/chat/completions", {200, chatAnswer(QStringLiteral("second")), true});
     bool answered = false;
     controller.generateText(QStringLiteral("two"), [&answered](const Answer &) { answered = true; });
-    QTest::qWait(150);
+    // The first one's reset was timed before this timer of twice its length
+    // (room for a coarse timer's slack), so it would have fired by then.
+    bool resetWasDue = false;
+    QTimer::singleShot(100, [&resetWasDue] { resetWasDue = true; });
+    ASSERT_TRUE(waitUntil([&resetWasDue] { return resetWasDue; }));
     EXPECT_TRUE(controller.isGeneratingSnippet());
 
     server.answerHeld();
@@ -153,6 +158,8 @@ TEST_F(SmartSnippetsAIControllerTest, CancellingStopsTheRequestAndEndsTheGenerat
     ASSERT_TRUE(answer);
     EXPECT_EQ(answer->failure, FailureKind::cancelled);
     server.answerHeld();
+    // Nothing tells that a cancelled request's late answer was dropped: a
+    // short bounded wait gives it the chance to do harm.
     QTest::qWait(50);
     EXPECT_EQ(answer->failure, FailureKind::cancelled);
 }
@@ -292,6 +299,8 @@ TEST_F(SmartSnippetsAIControllerTest, AnOlderRefreshThatAnswersLateIsIgnored)
     controller.refreshAvailableModels();
     ASSERT_TRUE(changed.wait(5000));
     server.answerHeld();
+    // Nothing tells that the stale answer was dropped: a short bounded wait
+    // gives it the chance to overwrite the newer list.
     QTest::qWait(100);
 
     EXPECT_EQ(controller.availableOpenAIModels(), QStringList{QStringLiteral("new-model")});
@@ -324,6 +333,8 @@ TEST_F(SmartSnippetsAIControllerTest, AFailedRefreshKeepsTheList)
     controller.setAvailableOpenAIModels({QStringLiteral("gpt-4o")});
     controller.refreshAvailableModels();
     ASSERT_TRUE(waitUntil([this] { return server.requests.size() == 1; }));
+    // A failed refresh changes nothing observable: a short bounded wait lets
+    // its answer arrive before the list is checked.
     QTest::qWait(50);
     EXPECT_EQ(controller.availableOpenAIModels(), QStringList{QStringLiteral("gpt-4o")});
 }

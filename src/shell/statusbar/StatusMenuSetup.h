@@ -30,7 +30,7 @@ void installStatusMenuServices(std::shared_ptr<GlobalShortcuts> shortcuts);
 std::unique_ptr<StatusMenuController> makeStatusMenu(StatusMenuHooks hooks = {});
 
 // Registers a folder's global shortcut; the launch sequence calls it for
-// every folder that has one (ShellHooks::registerFolderShortcut).
+// every folder that has one (ShellServices::registerFolderShortcut).
 void registerFolderShortcut(HSCategory *folder);
 
 // What installStatusMenuServices made, for tests; null before.

@@ -4,7 +4,6 @@
 #include "platform/x11/GlobalShortcutGrabber.h"
 
 #include <QProcess>
-#include <QTest>
 
 #include <X11/Xlib.h>
 #include <X11/keysym.h>
@@ -61,16 +60,22 @@ TEST_F(GlobalShortcutGrabberTest, PressAnywhereRunsTheActionWhateverTheLocks)
     EXPECT_TRUE(waitUntil([&] { return presses == 2; }, 3000));
     pressKeys("Num_Lock");
 
-    // Other modifiers make another combination.
+    // Other modifiers make another combination. The server hands grabbed keys
+    // over in the order they were pressed, so once a later press has been
+    // caught, a catch of the earlier one would have come before it.
     pressKeys("ctrl+alt+shift+k");
-    QTest::qWait(300);
-    EXPECT_EQ(presses, 2);
+    pressKeys("ctrl+alt+k");
+    ASSERT_TRUE(waitUntil([&] { return presses >= 3; }, 3000));
+    EXPECT_EQ(presses, 3) << "Ctrl+Alt+Shift+K is not Ctrl+Alt+K";
 
     grabber.unregisterShortcut(ctrlAltK);
     EXPECT_FALSE(grabber.isRegistered(ctrlAltK));
+    int marks = 0;
+    ASSERT_EQ(grabber.registerShortcut(ctrlAltJ, [&] { ++marks; }), GlobalShortcuts::Registration::registered);
     pressKeys("ctrl+alt+k");
-    QTest::qWait(300);
-    EXPECT_EQ(presses, 2);
+    pressKeys("ctrl+alt+j");
+    ASSERT_TRUE(waitUntil([&] { return marks == 1; }, 3000));
+    EXPECT_EQ(presses, 3) << "an unregistered shortcut runs nothing";
 }
 
 TEST_F(GlobalShortcutGrabberTest, AnotherLayoutMovesTheGrabToWhereTheKeyNowIs)
@@ -81,9 +86,14 @@ TEST_F(GlobalShortcutGrabberTest, AnotherLayoutMovesTheGrabToWhereTheKeyNowIs)
     int presses = 0;
     ASSERT_EQ(grabber.registerShortcut(ctrlAltZ, [&] { ++presses; }), GlobalShortcuts::Registration::registered);
     QProcess::execute(QStringLiteral("setxkbmap"), {QStringLiteral("de")});
-    QTest::qWait(300);
-    pressKeys("ctrl+alt+z");
-    const bool pressed = waitUntil([&] { return presses == 1; }, 3000);
+    // The grab moves when the grabber hears of the new keymap; until then the
+    // press goes elsewhere, so press until it is caught.
+    const bool pressed = waitUntil(
+        [&] {
+            pressKeys("ctrl+alt+z");
+            return waitUntil([&] { return presses >= 1; }, 200);
+        },
+        3000);
     QProcess::execute(QStringLiteral("setxkbmap"), {QStringLiteral("us")});
     EXPECT_TRUE(pressed);
 }

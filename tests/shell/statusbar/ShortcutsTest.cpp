@@ -17,6 +17,7 @@
 #include <QSet>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -196,7 +197,13 @@ TEST_F(ShortcutsTest, CallersRecorderWritesAChangedValueBackATenthOfASecondLater
 
     view.setValue(KeyShortcut{keyK, ModifierFlag::option});
     EXPECT_EQ(view.editor()->keySequence(), QKeySequence(Qt::AltModifier | Qt::Key_K));
-    QTest::qWait(200);
+    // Nothing announces that no write comes. A write would come from a timer of
+    // the same tenth of a second started by setValue; timers of one length fire
+    // in the order they were started, so once this later one has fired, the
+    // write would have come.
+    bool writeTimeHasPassed = false;
+    QTimer::singleShot(100, [&] { writeTimeHasPassed = true; });
+    ASSERT_TRUE(waitUntil([&] { return writeTimeHasPassed; }));
     EXPECT_TRUE(written.isEmpty()) << "the caller's own value is not written back";
 
     view.editor()->setKeySequence(QKeySequence(Qt::ControlModifier | Qt::Key_K));

@@ -86,13 +86,6 @@ protected:
         WindowsAndViewsManager::shared().snippetStatusMenuViewController()->setUpMenus();
     }
 
-    static void closeMenu(QMenu *menu)
-    {
-        menu->close();
-        // The menu opens again only 0.2 s after it closed.
-        QTest::qWait(300);
-    }
-
     HSCategory *work = nullptr;
     HSCategory *shared = nullptr;
     HSSnippet *greeting = nullptr;
@@ -197,8 +190,7 @@ TEST_F(StatusMenuStoreTest, FolderShortcutPopsTheMenuUpForThatFolderAndGoesWithT
     shared->setShortcutValue(FolderShortcut{ctrlK.keyCode, ctrlK.modifierFlags});
     ASSERT_EQ(notifications->posted.size(), 1);
     EXPECT_TRUE(notifications->posted.at(0).body.contains("another folder")) << notifications->posted.at(0).body.toStdString();
-    shortcuts->press(ctrlK);
-    menu = openMenu();
+    menu = pressUntilMenuOpens([this] { shortcuts->press(ctrlK); });
     ASSERT_NE(menu, nullptr);
     EXPECT_EQ(shownEntries(menu), (QStringList{"Work", "Greeting\tgrt"})) << "still the first folder's";
     closeMenu(menu);
@@ -258,8 +250,7 @@ TEST_F(StatusMenuStoreTest, MenuShortcutFollowsItsSettingAndShowsEverySnippet)
     // A folder cannot take the menu's combination.
     work->setShortcutValue(FolderShortcut{ctrlAltM.keyCode, ctrlAltM.modifierFlags});
     ASSERT_EQ(notifications->posted.size(), 1);
-    shortcuts->press(ctrlAltM);
-    menu = openMenu();
+    menu = pressUntilMenuOpens([this] { shortcuts->press(ctrlAltM); });
     ASSERT_NE(menu, nullptr);
     EXPECT_TRUE(shownEntries(menu).contains("Snippet Editor"));
     closeMenu(menu);

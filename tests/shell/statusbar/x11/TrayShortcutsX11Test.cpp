@@ -81,18 +81,16 @@ protected:
     void snippet(const QString &title, const QString &abbreviation, HSCategory *folder)
     {
         HSSnippet *made = makeSnippet(abbreviation, 0, "Text of " + title);
-        // A new text regenerates the title 0.1 s later: the custom title comes after that.
-        QTest::qWait(150);
+        // A custom title set right after the text survives the title's regeneration.
         made->applyTitle(title);
         made->setCategoryPrimitive(folder);
     }
 
-    static void closeMenu(QMenu *menu)
+    static void closeWithEscape(QMenu *menu)
     {
         pressKeys("Escape");
         if (!waitUntil([menu] { return !menu->isVisible(); }, 2000))
-            menu->close();
-        QTest::qWait(300);
+            closeMenu(menu);
     }
 
     HSCategory *home = nullptr;
@@ -117,22 +115,18 @@ TEST_F(TrayShortcutsX11Test, GlobalShortcutShowsEverySnippetAndAFolderShortcutOn
     pressKeys("Return");
     EXPECT_TRUE(waitUntil([this] { return pasted == QStringList{"Text of Address"}; }, 2000));
     if (menu->isVisible())
-        closeMenu(menu);
-    else
-        QTest::qWait(300);
+        closeWithEscape(menu);
 
-    pressKeys("ctrl+alt+k");
-    menu = openMenu();
+    menu = pressUntilMenuOpens([] { pressKeys("ctrl+alt+k"); });
     ASSERT_NE(menu, nullptr) << "the folder shortcut pops the menu up";
     EXPECT_EQ(shownEntries(menu), (QStringList{"Work", "Greeting\tgrt"}));
-    closeMenu(menu);
+    closeWithEscape(menu);
 
     // After the folder-limited opening, the menu shortcut shows everything again.
-    pressKeys("ctrl+alt+m");
-    menu = openMenu();
+    menu = pressUntilMenuOpens([] { pressKeys("ctrl+alt+m"); });
     ASSERT_NE(menu, nullptr);
     EXPECT_TRUE(shownEntries(menu).contains("Snippet Editor"));
-    closeMenu(menu);
+    closeWithEscape(menu);
 }
 
 TEST_F(TrayShortcutsX11Test, ShortcutHeldByAnotherProgramIsReportedToTheUser)

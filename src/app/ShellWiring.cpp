@@ -1,0 +1,65 @@
+#include "ShellWiring.h"
+
+#include "CloudKeychainManager/CloudKeychainManager.h"
+#include "macros/HSSnippetMacroInterpreter.h"
+#include "macros/MacroTextAttachment.h"
+#include "platform/ServiceRegistry.h"
+#include "shell/ShellServices.h"
+#include "shell/statusbar/StatusMenuSetup.h"
+#include "typing/AccessibilityManager.h"
+#include "typing/KeyboardMonitorStartup.h"
+#include "typing/PasteController.h"
+
+#include <QTextDocument>
+
+namespace {
+
+class AppShellServices final : public ShellServices
+{
+public:
+    void startKeyboardMonitor() override { ::startKeyboardMonitor(); }
+
+    bool checkAccessibility(bool showAlert) override { return AccessibilityManager::shared().checkTrusted(showAlert); }
+
+    std::optional<QString> clipboardPlainText() override { return PasteController::shared().clipboardPlainText(); }
+
+    bool takeNewSnippetTextRequest() override
+    {
+        PasteController &engine = PasteController::shared();
+        const bool requested = engine.newSnippetTextIsAvailable();
+        engine.setNewSnippetTextIsAvailable(false);
+        return requested;
+    }
+
+    void configureKeychain(const QString &keychainGroup, const QString &loggingSubsystem) override
+    {
+        CloudKeychainManager::initializeShared(keychainGroup, loggingSubsystem);
+    }
+
+    std::optional<int> countLabeledMacros() override
+    {
+        const HSSnippetMacroInterpreter &macros = HSSnippetMacroInterpreter::shared();
+        return static_cast<int>(macros.labeledMacros(MacroType::date).size()
+                                + macros.labeledMacros(MacroType::textField).size()
+                                + macros.labeledMacros(MacroType::options).size());
+    }
+
+    void expandNestedSnippets(QTextDocument &text) override
+    {
+        HSSnippetMacroInterpreter::shared().expandNestedSnippets(text, {}, 2, true);
+    }
+
+    std::optional<QString> macroStringOf(const MacroTextAttachment *chip) override
+    {
+        return chip ? chip->macroString() : QString();
+    }
+
+    void registerFolderShortcut(HSCategory *folder) override { ::registerFolderShortcut(folder); }
+};
+
+} // namespace
+
+void installShellServices()
+{
+    ServiceRegistry::install<ShellServices>(std::make_shared<AppShellServices>());
+}
