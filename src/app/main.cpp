@@ -5,7 +5,7 @@
 #include "platform/ServiceRegistry.h"
 #include "shell/AppDelegate.h"
 #include "shell/NamedAssets.h"
-#include "shell/ShellHooks.h"
+#include "shell/ShellServices.h"
 #include "shell/SingleInstance.h"
 #include "shell/ZorvanScrivelApp.h"
 #include "store/SettingsController.h"
@@ -103,10 +103,7 @@ int main(int argc, char *argv[])
     // store is still being read: an abbreviation typed meanwhile is looked up
     // once the records are in. The launch sequence, which works on the
     // snippets, runs as "launching has finished" once the store is loaded.
-    QTimer::singleShot(0, &delegate, [] {
-        if (const auto &startKeyboardMonitor = ShellHooks::current().startKeyboardMonitor)
-            startKeyboardMonitor();
-    });
+    QTimer::singleShot(0, &delegate, [] { ShellServices::current().startKeyboardMonitor(); });
     whenStoreIsLoaded(&delegate, [&delegate, files] {
         delegate.applicationDidFinishLaunching();
         delegate.openFiles(files);

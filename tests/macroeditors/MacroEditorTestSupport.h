@@ -1,6 +1,7 @@
 #pragma once
 
 #include "../editor/EditorTestSupport.h"
+#include "../shell/FakeShellServices.h"
 
 #include "macroeditors/LabeledMacroEditorCommandsView.h"
 #include "macroeditors/LabeledMacroEditorLabelEditSectionView.h"
@@ -9,7 +10,6 @@
 #include "macroeditors/UnlabeledMacroEditorCommandsView.h"
 #include "platform/ServiceRegistry.h"
 #include "shell/LabeledTextField.h"
-#include "shell/ShellHooks.h"
 #include "store/CategorySelection.h"
 
 #include <QLineEdit>
@@ -26,9 +26,9 @@ protected:
     {
         EditorTest::SetUp();
         // As the application does: an opened chip's macro string becomes the one being edited.
-        auto hooks = std::make_shared<ShellHooks>();
-        hooks->macroStringOf = [](const MacroTextAttachment *chip) { return chip ? chip->macroString() : QString(); };
-        ServiceRegistry::install<ShellHooks>(hooks);
+        auto services = std::make_shared<FakeShellServices>();
+        services->onMacroStringOf = [](const MacroTextAttachment *chip) { return chip ? chip->macroString() : QString(); };
+        ServiceRegistry::install<ShellServices>(services);
     }
     void TearDown() override
     {
