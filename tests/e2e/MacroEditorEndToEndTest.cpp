@@ -32,10 +32,9 @@ protected:
     }
 };
 
-// Waits for a fix: keys
-// sent right after the main window opens are sometimes not acted on (the sheet
-// opens when the keys come a second later). Run it by hand with
-// --gtest_also_run_disabled_tests.
+// Waits for a fix: keys sent right after the main window opens are sometimes
+// not acted on (the sheet opens when the keys come a second later). Run it by
+// hand with --gtest_also_run_disabled_tests.
 TEST_F(MacroEditorEndToEndTest, DISABLED_aSnippetMadeInTheEditorWithAFillInFieldExpandsInAnotherWindow)
 {
     SettingsController::shared().setShowTitleAndAbbreviationBelowEditor(true);

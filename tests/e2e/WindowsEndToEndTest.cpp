@@ -91,9 +91,9 @@ protected:
     QString addressID;
 };
 
-// Waits for a fix: a menu
-// choice made right after the tray menu opens is sometimes not acted on (it
-// is when made a moment later). Run it by hand with --gtest_also_run_disabled_tests.
+// Waits for a fix: a menu choice made right after the tray menu opens is
+// sometimes not acted on (it is when made a moment later). Run it by hand
+// with --gtest_also_run_disabled_tests.
 TEST_F(WindowsEndToEndTest, DISABLED_mainWindowOpensFromTheTrayAndASecondStartAndItsSearchListsTheFolderMatches)
 {
     storeCollection();
