@@ -14,6 +14,8 @@
 #include "store/ObjectStore.h"
 #include "store/PersistenceController.h"
 
+#include "WidgetBenchmarkMain.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -180,12 +182,5 @@ BENCHMARK(openWindow)->Arg(10'000)->Arg(20'000)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    PersistenceController::resetForTesting();
-    return 0;
+    return runWidgetBenchmarks(argc, argv, [] { PersistenceController::resetForTesting(); });
 }

@@ -9,6 +9,8 @@
 #include "transfer/PropertyList.h"
 #include "transfer/SnippetPDFExporter.h"
 
+#include "WidgetBenchmarkMain.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -125,13 +127,8 @@ BENCHMARK(BM_ExportPdf)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(3
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    HSSnippetImporter::resetForTesting();
-    PersistenceController::resetForTesting();
-    return 0;
+    return runWidgetBenchmarks(argc, argv, [] {
+        HSSnippetImporter::resetForTesting();
+        PersistenceController::resetForTesting();
+    });
 }
