@@ -22,12 +22,6 @@ constexpr qsizetype kSuffixLimit = 30;
 const QChar kOpenBox(0x2423);
 const QChar kNoBreakSpace(0x00A0);
 
-std::unique_ptr<AbbreviationsMonitor> &instance()
-{
-    static std::unique_ptr<AbbreviationsMonitor> monitor;
-    return monitor;
-}
-
 bool endsWordWithoutLookingAtText(quint16 keyCode)
 {
     switch (keyCode) {
@@ -52,19 +46,6 @@ void storeSharedSettingOff(const char *key)
 }
 
 } // namespace
-
-AbbreviationsMonitor &AbbreviationsMonitor::shared()
-{
-    auto &monitor = instance();
-    if (!monitor)
-        monitor.reset(new AbbreviationsMonitor());
-    return *monitor;
-}
-
-void AbbreviationsMonitor::resetForTesting()
-{
-    instance().reset();
-}
 
 AbbreviationsMonitor::AbbreviationsMonitor()
 {

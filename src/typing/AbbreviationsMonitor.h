@@ -2,6 +2,7 @@
 
 #include "platform/EventTap.h"
 #include "platform/FrontmostApplication.h"
+#include "platform/SharedInstance.h"
 #include "store/SettingsEnums.h"
 #include "typing/AbbreviationsMonitorServices.h"
 
@@ -31,7 +32,7 @@ class AbbreviationsMonitor : public QObject
     Q_OBJECT
 
 public:
-    static AbbreviationsMonitor &shared();
+    static AbbreviationsMonitor &shared() { return SharedInstance<AbbreviationsMonitor>::get(); }
 
     // Starts or stops monitoring according to "AbbreviationsEnabled"; idempotent.
     void updateMonitoring();
@@ -55,7 +56,7 @@ public:
     bool isMonitoring() const;
 
     // Drops the instance; the next `shared` makes a fresh one. For tests.
-    static void resetForTesting();
+    static void resetForTesting() { SharedInstance<AbbreviationsMonitor>::reset(); }
     // The typed-word buffer and the last word, for tests only.
     QString potentialAbbreviationForTesting() const { return m_potentialAbbreviation; }
     std::optional<QString> lastWordForTesting() const { return m_lastWord; }
@@ -68,6 +69,7 @@ Q_SIGNALS:
 private:
     AbbreviationsMonitor();
     ~AbbreviationsMonitor() override;
+    friend class SharedInstance<AbbreviationsMonitor>;
     friend struct std::default_delete<AbbreviationsMonitor>;
 
     bool createTap();

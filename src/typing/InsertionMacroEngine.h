@@ -17,6 +17,13 @@ struct InsertionAction {
     TextRange partRange;  // the text from this action up to the next one
     // "combi": the key code and modifier flags; none when the combination is missing.
     std::optional<KeyCombination> combination;
+
+    // Clipboard or selection content, pasted in the action's place.
+    bool pastesContent() const
+    {
+        return type == QLatin1String("clipboard") || type == QLatin1String("clipboardText")
+               || type == QLatin1String("selectionText");
+    }
 };
 
 // What one macro pass reports to the insertion engine.

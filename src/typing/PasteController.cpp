@@ -20,16 +20,8 @@
 
 namespace {
 
-PasteController *&sharedInstance()
-{
-    static PasteController *instance = nullptr;
-    return instance;
-}
-
 constexpr double kStartDelay = 0.05;
 constexpr double kShowAgainDelay = 0.3;
-// How long a step waits past its delay for the target to fetch a paste.
-constexpr double kFetchGrace = 1.0;
 constexpr int kFocusReturnMs = 300;
 
 std::shared_ptr<QTextDocument> cloneDocument(const QTextDocument &text)
@@ -50,21 +42,6 @@ std::shared_ptr<QTextDocument> substring(const QTextDocument &text, TextRange ra
 }
 
 } // namespace
-
-PasteController &PasteController::shared()
-{
-    PasteController *&instance = sharedInstance();
-    if (!instance)
-        instance = new PasteController();
-    return *instance;
-}
-
-void PasteController::resetForTesting()
-{
-    PasteController *&instance = sharedInstance();
-    delete instance;
-    instance = nullptr;
-}
 
 PasteController::PasteController()
     : m_macroEngine(std::make_shared<InterpreterMacroStages>())
@@ -178,7 +155,10 @@ void PasteController::startNext()
     // The user's keys are held from here on, so that none lands between the
     // abbreviation and its deletion.
     setPerformingAPaste(true);
-    after(kStartDelay, &PasteController::preparePaste);
+    m_steps.run({{"wait before the work starts", [] { return kStartDelay; }, false, [this] {
+                      preparePaste();
+                      return StepResult::done;
+                  }}});
     // Taken within the wait before typing (the wait runs already), not after it.
     saveUserClipboard();
 }
@@ -195,8 +175,7 @@ void PasteController::endInsertion(bool restoreClipboardNow)
     setPerformingAPaste(false);
 
     ++m_generation;
-    if (m_pendingStep)
-        m_pendingStep->deleteLater();
+    m_steps.stop();
     // Left with the snippet on purpose, or given back: then the file stays
     // until the user's content is replaced, as this process holds it.
     if (!std::exchange(m_userClipboardPutBack, false))
@@ -207,105 +186,15 @@ void PasteController::endInsertion(bool restoreClipboardNow)
     m_selectionPasteboardItems.clear();
     m_abbreviationHasBeenRemoved = false;
     m_cursorRange.reset();
-    m_pendingActions.clear();
     m_snippetText.reset();
     m_needsInput = false;
-    m_seperatedSnippetText.clear();
     m_numberOfKeyTypesToGetToCursorPosition = 0;
     m_ignorePaste = false;
-    m_awaitingFetch = false;
-    m_fetched = false;
-    m_stepAfterFetch = nullptr;
-    m_fetchGraceRunning = false;
     m_deletedAwaitingPaste = false;
     m_running = false;
     Q_EMIT insertionEnded();
     if (!m_waiting.empty())
         QTimer::singleShot(0, this, &PasteController::startNext);
-}
-
-void PasteController::after(double seconds, void (PasteController::*step)())
-{
-    const quint64 generation = m_generation;
-    auto *timer = new QTimer(this);
-    timer->setSingleShot(true);
-    // The waits between steps are the typing road's own: no coarse timer slack on top.
-    timer->setTimerType(Qt::PreciseTimer);
-    connect(timer, &QTimer::timeout, this, [this, timer, generation, step] {
-        timer->deleteLater();
-        if (generation == m_generation)
-            (this->*step)();
-    });
-    m_pendingStep = timer;
-    timer->start(static_cast<int>(seconds * 1000));
-}
-
-void PasteController::afterPasteFetched(double seconds, void (PasteController::*step)())
-{
-    // The step follows the delay, and the target's read of the paste: the
-    // clipboard's "fetched" answer starts it, or the grace timer when the
-    // target never reads it.
-    const quint64 generation = m_generation;
-    m_stepAfterFetch = step;
-    auto *timer = new QTimer(this);
-    timer->setSingleShot(true);
-    timer->setTimerType(Qt::PreciseTimer);
-    connect(timer, &QTimer::timeout, this, [this, timer, generation] {
-        timer->deleteLater();
-        if (generation != m_generation || !m_stepAfterFetch)
-            return;
-        if (!m_awaitingFetch || m_fetched) {
-            runStepAfterFetch();
-            return;
-        }
-        m_fetchGraceRunning = true;
-        auto *grace = new QTimer(this);
-        grace->setSingleShot(true);
-        connect(grace, &QTimer::timeout, this, [this, grace, generation] {
-            grace->deleteLater();
-            if (generation != m_generation || !m_stepAfterFetch || !m_fetchGraceRunning)
-                return;
-            if (m_deletedAwaitingPaste) {
-                putBackDeletedText();
-                return;
-            }
-            Log::warning("fEtch1s", QStringLiteral("The target window didn't read the pasted text within 1 s; going on."));
-            runStepAfterFetch();
-        });
-        m_pendingStep = grace;
-        grace->start(static_cast<int>(kFetchGrace * 1000));
-    });
-    m_pendingStep = timer;
-    timer->start(static_cast<int>(seconds * 1000));
-}
-
-bool PasteController::pasteAgainIfKeysLandedAhead()
-{
-    const int deleted = m_heldKeyReplay.takeKeysAheadOfThePaste();
-    if (deleted == 0)
-        return false;
-    // The clipboard still holds the paste: take it out with the keys ahead
-    // of it, and paste it again; the keys follow the snippet.
-    const auto step = m_stepAfterFetch;
-    m_fetchGraceRunning = false;
-    if (m_pendingStep)
-        m_pendingStep->deleteLater();
-    if (pressDelete(deleted) && pressPasteKey())
-        afterPasteFetched(0, step);
-    return true;
-}
-
-void PasteController::runStepAfterFetch()
-{
-    if (m_fetched && pasteAgainIfKeysLandedAhead())
-        return;
-    const auto step = std::exchange(m_stepAfterFetch, nullptr);
-    m_fetchGraceRunning = false;
-    m_awaitingFetch = false;
-    if (m_pendingStep)
-        m_pendingStep->deleteLater();
-    if (step)
-        (this->*step)();
 }
 
 // ---- Preparation ----
@@ -314,9 +203,7 @@ void PasteController::preparePaste()
 {
     Request &request = *m_current;
     m_abbreviationHasBeenRemoved = !request.abbreviation || request.abbreviation->isEmpty();
-    m_seperatedSnippetText.clear();
     m_cursorRange.reset();
-    m_pendingActions.clear();
     m_numberOfKeyTypesToGetToCursorPosition = 0;
     m_ignorePaste = false;
 
@@ -357,54 +244,49 @@ void PasteController::performPaste()
         Log::warning("p3rfNo1", QStringLiteral("No insertion is waiting to be pasted."));
         return;
     }
-    if (generatesItsText(m_current->snippet) && m_seperatedSnippetText.isEmpty()) {
-        m_typingStarted = true;
-        setPerformingAPaste(true);
-        withTargetFocused([this] { startGeneratedPart(); });
-        return;
-    }
     m_typingStarted = true;
     setPerformingAPaste(true);
 
-    if (!m_seperatedSnippetText.isEmpty()) {
-        withTargetFocused([this] { pasteNextPart(); });
+    // Clipboard, selection and key-press macros become actions between the parts.
+    const QList<InsertionAction> actions =
+        m_macroEngine ? m_macroEngine->resolveActions(*m_snippetText).actions : QList<InsertionAction>();
+    const bool capturesSelection = std::any_of(actions.cbegin(), actions.cend(),
+                                               [](const InsertionAction &action) { return action.type == QLatin1String("selectionText"); });
+    if (generatesItsText(m_current->snippet)) {
+        // The selection is copied while it is still selected, before the abbreviation goes.
+        withTargetFocused([this, actions, capturesSelection] {
+            Steps steps = capturesSelection ? selectionCaptureSteps(false) : Steps();
+            steps.push_back({"delete the abbreviation and generate the text", {}, false,
+                             [this, actions] { return generatePart(actions); }});
+            m_steps.run(std::move(steps));
+        });
         return;
     }
 
-    if (m_macroEngine)
-        m_pendingActions = m_macroEngine->resolveActions(*m_snippetText).actions;
-    const bool capturesSelection = std::any_of(m_pendingActions.cbegin(), m_pendingActions.cend(),
-                                               [](const InsertionAction &action) { return action.type == QLatin1String("selectionText"); });
-    splitIntoParts();
-    withTargetFocused([this, capturesSelection] {
-        if (!capturesSelection) {
-            pasteNextPart(); // each part replaces the clipboard's content
-            return;
-        }
-        // Emptied, so that what is there after the copy key is the selection.
-        if (Pasteboard *board = pasteboard())
-            board->clear();
-        copySelection();
+    // Key-press macros without Auto-Paste: the text goes out whole, without them.
+    const bool autoPaste = SettingsController::shared().autoPasteEnabled();
+    const QList<InsertionAction> typedActions = autoPaste ? actions : QList<InsertionAction>();
+    const QList<Part> parts = splitIntoParts(typedActions);
+    hideApp();
+    withTargetFocused([this, parts, typedActions, capturesSelection] {
+        // Emptied first, so that what is there after the copy key is the selection.
+        Steps steps = capturesSelection ? selectionCaptureSteps(true) : Steps();
+        for (InsertionStep &step : typingSteps(parts, typedActions))
+            steps.push_back(std::move(step));
+        m_steps.run(std::move(steps));
     });
 }
 
-void PasteController::splitIntoParts()
+QList<PasteController::Part> PasteController::splitIntoParts(const QList<InsertionAction> &actions)
 {
-    m_seperatedSnippetText.clear();
     const QTextDocument &text = *m_snippetText;
-    if (!m_pendingActions.isEmpty() && SettingsController::shared().autoPasteEnabled()) {
-        QList<TextRange> ranges;
-        ranges.append(TextRange{0, m_pendingActions.first().partRange.location});
-        for (const InsertionAction &action : std::as_const(m_pendingActions))
-            ranges.append(action.partRange);
-        // The ranges are in text order; the queue holds the next part last.
-        for (auto range = ranges.crbegin(); range != ranges.crend(); ++range)
-            m_seperatedSnippetText.append(Part{substring(text, *range)});
-    } else {
-        m_pendingActions.clear();
-        m_seperatedSnippetText.append(Part{cloneDocument(text)});
-    }
-    hideApp();
+    if (actions.isEmpty())
+        return {Part{cloneDocument(text)}};
+    // The text before the first action, then the text after each.
+    QList<Part> parts{Part{substring(text, TextRange{0, actions.first().partRange.location})}};
+    for (const InsertionAction &action : actions)
+        parts.append(Part{substring(text, action.partRange)});
+    return parts;
 }
 
 void PasteController::withTargetFocused(std::function<void()> next)
@@ -519,94 +401,7 @@ void PasteController::hideApp()
         m_hooks.hideApplication();
 }
 
-// ---- The part loop ----
-
-void PasteController::pasteNextPart()
-{
-    if (m_seperatedSnippetText.isEmpty()) {
-        Log::line(QStringLiteral("ERROR: #3OU§IR"));
-        endInsertion(true);
-        return;
-    }
-    if (!keysStillGoToTheTarget())
-        return;
-    const Part part = m_seperatedSnippetText.last();
-    if (!m_cursorRange) {
-        InsertionMacroResult result;
-        if (m_macroEngine)
-            result = m_macroEngine->removeCursor(*part.text);
-        if (result.cursorRange) {
-            m_cursorRange = result.cursorRange;
-            m_numberOfKeyTypesToGetToCursorPosition =
-                Characters::count(part.text->toRawText().mid(result.cursorRange->location));
-        }
-    } else {
-        m_numberOfKeyTypesToGetToCursorPosition += Characters::count(part.text->toRawText());
-    }
-    writePart(part);
-    m_seperatedSnippetText.removeLast();
-    afterPartWritten();
-}
-
-void PasteController::afterPartWritten()
-{
-    if (!SettingsController::shared().autoPasteEnabled()) {
-        finishCopyOnlyInsertion();
-        return;
-    }
-    if (!removeTypedAbbreviation())
-        return;
-    after(delayBetweenParts(), &PasteController::pressPaste);
-}
-
-bool PasteController::removeTypedAbbreviation()
-{
-    const std::optional<QString> &abbreviation = m_current->abbreviation;
-    if (!abbreviation || abbreviation->isEmpty() || m_abbreviationHasBeenRemoved)
-        return true;
-    m_abbreviationHasBeenRemoved = true;
-    int count = Characters::count(*abbreviation);
-    if (SettingsController::shared().abbreviationsTriggerType() == AbbreviationTriggerType::lastSymbol)
-        --count;
-    count += m_current->swallowedCharactersInTarget + queueKeysThatReachedTheTarget();
-    if (!pressDelete(count))
-        return false;
-    m_deletedAwaitingPaste = true;
-    Q_EMIT stepDone(Step::abbreviationDeleted);
-    return true;
-}
-
-void PasteController::pressPaste()
-{
-    if (m_ignorePaste) {
-        m_ignorePaste = false;
-        after(delayBetweenParts(), &PasteController::performSpecialKey);
-        return;
-    }
-    if (!pressPasteKey())
-        return;
-    Q_EMIT stepDone(Step::pasteSent);
-    afterPasteFetched(delayBetweenParts(), &PasteController::performSpecialKey);
-}
-
-void PasteController::nextStep()
-{
-    if (!m_seperatedSnippetText.isEmpty()) {
-        after(delayBetweenParts(), &PasteController::pasteNextPart);
-        return;
-    }
-    if (m_cursorRange && m_numberOfKeyTypesToGetToCursorPosition > 0) {
-        if (!keysStillGoToTheTarget() || !pressLeftArrow(m_numberOfKeyTypesToGetToCursorPosition))
-            return;
-        m_cursorRange.reset();
-    }
-    const bool restores = SettingsController::shared().restorePasteboardItems();
-    finishPaste();
-    if (restores)
-        scheduleClipboardRestore();
-    else
-        endInsertion(false);
-}
+// ---- The end ----
 
 void PasteController::finishPaste()
 {

@@ -2,9 +2,11 @@
 
 #include "platform/KeySynthesizer.h"
 #include "platform/Pasteboard.h"
+#include "platform/SharedInstance.h"
 #include "store/SnippetType.h"
 #include "typing/HeldKeyReplay.h"
 #include "typing/InsertionMacroEngine.h"
+#include "typing/InsertionSteps.h"
 
 #include <QList>
 #include <QMutex>
@@ -35,8 +37,12 @@ struct InsertedSnippet {
 // of key-press macros, Left Arrow to the cursor macro), deletes the typed
 // abbreviation first and gives the user's clipboard back afterwards.
 //
-// Everything runs on the GUI thread; the delays between steps are one-shot
-// timers, so the event loop keeps serving the clipboard to the target window
+// An insertion is a list of steps (PasteControllerSteps.cpp): delete the
+// abbreviation, put a part on the clipboard, paste it, wait until the target
+// has read it, press an action's key, move the cursor, give the clipboard
+// back. Each ends done, retry or failed; InsertionStepRunner runs them on the
+// GUI thread from one-shot timers and the clipboard's "data fetched" answer,
+// so the event loop keeps serving the clipboard to the target window
 // meanwhile. One insertion runs at a time: a second `paste` waits until the
 // running one has ended (clipboard restored) and then starts.
 //
@@ -48,9 +54,9 @@ class PasteController : public QObject
     Q_OBJECT
 
 public:
-    static PasteController &shared();
+    static PasteController &shared() { return SharedInstance<PasteController>::get(); }
     // Drops the instance (tests only); the next `shared()` starts afresh.
-    static void resetForTesting();
+    static void resetForTesting() { SharedInstance<PasteController>::reset(); }
 
     using Completion = std::function<void()>;
 
@@ -144,45 +150,65 @@ Q_SIGNALS:
     void insertionEnded();
 
 private:
+    friend class SharedInstance<PasteController>;
+    friend struct std::default_delete<PasteController>;
     PasteController();
     ~PasteController() override;
 
     struct Request;
     struct Part;
+    using Steps = std::deque<InsertionStep>;
 
     // Entry and serialisation.
     void enqueue(Request request);
     void startNext();
     void endInsertion(bool restoreClipboard);
 
-    // Preparation, performing and the part loop.
+    // Preparation and the split into parts.
     void preparePaste();
-    void splitIntoParts();
-    void pasteNextPart();
-    void afterPartWritten();
-    void pressPaste();
-    void performSpecialKey();
-    void nextStep();
-    void finishPaste();
-    void runCorrection();
-    void typeCorrection();
-    void finishCorrection();
-    void selectionCaptured();
-    // Deletes the typed abbreviation once; false when the keys could not be sent.
-    bool removeTypedAbbreviation();
-
-    // Smart and script snippets: their text is generated, then typed as one part.
-    static bool generatesItsText(const InsertedSnippet &snippet);
-    void startGeneratedPart();
-    void generatedSelectionCaptured();
-    void generatePart();
-    void appendGeneratedPart(const QString &text);
+    // The text split at its actions, in text order (one part without actions).
+    QList<Part> splitIntoParts(const QList<InsertionAction> &actions);
     // Runs `next` once the target window has the focus: given back when one
     // of our windows took it; the insertion stops when the user went to
     // another application's window.
     void withTargetFocused(std::function<void()> next);
     // Whether the target still has the focus; stops the insertion when not.
     bool keysStillGoToTheTarget();
+
+    // The lists of steps an insertion runs (PasteControllerSteps.cpp).
+    // Each part put on the clipboard and pasted (the abbreviation deleted
+    // before the first paste), each action after the part before it, then
+    // the cursor move and the end.
+    Steps typingSteps(const QList<Part> &parts, const QList<InsertionAction> &actions);
+    // The target's selection copied, for the selection macro.
+    Steps selectionCaptureSteps(bool emptyClipboardFirst);
+    // The completion, then the clipboard given back (or the insertion ends without).
+    Steps endingSteps();
+
+    // The steps (each answers how it ended).
+    StepResult putPartOnClipboard(const Part &part);
+    StepResult deleteAbbreviation();
+    StepResult pastePart();
+    // Once the target has read the paste (or the grace time is over): keys
+    // that landed ahead of it go out with it, and it goes again.
+    StepResult confirmPasteRead();
+    // `actionsLeft`: the actions after this one, for the log.
+    StepResult performAction(const InsertionAction &action, qsizetype actionsLeft);
+    StepResult moveCursorToItsMacro();
+    StepResult finishTyping();
+    StepResult copySelection(bool emptyClipboardFirst);
+    StepResult takeSelection();
+    // A text correction: the typed word deleted and its correction pasted, then the end.
+    void runCorrection();
+    StepResult typeCorrection();
+
+    // Deletes the typed abbreviation once; false when the keys could not be sent.
+    bool removeTypedAbbreviation();
+
+    // Smart and script snippets: their text is generated, then typed as one part.
+    static bool generatesItsText(const InsertedSnippet &snippet);
+    StepResult generatePart(const QList<InsertionAction> &actions);
+    void appendGeneratedPart(const QString &text);
     // The target never read the paste that followed the deletion: the
     // abbreviation is typed back, the user told once.
     void putBackDeletedText();
@@ -192,13 +218,10 @@ private:
     // Ends the insertion before it has been typed: logged, clipboard back.
     void stopInsertion(const char *tag, const QString &why);
     void hideApp();
+    void finishPaste();
 
-    // Steps after the delay between parts (and, after a paste key press,
-    // once the target has fetched the clipboard, at most 1 s later).
-    void after(double seconds, void (PasteController::*step)());
-    void afterPasteFetched(double seconds, void (PasteController::*step)());
-    void runStepAfterFetch();
     double delayBetweenParts() const;
+    double restoreDelay() const;
 
     // Held-back keys: held while typing, replayed at the end.
     void setPerformingAPaste(bool performing);
@@ -211,21 +234,18 @@ private:
     void writePart(const Part &part);
     void writeToPasteboard(const PasteboardContent &content);
     bool pasteClipboardContent(const QString &action);
-    void scheduleClipboardRestore();
     void restoreClipboard();
     static std::optional<QString> firstPlainText(const PasteboardContent &content);
     void onPasteboardFetched();
+    void releaseKeptClipboardWhenReplaced(Pasteboard &board);
 
     // Keys.
     // Each answers false when the key couldn't be pressed: the insertion has
     // then stopped, the clipboard given back.
     bool pressDelete(int count);
     bool pressPasteKey();
-    // After a paste was read: keys that landed ahead of it go out with it, and it goes again.
-    bool pasteAgainIfKeysLandedAhead();
     bool pressCopyKey();
     bool pressLeftArrow(int count);
-    void copySelection();
     bool pressKey(quint16 keyCode, quint64 modifierFlags, int count = 1,
                   KeySynthesizer::Tap tap = KeySynthesizer::Tap::session);
 
@@ -238,6 +258,7 @@ private:
     KeySynthesizer *keySynthesizer() const;
 
     HeldKeyReplay m_heldKeyReplay;
+    InsertionStepRunner m_steps;
 
     std::shared_ptr<InsertionMacroEngine> m_macroEngine;
     Hooks m_hooks;
@@ -253,24 +274,17 @@ private:
     PasteboardContent m_selectionPasteboardItems;
     bool m_abbreviationHasBeenRemoved = false;
     std::optional<TextRange> m_cursorRange;
-    QList<InsertionAction> m_pendingActions; // next action first
     std::unique_ptr<QTextDocument> m_snippetText;
     bool m_needsInput = false; // the fill-in window asks for values first
-    QList<Part> m_seperatedSnippetText;       // next part LAST
     int m_numberOfKeyTypesToGetToCursorPosition = 0;
+    // The part just put on the clipboard was empty: its paste is skipped.
     bool m_ignorePaste = false;
     // The characters the next paste inserts, and whether the press now sent is the paste.
     int m_pastedCharacters = 0;
     bool m_pressingPasteKey = false;
-    bool m_awaitingFetch = false;
-    bool m_fetched = false;
-    // The step that waits for the target to read the paste, and whether its grace time runs.
-    void (PasteController::*m_stepAfterFetch)() = nullptr;
-    bool m_fetchGraceRunning = false;
     // The abbreviation is deleted, and the target hasn't read the paste yet.
     bool m_deletedAwaitingPaste = false;
     bool m_toldTargetDoesNotPaste = false;
-    void releaseKeptClipboardWhenReplaced(Pasteboard &board);
     // The user's clipboard was put back: this process holds it, and its file
     // stays until the content is replaced.
     bool m_userClipboardPutBack = false;
@@ -279,6 +293,5 @@ private:
         quint64 windowId = 0;
     };
     std::optional<TypedBack> m_typedBack;
-    quint64 m_generation = 0; // invalidates the timers of an ended insertion
-    QPointer<QTimer> m_pendingStep;
+    quint64 m_generation = 0; // invalidates the callbacks of an ended insertion
 };

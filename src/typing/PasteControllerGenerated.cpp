@@ -12,44 +12,20 @@
 #include <QPointer>
 #include <QTextCursor>
 
-#include <algorithm>
-
 bool PasteController::generatesItsText(const InsertedSnippet &snippet)
 {
     return snippet.type == SnippetType::smart || (snippet.type == SnippetType::code && snippet.executesAsJavaScript);
 }
 
-void PasteController::startGeneratedPart()
-{
-    if (m_macroEngine)
-        m_pendingActions = m_macroEngine->resolveActions(*m_snippetText).actions;
-    const bool capturesSelection = std::any_of(m_pendingActions.cbegin(), m_pendingActions.cend(),
-                                               [](const InsertionAction &action) { return action.type == QLatin1String("selectionText"); });
-    if (capturesSelection) {
-        // The selection is copied while it is still selected, before the abbreviation goes.
-        pressCopyKey();
-        after(std::max(delayBetweenParts(), 0.05), &PasteController::generatedSelectionCaptured);
-        return;
-    }
-    generatePart();
-}
-
-void PasteController::generatedSelectionCaptured()
-{
-    m_selectionPasteboardItems = snapshotPasteboardItems();
-    generatePart();
-}
-
-void PasteController::generatePart()
+StepResult PasteController::generatePart(const QList<InsertionAction> &actions)
 {
     if (!removeTypedAbbreviation())
-        return;
+        return StepResult::failed;
 
     // Last action first, so every recorded position still holds.
     QTextCursor cursor(m_snippetText.get());
-    for (auto action = m_pendingActions.crbegin(); action != m_pendingActions.crend(); ++action) {
-        if (action->type == QLatin1String("clipboard") || action->type == QLatin1String("clipboardText")
-            || action->type == QLatin1String("selectionText")) {
+    for (auto action = actions.crbegin(); action != actions.crend(); ++action) {
+        if (action->pastesContent()) {
             const PasteboardContent &source = action->type == QLatin1String("selectionText") ? m_selectionPasteboardItems
                                                                                              : m_clipboardPasteboardItems;
             cursor.setPosition(action->partRange.location);
@@ -58,13 +34,12 @@ void PasteController::generatePart()
             Log::warning("uz84KKlK", action->type);
         }
     }
-    m_pendingActions.clear();
 
     SnippetTextGenerator *generator = ServiceRegistry::get<SnippetTextGenerator>();
     if (!generator) {
         Log::warning("g3nN0ne", QStringLiteral("Nothing generates smart or script snippets; the insertion ends."));
         endInsertion(true);
-        return;
+        return StepResult::failed;
     }
     const SnippetTextGenerator::Kind kind =
         m_current->snippet.type == SnippetType::smart ? SnippetTextGenerator::Kind::prompt : SnippetTextGenerator::Kind::script;
@@ -81,17 +56,18 @@ void PasteController::generatePart()
         }
         engine->appendGeneratedPart(*text);
     });
+    // The steps go on with the answer (appendGeneratedPart).
+    return StepResult::done;
 }
 
 void PasteController::appendGeneratedPart(const QString &text)
 {
     auto part = std::make_shared<QTextDocument>();
     part->setPlainText(text);
-    m_seperatedSnippetText = {Part{part}};
     if (Pasteboard *board = pasteboard())
         board->clear();
     // The user's keys wait again while the answer is typed.
     setPerformingAPaste(true);
     hideApp();
-    withTargetFocused([this] { pasteNextPart(); });
+    withTargetFocused([this, parts = QList<Part>{Part{part}}] { m_steps.run(typingSteps(parts, {})); });
 }

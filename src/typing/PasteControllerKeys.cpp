@@ -34,12 +34,6 @@ std::optional<quint16> namedKeyCode(const QString &action)
 
 constexpr double kCorrectionDelay = 0.02;
 
-bool isContentAction(const QString &action)
-{
-    return action == QLatin1String("clipboard") || action == QLatin1String("clipboardText")
-           || action == QLatin1String("selectionText");
-}
-
 QString describe(const TextRange &range)
 {
     return QStringLiteral("{%1, %2}").arg(range.location).arg(range.length);
@@ -69,8 +63,7 @@ bool PasteController::pressDelete(int count)
 
 bool PasteController::pressPasteKey()
 {
-    m_awaitingFetch = true;
-    m_fetched = false;
+    m_steps.pasteSent();
     m_pressingPasteKey = true;
     if (m_current && m_current->target && m_current->target->pastesPrimarySelection)
         return pressKey(VirtualKey::help, ModifierFlag::shift); // Shift+Insert
@@ -90,52 +83,28 @@ bool PasteController::pressLeftArrow(int count)
     return count <= 0 || pressKey(VirtualKey::leftArrow, 0, count, KeySynthesizer::Tap::annotatedSession);
 }
 
-void PasteController::performSpecialKey()
+StepResult PasteController::performAction(const InsertionAction &action, qsizetype actionsLeft)
 {
-    if (m_pendingActions.isEmpty()) {
-        nextStep();
-        return;
-    }
     if (!keysStillGoToTheTarget())
-        return;
-    const InsertionAction action = m_pendingActions.takeFirst();
+        return StepResult::failed;
     if (action.type == QLatin1String("combi")) {
         if (!action.combination) {
-            Log::line(QStringLiteral("ERROR: #rKUFjgdd - %1 - [] - %2").arg(describe(action.partRange)).arg(m_pendingActions.size()));
-        } else {
-            const auto [code, flags] = *action.combination;
-            if (code < 0 || code > std::numeric_limits<quint16>::max() || flags < 0)
-                Log::warning("c0mb1Bd", QStringLiteral("A key combination (%1, %2) can't be pressed; skipped.").arg(code).arg(flags));
-            else if (!pressKey(static_cast<quint16>(code), static_cast<quint64>(flags)))
-                return;
+            Log::line(QStringLiteral("ERROR: #rKUFjgdd - %1 - [] - %2").arg(describe(action.partRange)).arg(actionsLeft));
+            return StepResult::done;
         }
-    } else if (const std::optional<quint16> keyCode = namedKeyCode(action.type)) {
-        if (!pressKey(*keyCode, 0))
-            return;
-    } else if (isContentAction(action.type)) {
-        if (!pasteClipboardContent(action.type))
-            return;
-        // The next part may go on the clipboard only once the target has read this one.
-        afterPasteFetched(0, &PasteController::nextStep);
-        return;
-    } else {
-        Log::warning("uz84KKlK", action.type);
+        const auto [code, flags] = *action.combination;
+        if (code < 0 || code > std::numeric_limits<quint16>::max() || flags < 0) {
+            Log::warning("c0mb1Bd", QStringLiteral("A key combination (%1, %2) can't be pressed; skipped.").arg(code).arg(flags));
+            return StepResult::done;
+        }
+        return pressKey(static_cast<quint16>(code), static_cast<quint64>(flags)) ? StepResult::done : StepResult::failed;
     }
-    nextStep();
-}
-
-void PasteController::copySelection()
-{
-    if (!pressCopyKey())
-        return;
-    after(std::max(delayBetweenParts(), 0.05), &PasteController::selectionCaptured);
-}
-
-void PasteController::selectionCaptured()
-{
-    // Typing emptied the clipboard: what is there now, the target copied.
-    m_selectionPasteboardItems = snapshotPasteboardItems();
-    pasteNextPart();
+    if (const std::optional<quint16> keyCode = namedKeyCode(action.type))
+        return pressKey(*keyCode, 0) ? StepResult::done : StepResult::failed;
+    if (action.pastesContent())
+        return pasteClipboardContent(action.type) ? StepResult::done : StepResult::failed;
+    Log::warning("uz84KKlK", action.type);
+    return StepResult::done;
 }
 
 void PasteController::replaceTypedText(const QString &oldText, const QString &newText)
@@ -156,10 +125,15 @@ void PasteController::runCorrection()
     setPerformingAPaste(true);
     // Keys typed after the corrected one that reached the target before the
     // hold began are seen by the monitor a moment later.
-    after(kCorrectionDelay, &PasteController::typeCorrection);
+    Steps steps{{"delete the typed word and paste its correction", [] { return kCorrectionDelay; }, false,
+                 [this] { return typeCorrection(); }},
+                {"wait until the target has read it", [] { return 0.0; }, true, [this] { return confirmPasteRead(); }}};
+    for (InsertionStep &step : endingSteps())
+        steps.push_back(std::move(step));
+    m_steps.run(std::move(steps));
 }
 
-void PasteController::typeCorrection()
+StepResult PasteController::typeCorrection()
 {
     m_pastedCharacters = Characters::count(m_current->correctionNew);
     PasteboardContent content{{QString::fromLatin1(PasteboardType::plainTextUtf8), m_current->correctionNew.toUtf8()},
@@ -168,18 +142,8 @@ void PasteController::typeCorrection()
                               {QString::fromLatin1(PasteboardType::passwordManagerHint), QByteArrayLiteral("secret")}};
     writeToPasteboard(content);
     // The typed word and the key that ended it.
-    if (!keysStillGoToTheTarget()
-        || !pressDelete(Characters::count(m_current->correctionOld) + 1 + queueKeysThatReachedTheTarget())
-        || !pressPasteKey())
-        return;
-    afterPasteFetched(0, &PasteController::finishCorrection);
-}
-
-void PasteController::finishCorrection()
-{
-    finishPaste();
-    if (SettingsController::shared().restorePasteboardItems())
-        scheduleClipboardRestore();
-    else
-        endInsertion(false);
+    const bool typed = keysStillGoToTheTarget()
+                       && pressDelete(Characters::count(m_current->correctionOld) + 1 + queueKeysThatReachedTheTarget())
+                       && pressPasteKey();
+    return typed ? StepResult::done : StepResult::failed;
 }

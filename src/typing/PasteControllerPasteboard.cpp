@@ -157,15 +157,12 @@ void PasteController::writeToPasteboard(const PasteboardContent &content)
 
 void PasteController::onPasteboardFetched()
 {
-    if (!m_awaitingFetch)
+    if (!m_steps.awaitsPasteRead())
         return;
-    if (!m_fetched)
+    if (!m_steps.lastPasteWasRead())
         Q_EMIT stepDone(Step::pasteFetched);
-    m_fetched = true;
     m_deletedAwaitingPaste = false;
-    // The delay has passed and the target has read the paste: go on now.
-    if (m_fetchGraceRunning)
-        runStepAfterFetch();
+    m_steps.pasteRead();
 }
 
 void PasteController::writePart(const Part &part)
@@ -245,15 +242,12 @@ std::optional<QString> PasteController::clipboardPlainText()
     return firstPlainText(snapshotPasteboardItems());
 }
 
-void PasteController::scheduleClipboardRestore()
+double PasteController::restoreDelay() const
 {
     SettingsController &settings = SettingsController::shared();
-    double delay = std::min(settings.restorePasteboardItemsDelay() + settings.pasteBetweenSnippetPartsDelay(),
-                            kMaximumRestoreDelay);
-    if (delay <= 0)
-        delay = kFallbackRestoreDelay;
-    // Never before the target has read the last paste (at most 1 s past the delay).
-    afterPasteFetched(delay, &PasteController::restoreClipboard);
+    const double delay = std::min(settings.restorePasteboardItemsDelay() + settings.pasteBetweenSnippetPartsDelay(),
+                                  kMaximumRestoreDelay);
+    return delay > 0 ? delay : kFallbackRestoreDelay;
 }
 
 void PasteController::restoreClipboard()

@@ -1,0 +1,127 @@
+#include "typing/InsertionSteps.h"
+
+#include <utility>
+
+InsertionStepRunner::InsertionStepRunner(QObject *parent)
+    : QObject(parent)
+{
+}
+
+void InsertionStepRunner::run(std::deque<InsertionStep> steps)
+{
+    stop();
+    m_steps = std::move(steps);
+    if (!m_steps.empty() && !waitBeforeNext())
+        runSteps();
+}
+
+void InsertionStepRunner::append(std::deque<InsertionStep> steps)
+{
+    for (InsertionStep &step : steps)
+        m_steps.push_back(std::move(step));
+}
+
+void InsertionStepRunner::stop()
+{
+    ++m_generation;
+    if (m_timer)
+        m_timer->deleteLater();
+    m_steps.clear();
+    m_awaitingRead = false;
+    m_read = false;
+    m_graceRunning = false;
+    m_readTimedOut = false;
+}
+
+void InsertionStepRunner::pasteSent()
+{
+    m_awaitingRead = true;
+    m_read = false;
+}
+
+void InsertionStepRunner::pasteRead()
+{
+    if (!m_awaitingRead)
+        return;
+    m_read = true;
+    // The delay has passed and the target has read the paste: go on now.
+    if (std::exchange(m_graceRunning, false))
+        runSteps();
+}
+
+void InsertionStepRunner::runSteps()
+{
+    const quint64 generation = ++m_generation;
+    if (m_timer)
+        m_timer->deleteLater();
+    m_graceRunning = false;
+    while (!m_steps.empty()) {
+        // Taken off the list first: the step may stop the insertion, which empties it.
+        InsertionStep step = std::move(m_steps.front());
+        m_steps.pop_front();
+        const StepResult result = step.run();
+        if (generation != m_generation)
+            return; // the step ended the insertion, or started other steps
+        if (result == StepResult::failed) {
+            stop();
+            return;
+        }
+        if (result == StepResult::retry) {
+            m_steps.push_front(std::move(step));
+            scheduleNext(0, true);
+            return;
+        }
+        if (step.afterPasteRead) {
+            // The paste it waited for has been seen (or given up on).
+            m_awaitingRead = false;
+            m_readTimedOut = false;
+        }
+        if (m_steps.empty())
+            return;
+        if (waitBeforeNext())
+            return;
+    }
+}
+
+bool InsertionStepRunner::waitBeforeNext()
+{
+    const InsertionStep &next = m_steps.front();
+    if (!next.delay && !next.afterPasteRead)
+        return false;
+    scheduleNext(next.delay ? next.delay() : 0, next.afterPasteRead);
+    return true;
+}
+
+void InsertionStepRunner::scheduleNext(double seconds, bool afterPasteRead)
+{
+    // The waits between steps are the typing road's own: no coarse timer slack on top.
+    startTimer(static_cast<int>(seconds * 1000), Qt::PreciseTimer, [this, afterPasteRead] {
+        if (!afterPasteRead || !m_awaitingRead || m_read) {
+            runSteps();
+            return;
+        }
+        m_graceRunning = true;
+        startTimer(kReadGraceMs, Qt::CoarseTimer, [this] {
+            m_graceRunning = false;
+            m_readTimedOut = true;
+            runSteps();
+        });
+    });
+}
+
+void InsertionStepRunner::startTimer(int milliseconds, Qt::TimerType type, std::function<void()> then)
+{
+    const quint64 generation = ++m_generation;
+    if (m_timer)
+        m_timer->deleteLater();
+    auto *timer = new QTimer(this);
+    timer->setSingleShot(true);
+    timer->setTimerType(type);
+    connect(timer, &QTimer::timeout, this, [this, timer, generation, then = std::move(then)] {
+        timer->deleteLater();
+        if (generation == m_generation)
+            then();
+    });
+    m_timer = timer;
+    timer->start(milliseconds);
+}
