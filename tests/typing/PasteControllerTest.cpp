@@ -8,7 +8,6 @@
 
 #include <QElapsedTimer>
 #include <QFile>
-#include <QTest>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTimer>
@@ -410,8 +409,19 @@ TEST_F(InsertionTest, anInsertionStoppedAfterTypingStartedGivesTheClipboardBack)
     EXPECT_FALSE(keys->holding);
     EXPECT_EQ(pasteboard->plainText(), QStringLiteral("user clip"));
     EXPECT_TRUE(pasteboard->hasType("image/png"));
-    QTest::qWait(500); // nothing of the stopped insertion follows
-    EXPECT_EQ(events, QStringList{QStringLiteral("paste:A")});
+
+    // Nothing of the stopped insertion follows. What it had left would come
+    // within its 0.2 s wait; the next insertion's paste comes only after the
+    // start delay and the same wait, so the events before it show that.
+    QStringList beforeTheNextPaste;
+    keys->onPress = [this, &beforeTheNextPaste](const FakeKeySynthesizer::Press &press) {
+        if (press.keyCode == VirtualKey::ansiV && beforeTheNextPaste.isEmpty())
+            beforeTheNextPaste = events;
+        record(press);
+    };
+    controller.paste(QStringLiteral("next"), {}, std::nullopt);
+    ASSERT_TRUE(waitUntil([&ended] { return ended.count() == 2; }));
+    EXPECT_EQ(beforeTheNextPaste, QStringList{QStringLiteral("paste:A")});
     EXPECT_EQ(completions, 0);
 }
 
@@ -423,6 +433,8 @@ struct StoppedCase {
     const char *name;
     std::function<void(StoppedInsertionTest &)> arrange;
     QStringList expected;
+    // The log line that says why it stopped.
+    const char *logged;
 };
 
 void PrintTo(const StoppedCase &c, std::ostream *os)
@@ -454,9 +466,13 @@ TEST_P(StoppedInsertionTest, stopsThereAndGivesTheClipboardBack)
 {
     GetParam().arrange(*this);
     QSignalSpy ended(&PasteController::shared(), &PasteController::insertionEnded);
+    ::testing::internal::CaptureStderr();
     PasteController::shared().paste(QStringLiteral("A%specialKey:value=tab:specialKey%B"), {}, QStringLiteral("ab"),
                                     [this] { ++completions; });
-    ASSERT_TRUE(ended.wait(5000));
+    const bool stopped = ended.wait(5000);
+    const std::string log = ::testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(stopped);
+    EXPECT_THAT(log, ::testing::HasSubstr(std::string("WARNING: #") + GetParam().logged));
 
     EXPECT_EQ(events, GetParam().expected);
     EXPECT_EQ(completions, 0);
@@ -470,15 +486,16 @@ INSTANTIATE_TEST_SUITE_P(
     Faults, StoppedInsertionTest,
     ::testing::Values(
         StoppedCase{"refusedKeyPress", [](StoppedInsertionTest &test) { test.refuse(VirtualKey::tab); },
-                    {kBs, kBs, QStringLiteral("paste:A")}},
-        StoppedCase{"refusedDeletion", [](StoppedInsertionTest &test) { test.refuse(VirtualKey::deleteKey); }, {}},
+                    {kBs, kBs, QStringLiteral("paste:A")}, "kEyS0n0"},
+        StoppedCase{"refusedDeletion", [](StoppedInsertionTest &test) { test.refuse(VirtualKey::deleteKey); }, {},
+                    "kEyS0n0"},
         // The abbreviation was typed in the editor; when typing would start, the console has the focus.
         StoppedCase{"userWentToAnotherWindowBeforeTyping",
                     [](StoppedInsertionTest &test) { QTimer::singleShot(0, [&test] { test.userGoesToAnotherWindow(); }); },
-                    {}},
+                    {}, "t4rgetG"},
         StoppedCase{"focusMovedBetweenParts",
                     [](StoppedInsertionTest &test) { test.leaveAfterPaste(QStringLiteral("A")); },
-                    {kBs, kBs, QStringLiteral("paste:A")}}),
+                    {kBs, kBs, QStringLiteral("paste:A")}, "w1ndChg"}),
     [](const ::testing::TestParamInfo<StoppedCase> &param) { return std::string(param.param.name); });
 
 TEST_F(InsertionTest, focusTakenByOurOwnWindowGoesBackToTheTargetBeforeAnyKey)
