@@ -1,5 +1,7 @@
 #include "typing/InsertionSteps.h"
 
+#include "platform/Log.h"
+
 #include <utility>
 
 InsertionStepRunner::InsertionStepRunner(QObject *parent)
@@ -60,6 +62,8 @@ void InsertionStepRunner::runSteps()
         InsertionStep step = std::move(m_steps.front());
         m_steps.pop_front();
         const StepResult result = step.run();
+        if (result == StepResult::failed)
+            Log::debug(QStringLiteral("The insertion stopped at the step \"%1\".").arg(QLatin1String(step.name)));
         if (generation != m_generation)
             return; // the step ended the insertion, or started other steps
         if (result == StepResult::failed) {

@@ -21,7 +21,7 @@ enum class StepResult {
 // clipboard, paste it, press a key, move the cursor, restore the clipboard),
 // and what it waits for before it runs.
 struct InsertionStep {
-    // What the step does, for the reader of a list of steps.
+    // What the step does, for the reader of a list of steps and the debug log.
     const char *name = "";
     // Seconds to wait before the step, read when the step comes up; unset
     // runs the step right after the one before it.

@@ -1,6 +1,6 @@
-// The insertion engine's synthesized key presses: deleting the abbreviation,
-// the paste and copy keys, key-press macros, the cursor move, the selection
-// capture and text corrections.
+// The insertion engine's synthesized key presses: deletions, the paste and
+// copy keys, the Left Arrow of the cursor move, the action step of key-press
+// and content macros, and text corrections.
 #include "typing/PasteController.h"
 
 #include "platform/Characters.h"

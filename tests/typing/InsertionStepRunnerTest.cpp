@@ -91,12 +91,18 @@ INSTANTIATE_TEST_SUITE_P(
                           return std::deque<InsertionStep>{
                               test.step("generate",
                                         [&test, &runner] {
-                                            runner.run({test.step("answer written"), test.step("answer pasted")});
+                                            // Its paste waits for a read that doesn't come here.
+                                            runner.run({test.step("answer pasted",
+                                                                  [&runner] {
+                                                                      runner.pasteSent();
+                                                                      return StepResult::done;
+                                                                  }),
+                                                        test.step("answer read", {}, true)});
                                             return StepResult::done;
                                         }),
                               test.step("old list's paste")};
                       },
-                      {QStringLiteral("generate"), QStringLiteral("answer written"), QStringLiteral("answer pasted")}},
+                      {QStringLiteral("generate"), QStringLiteral("answer pasted")}},
         ImmediateCase{"stepsAppendedByTheLastOneRunAfterIt",
                       [](StepRunnerTest &test, InsertionStepRunner &runner) {
                           return std::deque<InsertionStep>{test.step("finish", [&test, &runner] {
