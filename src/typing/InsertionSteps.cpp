@@ -4,10 +4,8 @@
 
 #include <utility>
 
-InsertionStepRunner::InsertionStepRunner(QObject *parent)
-    : QObject(parent)
-{
-}
+InsertionStepRunner::InsertionStepRunner(QObject *parent) : QObject(parent)
+{ }
 
 void InsertionStepRunner::run(std::deque<InsertionStep> steps)
 {

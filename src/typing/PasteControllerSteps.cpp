@@ -2,11 +2,10 @@
 // order and after which waits, and what each step does. The runner
 // (InsertionStepRunner) goes from one to the next; a step that fails has
 // stopped the insertion with the user's clipboard back.
-#include "typing/PasteController.h"
-
 #include "platform/Characters.h"
 #include "platform/Log.h"
 #include "store/SettingsController.h"
+#include "typing/PasteController.h"
 #include "typing/PasteControllerState.h"
 
 #include <algorithm>
@@ -33,7 +32,7 @@ PasteController::Steps PasteController::typingSteps(const QList<Part> &parts, co
     for (qsizetype index = 0; index < parts.size(); ++index) {
         const Part part = parts.at(index);
         steps.push_back({"put the part on the clipboard", index == 0 ? std::function<double()>() : betweenParts, false,
-                         [this, part] { return putPartOnClipboard(part); }});
+            [this, part] { return putPartOnClipboard(part); }});
         if (!SettingsController::shared().autoPasteEnabled()) {
             // The snippet stays on the clipboard for the user to paste.
             steps.push_back({"end with the snippet on the clipboard", {}, false, [this] {
@@ -50,7 +49,7 @@ PasteController::Steps PasteController::typingSteps(const QList<Part> &parts, co
             const InsertionAction action = actions.at(index);
             const qsizetype actionsLeft = actions.size() - index - 1;
             steps.push_back({"perform the action", {}, false,
-                             [this, action, actionsLeft] { return performAction(action, actionsLeft); }});
+                [this, action, actionsLeft] { return performAction(action, actionsLeft); }});
             // Clipboard and selection content is pasted: the next part may go
             // on the clipboard only once the target has read this one.
             if (action.pastesContent())
@@ -65,9 +64,10 @@ PasteController::Steps PasteController::typingSteps(const QList<Part> &parts, co
 
 PasteController::Steps PasteController::selectionCaptureSteps(bool emptyClipboardFirst)
 {
-    return {{"copy the selection", {}, false, [this, emptyClipboardFirst] { return copySelection(emptyClipboardFirst); }},
-            {"take the selection from the clipboard", [this] { return std::max(delayBetweenParts(), kMinimumCopyWait); },
-             false, [this] { return takeSelection(); }}};
+    return {
+        {"copy the selection", {}, false, [this, emptyClipboardFirst] { return copySelection(emptyClipboardFirst); }},
+        {"take the selection from the clipboard", [this] { return std::max(delayBetweenParts(), kMinimumCopyWait); },
+            false, [this] { return takeSelection(); }}};
 }
 
 PasteController::Steps PasteController::endingSteps()
@@ -85,7 +85,7 @@ PasteController::Steps PasteController::endingSteps()
     }
     // Never before the target has read the last paste (at most the grace time past the delay).
     steps.push_back({"wait until the target has read the last paste", [this] { return restoreDelay(); }, true,
-                     [this] { return confirmPasteRead(); }});
+        [this] { return confirmPasteRead(); }});
     steps.push_back({"give the clipboard back", {}, false, [this] {
                          restoreClipboard();
                          return StepResult::done;
@@ -105,8 +105,8 @@ StepResult PasteController::putPartOnClipboard(const Part &part)
             result = m_macroEngine->removeCursor(*part.text);
         if (result.cursorRange) {
             m_cursorRange = result.cursorRange;
-            m_numberOfKeyTypesToGetToCursorPosition =
-                Characters::count(part.text->toRawText().mid(result.cursorRange->location));
+            m_numberOfKeyTypesToGetToCursorPosition
+                = Characters::count(part.text->toRawText().mid(result.cursorRange->location));
         }
     } else {
         m_numberOfKeyTypesToGetToCursorPosition += Characters::count(part.text->toRawText());
