@@ -111,7 +111,7 @@ bool X11FrontmostApplication::takeEventsLocked()
         }
     }
     if (activeWindowChanged) {
-        // The followers live on the GUI thread; this may be the event tap's.
+        // Waiting activations are answered on the GUI thread; this may be the event tap's.
         QMetaObject::invokeMethod(m_context.get(), [this] { this->activeWindowChanged(); }, Qt::QueuedConnection);
     }
     return activeWindowChanged;
