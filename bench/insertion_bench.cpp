@@ -23,6 +23,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QLineEdit>
 #include <QProcess>
@@ -31,6 +32,7 @@
 #include <QTemporaryDir>
 #include <QTextDocument>
 #include <QTest>
+#include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
@@ -118,18 +120,29 @@ bool startTarget(QProcess &target)
     return false;
 }
 
-// Reads the target's reports until its field is `length` long; false after 5 s.
+// Reads the target's reports until its field is `length` long; false 5 s
+// after `clock` started. It waits in the event loop, as the application does,
+// so that the engine's timers and the clipboard's answers to the target run
+// the moment they are due (a poll between passes would add its own wait to
+// every step).
 bool waitForLength(QProcess &target, int length, const QElapsedTimer &clock)
 {
-    while (clock.elapsed() < 5000) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
-        while (target.canReadLine()) {
-            if (target.readLine().trimmed().toInt() == length)
-                return true;
+    QEventLoop loop;
+    bool reached = false;
+    const auto readReports = [&] {
+        while (!reached && target.canReadLine()) {
+            if (target.readLine().trimmed().toInt() == length) {
+                reached = true;
+                loop.quit();
+            }
         }
-        target.waitForReadyRead(1);
-    }
-    return false;
+    };
+    QObject::connect(&target, &QProcess::readyReadStandardOutput, &loop, readReports);
+    QTimer::singleShot(static_cast<int>(std::max<qint64>(0, 5000 - clock.elapsed())), &loop, &QEventLoop::quit);
+    readReports();
+    if (!reached)
+        loop.exec();
+    return reached;
 }
 
 void firstPasteToTextInTarget(benchmark::State &state)

@@ -52,36 +52,98 @@ X11FrontmostApplication::X11FrontmostApplication()
     : m_display(X11Display::open("fRntW1n"))
     , m_context(std::make_unique<QObject>())
 {
+    if (!m_display)
+        return;
+    m_activeWindowAtom = XInternAtom(m_display, "_NET_ACTIVE_WINDOW", False);
+    for (const char *name : {"WM_CLASS", "_NET_WM_PID", "_GTK_APPLICATION_ID", "_KDE_NET_WM_DESKTOP_FILE"})
+        m_describingAtoms.push_back(XInternAtom(m_display, name, False));
+    // Also without an event loop: the kept answer depends on these events.
+    XSelectInput(m_display, DefaultRootWindow(m_display), PropertyChangeMask);
+    XFlush(m_display);
     watchActiveWindow();
 }
 
 void X11FrontmostApplication::watchActiveWindow()
 {
-    if (!m_display || !QCoreApplication::instance())
+    if (!QCoreApplication::instance())
         return;
-    XSelectInput(m_display, DefaultRootWindow(m_display), PropertyChangeMask);
-    XFlush(m_display);
     m_displayEvents = std::make_unique<QSocketNotifier>(ConnectionNumber(m_display), QSocketNotifier::Read);
     QObject::connect(m_displayEvents.get(), &QSocketNotifier::activated, m_displayEvents.get(), [this] { onDisplayEvents(); });
 }
 
 void X11FrontmostApplication::onDisplayEvents()
 {
+    QMutexLocker lock(&m_mutex);
+    takeEventsLocked();
+}
+
+void X11FrontmostApplication::activeWindowChanged()
+{
+    // Read now, so the last foreign application is known even when the user
+    // went to one of our windows without typing, and the next key finds the answer.
+    activeApplication();
+    settleActivations();
+}
+
+bool X11FrontmostApplication::takeEventsLocked()
+{
     bool activeWindowChanged = false;
-    {
-        QMutexLocker lock(&m_mutex);
-        const Atom activeWindow = XInternAtom(m_display, "_NET_ACTIVE_WINDOW", False);
-        while (XPending(m_display) > 0) {
-            XEvent event;
-            XNextEvent(m_display, &event);
-            if (event.type == PropertyNotify && event.xproperty.atom == activeWindow)
+    const Window root = DefaultRootWindow(m_display);
+    while (XPending(m_display) > 0) {
+        XEvent event;
+        XNextEvent(m_display, &event);
+        if (event.type == PropertyNotify) {
+            const XPropertyEvent &property = event.xproperty;
+            if (property.window == root && property.atom == m_activeWindowAtom) {
                 activeWindowChanged = true;
+                m_activeKnown = false;
+            } else if (property.window != root && property.window == m_activeWindow
+                       && std::find(m_describingAtoms.cbegin(), m_describingAtoms.cend(), property.atom)
+                              != m_describingAtoms.cend()) {
+                m_activeKnown = false;
+            }
+        } else if (event.type == DestroyNotify && event.xdestroywindow.window == m_followedWindow) {
+            m_followedWindow = 0;
+            // _NET_ACTIVE_WINDOW can still name it (our fill-in panel after
+            // "Paste Now"): no application, as reading it would fail now.
+            if (m_activeWindow == event.xdestroywindow.window)
+                m_activeApplication.reset();
         }
     }
     if (activeWindowChanged) {
-        activeApplication();
-        settleActivations();
+        // Waiting activations are answered on the GUI thread; this may be the event tap's.
+        QMetaObject::invokeMethod(m_context.get(), [this] { this->activeWindowChanged(); }, Qt::QueuedConnection);
     }
+    return activeWindowChanged;
+}
+
+const std::optional<RunningApplication> &X11FrontmostApplication::activeApplicationLocked()
+{
+    takeEventsLocked();
+    // A change that comes in while the window is read is read again (a few
+    // times at most: the answer of a window manager that never settles is the last read).
+    for (int reads = 0; !m_activeKnown && reads < 3; ++reads) {
+        m_activeKnown = true;
+        m_activeWindow = activeWindowLocked();
+        followWindowLocked(m_activeWindow);
+        m_activeApplication = describeLocked(m_activeWindow);
+        takeEventsLocked();
+    }
+    return m_activeApplication;
+}
+
+void X11FrontmostApplication::followWindowLocked(quint64 window)
+{
+    if (window == DefaultRootWindow(m_display))
+        window = 0; // the root's own events are selected for good
+    if (window == m_followedWindow)
+        return;
+    if (m_followedWindow != 0)
+        XSelectInput(m_display, m_followedWindow, NoEventMask);
+    m_followedWindow = window;
+    // Selected before the window is read, so no change after the read is missed.
+    if (window != 0)
+        XSelectInput(m_display, window, StructureNotifyMask | PropertyChangeMask);
 }
 
 X11FrontmostApplication::~X11FrontmostApplication()
@@ -94,7 +156,7 @@ std::optional<RunningApplication> X11FrontmostApplication::activeApplication()
     QMutexLocker lock(&m_mutex);
     if (!m_display)
         return std::nullopt;
-    std::optional<RunningApplication> application = describeLocked(activeWindowLocked());
+    const std::optional<RunningApplication> &application = activeApplicationLocked();
     if (application && !application->isOwnApplication)
         m_lastForeign = application;
     return application;
@@ -114,7 +176,8 @@ void X11FrontmostApplication::activateWindow(quint64 windowId, int timeoutMs, st
     {
         QMutexLocker lock(&m_mutex);
         if (m_display && windowId != 0) {
-            alreadyActive = activeWindowLocked() == windowId;
+            activeApplicationLocked();
+            alreadyActive = m_activeWindow == windowId;
             if (!alreadyActive) {
                 XEvent event{};
                 event.xclient.type = ClientMessage;
@@ -147,7 +210,10 @@ void X11FrontmostApplication::settleActivations()
     quint64 active = 0;
     {
         QMutexLocker lock(&m_mutex);
-        active = activeWindowLocked();
+        if (!m_display)
+            return;
+        activeApplicationLocked();
+        active = m_activeWindow;
     }
     PendingActivations settled;
     for (auto it = m_pendingActivations.begin(); it != m_pendingActivations.end();) {
@@ -180,6 +246,8 @@ void X11FrontmostApplication::activationTimedOut(const std::shared_ptr<PendingAc
             XSync(m_display, False);
             active = activeWindowLocked() == pending->windowId || hasFocusLocked(pending->windowId);
         }
+        // The round trips may have read events that the socket no longer signals.
+        takeEventsLocked();
     }
     if (pending->done)
         pending->done(active);

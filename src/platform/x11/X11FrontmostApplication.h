@@ -9,12 +9,21 @@
 #include <list>
 #include <map>
 #include <memory>
+#include <vector>
 
 struct _XDisplay;
 
 // The active window from _NET_ACTIVE_WINDOW, its application from WM_CLASS,
 // _NET_WM_PID and the desktop entries, on a private connection. Made on a
 // thread with an event loop (the GUI thread), it follows activations.
+//
+// The answer is kept between activations: the event tap asks for every key,
+// and reading the window's properties each time costs several round trips to
+// the X server, on the road of each key and against the target window's own
+// requests. What the connection has received (a change of _NET_ACTIVE_WINDOW,
+// the active window destroyed or its class changed) is read before each
+// answer, without a round trip, so an answer is never older than the events
+// the server has sent so far.
 class X11FrontmostApplication : public FrontmostApplication
 {
 public:
@@ -46,6 +55,15 @@ private:
     // even when the user went to one of our windows without typing.
     void watchActiveWindow();
     void onDisplayEvents();
+    // What the change of the active window sets off on the GUI thread.
+    void activeWindowChanged();
+    // Reads the events the connection has received, and drops the kept
+    // answer where they change it; answers whether the active window changed.
+    bool takeEventsLocked();
+    // The active window and its application, read again where no kept answer holds.
+    const std::optional<RunningApplication> &activeApplicationLocked();
+    // Follows the window's destruction and property changes while it is the active one.
+    void followWindowLocked(quint64 window);
     quint64 activeWindowLocked();
     std::optional<RunningApplication> describeLocked(quint64 window);
     QString stringPropertyLocked(quint64 window, const char *name);
@@ -54,6 +72,15 @@ private:
 
     QMutex m_mutex;
     _XDisplay *m_display = nullptr;
+    unsigned long m_activeWindowAtom = 0;
+    // The properties an application is told by (WM_CLASS, _NET_WM_PID, the desktop ids).
+    std::vector<unsigned long> m_describingAtoms;
+    // The kept answer: the active window and its application.
+    bool m_activeKnown = false;
+    quint64 m_activeWindow = 0;
+    std::optional<RunningApplication> m_activeApplication;
+    // The window whose destruction and properties are followed (0: none).
+    quint64 m_followedWindow = 0;
     std::unique_ptr<QSocketNotifier> m_displayEvents;
     // The GUI thread's context of timers and answers.
     std::unique_ptr<QObject> m_context;
