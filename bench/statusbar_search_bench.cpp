@@ -115,9 +115,7 @@ private:
 // entries made again with their pictures.
 void menuKeystroke(benchmark::State &state)
 {
-    StatusMenuHooks hooks;
-    hooks.isTrusted = [] { return true; };
-    SnippetStatusBarMenuViewController controller(std::make_shared<ListSource>(makeSnippets(10'000)), hooks);
+    SnippetStatusBarMenuViewController controller(std::make_shared<ListSource>(makeSnippets(10'000)));
     controller.setUpMenus();
     bool flip = false;
     for (auto _ : state) {

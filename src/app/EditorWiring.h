@@ -1,5 +1,5 @@
 #pragma once
 
-// The snippet editor: the window manager's editor text view is the editor's,
-// and the main window's detail shows the editor of the selected snippet.
+// The snippet editor: the window manager's editor text view is the editor's.
+// (The main window's detail gets the editor through LibraryWiring.)
 void connectSnippetEditor();

@@ -2,11 +2,13 @@
 
 #include "EditorReveal.h"
 #include "fillin/FillInHandBack.h"
+#include "fillin/FillInServices.h"
 #include "fillin/PasteControllerHandBack.h"
 #include "platform/ServiceRegistry.h"
 #include "fillin/SnippetMacroReplacementAndPreviewView.h"
 #include "shell/ApplicationActivation.h"
 #include "shell/WindowsAndViewsManager.h"
+#include "smart/SmartGenerationButtons.h"
 #include "store/HSSnippet.h"
 
 #include <QTextDocument>
@@ -17,6 +19,31 @@ HSSnippet *recordOf(const FillInSnippet &snippet)
 {
     return qobject_cast<HSSnippet *>(snippet.record.data());
 }
+
+class AppFillInServices final : public FillInServices
+{
+public:
+    explicit AppFillInServices(ZorvanScrivelApp &app) : m_app(app) {}
+
+    void hideApplication() override { ApplicationActivation::shared().hide(); }
+    void revealSnippetInMainWindow(const FillInSnippet &snippet) override
+    {
+        if (HSSnippet *record = recordOf(snippet))
+            revealSnippetInEditor(m_app, record);
+    }
+    void incrementUseCount(const FillInSnippet &snippet) override
+    {
+        if (HSSnippet *record = recordOf(snippet))
+            record->incrementUseCount();
+    }
+    QWidget *makeGenerationButtons(SnippetMacroReplacementAndPreviewView &view) override
+    {
+        return new SmartGenerationButtons(view);
+    }
+
+private:
+    ZorvanScrivelApp &m_app;
+};
 
 } // namespace
 
@@ -31,15 +58,5 @@ void connectFillInWindow(ZorvanScrivelApp &app)
         });
 
     ServiceRegistry::install<FillInHandBack>(std::make_shared<PasteControllerHandBack>());
-
-    FillInHooks &hooks = FillInHooks::current();
-    hooks.hideApplication = [] { ApplicationActivation::shared().hide(); };
-    hooks.revealSnippetInMainWindow = [&app](const FillInSnippet &snippet) {
-        if (HSSnippet *record = recordOf(snippet))
-            revealSnippetInEditor(app, record);
-    };
-    hooks.incrementUseCount = [](const FillInSnippet &snippet) {
-        if (HSSnippet *record = recordOf(snippet))
-            record->incrementUseCount();
-    };
+    ServiceRegistry::install<FillInServices>(std::make_shared<AppFillInServices>(app));
 }

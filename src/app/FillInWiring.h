@@ -2,6 +2,8 @@
 
 class ZorvanScrivelApp;
 
-// Hosts the fill-in view in the window manager's panel and gives the fill-in
-// window its ways back into the shell and the store.
+// Hosts the fill-in view in the window manager's panel, hands its result to
+// the insertion engine, and gives it its ways into the shell, the main
+// window, the store and the smart snippets' generation buttons
+// (FillInServices).
 void connectFillInWindow(ZorvanScrivelApp &app);

@@ -1,11 +1,55 @@
 #include "LibraryWiring.h"
 
-#include "library/LibraryHooks.h"
+#include "editor/HSSnippetEditorTextView.h"
+#include "editor/SnippetEditorView.h"
+#include "library/LibraryServices.h"
 #include "library/SnippetEditorMainView.h"
+#include "macroeditors/MacroEditorBaseView.h"
+#include "macroeditors/MacroInsertionMenuView.h"
+#include "macroeditors/MacroListView.h"
+#include "platform/ServiceRegistry.h"
 #include "shell/ZorvanScrivelApp.h"
+#include "store/StoreHooks.h"
 #include "transfer/SnippetTransfer.h"
 
 #include <QIcon>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextDocumentFragment>
+
+namespace {
+
+// The main window's parts from the editor, the macro editors, the transfer
+// and the settings window.
+class AppLibraryServices final : public LibraryServices
+{
+public:
+    explicit AppLibraryServices(ZorvanScrivelApp &app) : m_app(app) {}
+
+    bool offersSnippetEditor() override { return true; }
+    QWidget *snippetEditor(HSSnippet *snippet) override { return new SnippetEditorView(snippet); }
+    QWidget *labeledMacroList() override { return new MacroListView; }
+    QWidget *macroEditor() override { return new MacroEditorBaseView; }
+    QMenu *insertMacroMenu(QWidget *parent) override { return new MacroInsertionMenuView(parent); }
+    QMimeData *dragData(const QList<HSSnippet *> &snippets) override { return SnippetTransfer::mimeData(snippets); }
+    // The examples' text: a view of its own (not the shared editor), macros as chips, not editable.
+    QWidget *readOnlySnippetText(const QTextDocument &text) override
+    {
+        auto *view = new HSSnippetEditorTextView;
+        auto *macros = ServiceRegistry::get<SnippetMacroServices>();
+        const std::unique_ptr<QTextDocument> chips = macros ? macros->documentWithChips(text)
+                                                            : std::unique_ptr<QTextDocument>(text.clone());
+        QTextCursor(view->document()).insertFragment(QTextDocumentFragment(chips.get()));
+        view->setReadOnly(true);
+        return view;
+    }
+    void openSettings() override { m_app.openSettingsWindow(); }
+
+private:
+    ZorvanScrivelApp &m_app;
+};
+
+} // namespace
 
 void connectLibrary(ZorvanScrivelApp &app)
 {
@@ -13,9 +57,7 @@ void connectLibrary(ZorvanScrivelApp &app)
     if (!QIcon::hasThemeIcon(QStringLiteral("folder")) && !QIcon::hasThemeIcon(QStringLiteral("folder-symbolic")))
         QIcon::setThemeName(QStringLiteral("Adwaita"));
 
-    LibraryHooks &hooks = LibraryHooks::current();
-    hooks.openSettings = [&app] { app.openSettingsWindow(); };
-    hooks.dragData = [](const QList<HSSnippet *> &snippets) { return SnippetTransfer::mimeData(snippets); };
+    ServiceRegistry::install<LibraryServices>(std::make_shared<AppLibraryServices>(app));
 
     ZorvanScrivelApp::SceneContents contents = app.sceneContents();
     contents.mainWindow = [] { return new SnippetEditorMainView(); };

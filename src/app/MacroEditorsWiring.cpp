@@ -1,10 +1,7 @@
 #include "MacroEditorsWiring.h"
 
 #include "editor/HSSnippetEditorTextView.h"
-#include "library/LibraryHooks.h"
-#include "macroeditors/MacroEditorBaseView.h"
 #include "macroeditors/MacroInsertionMenuView.h"
-#include "macroeditors/MacroListView.h"
 #include "shell/ZorvanScrivelApp.h"
 
 #include <QMainWindow>
@@ -22,11 +19,6 @@ void addInsertMacroShortcuts(QMainWindow *window)
 
 void connectMacroEditors(ZorvanScrivelApp &app)
 {
-    LibraryHooks &hooks = LibraryHooks::current();
-    hooks.macroEditor = [] { return new MacroEditorBaseView; };
-    hooks.labeledMacroList = [] { return new MacroListView; };
-    hooks.insertMacroMenu = [](QWidget *parent) { return new MacroInsertionMenuView(parent); };
-
     HSSnippetEditorTextView::setContextMenuAddition([](QMenu *menu) { menu->addMenu(new MacroInsertionMenuView(menu)); });
 
     ZorvanScrivelApp::SceneContents &contents = app.sceneContents();

@@ -2,7 +2,8 @@
 
 class ZorvanScrivelApp;
 
-// The macro editors: the sheet of an opened chip and the Labeled Macros
-// category's list and detail, the insert-macro menus of the editor, the
-// detail's toolbar and the main window's menu bar.
+// The macro editors: the insert-macro menu of the editor's context menu and
+// the Ctrl+digit keys of the main window. (The chip's sheet, the Labeled
+// Macros list and the detail toolbar's menu reach the library through
+// LibraryWiring.)
 void connectMacroEditors(ZorvanScrivelApp &app);

@@ -1,10 +1,8 @@
 #include "SmartWiring.h"
 
-#include "fillin/FillInHandBack.h"
 #include "platform/ServiceRegistry.h"
 #include "platform/linux/LibsecretSecretStore.h"
 #include "shell/ZorvanScrivelApp.h"
-#include "smart/SmartGenerationButtons.h"
 #include "smart/SmartSnippetProgressWindowController.h"
 #include "smart/SmartSnippetTextGenerator.h"
 
@@ -14,7 +12,4 @@ void connectSmartSnippets(ZorvanScrivelApp &app)
 
     ServiceRegistry::install<SnippetTextGenerator>(std::make_shared<SmartSnippetTextGenerator>());
     SmartSnippetProgressWindowController::shared().setOpenSettings([&app] { app.openSettingsWindow(); });
-    FillInHooks::current().makeGenerationButtons = [](SnippetMacroReplacementAndPreviewView &view) -> QWidget * {
-        return new SmartGenerationButtons(view);
-    };
 }

@@ -10,6 +10,7 @@
 #include "SettingsWiring.h"
 #include "ShellWiring.h"
 #include "SmartWiring.h"
+#include "StatusMenuWiring.h"
 #include "TransferWiring.h"
 
 #include "platform/ServiceRegistry.h"
@@ -68,12 +69,7 @@ void connectSubsystems(ZorvanScrivelApp &app)
     connectFillInWindow(app);
     connectSnippetEditor();
     connectSmartSnippets(app);
-    installStatusMenuServices(makeGlobalShortcuts());
-    WindowsAndViewsManager::shared().setStatusMenuFactory([&app] {
-        StatusMenuHooks hooks;
-        hooks.openSettingsWindow = [&app] { app.openSettingsWindow(); };
-        return withTransferEntries(makeStatusMenu(std::move(hooks)));
-    });
+    connectStatusMenu(app);
     connectTransfer();
     connectOnboarding(app);
     connectMainMenu(app);

@@ -4,6 +4,7 @@
 
 #include "fillin/FillInClipboard.h"
 #include "fillin/FillInHandBack.h"
+#include "fillin/FillInServices.h"
 #include "fillin/SnippetMacroReplacementAndPreviewView.h"
 #include "platform/Log.h"
 #include "store/SettingsController.h"
@@ -62,9 +63,8 @@ QWidget *SnippetMacroReplacementAndPreviewView::buildActionRow()
         // The generation buttons of smart and script snippets take this place
         // until they have produced a result.
         const SubstitutionHelper &model = *m_substitutionHelper;
-        const auto &makeGenerationButtons = FillInHooks::current().makeGenerationButtons;
-        if ((model.isJavaScriptSnippet() || model.isSmartSnippet()) && makeGenerationButtons) {
-            if (QWidget *buttons = makeGenerationButtons(*this))
+        if (model.isJavaScriptSnippet() || model.isSmartSnippet()) {
+            if (QWidget *buttons = FillInServices::current().makeGenerationButtons(*this))
                 row->insertWidget(row->indexOf(m_copySnippetButton), buttons);
         }
         updateEditorActionRow();
@@ -150,8 +150,7 @@ void SnippetMacroReplacementAndPreviewView::cancel()
 {
     closePanel();
     endInsertionIfWaiting();
-    if (FillInHooks::current().hideApplication)
-        FillInHooks::current().hideApplication();
+    FillInServices::current().hideApplication();
 }
 
 void SnippetMacroReplacementAndPreviewView::editSnippet()
@@ -159,8 +158,8 @@ void SnippetMacroReplacementAndPreviewView::editSnippet()
     const std::optional<FillInSnippet> snippet = m_substitutionHelper->snippet();
     closePanel();
     endInsertionIfWaiting();
-    if (snippet && FillInHooks::current().revealSnippetInMainWindow)
-        FillInHooks::current().revealSnippetInMainWindow(*snippet);
+    if (snippet)
+        FillInServices::current().revealSnippetInMainWindow(*snippet);
 }
 
 void SnippetMacroReplacementAndPreviewView::copyAndClose()
@@ -193,8 +192,8 @@ void SnippetMacroReplacementAndPreviewView::copySnippet()
     const std::unique_ptr<QTextDocument> text = copyText();
     FillInClipboard::write(*text);
     // The preview counts a use of the snippet it shows, and nothing else.
-    if (const auto &snippet = m_substitutionHelper->snippet(); snippet && FillInHooks::current().incrementUseCount)
-        FillInHooks::current().incrementUseCount(*snippet);
+    if (const auto &snippet = m_substitutionHelper->snippet())
+        FillInServices::current().incrementUseCount(*snippet);
     setShowCopyConfirmation(true);
     hideCopyConfirmationAfterDelay();
 }

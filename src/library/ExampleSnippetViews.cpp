@@ -2,7 +2,7 @@
 
 #include "fillin/FillInTip.h"
 #include "library/CategoryPresentation.h"
-#include "library/LibraryHooks.h"
+#include "library/LibraryServices.h"
 #include "library/SimpleAbbreviationBadge.h"
 #include "shell/NavigationModel.h"
 #include "store/HSSnippet.h"
@@ -55,10 +55,8 @@ QWidget *exampleRow(const ExampleSnippet &example, bool added)
 QWidget *snippetTextView(const ExampleSnippet &example)
 {
     const std::unique_ptr<QTextDocument> text = example.attributedText();
-    if (const auto &hook = LibraryHooks::current().readOnlySnippetText) {
-        if (QWidget *view = hook(*text))
-            return view;
-    }
+    if (QWidget *view = LibraryServices::current().readOnlySnippetText(*text))
+        return view;
     auto *view = new QTextEdit;
     view->setReadOnly(true);
     view->setDocument(text->clone(view));

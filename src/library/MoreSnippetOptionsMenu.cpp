@@ -1,7 +1,7 @@
 #include "library/MoreSnippetOptionsMenu.h"
 
 #include "library/CategoryPresentation.h"
-#include "library/LibraryHooks.h"
+#include "library/LibraryServices.h"
 #include "library/SnippetContextMenuContent.h"
 #include "library/ViewOptionsMenu.h"
 #include "shell/NavigationModel.h"
@@ -39,7 +39,6 @@ void MoreSnippetOptionsMenu::rebuild()
     QAction *moreSettings = addAction(CategoryPresentation::themeIcon(QStringLiteral("emblem-system")),
                                       tr("More settings…"));
     connect(moreSettings, &QAction::triggered, this, [] {
-        if (LibraryHooks::current().openSettings)
-            LibraryHooks::current().openSettings();
+        LibraryServices::current().openSettings();
     });
 }

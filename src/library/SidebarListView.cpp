@@ -4,7 +4,7 @@
 #include "library/CategoryPresentation.h"
 #include "library/CloudSyncView.h"
 #include "library/LibraryCommands.h"
-#include "library/LibraryHooks.h"
+#include "library/LibraryServices.h"
 #include "shell/NamedAssets.h"
 #include "shell/NavigationModel.h"
 #include "shell/SheetsModel.h"
@@ -468,8 +468,7 @@ void SidebarListView::fillSettingsMenu(QMenu *menu)
         });
     folderSettings->setEnabled(folder->type() == CategoryType::Folder);
     menu->addAction(CategoryPresentation::themeIcon(QStringLiteral("emblem-system")), tr("App Settings"), this, [] {
-        if (LibraryHooks::current().openSettings)
-            LibraryHooks::current().openSettings();
+        LibraryServices::current().openSettings();
     });
 }
 
@@ -663,7 +662,7 @@ void SidebarListView::fillContextMenu(QMenu *menu, const QModelIndex &index)
 {
     const auto type = CategoryType(index.data(CategoryTypeRole).toInt());
     const QPointer<HSCategory> folder = folderOf(index);
-    const LibraryHooks &hooks = LibraryHooks::current();
+    LibraryServices &services = LibraryServices::current();
     PersistenceController *store = &PersistenceController::shared();
     if (folder) {
         menu->addAction(CategoryPresentation::themeIcon(QStringLiteral("folder-new")), tr("Add Folder"), this,
@@ -679,8 +678,7 @@ void SidebarListView::fillContextMenu(QMenu *menu, const QModelIndex &index)
                             if (folder)
                                 SheetsModel::shared().setCategoryBeingEdited(folder);
                         });
-        if (hooks.exportMenu)
-            hooks.exportMenu(menu, folder->title(), CategoryType::Folder, folder);
+        services.addExportMenu(menu, folder->title(), CategoryType::Folder, folder);
         menu->addSeparator();
         menu->addAction(CategoryPresentation::icon(CategoryType::Trash), tr("Delete"), this, [folder] {
             if (folder)
@@ -695,8 +693,7 @@ void SidebarListView::fillContextMenu(QMenu *menu, const QModelIndex &index)
     case CategoryType::Formatted:
     case CategoryType::Image:
     case CategoryType::Code: {
-        if (hooks.exportMenu)
-            hooks.exportMenu(menu, title(type), type, nullptr);
+        services.addExportMenu(menu, title(type), type, nullptr);
         menu->addSeparator();
         // Duplicates among the snippets of the category the menu belongs to.
         QAction *remove = menu->addAction(NamedImages::documentOnDocumentBadgeMinus(), tr("Remove Duplicates"), this,

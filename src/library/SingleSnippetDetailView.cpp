@@ -3,7 +3,7 @@
 #include "fillin/SnippetMacroReplacementAndPreviewView.h"
 #include "fillin/SubstitutionHelper.h"
 #include "library/CategoryPresentation.h"
-#include "library/LibraryHooks.h"
+#include "library/LibraryServices.h"
 #include "store/HSSnippet.h"
 #include "store/SettingsController.h"
 
@@ -42,11 +42,13 @@ SingleSnippetDetailView::SingleSnippetDetailView(HSSnippet *snippet, QWidget *pa
 
     m_toolbar = new QToolBar;
     m_toolbar->setIconSize(QSize(18, 18));
-    const auto &insertMacroMenu = LibraryHooks::current().insertMacroMenu;
-    if (insertMacroMenu && snippet && snippet->type() != SnippetType::image) {
+    QMenu *insertMacroMenu = snippet && snippet->type() != SnippetType::image
+                                 ? LibraryServices::current().insertMacroMenu(m_toolbar)
+                                 : nullptr;
+    if (insertMacroMenu) {
         auto *insertMacro = new QToolButton;
         insertMacro->setObjectName(QStringLiteral("insertMacroButton"));
-        insertMacro->setMenu(insertMacroMenu(insertMacro));
+        insertMacro->setMenu(insertMacroMenu);
         insertMacro->setIcon(insertMacro->menu()->icon());
         insertMacro->setText(insertMacro->menu()->title());
         insertMacro->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
@@ -118,8 +120,8 @@ SingleSnippetDetailView::~SingleSnippetDetailView()
 QWidget *SingleSnippetDetailView::makeEditor()
 {
     // The one editor of the window is kept across rebuilds of the arrangement.
-    if (!m_editor && LibraryHooks::current().snippetEditor)
-        m_editor = LibraryHooks::current().snippetEditor(m_snippet);
+    if (!m_editor)
+        m_editor = LibraryServices::current().snippetEditor(m_snippet);
     if (m_editor)
         return m_editor;
     // Until an editor is installed the snippet is shown in its preview.
@@ -150,7 +152,7 @@ void SingleSnippetDetailView::rebuild()
     m_arrangement = arrangementFor(isImage, settings.showMacroReplacementPreviewInSnippetEditor(),
                                    settings.showPreviewNextToEditorText(), width());
     // Without an editor there is only the preview to show.
-    if (m_arrangement == Arrangement::sideBySide && !LibraryHooks::current().snippetEditor)
+    if (m_arrangement == Arrangement::sideBySide && !LibraryServices::current().offersSnippetEditor())
         m_arrangement = Arrangement::previewOnly;
     auto *layout = new QHBoxLayout(m_body);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -2,7 +2,7 @@
 
 #include "library/CategoryPresentation.h"
 #include "library/ContentUnavailableView.h"
-#include "library/LibraryHooks.h"
+#include "library/LibraryServices.h"
 #include "library/SingleSnippetDetailView.h"
 #include "platform/UserDefaults.h"
 #include "shell/NavigationModel.h"
@@ -52,8 +52,7 @@ QWidget *SnippetDetailView::smartSnippetsNotice()
     SettingsController::standardDefaults().setValue(QString::fromLatin1(kSettingTabSelectionKey), kSmartSnippetsTab);
     auto *openSettings = new QPushButton(tr("Open Settings"));
     connect(openSettings, &QPushButton::clicked, this, [] {
-        if (LibraryHooks::current().openSettings)
-            LibraryHooks::current().openSettings();
+        LibraryServices::current().openSettings();
     });
     notice->addAction(openSettings);
     return notice;

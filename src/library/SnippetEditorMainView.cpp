@@ -4,7 +4,7 @@
 #include "library/ContentUnavailableView.h"
 #include "library/ExampleSnippetViews.h"
 #include "library/FolderSettingsView.h"
-#include "library/LibraryHooks.h"
+#include "library/LibraryServices.h"
 #include "library/NewSnippetButton.h"
 #include "library/SidebarListView.h"
 #include "library/SnippetDetailView.h"
@@ -34,9 +34,8 @@ constexpr int kMacroSheetIdealHeight = 480;
 // Whether the one-time reopening of collapsed columns has run in this process.
 bool columnsReopened = false;
 
-QWidget *fromHookOr(const std::function<QWidget *()> &hook, QWidget *fallback)
+QWidget *madeOr(QWidget *made, QWidget *fallback)
 {
-    QWidget *made = hook ? hook() : nullptr;
     if (made) {
         delete fallback;
         return made;
@@ -132,7 +131,7 @@ void SnippetEditorMainView::rebuildContent()
     } else if (!selection->isFolder() && selection->type == CategoryType::Examples) {
         next = new ExampleSnippetsView;
     } else if (!selection->isFolder() && selection->type == CategoryType::Macros) {
-        next = fromHookOr(LibraryHooks::current().labeledMacroList,
+        next = madeOr(LibraryServices::current().labeledMacroList(),
                           new ContentUnavailableView(CategoryPresentation::icon(CategoryType::Macros),
                                                      title(CategoryType::Macros)));
     } else {
@@ -149,7 +148,7 @@ void SnippetEditorMainView::rebuildDetail()
     const bool builtIn = selection && !selection->isFolder();
     QWidget *next = nullptr;
     if (builtIn && selection->type == CategoryType::Macros) {
-        next = fromHookOr(LibraryHooks::current().macroEditor,
+        next = madeOr(LibraryServices::current().macroEditor(),
                           new ContentUnavailableView(QIcon(), tr("No macro selected")));
     } else if (builtIn && selection->type == CategoryType::Examples) {
         if (const std::optional<QString> selected = NavigationModel::shared().selectedExampleSnippet()) {
@@ -214,9 +213,10 @@ void SnippetEditorMainView::presentSnippetSheet()
             m_snippetSheet->close();
         return;
     }
-    const auto &hook = LibraryHooks::current().snippetSettings;
-    QWidget *content = hook ? hook(snippet) : nullptr;
-    if (!content || m_snippetSheet)
+    if (m_snippetSheet)
+        return;
+    QWidget *content = LibraryServices::current().snippetSettings(snippet);
+    if (!content)
         return;
     QDialog *sheet = makeSheet(tr("Snippet Settings"), content);
     connect(sheet, &QDialog::finished, this, [] { SheetsModel::shared().setSnippetBeingEdited(nullptr); });
@@ -231,8 +231,9 @@ void SnippetEditorMainView::presentMacroSheet()
             m_macroSheet->close();
         return;
     }
-    const auto &hook = LibraryHooks::current().macroEditor;
-    QWidget *content = hook && !m_macroSheet ? hook() : nullptr;
+    if (m_macroSheet)
+        return;
+    QWidget *content = LibraryServices::current().macroEditor();
     if (!content)
         return;
     auto *sheet = new QDialog(window());

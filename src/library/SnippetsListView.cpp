@@ -4,7 +4,6 @@
 #include "library/CategoryDropDelegate.h"
 #include "library/CategoryPresentation.h"
 #include "library/ContentUnavailableView.h"
-#include "library/LibraryHooks.h"
 #include "library/MoreSnippetOptionsMenu.h"
 #include "library/NewSnippetButton.h"
 #include "library/SnippetContextMenuContent.h"

@@ -1,7 +1,7 @@
 #include "library/SnippetsTableModel.h"
 
 #include "library/FoldedSnippetTexts.h"
-#include "library/LibraryHooks.h"
+#include "library/LibraryServices.h"
 #include "platform/Log.h"
 #include "store/DragTypes.h"
 #include "store/HSCategory.h"
@@ -277,15 +277,12 @@ QStringList SnippetsTableModel::mimeTypes() const
 
 QMimeData *SnippetsTableModel::mimeData(const QModelIndexList &indexes) const
 {
-    const auto &dragData = LibraryHooks::current().dragData;
-    if (!dragData)
-        return nullptr;
     QList<HSSnippet *> dragged;
     for (const QModelIndex &index : indexes) {
         if (HSSnippet *snippet = snippetAt(index.row()); snippet && !dragged.contains(snippet))
             dragged << snippet;
     }
-    return dragged.isEmpty() ? nullptr : dragData(dragged);
+    return dragged.isEmpty() ? nullptr : LibraryServices::current().dragData(dragged);
 }
 
 Qt::DropActions SnippetsTableModel::supportedDragActions() const

@@ -4,33 +4,12 @@
 #include "store/SettingsController.h"
 #include "store/SettingsEnums.h"
 
-#include <memory>
-
 namespace {
 
 const QString kDelimiterKey = QStringLiteral("AbbreviationDelimiterKey");
 const QString kSearchScopesKey = QStringLiteral("SearchScopes");
 
-std::unique_ptr<LagacySettingsController> &instance()
-{
-    static std::unique_ptr<LagacySettingsController> controller;
-    return controller;
-}
-
 } // namespace
-
-LagacySettingsController &LagacySettingsController::shared()
-{
-    auto &controller = instance();
-    if (!controller)
-        controller.reset(new LagacySettingsController());
-    return *controller;
-}
-
-void LagacySettingsController::resetForTesting()
-{
-    instance().reset();
-}
 
 qint64 LagacySettingsController::abbreviationDelimiterKey() const
 {

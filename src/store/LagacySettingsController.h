@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/SharedInstance.h"
+
 #include <QObject>
 #include <QSet>
 #include <QString>
@@ -12,7 +14,7 @@ class LagacySettingsController : public QObject
     Q_OBJECT
 
 public:
-    static LagacySettingsController &shared();
+    static LagacySettingsController &shared() { return SharedInstance<LagacySettingsController>::get(); }
 
     // "AbbreviationDelimiterKey" in the standard suite, a DelimiterKeys value; default space.
     qint64 abbreviationDelimiterKey() const;
@@ -27,13 +29,14 @@ public:
     // The characters of the chosen delimiters, computed on first use after each change.
     const QSet<QString> &activeAbbreviationKeyStrings();
 
-    static void resetForTesting();
+    static void resetForTesting() { SharedInstance<LagacySettingsController>::reset(); }
 
 Q_SIGNALS:
     void abbreviationDelimiterKeyChanged();
     void searchScopesChanged();
 
 private:
+    friend class SharedInstance<LagacySettingsController>;
     LagacySettingsController() = default;
 
     QSet<QString> m_activeAbbreviationKeyStrings;

@@ -31,12 +31,6 @@ bool &migratesOlderData()
     return migrates;
 }
 
-std::unique_ptr<PersistenceController> &instance()
-{
-    static std::unique_ptr<PersistenceController> controller;
-    return controller;
-}
-
 } // namespace
 
 // A load on its own thread: its result is read only once the thread has been joined.
@@ -45,19 +39,6 @@ struct PersistenceController::BackgroundLoad {
     LoadedStore result;
     QString path;
 };
-
-PersistenceController &PersistenceController::shared()
-{
-    auto &controller = instance();
-    if (!controller)
-        controller.reset(new PersistenceController());
-    return *controller;
-}
-
-void PersistenceController::resetForTesting()
-{
-    instance().reset();
-}
 
 PersistenceController::PersistenceController()
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/SharedInstance.h"
 #include "store/CategoryType.h"
 #include "store/StoreHistory.h"
 
@@ -33,9 +34,9 @@ class PersistenceController : public QObject
     Q_OBJECT
 
 public:
-    static PersistenceController &shared();
+    static PersistenceController &shared() { return SharedInstance<PersistenceController>::get(); }
     // Drops the instance; the next use opens the store afresh (tests).
-    static void resetForTesting();
+    static void resetForTesting() { SharedInstance<PersistenceController>::reset(); }
     // Whether opening the store first carries older data over (on by default).
     // Only the application does that; the share tool opens the store as it is.
     static void setMigratesOlderData(bool migrates);
@@ -163,6 +164,7 @@ private:
     };
     struct BackgroundLoad;
 
+    friend class SharedInstance<PersistenceController>;
     PersistenceController();
     void ensureLoaded();
     void openStore();

@@ -2,6 +2,7 @@
 
 #include "platform/Log.h"
 #include "platform/Paths.h"
+#include "platform/SharedInstance.h"
 #include "platform/UserDefaults.h"
 #include "store/LagacySettingsController.h"
 
@@ -60,23 +61,18 @@ constexpr Key kDebugMode{"HSDebugModeEnabled", Suite::standard};
 constexpr Key kDebugEnabledDate{"HSDebugEnabledDate", Suite::standard};
 constexpr Key kOldDefaultsCopied{"OldDefaultsHaveBeenCopied", Suite::standard};
 
-std::unique_ptr<UserDefaults> &standardSuiteInstance()
+// The two suites, each made on first use and dropped with the shared instances.
+class StandardSuite final : public UserDefaults
 {
-    static std::unique_ptr<UserDefaults> suite;
-    return suite;
-}
+public:
+    StandardSuite() : UserDefaults(QString::fromLatin1(Paths::kBundleIdentifier)) {}
+};
 
-std::unique_ptr<UserDefaults> &sharedSuiteInstance()
+class GroupSuite final : public UserDefaults
 {
-    static std::unique_ptr<UserDefaults> suite;
-    return suite;
-}
-
-std::unique_ptr<SettingsController> &controllerInstance()
-{
-    static std::unique_ptr<SettingsController> controller;
-    return controller;
-}
+public:
+    GroupSuite() : UserDefaults(QString::fromLatin1(Paths::kGroupIdentifier)) {}
+};
 
 UserDefaults &suiteOf(const Key &key)
 {
@@ -149,36 +145,30 @@ QString dumpBlock(const QString &title, const QVariantMap &values)
 
 SettingsController &SettingsController::shared()
 {
-    auto &instance = controllerInstance();
-    if (!instance) {
-        instance.reset(new SettingsController());
-        instance->copyOlderDefaultsOnce();
-    }
-    return *instance;
+    const bool made = SharedInstance<SettingsController>::exists();
+    SettingsController &controller = SharedInstance<SettingsController>::get();
+    // Once the instance stands, so that what the copy sets reaches it.
+    if (!made)
+        controller.copyOlderDefaultsOnce();
+    return controller;
 }
 
 UserDefaults &SettingsController::standardDefaults()
 {
-    auto &suite = standardSuiteInstance();
-    if (!suite)
-        suite = std::make_unique<UserDefaults>(QString::fromLatin1(Paths::kBundleIdentifier));
-    return *suite;
+    return SharedInstance<StandardSuite>::get();
 }
 
 UserDefaults &SettingsController::sharedDefaults()
 {
-    auto &suite = sharedSuiteInstance();
-    if (!suite)
-        suite = std::make_unique<UserDefaults>(QString::fromLatin1(Paths::kGroupIdentifier));
-    return *suite;
+    return SharedInstance<GroupSuite>::get();
 }
 
 void SettingsController::resetForTesting()
 {
-    controllerInstance().reset();
+    SharedInstance<SettingsController>::reset();
     LagacySettingsController::resetForTesting();
-    standardSuiteInstance().reset();
-    sharedSuiteInstance().reset();
+    SharedInstance<StandardSuite>::reset();
+    SharedInstance<GroupSuite>::reset();
 }
 
 SettingsController::SettingsController()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/SharedInstance.h"
 #include "store/AIProvider.h"
 #include "store/CategoryType.h"
 #include "store/SettingsEnums.h"
@@ -132,8 +133,9 @@ public:
     // The default of "HSDebugEnabledDate".
     static QDateTime distantPast();
 
-    // Drops the instance and both suites so that the next use starts afresh
-    // from the current XDG folders. For tests only.
+    // Drops the instance, the delimiter settings and both suites so that the
+    // next use starts afresh from the current XDG folders (tests; the test
+    // base drops them all with the other shared instances).
     static void resetForTesting();
 
 Q_SIGNALS:
@@ -147,6 +149,7 @@ Q_SIGNALS:
     void expansionSoundChanged();
 
 private:
+    friend class SharedInstance<SettingsController>;
     SettingsController();
     void copyOlderDefaultsOnce();
     void switchCorrectionsOff();

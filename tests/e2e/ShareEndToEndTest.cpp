@@ -3,8 +3,12 @@
 // expands at once.
 #include "ApplicationTest.h"
 
+#include "platform/Paths.h"
+#include "platform/UserDefaults.h"
+#include "store/SqliteDatabase.h"
+#include "store/StoreHistory.h"
+
 #include <QProcess>
-#include <QTest>
 
 namespace {
 
@@ -30,8 +34,21 @@ TEST_F(ShareEndToEndTest, pipedTextBecomesASnippetThatTheRunningApplicationExpan
     ASSERT_TRUE(share.waitForFinished(10000));
     EXPECT_EQ(share.exitCode(), 0) << share.readAllStandardError().toStdString();
 
-    // The application merges the share tool's save within a second.
-    QTest::qWait(1000);
+    // The application has merged the share tool's save once its mark of
+    // what it merged, kept in the group's settings, reaches that save.
+    std::optional<qint64> shared;
+    {
+        SqliteDatabase store;
+        ASSERT_TRUE(store.open(storeFile())) << store.error().toStdString();
+        shared = store.integerScalar(QStringLiteral("SELECT max(id) FROM HistoryTransaction WHERE author = '%1'")
+                                         .arg(QLatin1String(kShareExtensionAuthor)));
+    }
+    ASSERT_TRUE(shared);
+    const QString markKey = PersistenceController::historyMarkKey(QString::fromLatin1(kMainAppAuthor));
+    EXPECT_TRUE(waitUntil([&] {
+        const UserDefaults group(QString::fromLatin1(Paths::kGroupIdentifier));
+        return group.integerValue(markKey).value_or(0) >= *shared;
+    }, 10000)) << application.log().toStdString();
     startTarget();
     ASSERT_TRUE(typeKeys(QStringLiteral("zshx ")));
     EXPECT_TRUE(waitForFirstField(target, QStringLiteral("Shared by another program ")))

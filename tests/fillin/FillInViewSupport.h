@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FakeFillInServices.h"
 #include "FillInTestSupport.h"
 
 #include "fillin/FillInHandBack.h"
@@ -25,7 +26,7 @@ public:
     int cancels = 0;
 };
 
-// Fill-in views over recording hand-back and hooks.
+// Fill-in views over a recording hand-back and fake services.
 class FillInViewTest : public FillInTest
 {
 public:
@@ -33,15 +34,15 @@ public:
     {
         FillInTest::SetUp();
         ServiceRegistry::install<FillInHandBack>(handBack);
-        FillInHooks &hooks = FillInHooks::current();
-        hooks.hideApplication = [this] { ++hides; };
-        hooks.revealSnippetInMainWindow = [this](const FillInSnippet &snippet) { revealed.append(snippet.record); };
-        hooks.incrementUseCount = [this](const FillInSnippet &snippet) { counted.append(snippet.record); };
+        auto services = std::make_shared<FakeFillInServices>();
+        services->onHideApplication = [this] { ++hides; };
+        services->onRevealSnippetInMainWindow = [this](const FillInSnippet &snippet) { revealed.append(snippet.record); };
+        services->onIncrementUseCount = [this](const FillInSnippet &snippet) { counted.append(snippet.record); };
+        ServiceRegistry::install<FillInServices>(services);
     }
     void TearDown() override
     {
         view.reset();
-        FillInHooks::current() = FillInHooks();
         FillInTest::TearDown();
     }
 

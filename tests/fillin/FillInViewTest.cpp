@@ -319,6 +319,29 @@ TEST_F(FillInViewTest, PasteNowHandsBackOnceAndClosesFirst)
     EXPECT_EQ(handBack->endings(), 1);
 }
 
+// Without the engine's hand-back a result is neither sent elsewhere nor
+// dropped quietly: each ending says in the log that it was lost.
+TEST_F(FillInViewTest, WithoutAHandBackEveryEndingIsLoggedAsLost)
+{
+    ServiceRegistry::uninstall<FillInHandBack>();
+    SettingsController::shared().setAutoPasteEnabled(true);
+    const std::vector<std::pair<const char *, std::function<void(FillInViewTest &)>>> endings = {
+        {"Paste Now", [](FillInViewTest &test) { test.click("pasteNowButton"); }},
+        {"Copy and Close", [](FillInViewTest &test) { test.click("copyAndCloseButton"); }},
+        {"Cancel", [](FillInViewTest &test) { test.click("cancelButton"); }},
+    };
+    for (const auto &[name, end] : endings) {
+        open(kName);
+        testing::internal::CaptureStderr();
+        end(*this);
+        QCoreApplication::processEvents();
+        const QString log = QString::fromStdString(testing::internal::GetCapturedStderr());
+        EXPECT_EQ(log.count(QStringLiteral("The fill-in window's result has nowhere to go")), 1) << name;
+        view.reset();
+    }
+    EXPECT_EQ(handBack->endings(), 0);
+}
+
 // ---- The panel keeps its text; the editor's preview follows ----
 
 TEST_F(FillInViewTest, OnlyTheEditorsPreviewFollowsThePreviewedSnippet)

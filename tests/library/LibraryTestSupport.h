@@ -3,7 +3,6 @@
 #include "store/StoreTestSupport.h"
 
 #include "library/FoldedSnippetTexts.h"
-#include "library/LibraryHooks.h"
 #include "platform/ServiceRegistry.h"
 #include "shell/PersistenceShellStore.h"
 #include "shell/ShellStoreNavigation.h"
@@ -35,7 +34,6 @@ protected:
         SheetsModel::resetForTesting();
         SnippetListModel::resetForTesting();
         FoldedSnippetTexts::resetForTesting();
-        LibraryHooks::current() = LibraryHooks{};
         // Quotation marks and digit grouping as an English desktop shows them.
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     }

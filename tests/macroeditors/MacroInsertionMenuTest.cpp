@@ -3,7 +3,7 @@
 
 #include "MacroEditorTestSupport.h"
 
-#include "library/LibraryHooks.h"
+#include "library/FakeLibraryServices.h"
 #include "library/SingleSnippetDetailView.h"
 #include "macroeditors/MacroInsertionMenuView.h"
 #include "store/HSCategory.h"
@@ -162,7 +162,9 @@ TEST_F(MacroInsertionMenuTest, AnExistingLabelledMacroTakesNoNameFromTheSelectio
 TEST_F(MacroInsertionMenuTest, TheEditorAndTheDetailToolbarOfferTheMenu)
 {
     HSSnippetEditorTextView::setContextMenuAddition([](QMenu *menu) { menu->addMenu(new MacroInsertionMenuView(menu)); });
-    LibraryHooks::current().insertMacroMenu = [](QWidget *parent) { return new MacroInsertionMenuView(parent); };
+    auto services = std::make_shared<FakeLibraryServices>();
+    services->onInsertMacroMenu = [](QWidget *parent) { return new MacroInsertionMenuView(parent); };
+    ServiceRegistry::install<LibraryServices>(services);
     HSSnippet *snippet = plainSnippet(QStringLiteral("text"));
     show(snippet);
     QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5), view().viewport()->mapToGlobal(QPoint(5, 5)));
@@ -183,5 +185,4 @@ TEST_F(MacroInsertionMenuTest, TheEditorAndTheDetailToolbarOfferTheMenu)
     ASSERT_NE(button, nullptr);
     EXPECT_EQ(button->text(), QStringLiteral("Insert Macro"));
     HSSnippetEditorTextView::setContextMenuAddition(nullptr);
-    LibraryHooks::current().insertMacroMenu = nullptr;
 }

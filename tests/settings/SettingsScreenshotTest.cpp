@@ -42,6 +42,8 @@ TEST_F(SettingsScreenshotTest, EveryTabLightAndDark)
         for (int index = 0; index < 4; ++index) {
             view.tabs()->setCurrentIndex(index);
             view.resize(600, qMin(820, view.sizeHint().height()));
+            // A picture for a person, not a check: the typing demonstration
+            // is shown under way.
             QTest::qWait(1600);
             view.grab().save(QStringLiteral("%1/settings-%2-%3.png").arg(folder).arg(index + 1).arg(name));
         }

@@ -1,6 +1,7 @@
 #include "SmartTestSupport.h"
 
-#include "fillin/FillInHandBack.h"
+#include "fillin/FakeFillInServices.h"
+
 #include "fillin/SnippetMacroReplacementAndPreviewView.h"
 #include "smart/SmartGenerationButtons.h"
 
@@ -25,15 +26,16 @@ protected:
         SmartTest::SetUp();
         useServer();
         QGuiApplication::clipboard()->setText(QStringLiteral("clipboard words"));
-        FillInHooks::current().makeGenerationButtons = [this](SnippetMacroReplacementAndPreviewView &host) -> QWidget * {
+        auto services = std::make_shared<FakeFillInServices>();
+        services->onMakeGenerationButtons = [this](SnippetMacroReplacementAndPreviewView &host) -> QWidget * {
             buttons = new SmartGenerationButtons(host);
             return buttons;
         };
+        ServiceRegistry::install<FillInServices>(services);
     }
     void TearDown() override
     {
         view.reset();
-        FillInHooks::current() = FillInHooks();
         SmartTest::TearDown();
     }
     SnippetMacroReplacementAndPreviewView &open(const QString &text, SnippetType type, bool script = false)

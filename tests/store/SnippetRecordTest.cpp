@@ -1,6 +1,7 @@
 #include "StoreTestSupport.h"
 
 #include "richtext/RichText.h"
+#include "store/DeferredRecordWork.h"
 #include "store/HSSnippet.h"
 #include "store/HSUser.h"
 #include "store/ManagedObjectContext.h"
@@ -13,7 +14,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTextCursor>
-#include <QTest>
 #include <QTextDocument>
 
 namespace {
@@ -107,7 +107,9 @@ TEST_F(SnippetRecordTest, TitleSetRightAfterTheTextSurvivesTheRegeneration)
     // An importer sets the text and then the title, well within the regeneration delay.
     HSSnippet *snippet = makeSnippet(QStringLiteral("imp"), 0, QStringLiteral("Imported text"));
     snippet->applyTitle(QStringLiteral("Imported title"));
-    QTest::qWait(300);
+    // The regeneration that the text put off runs, and leaves the title.
+    ASSERT_GT(DeferredRecordWork::shared().pendingCount(), 0U);
+    ASSERT_TRUE(waitUntil([] { return DeferredRecordWork::shared().pendingCount() == 0; }));
     EXPECT_TRUE(snippet->titleIsCustom());
     EXPECT_EQ(snippet->title(), QStringLiteral("Imported title"));
 }

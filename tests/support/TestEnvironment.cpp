@@ -2,7 +2,6 @@
 
 #include "platform/ServiceRegistry.h"
 #include "platform/SharedInstance.h"
-#include "store/SettingsController.h"
 
 #include <QDir>
 
@@ -28,13 +27,11 @@ void IsolatedTest::SetUp()
     useXdgFoldersUnder(m_root->path());
     SharedInstances::resetAll();
     ServiceRegistry::clear();
-    SettingsController::resetForTesting();
 }
 
 void IsolatedTest::TearDown()
 {
     SharedInstances::resetAll();
-    SettingsController::resetForTesting();
     ServiceRegistry::clear();
     m_root.reset();
 }

@@ -61,6 +61,7 @@ void DBusUserNotifications::post(const Notification &notification,
                     return;
                 }
                 m_responses.insert(reply.value(), onResponse);
+                Q_EMIT delivered(reply.value());
             });
 }
 

@@ -17,6 +17,10 @@ public:
               std::function<void(const QString &error)> onFailure) override;
     void removeAllDelivered() override;
 
+Q_SIGNALS:
+    // The server showed a notification under `id`; its actions are answered from now on.
+    void delivered(uint id);
+
 private Q_SLOTS:
     void onActionInvoked(uint id, const QString &actionKey);
     void onNotificationClosed(uint id, uint reason);

@@ -7,12 +7,12 @@
 #include "shell/statusbar/NewSnippetFromSelection.h"
 #include "shell/statusbar/SnippetMenuItemView.h"
 #include "shell/statusbar/TrayMessage.h"
+#include "shell/statusbar/StatusMenuHost.h"
 #include "shell/statusbar/StatusMenuSnippetSource.h"
 #include "platform/Log.h"
 #include "platform/ServiceRegistry.h"
 #include "store/LagacySettingsController.h"
 #include "store/SettingsController.h"
-#include "typing/AccessibilityManager.h"
 #include "typing/PasteController.h"
 
 #include <QApplication>
@@ -82,17 +82,11 @@ QIcon groupIcon(const QString &typeSymbolName)
 } // namespace
 
 SnippetStatusBarMenuViewController::SnippetStatusBarMenuViewController(std::shared_ptr<StatusMenuSnippetSource> source,
-                                                                       StatusMenuHooks hooks, QObject *parent)
-    : QObject(parent), m_source(std::move(source)), m_hooks(std::move(hooks)), m_popularMenu(std::make_unique<HSMenu>())
+                                                                       QObject *parent)
+    : QObject(parent), m_source(std::move(source)), m_statusIcon(NamedImages::statusbarZorvan()),
+      m_hollowStatusIcon(NamedImages::statusbarZorvanHollowed()), m_popularMenu(std::make_unique<HSMenu>())
 {
     m_popularMenu->installEventFilter(this);
-    if (!m_hooks.isTrusted)
-        m_hooks.isTrusted = [] { return AccessibilityManager::shared().checkTrusted(false); };
-    if (!m_hooks.paste) {
-        m_hooks.paste = [](const QTextDocument &text, const InsertedSnippet &snippet, std::function<void()> completion) {
-            PasteController::shared().paste(text, snippet, std::nullopt, std::move(completion));
-        };
-    }
     connect(&SettingsController::shared(), &SettingsController::settingChanged, this, [this](const QString &key) {
         if (key == QLatin1String("ShowZSInMenuBar"))
             setUpStatusItem();
@@ -128,12 +122,7 @@ void SnippetStatusBarMenuViewController::makeSnippetsMenu()
 
     tagged(m_snippetsMenu->addSeparator(), fixedEntryTag);
     QAction *quit = tagged(m_snippetsMenu->addAction(themeIcon("application-exit"), tr("Quit Zorvan Scrivel")), fixedEntryTag);
-    connect(quit, &QAction::triggered, this, [this] {
-        if (m_hooks.quit)
-            m_hooks.quit();
-        else
-            QCoreApplication::quit();
-    });
+    connect(quit, &QAction::triggered, this, [] { StatusMenuHost::current().quit(); });
     makeSearchRow();
 }
 
@@ -181,10 +170,7 @@ void SnippetStatusBarMenuViewController::setUpMenus()
     };
 
     m_showSnippetEditorWindow = tagged(new QAction(themeIcon("window-new"), tr("Snippet Editor"), menu), fixedEntryTag);
-    connect(m_showSnippetEditorWindow, &QAction::triggered, this, [this] {
-        if (m_hooks.openEditorWindow)
-            m_hooks.openEditorWindow();
-    });
+    connect(m_showSnippetEditorWindow, &QAction::triggered, this, [] { StatusMenuHost::current().openEditorWindow(); });
     insertAt(0, m_showSnippetEditorWindow);
 
     m_preferenceMenu = new QMenu(tr("Settings"), menu);
@@ -205,16 +191,16 @@ void SnippetStatusBarMenuViewController::setUpMenus()
     m_toggleLaunchAtLogin = makeToggle("system-run", tr("Launch at login"),
                                        &SnippetStatusBarMenuViewController::toggleLaunchAtLoginStatus);
     // Every other setting is one step away, in the settings window.
-    if (m_hooks.openSettingsWindow) {
+    if (StatusMenuHost::current().offersSettingsWindow()) {
         QAction *allSettings = m_preferenceMenu->addAction(themeIcon("preferences-system"), tr("All Settings…"), this,
-                                                           [this] { m_hooks.openSettingsWindow(); });
+                                                           [] { StatusMenuHost::current().openSettingsWindow(); });
         allSettings->setObjectName(QStringLiteral("openSettingsWindow"));
         m_preferenceMenu->addSeparator();
     }
     m_preferenceMenu->addAction(m_toggleAutoPaste);
     m_preferenceMenu->addAction(m_toggleAbbreviations);
     m_preferenceMenu->addAction(m_toggleLaunchAtLogin);
-    m_toggleShowInMenubar = tagged(new QAction(m_hooks.statusIcon, tr("Show app in system tray"), m_preferenceMenu), 0);
+    m_toggleShowInMenubar = tagged(new QAction(m_statusIcon, tr("Show app in system tray"), m_preferenceMenu), 0);
     connect(m_toggleShowInMenubar, &QAction::triggered, this, &SnippetStatusBarMenuViewController::toggleShowInMenu);
 
     QAction *separator = tagged(new QAction(menu), fixedEntryTag);
@@ -232,7 +218,7 @@ void SnippetStatusBarMenuViewController::setUpStatusItem()
         if (m_statusItem)
             return;
         m_statusItemHighlighted = false;
-        m_statusItem = std::make_unique<QSystemTrayIcon>(m_hooks.statusIcon);
+        m_statusItem = std::make_unique<QSystemTrayIcon>(m_statusIcon);
         m_statusItem->setToolTip(tr("Zorvan Scrivel"));
         // The menu is popped up by hand: a tray that exports menus over D-Bus
         // could not show the search row.
@@ -255,8 +241,7 @@ void SnippetStatusBarMenuViewController::statusItemClicked()
     // The click that closed the open menu does not open it again.
     if (m_menuHasJustBeenDisplayed)
         return;
-    if (m_hooks.activateApplication)
-        m_hooks.activateApplication();
+    StatusMenuHost::current().activateApplication();
     QTimer::singleShot(trayClickDelayMs, this, [this] {
         if (!m_statusItem || !m_snippetsMenu) {
             Log::line(QStringLiteral("WARNING: #§Eimti3"));
@@ -272,17 +257,15 @@ void SnippetStatusBarMenuViewController::setStatusItemHighlighted(bool highlight
 {
     m_statusItemHighlighted = highlighted;
     if (m_statusItem)
-        m_statusItem->setIcon(highlighted ? highlightedIcon(m_hooks.statusIcon) : m_hooks.statusIcon);
+        m_statusItem->setIcon(highlighted ? highlightedIcon(m_statusIcon) : m_statusIcon);
 }
 
 void SnippetStatusBarMenuViewController::popUpMenu(const std::optional<QString> &categoryID, bool senderIsShortcut)
 {
     if (m_menuHasJustBeenDisplayed)
         return;
-    if (m_hooks.closeAllWindows)
-        m_hooks.closeAllWindows();
-    if (m_hooks.activateApplication)
-        m_hooks.activateApplication();
+    StatusMenuHost::current().closeAllWindows();
+    StatusMenuHost::current().activateApplication();
     m_senderIsShortcut = senderIsShortcut;
     m_filteredCategory = categoryID;
     setSearchString(std::nullopt);
@@ -301,10 +284,10 @@ void SnippetStatusBarMenuViewController::flashStatusIcon()
         // While the menu is open the icon shows its highlight instead.
         if (!m_statusItem || m_statusItemHighlighted)
             return;
-        m_statusItem->setIcon(m_hooks.hollowStatusIcon);
+        m_statusItem->setIcon(m_hollowStatusIcon);
         QTimer::singleShot(flashMs, this, [this] {
             if (m_statusItem && !m_statusItemHighlighted)
-                m_statusItem->setIcon(m_hooks.statusIcon);
+                m_statusItem->setIcon(m_statusIcon);
         });
     }, Qt::QueuedConnection);
 }
@@ -486,7 +469,7 @@ void SnippetStatusBarMenuViewController::fillPopularMenu()
 
 bool SnippetStatusBarMenuViewController::editorVisible() const
 {
-    return m_hooks.isEditorWindowVisible && m_hooks.isEditorWindowVisible();
+    return StatusMenuHost::current().isEditorWindowVisible();
 }
 
 void SnippetStatusBarMenuViewController::snippetsMenuWillOpen()
@@ -495,7 +478,7 @@ void SnippetStatusBarMenuViewController::snippetsMenuWillOpen()
     if (m_showSnippetEditorWindow)
         m_showSnippetEditorWindow->setEnabled(!editorIsVisible);
     if (m_newSnippetFromSelection)
-        m_newSnippetFromSelection->setEnabled(m_hooks.isTrusted() && !editorIsVisible);
+        m_newSnippetFromSelection->setEnabled(StatusMenuHost::current().isTrusted() && !editorIsVisible);
     fillPopularMenu();
     setSearchString(std::nullopt);
     if (!m_senderIsShortcut)
@@ -520,7 +503,7 @@ void SnippetStatusBarMenuViewController::preferenceMenuWillOpen()
     SettingsController &settings = SettingsController::shared();
     m_toggleAutoPaste->setChecked(settings.autoPasteEnabled());
     m_toggleAbbreviations->setChecked(settings.abbreviationsEnabled());
-    m_toggleLaunchAtLogin->setChecked(m_hooks.isLoginItemEnabled && m_hooks.isLoginItemEnabled());
+    m_toggleLaunchAtLogin->setChecked(StatusMenuHost::current().isLoginItemEnabled());
     if (settings.showInMenuBar())
         m_preferenceMenu->removeAction(m_toggleShowInMenubar);
     else if (!m_preferenceMenu->actions().contains(m_toggleShowInMenubar))
@@ -599,21 +582,17 @@ void SnippetStatusBarMenuViewController::copySelectedSnippetToPasteboard(QAction
         return;
     if (editorVisible()) {
         m_snippetsMenu->close();
-        if (m_hooks.selectSnippetInEditor)
-            m_hooks.selectSnippetInEditor(objectID);
+        StatusMenuHost::current().selectSnippetInEditor(objectID);
         return;
     }
     // Option or Command on the other desktop: Alt or Ctrl here.
     if (QGuiApplication::queryKeyboardModifiers() & (Qt::AltModifier | Qt::ControlModifier)) {
         m_snippetsMenu->close();
-        if (m_hooks.openEditorWindow)
-            m_hooks.openEditorWindow();
-        if (m_hooks.selectSnippetInEditor)
-            m_hooks.selectSnippetInEditor(objectID);
+        StatusMenuHost::current().openEditorWindow();
+        StatusMenuHost::current().selectSnippetInEditor(objectID);
         return;
     }
-    if (m_hooks.hideApplication)
-        m_hooks.hideApplication();
+    StatusMenuHost::current().hideApplication();
     m_snippetsMenu->close();
     insert(objectID);
 }
@@ -624,7 +603,7 @@ void SnippetStatusBarMenuViewController::insert(const QString &objectID)
     if (!snippet || !snippet->text)
         return;
     const std::weak_ptr<StatusMenuSnippetSource> source = m_source;
-    m_hooks.paste(*snippet->text, snippet->snippet, [source, objectID] {
+    StatusMenuHost::current().paste(*snippet->text, snippet->snippet, [source, objectID] {
         if (const auto alive = source.lock())
             alive->incrementUseCount(objectID);
     });
@@ -639,8 +618,7 @@ void SnippetStatusBarMenuViewController::useSnippetAtIndex(qsizetype index)
     if (!m_source->insertableSnippet(objectID))
         return;
     if (m_menuHasJustBeenDisplayed) {
-        if (m_hooks.hideApplication)
-            m_hooks.hideApplication();
+        StatusMenuHost::current().hideApplication();
         m_snippetsMenu->close();
     }
     insert(objectID);
@@ -648,14 +626,12 @@ void SnippetStatusBarMenuViewController::useSnippetAtIndex(qsizetype index)
 
 void SnippetStatusBarMenuViewController::newSnippetFromSelection()
 {
-    if (m_hooks.hideApplication)
-        m_hooks.hideApplication();
+    StatusMenuHost::current().hideApplication();
     copySelectionForNewSnippet(
         this,
-        [this] {
+        [] {
             PasteController::shared().setNewSnippetTextIsAvailable(true);
-            if (m_hooks.openEditorWindow)
-                m_hooks.openEditorWindow();
+            StatusMenuHost::current().openEditorWindow();
         },
         [](const QString &reason) { showTrayMessage(tr("New Snippet from Selection"), reason); });
 }
@@ -674,8 +650,8 @@ void SnippetStatusBarMenuViewController::toggleAbbreviationsStatus()
 
 void SnippetStatusBarMenuViewController::toggleLaunchAtLoginStatus()
 {
-    if (m_hooks.setLoginItemEnabled)
-        m_hooks.setLoginItemEnabled(!(m_hooks.isLoginItemEnabled && m_hooks.isLoginItemEnabled()));
+    StatusMenuHost &host = StatusMenuHost::current();
+    host.setLoginItemEnabled(!host.isLoginItemEnabled());
 }
 
 void SnippetStatusBarMenuViewController::toggleShowInMenu()

@@ -2,8 +2,8 @@
 
 #include "shell/statusbar/HSSnippetScrubberBarItem.h"
 #include "shell/statusbar/SnippetMenuSearch.h"
-#include "shell/statusbar/StatusMenuHooks.h"
 
+#include <QIcon>
 #include <QObject>
 #include <QMenu>
 #include <QPoint>
@@ -38,8 +38,8 @@ public:
     static constexpr int searchSeparatorTag = 22;
     static constexpr int searchSeparator2Tag = 23;
 
-    SnippetStatusBarMenuViewController(std::shared_ptr<StatusMenuSnippetSource> source, StatusMenuHooks hooks,
-                                       QObject *parent = nullptr);
+    // What the menu does to the application goes through StatusMenuHost::current().
+    explicit SnippetStatusBarMenuViewController(std::shared_ptr<StatusMenuSnippetSource> source, QObject *parent = nullptr);
     ~SnippetStatusBarMenuViewController() override;
 
     // Adds the fixed entries; once, at launch.
@@ -124,7 +124,8 @@ private:
     void setEntriesVisible(int entryTag, bool visible);
 
     std::shared_ptr<StatusMenuSnippetSource> m_source;
-    StatusMenuHooks m_hooks;
+    QIcon m_statusIcon;
+    QIcon m_hollowStatusIcon;
 
     std::optional<QString> m_searchString;
     std::optional<QList<SnippetGroup>> m_allCategories;

@@ -1,9 +1,6 @@
 #include "shell/statusbar/StatusMenuSetup.h"
 
 #include "platform/ServiceRegistry.h"
-#include "shell/ApplicationActivation.h"
-#include "shell/LoginItem.h"
-#include "shell/NamedAssets.h"
 #include "shell/NavigationModel.h"
 #include "shell/SnippetListModel.h"
 #include "shell/WindowsAndViewsManager.h"
@@ -85,67 +82,14 @@ StatusMenuController *statusMenu()
     return WindowsAndViewsManager::shared().snippetStatusMenuViewController();
 }
 
-// The editor shows the snippet in its folder (All Snippets without one),
-// scrolled to it, and then selects it.
-void selectSnippetInEditor(const QString &objectID)
-{
-    StoreMenuSnippetSource *source = statusMenuSnippetSource();
-    HSSnippet *found = source ? source->snippet(objectID) : nullptr;
-    if (!found)
-        return;
-    QPointer<HSSnippet> snippet = found;
-    QTimer::singleShot(selectionStepDelayMs, &NavigationModel::shared(), [snippet] {
-        if (!snippet)
-            return;
-        HSCategory *folder = snippet->category();
-        NavigationModel::shared().setCategorySelection(folder ? CategorySelection::ofFolder(folder)
-                                                              : CategorySelection::ofType(CategoryType::AllSnippets));
-        SnippetListModel::shared().setScrollToNextSelection(snippet);
-        QTimer::singleShot(selectionStepDelayMs, &NavigationModel::shared(), [snippet] {
-            if (snippet)
-                NavigationModel::shared().setSelectedSnippets({snippet.data()});
-        });
-    });
-}
-
-void fillShellDefaults(StatusMenuHooks &hooks)
-{
-    if (!hooks.isEditorWindowVisible) {
-        hooks.isEditorWindowVisible = [] {
-            const QWidget *editor = WindowsAndViewsManager::shared().appkitEditorWindow();
-            return editor && editor->isVisible();
-        };
-    }
-    if (!hooks.openEditorWindow)
-        hooks.openEditorWindow = [] { NavigationModel::shared().setOpenEditorWindow(true); };
-    if (!hooks.selectSnippetInEditor)
-        hooks.selectSnippetInEditor = selectSnippetInEditor;
-    if (!hooks.closeAllWindows)
-        hooks.closeAllWindows = [] { WindowsAndViewsManager::shared().closeAllWindows(); };
-    if (!hooks.activateApplication)
-        hooks.activateApplication = [] { ApplicationActivation::shared().activateAsRegularApp(true); };
-    if (!hooks.hideApplication)
-        hooks.hideApplication = [] { ApplicationActivation::shared().hide(); };
-    if (!hooks.quit)
-        hooks.quit = [] { ApplicationActivation::shared().closeSheetsAndTerminate(); };
-    if (!hooks.isLoginItemEnabled)
-        hooks.isLoginItemEnabled = [] { return LoginItem::isEnabled(); };
-    if (!hooks.setLoginItemEnabled)
-        hooks.setLoginItemEnabled = [](bool enabled) { LoginItem::setEnabled(enabled); };
-    if (hooks.statusIcon.isNull())
-        hooks.statusIcon = NamedImages::statusbarZorvan();
-    if (hooks.hollowStatusIcon.isNull())
-        hooks.hollowStatusIcon = NamedImages::statusbarZorvanHollowed();
-}
-
 // The shell's status menu interface over the tray menu controller. The
 // window manager keeps it for the life of the process; its menus and tray
 // icon go when the application is about to quit, while Qt still runs.
 class TrayStatusMenu final : public StatusMenuController
 {
 public:
-    TrayStatusMenu(std::shared_ptr<StatusMenuSnippetSource> source, StatusMenuHooks hooks)
-        : m_controller(std::make_unique<SnippetStatusBarMenuViewController>(std::move(source), std::move(hooks)))
+    explicit TrayStatusMenu(std::shared_ptr<StatusMenuSnippetSource> source)
+        : m_controller(std::make_unique<SnippetStatusBarMenuViewController>(std::move(source)))
     {
         if (QCoreApplication *application = QCoreApplication::instance()) {
             m_quitConnection = QObject::connect(application, &QCoreApplication::aboutToQuit, application,
@@ -224,15 +168,35 @@ void installStatusMenuServices(std::shared_ptr<GlobalShortcuts> shortcuts)
     }
 }
 
-std::unique_ptr<StatusMenuController> makeStatusMenu(StatusMenuHooks hooks)
+std::unique_ptr<StatusMenuController> makeStatusMenu()
 {
-    fillShellDefaults(hooks);
     std::shared_ptr<StatusMenuSnippetSource> source;
     if (services())
         source = services()->source;
     else
         source = std::make_shared<StoreMenuSnippetSource>();
-    return std::make_unique<TrayStatusMenu>(std::move(source), std::move(hooks));
+    return std::make_unique<TrayStatusMenu>(std::move(source));
+}
+
+void selectSnippetInEditor(const QString &objectID)
+{
+    StoreMenuSnippetSource *source = statusMenuSnippetSource();
+    HSSnippet *found = source ? source->snippet(objectID) : nullptr;
+    if (!found)
+        return;
+    QPointer<HSSnippet> snippet = found;
+    QTimer::singleShot(selectionStepDelayMs, &NavigationModel::shared(), [snippet] {
+        if (!snippet)
+            return;
+        HSCategory *folder = snippet->category();
+        NavigationModel::shared().setCategorySelection(folder ? CategorySelection::ofFolder(folder)
+                                                              : CategorySelection::ofType(CategoryType::AllSnippets));
+        SnippetListModel::shared().setScrollToNextSelection(snippet);
+        QTimer::singleShot(selectionStepDelayMs, &NavigationModel::shared(), [snippet] {
+            if (snippet)
+                NavigationModel::shared().setSelectedSnippets({snippet.data()});
+        });
+    });
 }
 
 void registerFolderShortcut(HSCategory *folder)

@@ -1,7 +1,8 @@
 #pragma once
 
 #include "shell/StatusMenuController.h"
-#include "shell/statusbar/StatusMenuHooks.h"
+
+#include <QString>
 
 #include <memory>
 
@@ -24,10 +25,13 @@ class StoreMenuSnippetSource;
 void installStatusMenuServices(std::shared_ptr<GlobalShortcuts> shortcuts);
 
 // The tray icon and its snippet menu (the window manager's status menu
-// factory). Hooks left unset get the shell's: the editor window, the
-// navigation model, the window manager, application activation, the login
-// item and the named status images.
-std::unique_ptr<StatusMenuController> makeStatusMenu(StatusMenuHooks hooks = {});
+// factory). What it does to the application goes through StatusMenuHost.
+std::unique_ptr<StatusMenuController> makeStatusMenu();
+
+// The editor window shows the snippet in its folder (All Snippets without
+// one), scrolled to it, and then selects it: each step 0.2 s after the one
+// before, so that the window is up and its list filled.
+void selectSnippetInEditor(const QString &objectID);
 
 // Registers a folder's global shortcut; the launch sequence calls it for
 // every folder that has one (ShellServices::registerFolderShortcut).

@@ -1,4 +1,5 @@
 #include "../LibraryTestSupport.h"
+#include "library/FakeLibraryServices.h"
 
 #include "library/SidebarListView.h"
 #include "library/SnippetEditorMainView.h"
@@ -49,9 +50,9 @@ protected:
     void SetUp() override
     {
         ConnectedLibraryTest::SetUp();
-        LibraryHooks::current().dragData = [](const QList<HSSnippet *> &snippets) {
-            return SnippetTransfer::mimeData(snippets);
-        };
+        auto services = std::make_shared<FakeLibraryServices>();
+        services->onDragData = [](const QList<HSSnippet *> &snippets) { return SnippetTransfer::mimeData(snippets); };
+        ServiceRegistry::install<LibraryServices>(services);
     }
 };
 

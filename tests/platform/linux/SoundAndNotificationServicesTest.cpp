@@ -7,7 +7,7 @@
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QFile>
-#include <QTest>
+#include <QSignalSpy>
 #include <QtEndian>
 
 namespace {
@@ -121,6 +121,7 @@ TEST_F(NotificationsTest, postsWithActionsAndReportsTheChosenOne)
                                    QDBusConnection::ExportAllSlots));
 
     DBusUserNotifications notifications;
+    QSignalSpy delivered(&notifications, &DBusUserNotifications::delivered);
     QString chosen;
     QString failure;
     notifications.post({QStringLiteral("Auto-Paste deactivated"), QStringLiteral("Press Ctrl+V to insert snippet."),
@@ -131,7 +132,9 @@ TEST_F(NotificationsTest, postsWithActionsAndReportsTheChosenOne)
     EXPECT_EQ(server.summary, QStringLiteral("Auto-Paste deactivated"));
     EXPECT_EQ(server.actions, (QStringList{QStringLiteral("default"), QString(), QStringLiteral("DoNotShowAgain"),
                                            QStringLiteral("Don't show again")}));
-    QTest::qWait(50);
+    // The action is answered once the server's reply named the notification.
+    ASSERT_TRUE(waitUntil([&delivered] { return delivered.count() == 1; }));
+    EXPECT_EQ(delivered.first().first().toUInt(), 7U);
 
     QDBusMessage signal = QDBusMessage::createSignal(QStringLiteral("/org/freedesktop/Notifications"),
                                                      QStringLiteral("org.freedesktop.Notifications"),

@@ -1,4 +1,5 @@
 #include "FakeMenuSnippetSource.h"
+#include "FakeStatusMenuHost.h"
 
 #include "platform/ServiceRegistry.h"
 #include "platform/VirtualKeyCodes.h"
@@ -42,17 +43,18 @@ protected:
             menuSnippet("s3", "Macro only", "Work", "mo", ""),
             menuSnippet("s4", "Signature", {}, "sig", "Regards"),
         };
-        hooks.isTrusted = [] { return true; };
-        hooks.isEditorWindowVisible = [this] { return editorVisible; };
-        hooks.openEditorWindow = [this] { ++editorOpened; };
-        hooks.selectSnippetInEditor = [this](const QString &id) { selected.append(id); };
-        hooks.closeAllWindows = [this] { ++windowsClosed; };
-        hooks.isLoginItemEnabled = [this] { return loginItem; };
-        hooks.setLoginItemEnabled = [this](bool on) { loginItem = on; };
-        hooks.paste = [this](const QTextDocument &text, const InsertedSnippet &, std::function<void()> completion) {
+        host->onIsTrusted = [] { return true; };
+        host->onIsEditorWindowVisible = [this] { return editorVisible; };
+        host->onOpenEditorWindow = [this] { ++editorOpened; };
+        host->onSelectSnippetInEditor = [this](const QString &id) { selected.append(id); };
+        host->onCloseAllWindows = [this] { ++windowsClosed; };
+        host->onIsLoginItemEnabled = [this] { return loginItem; };
+        host->onSetLoginItemEnabled = [this](bool on) { loginItem = on; };
+        host->onPaste = [this](const QTextDocument &text, const InsertedSnippet &, std::function<void()> completion) {
             pastes.append({text.toPlainText(), std::move(completion)});
         };
-        controller = std::make_unique<SnippetStatusBarMenuViewController>(source, hooks);
+        ServiceRegistry::install<StatusMenuHost>(host);
+        controller = std::make_unique<SnippetStatusBarMenuViewController>(source);
         controller->setUpMenus();
     }
     void TearDown() override
@@ -86,7 +88,7 @@ protected:
     }
 
     std::shared_ptr<FakeMenuSnippetSource> source;
-    StatusMenuHooks hooks;
+    std::shared_ptr<FakeStatusMenuHost> host = std::make_shared<FakeStatusMenuHost>();
     std::unique_ptr<SnippetStatusBarMenuViewController> controller;
     bool editorVisible = false;
     bool loginItem = false;
@@ -137,6 +139,19 @@ TEST_F(StatusMenuTest, ChoosingAnEntryInsertsThatSnippetAndRaisesItsUseCount)
     // The same by index (the list the entries show).
     controller->useSnippetAtIndex(0);
     EXPECT_EQ(pastes.size(), 2);
+}
+
+// A snippet chosen while nothing can insert it is said to be lost, not
+// dropped quietly, and counts no use.
+TEST_F(StatusMenuTest, WithoutAHostAChosenSnippetIsLoggedAsLost)
+{
+    ServiceRegistry::uninstall<StatusMenuHost>();
+    controller->setSearchString(QString("greet"));
+    testing::internal::CaptureStderr();
+    entryTitled("Greeting")->trigger();
+    const QString log = QString::fromStdString(testing::internal::GetCapturedStderr());
+    EXPECT_TRUE(log.contains("The chosen snippet has nowhere to go")) << log.toStdString();
+    EXPECT_TRUE(source->incremented.isEmpty());
 }
 
 TEST_F(StatusMenuTest, EditorVisibleSelectsInsteadOfInserting)
@@ -323,7 +338,7 @@ TEST_F(StatusMenuTest, EntriesAndFolderHeadersHaveSymbolsWithoutAnIconTheme)
     QIcon::setThemeSearchPaths({});
     QIcon::setThemeName(QStringLiteral("no-such-theme"));
     QIcon::setFallbackThemeName(QStringLiteral("no-such-theme"));
-    controller = std::make_unique<SnippetStatusBarMenuViewController>(source, hooks);
+    controller = std::make_unique<SnippetStatusBarMenuViewController>(source);
     controller->setUpMenus();
 
     QStringList withoutSymbol;
@@ -353,7 +368,7 @@ protected:
     {
         controller.reset();
         SettingsController::shared().setNumberOfEditorCloses(editorCloses);
-        controller = std::make_unique<SnippetStatusBarMenuViewController>(source, hooks);
+        controller = std::make_unique<SnippetStatusBarMenuViewController>(source);
         if (MenuBarIconTipHelper *helper = controller->menuBarTipHelper())
             helper->setTrayAvailableCheck([this] { return trayAvailable; });
     }

@@ -1,4 +1,5 @@
 #include "FakeGlobalShortcuts.h"
+#include "FakeStatusMenuHost.h"
 
 #include "platform/ServiceRegistry.h"
 #include "platform/UserDefaults.h"
@@ -70,19 +71,15 @@ protected:
         notifications = std::make_shared<FakeUserNotifications>();
         ServiceRegistry::install<UserNotifications>(notifications);
         installStatusMenuServices(shortcuts);
-        WindowsAndViewsManager::shared().setStatusMenuFactory([this] {
-            StatusMenuHooks hooks;
-            hooks.isTrusted = [] { return true; };
-            hooks.isEditorWindowVisible = [] { return false; };
-            hooks.closeAllWindows = [this] { ++windowsClosed; };
-            hooks.activateApplication = [] {};
-            hooks.hideApplication = [] {};
-            hooks.paste = [this](const QTextDocument &text, const InsertedSnippet &, std::function<void()> completion) {
-                pasted.append(text.toPlainText());
-                completion();
-            };
-            return makeStatusMenu(hooks);
-        });
+        auto host = std::make_shared<FakeStatusMenuHost>();
+        host->onIsTrusted = [] { return true; };
+        host->onCloseAllWindows = [this] { ++windowsClosed; };
+        host->onPaste = [this](const QTextDocument &text, const InsertedSnippet &, std::function<void()> completion) {
+            pasted.append(text.toPlainText());
+            completion();
+        };
+        ServiceRegistry::install<StatusMenuHost>(host);
+        WindowsAndViewsManager::shared().setStatusMenuFactory([] { return makeStatusMenu(); });
         WindowsAndViewsManager::shared().snippetStatusMenuViewController()->setUpMenus();
     }
 
@@ -204,16 +201,16 @@ TEST_F(StatusMenuStoreTest, ChosenWhileTheEditorIsOpenTheSnippetIsSelectedInItsF
 {
     NavigationModel::resetForTesting();
     SnippetListModel::resetForTesting();
-    StatusMenuHooks hooks;
-    hooks.isTrusted = [] { return true; };
-    hooks.isEditorWindowVisible = [] { return true; };
-    hooks.closeAllWindows = [] {};
-    hooks.activateApplication = [] {};
-    hooks.paste = [this](const QTextDocument &text, const InsertedSnippet &, std::function<void()>) {
+    auto host = std::make_shared<FakeStatusMenuHost>();
+    host->onIsTrusted = [] { return true; };
+    host->onIsEditorWindowVisible = [] { return true; };
+    host->onSelectSnippetInEditor = selectSnippetInEditor;
+    host->onPaste = [this](const QTextDocument &text, const InsertedSnippet &, std::function<void()>) {
         pasted.append(text.toPlainText());
     };
+    ServiceRegistry::install<StatusMenuHost>(host);
     installStatusMenuServices(std::make_shared<FakeGlobalShortcuts>());
-    std::unique_ptr<StatusMenuController> menu = makeStatusMenu(hooks);
+    std::unique_ptr<StatusMenuController> menu = makeStatusMenu();
     menu->setUpMenus();
     menu->popUpMenu(work, true);
     QMenu *shown = openMenu();

@@ -1,4 +1,5 @@
 #include "FakeMenuSnippetSource.h"
+#include "FakeStatusMenuHost.h"
 
 #include "platform/ServiceRegistry.h"
 #include "platform/fake/RecordingTouchBarHost.h"
@@ -30,12 +31,13 @@ protected:
             menuSnippet("s2", "Good morning to everyone in the office", "Work", "gm", "Good morning"),
             menuSnippet("s3", "Signature", {}, "sig", "Regards"),
         };
-        StatusMenuHooks hooks;
-        hooks.isTrusted = [] { return true; };
-        hooks.paste = [this](const QTextDocument &text, const InsertedSnippet &, std::function<void()>) {
+        auto menuHost = std::make_shared<FakeStatusMenuHost>();
+        menuHost->onIsTrusted = [] { return true; };
+        menuHost->onPaste = [this](const QTextDocument &text, const InsertedSnippet &, std::function<void()>) {
             pasted.append(text.toPlainText());
         };
-        controller = std::make_unique<SnippetStatusBarMenuViewController>(source, hooks);
+        ServiceRegistry::install<StatusMenuHost>(menuHost);
+        controller = std::make_unique<SnippetStatusBarMenuViewController>(source);
         controller->setUpMenus();
     }
     void TearDown() override

@@ -1,4 +1,7 @@
 #include "FakeMenuSnippetSource.h"
+#include "FakeStatusMenuHost.h"
+
+#include "platform/ServiceRegistry.h"
 
 #include "shell/statusbar/SnippetStatusBarMenuViewController.h"
 #include "support/TestEnvironment.h"
@@ -25,11 +28,12 @@ TEST_F(TraySettingsEntryTest, AllSettingsOpensTheSettingsWindowWhereTheApplicati
 {
     int opened = 0;
     for (const bool offered : {false, true}) {
-        StatusMenuHooks hooks;
-        hooks.isTrusted = [] { return true; };
+        auto host = std::make_shared<FakeStatusMenuHost>();
+        host->onIsTrusted = [] { return true; };
         if (offered)
-            hooks.openSettingsWindow = [&opened] { ++opened; };
-        SnippetStatusBarMenuViewController controller(std::make_shared<FakeMenuSnippetSource>(), hooks);
+            host->onOpenSettingsWindow = [&opened] { ++opened; };
+        ServiceRegistry::install<StatusMenuHost>(host);
+        SnippetStatusBarMenuViewController controller(std::make_shared<FakeMenuSnippetSource>());
         controller.setUpMenus();
         const QStringList entries = entriesOf(controller.preferenceMenu());
         if (!offered) {

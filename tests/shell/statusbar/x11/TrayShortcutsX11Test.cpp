@@ -1,8 +1,11 @@
+#include "shell/statusbar/FakeStatusMenuHost.h"
+
 #include "app/LinuxPlatformServices.h"
 #include "platform/ServiceRegistry.h"
 #include "platform/UserDefaults.h"
 #include "platform/VirtualKeyCodes.h"
 #include "platform/fake/FakeUserNotifications.h"
+#include "shell/ApplicationActivation.h"
 #include "shell/WindowsAndViewsManager.h"
 #include "shell/statusbar/MenuTestSupport.h"
 #include "shell/statusbar/KeyCombinationForms.h"
@@ -54,17 +57,15 @@ protected:
         notifications = std::make_shared<FakeUserNotifications>();
         ServiceRegistry::install<UserNotifications>(notifications);
         installStatusMenuServices(makeGlobalShortcuts());
-        WindowsAndViewsManager::shared().setStatusMenuFactory([this] {
-            StatusMenuHooks hooks;
-            hooks.isTrusted = [] { return true; };
-            hooks.isEditorWindowVisible = [] { return false; };
-            hooks.closeAllWindows = [] {};
-            hooks.hideApplication = [] {};
-            hooks.paste = [this](const QTextDocument &text, const InsertedSnippet &, std::function<void()>) {
-                pasted.append(text.toPlainText());
-            };
-            return makeStatusMenu(hooks);
-        });
+        auto host = std::make_shared<FakeStatusMenuHost>();
+        host->onIsTrusted = [] { return true; };
+        // The menu takes the keyboard as the application does.
+        host->onActivateApplication = [] { ApplicationActivation::shared().activateAsRegularApp(true); };
+        host->onPaste = [this](const QTextDocument &text, const InsertedSnippet &, std::function<void()>) {
+            pasted.append(text.toPlainText());
+        };
+        ServiceRegistry::install<StatusMenuHost>(host);
+        WindowsAndViewsManager::shared().setStatusMenuFactory([] { return makeStatusMenu(); });
         WindowsAndViewsManager::shared().snippetStatusMenuViewController()->setUpMenus();
         SettingsController::standardDefaults().setValue(MenuShortcutBinding::settingsKey, storedShortcutValue(ctrlAltM));
         work->setShortcutValue(FolderShortcut{ctrlAltK.keyCode, ctrlAltK.modifierFlags});

@@ -1,8 +1,0 @@
-#include "library/LibraryHooks.h"
-
-#include "platform/SharedInstance.h"
-
-LibraryHooks &LibraryHooks::current()
-{
-    return SharedInstance<LibraryHooks>::get();
-}

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "library/LibraryServices.h"
+
+#include <functional>
+
+// What the main window takes from the subsystems above it, each part given
+// by the test's function when it set one and neutral otherwise.
+class FakeLibraryServices final : public LibraryServices
+{
+public:
+    std::function<QWidget *(HSSnippet *snippet)> onSnippetEditor;
+    std::function<QWidget *(HSSnippet *snippet)> onSnippetSettings;
+    std::function<QWidget *()> onLabeledMacroList;
+    std::function<QWidget *()> onMacroEditor;
+    std::function<QMenu *(QWidget *parent)> onInsertMacroMenu;
+    std::function<void(QMenu *menu, const QString &title, CategoryType type, HSCategory *folder)> onAddExportMenu;
+    std::function<QMimeData *(const QList<HSSnippet *> &snippets)> onDragData;
+    std::function<QWidget *(const QTextDocument &text)> onReadOnlySnippetText;
+    std::function<void()> onOpenSettings;
+
+    bool offersSnippetEditor() override { return bool(onSnippetEditor); }
+    QWidget *snippetEditor(HSSnippet *snippet) override { return onSnippetEditor ? onSnippetEditor(snippet) : nullptr; }
+    QWidget *snippetSettings(HSSnippet *snippet) override
+    {
+        return onSnippetSettings ? onSnippetSettings(snippet) : nullptr;
+    }
+    QWidget *labeledMacroList() override { return onLabeledMacroList ? onLabeledMacroList() : nullptr; }
+    QWidget *macroEditor() override { return onMacroEditor ? onMacroEditor() : nullptr; }
+    QMenu *insertMacroMenu(QWidget *parent) override { return onInsertMacroMenu ? onInsertMacroMenu(parent) : nullptr; }
+    void addExportMenu(QMenu *menu, const QString &title, CategoryType type, HSCategory *folder) override
+    {
+        if (onAddExportMenu)
+            onAddExportMenu(menu, title, type, folder);
+    }
+    QMimeData *dragData(const QList<HSSnippet *> &snippets) override { return onDragData ? onDragData(snippets) : nullptr; }
+    QWidget *readOnlySnippetText(const QTextDocument &text) override
+    {
+        return onReadOnlySnippetText ? onReadOnlySnippetText(text) : nullptr;
+    }
+    void openSettings() override
+    {
+        if (onOpenSettings)
+            onOpenSettings();
+    }
+};
