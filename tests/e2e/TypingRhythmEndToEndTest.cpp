@@ -205,7 +205,8 @@ const auto rhythmName = [](const ::testing::TestParamInfo<Rhythm> &rhythm) { ret
 INSTANTIATE_TEST_SUITE_P(
     Rhythms, AbbreviationRhythmTest,
     ::testing::Values(Rhythm{"us_2keys_hold250", "us", 2, 250}, Rhythm{"us_5keys_hold200", "us", 5, 200},
-                      Rhythm{"fr_5keys_hold200", "fr", 5, 200}, Rhythm{"de_25keys_hold100", "de", 25, 100}),
+                      Rhythm{"fr_5keys_hold200", "fr", 5, 200}, Rhythm{"de_25keys_hold100", "de", 25, 100},
+                      Rhythm{"us_150keys_hold30", "us", 150, 30}),
     rhythmName);
 
 // Still wrong now and then, with the delimiter of one snippet behind the
@@ -216,8 +217,7 @@ INSTANTIATE_TEST_SUITE_P(
     DISABLED_RhythmsStillRacing, AbbreviationRhythmTest,
     ::testing::Values(Rhythm{"us_10keys_hold150", "us", 10, 150}, Rhythm{"us_25keys_hold100", "us", 25, 100},
                       Rhythm{"us_50keys_hold60", "us", 50, 60}, Rhythm{"fr_25keys_hold100", "fr", 25, 100},
-                      Rhythm{"us_100keys_hold120", "us", 100, 120}, Rhythm{"us_150keys_hold30", "us", 150, 30},
-                      Rhythm{"de_150keys_hold60", "de", 150, 60}, Rhythm{"us_200keys_hold30", "us", 200, 30},
+                      Rhythm{"us_100keys_hold120", "us", 100, 120}, Rhythm{"de_150keys_hold60", "de", 150, 60}, Rhythm{"us_200keys_hold30", "us", 200, 30},
                       Rhythm{"fr_200keys_hold60", "fr", 200, 60}),
     rhythmName);
 
