@@ -15,8 +15,10 @@ constexpr int kWatchdogMs = 2000;
 // Enough for every key a fast typist gets in before the monitor catches up.
 constexpr qsizetype kReplayedKeysKept = 64;
 // How long a look at the keys that landed waits for the tap to catch up with
-// the X server; past it the look goes by what the monitor has seen.
-constexpr int kCatchUpWithinMs = 100;
+// the X server; past it the look goes by what the monitor has seen, and keys
+// it sees later are misplaced. The tap answers within a millisecond or two,
+// but on a busy machine its thread can wait its turn for more than 100 ms.
+constexpr int kCatchUpWithinMs = 500;
 constexpr int kUndoLooks = 8;
 
 // The same press: the key's native code and the server's time stamp. The
@@ -310,10 +312,14 @@ void HeldKeyReplay::takeKeysToReplay()
     undoKeysThatReachedTheTarget();
     collectHeldKeys();
     QMutexLocker lock(&m_mutex);
-    // The insertion's own queued keys go first and never wait for the next one.
-    for (const KeyEvent &key : std::as_const(m_missedEvents))
-        m_replayQueue.insert(m_replayQueueOwnKeys++, key);
-    m_missedEvents.clear();
+    // The insertion's own queued keys go first and never wait for the next
+    // one. Those of an insertion that a replayed key started are that
+    // insertion's: they follow its snippet, not the keys replayed now.
+    if (!m_insertionStartedWhileReplaying) {
+        for (const KeyEvent &key : std::as_const(m_missedEvents))
+            m_replayQueue.insert(m_replayQueueOwnKeys++, key);
+        m_missedEvents.clear();
+    }
     // Held keys the monitor hasn't seen yet: it must leave them alone when it does.
     QList<KeyEvent> unseen = m_heldKeys;
     for (const KeyEvent &key : std::as_const(m_seenWhileHolding))
@@ -339,6 +345,7 @@ void HeldKeyReplay::replayNextHeldKey()
         m_replayQueue.clear();
         m_replayed.clear();
         m_replaying = false;
+        m_insertionStartedWhileReplaying = false;
         return;
     }
     KeySynthesizer *synthesizer = keySynthesizer();

@@ -107,6 +107,21 @@ QStringList xdotoolChain(const QList<Stroke> &strokes)
     return arguments;
 }
 
+// How many characters of `expected` the target lacks and how many it has
+// that were not typed: the lengths left over by their longest common subsequence.
+std::pair<qsizetype, qsizetype> missingAndExtra(const QString &expected, const QString &actual)
+{
+    QList<qsizetype> previous(actual.size() + 1, 0);
+    QList<qsizetype> row(actual.size() + 1, 0);
+    for (qsizetype i = 1; i <= expected.size(); ++i) {
+        for (qsizetype j = 1; j <= actual.size(); ++j)
+            row[j] = expected[i - 1] == actual[j - 1] ? previous[j - 1] + 1 : std::max(previous[j], row[j - 1]);
+        std::swap(previous, row);
+    }
+    const qsizetype common = previous[actual.size()];
+    return {expected.size() - common, actual.size() - common};
+}
+
 void setLayout(const QString &layout)
 {
     ASSERT_EQ(QProcess::execute(QStringLiteral("setxkbmap"), {layout}), 0);
@@ -147,8 +162,10 @@ protected:
         ASSERT_TRUE(waitUntil([&typing] { return typing.state() == QProcess::NotRunning; }, 180000));
         ASSERT_EQ(typing.exitCode(), 0) << typing.readAllStandardError().toStdString();
         const bool exact = waitForFirstField(target, expected, 15000);
+        const auto [missing, extra] = missingAndExtra(expected, target.fields[0]);
         EXPECT_TRUE(exact) << "typed:    \"" << text.toStdString() << "\"\nexpected: \"" << expected.toStdString()
-                           << "\"\ntarget:   \"" << target.fields[0].toStdString() << '"';
+                           << "\"\ntarget:   \"" << target.fields[0].toStdString() << "\"\n"
+                           << missing << " characters missing, " << extra << " extra";
         if (exact) {
             // The user's clipboard comes back, and nothing lands after the text.
             expectUserClipboardBack();
@@ -188,22 +205,19 @@ const auto rhythmName = [](const ::testing::TestParamInfo<Rhythm> &rhythm) { ret
 INSTANTIATE_TEST_SUITE_P(
     Rhythms, AbbreviationRhythmTest,
     ::testing::Values(Rhythm{"us_2keys_hold250", "us", 2, 250}, Rhythm{"us_5keys_hold200", "us", 5, 200},
-                      Rhythm{"fr_5keys_hold200", "fr", 5, 200}),
+                      Rhythm{"fr_5keys_hold200", "fr", 5, 200}, Rhythm{"de_25keys_hold100", "de", 25, 100},
+                      Rhythm{"us_150keys_hold30", "us", 150, 30}),
     rhythmName);
 
-// Still wrong now and then (from 25 keys a second on, most runs pass): the
-// user's Shift let go between the synthesizer's look at the keyboard and its
-// own release of it stays down after the insertion's press; Shift pressed in
-// that moment applies to a replayed key; and a delimiter replayed after a
-// snippet can end up behind the next snippet. Run them with
-// --gtest_also_run_disabled_tests.
+// Still wrong now and then, with the delimiter of one snippet behind the
+// next: "thx adr " gives "Thank youStorgata 1, Oslo  ", or a snippet's
+// deletion takes keys the replay typed just before ("zq AND " gives
+// "zq Kind regards  "). Run them with --gtest_also_run_disabled_tests.
 INSTANTIATE_TEST_SUITE_P(
     DISABLED_RhythmsStillRacing, AbbreviationRhythmTest,
-    ::testing::Values(Rhythm{"us_10keys_hold150", "us", 10, 150}, Rhythm{"de_25keys_hold100", "de", 25, 100},
-                      Rhythm{"us_25keys_hold100", "us", 25, 100}, Rhythm{"us_50keys_hold60", "us", 50, 60},
-                      Rhythm{"fr_25keys_hold100", "fr", 25, 100},
-                      Rhythm{"us_100keys_hold120", "us", 100, 120}, Rhythm{"us_150keys_hold30", "us", 150, 30},
-                      Rhythm{"de_150keys_hold60", "de", 150, 60}, Rhythm{"us_200keys_hold30", "us", 200, 30},
+    ::testing::Values(Rhythm{"us_10keys_hold150", "us", 10, 150}, Rhythm{"us_25keys_hold100", "us", 25, 100},
+                      Rhythm{"us_50keys_hold60", "us", 50, 60}, Rhythm{"fr_25keys_hold100", "fr", 25, 100},
+                      Rhythm{"us_100keys_hold120", "us", 100, 120}, Rhythm{"de_150keys_hold60", "de", 150, 60}, Rhythm{"us_200keys_hold30", "us", 200, 30},
                       Rhythm{"fr_200keys_hold60", "fr", 200, 60}),
     rhythmName);
 
@@ -255,8 +269,9 @@ TEST_F(TypingRhythmTest, exceptionListOfAFirstStartUnderTheCLocaleIsEnglish)
 }
 
 // A minute of prose at 150 keys/s with an abbreviation every few words, over
-// a store of 20,000 snippets; hold times vary from key to key. Disabled with
-// the racing rhythms above, for the same reasons.
+// a store of 20,000 snippets; hold times vary from key to key. Its 18,000
+// timed key commands take the typing tool more than three minutes on a busy
+// machine: run it by hand with --gtest_also_run_disabled_tests.
 TEST_F(TypingRhythmTest, DISABLED_aMinuteOfFastProseComesOutExact)
 {
     ASSERT_NO_FATAL_FAILURE(launchOn(QStringLiteral("us"), 20000));

@@ -151,6 +151,12 @@ void X11KeySynthesizer::fakeKeyLocked(unsigned x11KeyCode, bool press)
 
 bool X11KeySynthesizer::sendLocked(unsigned x11KeyCode, quint64 modifierFlags, int count)
 {
+    // The look at the keyboard and the presses that depend on it are one
+    // step for the server: no other client's key (a typing tool, an
+    // on-screen keyboard) comes between them. A Shift the user let go in
+    // between would otherwise stay down after its restore, and one pressed
+    // in between would apply to our key.
+    XGrabServer(m_display);
     // The modifier keys we must hold, and those the user holds that must not mix in.
     QList<unsigned> wanted;
     for (const quint32 keysym : KeyCodeTable::modifierKeysyms(modifierFlags)) {
@@ -194,6 +200,7 @@ bool X11KeySynthesizer::sendLocked(unsigned x11KeyCode, quint64 modifierFlags, i
     std::for_each(pressedByUs.rbegin(), pressedByUs.rend(), [this](unsigned code) { fakeKeyLocked(code, false); });
     for (const unsigned code : heldByUser)
         fakeKeyLocked(code, true);
+    XUngrabServer(m_display);
     XSync(m_display, False);
     return true;
 }
