@@ -35,7 +35,7 @@ protected:
 // tenth of a second after it is made, and the editor then shows that text
 // in place of the first keys typed meanwhile (2 passes in 10). Run it by
 // hand with --gtest_also_run_disabled_tests.
-TEST_F(MacroEditorEndToEndTest, DISABLED_aSnippetMadeInTheEditorWithAFillInFieldExpandsInAnotherWindow)
+TEST_F(MacroEditorEndToEndTest, aSnippetMadeInTheEditorWithAFillInFieldExpandsInAnotherWindow)
 {
     SettingsController::shared().setShowTitleAndAbbreviationBelowEditor(true);
     TrayHost tray;
