@@ -42,7 +42,8 @@ void connectInsertionEngine(ZorvanScrivelApp &app)
         return editor && editor->isVisible();
     };
     hooks.hideApplication = [] { ApplicationActivation::shared().hide(); };
-    hooks.showApplication = [] { ApplicationActivation::shared().activateAsRegularApp(true); };
+    // The user goes on typing where the snippet went: our windows come back without the keyboard.
+    hooks.showApplication = [] { ApplicationActivation::shared().unhideWithoutActivating(); };
     hooks.openSettings = [&app] { app.openSettingsWindow(); };
     PasteController::shared().setHooks(hooks);
     PasteController::shared().restoreClipboardOfAnInterruptedInsertion();

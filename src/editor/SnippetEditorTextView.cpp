@@ -117,6 +117,17 @@ void SnippetEditorTextView::setSnippet(HSSnippet *snippet)
     updateFromSnippet();
 }
 
+namespace {
+
+// Whether a key of storedTextKey is that of a snippet without any text yet.
+bool isKeyOfBlankText(const QString &key)
+{
+    const qsizetype typeEnd = key.indexOf(QLatin1Char('\n'));
+    return typeEnd >= 0 && typeEnd + 1 < key.size() && key.at(typeEnd + 1) == QChar(0);
+}
+
+} // namespace
+
 QString SnippetEditorTextView::storedTextKey(HSSnippet *snippet) const
 {
     const std::optional<QByteArray> archive = snippet->text();
@@ -154,6 +165,11 @@ void SnippetEditorTextView::updateFromSnippet()
         m_currentText.reset();
         return;
     }
+    // A new snippet receives its initial text a moment after it is made:
+    // what the user typed into it while it was still blank stays, and is saved.
+    if (m_currentSnippet.data() == snippet && m_debouncer->isPending() && m_currentText
+        && isKeyOfBlankText(*m_currentText))
+        return;
     const QString key = storedTextKey(snippet);
     if (m_currentSnippet.data() == snippet && m_currentText == key) {
         if (m_textView->snippetType() != snippet->type())

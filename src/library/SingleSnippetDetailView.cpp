@@ -4,10 +4,12 @@
 #include "fillin/SubstitutionHelper.h"
 #include "library/CategoryPresentation.h"
 #include "library/LibraryServices.h"
+#include "library/ShareSnippetsAction.h"
 #include "store/HSSnippet.h"
 #include "store/SettingsController.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -64,6 +66,7 @@ SingleSnippetDetailView::SingleSnippetDetailView(HSSnippet *snippet, QWidget *pa
     m_previewToggle->setChecked(SettingsController::shared().showMacroReplacementPreviewInSnippetEditor());
     connect(m_previewToggle, &QAction::toggled, this,
             [](bool on) { SettingsController::shared().setShowMacroReplacementPreviewInSnippetEditor(on); });
+    m_toolbar->addAction(ShareSnippetsAction::makeForSelection(m_toolbar));
     layout->addWidget(m_toolbar);
 
     m_body = new QWidget;
@@ -137,32 +140,85 @@ QWidget *SingleSnippetDetailView::makePreview()
     return preview;
 }
 
+SingleSnippetDetailView::Arrangement SingleSnippetDetailView::currentArrangement() const
+{
+    SettingsController &settings = SettingsController::shared();
+    const Arrangement arrangement =
+        arrangementFor(m_snippet->type() == SnippetType::image, settings.showMacroReplacementPreviewInSnippetEditor(),
+                       settings.showPreviewNextToEditorText(), width());
+    // Without an editor there is only the preview to show.
+    if (arrangement == Arrangement::sideBySide && !LibraryServices::current().offersSnippetEditor())
+        return Arrangement::previewOnly;
+    return arrangement;
+}
+
+void SingleSnippetDetailView::replacePreview()
+{
+    QWidget *fresh = makePreview();
+    if (m_arrangement == Arrangement::sideBySide)
+        fresh->setFixedWidth(kPreviewWidth);
+    delete m_body->layout()->replaceWidget(m_preview, fresh);
+    m_preview->hide();
+    m_preview->deleteLater();
+    m_preview = fresh;
+}
+
+void SingleSnippetDetailView::showPreviewBesideTheEditor(const QPointer<QWidget> &focused)
+{
+    // A preview takes the focus into its first field as it shows; the user
+    // typing in the editor keeps it.
+    if (isVisible())
+        m_preview->show();
+    if (focused && m_editor && (focused == m_editor || m_editor->isAncestorOf(focused)))
+        focused->setFocus(Qt::OtherFocusReason);
+}
+
 void SingleSnippetDetailView::rebuild()
 {
     m_rebuildScheduled = false;
-    if (m_editor)
-        m_editor->setParent(nullptr);
-    delete m_body->layout();
-    for (QWidget *child : m_body->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
-        child->deleteLater();
-    if (!m_snippet)
+    const QPointer<QWidget> focused = QApplication::focusWidget();
+    if (m_snippet && m_body->layout() && currentArrangement() == m_arrangement) {
+        // The editor stays where it is, and with it the focus and the caret
+        // of the user typing in it; only the preview follows the stored text.
+        if (m_preview) {
+            replacePreview();
+            showPreviewBesideTheEditor(focused);
+        }
         return;
-    SettingsController &settings = SettingsController::shared();
-    const bool isImage = m_snippet->type() == SnippetType::image;
-    m_arrangement = arrangementFor(isImage, settings.showMacroReplacementPreviewInSnippetEditor(),
-                                   settings.showPreviewNextToEditorText(), width());
-    // Without an editor there is only the preview to show.
-    if (m_arrangement == Arrangement::sideBySide && !LibraryServices::current().offersSnippetEditor())
-        m_arrangement = Arrangement::previewOnly;
+    }
+    // The editor stays a child of the body: taken out of the window, it
+    // would give the focus away in the middle of the user's typing.
+    delete m_body->layout();
+    for (QWidget *child : m_body->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        if (child == m_editor)
+            continue;
+        child->hide();
+        child->deleteLater();
+    }
+    m_preview = nullptr;
+    if (!m_snippet) {
+        // The snippet is gone: nothing to show.
+        if (m_editor)
+            m_editor->hide();
+        return;
+    }
+    m_arrangement = currentArrangement();
     auto *layout = new QHBoxLayout(m_body);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     switch (m_arrangement) {
-    case Arrangement::editorOnly:
-        layout->addWidget(makeEditor());
+    case Arrangement::editorOnly: {
+        QWidget *editor = makeEditor();
+        if (editor != m_editor)
+            m_preview = editor;
+        layout->addWidget(editor);
         break;
+    }
     case Arrangement::previewOnly:
-        layout->addWidget(makePreview());
+        if (m_editor)
+            m_editor->hide();
+        m_preview = makePreview();
+        layout->addWidget(m_preview);
         break;
     case Arrangement::sideBySide: {
         QWidget *editor = makeEditor();
@@ -172,12 +228,14 @@ void SingleSnippetDetailView::rebuild()
         divider->setFrameShape(QFrame::VLine);
         divider->setFrameShadow(QFrame::Sunken);
         layout->addWidget(divider);
-        QWidget *preview = makePreview();
-        preview->setFixedWidth(kPreviewWidth);
-        layout->addWidget(preview);
+        m_preview = makePreview();
+        m_preview->setFixedWidth(kPreviewWidth);
+        layout->addWidget(m_preview);
         break;
     }
     }
-    if (m_editor)
+    if (m_editor && m_arrangement != Arrangement::previewOnly)
         m_editor->show();
+    if (m_preview && m_arrangement == Arrangement::sideBySide)
+        showPreviewBesideTheEditor(focused);
 }

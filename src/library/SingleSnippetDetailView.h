@@ -36,7 +36,10 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    Arrangement currentArrangement() const;
     void rebuild();
+    void replacePreview();
+    void showPreviewBesideTheEditor(const QPointer<QWidget> &focused);
     void scheduleRebuild();
     QWidget *makeEditor();
     QWidget *makePreview();
@@ -48,5 +51,6 @@ private:
     QWidget *m_body = nullptr;
     QBoxLayout *m_layout = nullptr;
     QPointer<QWidget> m_editor;
+    QPointer<QWidget> m_preview;
     bool m_rebuildScheduled = false;
 };

@@ -2,6 +2,7 @@
 
 #include "library/CategoryPresentation.h"
 #include "library/LibraryCommands.h"
+#include "library/ShareSnippetsAction.h"
 #include "library/SnippetActions.h"
 #include "shell/NavigationModel.h"
 #include "store/EnumCases.h"
@@ -138,10 +139,7 @@ QMenu *addMoveToFolderMenu(QMenu *menu, const QList<HSSnippet *> &snippets)
 void addItems(QMenu *menu, const QList<HSSnippet *> &snippets, bool showDivider)
 {
     const SnippetSet set(snippets);
-    QAction *share = menu->addAction(CategoryPresentation::themeIcon(QStringLiteral("document-send")), text("Share"),
-                                     menu, [set] { SnippetActions::share(set.live()); });
-    share->setObjectName(QStringLiteral("shareAction"));
-    share->setToolTip(text("Copies the snippet files, to paste them into a file manager, a mail or a chat."));
+    menu->addAction(ShareSnippetsAction::make([set] { return set.live(); }, menu));
     menu->addAction(CategoryPresentation::themeIcon(QStringLiteral("folder-new")), text("New folder from selection"),
                     menu, [set] { SnippetActions::newFolderFromSelection(set.live()); })
         ->setObjectName(QStringLiteral("newFolderFromSelectionAction"));

@@ -3,6 +3,7 @@
 #include "library/CategoryPresentation.h"
 #include "library/ContentUnavailableView.h"
 #include "library/LibraryServices.h"
+#include "library/ShareSnippetsAction.h"
 #include "library/SingleSnippetDetailView.h"
 #include "platform/UserDefaults.h"
 #include "shell/NavigationModel.h"
@@ -11,6 +12,7 @@
 
 #include <QPushButton>
 #include <QStackedLayout>
+#include <QToolButton>
 
 namespace {
 
@@ -74,9 +76,14 @@ void SnippetDetailView::rebuild()
             return;
         next = smartBlocked ? smartSnippetsNotice() : new SingleSnippetDetailView(snippet);
     } else {
-        next = new ContentUnavailableView(CategoryPresentation::icon(SnippetType::plainText),
-                                          multipleSelectionLabel(int(selected.size())));
-        next->setObjectName(QStringLiteral("multipleSnippetsSelected"));
+        auto *summary = new ContentUnavailableView(CategoryPresentation::icon(SnippetType::plainText),
+                                                   multipleSelectionLabel(int(selected.size())));
+        summary->setObjectName(QStringLiteral("multipleSnippetsSelected"));
+        auto *share = new QToolButton;
+        share->setDefaultAction(ShareSnippetsAction::makeForSelection(share));
+        share->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+        summary->addAction(share);
+        next = summary;
     }
     if (m_content) {
         m_layout->removeWidget(m_content);

@@ -13,14 +13,23 @@ namespace {
 constexpr int kFocusReturnMs = 300;
 } // namespace
 
-void ApplicationActivation::unhide()
+void ApplicationActivation::unhide(bool activating)
 {
     m_hidden = false;
     const QList<QPointer<QWidget>> hidden = std::exchange(m_hiddenWindows, {});
     for (const QPointer<QWidget> &window : hidden) {
-        if (window)
-            window->show();
+        if (!window)
+            continue;
+        const bool wasWithoutActivating = window->testAttribute(Qt::WA_ShowWithoutActivating);
+        window->setAttribute(Qt::WA_ShowWithoutActivating, wasWithoutActivating || !activating);
+        window->show();
+        window->setAttribute(Qt::WA_ShowWithoutActivating, wasWithoutActivating);
     }
+}
+
+void ApplicationActivation::unhideWithoutActivating()
+{
+    unhide(false);
 }
 
 void ApplicationActivation::bringToFront(bool)

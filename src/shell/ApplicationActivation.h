@@ -28,6 +28,9 @@ public:
 
     // Hides every window of ours and returns the focus to the window that had it before.
     void hide();
+    // Shows the hidden windows again behind the window the user works in,
+    // which keeps the keyboard (after an insertion into it, for example).
+    void unhideWithoutActivating();
     bool isHidden() const { return m_hidden; }
     // A window closed while hidden stays closed when the application is unhidden.
     void forgetHiddenWindow(QWidget *window);
@@ -44,7 +47,7 @@ private:
     friend class SharedInstance<ApplicationActivation>;
     ApplicationActivation() = default;
 
-    void unhide();
+    void unhide(bool activating = true);
 
     bool m_hidden = false;
     QList<QPointer<QWidget>> m_hiddenWindows;

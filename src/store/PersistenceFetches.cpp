@@ -10,7 +10,6 @@
 #include "store/SettingsController.h"
 #include "store/StoreHooks.h"
 
-#include <QTimer>
 
 #include <algorithm>
 
@@ -241,15 +240,14 @@ HSSnippet *PersistenceController::newSnippet(HSCategory *folder, std::optional<C
             navigation->setCategorySelection(CategorySelection::ofType(selected));
         updateNumberOfSnippets(selected);
     }
+    updateNumberOfSnippets(CategoryType::AllSnippets);
     if (navigation) {
         navigation->scrollToSnippet(snippet);
         navigation->setSelectedSnippets({snippet});
+        // At once, not a moment later: the user's next keys, already on
+        // their way, belong to the new snippet's text.
+        navigation->focusEditor();
     }
-    updateNumberOfSnippets(CategoryType::AllSnippets);
-    QTimer::singleShot(100, this, [] {
-        if (auto *later = ServiceRegistry::get<StoreNavigation>())
-            later->focusEditor();
-    });
     return snippet;
 }
 

@@ -5,7 +5,6 @@
 #include "ApplicationTest.h"
 
 #include <QProcess>
-#include <QTest>
 
 namespace {
 
@@ -32,10 +31,11 @@ protected:
     }
 };
 
-// Waits for a fix: keys sent right after the main window opens are sometimes
-// not acted on (the sheet opens when the keys come a second later). Run it by
+// Waits for a fix: a new snippet is given its initial text ("New Text") a
+// tenth of a second after it is made, and the editor then shows that text
+// in place of the first keys typed meanwhile (2 passes in 10). Run it by
 // hand with --gtest_also_run_disabled_tests.
-TEST_F(MacroEditorEndToEndTest, DISABLED_aSnippetMadeInTheEditorWithAFillInFieldExpandsInAnotherWindow)
+TEST_F(MacroEditorEndToEndTest, aSnippetMadeInTheEditorWithAFillInFieldExpandsInAnotherWindow)
 {
     SettingsController::shared().setShowTitleAndAbbreviationBelowEditor(true);
     TrayHost tray;
@@ -57,13 +57,10 @@ TEST_F(MacroEditorEndToEndTest, DISABLED_aSnippetMadeInTheEditorWithAFillInField
         return !mainWindow.isEmpty() && activeWindowProcessId() == application.processId();
     }, 10000)) << application.log().toStdString();
 
-    // A new snippet; its text typed over in the editor, a text field from
-    // Ctrl+2, labelled in the sheet that opens and saved with Ctrl+Home.
+    // A new snippet, whose editor has the keys at once: its text typed over,
+    // a text field from Ctrl+2, labelled in the sheet that opens and saved
+    // with Ctrl+Home.
     ASSERT_TRUE(pressKeys(QStringLiteral("ctrl+n")));
-    // The list selects the new snippet and the detail shows it a moment
-    // later; nothing outside the window tells when, so the test gives it time.
-    QTest::qWait(1500);
-    ASSERT_TRUE(clickAt(mainWindow, 0.7, 0.35));
     ASSERT_TRUE(pressKeys(QStringLiteral("ctrl+a")));
     ASSERT_TRUE(typeKeys(QStringLiteral("Hello ")));
     ASSERT_TRUE(pressKeys(QStringLiteral("ctrl+2")));

@@ -71,8 +71,11 @@ protected:
     {
         ASSERT_TRUE(pressKeys(QStringLiteral("Down")));
         ASSERT_TRUE(pressKeys(QStringLiteral("Return")));
-        ASSERT_TRUE(waitUntil([] { return !visibleWindowsNamed(QStringLiteral("^Snippet Editor")).isEmpty(); }, 10000))
-            << "the main window did not open\n" << application.log().toStdString();
+        // Open, and given the keyboard by the window manager.
+        ASSERT_TRUE(waitUntil([this] {
+            return !visibleWindowsNamed(QStringLiteral("^Snippet Editor")).isEmpty()
+                   && activeWindowProcessId() == application.processId();
+        }, 10000)) << "the main window did not open\n" << application.log().toStdString();
     }
 
     // The selection the application stored as it quit.
@@ -91,10 +94,8 @@ protected:
     QString addressID;
 };
 
-// Waits for a fix: a menu choice made right after the tray menu opens is
-// sometimes not acted on (it is when made a moment later). Run it by hand
-// with --gtest_also_run_disabled_tests.
-TEST_F(WindowsEndToEndTest, DISABLED_mainWindowOpensFromTheTrayAndASecondStartAndItsSearchListsTheFolderMatches)
+// Every key comes right after the window or menu it is meant for has the keyboard.
+TEST_F(WindowsEndToEndTest, mainWindowOpensFromTheTrayAndASecondStartAndItsSearchListsTheFolderMatches)
 {
     storeCollection();
     launchWithTray();

@@ -1,16 +1,22 @@
 #include "LibraryTestSupport.h"
 
 #include "library/ContentUnavailableView.h"
+#include "library/FakeLibraryServices.h"
 #include "library/SidebarListView.h"
+#include "library/ShareSnippetsAction.h"
 #include "library/SingleSnippetDetailView.h"
 #include "library/SnippetDetailView.h"
 #include "library/SnippetEditorMainView.h"
 #include "library/SnippetsListView.h"
 #include "library/SnippetsTableModel.h"
+#include "platform/ServiceRegistry.h"
 #include "platform/UserDefaults.h"
 #include "support/DarkPalette.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QClipboard>
+#include <QMimeData>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -18,6 +24,8 @@
 #include <QPushButton>
 #include <QSplitter>
 #include <QStandardItemModel>
+#include <QTextEdit>
+#include <QToolButton>
 #include <QTest>
 #include <QTreeView>
 
@@ -286,6 +294,133 @@ TEST_F(MainWindowTest, DetailFollowsTheSelectedSnippets)
     EXPECT_EQ(SettingsController::standardDefaults().integerValue(QStringLiteral("SettingTabSelection")), 5);
     SettingsController::standardDefaults().setValue(QStringLiteral("EnableSmartSnippets"), true);
     EXPECT_TRUE(waitUntil([&] { return window->detail()->findChild<SingleSnippetDetailView *>() != nullptr; }));
+}
+
+// One "Share" for one snippet (the detail's toolbar) and for several (the
+// summary's button): enabled while snippets are selected, and what it hands
+// on are the files of exactly the selected snippets.
+TEST_F(MainWindowTest, ShareOffersTheSelectedSnippetsFiles)
+{
+    open();
+    select(CategorySelection::ofType(CategoryType::AllSnippets));
+    struct Case {
+        QSet<HSSnippet *> selected;
+        const char *shownIn;
+    };
+    const Case cases[] = {
+        {{signature}, "SingleSnippetSplitViewDetailView"},
+        {{greeting, cafe}, "multipleSnippetsSelected"},
+        {{greeting, cafe, code}, "multipleSnippetsSelected"},
+    };
+    for (const Case &test : cases) {
+        QApplication::clipboard()->clear();
+        NavigationModel::shared().setSelectedSnippets(test.selected);
+        QWidget *place = window->detail()->findChild<QWidget *>(QLatin1String(test.shownIn));
+        ASSERT_NE(place, nullptr) << test.shownIn;
+        auto *share = place->findChild<QAction *>(QStringLiteral("shareAction"));
+        ASSERT_NE(share, nullptr) << test.shownIn;
+        EXPECT_TRUE(share->isEnabled());
+        EXPECT_EQ(share->text(), QStringLiteral("Share"));
+        share->trigger();
+        const QMimeData *shared = QApplication::clipboard()->mimeData();
+        ASSERT_NE(shared, nullptr);
+        QSet<QString> files;
+        for (const QUrl &url : shared->urls())
+            files << url.toLocalFile();
+        QSet<QString> expected;
+        for (HSSnippet *snippet : test.selected)
+            expected << *snippet->titledFileURL();
+        EXPECT_EQ(files, expected) << test.selected.size() << " selected";
+    }
+}
+
+// The detail's toolbar and the summary in both palettes; with
+// ZS_SCREENSHOT_DIR set the pictures are kept there.
+TEST_F(MainWindowTest, ShareIsShownInLightAndDarkPalettes)
+{
+    const QPalette original = QApplication::palette();
+    for (const auto &[name, palette] : {std::pair{QStringLiteral("light"), original},
+                                        std::pair{QStringLiteral("dark"), darkPalette()}}) {
+        QApplication::setPalette(palette);
+        open();
+        select(CategorySelection::ofType(CategoryType::AllSnippets));
+        for (const auto &[shown, selected] : {std::pair{QStringLiteral("one"), QSet<HSSnippet *>{signature}},
+                                              std::pair{QStringLiteral("several"), QSet<HSSnippet *>{greeting, cafe}}}) {
+            NavigationModel::shared().setSelectedSnippets(selected);
+            QCoreApplication::processEvents();
+            const QList<QToolButton *> buttons = window->detail()->findChildren<QToolButton *>();
+            const bool shareShown = std::any_of(buttons.begin(), buttons.end(), [](QToolButton *button) {
+                return button->defaultAction() && button->defaultAction()->objectName() == QLatin1String("shareAction")
+                       && button->isVisible() && button->isEnabled();
+            });
+            EXPECT_TRUE(shareShown) << name.toStdString() << ", " << shown.toStdString();
+            if (qEnvironmentVariableIsSet("ZS_SCREENSHOT_DIR"))
+                window->grab().save(qEnvironmentVariable("ZS_SCREENSHOT_DIR")
+                                    + QStringLiteral("/share-%1-%2.png").arg(shown, name));
+        }
+        window.reset();
+    }
+    QApplication::setPalette(original);
+}
+
+TEST_F(MainWindowTest, ShareForTheSelectionIsDisabledWhileNoneIsSelected)
+{
+    NavigationModel::shared().setSelectedSnippets({});
+    QObject owner;
+    QAction *share = ShareSnippetsAction::makeForSelection(&owner);
+    EXPECT_FALSE(share->isEnabled());
+    NavigationModel::shared().setSelectedSnippets({greeting});
+    EXPECT_TRUE(share->isEnabled());
+    NavigationModel::shared().setSelectedSnippets({});
+    EXPECT_FALSE(share->isEnabled());
+    QApplication::clipboard()->setText(QStringLiteral("the user's words"));
+    share->trigger();
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("the user's words")) << "nothing shared, nothing replaced";
+}
+
+// The user types in the editor while the record changes under it (the
+// editor's own saves, a change merged from elsewhere) or the arrangement
+// changes: the editor stays the same widget, with the focus.
+TEST_F(MainWindowTest, EditorKeepsTheFocusWhileTheSnippetOrTheArrangementChanges)
+{
+    auto services = std::make_shared<FakeLibraryServices>();
+    services->onSnippetEditor = [](HSSnippet *) { return new QTextEdit; };
+    ServiceRegistry::install<LibraryServices>(services);
+    struct Case {
+        const char *name;
+        bool previewMode;
+        std::function<void()> change;
+    };
+    const Case cases[] = {
+        {"text stored", false, [this] { signature->setPlainTextForPlainType(QStringLiteral("Best, Ana")); }},
+        {"title stored beside the preview", true, [this] { signature->applyTitle(QStringLiteral("Sign-off")); }},
+        {"preview switched on", false,
+         [] { SettingsController::shared().setShowMacroReplacementPreviewInSnippetEditor(true); }},
+    };
+    for (const Case &test : cases) {
+        SettingsController::shared().setShowPreviewNextToEditorText(true);
+        SettingsController::shared().setShowMacroReplacementPreviewInSnippetEditor(test.previewMode);
+        open();
+        select(CategorySelection::ofType(CategoryType::AllSnippets));
+        NavigationModel::shared().setSelectedSnippets({signature});
+        auto *detail = window->detail()->findChild<SingleSnippetDetailView *>();
+        ASSERT_NE(detail, nullptr);
+        auto *editor = detail->findChild<QTextEdit *>();
+        ASSERT_NE(editor, nullptr) << test.name;
+        editor->setFocus();
+        ASSERT_TRUE(waitUntil([&] { return editor->hasFocus(); })) << test.name;
+
+        test.change();
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(detail->findChild<QTextEdit *>(), editor) << test.name;
+        EXPECT_TRUE(editor->isVisible()) << test.name;
+        EXPECT_TRUE(editor->hasFocus()) << test.name << ": the focus went to "
+                                        << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className()
+                                                                        : "nothing");
+        window.reset();
+    }
+    SettingsController::shared().setShowMacroReplacementPreviewInSnippetEditor(false);
 }
 
 TEST(SingleSnippetArrangement, FollowsTypeSettingsAndWidth)

@@ -274,6 +274,9 @@ void SnippetStatusBarMenuViewController::popUpMenu(const std::optional<QString> 
 
 void SnippetStatusBarMenuViewController::popUpSnippetMenu(const std::optional<QPoint> &at)
 {
+    // The icon is in the tray while the snippets are still being read: a
+    // menu opened that early has its own entries all the same.
+    setUpMenus();
     m_snippetsMenu->popup(at.value_or(QCursor::pos()));
     Q_EMIT menuPoppedUp();
 }
@@ -483,6 +486,8 @@ void SnippetStatusBarMenuViewController::snippetsMenuWillOpen()
     setSearchString(std::nullopt);
     if (!m_senderIsShortcut)
         setStatusItemHighlighted(true);
+    // The field has the keys from the first one typed into the open menu.
+    m_searchTextField->setFocus(Qt::PopupFocusReason);
     QTimer::singleShot(focusDelayMs, this, [this] { makeSearchFieldFirstResponder(); });
     m_menuHasJustBeenDisplayed = true;
 }
@@ -512,6 +517,10 @@ void SnippetStatusBarMenuViewController::preferenceMenuWillOpen()
 
 void SnippetStatusBarMenuViewController::makeSearchFieldFirstResponder()
 {
+    // A user quicker than this has already moved to an entry: it stays highlighted.
+    const QAction *active = m_snippetsMenu->activeAction();
+    if (active && active != m_searchRow)
+        return;
     if (m_snippetsMenu->isVisible()) {
         m_snippetsMenu->setActiveAction(m_searchRow);
         m_searchTextField->setFocus(Qt::PopupFocusReason);
