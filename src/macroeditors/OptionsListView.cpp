@@ -79,8 +79,12 @@ public:
         painter->save();
         painter->setPen(text.isEmpty() ? palette.color(QPalette::PlaceholderText)
                                        : palette.color(selected ? QPalette::HighlightedText : QPalette::Text));
-        painter->drawText(textRect(option.rect), Qt::AlignVCenter | Qt::AlignLeft,
-                          text.isEmpty() ? OptionsListView::tr("none") : text);
+        // A row shows one line; the footer field shows the whole text.
+        const QRect textArea = textRect(option.rect);
+        const QString shown = text.isEmpty() ? OptionsListView::tr("none")
+                                             : QString(text).replace(QLatin1Char('\n'), QLatin1Char(' '));
+        painter->drawText(textArea, Qt::AlignVCenter | Qt::AlignLeft,
+                          option.fontMetrics.elidedText(shown, Qt::ElideRight, textArea.width()));
         painter->restore();
     }
 
@@ -163,6 +167,7 @@ OptionsListView::OptionsListView(QWidget *parent)
             [this](int row) { m_list->update(m_model->index(row)); });
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
     m_list->setAlternatingRowColors(true);
+    m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_list->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                             QAbstractItemView::SelectedClicked);
     m_list->setDragEnabled(true);

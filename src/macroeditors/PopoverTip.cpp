@@ -17,7 +17,7 @@ namespace {
 
 constexpr int kWidth = 300;
 constexpr int kRadius = 8;
-constexpr int kArrowHalfWidth = 9;
+constexpr int kArrowHalfWidth = 11;
 constexpr int kPadding = 10;
 
 } // namespace
@@ -39,6 +39,10 @@ PopoverTip::PopoverTip(const FillInTip::Content &content, QWidget *parent)
     title->setWordWrap(true);
     auto *message = new QLabel(content.message, this);
     message->setWordWrap(true);
+    // Drawn on the text background, which sets the tip off from the window it points into.
+    setBackgroundRole(QPalette::Base);
+    for (QLabel *label : {title, message})
+        label->setForegroundRole(QPalette::Text);
 
     m_close = new QToolButton(this);
     m_close->setObjectName(QStringLiteral("closeTip"));
@@ -177,7 +181,7 @@ void PopoverTip::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(QPen(palette().color(QPalette::Mid), 1));
-    painter.setBrush(palette().color(QPalette::Window));
+    painter.setBrush(palette().color(QPalette::Base));
     painter.drawPath(outline());
 }
 

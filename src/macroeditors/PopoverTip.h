@@ -19,7 +19,7 @@ class PopoverTip : public QWidget
     Q_OBJECT
 
 public:
-    static constexpr int arrowHeight = 9;
+    static constexpr int arrowHeight = 11;
 
     explicit PopoverTip(const FillInTip::Content &content, QWidget *parent = nullptr);
 
