@@ -77,4 +77,5 @@ void FillInTip::closeTip()
 {
     rememberClosed(m_identifier);
     hide();
+    Q_EMIT closed();
 }

@@ -29,6 +29,9 @@ public:
     // Closes the tip for good.
     void closeTip();
 
+Q_SIGNALS:
+    void closed();
+
 private:
     QString m_identifier;
 };

@@ -9,7 +9,6 @@
 #include <QPainterPath>
 #include <QScreen>
 #include <QToolButton>
-#include <QVBoxLayout>
 
 #include <algorithm>
 
@@ -18,7 +17,7 @@ namespace {
 constexpr int kWidth = 300;
 constexpr int kRadius = 8;
 constexpr int kArrowHalfWidth = 11;
-constexpr int kPadding = 10;
+constexpr int kPadding = 2; // the content keeps its own margins
 
 } // namespace
 
@@ -32,33 +31,14 @@ PopoverTip::PopoverTip(const FillInTip::Content &content, QWidget *parent)
     setAccessibleName(content.title);
     setFixedWidth(kWidth);
 
-    auto *title = new QLabel(content.title, this);
-    QFont bold = title->font();
-    bold.setBold(true);
-    title->setFont(bold);
-    title->setWordWrap(true);
-    auto *message = new QLabel(content.message, this);
-    message->setWordWrap(true);
     // Drawn on the text background, which sets the tip off from the window it points into.
     setBackgroundRole(QPalette::Base);
-    for (QLabel *label : {title, message})
+    m_content = new FillInTip(content, this);
+    for (QLabel *label : m_content->findChildren<QLabel *>())
         label->setForegroundRole(QPalette::Text);
-
-    m_close = new QToolButton(this);
-    m_close->setObjectName(QStringLiteral("closeTip"));
-    m_close->setText(QStringLiteral("\u00d7"));
-    m_close->setAutoRaise(true);
-    m_close->setFocusPolicy(Qt::NoFocus);
-    m_close->setToolTip(tr("Close"));
-    m_close->setAccessibleName(tr("Close Tip"));
-    connect(m_close, &QToolButton::clicked, this, &PopoverTip::closeTip);
-
-    auto *texts = new QVBoxLayout;
-    texts->addWidget(title);
-    texts->addWidget(message);
+    connect(m_content, &FillInTip::closed, this, &QWidget::hide);
     auto *row = new QHBoxLayout(this);
-    row->addLayout(texts, 1);
-    row->addWidget(m_close, 0, Qt::AlignTop);
+    row->addWidget(m_content);
 
     // Layouts and window moves come in bursts: the tip follows once after them.
     m_followTimer.setSingleShot(true);
@@ -79,8 +59,12 @@ void PopoverTip::setAnchor(QWidget *anchor)
 
 void PopoverTip::closeTip()
 {
-    FillInTip::rememberClosed(m_identifier);
-    hide();
+    m_content->closeTip();
+}
+
+QToolButton *PopoverTip::closeButton() const
+{
+    return m_content->findChild<QToolButton *>(QStringLiteral("closeTip"));
 }
 
 // The control, every widget it sits in and its window: moving or hiding any
@@ -141,7 +125,7 @@ void PopoverTip::place(const QWidget &anchor)
     const int bodyHeight = layout()->heightForWidth(kWidth);
     const int height = (bodyHeight > 0 ? bodyHeight : sizeHint().height()) + arrowHeight;
     m_pointsUp = target.bottom() + height <= available.bottom() || target.top() - height < available.top();
-    layout()->setContentsMargins(kPadding, kPadding + (m_pointsUp ? arrowHeight : 0), kPadding / 2,
+    layout()->setContentsMargins(kPadding, kPadding + (m_pointsUp ? arrowHeight : 0), kPadding,
                                  kPadding + (m_pointsUp ? 0 : arrowHeight));
     const int finalHeight = layout()->heightForWidth(kWidth);
     resize(kWidth, finalHeight > 0 ? finalHeight : sizeHint().height());

@@ -12,8 +12,8 @@ class QToolButton;
 // A tip in a small frameless window beside one control, with an arrow
 // pointing at it. It shows while that control is on the screen in the active
 // window, follows it when the window moves, never takes the keyboard focus,
-// and once the user closes it, it stays closed (kept as the inline tips keep
-// theirs, under the same identifier).
+// and once the user closes it, it stays closed: its content is the inline
+// tip, which keeps that under the tip's identifier.
 class PopoverTip : public QWidget
 {
     Q_OBJECT
@@ -30,7 +30,7 @@ public:
     bool pointsUp() const { return m_pointsUp; }
     // The point on the screen the arrow's tip touches.
     QPoint arrowTip() const;
-    QToolButton *closeButton() const { return m_close; }
+    QToolButton *closeButton() const;
 
     // Closes the tip for good.
     void closeTip();
@@ -49,7 +49,7 @@ private:
 
     QString m_identifier;
     QPointer<QWidget> m_anchor;
-    QToolButton *m_close = nullptr;
+    FillInTip *m_content = nullptr;
     QTimer m_followTimer;
     bool m_pointsUp = true;
     int m_arrowX = 0;
