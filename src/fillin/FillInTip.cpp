@@ -68,8 +68,14 @@ bool FillInTip::isClosed(const QString &identifier)
     return SettingsController::standardDefaults().boolValue(closedKey(identifier)).value_or(false);
 }
 
+void FillInTip::rememberClosed(const QString &identifier)
+{
+    SettingsController::standardDefaults().setValue(closedKey(identifier), true);
+}
+
 void FillInTip::closeTip()
 {
-    SettingsController::standardDefaults().setValue(closedKey(m_identifier), true);
+    rememberClosed(m_identifier);
     hide();
+    Q_EMIT closed();
 }

@@ -24,8 +24,13 @@ public:
     explicit FillInTip(const Content &content, QWidget *parent = nullptr);
 
     static bool isClosed(const QString &identifier);
+    // Keeps the tip `identifier` closed from now on, wherever it is shown.
+    static void rememberClosed(const QString &identifier);
     // Closes the tip for good.
     void closeTip();
+
+Q_SIGNALS:
+    void closed();
 
 private:
     QString m_identifier;

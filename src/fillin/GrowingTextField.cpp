@@ -46,19 +46,36 @@ void GrowingTextField::resizeEvent(QResizeEvent *event)
     fitHeight();
 }
 
-int GrowingTextField::heightForText() const
+void GrowingTextField::setMaximumLineCount(int lines)
+{
+    m_maximumLineCount = qMax(0, lines);
+    fitHeight();
+}
+
+int GrowingTextField::lineCount() const
 {
     int lines = 0;
     for (QTextBlock block = document()->begin(); block.isValid(); block = block.next())
         lines += qMax(1, block.layout() ? block.layout()->lineCount() : 1);
+    return qMax(1, lines);
+}
+
+int GrowingTextField::heightForText() const
+{
+    int lines = lineCount();
+    if (m_maximumLineCount > 0)
+        lines = qMin(lines, m_maximumLineCount);
     const int lineHeight = fontMetrics().lineSpacing();
     const QMargins margins = contentsMargins();
-    return qMax(1, lines) * lineHeight + int(std::ceil(2 * document()->documentMargin())) + margins.top() +
-           margins.bottom();
+    return lines * lineHeight + int(std::ceil(2 * document()->documentMargin())) + margins.top() + margins.bottom();
 }
 
 void GrowingTextField::fitHeight()
 {
+    // Past the greatest line count the text scrolls. The scroll bar narrows
+    // the text, which only adds lines, so showing it never undoes itself.
+    const bool overflows = m_maximumLineCount > 0 && lineCount() > m_maximumLineCount;
+    setVerticalScrollBarPolicy(overflows ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
     const int height = heightForText();
     if (height != this->height())
         setFixedHeight(height);

@@ -1,10 +1,10 @@
 #include "macroeditors/DateAndTimeMacroEditorView.h"
 
-#include "fillin/FillInTip.h"
 #include "macroeditors/DateAndTimeMacroCustomFormatEditorViewController.h"
 #include "macroeditors/Int64SpinBox.h"
 #include "macroeditors/LabeledMacroEditorCommandsView.h"
 #include "macroeditors/MacroEditorForm.h"
+#include "macroeditors/PopoverTip.h"
 #include "macroeditors/WindowFit.h"
 #include "macros/DateTokenCatalogue.h"
 #include "macros/HSSnippetMacroInterpreter.h"
@@ -15,7 +15,6 @@
 #include <QFormLayout>
 #include <QLabel>
 #include <QSignalBlocker>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -60,20 +59,12 @@ DateAndTimeMacroEditorView::DateAndTimeMacroEditorView(QWidget *parent)
     m_rows->addRow(tr("Date Format"), m_dateFormatPicker);
     m_customDateEditor = new DateAndTimeMacroCustomFormatEditorViewController(CustomFormatType::date, this);
     m_rows->addRow(tr("Custom Format"), m_customDateEditor);
-    m_customDateTip = new FillInTip(customDateTokenTip(), this);
-    m_rows->addRow(QString(), m_customDateTip);
 
     m_timeFormatPicker = formatPicker(tr("Time Format"), this);
     m_rows->addRow(tr("Time Format"), m_timeFormatPicker);
     m_customTimeEditor = new DateAndTimeMacroCustomFormatEditorViewController(CustomFormatType::time, this);
     m_rows->addRow(tr("Custom Format"), m_customTimeEditor);
-    m_customTimeTip = new FillInTip(customDateTokenTip(), this);
-    m_rows->addRow(QString(), m_customTimeTip);
-    // Closing either tip closes both.
-    connect(m_customDateTip->findChild<QToolButton *>(QStringLiteral("closeTip")), &QToolButton::clicked,
-            m_customTimeTip, &QWidget::hide);
-    connect(m_customTimeTip->findChild<QToolButton *>(QStringLiteral("closeTip")), &QToolButton::clicked,
-            m_customDateTip, &QWidget::hide);
+    m_customFormatTip = new PopoverTip(customDateTokenTip(), this);
 
     m_mathTypeTitle = new QLabel(this);
     m_mathTypePicker = new QComboBox(this);
@@ -223,12 +214,10 @@ void DateAndTimeMacroEditorView::showFormats()
     const bool dateCustom = m_selectedDateFormat == DateAndTimeMacroDateFormat::custom;
     const bool timeCustom = m_selectedTimeFormat == DateAndTimeMacroDateFormat::custom;
     const bool rowsChange = m_customDateEditor->isHidden() == dateCustom || m_customTimeEditor->isHidden() == timeCustom;
-    // One tip is enough: on the first custom row shown.
-    const bool tipOpen = !FillInTip::isClosed(m_customDateTip->objectName());
     m_rows->setRowVisible(m_customDateEditor, dateCustom);
-    m_rows->setRowVisible(m_customDateTip, dateCustom && tipOpen);
     m_rows->setRowVisible(m_customTimeEditor, timeCustom);
-    m_rows->setRowVisible(m_customTimeTip, timeCustom && !dateCustom && tipOpen);
+    // One tip is enough: at the first custom row shown.
+    m_customFormatTip->setAnchor(dateCustom ? m_customDateEditor : timeCustom ? m_customTimeEditor : nullptr);
     if (rowsChange)
         growWindowToContent(this);
     m_mathTypeTitle->setText(m_mathValue < 0 ? tr("Subtract") : tr("Add"));

@@ -4,9 +4,9 @@
 #include "macroeditors/LabeledMacroKindEditor.h"
 
 class DateAndTimeMacroCustomFormatEditorViewController;
-class FillInTip;
 class Int64SpinBox;
 class LabeledMacroEditorCommandsView;
+class PopoverTip;
 class QCheckBox;
 class QComboBox;
 class QFormLayout;
@@ -44,6 +44,8 @@ public:
     QComboBox *timeFormatPicker() const { return m_timeFormatPicker; }
     DateAndTimeMacroCustomFormatEditorViewController *customDateFormatEditor() const { return m_customDateEditor; }
     DateAndTimeMacroCustomFormatEditorViewController *customTimeFormatEditor() const { return m_customTimeEditor; }
+    // The tip on adding date components, pointing at the first custom format editor shown.
+    PopoverTip *customFormatTip() const { return m_customFormatTip; }
     QComboBox *mathTypePicker() const { return m_mathTypePicker; }
     QLabel *mathTypeTitle() const { return m_mathTypeTitle; }
     Int64SpinBox *mathValueField() const { return m_mathValueField; }
@@ -73,10 +75,9 @@ private:
     QFormLayout *m_rows = nullptr;
     QComboBox *m_dateFormatPicker = nullptr;
     DateAndTimeMacroCustomFormatEditorViewController *m_customDateEditor = nullptr;
-    FillInTip *m_customDateTip = nullptr;
     QComboBox *m_timeFormatPicker = nullptr;
     DateAndTimeMacroCustomFormatEditorViewController *m_customTimeEditor = nullptr;
-    FillInTip *m_customTimeTip = nullptr;
+    PopoverTip *m_customFormatTip = nullptr;
     QLabel *m_mathTypeTitle = nullptr;
     QComboBox *m_mathTypePicker = nullptr;
     Int64SpinBox *m_mathValueField = nullptr;

@@ -1,12 +1,13 @@
 #include "macroeditors/OptionsListView.h"
 
+#include "fillin/GrowingTextField.h"
+#include "macroeditors/OptionMarkScales.h"
 #include "shell/NamedAssets.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QItemSelectionModel>
 #include <QLabel>
-#include <QLineEdit>
 #include <QListView>
 #include <QMenu>
 #include <QMouseEvent>
@@ -19,13 +20,18 @@ namespace {
 
 constexpr int kHandleWidth = 22;
 constexpr int kMarkWidth = 24;
+constexpr int kSelectedOptionFieldLines = 10;
 
 // One option row: the drag handle, the default mark (a check box in multiple
-// choice, a radio button in single choice) and the option's text, "none" while empty.
+// choice, a radio button in single choice, enlarged while it is the default)
+// and the option's text, "none" while empty.
 class OptionRowDelegate : public QStyledItemDelegate
 {
 public:
-    OptionRowDelegate(OptionsListModel *model, QObject *parent) : QStyledItemDelegate(parent), m_model(model) {}
+    OptionRowDelegate(OptionsListModel *model, const OptionMarkScales *scales, QObject *parent)
+        : QStyledItemDelegate(parent), m_model(model), m_scales(scales)
+    {
+    }
 
     static QRect markRect(const QRect &row)
     {
@@ -59,14 +65,26 @@ public:
         const QRect markArea = markRect(option.rect);
         mark.rect = QRect(markArea.left() + (markArea.width() - indicator) / 2,
                           markArea.center().y() - indicator / 2, indicator, indicator);
+        painter->save();
+        const qreal scale = m_scales->scale(index.row());
+        const QPointF centre = QRectF(mark.rect).center();
+        painter->setRenderHint(QPainter::Antialiasing);
+        painter->translate(centre);
+        painter->scale(scale, scale);
+        painter->translate(-centre);
         style->drawPrimitive(element, &mark, painter, widget);
+        painter->restore();
 
         const QString text = index.data(Qt::DisplayRole).toString();
         painter->save();
         painter->setPen(text.isEmpty() ? palette.color(QPalette::PlaceholderText)
                                        : palette.color(selected ? QPalette::HighlightedText : QPalette::Text));
-        painter->drawText(textRect(option.rect), Qt::AlignVCenter | Qt::AlignLeft,
-                          text.isEmpty() ? OptionsListView::tr("none") : text);
+        // A row shows one line; the footer field shows the whole text.
+        const QRect textArea = textRect(option.rect);
+        const QString shown = text.isEmpty() ? OptionsListView::tr("none")
+                                             : QString(text).replace(QLatin1Char('\n'), QLatin1Char(' '));
+        painter->drawText(textArea, Qt::AlignVCenter | Qt::AlignLeft,
+                          option.fontMetrics.elidedText(shown, Qt::ElideRight, textArea.width()));
         painter->restore();
     }
 
@@ -100,6 +118,7 @@ public:
 
 private:
     OptionsListModel *m_model;
+    const OptionMarkScales *m_scales;
 };
 
 QToolButton *rowButton(const QString &title, const QString &icon, QWidget *parent)
@@ -116,8 +135,9 @@ QToolButton *rowButton(const QString &title, const QString &icon, QWidget *paren
 } // namespace
 
 OptionsListView::OptionsListView(QWidget *parent)
-    : QWidget(parent), m_model(new OptionsListModel(this)), m_list(new QListView(this)),
-      m_selectedOptionField(new QLineEdit(this)), m_makeDefaultButton(new QToolButton(this)),
+    : QWidget(parent), m_model(new OptionsListModel(this)), m_markScales(new OptionMarkScales(m_model, this)),
+      m_list(new QListView(this)),
+      m_selectedOptionField(new GrowingTextField(this)), m_makeDefaultButton(new QToolButton(this)),
       m_moveUpButton(rowButton(tr("Move up"), QStringLiteral("go-up"), this)),
       m_moveDownButton(rowButton(tr("Move down"), QStringLiteral("go-down"), this)),
       m_removeButton(rowButton(tr("Remove"), QStringLiteral("list-remove"), this)),
@@ -142,9 +162,12 @@ OptionsListView::OptionsListView(QWidget *parent)
     layout->addLayout(header);
 
     m_list->setModel(m_model);
-    m_list->setItemDelegate(new OptionRowDelegate(m_model, m_list));
+    m_list->setItemDelegate(new OptionRowDelegate(m_model, m_markScales, m_list));
+    connect(m_markScales, &OptionMarkScales::scaleChanged, this,
+            [this](int row) { m_list->update(m_model->index(row)); });
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
     m_list->setAlternatingRowColors(true);
+    m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_list->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                             QAbstractItemView::SelectedClicked);
     m_list->setDragEnabled(true);
@@ -157,6 +180,7 @@ OptionsListView::OptionsListView(QWidget *parent)
 
     auto *footer = new QHBoxLayout;
     m_selectedOptionField->setAccessibleName(tr("Selected option"));
+    m_selectedOptionField->setMaximumLineCount(kSelectedOptionFieldLines);
     footer->addWidget(m_selectedOptionField, 1);
     m_makeDefaultButton->setText(tr("Make Default"));
     m_makeDefaultButton->setIcon(NamedImages::menuIcon(QStringLiteral("object-select")));
@@ -182,8 +206,11 @@ OptionsListView::OptionsListView(QWidget *parent)
     connect(m_moveDownButton, &QToolButton::clicked, this, [this] { moveDown(selectedOptionIndex()); });
     connect(m_removeButton, &QToolButton::clicked, this, [this] { remove(selectedOptionIndex()); });
     connect(m_addButton, &QToolButton::clicked, this, &OptionsListView::add);
-    connect(m_selectedOptionField, &QLineEdit::textEdited, this, [this](const QString &text) {
-        if (const std::optional<int> row = selectedOptionIndex())
+    // Showing another row's text writes nothing: the row holds that text already.
+    connect(m_selectedOptionField, &GrowingTextField::textChanged, this, [this] {
+        const std::optional<int> row = selectedOptionIndex();
+        const QString text = m_selectedOptionField->toPlainText();
+        if (row && m_model->options().value(*row) != text)
             m_model->setData(m_model->index(*row), text, Qt::EditRole);
     });
     connect(m_list->selectionModel(), &QItemSelectionModel::selectionChanged, this, &OptionsListView::updateControls);
@@ -304,8 +331,8 @@ void OptionsListView::updateControls()
     const std::optional<int> row = selectedOptionIndex();
     m_selectedOptionField->setEnabled(row.has_value());
     const QString text = row ? m_model->options().value(*row) : QString();
-    if (m_selectedOptionField->text() != text)
-        m_selectedOptionField->setText(text);
+    if (m_selectedOptionField->toPlainText() != text)
+        m_selectedOptionField->setPlainText(text);
     m_makeDefaultButton->setEnabled(row.has_value());
     m_moveUpButton->setEnabled(canMoveUp(row));
     m_moveDownButton->setEnabled(canMoveDown(row));

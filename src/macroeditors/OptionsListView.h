@@ -6,8 +6,9 @@
 
 #include <optional>
 
+class GrowingTextField;
+class OptionMarkScales;
 class QLabel;
-class QLineEdit;
 class QListView;
 class QMenu;
 class QToolButton;
@@ -27,6 +28,8 @@ public:
     void load(const QStringList &options, const OptionsListModel::Indexes &defaultOptionIndexes,
               bool isMultipleChoice);
     OptionsListModel *model() const { return m_model; }
+    // The scale each row's default mark is drawn at.
+    const OptionMarkScales *markScales() const { return m_markScales; }
 
     std::optional<int> selectedOptionIndex() const;
     void setSelectedOptionIndex(std::optional<int> row);
@@ -39,7 +42,8 @@ public:
     void makeDefault(std::optional<int> row);
 
     QListView *listView() const { return m_list; }
-    QLineEdit *selectedOptionField() const { return m_selectedOptionField; }
+    // The selected option's text, growing with it to at most 10 lines.
+    GrowingTextField *selectedOptionField() const { return m_selectedOptionField; }
     QToolButton *makeDefaultButton() const { return m_makeDefaultButton; }
     QToolButton *moveUpButton() const { return m_moveUpButton; }
     QToolButton *moveDownButton() const { return m_moveDownButton; }
@@ -60,8 +64,9 @@ private:
     bool canRemove(std::optional<int> row) const;
 
     OptionsListModel *m_model = nullptr;
+    OptionMarkScales *m_markScales = nullptr;
     QListView *m_list = nullptr;
-    QLineEdit *m_selectedOptionField = nullptr;
+    GrowingTextField *m_selectedOptionField = nullptr;
     QToolButton *m_makeDefaultButton = nullptr;
     QToolButton *m_moveUpButton = nullptr;
     QToolButton *m_moveDownButton = nullptr;

@@ -7,6 +7,7 @@
 #include "macroeditors/DateAndTimeMacroCustomFormatEditorViewController.h"
 #include "macroeditors/DateAndTimeMacroEditorView.h"
 #include "macroeditors/Int64SpinBox.h"
+#include "macroeditors/PopoverTip.h"
 #include "macros/DateTokenCatalogue.h"
 #include "macros/HSSnippetMacroInterpreter.h"
 
@@ -151,6 +152,97 @@ TEST_F(DateAndTimeMacroEditorTest, LeavingCustomKeepsTheFormatAndThePickerOffWri
     EXPECT_EQ(argumentOf(editor->macroString(), "dateFormat"), QStringLiteral("%dd.%MM"));
     EXPECT_EQ(argumentOf(editor->macroString(), "showPicker"), QStringLiteral("0"));
     EXPECT_EQ(editor->showPickerNote()->text(), QStringLiteral("This macro is based on the current date and time."));
+}
+
+TEST_F(DateAndTimeMacroEditorTest, TheComponentsTipPointsAtTheFirstCustomFormatAndLeavesTheFocusThere)
+{
+    struct Case {
+        QString lengths;
+        bool pointsAtDate, pointsAtTime;
+    };
+    const QList<Case> cases{
+        {QStringLiteral("dateLength=custom:timeLength=none"), true, false},
+        {QStringLiteral("dateLength=none:timeLength=custom"), false, true},
+        {QStringLiteral("dateLength=custom:timeLength=custom"), true, false}, // one tip is enough
+        {QStringLiteral("dateLength=short:timeLength=short"), false, false},
+    };
+    for (const Case &c : cases) {
+        const std::string which = c.lengths.toStdString();
+        DateAndTimeMacroEditorView *editor =
+            openDate(plainSnippet(QStringLiteral("%date:") + c.lengths + QStringLiteral(":math=0:mathType=days:date%")));
+        m_frame->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(m_frame.get())) << which;
+        DateAndTimeMacroCustomFormatEditorViewController *anchor =
+            c.pointsAtDate ? editor->customDateFormatEditor()
+                           : c.pointsAtTime ? editor->customTimeFormatEditor() : nullptr;
+        PopoverTip *tip = editor->customFormatTip();
+        if (!anchor) {
+            QCoreApplication::processEvents();
+            EXPECT_FALSE(tip->isVisible()) << which;
+            continue;
+        }
+        HSTokenField *typing = anchor->dateCustomTokenField();
+        typing->setFocus();
+        ASSERT_TRUE(waitUntil([&] { return tip->isVisible(); })) << which;
+        EXPECT_EQ(tip->anchor(), anchor) << which;
+        EXPECT_TRUE(tip->isWindow());
+        // The arrow touches the editor's edge within its width.
+        const QRect target(anchor->mapToGlobal(QPoint(0, 0)), anchor->size());
+        EXPECT_GE(tip->arrowTip().x(), target.left()) << which;
+        EXPECT_LE(tip->arrowTip().x(), target.right()) << which;
+        EXPECT_EQ(tip->arrowTip().y(), tip->pointsUp() ? target.bottom() + 1 : target.top() - 1) << which;
+        // Typing goes on in the editor.
+        EXPECT_EQ(QApplication::focusWidget(), typing) << which;
+        EXPECT_TRUE(m_frame->isActiveWindow()) << which;
+        QTest::keyClicks(typing, QStringLiteral("x"));
+        EXPECT_TRUE(typing->toPlainText().endsWith(QLatin1Char('x'))) << which;
+        dismissSheet();
+    }
+}
+
+TEST_F(DateAndTimeMacroEditorTest, TheComponentsTipGoesWithItsEditorAndOnceClosedStaysClosed)
+{
+    const QString custom =
+        QStringLiteral("%date:dateLength=custom:dateFormat=%dd:timeLength=none:math=0:mathType=days:date%");
+    DateAndTimeMacroEditorView *editor = openDate(plainSnippet(custom));
+    m_frame->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(m_frame.get()));
+    PopoverTip *tip = editor->customFormatTip();
+    ASSERT_TRUE(waitUntil([&] { return tip->isVisible(); }));
+
+    // Another window in front: the tip does not float over it.
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    EXPECT_TRUE(waitUntil([&] { return !tip->isVisible(); }));
+    m_frame->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(m_frame.get()));
+    ASSERT_TRUE(waitUntil([&] { return tip->isVisible(); }));
+
+    // The window moves: the tip moves along.
+    const QPoint before = tip->pos();
+    m_frame->move(m_frame->pos() + QPoint(30, 20));
+    EXPECT_TRUE(waitUntil([&] { return tip->pos() == before + QPoint(30, 20); }));
+
+    // No custom format, no tip.
+    choose(editor->dateFormatPicker(), QStringLiteral("Short"));
+    EXPECT_TRUE(waitUntil([&] { return !tip->isVisible(); }));
+    choose(editor->dateFormatPicker(), QStringLiteral("Custom"));
+    ASSERT_TRUE(waitUntil([&] { return tip->isVisible(); }));
+
+    tip->closeButton()->click();
+    EXPECT_FALSE(tip->isVisible());
+    dismissSheet();
+
+    // Closed for good: not at the time format, not in the next sheet.
+    editor = openDate(plainSnippet(custom));
+    m_frame->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(m_frame.get()));
+    choose(editor->timeFormatPicker(), QStringLiteral("Custom"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(editor->customFormatTip()->anchor(), editor->customDateFormatEditor());
+    EXPECT_FALSE(editor->customFormatTip()->isVisible());
 }
 
 TEST_F(DateAndTimeMacroEditorTest, OffsetsKeepAll64BitsAndAnOffsetOutOfTheCalendarSaysSo)

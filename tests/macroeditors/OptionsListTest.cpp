@@ -1,14 +1,18 @@
 #include "support/TestEnvironment.h"
 
+#include "fillin/GrowingTextField.h"
+#include "macroeditors/OptionMarkScales.h"
 #include "macroeditors/OptionsListView.h"
 
-#include <QLineEdit>
+#include <QImage>
 #include <QListView>
 #include <QMenu>
 #include <QMimeData>
+#include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -166,13 +170,124 @@ TEST_F(OptionsListTest, AddAppendsAndTheFooterFieldEditsTheSelectedOption)
     EXPECT_EQ(view.selectedOptionIndex(), std::nullopt);
 
     view.setSelectedOptionIndex(1);
-    EXPECT_EQ(view.selectedOptionField()->text(), QStringLiteral("New option"));
+    EXPECT_EQ(view.selectedOptionField()->toPlainText(), QStringLiteral("New option"));
     view.selectedOptionField()->selectAll();
     QTest::keyClicks(view.selectedOptionField(), QStringLiteral("Large"));
     EXPECT_EQ(model().options().at(1), QStringLiteral("Large"));
     // And the other way round: the row's own text shows in the footer.
     model().setData(model().index(1), QStringLiteral("Huge"));
-    EXPECT_EQ(view.selectedOptionField()->text(), QStringLiteral("Huge"));
+    EXPECT_EQ(view.selectedOptionField()->toPlainText(), QStringLiteral("Huge"));
+    // Showing another row's text writes nothing into either row.
+    view.setSelectedOptionIndex(0);
+    EXPECT_EQ(view.selectedOptionField()->toPlainText(), QStringLiteral("A"));
+    EXPECT_EQ(model().options(), (QStringList{"A", "Huge", "New option"}));
+    // No row: the field is empty and writes nowhere.
+    view.setSelectedOptionIndex(std::nullopt);
+    EXPECT_TRUE(view.selectedOptionField()->toPlainText().isEmpty());
+    EXPECT_EQ(model().options(), (QStringList{"A", "Huge", "New option"}));
+}
+
+TEST_F(OptionsListTest, TheFooterFieldGrowsWithItsLinesUpToTenThenScrolls)
+{
+    QStringList options;
+    for (const int lines : {1, 2, 5, 10, 11, 25})
+        options.append(QStringList(lines, QStringLiteral("line")).join(QLatin1Char('\n')));
+    OptionsListView &view = open(options, {}, false);
+    GrowingTextField *field = view.selectedOptionField();
+    const int emptyHeight = field->height();
+    const int lineHeight = field->fontMetrics().lineSpacing();
+
+    struct Case {
+        int row;
+        int shownLines;
+        bool scrolls;
+    };
+    const QList<Case> cases{{0, 1, false}, {1, 2, false}, {2, 5, false}, {3, 10, false}, {4, 10, true}, {5, 10, true}};
+    for (const Case &c : cases) {
+        view.setSelectedOptionIndex(c.row);
+        QCoreApplication::processEvents();
+        // No room is kept for lines the text does not have.
+        EXPECT_EQ(field->height(), emptyHeight + (c.shownLines - 1) * lineHeight) << "row " << c.row;
+        EXPECT_EQ(field->verticalScrollBar()->isVisible(), c.scrolls) << "row " << c.row;
+    }
+    // A long line wraps and takes lines of its own.
+    view.setSelectedOptionIndex(0);
+    QTest::keyClicks(field, QString(400, QLatin1Char('w')).replace(QStringLiteral("wwwww"), QStringLiteral("wwww ")));
+    QCoreApplication::processEvents();
+    EXPECT_GT(field->height(), emptyHeight);
+    EXPECT_LE(field->height(), emptyHeight + 9 * lineHeight);
+    // Back to no row: one empty line again.
+    view.setSelectedOptionIndex(std::nullopt);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(field->height(), emptyHeight);
+    EXPECT_FALSE(field->isEnabled());
+}
+
+TEST_F(OptionsListTest, TheDefaultMarksGrowWhileTheyAreTheDefaultAndShrinkBackAfter)
+{
+    using Scales = OptionMarkScales;
+    struct Case {
+        bool multiple;
+        Indexes before;
+        std::function<void(OptionsListView &)> act;
+        QList<int> growing, shrinking;
+    };
+    const QList<Case> cases{
+        {false, {0}, [](OptionsListView &view) { view.makeDefault(2); }, {2}, {0}},
+        {false, {0}, [](OptionsListView &view) { view.moveDown(0); }, {1}, {0}}, // the mark follows its option
+        {true, {0}, [](OptionsListView &view) { view.makeDefault(1); }, {1}, {}},
+        {true, {0, 2}, [](OptionsListView &view) { view.makeDefault(2); }, {}, {2}},
+        {true, {1}, [](OptionsListView &view) { view.remove(0); }, {0}, {1}},
+    };
+    for (const Case &c : cases) {
+        OptionsListView &view = open(kThree, c.before, c.multiple);
+        const Scales *scales = view.markScales();
+        // The page opens with its defaults already drawn large.
+        for (int row = 0; row < 3; ++row)
+            EXPECT_EQ(scales->scale(row), c.before.count(row) ? Scales::defaultScale : Scales::restingScale);
+        c.act(view);
+        // A change starts where the mark was and moves towards its new size.
+        for (int row : c.growing)
+            EXPECT_EQ(scales->scale(row), Scales::restingScale) << "row " << row;
+        for (int row : c.shrinking)
+            EXPECT_EQ(scales->scale(row), Scales::defaultScale) << "row " << row;
+        EXPECT_TRUE(waitUntil([&] {
+            for (int row = 0; row < model().rowCount(); ++row) {
+                const bool isDefault = model().defaultOptionIndexes().count(row) > 0;
+                if (scales->scale(row) != (isDefault ? Scales::defaultScale : Scales::restingScale))
+                    return false;
+            }
+            return true;
+        }));
+    }
+}
+
+TEST_F(OptionsListTest, ADefaultMarkIsDrawnLargerThanTheOthers)
+{
+    OptionsListView &view = open(kThree, {1}, true);
+    ASSERT_EQ(view.markScales()->scale(1), OptionMarkScales::defaultScale);
+    const QImage shown = view.listView()->viewport()->grab().toImage();
+    // The mark's drawn width: the columns between the handle and the text
+    // that differ from the row's background.
+    const auto markWidth = [&](int row) {
+        const QRect rect = view.listView()->visualRect(model().index(row));
+        const QColor background = shown.pixelColor(rect.left() + 20, rect.top() + 1);
+        int first = -1, last = -1;
+        for (int x = rect.left() + 20; x < rect.left() + 50; ++x) {
+            for (int y = rect.top(); y <= rect.bottom(); ++y) {
+                if (shown.pixelColor(x, y) != background) {
+                    first = first < 0 ? x : first;
+                    last = x;
+                    break;
+                }
+            }
+        }
+        return first < 0 ? 0 : last - first + 1;
+    };
+    const int resting = markWidth(0);
+    ASSERT_GT(resting, 0);
+    EXPECT_EQ(markWidth(2), resting);
+    EXPECT_GE(markWidth(1), resting + 2);
 }
 
 TEST_F(OptionsListTest, ContextMenuActsOnTheClickedRow)
