@@ -2,6 +2,7 @@
 
 #include "editor/HSSnippetEditorTextView.h"
 #include "editor/SnippetEditorView.h"
+#include "editor/SnippetSettingsView.h"
 #include "library/LibraryServices.h"
 #include "library/SnippetEditorMainView.h"
 #include "macroeditors/MacroEditorBaseView.h"
@@ -10,6 +11,7 @@
 #include "platform/ServiceRegistry.h"
 #include "shell/ZorvanScrivelApp.h"
 #include "store/StoreHooks.h"
+#include "transfer/MainExportMenu.h"
 #include "transfer/SnippetTransfer.h"
 
 #include <QIcon>
@@ -28,6 +30,19 @@ public:
 
     bool offersSnippetEditor() override { return true; }
     QWidget *snippetEditor(HSSnippet *snippet) override { return new SnippetEditorView(snippet); }
+    QDialog *presentSnippetSettings(HSSnippet *snippet, QWidget *parent) override
+    {
+        return SnippetSettingsView::present(snippet, parent);
+    }
+    void addExportMenu(QMenu *menu, const QString &title, CategoryType type, HSCategory *folder) override
+    {
+        MainExportMenu::Scope scope;
+        scope.category = type;
+        scope.title = title;
+        scope.folder = folder;
+        scope.titleNamesPDF = true;
+        MainExportMenu::addExportSubmenu(menu, scope);
+    }
     QWidget *labeledMacroList() override { return new MacroListView; }
     QWidget *macroEditor() override { return new MacroEditorBaseView; }
     QMenu *insertMacroMenu(QWidget *parent) override { return new MacroInsertionMenuView(parent); }

@@ -7,6 +7,7 @@
 
 class HSCategory;
 class HSSnippet;
+class QDialog;
 class QMenu;
 class QMimeData;
 class QTextDocument;
@@ -31,8 +32,9 @@ public:
     // The editor of one snippet in the detail column (text, chips, formatting
     // bar, title and abbreviation fields).
     virtual QWidget *snippetEditor(HSSnippet * /*snippet*/) { return nullptr; }
-    // The content of the snippet settings sheet. Without it no sheet opens.
-    virtual QWidget *snippetSettings(HSSnippet * /*snippet*/) { return nullptr; }
+    // Opens the snippet settings sheet over `parent` (it deletes itself when
+    // closed) and answers it. Without it no sheet opens.
+    virtual QDialog *presentSnippetSettings(HSSnippet * /*snippet*/, QWidget * /*parent*/) { return nullptr; }
     // The content and detail columns of Labeled Macros.
     virtual QWidget *labeledMacroList() { return nullptr; }
     // The macro editor: the detail of Labeled Macros and the content of the

@@ -215,13 +215,11 @@ void SnippetEditorMainView::presentSnippetSheet()
     }
     if (m_snippetSheet)
         return;
-    QWidget *content = LibraryServices::current().snippetSettings(snippet);
-    if (!content)
+    QDialog *sheet = LibraryServices::current().presentSnippetSettings(snippet, window());
+    if (!sheet)
         return;
-    QDialog *sheet = makeSheet(tr("Snippet Settings"), content);
     connect(sheet, &QDialog::finished, this, [] { SheetsModel::shared().setSnippetBeingEdited(nullptr); });
     m_snippetSheet = sheet;
-    sheet->open();
 }
 
 void SnippetEditorMainView::presentMacroSheet()

@@ -15,10 +15,6 @@
 #include <algorithm>
 #include <cstdio>
 
-namespace {
-
-} // namespace
-
 PersistenceController::SnippetOrder MainExportMenu::listOrder()
 {
     const QList<SortDescriptor> descriptors = sortDescriptors(SettingsController::shared().snippetsSortOption());
@@ -110,20 +106,34 @@ void MainExportMenu::rebuild()
 QMenu *MainExportMenu::addScopeMenu(const Scope &scope, const QIcon &icon)
 {
     QMenu *menu = addMenu(icon, scope.title);
-    for (const QString &type : ExportController::exportTypes()) {
-        QAction *action = menu->addAction(ExportController::typeName(type));
-        // One entry carries the shortcut: the same keys on several would trigger none.
-        if (type == ExportController::ownFileType && scope.isSelection)
-            action->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
-        connect(action, &QAction::triggered, this, [this, scope, type] { exportScope(scope, type); });
-    }
+    addTypeEntries(menu, scope, m_navigationModel);
     return menu;
 }
 
-QList<HSSnippet *> MainExportMenu::snippetsOf(const Scope &scope) const
+QMenu *MainExportMenu::addExportSubmenu(QMenu *menu, const Scope &scope)
+{
+    QMenu *submenu = menu->addMenu(QIcon::fromTheme(QStringLiteral("document-export")), tr("Export…"));
+    submenu->setObjectName(QStringLiteral("exportSubmenu"));
+    addTypeEntries(submenu, scope, NavigationModel::shared());
+    return submenu;
+}
+
+void MainExportMenu::addTypeEntries(QMenu *submenu, const Scope &scope, NavigationModel &navigationModel)
+{
+    for (const QString &type : ExportController::exportTypes()) {
+        QAction *action = submenu->addAction(ExportController::typeName(type));
+        // One entry carries the shortcut: the same keys on several would trigger none.
+        if (type == ExportController::ownFileType && scope.isSelection)
+            action->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
+        connect(action, &QAction::triggered, submenu,
+                [scope, type, &navigationModel] { exportScope(scope, type, navigationModel); });
+    }
+}
+
+QList<HSSnippet *> MainExportMenu::snippetsOf(const Scope &scope, NavigationModel &navigationModel)
 {
     if (scope.isSelection) {
-        const QSet<HSSnippet *> &selected = m_navigationModel.selectedSnippets();
+        const QSet<HSSnippet *> &selected = navigationModel.selectedSnippets();
         return {selected.begin(), selected.end()};
     }
     if (scope.category == CategoryType::Folder && !scope.folder)
@@ -134,7 +144,12 @@ QList<HSSnippet *> MainExportMenu::snippetsOf(const Scope &scope) const
 
 void MainExportMenu::exportScope(const Scope &scope, const QString &type)
 {
-    const QList<HSSnippet *> snippets = snippetsOf(scope);
+    exportScope(scope, type, m_navigationModel);
+}
+
+void MainExportMenu::exportScope(const Scope &scope, const QString &type, NavigationModel &navigationModel)
+{
+    const QList<HSSnippet *> snippets = snippetsOf(scope, navigationModel);
     ExportController &controller = ExportController::shared();
     if (type == ExportController::pdfType) {
         const QString documentTitle = scope.titleNamesPDF ? scope.title : tr("Snippets");

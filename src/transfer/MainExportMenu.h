@@ -33,6 +33,9 @@ public:
     };
     // Collects the scope's snippets and starts the export (what a menu entry does).
     void exportScope(const Scope &scope, const QString &type);
+    // Adds the "Export…" submenu of one folder or category to another menu
+    // (a sidebar row's context menu): one entry per export type.
+    static QMenu *addExportSubmenu(QMenu *menu, const Scope &scope);
 
     // The built-in categories that have an entry, in menu order.
     static QList<CategoryType> exportableCategories();
@@ -42,7 +45,10 @@ public:
 private:
     void rebuild();
     QMenu *addScopeMenu(const Scope &scope, const QIcon &icon);
-    QList<HSSnippet *> snippetsOf(const Scope &scope) const;
+    // One entry per export type in `submenu`, each exporting `scope`.
+    static void addTypeEntries(QMenu *submenu, const Scope &scope, NavigationModel &navigationModel);
+    static void exportScope(const Scope &scope, const QString &type, NavigationModel &navigationModel);
+    static QList<HSSnippet *> snippetsOf(const Scope &scope, NavigationModel &navigationModel);
 
     NavigationModel &m_navigationModel;
 };

@@ -10,7 +10,7 @@ class FakeLibraryServices final : public LibraryServices
 {
 public:
     std::function<QWidget *(HSSnippet *snippet)> onSnippetEditor;
-    std::function<QWidget *(HSSnippet *snippet)> onSnippetSettings;
+    std::function<QDialog *(HSSnippet *snippet, QWidget *parent)> onPresentSnippetSettings;
     std::function<QWidget *()> onLabeledMacroList;
     std::function<QWidget *()> onMacroEditor;
     std::function<QMenu *(QWidget *parent)> onInsertMacroMenu;
@@ -21,9 +21,9 @@ public:
 
     bool offersSnippetEditor() override { return bool(onSnippetEditor); }
     QWidget *snippetEditor(HSSnippet *snippet) override { return onSnippetEditor ? onSnippetEditor(snippet) : nullptr; }
-    QWidget *snippetSettings(HSSnippet *snippet) override
+    QDialog *presentSnippetSettings(HSSnippet *snippet, QWidget *parent) override
     {
-        return onSnippetSettings ? onSnippetSettings(snippet) : nullptr;
+        return onPresentSnippetSettings ? onPresentSnippetSettings(snippet, parent) : nullptr;
     }
     QWidget *labeledMacroList() override { return onLabeledMacroList ? onLabeledMacroList() : nullptr; }
     QWidget *macroEditor() override { return onMacroEditor ? onMacroEditor() : nullptr; }

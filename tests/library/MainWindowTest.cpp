@@ -11,16 +11,19 @@
 #include "library/SnippetsTableModel.h"
 #include "platform/ServiceRegistry.h"
 #include "platform/UserDefaults.h"
+#include "shell/SheetsModel.h"
 #include "support/DarkPalette.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QDialog>
 #include <QMimeData>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 #include <QSplitter>
 #include <QStandardItemModel>
@@ -471,6 +474,38 @@ TEST_F(MainWindowTest, RowsAreReadableInLightAndDarkPalettes)
         window.reset();
     }
     QApplication::setPalette(original);
+}
+
+// "More Settings" (and the Edit menu's command) set the snippet being
+// edited; the main window opens the settings sheet for it once, and closing
+// the sheet clears it so that the next request opens a fresh one.
+TEST_F(MainWindowTest, SnippetBeingEditedOpensItsSettingsSheetOnce)
+{
+    auto services = std::make_shared<FakeLibraryServices>();
+    QList<HSSnippet *> presented;
+    QPointer<QDialog> sheet;
+    services->onPresentSnippetSettings = [&](HSSnippet *snippet, QWidget *parent) {
+        presented << snippet;
+        auto *dialog = new QDialog(parent);
+        dialog->setAttribute(Qt::WA_DeleteOnClose);
+        dialog->open();
+        sheet = dialog;
+        return dialog;
+    };
+    ServiceRegistry::install<LibraryServices>(services);
+    open();
+    SheetsModel::shared().setSnippetBeingEdited(signature);
+    ASSERT_EQ(presented, QList<HSSnippet *>{signature});
+    QDialog *opened = sheet.data();
+    ASSERT_NE(opened, nullptr);
+    EXPECT_EQ(opened->parentWidget(), window.get());
+    SheetsModel::shared().setSnippetBeingEdited(signature);
+    EXPECT_EQ(presented.size(), 1) << "an open sheet is not opened twice";
+
+    opened->reject();
+    EXPECT_EQ(SheetsModel::shared().snippetBeingEdited(), nullptr);
+    SheetsModel::shared().setSnippetBeingEdited(signature);
+    EXPECT_EQ(presented.size(), 2);
 }
 
 } // namespace

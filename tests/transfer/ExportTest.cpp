@@ -7,6 +7,7 @@
 #include "transfer/SnippetTextExports.h"
 #include "transfer/SnippetTransfer.h"
 
+#include <QMenu>
 #include <QMimeData>
 
 #include <QDir>
@@ -220,6 +221,37 @@ TEST_F(ExportControllerTest, MenuListsSelectionCategoriesAndFolders)
     EXPECT_EQ(types.size(), 4);
     EXPECT_EQ(types.first(), QStringLiteral("Zorvan Scrivel Snippet File"));
     EXPECT_EQ(types.at(1), QStringLiteral("Comma Separated Values (CSV)"));
+}
+
+// A sidebar row's "Export…" submenu exports that folder alone.
+TEST_F(ExportControllerTest, AFolderRowsSubmenuExportsThatFolderOnly)
+{
+    HSCategory *work = controller().fetchOrCreateCategory(QStringLiteral("title"), true, QStringLiteral("Work"));
+    HSSnippet *inside = makeSnippet(QStringLiteral("in"), 0, QStringLiteral("inside"));
+    inside->applyTitle(QStringLiteral("Inside"));
+    controller().moveSnippets({inside}, work);
+    makeSnippet(QStringLiteral("out"), 0, QStringLiteral("outside"))->applyTitle(QStringLiteral("Outside"));
+    controller().save();
+
+    QMenu rowMenu;
+    MainExportMenu::Scope folder;
+    folder.category = CategoryType::Folder;
+    folder.title = work->title();
+    folder.folder = work;
+    folder.titleNamesPDF = true;
+    QMenu *submenu = MainExportMenu::addExportSubmenu(&rowMenu, folder);
+    EXPECT_EQ(submenu->title(), QStringLiteral("Export…"));
+    ASSERT_EQ(submenu->actions().size(), 4);
+    QAction *plainText = nullptr;
+    for (QAction *action : submenu->actions()) {
+        if (action->text() == ExportController::typeName(ExportController::plainTextType))
+            plainText = action;
+    }
+    ASSERT_TRUE(plainText);
+    plainText->trigger();
+    ASSERT_TRUE(waitUntil([] { return !ExportController::shared().isExportingSnippets(); }));
+    EXPECT_EQ(exported(), QStringList{QStringLiteral("Inside.txt")});
+    EXPECT_TRUE(failures.isEmpty());
 }
 
 } // namespace
