@@ -218,7 +218,12 @@ void SnippetEditorMainView::presentSnippetSheet()
     QDialog *sheet = LibraryServices::current().presentSnippetSettings(snippet, window());
     if (!sheet)
         return;
-    connect(sheet, &QDialog::finished, this, [] { SheetsModel::shared().setSnippetBeingEdited(nullptr); });
+    // A closed sheet is gone for good, even before its deletion runs: the
+    // next request opens a fresh one.
+    connect(sheet, &QDialog::finished, this, [this] {
+        m_snippetSheet = nullptr;
+        SheetsModel::shared().setSnippetBeingEdited(nullptr);
+    });
     m_snippetSheet = sheet;
 }
 
