@@ -86,8 +86,10 @@ void NavigationModel::setCategorySelection(const std::optional<CategorySelection
 
 void NavigationModel::setCategorySelectionStored(const std::optional<CategorySelection> &selection)
 {
-    if (assignIfChanged(m_categorySelection, selection))
+    if (assignIfChanged(m_categorySelection, selection)) {
+        ++m_selectionChanges;
         Q_EMIT categorySelectionChanged();
+    }
 }
 
 std::optional<CategoryType> NavigationModel::selectedCategoryType() const
@@ -113,6 +115,7 @@ void NavigationModel::setSelectedSnippetsStored(const QSet<HSSnippet *> &snippet
     if (sameSnippets(snippets, m_selectedSnippets))
         return;
     m_selectedSnippets = snippets;
+    ++m_selectionChanges;
     Q_EMIT selectedSnippetsChanged();
 }
 
@@ -241,8 +244,18 @@ void NavigationModel::restoreSelection()
 
 void NavigationModel::restoreSelectionIfInitiating()
 {
-    if (m_isInitiating)
-        QTimer::singleShot(101, this, [this] { restoreSelection(); });
+    if (!m_isInitiating)
+        return;
+    // The stored selection comes back only over none made meanwhile: a
+    // snippet the user makes or picks in the window's first moments stays
+    // selected, with the keys typed into it.
+    const quint64 changesWhenAsked = m_selectionChanges;
+    QTimer::singleShot(101, this, [this, changesWhenAsked] {
+        if (m_selectionChanges == changesWhenAsked)
+            restoreSelection();
+        else
+            finishInitiating();
+    });
 }
 
 void NavigationModel::finishInitiating()

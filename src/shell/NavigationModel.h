@@ -122,6 +122,8 @@ private:
     std::function<qint64()> m_testClock;
     int m_newSnippetDelayMs = 612;
     qint64 m_lastSelectionCategoryChange = 0;
+    // Counts every change of either selection.
+    quint64 m_selectionChanges = 0;
     std::optional<CategorySelection> m_categorySelection;
     std::map<CategoryType, int> m_numberOfSnippets;
     int m_numberOfLabeledMacros = 0;

@@ -31,10 +31,8 @@ protected:
     }
 };
 
-// Waits for a fix: a new snippet is given its initial text ("New Text") a
-// tenth of a second after it is made, and the editor then shows that text
-// in place of the first keys typed meanwhile (2 passes in 10). Run it by
-// hand with --gtest_also_run_disabled_tests.
+// A quick user: the snippet is made, typed into and given a field the
+// moment the main window has the keyboard, with no pause between the keys.
 TEST_F(MacroEditorEndToEndTest, aSnippetMadeInTheEditorWithAFillInFieldExpandsInAnotherWindow)
 {
     SettingsController::shared().setShowTitleAndAbbreviationBelowEditor(true);

@@ -119,6 +119,23 @@ TEST_F(NavigationModelTest, restoreFallsBackToTheSavedTypeWhenTheFolderIsGone)
     EXPECT_EQ(SnippetListModel::shared().scrollToNextSelection(), kept);
 }
 
+// A snippet made or picked while the stored selection is on its way back
+// (the window has just opened) stays selected.
+TEST_F(NavigationModelTest, aSelectionMadeBeforeTheRestoreIsKept)
+{
+    snippetIn(nullptr, QStringLiteral("stored"));
+    HSSnippet *made = snippetIn(nullptr, QStringLiteral("made"));
+    SettingsController &settings = SettingsController::shared();
+    settings.setSelectedCategoryType(CategoryType::Trash);
+    settings.setSelectedSnippetUUIDs({QStringLiteral("stored")});
+
+    model().restoreSelectionIfInitiating();
+    model().setSelectedSnippets({made});
+    ASSERT_TRUE(waitUntil([this] { return !model().isInitiating(); }, 2000));
+    EXPECT_EQ(model().selectedSnippets(), QSet<HSSnippet *>{made});
+    EXPECT_NE(model().categorySelection(), CategorySelection::ofType(CategoryType::Trash));
+}
+
 TEST_F(NavigationModelTest, anEmptyFolderIsDeletedAtOnceAndAFullOneAsksFirst)
 {
     HSCategory *empty = folder(QStringLiteral("empty"));
