@@ -19,8 +19,6 @@
 #include "typing/PasteController.h"
 #include "typing/PasteControllerMonitorInserter.h"
 
-#include <benchmark/benchmark.h>
-
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -30,19 +28,21 @@
 #include <QSignalSpy>
 #include <QSocketNotifier>
 #include <QTemporaryDir>
-#include <QTextDocument>
 #include <QTest>
+#include <QTextDocument>
 #include <QTimer>
+
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <map>
 #include <vector>
-#include <unistd.h>
-
-#include <X11/Xlib.h>
-#include <X11/extensions/XTest.h>
-#include <X11/keysym.h>
 
 namespace {
 
@@ -189,7 +189,12 @@ void firstPasteToTextInTarget(benchmark::State &state)
     target.closeWriteChannel();
     target.waitForFinished(3000);
 }
-BENCHMARK(firstPasteToTextInTarget)->Arg(1000)->Arg(10000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(30);
+BENCHMARK(firstPasteToTextInTarget)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(30);
 
 // A store of one snippet, "zsig".
 class OneSnippetStore : public MonitorSnippetStore
@@ -333,8 +338,8 @@ void typedAbbreviationToTextWithDefaultWaits(benchmark::State &state)
     target.waitForFinished(3000);
 
     std::printf("%-14s %10s %10s\n", "step", "median ms", "max ms");
-    for (const char *name : {"tap to monitor", "lookup", "macros", "delete", "paste sent", "paste fetched", "text shown",
-                             "excess"}) {
+    for (const char *name :
+         {"tap to monitor", "lookup", "macros", "delete", "paste sent", "paste fetched", "text shown", "excess"}) {
         std::vector<double> &times = stepsMs[QString::fromLatin1(name)];
         if (times.empty())
             continue;

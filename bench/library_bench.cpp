@@ -3,6 +3,7 @@
 // search keystroke (first over texts never searched, then as typing goes
 // on), a re-sort, one edited snippet finding its new row, and opening the
 // main window's content with its list of All Snippets.
+#include "WidgetBenchmarkMain.h"
 #include "library/FoldedSnippetTexts.h"
 #include "library/SnippetEditorMainView.h"
 #include "library/SnippetsListView.h"
@@ -14,14 +15,12 @@
 #include "store/ObjectStore.h"
 #include "store/PersistenceController.h"
 
-#include "WidgetBenchmarkMain.h"
-
-#include <benchmark/benchmark.h>
-
 #include <QApplication>
 #include <QFile>
 #include <QLineEdit>
 #include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
 
 namespace {
 

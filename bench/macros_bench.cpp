@@ -3,15 +3,14 @@
 // thousands of references, fan-outs over three levels and a snippet that
 // refers to itself (each pass must stay linear in the text it makes).
 
+#include "../tests/macros/FakeMacroSnippetStore.h"
 #include "macros/DateFormatting.h"
 #include "macros/HSSnippetMacroInterpreter.h"
 
-#include "../tests/macros/FakeMacroSnippetStore.h"
-
-#include <benchmark/benchmark.h>
-
 #include <QGuiApplication>
 #include <QTextDocument>
+
+#include <benchmark/benchmark.h>
 
 namespace {
 
@@ -51,7 +50,7 @@ QString textOfSize(qsizetype size)
 }
 
 const QSet<MacroType> kAllButDate{MacroType::textField, MacroType::options, MacroType::snippet, MacroType::clipboard,
-                                  MacroType::selection, MacroType::cursor, MacroType::key};
+                                  MacroType::selection, MacroType::cursor,  MacroType::key};
 const QSet<MacroType> kActionsStage{MacroType::textField, MacroType::options, MacroType::snippet, MacroType::date,
                                     MacroType::cursor};
 
@@ -106,7 +105,12 @@ void BM_FindMacroRangesUnterminated(benchmark::State &state)
         benchmark::DoNotOptimize(HSSnippetMacroInterpreter::shared().findMacroRanges(text));
     state.SetComplexityN(state.range(0));
 }
-BENCHMARK(BM_FindMacroRangesUnterminated)->Arg(1 << 10)->Arg(100 << 10)->Arg(1 << 20)->Unit(benchmark::kMicrosecond)->Complexity();
+BENCHMARK(BM_FindMacroRangesUnterminated)
+    ->Arg(1 << 10)
+    ->Arg(100 << 10)
+    ->Arg(1 << 20)
+    ->Unit(benchmark::kMicrosecond)
+    ->Complexity();
 
 QString snippetReferences(const QString &abbreviation, qsizetype count)
 {

@@ -9,12 +9,12 @@
 #include "store/SettingsController.h"
 #include "typing/AbbreviationsMonitor.h"
 
-#include <benchmark/benchmark.h>
-
 #include <QCoreApplication>
 #include <QFile>
 #include <QHash>
 #include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
 
 namespace {
 

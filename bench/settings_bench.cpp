@@ -4,11 +4,11 @@
 #include "store/LagacySettingsController.h"
 #include "store/SettingsController.h"
 
-#include <benchmark/benchmark.h>
-
 #include <QCoreApplication>
 #include <QFile>
 #include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
 
 static void settingsRead(benchmark::State &state)
 {

@@ -3,11 +3,8 @@
 // resident memory once it is idle. Needs an X display with RECORD, e.g.
 //   xvfb-run -a -s "+extension RECORD +extension XTEST" dbus-run-session -- build/bench/bench_startup
 #include "BenchSnippets.h"
-
 #include "store/PersistenceController.h"
 #include "store/SettingsController.h"
-
-#include <benchmark/benchmark.h>
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -18,6 +15,8 @@
 #include <QSet>
 #include <QTemporaryDir>
 #include <QThread>
+
+#include <benchmark/benchmark.h>
 
 #include <unistd.h>
 

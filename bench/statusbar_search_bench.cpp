@@ -11,12 +11,12 @@
 #include "store/ManagedObjectContext.h"
 #include "store/PersistenceController.h"
 
-#include <benchmark/benchmark.h>
-
 #include <QApplication>
 #include <QFile>
 #include <QString>
 #include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
 
 namespace {
 
@@ -100,7 +100,10 @@ void storeKeystroke(benchmark::State &state, bool storeChanged)
 class ListSource : public StatusMenuSnippetSource
 {
 public:
-    explicit ListSource(QList<MenuSnippet> snippets) : m_snippets(std::move(snippets)) {}
+    explicit ListSource(QList<MenuSnippet> snippets)
+        : m_snippets(std::move(snippets))
+    {
+    }
     QList<MenuSnippet> menuSnippets() override { return m_snippets; }
     QList<MenuSnippet> mostPopularSnippets(int) override { return {}; }
     std::optional<InsertableSnippet> insertableSnippet(const QString &) override { return std::nullopt; }

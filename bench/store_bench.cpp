@@ -2,21 +2,20 @@
 // lookup, opening and loading, saving one change, the counts of every
 // built-in category, and the memory the loaded records take.
 #include "BenchSnippets.h"
-
 #include "store/HSSnippet.h"
 #include "store/ManagedObjectContext.h"
 #include "store/PersistenceController.h"
 #include "store/StoreFileCheck.h"
 
-#include <benchmark/benchmark.h>
-
 #include <QFile>
 #include <QGuiApplication>
 #include <QTemporaryDir>
 
-#include <map>
+#include <benchmark/benchmark.h>
 
 #include <malloc.h>
+
+#include <map>
 
 namespace {
 

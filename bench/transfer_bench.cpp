@@ -2,22 +2,20 @@
 // options window, an own-format list of 10,000 snippet records, and the PDF
 // list of 10,000 snippets. Each import runs into a fresh, empty store.
 #include "BenchSnippets.h"
-
+#include "WidgetBenchmarkMain.h"
 #include "richtext/RichText.h"
 #include "transfer/HSCSVOptionsViewController.h"
 #include "transfer/HSSnippetImporter.h"
 #include "transfer/PropertyList.h"
 #include "transfer/SnippetPDFExporter.h"
 
-#include "WidgetBenchmarkMain.h"
-
-#include <benchmark/benchmark.h>
-
 #include <QApplication>
 #include <QComboBox>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTextDocument>
+
+#include <benchmark/benchmark.h>
 
 #include <memory>
 
@@ -84,7 +82,8 @@ void BM_ImportCsvRows(benchmark::State &state)
         const auto store = freshStore();
         state.ResumeTiming();
         HSCSVOptionsViewController *window = HSSnippetImporter::shared().csvImportOptionsWindow();
-        window->setImportedCSVURLs({QUrl::fromLocalFile(path)}, {nullptr, false, PersistenceController::shared().context()});
+        window->setImportedCSVURLs({QUrl::fromLocalFile(path)},
+                                   {nullptr, false, PersistenceController::shared().context()});
         window->titlePopUpButton()->setCurrentIndex(2);
         window->abbreviationPopUpButton()->setCurrentIndex(3);
         window->textPopUpButton()->setCurrentIndex(4);

@@ -150,9 +150,10 @@ QWidget *AboutView::makeAppDescription()
     auto *lines = new QVBoxLayout(page);
     lines->setContentsMargins(0, 0, 0, 0);
     lines->setSpacing(2);
-    auto *version = makeCallout(
-        AboutStrings::text("Version %@ (%@)").replace(QStringLiteral("%@"), QStringLiteral("%1")).arg(bundle.shortVersion(), bundle.buildVersion()),
-        page);
+    auto *version = makeCallout(AboutStrings::text("Version %@ (%@)")
+                                    .replace(QStringLiteral("%@"), QStringLiteral("%1"))
+                                    .arg(bundle.shortVersion(), bundle.buildVersion()),
+                                page);
     QFont bold = version->font();
     bold.setBold(true);
     version->setFont(bold);
@@ -252,7 +253,8 @@ void AboutView::showSide()
     }
     m_descriptions->setCurrentIndex(m_showAboutDeveloper ? 1 : 0);
     if (m_model.showsRateLinks())
-        m_rateLink->setText(AboutStrings::text("Please rate this app %@").replace(QStringLiteral("%@"), QStringLiteral("🙂")));
+        m_rateLink->setText(
+            AboutStrings::text("Please rate this app %@").replace(QStringLiteral("%@"), QStringLiteral("🙂")));
     m_rateLink->setVisible(false);
     fillLinkRow();
 }

@@ -28,8 +28,7 @@ BundleInfo BundleInfo::mainBundle()
     plain.insert(QStringLiteral("CFBundleDisplayName"), QGuiApplication::applicationDisplayName());
     plain.insert(QStringLiteral("CFBundleShortVersionString"), QCoreApplication::applicationVersion());
     plain.insert(QStringLiteral("CFBundleVersion"), QStringLiteral(ZS_BUILD_VERSION));
-    plain.insert(QStringLiteral("NSHumanReadableCopyright"),
-                 QStringLiteral("© 2026 The Zorvan Scrivel developers"));
+    plain.insert(QStringLiteral("NSHumanReadableCopyright"), QStringLiteral("© 2026 The Zorvan Scrivel developers"));
     plain.insert(QStringLiteral("CFBundleIdentifier"), QGuiApplication::desktopFileName());
     return BundleInfo({}, plain);
 }

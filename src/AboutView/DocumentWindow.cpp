@@ -29,8 +29,9 @@ std::unique_ptr<QTextDocument> loadRTFDocument(const QString &name)
 
 QWidget *makeDocumentWindowController(const QString &name, const QString &title)
 {
-    auto *window = new QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-                                            | Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint);
+    auto *window = new QWidget(nullptr,
+                               Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
+                                   | Qt::WindowMinimizeButtonHint);
     window->setAttribute(Qt::WA_QuitOnClose, false);
     window->setWindowTitle(title);
     QPalette background = window->palette();

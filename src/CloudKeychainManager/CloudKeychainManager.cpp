@@ -32,7 +32,8 @@ void tell(QString *failure, const QString &text)
 } // namespace
 
 CloudKeychainManager::CloudKeychainManager(QString keychainGroup, QString loggingSubsystem)
-    : m_keychainGroup(std::move(keychainGroup)), m_loggingSubsystem(std::move(loggingSubsystem))
+    : m_keychainGroup(std::move(keychainGroup))
+    , m_loggingSubsystem(std::move(loggingSubsystem))
 {
 }
 

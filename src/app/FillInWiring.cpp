@@ -4,8 +4,8 @@
 #include "fillin/FillInHandBack.h"
 #include "fillin/FillInServices.h"
 #include "fillin/PasteControllerHandBack.h"
-#include "platform/ServiceRegistry.h"
 #include "fillin/SnippetMacroReplacementAndPreviewView.h"
+#include "platform/ServiceRegistry.h"
 #include "shell/ApplicationActivation.h"
 #include "shell/WindowsAndViewsManager.h"
 #include "smart/SmartGenerationButtons.h"
@@ -23,7 +23,10 @@ HSSnippet *recordOf(const FillInSnippet &snippet)
 class AppFillInServices final : public FillInServices
 {
 public:
-    explicit AppFillInServices(ZorvanScrivelApp &app) : m_app(app) {}
+    explicit AppFillInServices(ZorvanScrivelApp &app)
+        : m_app(app)
+    {
+    }
 
     void hideApplication() override { ApplicationActivation::shared().hide(); }
     void revealSnippetInMainWindow(const FillInSnippet &snippet) override

@@ -26,7 +26,10 @@ namespace {
 class AppLibraryServices final : public LibraryServices
 {
 public:
-    explicit AppLibraryServices(ZorvanScrivelApp &app) : m_app(app) {}
+    explicit AppLibraryServices(ZorvanScrivelApp &app)
+        : m_app(app)
+    {
+    }
 
     bool offersSnippetEditor() override { return true; }
     QWidget *snippetEditor(HSSnippet *snippet) override { return new SnippetEditorView(snippet); }
@@ -52,8 +55,8 @@ public:
     {
         auto *view = new HSSnippetEditorTextView;
         auto *macros = ServiceRegistry::get<SnippetMacroServices>();
-        const std::unique_ptr<QTextDocument> chips = macros ? macros->documentWithChips(text)
-                                                            : std::unique_ptr<QTextDocument>(text.clone());
+        const std::unique_ptr<QTextDocument> chips
+            = macros ? macros->documentWithChips(text) : std::unique_ptr<QTextDocument>(text.clone());
         QTextCursor(view->document()).insertFragment(QTextDocumentFragment(chips.get()));
         view->setReadOnly(true);
         return view;

@@ -30,7 +30,9 @@ void installLinuxPlatformServices()
     // The keyboard monitor's tap tells our own synthesized keys by what the synthesizer sent.
     ServiceRegistry::install<EventTap>(std::make_shared<XRecordEventTap>(
         frontmost,
-        [](quint32 nativeKeyCode, bool isPress) { return SynthesizedKeyLog::shared().takeOwnEvent(nativeKeyCode, isPress); },
+        [](quint32 nativeKeyCode, bool isPress) {
+            return SynthesizedKeyLog::shared().takeOwnEvent(nativeKeyCode, isPress);
+        },
         [] { return SynthesizedKeyLog::shared().seenCount(); }));
 }
 

@@ -19,7 +19,8 @@ void addInsertMacroShortcuts(QMainWindow *window)
 
 void connectMacroEditors(ZorvanScrivelApp &app)
 {
-    HSSnippetEditorTextView::setContextMenuAddition([](QMenu *menu) { menu->addMenu(new MacroInsertionMenuView(menu)); });
+    HSSnippetEditorTextView::setContextMenuAddition(
+        [](QMenu *menu) { menu->addMenu(new MacroInsertionMenuView(menu)); });
 
     ZorvanScrivelApp::SceneContents &contents = app.sceneContents();
     contents.mainMenu = [previous = contents.mainMenu](QMainWindow *window) {

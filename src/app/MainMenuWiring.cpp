@@ -14,16 +14,18 @@ namespace {
 // goes, which takes the window with it.
 AboutViewModel &aboutViewModel()
 {
-    static auto *model = new AboutViewModel({
-        .productPageURL = {},
-        .appIconCreator = QStringLiteral("the Zorvan Scrivel developers"),
-        .appIconCreatorURL = std::nullopt,
-        .appStoreID = std::nullopt,
-        .appStoreBaseURL = {},
-        .extraInfo = std::nullopt,
-        .showAppStoreRateButton = false,
-        .appIconName = QStringLiteral("AppIcon"),
-    }, qApp);
+    static auto *model = new AboutViewModel(
+        {
+            .productPageURL = {},
+            .appIconCreator = QStringLiteral("the Zorvan Scrivel developers"),
+            .appIconCreatorURL = std::nullopt,
+            .appStoreID = std::nullopt,
+            .appStoreBaseURL = {},
+            .extraInfo = std::nullopt,
+            .showAppStoreRateButton = false,
+            .appIconName = QStringLiteral("AppIcon"),
+        },
+        qApp);
     return *model;
 }
 
@@ -32,12 +34,14 @@ AboutViewModel &aboutViewModel()
 void connectMainMenu(ZorvanScrivelApp &app)
 {
     app.sceneContents().mainMenu = [&app](QMainWindow *window) {
-        new AppCommandsView(window, {
-            .showAbout = [] { aboutViewModel().showAboutWindow(); },
-            .openSettings = [&app] { app.openSettingsWindow(); },
-            .showStatistics = [&app] { app.setShowStatistics(true); },
-            .closeSheetsAndTerminate = [] { ApplicationActivation::shared().closeSheetsAndTerminate(); },
-            .terminateWithoutSaving = [&app] { app.delegate().terminateWithoutSaving(); },
-        });
+        new AppCommandsView(
+            window,
+            {
+                .showAbout = [] { aboutViewModel().showAboutWindow(); },
+                .openSettings = [&app] { app.openSettingsWindow(); },
+                .showStatistics = [&app] { app.setShowStatistics(true); },
+                .closeSheetsAndTerminate = [] { ApplicationActivation::shared().closeSheetsAndTerminate(); },
+                .terminateWithoutSaving = [&app] { app.delegate().terminateWithoutSaving(); },
+            });
     };
 }

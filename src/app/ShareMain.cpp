@@ -13,9 +13,9 @@
 #include <QMessageBox>
 #include <QTextDocument>
 
-#include <optional>
-
 #include <unistd.h>
+
+#include <optional>
 
 namespace {
 
@@ -46,9 +46,10 @@ int main(int argc, char *argv[])
     QApplication::setWindowIcon(NamedImages::appIcon());
 
     QCommandLineParser parser;
-    parser.setApplicationDescription(QApplication::translate(
-        "main", "Adds text to Zorvan Scrivel as a new snippet: the text of FILE, of standard input "
-                "(\"-\" or piped), or else of the clipboard."));
+    parser.setApplicationDescription(
+        QApplication::translate("main",
+                                "Adds text to Zorvan Scrivel as a new snippet: the text of FILE, of standard input "
+                                "(\"-\" or piped), or else of the clipboard."));
     parser.addHelpOption();
     parser.addVersionOption();
     parser.addPositionalArgument(QStringLiteral("file"), QApplication::translate("main", "The text to add."),

@@ -2,7 +2,6 @@
 
 #include "LinuxPlatformServices.h"
 #include "TransferWiring.h"
-
 #include "platform/ServiceRegistry.h"
 #include "shell/ApplicationActivation.h"
 #include "shell/LoginItem.h"
@@ -22,7 +21,10 @@ namespace {
 class AppStatusMenuHost final : public StatusMenuHost
 {
 public:
-    explicit AppStatusMenuHost(ZorvanScrivelApp &app) : m_app(app) {}
+    explicit AppStatusMenuHost(ZorvanScrivelApp &app)
+        : m_app(app)
+    {
+    }
 
     bool isEditorWindowVisible() override
     {

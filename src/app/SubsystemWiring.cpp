@@ -12,7 +12,6 @@
 #include "SmartWiring.h"
 #include "StatusMenuWiring.h"
 #include "TransferWiring.h"
-
 #include "platform/ServiceRegistry.h"
 #include "shell/ApplicationActivation.h"
 #include "shell/WindowsAndViewsManager.h"
@@ -63,7 +62,8 @@ void installKeyboardMonitorServices()
 void connectSubsystems(ZorvanScrivelApp &app)
 {
     installLinuxPlatformServices();
-    SettingsController::shared().setAccessibilityCheck([] { return AccessibilityManager::shared().checkTrusted(true); });
+    SettingsController::shared().setAccessibilityCheck(
+        [] { return AccessibilityManager::shared().checkTrusted(true); });
     installKeyboardMonitorServices();
     installShellServices();
     connectInsertionEngine(app);

@@ -1,8 +1,8 @@
 #include "TransferWiring.h"
 
 #include "platform/ServiceRegistry.h"
-#include "shell/WindowsAndViewsManager.h"
 #include "shell/StatusMenuController.h"
+#include "shell/WindowsAndViewsManager.h"
 #include "transfer/ExportController.h"
 #include "transfer/HSImportSnippetsViewController.h"
 #include "transfer/TransferActions.h"
@@ -21,8 +21,9 @@ void connectTransfer()
         return manager.importSnippetsWindowController();
     }));
     // The export choosers hang on the main window when there is one.
-    QObject::connect(&windows, &WindowsAndViewsManager::appkitEditorWindowChanged, &ExportController::shared(),
-                     [] { ExportController::shared().setParentWindow(WindowsAndViewsManager::shared().appkitEditorWindow()); });
+    QObject::connect(&windows, &WindowsAndViewsManager::appkitEditorWindowChanged, &ExportController::shared(), [] {
+        ExportController::shared().setParentWindow(WindowsAndViewsManager::shared().appkitEditorWindow());
+    });
 }
 
 namespace {
@@ -48,7 +49,10 @@ QMenu *traySettingsMenu()
 class TrayMenuWithTransfer final : public StatusMenuController
 {
 public:
-    explicit TrayMenuWithTransfer(std::unique_ptr<StatusMenuController> tray) : m_tray(std::move(tray)) {}
+    explicit TrayMenuWithTransfer(std::unique_ptr<StatusMenuController> tray)
+        : m_tray(std::move(tray))
+    {
+    }
 
     void setUpMenus() override
     {

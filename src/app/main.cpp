@@ -15,9 +15,11 @@
 #include <QSocketNotifier>
 #include <QTimer>
 
-#include <csignal>
 #include <sys/socket.h>
+
 #include <unistd.h>
+
+#include <csignal>
 
 namespace {
 
@@ -71,7 +73,8 @@ int main(int argc, char *argv[])
     if (!instance.claim()) {
         if (instance.handOverToRunningInstance(files))
             return 0;
-        Log::warning("sNgIns2", QStringLiteral("Another Zorvan Scrivel seems to run but does not answer; starting anyway."));
+        Log::warning("sNgIns2",
+                     QStringLiteral("Another Zorvan Scrivel seems to run but does not answer; starting anyway."));
     }
     instance.listen();
 
@@ -91,10 +94,11 @@ int main(int argc, char *argv[])
             delegate.openFiles(paths);
     });
     // Logging out asks first, as a quit does.
-    QObject::connect(&application, &QGuiApplication::commitDataRequest, &delegate, [&delegate](QSessionManager &manager) {
-        if (delegate.confirmTermination() == AppDelegate::TerminateReply::cancel && manager.allowsInteraction())
-            manager.cancel();
-    });
+    QObject::connect(
+        &application, &QGuiApplication::commitDataRequest, &delegate, [&delegate](QSessionManager &manager) {
+            if (delegate.confirmTermination() == AppDelegate::TerminateReply::cancel && manager.allowsInteraction())
+                manager.cancel();
+        });
     QObject::connect(&application, &QCoreApplication::aboutToQuit, &delegate,
                      [&delegate] { delegate.applicationWillTerminate(); });
     quitOnSignals(delegate);

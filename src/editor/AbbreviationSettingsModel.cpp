@@ -20,7 +20,8 @@ bool canonicallyEqual(const QString &a, const QString &b)
 } // namespace
 
 AbbreviationSettingsModel::AbbreviationSettingsModel(QObject *parent)
-    : QObject(parent), m_abbreviationColor(primaryColor())
+    : QObject(parent)
+    , m_abbreviationColor(primaryColor())
 {
 }
 
@@ -81,7 +82,7 @@ void AbbreviationSettingsModel::setShowAbbreviation(bool show)
 void AbbreviationSettingsModel::setAbbreviationErrorMessage(const std::optional<QString> &message)
 {
     const bool changed = message.has_value() != m_errorMessage.has_value()
-                         || (message && !canonicallyEqual(*message, *m_errorMessage));
+        || (message && !canonicallyEqual(*message, *m_errorMessage));
     m_errorMessage = message;
     if (changed)
         Q_EMIT abbreviationErrorMessageChanged();
@@ -118,8 +119,8 @@ bool AbbreviationSettingsModel::saveIfChanged(HSSnippet *snippet)
 {
     if (!snippet || snippet->abbreviation() == m_abbreviation)
         return false;
-    const std::optional<QString> message =
-        PersistenceController::shared().validateAbbreviation(m_abbreviation, snippet);
+    const std::optional<QString> message
+        = PersistenceController::shared().validateAbbreviation(m_abbreviation, snippet);
     if (message) {
         setAbbreviationErrorMessage(message);
         return false;

@@ -15,7 +15,10 @@
 #include <QToolButton>
 
 AbbreviationTextFieldView::AbbreviationTextFieldView(HSSnippet *snippet, bool isHovering, QWidget *parent)
-    : QWidget(parent), m_snippet(snippet), m_model(new AbbreviationSettingsModel(this)), m_isHovering(isHovering)
+    : QWidget(parent)
+    , m_snippet(snippet)
+    , m_model(new AbbreviationSettingsModel(this))
+    , m_isHovering(isHovering)
 {
     if (snippet)
         connect(snippet, &QObject::destroyed, this, [this] { m_snippet = nullptr; });
@@ -57,7 +60,8 @@ AbbreviationTextFieldView::AbbreviationTextFieldView(HSSnippet *snippet, bool is
         updateForm();
     });
     connect(m_model, &AbbreviationSettingsModel::showAbbreviationChanged, this, &AbbreviationTextFieldView::updateForm);
-    connect(m_model, &AbbreviationSettingsModel::abbreviationColorChanged, this, &AbbreviationTextFieldView::updateForm);
+    connect(m_model, &AbbreviationSettingsModel::abbreviationColorChanged, this,
+            &AbbreviationTextFieldView::updateForm);
     connect(m_model, &AbbreviationSettingsModel::alertRequested, this, &AbbreviationTextFieldView::presentAlert,
             Qt::QueuedConnection);
     connect(m_addButton, &QToolButton::clicked, m_field, [this] { m_field->setFocus(Qt::MouseFocusReason); });

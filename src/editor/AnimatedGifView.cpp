@@ -3,7 +3,8 @@
 #include <QMovie>
 #include <QResizeEvent>
 
-AnimatedGifView::AnimatedGifView(const QString &url, QWidget *parent) : QLabel(parent)
+AnimatedGifView::AnimatedGifView(const QString &url, QWidget *parent)
+    : QLabel(parent)
 {
     setAlignment(Qt::AlignCenter);
     setGif(url);

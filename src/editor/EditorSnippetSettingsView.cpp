@@ -34,8 +34,10 @@ void EditorSnippetSettingsView::setTitleSaveDelayMs(int milliseconds)
 }
 
 EditorSnippetSettingsView::EditorSnippetSettingsView(HSSnippet *snippet, QWidget *parent)
-    : QWidget(parent), m_snippet(snippet), m_model(new AbbreviationSettingsModel(this)),
-      m_debouncer(std::make_unique<Debouncer>(this, g_titleSaveDelayMs))
+    : QWidget(parent)
+    , m_snippet(snippet)
+    , m_model(new AbbreviationSettingsModel(this))
+    , m_debouncer(std::make_unique<Debouncer>(this, g_titleSaveDelayMs))
 {
     if (snippet)
         connect(snippet, &QObject::destroyed, this, [this] { m_snippet = nullptr; });

@@ -54,7 +54,8 @@ bool copyModifierHeld(Qt::KeyboardModifiers modifiers)
 } // namespace
 
 HSSnippetEditorTextView::HSSnippetEditorTextView(QWidget *parent)
-    : QTextEdit(parent), m_chipDragSource(new QObject(this))
+    : QTextEdit(parent)
+    , m_chipDragSource(new QObject(this))
 {
     setObjectName(QStringLiteral("HSSnippetEditorTextView"));
     m_chipRenderer = new MacroChipTextObject([this](const MacroTextAttachment *chip) { return chip == m_hoveredChip; },
@@ -540,8 +541,7 @@ void HSSnippetEditorTextView::duplicateChip(const MacroTextAttachment *chip)
         return;
     QTextDocument copy;
     copy.setPlainText(chip->macroString());
-    HSSnippetMacroInterpreter::shared().processMacros(copy, ChipText::chipTextAttributes(*chip), true, {}, false,
-                                                      true);
+    HSSnippetMacroInterpreter::shared().processMacros(copy, ChipText::chipTextAttributes(*chip), true, {}, false, true);
     QTextCursor cursor(document());
     cursor.setPosition(*position + 1);
     cursor.insertFragment(QTextDocumentFragment(&copy));
@@ -567,8 +567,8 @@ void HSSnippetEditorTextView::copyChip(const MacroTextAttachment &chip)
 
 void HSSnippetEditorTextView::showSourceSnippet(const MacroTextAttachment &chip)
 {
-    const std::optional<QString> abbreviation =
-        HSSnippetMacroInterpreter::shared().macroArgumentValue(chip.macroString(), u"abbreviation");
+    const std::optional<QString> abbreviation
+        = HSSnippetMacroInterpreter::shared().macroArgumentValue(chip.macroString(), u"abbreviation");
     if (!abbreviation)
         return;
     HSSnippet *snippet = PersistenceController::shared().snippetForAbbreviation(*abbreviation);
@@ -596,9 +596,8 @@ void HSSnippetEditorTextView::showHelpPopover(const MacroTextAttachment &chip, c
     auto *layout = new QVBoxLayout(popover);
     layout->setContentsMargins(10, 10, 10, 10);
     layout->setSpacing(10);
-    auto *title = new QLabel(MacroTextAttachmentView::symbolGlyph(chip.type()) + QLatin1Char(' ')
-                                 + MacroTypes::title(chip.type()),
-                             popover);
+    auto *title = new QLabel(
+        MacroTextAttachmentView::symbolGlyph(chip.type()) + QLatin1Char(' ') + MacroTypes::title(chip.type()), popover);
     QFont headline = title->font();
     headline.setBold(true);
     title->setFont(headline);
@@ -622,7 +621,7 @@ void HSSnippetEditorTextView::insertMacro(MacroType type, const std::optional<QS
         const QString selected = cursor.selectedText();
         if (!selected.isEmpty() && selected.size() < 100)
             macro = HSSnippetMacroInterpreter::shared().setMacroArgumentValue(selected, QStringLiteral("name"), macro,
-                                                                               true);
+                                                                              true);
     }
     QTextDocument text;
     text.setPlainText(macro);

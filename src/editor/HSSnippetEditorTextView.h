@@ -8,7 +8,6 @@
 #include <QTextEdit>
 
 #include <functional>
-
 #include <memory>
 #include <optional>
 

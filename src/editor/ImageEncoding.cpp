@@ -15,19 +15,24 @@ namespace JPEGQualities {
 double rawValue(JPEGQuality quality)
 {
     switch (quality) {
-    case JPEGQuality::lowest: return 0.0;
-    case JPEGQuality::low: return 0.25;
-    case JPEGQuality::medium: return 0.5;
-    case JPEGQuality::high: return 0.75;
-    case JPEGQuality::highest: return 1.0;
+    case JPEGQuality::lowest:
+        return 0.0;
+    case JPEGQuality::low:
+        return 0.25;
+    case JPEGQuality::medium:
+        return 0.5;
+    case JPEGQuality::high:
+        return 0.75;
+    case JPEGQuality::highest:
+        return 1.0;
     }
     return 0.5;
 }
 
 std::optional<JPEGQuality> fromRawValue(double raw)
 {
-    for (JPEGQuality quality : {JPEGQuality::lowest, JPEGQuality::low, JPEGQuality::medium, JPEGQuality::high,
-                                JPEGQuality::highest}) {
+    for (JPEGQuality quality :
+         {JPEGQuality::lowest, JPEGQuality::low, JPEGQuality::medium, JPEGQuality::high, JPEGQuality::highest}) {
         if (rawValue(quality) == raw)
             return quality;
     }
@@ -68,8 +73,8 @@ QImage decodeHeic(const QByteArray &data)
     std::unique_ptr<heif_context, decltype(&heif_context_free)> context(heif_context_alloc(), heif_context_free);
     if (!context)
         return {};
-    heif_error error = heif_context_read_from_memory_without_copy(context.get(), data.constData(),
-                                                                  size_t(data.size()), nullptr);
+    heif_error error
+        = heif_context_read_from_memory_without_copy(context.get(), data.constData(), size_t(data.size()), nullptr);
     if (error.code != heif_error_Ok)
         return {};
     heif_image_handle *rawHandle = nullptr;
@@ -95,7 +100,8 @@ QImage decodeHeic(const QByteArray &data)
 
 QImage decode(const QByteArray &data, const QString &fileType)
 {
-    if (fileType == QLatin1String(UniformType::heic) || UniformType::forContents(data) == QLatin1String(UniformType::heic))
+    if (fileType == QLatin1String(UniformType::heic)
+        || UniformType::forContents(data) == QLatin1String(UniformType::heic))
         return decodeHeic(data);
     QImage image;
     image.loadFromData(data);

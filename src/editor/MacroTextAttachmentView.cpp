@@ -22,7 +22,7 @@ constexpr double kPaddingSide = 2;
 bool carriesFont(const QTextCharFormat &format)
 {
     return format.hasProperty(QTextFormat::FontPointSize) || format.hasProperty(QTextFormat::FontPixelSize)
-           || format.hasProperty(QTextFormat::FontFamilies);
+        || format.hasProperty(QTextFormat::FontFamilies);
 }
 
 QFont symbolFont(const Metrics &metrics)
@@ -86,14 +86,22 @@ Metrics metricsFor(const MacroTextAttachment &chip)
 QString symbolGlyph(MacroType type)
 {
     switch (type) {
-    case MacroType::textField: return QStringLiteral("✎");
-    case MacroType::options: return QStringLiteral("☰");
-    case MacroType::date: return QStringLiteral("◷");
-    case MacroType::snippet: return QStringLiteral("❏");
-    case MacroType::clipboard: return QStringLiteral("▣");
-    case MacroType::selection: return QStringLiteral("⬚");
-    case MacroType::cursor: return QStringLiteral("⌶");
-    case MacroType::key: return QStringLiteral("⌨");
+    case MacroType::textField:
+        return QStringLiteral("✎");
+    case MacroType::options:
+        return QStringLiteral("☰");
+    case MacroType::date:
+        return QStringLiteral("◷");
+    case MacroType::snippet:
+        return QStringLiteral("❏");
+    case MacroType::clipboard:
+        return QStringLiteral("▣");
+    case MacroType::selection:
+        return QStringLiteral("⬚");
+    case MacroType::cursor:
+        return QStringLiteral("⌶");
+    case MacroType::key:
+        return QStringLiteral("⌨");
     }
     return QString();
 }
@@ -101,14 +109,22 @@ QString symbolGlyph(MacroType type)
 QString systemImageName(MacroType type)
 {
     switch (type) {
-    case MacroType::textField: return QStringLiteral("insert-text");
-    case MacroType::options: return QStringLiteral("view-list-details");
-    case MacroType::date: return QStringLiteral("x-office-calendar");
-    case MacroType::snippet: return QStringLiteral("text-x-generic");
-    case MacroType::clipboard: return QStringLiteral("edit-paste");
-    case MacroType::selection: return QStringLiteral("edit-select-all");
-    case MacroType::cursor: return QStringLiteral("text-field");
-    case MacroType::key: return QStringLiteral("input-keyboard");
+    case MacroType::textField:
+        return QStringLiteral("insert-text");
+    case MacroType::options:
+        return QStringLiteral("view-list-details");
+    case MacroType::date:
+        return QStringLiteral("x-office-calendar");
+    case MacroType::snippet:
+        return QStringLiteral("text-x-generic");
+    case MacroType::clipboard:
+        return QStringLiteral("edit-paste");
+    case MacroType::selection:
+        return QStringLiteral("edit-select-all");
+    case MacroType::cursor:
+        return QStringLiteral("text-field");
+    case MacroType::key:
+        return QStringLiteral("input-keyboard");
     }
     return QString();
 }
@@ -117,8 +133,8 @@ QSizeF size(const MacroTextAttachment &chip)
 {
     const Metrics metrics = metricsFor(chip);
     const ContentSizes content = contentSizes(chip, metrics);
-    const double width = 2 * metrics.outerSpace + 2 * kPaddingSide + content.symbol.width() + kContentSpacing
-                         + content.text.width();
+    const double width
+        = 2 * metrics.outerSpace + 2 * kPaddingSide + content.symbol.width() + kContentSpacing + content.text.width();
     const double height = kPaddingTop + kPaddingBottom + std::max(content.symbol.height(), content.text.height());
     return {width, height};
 }
@@ -192,7 +208,9 @@ QPixmap dragImage(const MacroTextAttachment &chip, const QPalette &palette)
 
 MacroChipTextObject::MacroChipTextObject(std::function<bool(const MacroTextAttachment *)> isHovering,
                                          std::function<QPalette()> palette, QObject *parent)
-    : QObject(parent), m_isHovering(std::move(isHovering)), m_palette(std::move(palette))
+    : QObject(parent)
+    , m_isHovering(std::move(isHovering))
+    , m_palette(std::move(palette))
 {
 }
 

@@ -19,13 +19,13 @@ namespace MacroTextAttachmentView {
 
 // The sizes one chip is drawn with, all derived from the font of its text.
 struct Metrics {
-    QFont font;           // the chip text's font at `fontSize`
-    double fontSize = 0;  // size of the symbol and the preview text
-    bool isBold = false;  // the symbol is drawn bold
+    QFont font; // the chip text's font at `fontSize`
+    double fontSize = 0; // size of the symbol and the preview text
+    bool isBold = false; // the symbol is drawn bold
     double cornerRadius = 0;
     double borderWidth = 0;
     double outerSpace = 0; // left and right, outside the border
-    double downShift = 0;  // the chip is drawn this much lower than its line place
+    double downShift = 0; // the chip is drawn this much lower than its line place
 };
 
 // From the chip's attributes: their font, or Helvetica 15 when they carry none.
@@ -56,8 +56,8 @@ class MacroChipTextObject : public QObject, public QTextObjectInterface
 
 public:
     // `isHovering` tells which chip the pointer is over; `palette` gives the colours.
-    MacroChipTextObject(std::function<bool(const MacroTextAttachment *)> isHovering,
-                        std::function<QPalette()> palette, QObject *parent);
+    MacroChipTextObject(std::function<bool(const MacroTextAttachment *)> isHovering, std::function<QPalette()> palette,
+                        QObject *parent);
 
     QSizeF intrinsicSize(QTextDocument *document, int positionInDocument, const QTextFormat &format) override;
     void drawObject(QPainter *painter, const QRectF &rect, QTextDocument *document, int positionInDocument,

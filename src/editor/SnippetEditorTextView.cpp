@@ -33,8 +33,9 @@ void SnippetEditorTextView::setSaveDelayMs(int milliseconds)
 }
 
 SnippetEditorTextView::SnippetEditorTextView(QWidget *parent)
-    : QWidget(parent), m_textView(HSSnippetEditorTextView::shared()),
-      m_debouncer(std::make_unique<Debouncer>(this, g_saveDelayMs))
+    : QWidget(parent)
+    , m_textView(HSSnippetEditorTextView::shared())
+    , m_debouncer(std::make_unique<Debouncer>(this, g_saveDelayMs))
 {
     // The one text view moves here: the editor that held it saves what it
     // still owes its snippet now and lets go, so that neither the next
@@ -47,8 +48,7 @@ SnippetEditorTextView::SnippetEditorTextView(QWidget *parent)
     m_textView->show();
     g_editors << this;
     connect(m_textView, &QTextEdit::textChanged, this, &SnippetEditorTextView::textDidChange);
-    connect(m_textView, &QTextEdit::currentCharFormatChanged, this,
-            &SnippetEditorTextView::typingAttributesDidChange);
+    connect(m_textView, &QTextEdit::currentCharFormatChanged, this, &SnippetEditorTextView::typingAttributesDidChange);
 }
 
 SnippetEditorTextView::~SnippetEditorTextView()
@@ -132,7 +132,7 @@ QString SnippetEditorTextView::storedTextKey(HSSnippet *snippet) const
 {
     const std::optional<QByteArray> archive = snippet->text();
     return QString::number(int(snippet->type())) + QLatin1Char('\n') + snippet->plainText() + QChar(0)
-           + QString::fromLatin1(archive ? archive->toBase64() : QByteArray());
+        + QString::fromLatin1(archive ? archive->toBase64() : QByteArray());
 }
 
 void SnippetEditorTextView::scheduleUpdate()
@@ -291,7 +291,7 @@ bool SnippetEditorTextView::formattingAttributesEqual(const QTextCharFormat &old
             return false;
     }
     return old.foreground() == current.foreground() && old.background() == current.background()
-           && old.font() == current.font() && old.underlineStyle() == current.underlineStyle();
+        && old.font() == current.font() && old.underlineStyle() == current.underlineStyle();
 }
 
 void SnippetEditorTextView::typingAttributesDidChange(const QTextCharFormat &format)
@@ -300,7 +300,8 @@ void SnippetEditorTextView::typingAttributesDidChange(const QTextCharFormat &for
         return;
     const QTextCursor cursor = m_textView->textCursor();
     const std::pair<int, int> range{cursor.selectionStart(), cursor.selectionEnd() - cursor.selectionStart()};
-    if (m_lastSelectedRange && *m_lastSelectedRange == range && !formattingAttributesEqual(m_lastTypingAttributes, format))
+    if (m_lastSelectedRange && *m_lastSelectedRange == range
+        && !formattingAttributesEqual(m_lastTypingAttributes, format))
         m_textView->applyAttributesToSelectedChips(format);
     m_lastSelectedRange = range;
     m_lastTypingAttributes = format;

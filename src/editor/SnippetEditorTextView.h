@@ -1,7 +1,6 @@
 #pragma once
 
 #include "editor/HSSnippetEditorTextView.h"
-
 #include "store/HSSnippet.h"
 
 #include <QPointer>

@@ -10,7 +10,8 @@
 
 #include <QVBoxLayout>
 
-SnippetEditorView::SnippetEditorView(HSSnippet *snippet, QWidget *parent) : QWidget(parent)
+SnippetEditorView::SnippetEditorView(HSSnippet *snippet, QWidget *parent)
+    : QWidget(parent)
 {
     setObjectName(QStringLiteral("SnippetEditorView"));
     m_layout = new QVBoxLayout(this);

@@ -57,7 +57,9 @@ QString fileTypeOf(const QString &path, const QByteArray &contents)
 // ---- One cell ----
 
 GridItemView::GridItemView(std::shared_ptr<SnippetImage> image, SnippetImagesView &grid, QWidget *parent)
-    : QFrame(parent), m_image(std::move(image)), m_grid(grid)
+    : QFrame(parent)
+    , m_image(std::move(image))
+    , m_grid(grid)
 {
     setObjectName(QStringLiteral("GridItemView"));
     if (m_image->isLoaded())
@@ -169,7 +171,8 @@ void GridItemView::contextMenuEvent(QContextMenuEvent *event)
 
 // ---- The grid ----
 
-SnippetImagesView::SnippetImagesView(HSSnippet *snippet, QWidget *parent) : QWidget(parent)
+SnippetImagesView::SnippetImagesView(HSSnippet *snippet, QWidget *parent)
+    : QWidget(parent)
 {
     setObjectName(QStringLiteral("SnippetImagesView"));
     setAcceptDrops(true);
@@ -259,8 +262,8 @@ void SnippetImagesView::rebuild()
 {
     qDeleteAll(m_cells);
     m_cells.clear();
-    const QList<std::shared_ptr<SnippetImage>> images = m_snippet ? m_snippet->images()
-                                                                  : QList<std::shared_ptr<SnippetImage>>();
+    const QList<std::shared_ptr<SnippetImage>> images
+        = m_snippet ? m_snippet->images() : QList<std::shared_ptr<SnippetImage>>();
     for (const std::shared_ptr<SnippetImage> &image : images) {
         auto *cell = new GridItemView(image, *this, m_gridHost);
         cell->setSelected(image == m_selected);

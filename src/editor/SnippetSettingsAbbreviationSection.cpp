@@ -20,7 +20,10 @@
 SnippetSettingsAbbreviationSection::SnippetSettingsAbbreviationSection(AbbreviationSettingsModel *model,
                                                                        HSSnippet *snippet, Options options,
                                                                        QWidget *parent)
-    : QWidget(parent), m_model(model), m_snippet(snippet), m_options(options)
+    : QWidget(parent)
+    , m_model(model)
+    , m_snippet(snippet)
+    , m_options(options)
 {
     if (snippet)
         connect(snippet, &QObject::destroyed, this, [this] { m_snippet = nullptr; });
@@ -137,9 +140,9 @@ void SnippetSettingsAbbreviationSection::checkConflict()
     if (!m_model)
         return;
     // Kept up to date on every change of the text, also one the owner makes.
-    const std::optional<QString> conflict =
-        m_snippet ? PersistenceController::shared().conflictingSnippets(m_model->abbreviation(), m_snippet)
-                  : std::nullopt;
+    const std::optional<QString> conflict = m_snippet
+        ? PersistenceController::shared().conflictingSnippets(m_model->abbreviation(), m_snippet)
+        : std::nullopt;
     m_model->setAbbreviationThatConflictsWhenUsingLastSymbolTriggetType(conflict);
     m_conflictNote->setVisible(conflict.has_value());
     if (conflict)

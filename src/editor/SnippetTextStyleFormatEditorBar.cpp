@@ -51,7 +51,8 @@ QIcon colorSwatch(const QColor &color)
 } // namespace
 
 SnippetTextStyleFormatEditorBar::SnippetTextStyleFormatEditorBar(TextEditorViewModel &viewModel, QWidget *parent)
-    : QWidget(parent), m_viewModel(viewModel)
+    : QWidget(parent)
+    , m_viewModel(viewModel)
 {
     setObjectName(QStringLiteral("SnippetTextStyleFormatEditorBar"));
     auto *outer = new QVBoxLayout(this);
@@ -98,8 +99,8 @@ SnippetTextStyleFormatEditorBar::SnippetTextStyleFormatEditorBar(TextEditorViewM
 
     m_color = iconButton(QString(), QString(), tr("Text Color"), this, false);
     connect(m_color, &QToolButton::clicked, this, [this] {
-        const QColor color =
-            QColorDialog::getColor(m_viewModel.textColor(), this, tr("Text Color"), QColorDialog::ShowAlphaChannel);
+        const QColor color
+            = QColorDialog::getColor(m_viewModel.textColor(), this, tr("Text Color"), QColorDialog::ShowAlphaChannel);
         if (color.isValid())
             m_viewModel.applyTextColor(color);
     });
@@ -108,8 +109,8 @@ SnippetTextStyleFormatEditorBar::SnippetTextStyleFormatEditorBar(TextEditorViewM
     m_bold = iconButton(QStringLiteral("format-text-bold"), QStringLiteral("B"), tr("Bold"), this);
     m_italic = iconButton(QStringLiteral("format-text-italic"), QStringLiteral("I"), tr("Italic"), this);
     m_underline = iconButton(QStringLiteral("format-text-underline"), QStringLiteral("U"), tr("Underline"), this);
-    m_strikethrough =
-        iconButton(QStringLiteral("format-text-strikethrough"), QStringLiteral("S"), tr("Strikethrough"), this);
+    m_strikethrough
+        = iconButton(QStringLiteral("format-text-strikethrough"), QStringLiteral("S"), tr("Strikethrough"), this);
     for (QToolButton *button : {m_bold, m_italic, m_underline, m_strikethrough})
         row->addWidget(button);
     // The toggles ask the model, which decides from the text; their state follows the text.
@@ -202,8 +203,8 @@ void SnippetTextStyleFormatEditorBar::editLink(TextEditorViewModel &viewModel, Q
 {
     bool ok = false;
     const QString title = viewModel.hasLink() ? tr("Update Link") : tr("Add Link");
-    const QString url = QInputDialog::getText(parent, title, tr("Link address:"), QLineEdit::Normal,
-                                              viewModel.currentLink(), &ok);
+    const QString url
+        = QInputDialog::getText(parent, title, tr("Link address:"), QLineEdit::Normal, viewModel.currentLink(), &ok);
     if (!ok)
         return;
     const QString trimmed = url.trimmed();

@@ -34,8 +34,8 @@ void TextEditorViewModel::loadFontFamilies()
     m_fontFamilies = availableFontFamilies();
     m_selectedFontFamily = m_fontFamilies.isEmpty() ? std::nullopt : std::optional(m_fontFamilies.first());
     m_selectedFontStyle = m_selectedFontFamily && !m_selectedFontFamily->fontStyles.isEmpty()
-                              ? std::optional(m_selectedFontFamily->fontStyles.first())
-                              : std::nullopt;
+        ? std::optional(m_selectedFontFamily->fontStyles.first())
+        : std::nullopt;
 }
 
 QList<FontFamily> TextEditorViewModel::availableFontFamilies()
@@ -50,7 +50,7 @@ QList<FontFamily> TextEditorViewModel::availableFontFamilies()
             const QString lower = style.styleName.toLower();
             family.supportsBold = family.supportsBold || lower.contains(QLatin1String("bold"));
             family.supportsItalic = family.supportsItalic || lower.contains(QLatin1String("italic"))
-                                    || lower.contains(QLatin1String("oblique"));
+                || lower.contains(QLatin1String("oblique"));
         }
         families << family;
     }
@@ -133,8 +133,8 @@ void TextEditorViewModel::refreshState(const QTextCharFormat &attributes)
     const QTextBlock block = textView()->document()->findBlock(textView()->textCursor().selectionStart());
     const Qt::Alignment alignment = block.blockFormat().alignment() & Qt::AlignHorizontal_Mask;
     m_textAlignment = (alignment == Qt::AlignHCenter || alignment == Qt::AlignRight || alignment == Qt::AlignJustify)
-                          ? alignment
-                          : Qt::Alignment(Qt::AlignLeft);
+        ? alignment
+        : Qt::Alignment(Qt::AlignLeft);
     Q_EMIT stateChanged();
 }
 
@@ -183,8 +183,8 @@ void TextEditorViewModel::applyFontStyle(const QString &styleName)
     };
     if (!selection.hasSelection()) {
         QTextCharFormat typing = view->currentCharFormat();
-        const double points = typing.hasProperty(QTextFormat::FontPointSize) ? typing.fontPointSize()
-                                                                              : QFont().pointSizeF();
+        const double points
+            = typing.hasProperty(QTextFormat::FontPointSize) ? typing.fontPointSize() : QFont().pointSizeF();
         QFont font = fontOfSize(points);
         font.setPointSizeF(points);
         typing.setFont(font, QTextCharFormat::FontPropertiesAll);
@@ -205,8 +205,8 @@ void TextEditorViewModel::applyFontStyle(const QString &styleName)
             if (from >= to)
                 continue;
             const QTextCharFormat runFormat = fragment.charFormat();
-            const double points = runFormat.hasProperty(QTextFormat::FontPointSize) ? runFormat.fontPointSize()
-                                                                                    : QFont().pointSizeF();
+            const double points
+                = runFormat.hasProperty(QTextFormat::FontPointSize) ? runFormat.fontPointSize() : QFont().pointSizeF();
             QFont font = fontOfSize(points);
             font.setPointSizeF(points);
             QTextCharFormat change;
@@ -335,8 +335,8 @@ void TextEditorViewModel::finishAttributeChange()
 {
     m_didJustChangeAttributes = true;
     HSSnippetEditorTextView *view = textView();
-    const QTextCharFormat attributes =
-        ChipText::formatOfCharacter(*view->document(), view->textCursor().selectionStart());
+    const QTextCharFormat attributes
+        = ChipText::formatOfCharacter(*view->document(), view->textCursor().selectionStart());
     view->applyAttributesToSelectedChips(attributes);
     // The edit reaches the editor binding through the text view's change signal, which saves it.
 }

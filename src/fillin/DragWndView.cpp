@@ -3,7 +3,8 @@
 #include <QMouseEvent>
 #include <QWindow>
 
-DragWndView::DragWndView(QWidget *parent) : QWidget(parent)
+DragWndView::DragWndView(QWidget *parent)
+    : QWidget(parent)
 {
 }
 

@@ -50,9 +50,9 @@ QWidget *SnippetMacroReplacementAndPreviewView::buildActionRow()
     auto *row = new QHBoxLayout();
     // The standard padding around the buttons, above and below them too.
     const QStyle *style = container->style();
-    row->setContentsMargins(style->pixelMetric(QStyle::PM_LayoutLeftMargin), style->pixelMetric(QStyle::PM_LayoutTopMargin),
-                            style->pixelMetric(QStyle::PM_LayoutRightMargin),
-                            style->pixelMetric(QStyle::PM_LayoutBottomMargin));
+    row->setContentsMargins(
+        style->pixelMetric(QStyle::PM_LayoutLeftMargin), style->pixelMetric(QStyle::PM_LayoutTopMargin),
+        style->pixelMetric(QStyle::PM_LayoutRightMargin), style->pixelMetric(QStyle::PM_LayoutBottomMargin));
     column->addLayout(row);
 
     if (m_isBeingDisplayedWithinSnitppetEditor) {
@@ -125,8 +125,8 @@ std::unique_ptr<QTextDocument> SnippetMacroReplacementAndPreviewView::finishedTe
 std::unique_ptr<QTextDocument> SnippetMacroReplacementAndPreviewView::copyText()
 {
     const MacroReplacementMode mode = SettingsController::shared().showAllMacrosInPreview()
-                                          ? MacroReplacementMode::labelOtherMacros
-                                          : MacroReplacementMode::removeOtherMacros;
+        ? MacroReplacementMode::labelOtherMacros
+        : MacroReplacementMode::removeOtherMacros;
     return m_substitutionHelper->calculateReplacementString(mode, true, true);
 }
 

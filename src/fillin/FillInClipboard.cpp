@@ -18,8 +18,8 @@ std::optional<QString> plainText()
 {
     if (Pasteboard *board = ServiceRegistry::get<Pasteboard>()) {
         for (const PasteboardEntry &entry : board->contents()) {
-            if (entry.type == QLatin1String(PasteboardType::plainTextUtf8) ||
-                entry.type == QLatin1String(PasteboardType::plainText))
+            if (entry.type == QLatin1String(PasteboardType::plainTextUtf8)
+                || entry.type == QLatin1String(PasteboardType::plainText))
                 return QString::fromUtf8(entry.data);
         }
         return std::nullopt;

@@ -16,7 +16,8 @@ FillInHandBack &FillInHandBack::current()
         void cancelled() override { dropped(); }
         static void dropped()
         {
-            Log::error("fIhB7nq", QStringLiteral("The fill-in window's result has nowhere to go: no hand-back is installed."));
+            Log::error("fIhB7nq",
+                       QStringLiteral("The fill-in window's result has nowhere to go: no hand-back is installed."));
         }
     };
     static Unconnected unconnected;

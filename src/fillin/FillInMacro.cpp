@@ -27,8 +27,12 @@ qint64 numberOr(const QString &text, qint64 fallback)
 
 FillInMacro::FillInMacro(MacroType type, const QString &macroString, const QString &label,
                          const QList<TextRange> &ranges, const QDateTime &now)
-    : m_id(QUuid::createUuid()), m_type(type), m_macroString(macroString), m_ranges(ranges), m_label(label),
-      m_userDate(now)
+    : m_id(QUuid::createUuid())
+    , m_type(type)
+    , m_macroString(macroString)
+    , m_ranges(ranges)
+    , m_label(label)
+    , m_userDate(now)
 {
     switch (type) {
     case MacroType::date:
@@ -52,9 +56,10 @@ void FillInMacro::readOptions()
 
     QSet<qint64> defaults;
     if (m_isMultipleChoice) {
-        const QString choiceType = engine().macroArgumentValue(m_macroString, u"choiceType").value_or(QStringLiteral("0"));
-        m_multipleChoiceType =
-            MultipleChoiseTypes::fromRawValue(numberOr(choiceType, 0)).value_or(MultipleChoiseType::separator);
+        const QString choiceType
+            = engine().macroArgumentValue(m_macroString, u"choiceType").value_or(QStringLiteral("0"));
+        m_multipleChoiceType
+            = MultipleChoiseTypes::fromRawValue(numberOr(choiceType, 0)).value_or(MultipleChoiseType::separator);
         if (m_multipleChoiceType == MultipleChoiseType::separator)
             m_separator = engine().macroArgumentValue(m_macroString, u"separator").value_or(QStringLiteral(", "));
         for (const QString &piece : m_defaultText.split(QLatin1Char(','))) {

@@ -7,7 +7,10 @@ constexpr int kShortenedTitleLength = 40;
 }
 
 FillInMacroOption::FillInMacroOption(const QString &title, bool isChecked)
-    : m_id(QUuid::createUuid()), m_title(title), m_shortenedTitle(shortened(title)), m_isChecked(isChecked)
+    : m_id(QUuid::createUuid())
+    , m_title(title)
+    , m_shortenedTitle(shortened(title))
+    , m_isChecked(isChecked)
 {
 }
 

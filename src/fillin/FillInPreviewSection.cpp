@@ -63,14 +63,12 @@ QWidget *SnippetMacroReplacementAndPreviewView::buildPreviewSection()
     titleRow->addWidget(m_previewTitle);
     titleRow->addStretch();
 
-    m_allMacrosCheckbox = smallCheckbox(tr("All macros"),
-                                        tr("Check this option to show all remaining macros in the preview."),
-                                        m_previewSection);
+    m_allMacrosCheckbox = smallCheckbox(
+        tr("All macros"), tr("Check this option to show all remaining macros in the preview."), m_previewSection);
     m_allMacrosCheckbox->setObjectName(QStringLiteral("allMacrosCheckbox"));
     m_allMacrosCheckbox->setChecked(settings.showAllMacrosInPreview());
-    connect(m_allMacrosCheckbox, &QCheckBox::toggled, this, [](bool on) {
-        SettingsController::shared().setShowAllMacrosInPreview(on);
-    });
+    connect(m_allMacrosCheckbox, &QCheckBox::toggled, this,
+            [](bool on) { SettingsController::shared().setShowAllMacrosInPreview(on); });
     titleRow->addWidget(m_allMacrosCheckbox);
     m_clipboardCheckbox = smallCheckbox(
         tr("Clipboard content"),
@@ -78,9 +76,8 @@ QWidget *SnippetMacroReplacementAndPreviewView::buildPreviewSection()
         m_previewSection);
     m_clipboardCheckbox->setObjectName(QStringLiteral("clipboardCheckbox"));
     m_clipboardCheckbox->setChecked(settings.showClipboardContentInReplacementView());
-    connect(m_clipboardCheckbox, &QCheckBox::toggled, this, [](bool on) {
-        SettingsController::shared().setShowClipboardContentInReplacementView(on);
-    });
+    connect(m_clipboardCheckbox, &QCheckBox::toggled, this,
+            [](bool on) { SettingsController::shared().setShowClipboardContentInReplacementView(on); });
     titleRow->addWidget(m_clipboardCheckbox);
     layout->addLayout(titleRow);
 
@@ -130,8 +127,8 @@ void SnippetMacroReplacementAndPreviewView::updateFinishedPreviewSnippedText()
     const SettingsController &settings = SettingsController::shared();
     const MacroReplacementMode mode = settings.showAllMacrosInPreview() ? MacroReplacementMode::labelOtherMacros
                                                                         : MacroReplacementMode::removeOtherMacros;
-    m_previewSnippedText =
-        m_substitutionHelper->calculateReplacementString(mode, settings.showClipboardContentInReplacementView(), true);
+    m_previewSnippedText = m_substitutionHelper->calculateReplacementString(
+        mode, settings.showClipboardContentInReplacementView(), true);
     // A new preview outside a generation drops the generated state.
     m_hasBeenExecuted = false;
     updatePreviewSection();

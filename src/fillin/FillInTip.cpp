@@ -34,7 +34,9 @@ FillInTip::Content FillInTip::previewTip()
                 "PreviewTip", "Preview your final snippet with all macros expanded to see exactly how it will look.")};
 }
 
-FillInTip::FillInTip(const Content &content, QWidget *parent) : QWidget(parent), m_identifier(content.identifier)
+FillInTip::FillInTip(const Content &content, QWidget *parent)
+    : QWidget(parent)
+    , m_identifier(content.identifier)
 {
     setObjectName(content.identifier);
     auto *title = new QLabel(content.title, this);

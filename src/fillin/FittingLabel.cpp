@@ -2,7 +2,9 @@
 
 #include <QResizeEvent>
 
-FittingLabel::FittingLabel(const QStringList &texts, QWidget *parent) : QLabel(parent), m_texts(texts)
+FittingLabel::FittingLabel(const QStringList &texts, QWidget *parent)
+    : QLabel(parent)
+    , m_texts(texts)
 {
     setText(m_texts.value(0));
     setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);

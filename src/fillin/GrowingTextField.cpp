@@ -7,7 +7,8 @@
 
 #include <cmath>
 
-GrowingTextField::GrowingTextField(QWidget *parent) : QPlainTextEdit(parent)
+GrowingTextField::GrowingTextField(QWidget *parent)
+    : QPlainTextEdit(parent)
 {
     setTabChangesFocus(true);
     setLineWrapMode(QPlainTextEdit::WidgetWidth);

@@ -2,7 +2,10 @@
 
 #include <QEvent>
 
-NaturalHeightScrollArea::NaturalHeightScrollArea(QWidget *parent) : QScrollArea(parent) {}
+NaturalHeightScrollArea::NaturalHeightScrollArea(QWidget *parent)
+    : QScrollArea(parent)
+{
+}
 
 void NaturalHeightScrollArea::setContentWidth(int width)
 {

@@ -8,8 +8,7 @@ constexpr int kOptionSpacing = 8;
 constexpr int kLineSpacing = 5;
 
 // The row's text is the shortened title; the whole title shows on hover.
-template <typename Row>
-void showTitle(Row &row, const FillInMacroOption &option)
+template <typename Row> void showTitle(Row &row, const FillInMacroOption &option)
 {
     row.setText(option.shortenedTitle());
     row.setToolTip(option.shortenedTitle() == option.title() ? QString() : option.title());
@@ -19,7 +18,9 @@ void showTitle(Row &row, const FillInMacroOption &option)
 
 SingleOptionMenuComponentView::SingleOptionMenuComponentView(std::shared_ptr<FillInMacroOption> option,
                                                              std::shared_ptr<FillInMacro> macro, QWidget *parent)
-    : QRadioButton(parent), m_option(std::move(option)), m_macro(std::move(macro))
+    : QRadioButton(parent)
+    , m_option(std::move(option))
+    , m_macro(std::move(macro))
 {
     setAutoExclusive(false);
     setFocusPolicy(Qt::StrongFocus);
@@ -45,7 +46,9 @@ void SingleOptionMenuComponentView::showChoice()
 
 MultiOptionsComponentView::MultiOptionsComponentView(std::shared_ptr<FillInMacroOption> option,
                                                      std::shared_ptr<FillInMacro> macro, QWidget *parent)
-    : QCheckBox(parent), m_option(std::move(option)), m_macro(std::move(macro))
+    : QCheckBox(parent)
+    , m_option(std::move(option))
+    , m_macro(std::move(macro))
 {
     setFocusPolicy(Qt::StrongFocus);
     showTitle(*this, *m_option);
@@ -59,7 +62,8 @@ void MultiOptionsComponentView::nextCheckState()
     m_option->setIsChecked(!m_option->isChecked());
 }
 
-SingleOptionView::SingleOptionView(std::shared_ptr<FillInMacro> macro, QWidget *parent) : QWidget(parent)
+SingleOptionView::SingleOptionView(std::shared_ptr<FillInMacro> macro, QWidget *parent)
+    : QWidget(parent)
 {
     auto *flow = new FlowLayout(kOptionSpacing, kLineSpacing, this);
     for (const auto &option : macro->optionComontents())
@@ -78,11 +82,10 @@ MultiOptionsView::MultiOptionsView(std::shared_ptr<FillInMacro> macro,
     auto *flow = new FlowLayout(kOptionSpacing, kLineSpacing, this);
     for (const auto &option : macro->optionComontents()) {
         flow->addWidget(new MultiOptionsComponentView(option, macro, this));
-        connect(option.get(), &FillInMacroOption::isCheckedChanged, this,
-                [updateFinishedPreviewSnippedText] {
-                    if (updateFinishedPreviewSnippedText)
-                        updateFinishedPreviewSnippedText();
-                });
+        connect(option.get(), &FillInMacroOption::isCheckedChanged, this, [updateFinishedPreviewSnippedText] {
+            if (updateFinishedPreviewSnippedText)
+                updateFinishedPreviewSnippedText();
+        });
     }
 }
 

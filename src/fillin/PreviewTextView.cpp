@@ -9,7 +9,8 @@
 #include <cmath>
 #include <memory>
 
-PreviewTextView::PreviewTextView(QWidget *parent) : QTextEdit(parent)
+PreviewTextView::PreviewTextView(QWidget *parent)
+    : QTextEdit(parent)
 {
     setObjectName(QStringLiteral("PreviewTextView"));
     setReadOnly(true);

@@ -4,16 +4,15 @@
 
 #include "fillin/FillInClipboard.h"
 #include "fillin/SubstitutionHelper.h"
-
 #include "macros/DocumentText.h"
 #include "macros/HSSnippetMacroInterpreter.h"
 
 #include <QCoreApplication>
-#include <map>
 #include <QTextCursor>
 #include <QTextDocument>
 
 #include <algorithm>
+#include <map>
 
 namespace {
 
@@ -25,9 +24,8 @@ QString bracketed(const QString &title)
 // Blank means nothing but spaces and tabs; line breaks count as content.
 bool isBlank(const QString &text)
 {
-    return std::all_of(text.cbegin(), text.cend(), [](QChar c) {
-        return c == QLatin1Char('\t') || c.category() == QChar::Separator_Space;
-    });
+    return std::all_of(text.cbegin(), text.cend(),
+                       [](QChar c) { return c == QLatin1Char('\t') || c.category() == QChar::Separator_Space; });
 }
 
 QString chosenOptionsText(const FillInMacro &record)
@@ -43,8 +41,8 @@ QString chosenOptionsText(const FillInMacro &record)
     case MultipleChoiseType::bulletedList:
     case MultipleChoiseType::dashedList: {
         const QString marker = record.multipleChoiceType() == MultipleChoiseType::bulletedList
-                                   ? QStringLiteral("\u2022 ")
-                                   : QStringLiteral("- ");
+            ? QStringLiteral("\u2022 ")
+            : QStringLiteral("- ");
         for (QString &title : titles)
             title.prepend(marker);
         return titles.join(QLatin1Char('\n'));
@@ -130,7 +128,8 @@ std::unique_ptr<QTextDocument> SubstitutionHelper::calculateReplacementString(Ma
             if (mode == MacroReplacementMode::removeOtherMacros)
                 replacement = QString();
             else if (mode == MacroReplacementMode::labelOtherMacros)
-                replacement = bracketed(record.type() == MacroType::key ? record.name() : MacroTypes::title(record.type()));
+                replacement
+                    = bracketed(record.type() == MacroType::key ? record.name() : MacroTypes::title(record.type()));
             break;
         }
         if (replacement)

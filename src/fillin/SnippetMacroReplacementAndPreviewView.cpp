@@ -22,8 +22,8 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
-#include <QStyle>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTextDocument>
 #include <QVBoxLayout>
 
@@ -67,8 +67,9 @@ QString pickerFormat(FillInMacro::DateComponents components)
 
 SnippetMacroReplacementAndPreviewView::SnippetMacroReplacementAndPreviewView(
     std::shared_ptr<SubstitutionHelper> substitutionHelper, bool isBeingDisplayedWithinSnitppetEditor, QWidget *parent)
-    : QWidget(parent), m_substitutionHelper(std::move(substitutionHelper)),
-      m_isBeingDisplayedWithinSnitppetEditor(isBeingDisplayedWithinSnitppetEditor)
+    : QWidget(parent)
+    , m_substitutionHelper(std::move(substitutionHelper))
+    , m_isBeingDisplayedWithinSnitppetEditor(isBeingDisplayedWithinSnitppetEditor)
 {
     setObjectName(QStringLiteral("SnippetMacroReplacementAndPreviewView"));
     // Keys reach the view (Return, Escape) even when no control has the focus.
@@ -134,8 +135,8 @@ void SnippetMacroReplacementAndPreviewView::buildLayout()
     content->setContentsMargins(0, 0, 0, 0);
     content->setSpacing(0);
 
-    const bool sideBySide =
-        m_isBeingDisplayedWithinSnitppetEditor && !SettingsController::shared().showPreviewNextToEditorText();
+    const bool sideBySide
+        = m_isBeingDisplayedWithinSnitppetEditor && !SettingsController::shared().showPreviewNextToEditorText();
     if (sideBySide) {
         auto *row = new QHBoxLayout();
         row->setSpacing(0);
@@ -173,7 +174,8 @@ void SnippetMacroReplacementAndPreviewView::buildLayout()
     m_copyConfirmation = new QLabel(this);
     m_copyConfirmation->setObjectName(QStringLiteral("SnippetCopiedView"));
     static_cast<QLabel *>(m_copyConfirmation)
-        ->setText(QStringLiteral("<div align='center'><span style='font-size:x-large'>&#x2398;</span><br/><b>%1</b><br/>%2</div>")
+        ->setText(QStringLiteral(
+                      "<div align='center'><span style='font-size:x-large'>&#x2398;</span><br/><b>%1</b><br/>%2</div>")
                       .arg(tr("Snippet has been copied").toHtmlEscaped(),
                            tr("You can now paste it in your target app.").toHtmlEscaped()));
     m_copyConfirmation->setAutoFillBackground(true);
@@ -239,9 +241,9 @@ QWidget *SnippetMacroReplacementAndPreviewView::buildHeading()
     auto *row = new QHBoxLayout();
     auto *icon = new QLabel(heading);
     const QIcon image = m_isBeingDisplayedWithinSnitppetEditor
-                            ? QIcon::fromTheme(QStringLiteral("document-edit"))
-                            : (QApplication::windowIcon().isNull() ? QIcon::fromTheme(QStringLiteral("zorvan-scrivel"))
-                                                                   : QApplication::windowIcon());
+        ? QIcon::fromTheme(QStringLiteral("document-edit"))
+        : (QApplication::windowIcon().isNull() ? QIcon::fromTheme(QStringLiteral("zorvan-scrivel"))
+                                               : QApplication::windowIcon());
     icon->setPixmap(image.pixmap(kHeadingIconSize, kHeadingIconSize));
     icon->setFixedSize(kHeadingIconSize, kHeadingIconSize);
     row->addWidget(icon);
@@ -273,9 +275,8 @@ void SnippetMacroReplacementAndPreviewView::rebuildValueControls()
             continue;
         m_valueControls->addRow(boldLabel(record->name(), m_valuesSection), control);
         // Tab follows the records' order.
-        const QList<QWidget *> focusables = control->focusPolicy() != Qt::NoFocus
-                                                ? QList<QWidget *>{control}
-                                                : control->findChildren<QWidget *>();
+        const QList<QWidget *> focusables
+            = control->focusPolicy() != Qt::NoFocus ? QList<QWidget *>{control} : control->findChildren<QWidget *>();
         for (QWidget *widget : focusables) {
             if (widget->focusPolicy() == Qt::NoFocus)
                 continue;
@@ -319,7 +320,8 @@ QWidget *SnippetMacroReplacementAndPreviewView::controlForRecord(const std::shar
     case MacroType::options: {
         QWidget *options = nullptr;
         if (record->isMultipleChoice()) {
-            auto *multi = new MultiOptionsView(record, [this] { updateFinishedPreviewSnippedText(); }, m_valuesSection);
+            auto *multi = new MultiOptionsView(
+                record, [this] { updateFinishedPreviewSnippedText(); }, m_valuesSection);
             for (auto *row : multi->rows())
                 tagControl(row, row->optionComontent().id());
             options = multi;

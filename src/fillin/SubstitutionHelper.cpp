@@ -30,7 +30,8 @@ bool sameRecords(const SubstitutionHelper::Records &a, const SubstitutionHelper:
 
 SubstitutionHelper::SubstitutionHelper(const QTextDocument &text, bool expandFirst,
                                        std::optional<FillInSnippet> snippet, QObject *parent)
-    : QObject(parent), m_snippet(std::move(snippet))
+    : QObject(parent)
+    , m_snippet(std::move(snippet))
 {
     if (m_snippet) {
         m_isSmartSnippet = m_snippet->type == SnippetType::smart;
@@ -107,11 +108,11 @@ void SubstitutionHelper::scanMacros()
             if (sameLabel != records.end())
                 (*sameLabel)->appendRange(found.range);
             else
-                records.append(std::make_shared<FillInMacro>(found.type, macroString, label,
-                                                             QList<TextRange>{found.range}));
+                records.append(
+                    std::make_shared<FillInMacro>(found.type, macroString, label, QList<TextRange>{found.range}));
         } else {
-            records.append(std::make_shared<FillInMacro>(found.type, macroString, QString(),
-                                                         QList<TextRange>{found.range}));
+            records.append(
+                std::make_shared<FillInMacro>(found.type, macroString, QString(), QList<TextRange>{found.range}));
         }
         if (!records.isEmpty() && isFillInType(records.last()->type()))
             needsFilling = true;

@@ -9,7 +9,8 @@ namespace {
 constexpr double kMaterialOpacity = 0.86;
 } // namespace
 
-VisualEffectView::VisualEffectView(QWidget *parent) : QWidget(parent)
+VisualEffectView::VisualEffectView(QWidget *parent)
+    : QWidget(parent)
 {
     setObjectName(QStringLiteral("VisualEffectView"));
     if (SettingsController::shared().showMacroReplacementPreviewInSnippetEditor())

@@ -14,7 +14,9 @@
 #include <QTimer>
 
 CategoryDropDelegate::CategoryDropDelegate(TargetedChanged isTargeted, HSCategory *category, CategoryType categoryType)
-    : m_isTargeted(std::move(isTargeted)), m_category(category), m_categoryType(categoryType)
+    : m_isTargeted(std::move(isTargeted))
+    , m_category(category)
+    , m_categoryType(categoryType)
 {
 }
 
@@ -91,10 +93,9 @@ bool CategoryDropDelegate::performDrop(const QMimeData &drop)
                 Log::error("Pgsgo6", url.scheme());
         }
         // The drop's data lives only as long as the drop; the list is a copy.
-        QTimer::singleShot(0, &PersistenceController::shared(),
-                           [category = m_category, type = m_categoryType, files] {
-                               CategoryDropDelegate({}, category, type).importDroppedFiles(files);
-                           });
+        QTimer::singleShot(0, &PersistenceController::shared(), [category = m_category, type = m_categoryType, files] {
+            CategoryDropDelegate({}, category, type).importDroppedFiles(files);
+        });
         return true;
     }
     return false;

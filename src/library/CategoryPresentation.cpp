@@ -28,17 +28,28 @@ QIcon icon(SnippetType type)
 QIcon icon(CategoryType type)
 {
     switch (type) {
-    case CategoryType::AllSnippets: return themeIcon(QStringLiteral("view-list"));
-    case CategoryType::Examples: return themeIcon(QStringLiteral("accessories-dictionary"));
-    case CategoryType::Macros: return themeIcon(QStringLiteral("system-run"));
-    case CategoryType::Popular: return themeIcon(QStringLiteral("starred"));
-    case CategoryType::PlainText: return icon(SnippetType::plainText);
-    case CategoryType::Formatted: return icon(SnippetType::formatted);
-    case CategoryType::Image: return icon(SnippetType::image);
-    case CategoryType::Code: return icon(SnippetType::code);
-    case CategoryType::Smart: return icon(SnippetType::smart);
-    case CategoryType::Folder: return themeIcon(QStringLiteral("folder"));
-    case CategoryType::Trash: return themeIcon(QStringLiteral("user-trash"));
+    case CategoryType::AllSnippets:
+        return themeIcon(QStringLiteral("view-list"));
+    case CategoryType::Examples:
+        return themeIcon(QStringLiteral("accessories-dictionary"));
+    case CategoryType::Macros:
+        return themeIcon(QStringLiteral("system-run"));
+    case CategoryType::Popular:
+        return themeIcon(QStringLiteral("starred"));
+    case CategoryType::PlainText:
+        return icon(SnippetType::plainText);
+    case CategoryType::Formatted:
+        return icon(SnippetType::formatted);
+    case CategoryType::Image:
+        return icon(SnippetType::image);
+    case CategoryType::Code:
+        return icon(SnippetType::code);
+    case CategoryType::Smart:
+        return icon(SnippetType::smart);
+    case CategoryType::Folder:
+        return themeIcon(QStringLiteral("folder"));
+    case CategoryType::Trash:
+        return themeIcon(QStringLiteral("user-trash"));
     }
     return {};
 }
@@ -54,20 +65,28 @@ Tip tip(CategoryType type)
     const QString aboutCategory = text("About this category");
     switch (type) {
     case CategoryType::Examples:
-        return {aboutCategory, text("This section displays some example snippets to help you get started with the "
-                                    "app's different features.")};
+        return {aboutCategory,
+                text("This section displays some example snippets to help you get started with the "
+                     "app's different features.")};
     case CategoryType::Popular:
         return {aboutCategory,
                 text("Zorvan Scrivel counts how often you use a snippet. The most used snippets are listed here.")};
     case CategoryType::Folder:
-        return {text("About Folders"), text("Use folders to organize snippets into similar groups. You can assign "
-                                            "keyboard shortcuts to open specific folders for quick access.")};
-    case CategoryType::PlainText: return {aboutCategory, helpText(SnippetType::plainText)};
-    case CategoryType::Formatted: return {aboutCategory, helpText(SnippetType::formatted)};
-    case CategoryType::Image: return {aboutCategory, helpText(SnippetType::image)};
-    case CategoryType::Code: return {aboutCategory, helpText(SnippetType::code)};
-    case CategoryType::Smart: return {aboutCategory, helpText(SnippetType::smart)};
-    default: return {};
+        return {text("About Folders"),
+                text("Use folders to organize snippets into similar groups. You can assign "
+                     "keyboard shortcuts to open specific folders for quick access.")};
+    case CategoryType::PlainText:
+        return {aboutCategory, helpText(SnippetType::plainText)};
+    case CategoryType::Formatted:
+        return {aboutCategory, helpText(SnippetType::formatted)};
+    case CategoryType::Image:
+        return {aboutCategory, helpText(SnippetType::image)};
+    case CategoryType::Code:
+        return {aboutCategory, helpText(SnippetType::code)};
+    case CategoryType::Smart:
+        return {aboutCategory, helpText(SnippetType::smart)};
+    default:
+        return {};
     }
 }
 

@@ -21,19 +21,29 @@ CloudSyncView::Presentation CloudSyncView::presentation(CloudSyncMonitor::Summar
     const QColor gray(Qt::gray);
     const QColor red(0xd7, 0x37, 0x37);
     switch (state) {
-    case State::noNetwork: return {true, QStringLiteral("network-offline"), gray, tr("No network available")};
-    case State::accountNotAvailable: return {false, QStringLiteral("changes-prevent"), gray, tr("No iCloud account")};
-    case State::error: return {true, QStringLiteral("dialog-error"), red, tr("Error")};
-    case State::notSyncing: return {true, QStringLiteral("process-stop"), red, tr("Not syncing to iCloud")};
-    case State::notStarted: return {false, QStringLiteral("network-offline"), gray, tr("Sync not started")};
-    case State::inProgress: return {true, QStringLiteral("view-refresh"), gray, tr("Syncing...")};
-    case State::succeeded: return {false, QStringLiteral("emblem-ok"), QColor(0x2e, 0xa0, 0x43), tr("Synced with iCloud")};
-    case State::undetermined: return {true, QStringLiteral("dialog-warning"), red, tr("Error")};
+    case State::noNetwork:
+        return {true, QStringLiteral("network-offline"), gray, tr("No network available")};
+    case State::accountNotAvailable:
+        return {false, QStringLiteral("changes-prevent"), gray, tr("No iCloud account")};
+    case State::error:
+        return {true, QStringLiteral("dialog-error"), red, tr("Error")};
+    case State::notSyncing:
+        return {true, QStringLiteral("process-stop"), red, tr("Not syncing to iCloud")};
+    case State::notStarted:
+        return {false, QStringLiteral("network-offline"), gray, tr("Sync not started")};
+    case State::inProgress:
+        return {true, QStringLiteral("view-refresh"), gray, tr("Syncing...")};
+    case State::succeeded:
+        return {false, QStringLiteral("emblem-ok"), QColor(0x2e, 0xa0, 0x43), tr("Synced with iCloud")};
+    case State::undetermined:
+        return {true, QStringLiteral("dialog-warning"), red, tr("Error")};
     }
     return {};
 }
 
-CloudSyncView::CloudSyncView(CloudSyncMonitor &monitor, QWidget *parent) : QWidget(parent), m_monitor(monitor)
+CloudSyncView::CloudSyncView(CloudSyncMonitor &monitor, QWidget *parent)
+    : QWidget(parent)
+    , m_monitor(monitor)
 {
     setObjectName(QStringLiteral("CloudSyncView"));
     auto *layout = new QHBoxLayout(this);

@@ -87,7 +87,8 @@ void addExampleToMySnippets(const ExampleSnippet &example)
     snippet->setExecutesAsJavaScript(example.executesAsJavaScript);
 }
 
-ExampleSnippetsView::ExampleSnippetsView(QWidget *parent) : QWidget(parent)
+ExampleSnippetsView::ExampleSnippetsView(QWidget *parent)
+    : QWidget(parent)
 {
     setObjectName(QStringLiteral("ExampleSnippetsView"));
     auto *layout = new QVBoxLayout(this);
@@ -172,7 +173,8 @@ void ExampleSnippetsView::applySelectionFromModel()
 }
 
 ExampleSnippetDetailView::ExampleSnippetDetailView(const ExampleSnippet &example, QWidget *parent)
-    : QWidget(parent), m_example(example)
+    : QWidget(parent)
+    , m_example(example)
 {
     setObjectName(QStringLiteral("ExampleSnippetDetailView"));
     const bool added = isExampleInCollection(example);

@@ -28,10 +28,14 @@ namespace {
 QString caseName(ExpansionBehavior behavior)
 {
     switch (behavior) {
-    case ExpansionBehavior::AllApplications: return QStringLiteral("AllApplications");
-    case ExpansionBehavior::AllApplicationsWithExeption: return QStringLiteral("AllApplicationsWithExeption");
-    case ExpansionBehavior::OnlyTheseApplications: return QStringLiteral("OnlyTheseApplications");
-    case ExpansionBehavior::Disabled: return QStringLiteral("Disabled");
+    case ExpansionBehavior::AllApplications:
+        return QStringLiteral("AllApplications");
+    case ExpansionBehavior::AllApplicationsWithExeption:
+        return QStringLiteral("AllApplicationsWithExeption");
+    case ExpansionBehavior::OnlyTheseApplications:
+        return QStringLiteral("OnlyTheseApplications");
+    case ExpansionBehavior::Disabled:
+        return QStringLiteral("Disabled");
     }
     return {};
 }
@@ -58,8 +62,10 @@ QGroupBox *section(QVBoxLayout *layout)
 } // namespace
 
 FolderSettingsView::FolderSettingsView(HSCategory *folder, QWidget *parent)
-    : QWidget(parent), m_folder(folder), m_isNew(SheetsModel::shared().categoryBeingEditedIsNew()),
-      m_chooseApplications(&InstalledApplications::choose)
+    : QWidget(parent)
+    , m_folder(folder)
+    , m_isNew(SheetsModel::shared().categoryBeingEditedIsNew())
+    , m_chooseApplications(&InstalledApplications::choose)
 {
     setObjectName(QStringLiteral("FolderSettingsView"));
     setMinimumWidth(440);
@@ -232,8 +238,8 @@ QList<HSApp *> FolderSettingsView::listedApplications() const
 void FolderSettingsView::showApplications()
 {
     const ExpansionBehavior scope = pickedScope();
-    const bool listed = scope == ExpansionBehavior::OnlyTheseApplications
-        || scope == ExpansionBehavior::AllApplicationsWithExeption;
+    const bool listed
+        = scope == ExpansionBehavior::OnlyTheseApplications || scope == ExpansionBehavior::AllApplicationsWithExeption;
     m_appsBox->setVisible(listed);
     const QString selected = m_apps->currentItem() ? m_apps->currentItem()->data(Qt::UserRole).toString() : QString();
     m_apps->clear();
@@ -303,9 +309,9 @@ void FolderSettingsView::done()
     m_folder->setTitle(m_title->text());
     m_folder->setExpansionBehavior(pickedScope());
     const std::optional<KeyShortcut> shortcut = m_shortcut->shortcut();
-    const std::optional<FolderShortcut> value =
-        shortcut ? std::optional<FolderShortcut>(FolderShortcut{shortcut->keyCode, shortcut->modifierFlags})
-                 : std::nullopt;
+    const std::optional<FolderShortcut> value = shortcut
+        ? std::optional<FolderShortcut>(FolderShortcut{shortcut->keyCode, shortcut->modifierFlags})
+        : std::nullopt;
     if (value != m_folder->shortcutValue())
         m_folder->setShortcutValue(value);
     PersistenceController::shared().save();

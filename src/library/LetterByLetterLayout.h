@@ -33,8 +33,7 @@ public:
     };
 
     // `measure` is asked once per distinct character.
-    template <typename Measure>
-    static LetterSizes makeCache(const QList<QString> &characters, Measure measure);
+    template <typename Measure> static LetterSizes makeCache(const QList<QString> &characters, Measure measure);
 
     // The size the letters take at most `width` wide (none: on one line).
     static QSizeF sizeThatFits(const LetterSizes &cache, std::optional<qreal> width);

@@ -43,7 +43,8 @@ void showFolderSettings(HSCategory *folder)
 QList<HSSnippet *> ordered(const QSet<HSSnippet *> &snippets)
 {
     QList<HSSnippet *> list(snippets.begin(), snippets.end());
-    std::sort(list.begin(), list.end(), [](HSSnippet *a, HSSnippet *b) { return a->creationDate() < b->creationDate(); });
+    std::sort(list.begin(), list.end(),
+              [](HSSnippet *a, HSSnippet *b) { return a->creationDate() < b->creationDate(); });
     return list;
 }
 

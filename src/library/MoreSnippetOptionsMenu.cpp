@@ -27,8 +27,8 @@ void MoreSnippetOptionsMenu::rebuild()
     const std::optional<CategorySelection> selection = navigation.categorySelection();
     if (selection && selection->isFolder()) {
         QPointer<HSCategory> folder = selection->folder;
-        QAction *settings = addAction(CategoryPresentation::themeIcon(QStringLiteral("preferences-system")),
-                                      tr("Folder settings…"));
+        QAction *settings
+            = addAction(CategoryPresentation::themeIcon(QStringLiteral("preferences-system")), tr("Folder settings…"));
         connect(settings, &QAction::triggered, this, [folder] {
             if (folder)
                 SheetsModel::shared().setCategoryBeingEdited(folder);
@@ -36,9 +36,7 @@ void MoreSnippetOptionsMenu::rebuild()
     }
     ViewOptionsMenu::addItems(this);
     addSeparator();
-    QAction *moreSettings = addAction(CategoryPresentation::themeIcon(QStringLiteral("emblem-system")),
-                                      tr("More settings…"));
-    connect(moreSettings, &QAction::triggered, this, [] {
-        LibraryServices::current().openSettings();
-    });
+    QAction *moreSettings
+        = addAction(CategoryPresentation::themeIcon(QStringLiteral("emblem-system")), tr("More settings…"));
+    connect(moreSettings, &QAction::triggered, this, [] { LibraryServices::current().openSettings(); });
 }

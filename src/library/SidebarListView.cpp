@@ -15,12 +15,12 @@
 #include "store/PersistenceController.h"
 
 #include <QDropEvent>
-#include <QMimeData>
-#include <QMouseEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLocale>
 #include <QMenu>
+#include <QMimeData>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QStandardItemModel>
 #include <QStyledItemDelegate>
@@ -90,7 +90,8 @@ public:
                                     option.rect.height()),
                               option.palette.brush(QPalette::Highlight));
         painter->setPen(colour);
-        painter->drawText(option.rect.adjusted(0, 0, -8, 0), Qt::AlignRight | Qt::AlignVCenter, QLocale().toString(count));
+        painter->drawText(option.rect.adjusted(0, 0, -8, 0), Qt::AlignRight | Qt::AlignVCenter,
+                          QLocale().toString(count));
         painter->restore();
     }
 
@@ -467,9 +468,8 @@ void SidebarListView::fillSettingsMenu(QMenu *menu)
                 SheetsModel::shared().setCategoryBeingEdited(folder);
         });
     folderSettings->setEnabled(folder->type() == CategoryType::Folder);
-    menu->addAction(CategoryPresentation::themeIcon(QStringLiteral("emblem-system")), tr("App Settings"), this, [] {
-        LibraryServices::current().openSettings();
-    });
+    menu->addAction(CategoryPresentation::themeIcon(QStringLiteral("emblem-system")), tr("App Settings"), this,
+                    [] { LibraryServices::current().openSettings(); });
 }
 
 void SidebarListView::addFolder()
@@ -589,7 +589,8 @@ QModelIndex SidebarListView::indexOf(const CategorySelection &selection) const
             if (selection.isFolder()) {
                 if (item->data(FolderRole).value<QObject *>() == selection.folder.data())
                     return item->index();
-            } else if (!item->data(FolderRole).isValid() && item->data(CategoryTypeRole).toInt() == int(selection.type)) {
+            } else if (!item->data(FolderRole).isValid()
+                       && item->data(CategoryTypeRole).toInt() == int(selection.type)) {
                 return item->index();
             }
         }
@@ -625,7 +626,8 @@ void SidebarListView::selectionChangedInTree()
     else
         navigation.setCategorySelection(CategorySelection::ofType(CategoryType(index.data(CategoryTypeRole).toInt())));
     // A change the model refused (too soon after the last one) puts the old row back.
-    if (navigation.categorySelection() != std::optional<CategorySelection>(
+    if (navigation.categorySelection()
+        != std::optional<CategorySelection>(
             folderOf(index) ? CategorySelection::ofFolder(folderOf(index))
                             : CategorySelection::ofType(CategoryType(index.data(CategoryTypeRole).toInt()))))
         QTimer::singleShot(0, this, &SidebarListView::applySelectionFromModel);

@@ -6,7 +6,9 @@
 #include <QPainterPath>
 
 SimpleAbbreviationBadge::SimpleAbbreviationBadge(const QString &abbreviation, bool wrapLongText, QWidget *parent)
-    : QWidget(parent), m_abbreviation(abbreviation), m_wrapLongText(wrapLongText)
+    : QWidget(parent)
+    , m_abbreviation(abbreviation)
+    , m_wrapLongText(wrapLongText)
 {
     setObjectName(QStringLiteral("SimpleAbbreviationBadge"));
     QFont bold = font();

@@ -45,8 +45,8 @@ SingleSnippetDetailView::SingleSnippetDetailView(HSSnippet *snippet, QWidget *pa
     m_toolbar = new QToolBar;
     m_toolbar->setIconSize(QSize(18, 18));
     QMenu *insertMacroMenu = snippet && snippet->type() != SnippetType::image
-                                 ? LibraryServices::current().insertMacroMenu(m_toolbar)
-                                 : nullptr;
+        ? LibraryServices::current().insertMacroMenu(m_toolbar)
+        : nullptr;
     if (insertMacroMenu) {
         auto *insertMacro = new QToolButton;
         insertMacro->setObjectName(QStringLiteral("insertMacroButton"));
@@ -60,7 +60,8 @@ SingleSnippetDetailView::SingleSnippetDetailView(HSSnippet *snippet, QWidget *pa
     auto *spacer = new QWidget;
     spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     m_toolbar->addWidget(spacer);
-    m_previewToggle = m_toolbar->addAction(CategoryPresentation::themeIcon(QStringLiteral("view-reveal")), tr("Preview"));
+    m_previewToggle
+        = m_toolbar->addAction(CategoryPresentation::themeIcon(QStringLiteral("view-reveal")), tr("Preview"));
     m_previewToggle->setObjectName(QStringLiteral("previewToggle"));
     m_previewToggle->setCheckable(true);
     m_previewToggle->setChecked(SettingsController::shared().showMacroReplacementPreviewInSnippetEditor());
@@ -143,9 +144,9 @@ QWidget *SingleSnippetDetailView::makePreview()
 SingleSnippetDetailView::Arrangement SingleSnippetDetailView::currentArrangement() const
 {
     SettingsController &settings = SettingsController::shared();
-    const Arrangement arrangement =
-        arrangementFor(m_snippet->type() == SnippetType::image, settings.showMacroReplacementPreviewInSnippetEditor(),
-                       settings.showPreviewNextToEditorText(), width());
+    const Arrangement arrangement
+        = arrangementFor(m_snippet->type() == SnippetType::image, settings.showMacroReplacementPreviewInSnippetEditor(),
+                         settings.showPreviewNextToEditorText(), width());
     // Without an editor there is only the preview to show.
     if (arrangement == Arrangement::sideBySide && !LibraryServices::current().offersSnippetEditor())
         return Arrangement::previewOnly;

@@ -74,7 +74,8 @@ void discardNewFolder(HSCategory *folder)
     NavigationModel &navigation = NavigationModel::shared();
     navigation.setCategoryBeingDeleted(folder);
     // Back where the user made the folder from, with the same snippets selected.
-    const bool previousIsLive = origins.selection && (!origins.selection->isFolder() || origins.selection->folder != folder);
+    const bool previousIsLive
+        = origins.selection && (!origins.selection->isFolder() || origins.selection->folder != folder);
     navigation.setCategorySelectionStored(previousIsLive ? origins.selection
                                                          : CategorySelection::ofType(CategoryType::AllSnippets));
     navigation.setSelectedSnippets(putBack);

@@ -55,7 +55,8 @@ bool trashIsSelected()
 
 void addSettingsItems(QMenu *menu, const SnippetSet &set, int count)
 {
-    QMenu *types = menu->addMenu(CategoryPresentation::themeIcon(QStringLiteral("text-x-generic")), text("Snippet Type"));
+    QMenu *types
+        = menu->addMenu(CategoryPresentation::themeIcon(QStringLiteral("text-x-generic")), text("Snippet Type"));
     types->setObjectName(QStringLiteral("snippetTypeMenu"));
     for (const SnippetType type : EnumCases<SnippetType>::all) {
         QAction *choice = types->addAction(CategoryPresentation::icon(type), title(type));
@@ -78,7 +79,8 @@ void addSettingsItems(QMenu *menu, const SnippetSet &set, int count)
     }
     cases->setToolTipsVisible(true);
 
-    QAction *more = menu->addAction(CategoryPresentation::themeIcon(QStringLiteral("preferences-system")), text("More Settings"));
+    QAction *more
+        = menu->addAction(CategoryPresentation::themeIcon(QStringLiteral("preferences-system")), text("More Settings"));
     more->setObjectName(QStringLiteral("moreSettingsAction"));
     more->setEnabled(count == 1);
     QObject::connect(more, &QAction::triggered, menu, [set] {
@@ -100,8 +102,10 @@ QString moveToTrashTitle()
 QIcon caseSensitivityImage(CaseSensitivityType type)
 {
     switch (type) {
-    case CaseSensitivityType::CaseSensitive: return CategoryPresentation::themeIcon(QStringLiteral("zoom-original"));
-    case CaseSensitivityType::IgnoreCase: return CategoryPresentation::themeIcon(QStringLiteral("edit-copy"));
+    case CaseSensitivityType::CaseSensitive:
+        return CategoryPresentation::themeIcon(QStringLiteral("zoom-original"));
+    case CaseSensitivityType::IgnoreCase:
+        return CategoryPresentation::themeIcon(QStringLiteral("edit-copy"));
     case CaseSensitivityType::AdaptSnippettoCaseOfAbbreviation:
         return CategoryPresentation::themeIcon(QStringLiteral("go-up"));
     }
@@ -144,8 +148,8 @@ void addItems(QMenu *menu, const QList<HSSnippet *> &snippets, bool showDivider)
                     menu, [set] { SnippetActions::newFolderFromSelection(set.live()); })
         ->setObjectName(QStringLiteral("newFolderFromSelectionAction"));
     addMoveToFolderMenu(menu, snippets);
-    QAction *duplicate = menu->addAction(CategoryPresentation::themeIcon(QStringLiteral("edit-copy")), text("Duplicate"),
-                                         menu, [set] { LibraryCommands::duplicate(set.live()); });
+    QAction *duplicate = menu->addAction(CategoryPresentation::themeIcon(QStringLiteral("edit-copy")),
+                                         text("Duplicate"), menu, [set] { LibraryCommands::duplicate(set.live()); });
     duplicate->setObjectName(QStringLiteral("duplicateAction"));
     duplicate->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_D));
     if (showDivider)

@@ -53,9 +53,7 @@ QWidget *SnippetDetailView::smartSnippetsNotice()
     // The settings window then opens on the Smart Snippets tab.
     SettingsController::standardDefaults().setValue(QString::fromLatin1(kSettingTabSelectionKey), kSmartSnippetsTab);
     auto *openSettings = new QPushButton(tr("Open Settings"));
-    connect(openSettings, &QPushButton::clicked, this, [] {
-        LibraryServices::current().openSettings();
-    });
+    connect(openSettings, &QPushButton::clicked, this, [] { LibraryServices::current().openSettings(); });
     notice->addAction(openSettings);
     return notice;
 }
@@ -65,7 +63,8 @@ void SnippetDetailView::rebuild()
     const QSet<HSSnippet *> &selected = NavigationModel::shared().selectedSnippets();
     QWidget *next = nullptr;
     if (selected.isEmpty()) {
-        next = new ContentUnavailableView(CategoryPresentation::icon(SnippetType::plainText), tr("No Snippet Selected"));
+        next
+            = new ContentUnavailableView(CategoryPresentation::icon(SnippetType::plainText), tr("No Snippet Selected"));
         next->setObjectName(QStringLiteral("noSnippetSelected"));
     } else if (selected.size() == 1) {
         HSSnippet *snippet = selected.values().constFirst();

@@ -131,9 +131,9 @@ void SnippetEditorMainView::rebuildContent()
     } else if (!selection->isFolder() && selection->type == CategoryType::Examples) {
         next = new ExampleSnippetsView;
     } else if (!selection->isFolder() && selection->type == CategoryType::Macros) {
-        next = madeOr(LibraryServices::current().labeledMacroList(),
-                          new ContentUnavailableView(CategoryPresentation::icon(CategoryType::Macros),
-                                                     title(CategoryType::Macros)));
+        next = madeOr(
+            LibraryServices::current().labeledMacroList(),
+            new ContentUnavailableView(CategoryPresentation::icon(CategoryType::Macros), title(CategoryType::Macros)));
     } else {
         auto *list = new SnippetsListView(*selection);
         connect(list, &SnippetsListView::renameFolderRequested, m_sidebar, &SidebarListView::renameFolder);
@@ -149,7 +149,7 @@ void SnippetEditorMainView::rebuildDetail()
     QWidget *next = nullptr;
     if (builtIn && selection->type == CategoryType::Macros) {
         next = madeOr(LibraryServices::current().macroEditor(),
-                          new ContentUnavailableView(QIcon(), tr("No macro selected")));
+                      new ContentUnavailableView(QIcon(), tr("No macro selected")));
     } else if (builtIn && selection->type == CategoryType::Examples) {
         if (const std::optional<QString> selected = NavigationModel::shared().selectedExampleSnippet()) {
             if (const std::optional<ExampleSnippet> example = ExampleSnippet::withIdentifier(*selected))

@@ -39,8 +39,7 @@ std::optional<SnippetSearch> SnippetSearch::make(const std::optional<QString> &t
         const qint64 member = qint64{1} << bit;
         if (!(scopes & member))
             continue;
-        if (member == SearchScope::title || member == SearchScope::abbreviation
-            || member == SearchScope::text)
+        if (member == SearchScope::title || member == SearchScope::abbreviation || member == SearchScope::text)
             members << member;
         else
             Log::error("rhjgkj", QStringLiteral("<SearchScopes: name = %1>").arg(scopeSetTitle(scopes)));
@@ -58,9 +57,9 @@ bool SnippetSearch::matches(HSSnippet *snippet) const
 {
     const FoldedSnippetTexts::Fields &fields = FoldedSnippetTexts::shared().fieldsOf(snippet);
     for (const qint64 scope : m_scopes) {
-        const FoldedSnippetTexts::Field &field = scope == SearchScope::title          ? fields.title
-                                                 : scope == SearchScope::abbreviation ? fields.abbreviation
-                                                                                             : fields.text;
+        const FoldedSnippetTexts::Field &field = scope == SearchScope::title ? fields.title
+            : scope == SearchScope::abbreviation                             ? fields.abbreviation
+                                                                             : fields.text;
         if (m_term.isFoundIn(field.text, field.foldedOrNull()))
             return true;
     }

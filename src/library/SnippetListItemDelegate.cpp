@@ -141,8 +141,9 @@ void SnippetListItemDelegate::paint(QPainter *painter, const QStyleOptionViewIte
     painter->setFont(headlineFont(option.font));
     painter->setPen(primary);
     const QFontMetrics headline(painter->font());
-    painter->drawText(layout.title, Qt::AlignLeft | Qt::AlignVCenter,
-                      headline.elidedText(index.data(Qt::DisplayRole).toString(), Qt::ElideRight, layout.title.width()));
+    painter->drawText(
+        layout.title, Qt::AlignLeft | Qt::AlignVCenter,
+        headline.elidedText(index.data(Qt::DisplayRole).toString(), Qt::ElideRight, layout.title.width()));
 
     const QFont small = subheadlineFont(option.font);
     painter->setFont(small);
@@ -189,7 +190,8 @@ void SnippetListItemDelegate::paint(QPainter *painter, const QStyleOptionViewIte
         }
         painter->setFont(small);
         const QString text = layout.folderLine ? layout.folderTitle : deletionText(layout.deletionDate);
-        painter->drawText(line, Qt::AlignLeft | Qt::AlignVCenter, subheadline.elidedText(text, Qt::ElideRight, line.width()));
+        painter->drawText(line, Qt::AlignLeft | Qt::AlignVCenter,
+                          subheadline.elidedText(text, Qt::ElideRight, line.width()));
     }
     painter->restore();
 }

@@ -21,12 +21,12 @@
 
 #include <QAction>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QLocale>
 #include <QMenu>
-#include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -46,8 +46,8 @@ QString storedSearchText()
 
 std::optional<QString> searchTextOrNone()
 {
-    const std::optional<QString> stored =
-        SettingsController::standardDefaults().stringValue(QString::fromLatin1(SnippetsListView::kSearchTextKey));
+    const std::optional<QString> stored
+        = SettingsController::standardDefaults().stringValue(QString::fromLatin1(SnippetsListView::kSearchTextKey));
     return stored;
 }
 
@@ -145,11 +145,12 @@ SnippetsListView::SnippetsListView(const CategorySelection &selection, QWidget *
     m_pages->addWidget(m_tablePage);
 
     // The empty state of a category without snippets.
-    m_emptyState = new ContentUnavailableView(CategoryPresentation::icon(m_categoryType),
-                                              categoryTitle(m_categoryType, m_folder),
-                                              tr("You don't have any snippets here."));
+    m_emptyState
+        = new ContentUnavailableView(CategoryPresentation::icon(m_categoryType),
+                                     categoryTitle(m_categoryType, m_folder), tr("You don't have any snippets here."));
     m_emptyState->setObjectName(QStringLiteral("snippetListEmptyState"));
-    auto *newSnippet = new QPushButton(CategoryPresentation::themeIcon(QStringLiteral("document-new")), tr("New Snippet"));
+    auto *newSnippet
+        = new QPushButton(CategoryPresentation::themeIcon(QStringLiteral("document-new")), tr("New Snippet"));
     newSnippet->setDefault(true);
     newSnippet->setMinimumHeight(32);
     connect(newSnippet, &QPushButton::clicked, this, [] { NewSnippetButton::createSnippet(); });
@@ -171,9 +172,8 @@ SnippetsListView::SnippetsListView(const CategorySelection &selection, QWidget *
             &SnippetsListView::scrollToPendingSelection);
     connect(&SettingsController::shared(), &SettingsController::settingChanged, this,
             &SnippetsListView::sortSettingChanged);
-    connect(&LagacySettingsController::shared(), &LagacySettingsController::searchScopesChanged, this, [this] {
-        m_model->setSearch(searchTextOrNone(), LagacySettingsController::shared().searchScopes());
-    });
+    connect(&LagacySettingsController::shared(), &LagacySettingsController::searchScopesChanged, this,
+            [this] { m_model->setSearch(searchTextOrNone(), LagacySettingsController::shared().searchScopes()); });
 
     updateContent();
     applySelectionFromModel();
@@ -423,7 +423,8 @@ bool SnippetsListView::eventFilter(QObject *watched, QEvent *event)
         const QModelIndex index = m_table->indexAt(press->position().toPoint());
         HSSnippet *snippet = index.isValid() ? m_model->snippetAt(index.row()) : nullptr;
         // Only a click on a row that was already selected edits its title.
-        m_pressedSelected = snippet && NavigationModel::shared().selectedSnippets().contains(snippet) ? snippet : nullptr;
+        m_pressedSelected
+            = snippet && NavigationModel::shared().selectedSnippets().contains(snippet) ? snippet : nullptr;
     }
     return QWidget::eventFilter(watched, event);
 }
@@ -441,8 +442,7 @@ bool SnippetsListView::handleDragEvent(QEvent *event)
             if (m_drop->validateDrop())
                 m_drop->dropEntered(drag);
         }
-        const Qt::DropAction action =
-            m_drop && m_drop->validateDrop() ? m_drop->dropUpdated(drag) : Qt::IgnoreAction;
+        const Qt::DropAction action = m_drop && m_drop->validateDrop() ? m_drop->dropUpdated(drag) : Qt::IgnoreAction;
         if (action == Qt::IgnoreAction) {
             move->ignore();
         } else {

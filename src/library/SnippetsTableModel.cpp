@@ -54,7 +54,8 @@ void SnippetsTableModel::setOrdering(SnippetSortOption option, bool ascending)
         snippetsBefore << snippetAt(index.row());
     for (Row &row : m_rows)
         row.key = m_ordering.keyOf(row.snippet);
-    std::sort(m_rows.begin(), m_rows.end(), [this](const Row &a, const Row &b) { return m_ordering.less(a.key, b.key); });
+    std::sort(m_rows.begin(), m_rows.end(),
+              [this](const Row &a, const Row &b) { return m_ordering.less(a.key, b.key); });
     QModelIndexList after;
     for (HSSnippet *snippet : snippetsBefore)
         after << index(rowOf(snippet));
@@ -76,7 +77,8 @@ void SnippetsTableModel::refetch()
         if (m_request.matches(snippet))
             m_rows.push_back({snippet, m_ordering.keyOf(snippet)});
     }
-    std::sort(m_rows.begin(), m_rows.end(), [this](const Row &a, const Row &b) { return m_ordering.less(a.key, b.key); });
+    std::sort(m_rows.begin(), m_rows.end(),
+              [this](const Row &a, const Row &b) { return m_ordering.less(a.key, b.key); });
     for (const Row &row : m_rows)
         m_listed.insert(row.snippet);
 }
@@ -132,9 +134,9 @@ void SnippetsTableModel::processPendingChanges()
 
 int SnippetsTableModel::insertionRow(const SnippetOrdering::Key &key) const
 {
-    const auto position = std::lower_bound(m_rows.begin(), m_rows.end(), key, [this](const Row &row, const auto &wanted) {
-        return m_ordering.less(row.key, wanted);
-    });
+    const auto position
+        = std::lower_bound(m_rows.begin(), m_rows.end(), key,
+                           [this](const Row &row, const auto &wanted) { return m_ordering.less(row.key, wanted); });
     return int(position - m_rows.begin());
 }
 
@@ -183,7 +185,8 @@ int SnippetsTableModel::rowOf(const HSSnippet *snippet) const
 {
     if (!m_listed.contains(snippet))
         return -1;
-    const auto found = std::find_if(m_rows.begin(), m_rows.end(), [snippet](const Row &row) { return row.snippet == snippet; });
+    const auto found
+        = std::find_if(m_rows.begin(), m_rows.end(), [snippet](const Row &row) { return row.snippet == snippet; });
     return found == m_rows.end() ? -1 : int(found - m_rows.begin());
 }
 

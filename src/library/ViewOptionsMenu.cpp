@@ -21,7 +21,8 @@ QAction *addToggle(QMenu *menu, const QString &title, const QString &iconName, b
     QAction *action = menu->addAction(CategoryPresentation::themeIcon(iconName), title);
     action->setCheckable(true);
     action->setChecked(checked);
-    QObject::connect(action, &QAction::toggled, menu, [setter](bool on) { (SettingsController::shared().*setter)(on); });
+    QObject::connect(action, &QAction::toggled, menu,
+                     [setter](bool on) { (SettingsController::shared().*setter)(on); });
     return action;
 }
 
@@ -33,8 +34,8 @@ void addItems(QMenu *menu)
 {
     SettingsController &settings = SettingsController::shared();
     menu->addSection(text("Snippet List"));
-    QMenu *sortation = menu->addMenu(CategoryPresentation::themeIcon(QStringLiteral("view-sort-descending")),
-                                     text("Sortation"));
+    QMenu *sortation
+        = menu->addMenu(CategoryPresentation::themeIcon(QStringLiteral("view-sort-descending")), text("Sortation"));
     sortation->setObjectName(QStringLiteral("sortationMenu"));
     auto *options = new QActionGroup(sortation);
     for (const SnippetSortOption option : EnumCases<SnippetSortOption>::all) {
@@ -47,10 +48,10 @@ void addItems(QMenu *menu)
     }
     sortation->addSeparator();
     const bool ascending = settings.ascendingSnippetSortation();
-    QAction *direction = sortation->addAction(
-        CategoryPresentation::themeIcon(ascending ? QStringLiteral("view-sort-ascending")
-                                                  : QStringLiteral("view-sort-descending")),
-        ascending ? text("Ascending sorting") : text("Descending sorting"));
+    QAction *direction
+        = sortation->addAction(CategoryPresentation::themeIcon(ascending ? QStringLiteral("view-sort-ascending")
+                                                                         : QStringLiteral("view-sort-descending")),
+                               ascending ? text("Ascending sorting") : text("Descending sorting"));
     direction->setObjectName(QStringLiteral("sortDirectionAction"));
     QObject::connect(direction, &QAction::triggered, sortation, [] {
         SettingsController &current = SettingsController::shared();
@@ -64,11 +65,11 @@ void addItems(QMenu *menu)
 
     menu->addSection(text("Snippet Editor"));
     addToggle(menu, text("Show snippet title and abbreviation below the editor"), QStringLiteral("view-list"),
-              settings.showTitleAndAbbreviationBelowEditor(), &SettingsController::setShowTitleAndAbbreviationBelowEditor);
-    QAction *nextToText =
-        addToggle(menu, text("In preview mode show snippet text if enough space is available"),
-                  QStringLiteral("view-dual"), settings.showPreviewNextToEditorText(),
-                  &SettingsController::setShowPreviewNextToEditorText);
+              settings.showTitleAndAbbreviationBelowEditor(),
+              &SettingsController::setShowTitleAndAbbreviationBelowEditor);
+    QAction *nextToText = addToggle(menu, text("In preview mode show snippet text if enough space is available"),
+                                    QStringLiteral("view-dual"), settings.showPreviewNextToEditorText(),
+                                    &SettingsController::setShowPreviewNextToEditorText);
     nextToText->setToolTip(text("If there is not enough space, the preview may appear above the text."));
     nextToText->setEnabled(settings.showMacroReplacementPreviewInSnippetEditor());
 }

@@ -38,8 +38,11 @@ void restoreSelection(HSTokenField &field, const Selection &selection)
 
 DateAndTimeMacroCustomFormatEditorViewController::DateAndTimeMacroCustomFormatEditorViewController(
     CustomFormatType customFormatType, QWidget *parent)
-    : QWidget(parent), m_customFormatType(customFormatType), m_dateCustomTokenField(new HSTokenField(this)),
-      m_addCustomDateTokenButton(new QToolButton(this)), m_dateCustomMenu(new QMenu(this))
+    : QWidget(parent)
+    , m_customFormatType(customFormatType)
+    , m_dateCustomTokenField(new HSTokenField(this))
+    , m_addCustomDateTokenButton(new QToolButton(this))
+    , m_dateCustomMenu(new QMenu(this))
 {
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -69,8 +72,8 @@ DateAndTimeMacroCustomFormatEditorViewController::DateAndTimeMacroCustomFormatEd
     m_addCustomDateTokenButton->setMenu(m_dateCustomMenu);
 
     const QString separatorBefore = customFormatType == CustomFormatType::date
-                                        ? QCoreApplication::translate("DateTokens", "Quarter")
-                                        : QCoreApplication::translate("DateTokens", "AM/PM");
+        ? QCoreApplication::translate("DateTokens", "Quarter")
+        : QCoreApplication::translate("DateTokens", "AM/PM");
     for (const DateTokenCatalogue::TokenGroup &group : DateTokenCatalogue::tokenGroups(customFormatType)) {
         if (group.label == separatorBefore)
             m_dateCustomMenu->addSeparator();

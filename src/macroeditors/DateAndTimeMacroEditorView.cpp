@@ -23,8 +23,9 @@ FillInTip::Content customDateTokenTip()
 {
     return {QStringLiteral("CustomDateTokenTip"),
             QCoreApplication::translate("CustomDateTokenTip", "Add date components"),
-            QCoreApplication::translate("CustomDateTokenTip", "Add date components such as day or month, and "
-                                                              "customize their display format to suit your needs.")};
+            QCoreApplication::translate("CustomDateTokenTip",
+                                        "Add date components such as day or month, and "
+                                        "customize their display format to suit your needs.")};
 }
 
 QComboBox *formatPicker(const QString &name, QWidget *parent)
@@ -97,19 +98,16 @@ DateAndTimeMacroEditorView::DateAndTimeMacroEditorView(QWidget *parent)
     m_commandBar = new LabeledMacroEditorCommandsView(this);
     addCommandBar(m_commandBar);
 
-    connect(m_dateFormatPicker, &QComboBox::currentIndexChanged, this, [this] {
-        setSelectedDateFormat(DateAndTimeMacroDateFormat(m_dateFormatPicker->currentData().toInt()));
-    });
-    connect(m_timeFormatPicker, &QComboBox::currentIndexChanged, this, [this] {
-        setSelectedTimeFormat(DateAndTimeMacroDateFormat(m_timeFormatPicker->currentData().toInt()));
-    });
+    connect(m_dateFormatPicker, &QComboBox::currentIndexChanged, this,
+            [this] { setSelectedDateFormat(DateAndTimeMacroDateFormat(m_dateFormatPicker->currentData().toInt())); });
+    connect(m_timeFormatPicker, &QComboBox::currentIndexChanged, this,
+            [this] { setSelectedTimeFormat(DateAndTimeMacroDateFormat(m_timeFormatPicker->currentData().toInt())); });
     connect(m_customDateEditor, &DateAndTimeMacroCustomFormatEditorViewController::customFormatChanged, this,
             &DateAndTimeMacroEditorView::setCustomDateFormat);
     connect(m_customTimeEditor, &DateAndTimeMacroCustomFormatEditorViewController::customFormatChanged, this,
             &DateAndTimeMacroEditorView::setCustomTimeFormat);
-    connect(m_mathTypePicker, &QComboBox::currentIndexChanged, this, [this] {
-        setSelectedMathType(DateAndTimeMacroMathType(m_mathTypePicker->currentData().toInt()));
-    });
+    connect(m_mathTypePicker, &QComboBox::currentIndexChanged, this,
+            [this] { setSelectedMathType(DateAndTimeMacroMathType(m_mathTypePicker->currentData().toInt())); });
     connect(m_mathValueField, &Int64SpinBox::valueChanged, this, &DateAndTimeMacroEditorView::setMathValue);
     connect(m_showPickerToggle, &QCheckBox::toggled, this, &DateAndTimeMacroEditorView::setShowPicker);
     connect(this, &MacroKindEditor::macroStringChanged, this, &DateAndTimeMacroEditorView::refreshExample);
@@ -185,8 +183,8 @@ void DateAndTimeMacroEditorView::fillControls(const QString &)
 {
     const std::optional<QString> dateLength = argument(QStringLiteral("dateLength"));
     const std::optional<QString> timeLength = argument(QStringLiteral("timeLength"));
-    const std::optional<qint64> math =
-        HSSnippetMacroInterpreter::integerValue(argument(QStringLiteral("math")).value_or(QStringLiteral("0")));
+    const std::optional<qint64> math
+        = HSSnippetMacroInterpreter::integerValue(argument(QStringLiteral("math")).value_or(QStringLiteral("0")));
     const std::optional<QString> mathType = argument(QStringLiteral("mathType"));
     if (dateLength && timeLength && math && mathType) {
         // A value outside the tables (a macro typed by hand) leaves its picker as it is.
@@ -213,7 +211,8 @@ void DateAndTimeMacroEditorView::showFormats()
     showIn(m_mathTypePicker, int(m_selectedMathType));
     const bool dateCustom = m_selectedDateFormat == DateAndTimeMacroDateFormat::custom;
     const bool timeCustom = m_selectedTimeFormat == DateAndTimeMacroDateFormat::custom;
-    const bool rowsChange = m_customDateEditor->isHidden() == dateCustom || m_customTimeEditor->isHidden() == timeCustom;
+    const bool rowsChange
+        = m_customDateEditor->isHidden() == dateCustom || m_customTimeEditor->isHidden() == timeCustom;
     m_rows->setRowVisible(m_customDateEditor, dateCustom);
     m_rows->setRowVisible(m_customTimeEditor, timeCustom);
     // One tip is enough: at the first custom row shown.
@@ -238,6 +237,6 @@ void DateAndTimeMacroEditorView::refreshExample()
 {
     // The engine's checked arithmetic answers "Unsupported macro format" for
     // an offset that leaves the calendar.
-    m_example->setText(HSSnippetMacroInterpreter::shared().dateString(macroString(), DateTokenCatalogue::exampleDate(),
-                                                                      true));
+    m_example->setText(
+        HSSnippetMacroInterpreter::shared().dateString(macroString(), DateTokenCatalogue::exampleDate(), true));
 }

@@ -8,8 +8,7 @@
 namespace {
 
 // One case of a stored enumeration: its stored value and its title (a translation key).
-template <typename Case>
-struct Row {
+template <typename Case> struct Row {
     Case value;
     const char *rawValue;
     const char *title;
@@ -34,8 +33,7 @@ constexpr std::array<Row<DateAndTimeMacroMathType>, 6> kMathTypes{{
 }};
 
 // The questions asked of either table, answered once for both.
-template <typename Case, size_t N>
-struct Table {
+template <typename Case, size_t N> struct Table {
     const std::array<Row<Case>, N> &rows;
     const char *context;
 
@@ -72,9 +70,18 @@ const QList<DateAndTimeMacroDateFormat> &allCases()
     static const QList<DateAndTimeMacroDateFormat> cases = dateFormats.allCases();
     return cases;
 }
-QString rawValue(DateAndTimeMacroDateFormat format) { return dateFormats.rawValue(format); }
-std::optional<DateAndTimeMacroDateFormat> fromRawValue(const QString &value) { return dateFormats.fromRawValue(value); }
-QString title(DateAndTimeMacroDateFormat format) { return dateFormats.title(format); }
+QString rawValue(DateAndTimeMacroDateFormat format)
+{
+    return dateFormats.rawValue(format);
+}
+std::optional<DateAndTimeMacroDateFormat> fromRawValue(const QString &value)
+{
+    return dateFormats.fromRawValue(value);
+}
+QString title(DateAndTimeMacroDateFormat format)
+{
+    return dateFormats.title(format);
+}
 
 } // namespace DateAndTimeMacroDateFormats
 
@@ -85,8 +92,17 @@ const QList<DateAndTimeMacroMathType> &allCases()
     static const QList<DateAndTimeMacroMathType> cases = mathTypes.allCases();
     return cases;
 }
-QString rawValue(DateAndTimeMacroMathType type) { return mathTypes.rawValue(type); }
-std::optional<DateAndTimeMacroMathType> fromRawValue(const QString &value) { return mathTypes.fromRawValue(value); }
-QString title(DateAndTimeMacroMathType type) { return mathTypes.title(type); }
+QString rawValue(DateAndTimeMacroMathType type)
+{
+    return mathTypes.rawValue(type);
+}
+std::optional<DateAndTimeMacroMathType> fromRawValue(const QString &value)
+{
+    return mathTypes.fromRawValue(value);
+}
+QString title(DateAndTimeMacroMathType type)
+{
+    return mathTypes.title(type);
+}
 
 } // namespace DateAndTimeMacroMathTypes

@@ -30,8 +30,8 @@ constexpr qreal kTokenPadding = 5;
 bool isKnownPattern(const HSDateToken &token)
 {
     const QString key = token.representedString().mid(1);
-    return DateTokenCatalogue::tokenKeys(CustomFormatType::date).contains(key) ||
-           DateTokenCatalogue::tokenKeys(CustomFormatType::time).contains(key);
+    return DateTokenCatalogue::tokenKeys(CustomFormatType::date).contains(key)
+        || DateTokenCatalogue::tokenKeys(CustomFormatType::time).contains(key);
 }
 
 } // namespace
@@ -43,7 +43,11 @@ class TokenFieldTokenObject : public QObject, public QTextObjectInterface
     Q_INTERFACES(QTextObjectInterface)
 
 public:
-    explicit TokenFieldTokenObject(HSTokenField *field) : QObject(field), m_field(field) {}
+    explicit TokenFieldTokenObject(HSTokenField *field)
+        : QObject(field)
+        , m_field(field)
+    {
+    }
 
     QSizeF intrinsicSize(QTextDocument *, int, const QTextFormat &format) override
     {
@@ -78,7 +82,8 @@ private:
     HSTokenField *m_field;
 };
 
-HSTokenField::HSTokenField(QWidget *parent) : QTextEdit(parent)
+HSTokenField::HSTokenField(QWidget *parent)
+    : QTextEdit(parent)
 {
     setAcceptRichText(false);
     setTabChangesFocus(true);
@@ -99,8 +104,9 @@ HSTokenField::~HSTokenField() = default;
 
 QString HSTokenField::displayText(const QString &storedText)
 {
-    return QString(storedText).replace(QLatin1String("%1111"), QLatin1String(":")).replace(QLatin1String("%2222"),
-                                                                                          QLatin1String("="));
+    return QString(storedText)
+        .replace(QLatin1String("%1111"), QLatin1String(":"))
+        .replace(QLatin1String("%2222"), QLatin1String("="));
 }
 
 void HSTokenField::setElementForEditingString(std::function<DateTokenElement(const QString &)> convert)
@@ -175,8 +181,8 @@ void HSTokenField::render(const Elements &elements, std::optional<int> caret)
             format.setObjectType(kTokenObjectType);
             format.setVerticalAlignment(QTextCharFormat::AlignMiddle);
             format.setProperty(kRepresentedProperty, token->representedString());
-            format.setProperty(kDisplayProperty, squared ? token->displayString().value_or(QString())
-                                                         : token->representedString());
+            format.setProperty(kDisplayProperty,
+                               squared ? token->displayString().value_or(QString()) : token->representedString());
             format.setProperty(kSquaredProperty, squared);
             cursor.insertText(QString(QChar::ObjectReplacementCharacter), format);
         } else {
@@ -198,9 +204,9 @@ HSTokenField::Elements HSTokenField::elementsFromDocument(QList<bool> *edited) c
     const auto flush = [&] {
         if (group.isEmpty())
             return;
-        const bool unchanged = groupIndex >= 0 && groupIndex < m_rendered.size() &&
-                               std::holds_alternative<QString>(m_rendered[groupIndex]) &&
-                               displayText(std::get<QString>(m_rendered[groupIndex])) == group;
+        const bool unchanged = groupIndex >= 0 && groupIndex < m_rendered.size()
+            && std::holds_alternative<QString>(m_rendered[groupIndex])
+            && displayText(std::get<QString>(m_rendered[groupIndex])) == group;
         // A stretch that still shows what it was keeps its stored form; a typed one is taken as typed.
         elements.append(unchanged ? m_rendered[groupIndex] : DateTokenElement(group));
         if (edited)
@@ -213,7 +219,8 @@ HSTokenField::Elements HSTokenField::elementsFromDocument(QList<bool> *edited) c
             const QTextFragment fragment = it.fragment();
             const QTextCharFormat format = fragment.charFormat();
             const bool tokenFormat = format.objectType() == kTokenObjectType;
-            const int index = format.hasProperty(kElementIndexProperty) ? format.intProperty(kElementIndexProperty) : -1;
+            const int index
+                = format.hasProperty(kElementIndexProperty) ? format.intProperty(kElementIndexProperty) : -1;
             for (const QChar character : fragment.text()) {
                 if (tokenFormat && character == QChar::ObjectReplacementCharacter) {
                     flush();
@@ -262,8 +269,8 @@ void HSTokenField::onContentsChange()
 
 std::optional<int> HSTokenField::tokenPositionAt(const QPoint &viewportPosition) const
 {
-    const QPointF documentPosition =
-        viewportPosition + QPointF(horizontalScrollBar()->value(), verticalScrollBar()->value());
+    const QPointF documentPosition
+        = viewportPosition + QPointF(horizontalScrollBar()->value(), verticalScrollBar()->value());
     const int hit = document()->documentLayout()->hitTest(documentPosition, Qt::FuzzyHit);
     for (int position : {hit - 1, hit}) {
         if (position < 0 || position + 1 >= document()->characterCount())
@@ -271,8 +278,8 @@ std::optional<int> HSTokenField::tokenPositionAt(const QPoint &viewportPosition)
         QTextCursor cursor(document());
         cursor.setPosition(position);
         cursor.setPosition(position + 1, QTextCursor::KeepAnchor);
-        if (cursor.selectedText() != QString(QChar::ObjectReplacementCharacter) ||
-            cursor.charFormat().objectType() != kTokenObjectType)
+        if (cursor.selectedText() != QString(QChar::ObjectReplacementCharacter)
+            || cursor.charFormat().objectType() != kTokenObjectType)
             continue;
         QTextCursor start(document());
         start.setPosition(position);
@@ -280,8 +287,8 @@ std::optional<int> HSTokenField::tokenPositionAt(const QPoint &viewportPosition)
         end.setPosition(position + 1);
         const QRect before = cursorRect(start);
         const QRect after = cursorRect(end);
-        if (viewportPosition.x() >= before.left() && viewportPosition.x() <= after.left() &&
-            viewportPosition.y() >= before.top() && viewportPosition.y() <= before.bottom())
+        if (viewportPosition.x() >= before.left() && viewportPosition.x() <= after.left()
+            && viewportPosition.y() >= before.top() && viewportPosition.y() <= before.bottom())
             return position;
     }
     return std::nullopt;
@@ -313,8 +320,8 @@ void HSTokenField::keyPressEvent(QKeyEvent *event)
 
 void HSTokenField::mousePressEvent(QMouseEvent *event)
 {
-    if (event->button() == Qt::LeftButton &&
-        requestTokenMenu(event->position().toPoint(), event->globalPosition().toPoint())) {
+    if (event->button() == Qt::LeftButton
+        && requestTokenMenu(event->position().toPoint(), event->globalPosition().toPoint())) {
         event->accept();
         return;
     }

@@ -4,7 +4,8 @@
 
 #include <algorithm>
 
-Int64SpinBox::Int64SpinBox(QWidget *parent) : QAbstractSpinBox(parent)
+Int64SpinBox::Int64SpinBox(QWidget *parent)
+    : QAbstractSpinBox(parent)
 {
     setAccelerated(true);
     connect(lineEdit(), &QLineEdit::textEdited, this, &Int64SpinBox::takeTypedText);

@@ -41,8 +41,8 @@ KeyMacroEditorView::KeyMacroEditorView(QWidget *parent)
     m_autoPaste = new QCheckBox(tr("Enable Auto-Paste"), this);
     m_autoPaste->setObjectName(QStringLiteral("autoPasteToggle"));
     autoPaste->addWidget(m_autoPaste);
-    autoPaste->addWidget(MacroEditorForm::makeFooter(
-        QStringLiteral("⚠ ") + tr("This macro only works with Auto-Paste enabled"), this));
+    autoPaste->addWidget(
+        MacroEditorForm::makeFooter(QStringLiteral("⚠ ") + tr("This macro only works with Auto-Paste enabled"), this));
     connect(m_autoPaste, &QCheckBox::toggled, this, [this](bool on) {
         // The setter asks for the permission and may refuse: show what it kept.
         SettingsController::shared().setAutoPasteEnabled(on);
@@ -158,8 +158,8 @@ void KeyMacroEditorView::recordShortcut(const std::optional<KeyShortcut> &shortc
 void KeyMacroEditorView::load(const QString &macroString)
 {
     setMacroString(macroString);
-    const std::optional<SpecialKeyMacroValue> named =
-        SpecialKeyMacroValues::fromRawValue(argument(QStringLiteral("value")).value_or(QString()));
+    const std::optional<SpecialKeyMacroValue> named
+        = SpecialKeyMacroValues::fromRawValue(argument(QStringLiteral("value")).value_or(QString()));
     if (named) {
         setUseKeyCombination(false);
         setSelectedSpecialKey(*named);
@@ -181,7 +181,7 @@ void KeyMacroEditorView::load(const QString &macroString)
         m_recorder->setValue(std::nullopt);
         return;
     }
-    m_recorder->setValue(KeyShortcut{static_cast<quint16>(m_keyCode),
-                                     static_cast<quint64>(m_modifierFlags) & ModifierFlag::modifierMask
-                                         & ~ModifierFlag::capsLock});
+    m_recorder->setValue(
+        KeyShortcut{static_cast<quint16>(m_keyCode),
+                    static_cast<quint64>(m_modifierFlags) & ModifierFlag::modifierMask & ~ModifierFlag::capsLock});
 }

@@ -18,7 +18,8 @@ constexpr int kReplaceMenuMaximumWidth = 250;
 } // namespace
 
 LabeledMacroEditorCommandsView::LabeledMacroEditorCommandsView(LabeledMacroKindEditor *editor)
-    : QWidget(editor), m_editor(editor)
+    : QWidget(editor)
+    , m_editor(editor)
 {
     setObjectName(QStringLiteral("LabeledMacroEditorCommandsView"));
     auto *row = new QHBoxLayout(this);

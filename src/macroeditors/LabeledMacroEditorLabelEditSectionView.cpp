@@ -11,7 +11,8 @@
 #include <QVBoxLayout>
 
 LabeledMacroEditorLabelEditSectionView::LabeledMacroEditorLabelEditSectionView(LabeledMacroKindEditor *editor)
-    : QWidget(editor), m_editor(editor)
+    : QWidget(editor)
+    , m_editor(editor)
 {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -19,9 +20,9 @@ LabeledMacroEditorLabelEditSectionView::LabeledMacroEditorLabelEditSectionView(L
     m_field = new LabeledTextField(tr("Label"), editor->label(), tr("none"), std::nullopt, true, this);
     m_field->setObjectName(QStringLiteral("labelField"));
     layout->addWidget(m_field);
-    static const QString help =
-        tr("Assigning a label to this macro will enhance its recognizability and make it easier to edit across "
-           "multiple snippets.");
+    static const QString help
+        = tr("Assigning a label to this macro will enhance its recognizability and make it easier to edit across "
+             "multiple snippets.");
     layout->addWidget(MacroEditorForm::makeFooter(help, this));
     m_notice = MacroEditorForm::makeFooter(QString(), this);
     m_notice->setObjectName(QStringLiteral("labelNotice"));

@@ -58,8 +58,8 @@ bool saveIntoOpenedChip(MacroType type, const QString &macroString, QWidget *mes
         QTextDocument *text = snippet->attributedStringTextWithAttachmetns();
         if (!text || !ChipText::positionOfChip(*text, opened))
             continue;
-        const std::shared_ptr<MacroTextAttachment> chip =
-            ChipText::chipAt(*text, *ChipText::positionOfChip(*text, opened));
+        const std::shared_ptr<MacroTextAttachment> chip
+            = ChipText::chipAt(*text, *ChipText::positionOfChip(*text, opened));
         if (!chip || chip->type() != type)
             continue;
         chip->setMacroString(macroString);
@@ -111,8 +111,8 @@ void saveUnlabeledMacro(MacroKindEditor &editor)
 
 void replaceWithLabeledMacro(LabeledMacroKindEditor &editor, const LabeledMacro &entry)
 {
-    const std::optional<QString> found =
-        HSSnippetMacroInterpreter::shared().firstMacroString(entry.label, editor.macroType());
+    const std::optional<QString> found
+        = HSSnippetMacroInterpreter::shared().firstMacroString(entry.label, editor.macroType());
     if (!found) {
         Log::line(QStringLiteral("ERROR: #RGHggbi - LabeledMacro(label: %1, macroString: %2, "
                                  "numberOfMacrosWithSameLabel: %3, snippets: %4)")

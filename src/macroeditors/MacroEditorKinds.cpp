@@ -11,9 +11,12 @@
 
 void registerMacroEditorKinds(MacroEditorRegistry &registry)
 {
-    registry.add(MacroType::textField, [] { return new TextFieldMacroEditorView; }, 300);
-    registry.add(MacroType::options, [] { return new OptionsMacroEditorView; }, 450);
-    registry.add(MacroType::date, [] { return new DateAndTimeMacroEditorView; }, 450);
+    registry.add(
+        MacroType::textField, [] { return new TextFieldMacroEditorView; }, 300);
+    registry.add(
+        MacroType::options, [] { return new OptionsMacroEditorView; }, 450);
+    registry.add(
+        MacroType::date, [] { return new DateAndTimeMacroEditorView; }, 450);
     registry.add(MacroType::snippet, [] { return new SnippetMacroEditorView; });
     registry.add(MacroType::clipboard, [] { return new ClipboardMacroEditorView; });
     registry.add(MacroType::key, [] { return new KeyMacroEditorView; });

@@ -65,8 +65,8 @@ void addEntry(QMenu *menu, MacroType type)
         });
         return;
     }
-    const QList<std::pair<QString, QString>> existing =
-        HSSnippetMacroInterpreter::shared().macroStringsWithPreviews(type, true, false);
+    const QList<std::pair<QString, QString>> existing
+        = HSSnippetMacroInterpreter::shared().macroStringsWithPreviews(type, true, false);
     if (existing.isEmpty()) {
         addNewMacroItem(menu, type, MacroTypes::title(type));
         return;

@@ -9,7 +9,8 @@
 #include <QVBoxLayout>
 
 MacroKindEditor::MacroKindEditor(MacroType type, QWidget *parent)
-    : QWidget(parent), m_type(type)
+    : QWidget(parent)
+    , m_type(type)
 {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -24,8 +25,7 @@ MacroKindEditor::MacroKindEditor(MacroType type, QWidget *parent)
         if (m_appeared && isVisible())
             takeMacroStringBeingEdited();
     });
-    connect(&sheets, &SheetsModel2::originalMacroStringBeingEditedChanged, this,
-            &MacroKindEditor::changedStateChanged);
+    connect(&sheets, &SheetsModel2::originalMacroStringBeingEditedChanged, this, &MacroKindEditor::changedStateChanged);
 }
 
 void MacroKindEditor::setMacroString(const QString &macroString)

@@ -5,7 +5,9 @@
 #include <QEasingCurve>
 #include <QVariantAnimation>
 
-OptionMarkScales::OptionMarkScales(OptionsListModel *model, QObject *parent) : QObject(parent), m_model(model)
+OptionMarkScales::OptionMarkScales(OptionsListModel *model, QObject *parent)
+    : QObject(parent)
+    , m_model(model)
 {
     connect(model, &QAbstractItemModel::modelReset, this, [this] { follow(false); });
     connect(model, &OptionsListModel::defaultOptionIndexesChanged, this, [this] { follow(true); });

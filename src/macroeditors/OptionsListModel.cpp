@@ -12,7 +12,10 @@ const QString kRowsMimeType = QStringLiteral("application/x-zorvan-scrivel-optio
 
 } // namespace
 
-OptionsListModel::OptionsListModel(QObject *parent) : QAbstractListModel(parent) {}
+OptionsListModel::OptionsListModel(QObject *parent)
+    : QAbstractListModel(parent)
+{
+}
 
 void OptionsListModel::setContent(const QStringList &options, const Indexes &defaultOptionIndexes,
                                   bool isMultipleChoice)
@@ -185,8 +188,8 @@ Qt::ItemFlags OptionsListModel::flags(const QModelIndex &index) const
 {
     if (!index.isValid())
         return Qt::ItemIsDropEnabled;
-    return Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemIsEditable | Qt::ItemIsUserCheckable |
-           Qt::ItemIsDragEnabled | Qt::ItemNeverHasChildren;
+    return Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemIsEditable | Qt::ItemIsUserCheckable
+        | Qt::ItemIsDragEnabled | Qt::ItemNeverHasChildren;
 }
 
 // Rows are moved by the model itself on the drop; the drag reports a copy so
@@ -219,7 +222,8 @@ QMimeData *OptionsListModel::mimeData(const QModelIndexList &indexes) const
     return mime;
 }
 
-bool OptionsListModel::dropMimeData(const QMimeData *data, Qt::DropAction action, int row, int, const QModelIndex &parent)
+bool OptionsListModel::dropMimeData(const QMimeData *data, Qt::DropAction action, int row, int,
+                                    const QModelIndex &parent)
 {
     if (action != Qt::CopyAction || !data->hasFormat(kRowsMimeType))
         return false;

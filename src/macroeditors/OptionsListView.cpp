@@ -29,18 +29,14 @@ class OptionRowDelegate : public QStyledItemDelegate
 {
 public:
     OptionRowDelegate(OptionsListModel *model, const OptionMarkScales *scales, QObject *parent)
-        : QStyledItemDelegate(parent), m_model(model), m_scales(scales)
+        : QStyledItemDelegate(parent)
+        , m_model(model)
+        , m_scales(scales)
     {
     }
 
-    static QRect markRect(const QRect &row)
-    {
-        return {row.left() + kHandleWidth, row.top(), kMarkWidth, row.height()};
-    }
-    static QRect textRect(const QRect &row)
-    {
-        return row.adjusted(kHandleWidth + kMarkWidth + 4, 0, -4, 0);
-    }
+    static QRect markRect(const QRect &row) { return {row.left() + kHandleWidth, row.top(), kMarkWidth, row.height()}; }
+    static QRect textRect(const QRect &row) { return row.adjusted(kHandleWidth + kMarkWidth + 4, 0, -4, 0); }
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {
@@ -56,15 +52,15 @@ public:
         handle.paint(painter, QRect(option.rect.left() + 4, option.rect.center().y() - 7, 14, 14));
 
         QStyleOptionButton mark;
-        mark.state = QStyle::State_Enabled |
-                     (index.data(Qt::CheckStateRole).toInt() == Qt::Checked ? QStyle::State_On : QStyle::State_Off);
-        const QStyle::PrimitiveElement element =
-            m_model->isMultipleChoice() ? QStyle::PE_IndicatorCheckBox : QStyle::PE_IndicatorRadioButton;
+        mark.state = QStyle::State_Enabled
+            | (index.data(Qt::CheckStateRole).toInt() == Qt::Checked ? QStyle::State_On : QStyle::State_Off);
+        const QStyle::PrimitiveElement element
+            = m_model->isMultipleChoice() ? QStyle::PE_IndicatorCheckBox : QStyle::PE_IndicatorRadioButton;
         const int indicator = style->pixelMetric(m_model->isMultipleChoice() ? QStyle::PM_IndicatorWidth
-                                                                              : QStyle::PM_ExclusiveIndicatorWidth);
+                                                                             : QStyle::PM_ExclusiveIndicatorWidth);
         const QRect markArea = markRect(option.rect);
-        mark.rect = QRect(markArea.left() + (markArea.width() - indicator) / 2,
-                          markArea.center().y() - indicator / 2, indicator, indicator);
+        mark.rect = QRect(markArea.left() + (markArea.width() - indicator) / 2, markArea.center().y() - indicator / 2,
+                          indicator, indicator);
         painter->save();
         const qreal scale = m_scales->scale(index.row());
         const QPointF centre = QRectF(mark.rect).center();
@@ -81,8 +77,8 @@ public:
                                        : palette.color(selected ? QPalette::HighlightedText : QPalette::Text));
         // A row shows one line; the footer field shows the whole text.
         const QRect textArea = textRect(option.rect);
-        const QString shown = text.isEmpty() ? OptionsListView::tr("none")
-                                             : QString(text).replace(QLatin1Char('\n'), QLatin1Char(' '));
+        const QString shown
+            = text.isEmpty() ? OptionsListView::tr("none") : QString(text).replace(QLatin1Char('\n'), QLatin1Char(' '));
         painter->drawText(textArea, Qt::AlignVCenter | Qt::AlignLeft,
                           option.fontMetrics.elidedText(shown, Qt::ElideRight, textArea.width()));
         painter->restore();
@@ -98,8 +94,8 @@ public:
     bool editorEvent(QEvent *event, QAbstractItemModel *model, const QStyleOptionViewItem &option,
                      const QModelIndex &index) override
     {
-        if (event->type() != QEvent::MouseButtonRelease && event->type() != QEvent::MouseButtonPress &&
-            event->type() != QEvent::MouseButtonDblClick)
+        if (event->type() != QEvent::MouseButtonRelease && event->type() != QEvent::MouseButtonPress
+            && event->type() != QEvent::MouseButtonDblClick)
             return QStyledItemDelegate::editorEvent(event, model, option, index);
         const auto *mouse = static_cast<QMouseEvent *>(event);
         if (!markRect(option.rect).contains(mouse->position().toPoint()))
@@ -135,13 +131,16 @@ QToolButton *rowButton(const QString &title, const QString &icon, QWidget *paren
 } // namespace
 
 OptionsListView::OptionsListView(QWidget *parent)
-    : QWidget(parent), m_model(new OptionsListModel(this)), m_markScales(new OptionMarkScales(m_model, this)),
-      m_list(new QListView(this)),
-      m_selectedOptionField(new GrowingTextField(this)), m_makeDefaultButton(new QToolButton(this)),
-      m_moveUpButton(rowButton(tr("Move up"), QStringLiteral("go-up"), this)),
-      m_moveDownButton(rowButton(tr("Move down"), QStringLiteral("go-down"), this)),
-      m_removeButton(rowButton(tr("Remove"), QStringLiteral("list-remove"), this)),
-      m_addButton(rowButton(tr("Add"), QStringLiteral("list-add"), this))
+    : QWidget(parent)
+    , m_model(new OptionsListModel(this))
+    , m_markScales(new OptionMarkScales(m_model, this))
+    , m_list(new QListView(this))
+    , m_selectedOptionField(new GrowingTextField(this))
+    , m_makeDefaultButton(new QToolButton(this))
+    , m_moveUpButton(rowButton(tr("Move up"), QStringLiteral("go-up"), this))
+    , m_moveDownButton(rowButton(tr("Move down"), QStringLiteral("go-down"), this))
+    , m_removeButton(rowButton(tr("Remove"), QStringLiteral("list-remove"), this))
+    , m_addButton(rowButton(tr("Add"), QStringLiteral("list-add"), this))
 {
     auto *layout = new QVBoxLayout(this);
 
@@ -168,8 +167,8 @@ OptionsListView::OptionsListView(QWidget *parent)
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
     m_list->setAlternatingRowColors(true);
     m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_list->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
-                            QAbstractItemView::SelectedClicked);
+    m_list->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
+                            | QAbstractItemView::SelectedClicked);
     m_list->setDragEnabled(true);
     m_list->setAcceptDrops(true);
     m_list->setDropIndicatorShown(true);
@@ -192,7 +191,8 @@ OptionsListView::OptionsListView(QWidget *parent)
         group->addWidget(button);
     footer->addLayout(group);
     layout->addLayout(footer);
-    auto *note = new QLabel(tr("Adjust which option is selected by default when you use a snippet with this macro."), this);
+    auto *note
+        = new QLabel(tr("Adjust which option is selected by default when you use a snippet with this macro."), this);
     note->setWordWrap(true);
     note->setAlignment(Qt::AlignHCenter);
     QFont small = note->font();

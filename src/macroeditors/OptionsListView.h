@@ -25,8 +25,7 @@ public:
     explicit OptionsListView(QWidget *parent = nullptr);
 
     // The page appears: copies of the editor's options and defaults.
-    void load(const QStringList &options, const OptionsListModel::Indexes &defaultOptionIndexes,
-              bool isMultipleChoice);
+    void load(const QStringList &options, const OptionsListModel::Indexes &defaultOptionIndexes, bool isMultipleChoice);
     OptionsListModel *model() const { return m_model; }
     // The scale each row's default mark is drawn at.
     const OptionMarkScales *markScales() const { return m_markScales; }

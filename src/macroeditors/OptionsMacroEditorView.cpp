@@ -27,7 +27,8 @@ QString optionKey(qsizetype number)
 
 } // namespace
 
-OptionsMacroEditorView::OptionsMacroEditorView(QWidget *parent) : LabeledMacroKindEditor(MacroType::options, parent)
+OptionsMacroEditorView::OptionsMacroEditorView(QWidget *parent)
+    : LabeledMacroKindEditor(MacroType::options, parent)
 {
     setObjectName(QStringLiteral("OptionsMacroEditorView"));
 
@@ -76,9 +77,8 @@ OptionsMacroEditorView::OptionsMacroEditorView(QWidget *parent) : LabeledMacroKi
     layout()->addWidget(m_optionsList);
 
     connect(m_multipleChoiceToggle, &QCheckBox::toggled, this, &OptionsMacroEditorView::setMultipleChoice);
-    connect(m_typePicker, &QComboBox::currentIndexChanged, this, [this] {
-        setMultipleChoiceType(MultipleChoiseType(m_typePicker->currentData().toInt()));
-    });
+    connect(m_typePicker, &QComboBox::currentIndexChanged, this,
+            [this] { setMultipleChoiceType(MultipleChoiseType(m_typePicker->currentData().toInt())); });
     connect(m_separatorField, &QLineEdit::textEdited, this, &OptionsMacroEditorView::setSeparator);
     // Queued: the pressed button finishes its click before the page that holds it is hidden.
     connect(m_editOptionsLink, &QPushButton::clicked, this, &OptionsMacroEditorView::showOptionsList,
@@ -102,8 +102,8 @@ void OptionsMacroEditorView::setOptions(const QStringList &options)
         writeArgument(optionKey(number), options[number]);
     QString stripped = macroString();
     for (qsizetype number = options.size();; ++number) {
-        const std::optional<QString> removed =
-            HSSnippetMacroInterpreter::shared().removeMacroArgument(optionKey(number), stripped);
+        const std::optional<QString> removed
+            = HSSnippetMacroInterpreter::shared().removeMacroArgument(optionKey(number), stripped);
         if (!removed)
             break;
         stripped = *removed;
@@ -183,8 +183,8 @@ void OptionsMacroEditorView::fillControls(const QString &)
     setMultipleChoice(HSSnippetMacroInterpreter::boolValue(argument(QStringLiteral("multiple")).value_or(QString())));
     if (m_isMultipleChoice) {
         // A number of no known style (a macro typed by hand) reads as the separator.
-        const std::optional<qint64> stored =
-            HSSnippetMacroInterpreter::integerValue(argument(QStringLiteral("choiceType")).value_or(QString()));
+        const std::optional<qint64> stored
+            = HSSnippetMacroInterpreter::integerValue(argument(QStringLiteral("choiceType")).value_or(QString()));
         setMultipleChoiceType(
             MultipleChoiseTypes::fromRawValue(stored.value_or(0)).value_or(MultipleChoiseType::separator));
         setSeparator(argument(QStringLiteral("separator")).value_or(QStringLiteral(", ")));
@@ -199,7 +199,8 @@ void OptionsMacroEditorView::fillControls(const QString &)
         options.append(*option);
     }
     setOptions(options);
-    if (const std::optional<QString> defaultValue = argument(QStringLiteral("default")); defaultValue && !options.isEmpty())
+    if (const std::optional<QString> defaultValue = argument(QStringLiteral("default"));
+        defaultValue && !options.isEmpty())
         readDefaults(*defaultValue);
     m_isUpdateingGUI = false;
     showState();
@@ -273,7 +274,7 @@ void OptionsMacroEditorView::showState()
     if (rowsChange)
         growWindowToContent(this);
     const qsizetype count = m_options.size();
-    m_editOptionsLink->setText(tr("Edit %1 %2").arg(count).arg(count == 1 ? QStringLiteral("Option")
-                                                                          : QStringLiteral("Options")) +
-                               QStringLiteral("  \u203a"));
+    m_editOptionsLink->setText(
+        tr("Edit %1 %2").arg(count).arg(count == 1 ? QStringLiteral("Option") : QStringLiteral("Options"))
+        + QStringLiteral("  \u203a"));
 }

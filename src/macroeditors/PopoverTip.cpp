@@ -22,8 +22,8 @@ constexpr int kPadding = 2; // the content keeps its own margins
 } // namespace
 
 PopoverTip::PopoverTip(const FillInTip::Content &content, QWidget *parent)
-    : QWidget(parent, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus),
-      m_identifier(content.identifier)
+    : QWidget(parent, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus)
+    , m_identifier(content.identifier)
 {
     setObjectName(content.identifier);
     setAttribute(Qt::WA_ShowWithoutActivating);
@@ -131,7 +131,8 @@ void PopoverTip::place(const QWidget &anchor)
     resize(kWidth, finalHeight > 0 ? finalHeight : sizeHint().height());
 
     const int anchorX = target.center().x();
-    const int left = std::clamp(anchorX - kWidth / 2, available.left(), std::max(available.left(), available.right() - kWidth));
+    const int left
+        = std::clamp(anchorX - kWidth / 2, available.left(), std::max(available.left(), available.right() - kWidth));
     const int top = m_pointsUp ? target.bottom() + 1 : target.top() - this->height();
     m_arrowX = std::clamp(anchorX - left, kRadius + kArrowHalfWidth, kWidth - kRadius - kArrowHalfWidth);
     move(left, top);
@@ -146,8 +147,8 @@ QPoint PopoverTip::arrowTip() const
 
 QPainterPath PopoverTip::outline() const
 {
-    const QRectF body = QRectF(rect()).adjusted(0.5, m_pointsUp ? arrowHeight : 0.5, -0.5,
-                                                 m_pointsUp ? -0.5 : -arrowHeight);
+    const QRectF body
+        = QRectF(rect()).adjusted(0.5, m_pointsUp ? arrowHeight : 0.5, -0.5, m_pointsUp ? -0.5 : -arrowHeight);
     QPainterPath bubble;
     bubble.addRoundedRect(body, kRadius, kRadius);
     QPainterPath arrow;

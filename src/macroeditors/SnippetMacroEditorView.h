@@ -1,7 +1,6 @@
 #pragma once
 
 #include "macroeditors/MacroKindEditor.h"
-
 #include "store/HSSnippet.h"
 
 #include <QPointer>

@@ -8,7 +8,8 @@
 #include <QPushButton>
 
 UnlabeledMacroEditorCommandsView::UnlabeledMacroEditorCommandsView(MacroKindEditor *editor)
-    : QWidget(editor), m_editor(editor)
+    : QWidget(editor)
+    , m_editor(editor)
 {
     setObjectName(QStringLiteral("UnlabeledMacroEditorCommandsView"));
     auto *row = new QHBoxLayout(this);

@@ -98,14 +98,12 @@ public:
         return cache;
     }
 
-    template <typename Make>
-    icu::DateFormat *formatter(const std::string &key, Make make)
+    template <typename Make> icu::DateFormat *formatter(const std::string &key, Make make)
     {
         return find(m_formatters, key, make);
     }
 
-    template <typename Make>
-    icu::Calendar *calendar(const std::string &key, Make make)
+    template <typename Make> icu::Calendar *calendar(const std::string &key, Make make)
     {
         return find(m_calendars, key, make);
     }
@@ -178,8 +176,8 @@ QByteArray preferredLocaleId()
 std::optional<QString> formatPattern(const QString &pattern, const QDateTime &date, const QByteArray &localeId)
 {
     const QByteArray zoneId = timeZoneOverride();
-    icu::DateFormat *formatter =
-        ThreadCache::current().formatter(cacheKey(zoneId, localeId, QLatin1Char('p') + pattern), [&]() -> icu::DateFormat * {
+    icu::DateFormat *formatter = ThreadCache::current().formatter(
+        cacheKey(zoneId, localeId, QLatin1Char('p') + pattern), [&]() -> icu::DateFormat * {
             UErrorCode status = U_ZERO_ERROR;
             auto made = std::make_unique<icu::SimpleDateFormat>(toIcu(pattern), icuLocale(localeId), status);
             if (U_FAILURE(status))
@@ -195,16 +193,16 @@ QString formatStyles(Style dateStyle, Style timeStyle, const QDateTime &date, co
     if (dateStyle == Style::none && timeStyle == Style::none)
         return {};
     const QByteArray zoneId = timeZoneOverride();
-    const QString configuration =
-        QStringLiteral("s%1,%2").arg(static_cast<int>(dateStyle)).arg(static_cast<int>(timeStyle));
-    icu::DateFormat *formatter =
-        ThreadCache::current().formatter(cacheKey(zoneId, localeId, configuration), [&]() -> icu::DateFormat * {
-            icu::DateFormat *made =
-                icu::DateFormat::createDateTimeInstance(icuStyle(dateStyle), icuStyle(timeStyle), icuLocale(localeId));
-            if (made)
-                made->adoptTimeZone(createTimeZone(zoneId));
-            return made;
-        });
+    const QString configuration
+        = QStringLiteral("s%1,%2").arg(static_cast<int>(dateStyle)).arg(static_cast<int>(timeStyle));
+    icu::DateFormat *formatter
+        = ThreadCache::current().formatter(cacheKey(zoneId, localeId, configuration), [&]() -> icu::DateFormat * {
+              icu::DateFormat *made = icu::DateFormat::createDateTimeInstance(icuStyle(dateStyle), icuStyle(timeStyle),
+                                                                              icuLocale(localeId));
+              if (made)
+                  made->adoptTimeZone(createTimeZone(zoneId));
+              return made;
+          });
     return format(formatter, date).value_or(QString());
 }
 
@@ -214,8 +212,8 @@ std::optional<QDateTime> add(const QDateTime &date, Field field, qint64 amount)
         return std::nullopt;
     const QByteArray zoneId = timeZoneOverride();
     const QByteArray localeId = preferredLocaleId();
-    icu::Calendar *calendar =
-        ThreadCache::current().calendar(cacheKey(zoneId, localeId, QStringLiteral("calendar")), [&]() -> icu::Calendar * {
+    icu::Calendar *calendar = ThreadCache::current().calendar(
+        cacheKey(zoneId, localeId, QStringLiteral("calendar")), [&]() -> icu::Calendar * {
             UErrorCode status = U_ZERO_ERROR;
             std::unique_ptr<icu::Calendar> made(
                 icu::Calendar::createInstance(createTimeZone(zoneId), icuLocale(localeId), status));

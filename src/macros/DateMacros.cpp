@@ -2,7 +2,6 @@
 
 #include "macros/DateFormatting.h"
 #include "macros/HSSnippetMacroInterpreter.h"
-
 #include "platform/Characters.h"
 #include "platform/Log.h"
 
@@ -51,8 +50,9 @@ QString lowerYearRuns(const QString &format)
     for (const FormatPiece &piece : splitFormat(format)) {
         if (piece.isRun) {
             result += QLatin1Char('%');
-            result += piece.text.startsWith(QLatin1Char('Y')) ? QString(piece.text).replace(QLatin1Char('Y'), QLatin1Char('y'))
-                                                             : piece.text;
+            result += piece.text.startsWith(QLatin1Char('Y'))
+                ? QString(piece.text).replace(QLatin1Char('Y'), QLatin1Char('y'))
+                : piece.text;
         } else {
             result += piece.text;
         }
@@ -123,8 +123,8 @@ QString HSSnippetMacroInterpreter::customDateString(const QString &format, const
             result += QLatin1Char('=');
         } else {
             // Hours keep 24-hour digits whatever the user's clock preference.
-            const QByteArray locale =
-                piece.text.startsWith(QLatin1Char('H')) ? DateFormatting::posixLocaleId : userLocale;
+            const QByteArray locale
+                = piece.text.startsWith(QLatin1Char('H')) ? DateFormatting::posixLocaleId : userLocale;
             // A run the formatter refuses comes out as it stands.
             result += DateFormatting::formatPattern(piece.text, date, locale).value_or(piece.text);
         }
@@ -156,7 +156,8 @@ std::optional<QDateTime> HSSnippetMacroInterpreter::applyDateMath(const QString 
             return DateFormatting::add(date, field, *amount);
     }
     // The value came from a snippet: only which argument was wrong is logged.
-    Log::warning("43fzuewin", QStringLiteral("date macro with an unknown mathType (%1 characters)").arg(mathType->size()));
+    Log::warning("43fzuewin",
+                 QStringLiteral("date macro with an unknown mathType (%1 characters)").arg(mathType->size()));
     return date;
 }
 
@@ -181,8 +182,9 @@ QString HSSnippetMacroInterpreter::dateString(const QString &macroString, const 
         Log::line(QStringLiteral("WARNING: #f4rvcev date macro with an unknown dateLength (%1 characters)")
                       .arg(dateLengthValue->size()));
     if (timeLength.kind == LengthKind::unknown)
-        Log::warning("6hzrt6nn",
-                     QStringLiteral("date macro with an unknown timeLength (%1 characters)").arg(timeLengthValue->size()));
+        Log::warning(
+            "6hzrt6nn",
+            QStringLiteral("date macro with an unknown timeLength (%1 characters)").arg(timeLengthValue->size()));
 
     const QByteArray locale = DateFormatting::preferredLocaleId();
     const auto customPart = [&](const char16_t *key, bool lowerYears) {

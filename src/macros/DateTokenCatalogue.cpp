@@ -68,8 +68,7 @@ struct Catalogue {
     QSet<QString> keys;
 };
 
-template <size_t N>
-Catalogue build(const Row (&rows)[N])
+template <size_t N> Catalogue build(const Row (&rows)[N])
 {
     Catalogue catalogue;
     const QByteArray userLocale = DateFormatting::preferredLocaleId();
@@ -79,9 +78,10 @@ Catalogue build(const Row (&rows)[N])
         // 24-hour digits are shown as such whatever the locale's clock.
         const QByteArray locale = key == QLatin1String("HH") ? DateFormatting::posixLocaleId : userLocale;
         catalogue.definitions.insert(
-            key, Definition{pattern, QString::fromLatin1(row.sortIndex),
-                            QCoreApplication::translate("DateTokens", row.label),
-                            DateFormatting::formatPattern(pattern, exampleDate(), locale).value_or(QString())});
+            key,
+            Definition{pattern, QString::fromLatin1(row.sortIndex),
+                       QCoreApplication::translate("DateTokens", row.label),
+                       DateFormatting::formatPattern(pattern, exampleDate(), locale).value_or(QString())});
         catalogue.orderedKeys.append(key);
     }
 
@@ -119,9 +119,9 @@ QDateTime exampleDate()
 
 QString exampleDateString()
 {
-    static const QString text =
-        DateFormatting::formatStyles(DateFormatting::Style::short_, DateFormatting::Style::short_, exampleDate(),
-                                     DateFormatting::preferredLocaleId());
+    static const QString text
+        = DateFormatting::formatStyles(DateFormatting::Style::short_, DateFormatting::Style::short_, exampleDate(),
+                                       DateFormatting::preferredLocaleId());
     return text;
 }
 

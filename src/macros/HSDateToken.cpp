@@ -2,7 +2,10 @@
 
 #include "macros/DateTokenCatalogue.h"
 
-HSDateToken::HSDateToken(QString representedString) : m_representedString(std::move(representedString)) {}
+HSDateToken::HSDateToken(QString representedString)
+    : m_representedString(std::move(representedString))
+{
+}
 
 std::optional<HSDateToken> HSDateToken::fromDisplayString(const QString &displayString)
 {

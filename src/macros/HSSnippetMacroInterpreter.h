@@ -92,8 +92,8 @@ public:
     // (MacroTextAttachment). Kinds in `skip` are left alone, except that date
     // macros are dropped in text mode. `attributes` serve the first chip made.
     virtual MacroProcessingResult processMacros(QTextDocument &text, const std::optional<QTextCharFormat> &attributes,
-                                                bool asAttachments, const QSet<MacroType> &skip,
-                                                bool expandDatePickers, bool interactionAllowed) const;
+                                                bool asAttachments, const QSet<MacroType> &skip, bool expandDatePickers,
+                                                bool interactionAllowed) const;
 
     // ---- Previews ----
 

@@ -3,7 +3,6 @@
 #include "macros/HSSnippetMacroInterpreter.h"
 #include "macros/MacroSnippetStore.h"
 #include "macros/MacroTextAttachment.h"
-
 #include "platform/Log.h"
 #include "platform/ServiceRegistry.h"
 
@@ -102,8 +101,7 @@ QList<std::pair<QString, QString>> HSSnippetMacroInterpreter::macroStringsWithPr
     QList<std::pair<QString, QString>> result;
     for (const QString &macroString : allMacroStrings(type, unique, labeledOnly))
         result.append({previewString(macroString, type), macroString});
-    std::stable_sort(result.begin(), result.end(),
-                     [](const auto &a, const auto &b) { return a.first < b.first; });
+    std::stable_sort(result.begin(), result.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
     return result;
 }
 
@@ -153,7 +151,8 @@ void HSSnippetMacroInterpreter::replaceLabeledMacroInAllSnippets(const QString &
             for (auto it = block.begin(); !it.atEnd(); ++it)
                 fragments.append(it.fragment());
             for (auto fragment = fragments.crbegin(); fragment != fragments.crend(); ++fragment) {
-                const std::shared_ptr<MacroTextAttachment> chip = MacroTextAttachment::fromFormat(fragment->charFormat());
+                const std::shared_ptr<MacroTextAttachment> chip
+                    = MacroTextAttachment::fromFormat(fragment->charFormat());
                 if (!chip || chip->type() != type)
                     continue;
                 bool counts = false;

@@ -3,7 +3,6 @@
 #include "macros/HSSnippetMacroInterpreter.h"
 #include "macros/MacroTextAttachment.h"
 #include "macros/PersistenceMacroSnippetStore.h"
-
 #include "platform/ServiceRegistry.h"
 
 #include <QTextDocument>

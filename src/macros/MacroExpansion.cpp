@@ -4,7 +4,6 @@
 #include "macros/DocumentText.h"
 #include "macros/HSSnippetMacroInterpreter.h"
 #include "macros/MacroTextAttachment.h"
-
 #include "platform/Log.h"
 
 #include <QTextCursor>
@@ -30,10 +29,7 @@ struct RecordedAction {
 struct FromEnd {
     qsizetype distance = 0;
 
-    static FromEnd of(qsizetype position, const QTextDocument &text)
-    {
-        return {DocumentText::length(text) - position};
-    }
+    static FromEnd of(qsizetype position, const QTextDocument &text) { return {DocumentText::length(text) - position}; }
     qsizetype in(const QTextDocument &text) const { return DocumentText::length(text) - distance; }
 };
 
@@ -124,9 +120,8 @@ MacroProcessingResult HSSnippetMacroInterpreter::processMacros(QTextDocument &te
         const auto recordAction = [&](const RecordedAction &action) {
             actions.append({action, FromEnd::of(action.position, text)});
         };
-        const auto replaceWith = [&](const QString &replacement) {
-            edit(replacement, DocumentText::formatAt(cursor, range.location));
-        };
+        const auto replaceWith
+            = [&](const QString &replacement) { edit(replacement, DocumentText::formatAt(cursor, range.location)); };
 
         if (asAttachments) {
             if (skipped)
@@ -136,12 +131,12 @@ MacroProcessingResult HSSnippetMacroInterpreter::processMacros(QTextDocument &te
                     continue;
                 result.cursorAttachmentMade = true;
             }
-            QTextCharFormat chipAttributes =
-                pendingAttributes ? *pendingAttributes : DocumentText::formatAt(cursor, range.location);
+            QTextCharFormat chipAttributes
+                = pendingAttributes ? *pendingAttributes : DocumentText::formatAt(cursor, range.location);
             if (MacroTextAttachment::kindHasEditor(macro.type))
                 chipAttributes.setProperty(MacroTextAttachment::pointingHandCursorProperty, true);
-            auto chip = std::make_shared<MacroTextAttachment>(macroString, macro.type, chipAttributes,
-                                                              interactionAllowed);
+            auto chip
+                = std::make_shared<MacroTextAttachment>(macroString, macro.type, chipAttributes, interactionAllowed);
             edit(QString(QChar::ObjectReplacementCharacter), MacroTextAttachment::format(chip));
             pendingAttributes.reset();
             continue;
@@ -159,10 +154,10 @@ MacroProcessingResult HSSnippetMacroInterpreter::processMacros(QTextDocument &te
                 break;
             remove();
             recordAction({range.location, range.location,
-                            boolValue(macroArgumentValue(macroString, u"pasteText").value_or(QString()))
-                                ? MacroActions::clipboardText
-                                : MacroActions::clipboard,
-                            std::nullopt});
+                          boolValue(macroArgumentValue(macroString, u"pasteText").value_or(QString()))
+                              ? MacroActions::clipboardText
+                              : MacroActions::clipboard,
+                          std::nullopt});
             break;
         case MacroType::cursor:
             if (skipped)
@@ -198,8 +193,8 @@ MacroProcessingResult HSSnippetMacroInterpreter::processMacros(QTextDocument &te
             if (skipped) {
                 // Dates that reach a stage which skips them are dropped.
                 remove();
-            } else if (!expandDatePickers &&
-                       boolValue(macroArgumentValue(macroString, u"showPicker").value_or(QString()))) {
+            } else if (!expandDatePickers
+                       && boolValue(macroArgumentValue(macroString, u"showPicker").value_or(QString()))) {
                 result.inputMacroTypes.append(MacroType::date);
             } else {
                 replaceWith(expandDateMacro(macroString));

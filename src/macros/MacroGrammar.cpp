@@ -1,7 +1,6 @@
 // Finding macros and reading and writing their arguments.
 
 #include "macros/HSSnippetMacroInterpreter.h"
-
 #include "platform/Log.h"
 
 #include <algorithm>
@@ -37,7 +36,9 @@ class ClosingMarkerSearch
 {
 public:
     ClosingMarkerSearch(QStringView text, const QList<qsizetype> &percents, QStringView name)
-        : m_text(text), m_percents(&percents), m_name(name)
+        : m_text(text)
+        , m_percents(&percents)
+        , m_name(name)
     {
     }
 
@@ -46,9 +47,9 @@ public:
     {
         const qsizetype firstPercent = from + m_name.size();
         const QList<qsizetype> &percents = *m_percents;
-        while (m_next < percents.size() &&
-               (percents[m_next] < firstPercent ||
-                m_text.sliced(percents[m_next] - m_name.size(), m_name.size()) != m_name))
+        while (m_next < percents.size()
+               && (percents[m_next] < firstPercent
+                   || m_text.sliced(percents[m_next] - m_name.size(), m_name.size()) != m_name))
             ++m_next;
         // A marker skipped here lay before `from`; later calls start further on.
         return m_next < percents.size() ? percents[m_next] + 1 : -1;
@@ -115,8 +116,8 @@ QList<FoundMacro> HSSnippetMacroInterpreter::findMacroRanges(QStringView text) c
         for (KindSearch &kind : kinds) {
             const qsizetype openEnd = openAt + 1 + kind.name.size();
             // An opening that would end at the text's last character is never found.
-            if (openAt < kind.from || openEnd > text.size() - 1 || text[openAt + 1] != kind.name.front() ||
-                text.sliced(openAt + 1, kind.name.size()) != kind.name)
+            if (openAt < kind.from || openEnd > text.size() - 1 || text[openAt + 1] != kind.name.front()
+                || text.sliced(openAt + 1, kind.name.size()) != kind.name)
                 continue;
             qsizetype closeEnd = -1;
             // Long forms always close with "type%"; the short forms ("%cursor%",
@@ -168,8 +169,9 @@ QString HSSnippetMacroInterpreter::unescapeArgumentValue(QString value)
 bool HSSnippetMacroInterpreter::boolValue(QStringView text)
 {
     qsizetype i = 0;
-    while (i < text.size() && (text[i] == QLatin1Char(' ') || text[i] == QLatin1Char('\t') ||
-                               text[i] == QLatin1Char('\n') || text[i] == QLatin1Char('\r')))
+    while (i < text.size()
+           && (text[i] == QLatin1Char(' ') || text[i] == QLatin1Char('\t') || text[i] == QLatin1Char('\n')
+               || text[i] == QLatin1Char('\r')))
         ++i;
     if (i < text.size() && (text[i] == QLatin1Char('+') || text[i] == QLatin1Char('-')))
         ++i;
@@ -178,8 +180,8 @@ bool HSSnippetMacroInterpreter::boolValue(QStringView text)
     if (i >= text.size())
         return false;
     const QChar first = text[i];
-    return first == QLatin1Char('Y') || first == QLatin1Char('y') || first == QLatin1Char('T') ||
-           first == QLatin1Char('t') || (first >= QLatin1Char('1') && first <= QLatin1Char('9'));
+    return first == QLatin1Char('Y') || first == QLatin1Char('y') || first == QLatin1Char('T')
+        || first == QLatin1Char('t') || (first >= QLatin1Char('1') && first <= QLatin1Char('9'));
 }
 
 std::optional<qint64> HSSnippetMacroInterpreter::integerValue(QStringView text)

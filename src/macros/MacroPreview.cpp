@@ -4,7 +4,6 @@
 #include "macros/HSSnippetMacroInterpreter.h"
 #include "macros/KeyCombinationText.h"
 #include "macros/MacroSnippetStore.h"
-
 #include "platform/ServiceRegistry.h"
 
 #include <QCoreApplication>
@@ -71,7 +70,6 @@ void HSSnippetMacroInterpreter::keepLabeledMacroStrings(bool onlyLabeled, QStrin
 {
     if (!onlyLabeled)
         return;
-    macroStrings.removeIf([this](const QString &macroString) {
-        return nonEmpty(macroArgumentValue(macroString, u"name")).isEmpty();
-    });
+    macroStrings.removeIf(
+        [this](const QString &macroString) { return nonEmpty(macroArgumentValue(macroString, u"name")).isEmpty(); });
 }

@@ -8,10 +8,10 @@
 
 MacroTextAttachment::MacroTextAttachment(QString macroString, MacroType type, QTextCharFormat attributes,
                                          bool interactionAllowed)
-    : m_macroString(std::move(macroString)),
-      m_type(type),
-      m_attributes(std::move(attributes)),
-      m_interactionAllowed(interactionAllowed)
+    : m_macroString(std::move(macroString))
+    , m_type(type)
+    , m_attributes(std::move(attributes))
+    , m_interactionAllowed(interactionAllowed)
 {
 }
 

@@ -37,8 +37,8 @@ const MacroTypeInfo &info(MacroType type)
 
 const QList<MacroType> &allCases()
 {
-    static const QList<MacroType> cases{MacroType::date,   MacroType::textField, MacroType::options,
-                                        MacroType::key,    MacroType::cursor,    MacroType::snippet,
+    static const QList<MacroType> cases{MacroType::date,      MacroType::textField, MacroType::options,
+                                        MacroType::key,       MacroType::cursor,    MacroType::snippet,
                                         MacroType::clipboard, MacroType::selection};
     return cases;
 }
@@ -66,11 +66,13 @@ QString helperText(MacroType type)
 {
     switch (type) {
     case MacroType::textField:
-        return QCoreApplication::translate("MacroType", "When you use a snippet with this macro, Zorvan Scrivel will "
-                                                        "prompt you to enter text into an input field.");
+        return QCoreApplication::translate("MacroType",
+                                           "When you use a snippet with this macro, Zorvan Scrivel will "
+                                           "prompt you to enter text into an input field.");
     case MacroType::options:
-        return QCoreApplication::translate("MacroType", "When you use this snippet, Zorvan Scrivel will display a "
-                                                        "list of predefined options for you to choose from.");
+        return QCoreApplication::translate("MacroType",
+                                           "When you use this snippet, Zorvan Scrivel will display a "
+                                           "list of predefined options for you to choose from.");
     case MacroType::date:
         return QCoreApplication::translate(
             "MacroType", "This macro inserts the current date and time or a date in the future or past.");
@@ -80,12 +82,14 @@ QString helperText(MacroType type)
         return QCoreApplication::translate("MacroType", "Inserts the current content from the clipboard.");
     case MacroType::selection:
         return QCoreApplication::translate(
-            "MacroType", "If selected text is available, insert it. This macro will not work if you use "
-                         "abbreviations for inserting the snippet. This macro is handy when used together with a "
-                         "smart snippet.");
+            "MacroType",
+            "If selected text is available, insert it. This macro will not work if you use "
+            "abbreviations for inserting the snippet. This macro is handy when used together with a "
+            "smart snippet.");
     case MacroType::cursor:
-        return QCoreApplication::translate("MacroType", "After inserting the snippet, the cursor is automatically "
-                                                        "placed at the position of the macro.");
+        return QCoreApplication::translate("MacroType",
+                                           "After inserting the snippet, the cursor is automatically "
+                                           "placed at the position of the macro.");
     case MacroType::key:
         return QCoreApplication::translate(
             "MacroType", "This macro performs a key press or key combination at the location of this macro.");

@@ -15,9 +15,9 @@ enum class MacroType { textField, options, date, snippet, clipboard, selection, 
 namespace MacroTypes {
 
 // Declaration order, the order in which the finder searches.
-inline constexpr std::array declarationOrder{MacroType::textField, MacroType::options, MacroType::date,
-                                              MacroType::snippet,   MacroType::clipboard, MacroType::selection,
-                                              MacroType::cursor,    MacroType::key};
+inline constexpr std::array declarationOrder{MacroType::textField, MacroType::options,   MacroType::date,
+                                             MacroType::snippet,   MacroType::clipboard, MacroType::selection,
+                                             MacroType::cursor,    MacroType::key};
 
 // The insert-macro menu order: date, textField, options, key, cursor, snippet, clipboard, selection.
 const QList<MacroType> &allCases();
@@ -41,7 +41,18 @@ inline size_t qHash(MacroType type, size_t seed = 0) noexcept
 }
 
 // The named keys a key-press macro can press ("value=return").
-enum class SpecialKeyMacroValue { backspace, delete_, tab, return_, escape, leftArrow, rightArrow, upArrow, downArrow, space };
+enum class SpecialKeyMacroValue {
+    backspace,
+    delete_,
+    tab,
+    return_,
+    escape,
+    leftArrow,
+    rightArrow,
+    upArrow,
+    downArrow,
+    space
+};
 
 namespace SpecialKeyMacroValues {
 

@@ -3,10 +3,8 @@
 #include "macros/DocumentText.h"
 #include "macros/HSSnippetMacroInterpreter.h"
 #include "macros/MacroSnippetStore.h"
-
 #include "platform/Log.h"
 #include "platform/ServiceRegistry.h"
-
 #include "richtext/RichText.h"
 
 #include <QHash>
@@ -23,14 +21,14 @@ namespace {
 
 // The properties "matchFormat" takes over from the outer text: fonts and colours.
 constexpr int kFontAndColourProperties[] = {
-    QTextFormat::FontFamilies,        QTextFormat::FontStyleName,       QTextFormat::FontPointSize,
-    QTextFormat::FontPixelSize,       QTextFormat::FontSizeAdjustment,  QTextFormat::FontWeight,
-    QTextFormat::FontItalic,          QTextFormat::FontUnderline,       QTextFormat::FontOverline,
-    QTextFormat::FontStrikeOut,       QTextFormat::FontFixedPitch,      QTextFormat::FontCapitalization,
-    QTextFormat::FontLetterSpacing,   QTextFormat::FontLetterSpacingType, QTextFormat::FontWordSpacing,
-    QTextFormat::FontStretch,         QTextFormat::FontStyleHint,       QTextFormat::FontStyleStrategy,
-    QTextFormat::FontKerning,         QTextFormat::FontHintingPreference, QTextFormat::TextUnderlineStyle,
-    QTextFormat::TextUnderlineColor,  QTextFormat::TextOutline,         QTextFormat::ForegroundBrush,
+    QTextFormat::FontFamilies,       QTextFormat::FontStyleName,         QTextFormat::FontPointSize,
+    QTextFormat::FontPixelSize,      QTextFormat::FontSizeAdjustment,    QTextFormat::FontWeight,
+    QTextFormat::FontItalic,         QTextFormat::FontUnderline,         QTextFormat::FontOverline,
+    QTextFormat::FontStrikeOut,      QTextFormat::FontFixedPitch,        QTextFormat::FontCapitalization,
+    QTextFormat::FontLetterSpacing,  QTextFormat::FontLetterSpacingType, QTextFormat::FontWordSpacing,
+    QTextFormat::FontStretch,        QTextFormat::FontStyleHint,         QTextFormat::FontStyleStrategy,
+    QTextFormat::FontKerning,        QTextFormat::FontHintingPreference, QTextFormat::TextUnderlineStyle,
+    QTextFormat::TextUnderlineColor, QTextFormat::TextOutline,           QTextFormat::ForegroundBrush,
     QTextFormat::BackgroundBrush,
 };
 
@@ -60,7 +58,8 @@ void matchOuterFormat(QTextDocument &document, TextRange inserted, const QTextCh
             const qsizetype start = std::max<qsizetype>(fragment.position(), inserted.location);
             const qsizetype end = std::min<qsizetype>(fragment.position() + fragment.length(), inserted.end());
             if (start < end)
-                changes.append({TextRange{start, end - start}, withOuterFontAndColour(fragment.charFormat(), outerChar)});
+                changes.append(
+                    {TextRange{start, end - start}, withOuterFontAndColour(fragment.charFormat(), outerChar)});
         }
     }
     for (const auto &[range, format] : changes) {
@@ -192,8 +191,8 @@ bool expandOnePass(const HSSnippetMacroInterpreter &interpreter, QTextDocument &
 
         const ExpansionRun::Copy &copy = copyOf(run, *abbreviation, *snippet, forPreview);
         const bool matchFormat = !(forPreview && copy.type == SnippetType::image)
-                                 && HSSnippetMacroInterpreter::boolValue(
-                                     interpreter.macroArgumentValue(macroString, u"matchFormat").value_or(QString()));
+            && HSSnippetMacroInterpreter::boolValue(
+                interpreter.macroArgumentValue(macroString, u"matchFormat").value_or(QString()));
         const QTextCharFormat outerChar = DocumentText::formatAt(cursor, range.location);
         const QTextBlockFormat outerBlock = cursor.blockFormat();
 

@@ -13,7 +13,10 @@ namespace {
 class RecordSnippet : public MacroSnippet
 {
 public:
-    explicit RecordSnippet(HSSnippet *snippet) : m_snippet(snippet) {}
+    explicit RecordSnippet(HSSnippet *snippet)
+        : m_snippet(snippet)
+    {
+    }
 
     QString uuid() const override { return m_snippet ? m_snippet->uuid() : QString(); }
     QString title() const override { return m_snippet ? m_snippet->title() : QString(); }

@@ -23,9 +23,8 @@ QString clampedSubstring(const QString &text, qsizetype from, qsizetype to)
 bool isBlank(const QString &text)
 {
     // Blanks and tabs: the horizontal white space of Unicode, no line breaks.
-    return std::all_of(text.cbegin(), text.cend(), [](QChar c) {
-        return c == QLatin1Char('\t') || c.category() == QChar::Separator_Space;
-    });
+    return std::all_of(text.cbegin(), text.cend(),
+                       [](QChar c) { return c == QLatin1Char('\t') || c.category() == QChar::Separator_Space; });
 }
 
 } // namespace TextHelpers

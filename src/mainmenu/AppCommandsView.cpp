@@ -81,8 +81,8 @@ AppCommandsView::AppCommandsView(QMainWindow *window, Hooks hooks)
     evaluate();
 }
 
-QAction *AppCommandsView::addItem(QMenu *menu, const QString &objectName, const QString &iconName,
-                                  const QString &title, std::function<void()> action)
+QAction *AppCommandsView::addItem(QMenu *menu, const QString &objectName, const QString &iconName, const QString &title,
+                                  std::function<void()> action)
 {
     QAction *item = menu->addAction(iconName.isEmpty() ? QIcon() : NamedImages::menuIcon(iconName), title);
     item->setObjectName(objectName);
@@ -123,8 +123,8 @@ void AppCommandsView::evaluate()
 
     const bool debugMode = SettingsController::shared().debugModeEnabled();
     m_debugMode->setChecked(debugMode);
-    m_debugMode->setIcon(NamedImages::menuIcon(debugMode ? QStringLiteral("tools-report-bug")
-                                                         : QStringLiteral("debug-run")));
+    m_debugMode->setIcon(
+        NamedImages::menuIcon(debugMode ? QStringLiteral("tools-report-bug") : QStringLiteral("debug-run")));
     m_deleteLocalData->setVisible(debugMode);
 }
 
@@ -145,15 +145,15 @@ void AppCommandsView::addApplicationMenu()
                                    m_hooks.showStatistics();
                            });
     m_applicationMenu->addSeparator();
-    m_checkForUpdates = addItem(m_applicationMenu, QStringLiteral("checkForUpdatesAction"),
-                                QStringLiteral("system-software-update"), tr("Check for Updates…"),
-                                [this] { m_checkForUpdatesViewModel->checkForUpdates(); });
+    m_checkForUpdates
+        = addItem(m_applicationMenu, QStringLiteral("checkForUpdatesAction"), QStringLiteral("system-software-update"),
+                  tr("Check for Updates…"), [this] { m_checkForUpdatesViewModel->checkForUpdates(); });
     // Where the updates come from elsewhere, the item says so.
     m_checkForUpdates->setToolTip(m_checkForUpdatesViewModel->noCheckExplanation());
     m_checkForUpdates->setStatusTip(m_checkForUpdatesViewModel->noCheckExplanation());
     m_applicationMenu->addSeparator();
-    QAction *settings = addItem(m_applicationMenu, QStringLiteral("settingsAction"), QStringLiteral("preferences-system"),
-                                tr("Settings…"), [this] {
+    QAction *settings = addItem(m_applicationMenu, QStringLiteral("settingsAction"),
+                                QStringLiteral("preferences-system"), tr("Settings…"), [this] {
                                     if (m_hooks.openSettings)
                                         m_hooks.openSettings();
                                 });
@@ -188,11 +188,10 @@ void AppCommandsView::addFileMenu()
     m_fileMenu->addAction(import);
     m_fileMenu->addMenu(TransferActions::makeExportMenu(m_fileMenu));
     m_fileMenu->addSeparator();
-    QAction *duplicate = addItem(m_fileMenu, QStringLiteral("duplicateAction"), QStringLiteral("edit-copy"),
-                                 tr("Duplicate"), [] {
-                                     LibraryCommands::duplicate(
-                                         LibraryCommands::ordered(NavigationModel::shared().selectedSnippets()));
-                                 });
+    QAction *duplicate
+        = addItem(m_fileMenu, QStringLiteral("duplicateAction"), QStringLiteral("edit-copy"), tr("Duplicate"), [] {
+              LibraryCommands::duplicate(LibraryCommands::ordered(NavigationModel::shared().selectedSnippets()));
+          });
     duplicate->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_D));
     QAction *removeDuplicates = addItem(m_fileMenu, QStringLiteral("removeAllDuplicatesAction"), QString(),
                                         tr("Remove All Duplicates"), [] { LibraryCommands::removeAllDuplicates(); });
@@ -220,24 +219,22 @@ void AppCommandsView::addEditMenu()
     addTextEditingItem(m_editMenu, QStringLiteral("edit-select-all"), tr("Select All"), QKeySequence::SelectAll,
                        "selectAll");
     m_editMenu->addSeparator();
-    m_snippetSettings = addItem(m_editMenu, QStringLiteral("snippetSettingsAction"),
-                                QStringLiteral("configure"), tr("Snippet Settings…"), [] {
+    m_snippetSettings = addItem(m_editMenu, QStringLiteral("snippetSettingsAction"), QStringLiteral("configure"),
+                                tr("Snippet Settings…"), [] {
                                     const QSet<HSSnippet *> &selection = NavigationModel::shared().selectedSnippets();
                                     LibraryCommands::showSnippetSettings(firstSelected(selection));
                                 });
-    m_folderSettings = addItem(m_editMenu, QStringLiteral("folderSettingsAction"), QString(), tr("Folder settings…"),
-                               [] {
-                                   const std::optional<CategorySelection> category =
-                                       NavigationModel::shared().categorySelection();
-                                   if (category && category->isFolder())
-                                       LibraryCommands::showFolderSettings(category->folder);
-                               });
+    m_folderSettings
+        = addItem(m_editMenu, QStringLiteral("folderSettingsAction"), QString(), tr("Folder settings…"), [] {
+              const std::optional<CategorySelection> category = NavigationModel::shared().categorySelection();
+              if (category && category->isFolder())
+                  LibraryCommands::showFolderSettings(category->folder);
+          });
     m_editMenu->addSeparator();
     m_insertMacroMenu = new MacroInsertionMenuView(m_editMenu);
     m_editMenu->addMenu(m_insertMacroMenu);
-    m_findWithinSnippet = addItem(m_editMenu, QStringLiteral("findWithinSnippetAction"),
-                                  QStringLiteral("edit-find"), tr("Find within snippet…"),
-                                  [this] { showFindWithinSnippet(); });
+    m_findWithinSnippet = addItem(m_editMenu, QStringLiteral("findWithinSnippetAction"), QStringLiteral("edit-find"),
+                                  tr("Find within snippet…"), [this] { showFindWithinSnippet(); });
     m_findWithinSnippet->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_G));
 }
 
@@ -258,8 +255,8 @@ void AppCommandsView::addFormatMenu()
                 QKeySequence::Italic, [&text] { text.toggleFontTrait(FontTrait::italic); });
     addFontItem(QStringLiteral("underlineAction"), QStringLiteral("format-text-underline"), tr("Underline"),
                 QKeySequence::Underline, [&text] { text.toggleUnderline(); });
-    addFontItem(QStringLiteral("strikethroughAction"), QStringLiteral("format-text-strikethrough"),
-                tr("Strikethrough"), {}, [&text] { text.toggleStrikethrough(); });
+    addFontItem(QStringLiteral("strikethroughAction"), QStringLiteral("format-text-strikethrough"), tr("Strikethrough"),
+                {}, [&text] { text.toggleStrikethrough(); });
     font->addSeparator();
     addFontItem(QStringLiteral("biggerAction"), QStringLiteral("format-font-size-more"), tr("Bigger"),
                 QKeySequence(Qt::CTRL | Qt::Key_Plus), [&text] { text.setFontSize(text.fontSize() + 1); });
@@ -288,9 +285,9 @@ void AppCommandsView::addFormatMenu()
                 [&text, chosen] { text.setTextAlignment(chosen); });
     }
     m_formatMenu->addSeparator();
-    m_editLink = addItem(m_formatMenu, QStringLiteral("editLinkAction"), QStringLiteral("insert-link"),
-                         tr("Add or edit Link"),
-                         [this, &text] { SnippetTextStyleFormatEditorBar::editLink(text, m_window); });
+    m_editLink
+        = addItem(m_formatMenu, QStringLiteral("editLinkAction"), QStringLiteral("insert-link"), tr("Add or edit Link"),
+                  [this, &text] { SnippetTextStyleFormatEditorBar::editLink(text, m_window); });
     m_editLink->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_K));
 }
 
@@ -325,16 +322,13 @@ void AppCommandsView::addHelpMenu()
     m_helpMenu = m_window->menuBar()->addMenu(tr("&Help"));
     m_helpMenu->setObjectName(QStringLiteral("helpMenu"));
     m_helpMenu->setToolTipsVisible(true);
-    m_debugMode = addItem(m_helpMenu, QStringLiteral("debugModeAction"), QString(), tr("Debug Mode"), [this] {
-        SettingsController::shared().setDebugModeEnabled(m_debugMode->isChecked());
-    });
+    m_debugMode = addItem(m_helpMenu, QStringLiteral("debugModeAction"), QString(), tr("Debug Mode"),
+                          [this] { SettingsController::shared().setDebugModeEnabled(m_debugMode->isChecked()); });
     m_debugMode->setCheckable(true);
     m_helpMenu->addMenu(new SettingsExportMenu(m_helpMenu));
-    m_deleteLocalData = addItem(m_helpMenu, QStringLiteral("deleteLocalDataAction"), QStringLiteral("dialog-warning"),
-                                tr("Delete local data"), [this] {
-                                    LocalDataDeletion::run(
-                                        LocalDataDeletion::Environment::system(m_hooks.terminateWithoutSaving));
-                                });
+    m_deleteLocalData = addItem(
+        m_helpMenu, QStringLiteral("deleteLocalDataAction"), QStringLiteral("dialog-warning"), tr("Delete local data"),
+        [this] { LocalDataDeletion::run(LocalDataDeletion::Environment::system(m_hooks.terminateWithoutSaving)); });
     m_deleteLocalData->setToolTip(tr("Hold down the Shift key while selecting this action to confirm that you realy "
                                      "want to delete your local data. A backup of the data will be placed on your "
                                      "Desktop."));

@@ -25,9 +25,8 @@ FindWithinSnippetBar::FindWithinSnippetBar(QTextEdit *textView, QWidget *parent)
     layout->addWidget(next);
     connect(previous, &QPushButton::clicked, this, [this] { findNext(true); });
     connect(next, &QPushButton::clicked, this, [this] { findNext(false); });
-    connect(m_searchField, &QLineEdit::returnPressed, this, [this] {
-        findNext(QGuiApplication::keyboardModifiers().testFlag(Qt::ShiftModifier));
-    });
+    connect(m_searchField, &QLineEdit::returnPressed, this,
+            [this] { findNext(QGuiApplication::keyboardModifiers().testFlag(Qt::ShiftModifier)); });
 }
 
 bool FindWithinSnippetBar::findNext(bool backwards)

@@ -38,9 +38,8 @@ Environment Environment::system(std::function<void()> quitWithoutSaving)
     // Shift, not Alt: on this desktop Alt closes an open menu and, held
     // over a window, lets the window manager move it, so an item can never
     // be chosen with it held.
-    environment.confirmingModifierHeld = [] {
-        return QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ShiftModifier);
-    };
+    environment.confirmingModifierHeld
+        = [] { return QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ShiftModifier); };
     environment.desktopFolder = [] { return QStandardPaths::writableLocation(QStandardPaths::DesktopLocation); };
     environment.now = [] { return QDateTime::currentDateTimeUtc(); };
     environment.beep = [] { QApplication::beep(); };
@@ -52,7 +51,7 @@ Environment Environment::system(std::function<void()> quitWithoutSaving)
 QString backupFolderName(const QDateTime &now)
 {
     return QStringLiteral("Zorvan Scrivel Local Data Backup - ")
-           + now.toTimeZone(QTimeZone::utc()).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) + QStringLiteral(" +0000");
+        + now.toTimeZone(QTimeZone::utc()).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) + QStringLiteral(" +0000");
 }
 
 Outcome run(const Environment &environment)

@@ -41,9 +41,9 @@ SettingsExportMenu::SettingsExportMenu(QWidget *parent)
 void SettingsExportMenu::saveToFile()
 {
     const QString text = m_settingsText;
-    const QString path = QFileDialog::getSaveFileName(window(), tr("Export all app settings"),
-                                                      QDir::home().filePath(QStringLiteral("Zorvan Scrivel Settings.txt")),
-                                                      tr("Text files (*.txt)"));
+    const QString path = QFileDialog::getSaveFileName(
+        window(), tr("Export all app settings"), QDir::home().filePath(QStringLiteral("Zorvan Scrivel Settings.txt")),
+        tr("Text files (*.txt)"));
     if (path.isEmpty())
         return;
     QSaveFile file(path);

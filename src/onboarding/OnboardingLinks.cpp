@@ -26,8 +26,7 @@ QLabel *makeLinkLabel(const QString &text, const QUrl &url, QWidget *parent)
         return label;
     }
     label->setText(QStringLiteral("<a href=\"%1\" style=\"color:%2; text-decoration:none\">%3 &#x203A;</a>")
-                       .arg(url.toString(QUrl::FullyEncoded), NamedColors::accentColor().name(),
-                            text.toHtmlEscaped()));
+                       .arg(url.toString(QUrl::FullyEncoded), NamedColors::accentColor().name(), text.toHtmlEscaped()));
     label->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
     QObject::connect(label, &QLabel::linkActivated, label,
                      [](const QString &link) { QDesktopServices::openUrl(QUrl(link)); });

@@ -139,8 +139,7 @@ OnboardingView::OnboardingView(OnboardingScreen onboardingSelection, bool scaled
     column->addLayout(buttons);
 
     connect(m_back, &QPushButton::clicked, this, &OnboardingView::back);
-    connect(m_next, &QPushButton::clicked, this,
-            [this] { advance(m_selection == OnboardingScreen::setup); });
+    connect(m_next, &QPushButton::clicked, this, [this] { advance(m_selection == OnboardingScreen::setup); });
     auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     escape->setContext(Qt::WidgetWithChildrenShortcut);
     connect(escape, &QShortcut::activated, this, [this] {
@@ -242,7 +241,8 @@ void OnboardingView::startIconEntrance()
         animation->setEasingCurve(QByteArray(property) == "scale" ? QEasingCurve::OutBack : QEasingCurve::OutCubic);
         entrance->addAnimation(animation);
     }
-    QTimer::singleShot(entranceDelayMs(), entrance, [entrance] { entrance->start(QAbstractAnimation::DeleteWhenStopped); });
+    QTimer::singleShot(entranceDelayMs(), entrance,
+                       [entrance] { entrance->start(QAbstractAnimation::DeleteWhenStopped); });
     QTimer::singleShot(kEntranceDoneMarkMs, this, [] { animatedIcon() = true; });
 }
 
@@ -259,7 +259,7 @@ int OnboardingView::largeIconSide() const
     // At most its full size, less where the greeting, the page and the button
     // leave less room (a wide font puts the greeting on two lines).
     const int others = m_titleBlock->sizeHint().height() + m_pages[static_cast<int>(m_selection)]->sizeHint().height()
-                       + m_next->sizeHint().height() + 2 * kStandardPadding;
+        + m_next->sizeHint().height() + 2 * kStandardPadding;
     const int room = height() - others - 2 * (kLargeIconPadding + kExtraIconPadding);
     return std::clamp(room, kSmallIconSide, kLargeIconSide);
 }

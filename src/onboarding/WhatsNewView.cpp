@@ -37,21 +37,25 @@ struct Feature {
 // There is no cloud sync on this system, so it is not offered as a feature.
 constexpr Feature kFeatures[] = {
     {QT_TRANSLATE_NOOP("WhatsNewView", "Snippet Collection"),
-     QT_TRANSLATE_NOOP("WhatsNewView", "Collect and organize your frequently used phrases and snippets, and access "
-                                       "them instantly using shortcuts or the system tray."),
+     QT_TRANSLATE_NOOP("WhatsNewView",
+                       "Collect and organize your frequently used phrases and snippets, and access "
+                       "them instantly using shortcuts or the system tray."),
      "feature-collection", 500},
     {QT_TRANSLATE_NOOP("WhatsNewView", "Macros"),
-     QT_TRANSLATE_NOOP("WhatsNewView", "Customize your snippets and automate repetitive tasks with macros that insert "
-                                       "fields, dates, clipboard content and other dynamic content automatically."),
+     QT_TRANSLATE_NOOP("WhatsNewView",
+                       "Customize your snippets and automate repetitive tasks with macros that insert "
+                       "fields, dates, clipboard content and other dynamic content automatically."),
      "feature-macros", 750},
     {QT_TRANSLATE_NOOP("WhatsNewView", "Snippet Types"),
-     QT_TRANSLATE_NOOP("WhatsNewView", "Different snippet types — such as formatted text, code, or images — help you "
-                                       "organize your content the way you prefer. You can also use JavaScript to "
-                                       "generate dynamic results by executing custom code."),
+     QT_TRANSLATE_NOOP("WhatsNewView",
+                       "Different snippet types — such as formatted text, code, or images — help you "
+                       "organize your content the way you prefer. You can also use JavaScript to "
+                       "generate dynamic results by executing custom code."),
      "feature-types", 1000},
     {QT_TRANSLATE_NOOP("WhatsNewView", "Smart Snippets"),
-     QT_TRANSLATE_NOOP("WhatsNewView", "Smart Snippets turn your snippet’s text into a prompt and use AI to generate "
-                                       "a response."),
+     QT_TRANSLATE_NOOP("WhatsNewView",
+                       "Smart Snippets turn your snippet’s text into a prompt and use AI to generate "
+                       "a response."),
      "feature-smart", 1250},
 };
 

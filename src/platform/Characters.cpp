@@ -12,7 +12,8 @@ namespace {
 // before LF is a character of its own: the common case needs no finder.
 bool isOneCharacterPerCodeUnit(const QString &text)
 {
-    return std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x0300 && c != QLatin1Char('\r'); });
+    return std::all_of(text.cbegin(), text.cend(),
+                       [](QChar c) { return c.unicode() < 0x0300 && c != QLatin1Char('\r'); });
 }
 
 } // namespace

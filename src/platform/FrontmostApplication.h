@@ -14,9 +14,9 @@ struct RunningApplication {
     // ("org.gnome.TextEditor"), else the WM_CLASS class; the application's
     // own windows answer its own identifier (Paths::kBundleIdentifier).
     QString bundleIdentifier;
-    QString wmClass;      // WM_CLASS class
-    QString wmInstance;   // WM_CLASS instance
-    bool isTerminal = false;       // a terminal emulator: pastes with Ctrl+Shift+V
+    QString wmClass; // WM_CLASS class
+    QString wmInstance; // WM_CLASS instance
+    bool isTerminal = false; // a terminal emulator: pastes with Ctrl+Shift+V
     bool isOwnApplication = false; // one of this process's windows
     // xterm and rxvt bind no paste to Ctrl+Shift+V: they paste the primary
     // selection with Shift+Insert.

@@ -5,11 +5,12 @@
 #include <QFile>
 #include <QMutex>
 
-#include <atomic>
-#include <cstdio>
 #include <fcntl.h>
 #include <syslog.h>
 #include <unistd.h>
+
+#include <atomic>
+#include <cstdio>
 
 namespace Log {
 namespace {

@@ -25,5 +25,6 @@ public:
     // A session with the instructions and no tools answers the prompt;
     // `done` gets the answer, or the failure's description with ok false.
     virtual void respond(const QString &instructions, const QString &prompt, double temperature,
-                         std::function<void(bool ok, const QString &textOrError)> done) = 0;
+                         std::function<void(bool ok, const QString &textOrError)> done)
+        = 0;
 };

@@ -1,13 +1,14 @@
 #include "platform/Paths.h"
 
 #include <QDir>
-#include <QFileInfo>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QStandardPaths>
 
-#include <cerrno>
 #include <sys/stat.h>
+
+#include <cerrno>
 
 namespace Paths {
 
@@ -36,8 +37,8 @@ QString applicationDocumentsDirectory()
 
 QString settingsFolder()
 {
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
-                           + QStringLiteral("/zorvan-scrivel");
+    const QString folder
+        = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/zorvan-scrivel");
     ensurePrivateFolder(folder);
     return folder;
 }

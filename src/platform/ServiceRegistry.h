@@ -17,16 +17,14 @@
 class ServiceRegistry
 {
 public:
-    template <typename Interface>
-    static void install(std::shared_ptr<Interface> service)
+    template <typename Interface> static void install(std::shared_ptr<Interface> service)
     {
         QMutexLocker lock(&mutex());
         services()[std::type_index(typeid(Interface))] = std::move(service);
     }
 
     // The installed service, or nullptr when none is installed.
-    template <typename Interface>
-    static Interface *get()
+    template <typename Interface> static Interface *get()
     {
         QMutexLocker lock(&mutex());
         const auto found = services().find(std::type_index(typeid(Interface)));
@@ -35,8 +33,7 @@ public:
         return static_cast<Interface *>(found->second.get());
     }
 
-    template <typename Interface>
-    static void uninstall()
+    template <typename Interface> static void uninstall()
     {
         QMutexLocker lock(&mutex());
         services().erase(std::type_index(typeid(Interface)));

@@ -27,8 +27,7 @@ inline void resetAll()
 // The one process-wide instance of a model or controller, made on first use
 // and kept; tests drop it between cases. A class makes its constructor
 // private and befriends SharedInstance<Class>.
-template <typename T>
-class SharedInstance
+template <typename T> class SharedInstance
 {
 public:
     static T &get()
@@ -58,8 +57,7 @@ private:
 
 // Stores `value` in `field` and answers true when it differs: observable
 // models notify only on a real change.
-template <typename T>
-bool assignIfChanged(T &field, const T &value)
+template <typename T> bool assignIfChanged(T &field, const T &value)
 {
     if (field == value)
         return false;

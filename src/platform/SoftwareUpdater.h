@@ -24,7 +24,8 @@ public:
     // Starts the updater with the application's presentation answers.
     // `canCheckChanged` gets the current value at once and every new one.
     virtual void start(std::shared_ptr<SoftwareUpdateUserDriverDelegate> userDriverDelegate,
-                       std::function<void(bool canCheck)> canCheckChanged) = 0;
+                       std::function<void(bool canCheck)> canCheckChanged)
+        = 0;
     virtual void checkForUpdates() = 0;
     virtual void checkForUpdatesInBackground() = 0;
     // Why the application offers no check of its own (for the menu), empty

@@ -14,7 +14,10 @@
 class TouchBarItem
 {
 public:
-    explicit TouchBarItem(QString identifier) : m_identifier(std::move(identifier)) {}
+    explicit TouchBarItem(QString identifier)
+        : m_identifier(std::move(identifier))
+    {
+    }
     virtual ~TouchBarItem() = default;
     QString identifier() const { return m_identifier; }
 

@@ -12,11 +12,13 @@
 #include <QJsonObject>
 #include <QSaveFile>
 
-#include <cmath>
-#include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+
+#include <fcntl.h>
 #include <unistd.h>
+
+#include <cmath>
 
 namespace {
 
@@ -197,8 +199,9 @@ QStringList UserDefaults::loadLocked() const
             if (QFile::exists(aside))
                 aside += QLatin1Char('.') + QString::number(QDateTime::currentSecsSinceEpoch());
             const QString reason = opened ? parseError.errorString() : file.errorString();
-            Log::warning("Kq7dW2sd", QStringLiteral("The settings file %1 could not be read (%2); it was moved to %3")
-                                         .arg(m_filePath, reason, aside));
+            Log::warning("Kq7dW2sd",
+                         QStringLiteral("The settings file %1 could not be read (%2); it was moved to %3")
+                             .arg(m_filePath, reason, aside));
             QFile::rename(m_filePath, aside);
             m_loadedIdentity = currentFileIdentity();
         }
@@ -224,13 +227,15 @@ bool UserDefaults::saveLocked()
 
     QSaveFile file(m_filePath);
     if (!file.open(QIODevice::WriteOnly)) {
-        Log::error("pX3vQe8N", QStringLiteral("Couldn't save the settings file %1: %2").arg(m_filePath, file.errorString()));
+        Log::error("pX3vQe8N",
+                   QStringLiteral("Couldn't save the settings file %1: %2").arg(m_filePath, file.errorString()));
         return false;
     }
     file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     file.write(QJsonDocument(root).toJson(QJsonDocument::Indented));
     if (!file.commit()) {
-        Log::error("Wc8tRz4k", QStringLiteral("Couldn't save the settings file %1: %2").arg(m_filePath, file.errorString()));
+        Log::error("Wc8tRz4k",
+                   QStringLiteral("Couldn't save the settings file %1: %2").arg(m_filePath, file.errorString()));
         return false;
     }
     Paths::makeFilePrivate(m_filePath);
@@ -261,10 +266,13 @@ QVariant UserDefaults::value(const QString &key) const
     if (!changedKeys.isEmpty()) {
         // Announce what another process changed from the object's own thread.
         auto *self = const_cast<UserDefaults *>(this);
-        QMetaObject::invokeMethod(self, [self, changedKeys] {
-            for (const QString &changed : changedKeys)
-                Q_EMIT self->valueChanged(changed);
-        }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            self,
+            [self, changedKeys] {
+                for (const QString &changed : changedKeys)
+                    Q_EMIT self->valueChanged(changed);
+            },
+            Qt::QueuedConnection);
     }
     return result;
 }
@@ -390,8 +398,9 @@ void UserDefaults::setValue(const QString &key, const QVariant &value)
 {
     const QVariant stored = normalised(value);
     if (value.isValid() && !stored.isValid()) {
-        Log::warning("sV9mRt2c", QStringLiteral("A settings value of type %1 can't be stored under \"%2\"")
-                                     .arg(QString::fromLatin1(value.typeName()), key));
+        Log::warning("sV9mRt2c",
+                     QStringLiteral("A settings value of type %1 can't be stored under \"%2\"")
+                         .arg(QString::fromLatin1(value.typeName()), key));
         return;
     }
     QStringList changedKeys;

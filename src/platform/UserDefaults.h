@@ -8,8 +8,9 @@
 #include <QStringList>
 #include <QVariant>
 
-#include <optional>
 #include <sys/types.h>
+
+#include <optional>
 
 class QFileSystemWatcher;
 

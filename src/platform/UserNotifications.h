@@ -28,7 +28,8 @@ public:
     // action (defaultActionIdentifier for a click); `onFailure` the reason
     // when it couldn't be shown. Both are called on the GUI thread.
     virtual void post(const Notification &notification, std::function<void(const QString &actionIdentifier)> onResponse,
-                      std::function<void(const QString &error)> onFailure) = 0;
+                      std::function<void(const QString &error)> onFailure)
+        = 0;
 
     // Withdraws every notification this application has shown.
     virtual void removeAllDelivered() = 0;

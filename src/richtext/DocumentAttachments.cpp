@@ -1,4 +1,5 @@
 #include "richtext/DocumentAttachments.h"
+
 #include "richtext/RichText.h"
 
 #include <QTextBlock>
@@ -18,8 +19,7 @@ QString newAttachmentName()
     return QStringLiteral("%1:%2").arg(QLatin1String(attachmentScheme)).arg(++counter);
 }
 
-template <typename Visit>
-void forEachObjectFragment(const QTextDocument &document, Visit visit)
+template <typename Visit> void forEachObjectFragment(const QTextDocument &document, Visit visit)
 {
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
         for (auto it = block.begin(); !it.atEnd(); ++it) {
@@ -39,8 +39,8 @@ QTextImageFormat formatFor(const TextAttachment &attachment, const QTextCharForm
     // The cursor's format may be that of a picture before it: keep only the text's formatting.
     QTextCharFormat text = base;
     for (const int property : {int(QTextFormat::ObjectType), int(QTextFormat::ImageName), int(QTextFormat::ImageWidth),
-                               int(QTextFormat::ImageHeight), int(QTextFormat::ImageQuality),
-                               int(ContentsProperty), int(FileNameProperty), int(FileTypeProperty)})
+                               int(QTextFormat::ImageHeight), int(QTextFormat::ImageQuality), int(ContentsProperty),
+                               int(FileNameProperty), int(FileTypeProperty)})
         text.clearProperty(property);
     QTextImageFormat format;
     format.merge(text);

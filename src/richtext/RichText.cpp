@@ -57,8 +57,7 @@ std::optional<TextAttachment> attachmentFromDataUrl(const QString &url)
     return attachment;
 }
 
-struct ObjectAt
-{
+struct ObjectAt {
     int position;
     int length;
     QTextCharFormat format;

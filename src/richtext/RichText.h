@@ -13,8 +13,7 @@ class QTextDocument;
 class QTextFormat;
 
 // What a read gives back besides the document.
-struct RichTextReadResult
-{
+struct RichTextReadResult {
     // False when nothing could be read; the document is then left empty.
     bool ok = false;
     // A user-visible sentence: why the read failed, or, with ok, what was lost

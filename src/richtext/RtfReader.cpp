@@ -27,12 +27,12 @@ constexpr int maxListLevels = 9;
 constexpr int maxTwips = 31680 * 4; // four times a 22-inch page
 
 enum class Destination {
-    Text,          // the document's text
-    Skip,          // ignored with everything inside
+    Text, // the document's text
+    Skip, // ignored with everything inside
     FontTable,
     ColorTable,
-    Picture,       // \pict: hex or \bin bytes of a picture
-    Shape,         // containers of pictures whose own text is not shown
+    Picture, // \pict: hex or \bin bytes of a picture
+    Shape, // containers of pictures whose own text is not shown
     FieldInstruction,
     AttachmentName, // \NeXTGraphic of an RTFD: the file's name
     ListTable,
@@ -48,114 +48,317 @@ enum class Destination {
 enum class Word {
     Unknown,
     // document
-    Rtf, Ansi, Mac, Pc, Pca, AnsiCodePage, DefaultFont,
+    Rtf,
+    Ansi,
+    Mac,
+    Pc,
+    Pca,
+    AnsiCodePage,
+    DefaultFont,
     // destinations
-    FontTable, ColorTable, Picture, ShapePicture, NonShapePicture, Shape, ShapeInstruction,
-    ShapeProperty, ShapePropertyName, ShapePropertyValue, ShapeResult, Object, Result,
-    Field, FieldInstruction, FieldResult, NeXTGraphic, ListTable, List, ListLevel, LevelText,
-    LevelMarker, ListOverrideTable, ListOverride, OldList, SkippedDestination,
+    FontTable,
+    ColorTable,
+    Picture,
+    ShapePicture,
+    NonShapePicture,
+    Shape,
+    ShapeInstruction,
+    ShapeProperty,
+    ShapePropertyName,
+    ShapePropertyValue,
+    ShapeResult,
+    Object,
+    Result,
+    Field,
+    FieldInstruction,
+    FieldResult,
+    NeXTGraphic,
+    ListTable,
+    List,
+    ListLevel,
+    LevelText,
+    LevelMarker,
+    ListOverrideTable,
+    ListOverride,
+    OldList,
+    SkippedDestination,
     // special characters
-    Par, Line, Tab, Cell, Row, EmDash, EnDash, LeftQuote, RightQuote, LeftDoubleQuote,
-    RightDoubleQuote, Bullet, EmSpace, EnSpace, QuarterEmSpace, Unicode, UnicodeSkip, Binary,
+    Par,
+    Line,
+    Tab,
+    Cell,
+    Row,
+    EmDash,
+    EnDash,
+    LeftQuote,
+    RightQuote,
+    LeftDoubleQuote,
+    RightDoubleQuote,
+    Bullet,
+    EmSpace,
+    EnSpace,
+    QuarterEmSpace,
+    Unicode,
+    UnicodeSkip,
+    Binary,
     // character formatting
-    Plain, Bold, Italic, Underline, UnderlineNone, UnderlineStyle, Strike, StrikeDouble,
-    StrikeStyle, Font, FontSize, Foreground, Background, Highlight, Super, Sub, NoSuperSub,
-    Up, Down, Hidden,
+    Plain,
+    Bold,
+    Italic,
+    Underline,
+    UnderlineNone,
+    UnderlineStyle,
+    Strike,
+    StrikeDouble,
+    StrikeStyle,
+    Font,
+    FontSize,
+    Foreground,
+    Background,
+    Highlight,
+    Super,
+    Sub,
+    NoSuperSub,
+    Up,
+    Down,
+    Hidden,
     // paragraph formatting
-    Pard, AlignLeft, AlignCenter, AlignRight, AlignJustify, LeftIndent, RightIndent,
-    FirstIndent, SpaceBefore, SpaceAfter, LineSpacing, LineMultiple, TabPosition, TabRight,
-    TabCenter, TabDecimal, TabBar, ListOverrideNumber, ListLevelNumber,
+    Pard,
+    AlignLeft,
+    AlignCenter,
+    AlignRight,
+    AlignJustify,
+    LeftIndent,
+    RightIndent,
+    FirstIndent,
+    SpaceBefore,
+    SpaceAfter,
+    LineSpacing,
+    LineMultiple,
+    TabPosition,
+    TabRight,
+    TabCenter,
+    TabDecimal,
+    TabBar,
+    ListOverrideNumber,
+    ListLevelNumber,
     // tables inside destinations
-    Charset, Red, Green, Blue, ListId, LevelNumberFormat,
-    OldListBullet, OldListBody, OldListLevel, OldListContinue, OldListDecimal,
-    OldListUpperLetter, OldListLowerLetter, OldListUpperRoman, OldListLowerRoman,
-    PictPng, PictJpeg, PictOther, PictGoalWidth, PictGoalHeight, PictScaleX, PictScaleY,
-    Width, Height,
+    Charset,
+    Red,
+    Green,
+    Blue,
+    ListId,
+    LevelNumberFormat,
+    OldListBullet,
+    OldListBody,
+    OldListLevel,
+    OldListContinue,
+    OldListDecimal,
+    OldListUpperLetter,
+    OldListLowerLetter,
+    OldListUpperRoman,
+    OldListLowerRoman,
+    PictPng,
+    PictJpeg,
+    PictOther,
+    PictGoalWidth,
+    PictGoalHeight,
+    PictScaleX,
+    PictScaleY,
+    Width,
+    Height,
 };
 
 const std::unordered_map<std::string_view, Word> &wordTable()
 {
     static const std::unordered_map<std::string_view, Word> table{
-        {"rtf", Word::Rtf}, {"ansi", Word::Ansi}, {"mac", Word::Mac}, {"pc", Word::Pc},
-        {"pca", Word::Pca}, {"ansicpg", Word::AnsiCodePage}, {"deff", Word::DefaultFont},
-        {"fonttbl", Word::FontTable}, {"colortbl", Word::ColorTable}, {"pict", Word::Picture},
-        {"shppict", Word::ShapePicture}, {"nonshppict", Word::NonShapePicture},
-        {"shp", Word::Shape}, {"shpinst", Word::ShapeInstruction}, {"sp", Word::ShapeProperty},
-        {"sn", Word::ShapePropertyName}, {"sv", Word::ShapePropertyValue},
-        {"shprslt", Word::ShapeResult}, {"object", Word::Object}, {"result", Word::Result},
-        {"field", Word::Field}, {"fldinst", Word::FieldInstruction}, {"fldrslt", Word::FieldResult},
-        {"NeXTGraphic", Word::NeXTGraphic}, {"listtable", Word::ListTable}, {"list", Word::List},
-        {"listlevel", Word::ListLevel}, {"leveltext", Word::LevelText},
-        {"levelmarker", Word::LevelMarker}, {"listoverridetable", Word::ListOverrideTable},
-        {"listoverride", Word::ListOverride}, {"pn", Word::OldList},
+        {"rtf", Word::Rtf},
+        {"ansi", Word::Ansi},
+        {"mac", Word::Mac},
+        {"pc", Word::Pc},
+        {"pca", Word::Pca},
+        {"ansicpg", Word::AnsiCodePage},
+        {"deff", Word::DefaultFont},
+        {"fonttbl", Word::FontTable},
+        {"colortbl", Word::ColorTable},
+        {"pict", Word::Picture},
+        {"shppict", Word::ShapePicture},
+        {"nonshppict", Word::NonShapePicture},
+        {"shp", Word::Shape},
+        {"shpinst", Word::ShapeInstruction},
+        {"sp", Word::ShapeProperty},
+        {"sn", Word::ShapePropertyName},
+        {"sv", Word::ShapePropertyValue},
+        {"shprslt", Word::ShapeResult},
+        {"object", Word::Object},
+        {"result", Word::Result},
+        {"field", Word::Field},
+        {"fldinst", Word::FieldInstruction},
+        {"fldrslt", Word::FieldResult},
+        {"NeXTGraphic", Word::NeXTGraphic},
+        {"listtable", Word::ListTable},
+        {"list", Word::List},
+        {"listlevel", Word::ListLevel},
+        {"leveltext", Word::LevelText},
+        {"levelmarker", Word::LevelMarker},
+        {"listoverridetable", Word::ListOverrideTable},
+        {"listoverride", Word::ListOverride},
+        {"pn", Word::OldList},
         // destinations whose text is not part of the document
-        {"stylesheet", Word::SkippedDestination}, {"info", Word::SkippedDestination},
-        {"header", Word::SkippedDestination}, {"headerl", Word::SkippedDestination},
-        {"headerr", Word::SkippedDestination}, {"headerf", Word::SkippedDestination},
-        {"footer", Word::SkippedDestination}, {"footerl", Word::SkippedDestination},
-        {"footerr", Word::SkippedDestination}, {"footerf", Word::SkippedDestination},
-        {"footnote", Word::SkippedDestination}, {"annotation", Word::SkippedDestination},
-        {"listtext", Word::SkippedDestination}, {"pntext", Word::SkippedDestination},
-        {"pntxta", Word::SkippedDestination}, {"pntxtb", Word::SkippedDestination},
-        {"listname", Word::SkippedDestination}, {"levelnumbers", Word::SkippedDestination},
-        {"themedata", Word::SkippedDestination}, {"colorschememapping", Word::SkippedDestination},
-        {"datastore", Word::SkippedDestination}, {"latentstyles", Word::SkippedDestination},
-        {"xmlnstbl", Word::SkippedDestination}, {"rsidtbl", Word::SkippedDestination},
-        {"revtbl", Word::SkippedDestination}, {"filetbl", Word::SkippedDestination},
-        {"objdata", Word::SkippedDestination}, {"objclass", Word::SkippedDestination},
-        {"xe", Word::SkippedDestination}, {"tc", Word::SkippedDestination},
-        {"txe", Word::SkippedDestination}, {"ftnsep", Word::SkippedDestination},
-        {"ftnsepc", Word::SkippedDestination}, {"ftncn", Word::SkippedDestination},
-        {"aftnsep", Word::SkippedDestination}, {"aftnsepc", Word::SkippedDestination},
-        {"aftncn", Word::SkippedDestination}, {"template", Word::SkippedDestination},
-        {"do", Word::SkippedDestination}, {"pgdsctbl", Word::SkippedDestination},
+        {"stylesheet", Word::SkippedDestination},
+        {"info", Word::SkippedDestination},
+        {"header", Word::SkippedDestination},
+        {"headerl", Word::SkippedDestination},
+        {"headerr", Word::SkippedDestination},
+        {"headerf", Word::SkippedDestination},
+        {"footer", Word::SkippedDestination},
+        {"footerl", Word::SkippedDestination},
+        {"footerr", Word::SkippedDestination},
+        {"footerf", Word::SkippedDestination},
+        {"footnote", Word::SkippedDestination},
+        {"annotation", Word::SkippedDestination},
+        {"listtext", Word::SkippedDestination},
+        {"pntext", Word::SkippedDestination},
+        {"pntxta", Word::SkippedDestination},
+        {"pntxtb", Word::SkippedDestination},
+        {"listname", Word::SkippedDestination},
+        {"levelnumbers", Word::SkippedDestination},
+        {"themedata", Word::SkippedDestination},
+        {"colorschememapping", Word::SkippedDestination},
+        {"datastore", Word::SkippedDestination},
+        {"latentstyles", Word::SkippedDestination},
+        {"xmlnstbl", Word::SkippedDestination},
+        {"rsidtbl", Word::SkippedDestination},
+        {"revtbl", Word::SkippedDestination},
+        {"filetbl", Word::SkippedDestination},
+        {"objdata", Word::SkippedDestination},
+        {"objclass", Word::SkippedDestination},
+        {"xe", Word::SkippedDestination},
+        {"tc", Word::SkippedDestination},
+        {"txe", Word::SkippedDestination},
+        {"ftnsep", Word::SkippedDestination},
+        {"ftnsepc", Word::SkippedDestination},
+        {"ftncn", Word::SkippedDestination},
+        {"aftnsep", Word::SkippedDestination},
+        {"aftnsepc", Word::SkippedDestination},
+        {"aftncn", Word::SkippedDestination},
+        {"template", Word::SkippedDestination},
+        {"do", Word::SkippedDestination},
+        {"pgdsctbl", Word::SkippedDestination},
         // characters
-        {"par", Word::Par}, {"sect", Word::Par}, {"page", Word::Par}, {"line", Word::Line},
-        {"tab", Word::Tab}, {"cell", Word::Cell}, {"nestcell", Word::Cell}, {"row", Word::Row},
-        {"nestrow", Word::Row}, {"emdash", Word::EmDash}, {"endash", Word::EnDash},
-        {"lquote", Word::LeftQuote}, {"rquote", Word::RightQuote},
-        {"ldblquote", Word::LeftDoubleQuote}, {"rdblquote", Word::RightDoubleQuote},
-        {"bullet", Word::Bullet}, {"emspace", Word::EmSpace}, {"enspace", Word::EnSpace},
-        {"qmspace", Word::QuarterEmSpace}, {"u", Word::Unicode}, {"uc", Word::UnicodeSkip},
+        {"par", Word::Par},
+        {"sect", Word::Par},
+        {"page", Word::Par},
+        {"line", Word::Line},
+        {"tab", Word::Tab},
+        {"cell", Word::Cell},
+        {"nestcell", Word::Cell},
+        {"row", Word::Row},
+        {"nestrow", Word::Row},
+        {"emdash", Word::EmDash},
+        {"endash", Word::EnDash},
+        {"lquote", Word::LeftQuote},
+        {"rquote", Word::RightQuote},
+        {"ldblquote", Word::LeftDoubleQuote},
+        {"rdblquote", Word::RightDoubleQuote},
+        {"bullet", Word::Bullet},
+        {"emspace", Word::EmSpace},
+        {"enspace", Word::EnSpace},
+        {"qmspace", Word::QuarterEmSpace},
+        {"u", Word::Unicode},
+        {"uc", Word::UnicodeSkip},
         {"bin", Word::Binary},
         // character formatting
-        {"plain", Word::Plain}, {"b", Word::Bold}, {"i", Word::Italic}, {"ul", Word::Underline},
-        {"uld", Word::Underline}, {"uldash", Word::Underline}, {"uldashd", Word::Underline},
-        {"uldashdd", Word::Underline}, {"uldb", Word::Underline}, {"ulhwave", Word::Underline},
-        {"ulldash", Word::Underline}, {"ulth", Word::Underline}, {"ulthd", Word::Underline},
-        {"ulthdash", Word::Underline}, {"ulthdashd", Word::Underline},
-        {"ulthdashdd", Word::Underline}, {"ulthldash", Word::Underline},
-        {"ululdbwave", Word::Underline}, {"ulw", Word::Underline}, {"ulwave", Word::Underline},
-        {"ulnone", Word::UnderlineNone}, {"ulstyle", Word::UnderlineStyle},
-        {"strike", Word::Strike}, {"striked", Word::StrikeDouble},
-        {"strikestyle", Word::StrikeStyle}, {"f", Word::Font}, {"fs", Word::FontSize},
-        {"cf", Word::Foreground}, {"cb", Word::Background}, {"chcbpat", Word::Background},
-        {"highlight", Word::Highlight}, {"super", Word::Super}, {"sub", Word::Sub},
-        {"nosupersub", Word::NoSuperSub}, {"up", Word::Up}, {"dn", Word::Down},
+        {"plain", Word::Plain},
+        {"b", Word::Bold},
+        {"i", Word::Italic},
+        {"ul", Word::Underline},
+        {"uld", Word::Underline},
+        {"uldash", Word::Underline},
+        {"uldashd", Word::Underline},
+        {"uldashdd", Word::Underline},
+        {"uldb", Word::Underline},
+        {"ulhwave", Word::Underline},
+        {"ulldash", Word::Underline},
+        {"ulth", Word::Underline},
+        {"ulthd", Word::Underline},
+        {"ulthdash", Word::Underline},
+        {"ulthdashd", Word::Underline},
+        {"ulthdashdd", Word::Underline},
+        {"ulthldash", Word::Underline},
+        {"ululdbwave", Word::Underline},
+        {"ulw", Word::Underline},
+        {"ulwave", Word::Underline},
+        {"ulnone", Word::UnderlineNone},
+        {"ulstyle", Word::UnderlineStyle},
+        {"strike", Word::Strike},
+        {"striked", Word::StrikeDouble},
+        {"strikestyle", Word::StrikeStyle},
+        {"f", Word::Font},
+        {"fs", Word::FontSize},
+        {"cf", Word::Foreground},
+        {"cb", Word::Background},
+        {"chcbpat", Word::Background},
+        {"highlight", Word::Highlight},
+        {"super", Word::Super},
+        {"sub", Word::Sub},
+        {"nosupersub", Word::NoSuperSub},
+        {"up", Word::Up},
+        {"dn", Word::Down},
         {"v", Word::Hidden},
         // paragraph formatting
-        {"pard", Word::Pard}, {"ql", Word::AlignLeft}, {"qc", Word::AlignCenter},
-        {"qr", Word::AlignRight}, {"qj", Word::AlignJustify}, {"qd", Word::AlignJustify},
-        {"li", Word::LeftIndent}, {"lin", Word::LeftIndent}, {"ri", Word::RightIndent},
-        {"rin", Word::RightIndent}, {"fi", Word::FirstIndent}, {"sb", Word::SpaceBefore},
-        {"sa", Word::SpaceAfter}, {"sl", Word::LineSpacing}, {"slmult", Word::LineMultiple},
-        {"tx", Word::TabPosition}, {"tb", Word::TabBar}, {"tqr", Word::TabRight},
-        {"tqc", Word::TabCenter}, {"tqdec", Word::TabDecimal}, {"ls", Word::ListOverrideNumber},
+        {"pard", Word::Pard},
+        {"ql", Word::AlignLeft},
+        {"qc", Word::AlignCenter},
+        {"qr", Word::AlignRight},
+        {"qj", Word::AlignJustify},
+        {"qd", Word::AlignJustify},
+        {"li", Word::LeftIndent},
+        {"lin", Word::LeftIndent},
+        {"ri", Word::RightIndent},
+        {"rin", Word::RightIndent},
+        {"fi", Word::FirstIndent},
+        {"sb", Word::SpaceBefore},
+        {"sa", Word::SpaceAfter},
+        {"sl", Word::LineSpacing},
+        {"slmult", Word::LineMultiple},
+        {"tx", Word::TabPosition},
+        {"tb", Word::TabBar},
+        {"tqr", Word::TabRight},
+        {"tqc", Word::TabCenter},
+        {"tqdec", Word::TabDecimal},
+        {"ls", Word::ListOverrideNumber},
         {"ilvl", Word::ListLevelNumber},
         // inside tables
-        {"fcharset", Word::Charset}, {"red", Word::Red}, {"green", Word::Green},
-        {"blue", Word::Blue}, {"listid", Word::ListId}, {"levelnfc", Word::LevelNumberFormat},
-        {"pnlvlblt", Word::OldListBullet}, {"pnlvlbody", Word::OldListBody},
-        {"pnlvl", Word::OldListLevel}, {"pnlvlcont", Word::OldListContinue},
-        {"pndec", Word::OldListDecimal}, {"pnucltr", Word::OldListUpperLetter},
-        {"pnlcltr", Word::OldListLowerLetter}, {"pnucrm", Word::OldListUpperRoman},
-        {"pnlcrm", Word::OldListLowerRoman}, {"pngblip", Word::PictPng},
-        {"jpegblip", Word::PictJpeg}, {"emfblip", Word::PictOther},
-        {"wmetafile", Word::PictOther}, {"macpict", Word::PictOther},
-        {"pmmetafile", Word::PictOther}, {"dibitmap", Word::PictOther},
-        {"wbitmap", Word::PictOther}, {"picwgoal", Word::PictGoalWidth},
-        {"pichgoal", Word::PictGoalHeight}, {"picscalex", Word::PictScaleX},
-        {"picscaley", Word::PictScaleY}, {"width", Word::Width}, {"height", Word::Height},
+        {"fcharset", Word::Charset},
+        {"red", Word::Red},
+        {"green", Word::Green},
+        {"blue", Word::Blue},
+        {"listid", Word::ListId},
+        {"levelnfc", Word::LevelNumberFormat},
+        {"pnlvlblt", Word::OldListBullet},
+        {"pnlvlbody", Word::OldListBody},
+        {"pnlvl", Word::OldListLevel},
+        {"pnlvlcont", Word::OldListContinue},
+        {"pndec", Word::OldListDecimal},
+        {"pnucltr", Word::OldListUpperLetter},
+        {"pnlcltr", Word::OldListLowerLetter},
+        {"pnucrm", Word::OldListUpperRoman},
+        {"pnlcrm", Word::OldListLowerRoman},
+        {"pngblip", Word::PictPng},
+        {"jpegblip", Word::PictJpeg},
+        {"emfblip", Word::PictOther},
+        {"wmetafile", Word::PictOther},
+        {"macpict", Word::PictOther},
+        {"pmmetafile", Word::PictOther},
+        {"dibitmap", Word::PictOther},
+        {"wbitmap", Word::PictOther},
+        {"picwgoal", Word::PictGoalWidth},
+        {"pichgoal", Word::PictGoalHeight},
+        {"picscalex", Word::PictScaleX},
+        {"picscaley", Word::PictScaleY},
+        {"width", Word::Width},
+        {"height", Word::Height},
     };
     return table;
 }
@@ -177,8 +380,7 @@ bool readsIgnorable(Word word)
     }
 }
 
-struct CharState
-{
+struct CharState {
     int font = -1; // -1: the document's default font
     int halfPoints = 24;
     bool bold = false;
@@ -194,8 +396,7 @@ struct CharState
     bool operator==(const CharState &) const = default;
 };
 
-struct ParaState
-{
+struct ParaState {
     Qt::Alignment alignment = Qt::AlignLeft;
     int leftIndent = 0; // twips
     int rightIndent = 0;
@@ -207,14 +408,13 @@ struct ParaState
     QList<QTextOption::Tab> tabs;
     QTextOption::TabType pendingTabType = QTextOption::LeftTab;
     int listOverride = 0; // \ls
-    int listLevel = 0;    // \ilvl
+    int listLevel = 0; // \ilvl
     QTextListFormat::Style oldListStyle = QTextListFormat::ListStyleUndefined; // \pn
 
     bool operator==(const ParaState &) const = default;
 };
 
-struct Group
-{
+struct Group {
     Destination destination = Destination::Text;
     CharState character;
     ParaState paragraph;
@@ -222,27 +422,23 @@ struct Group
     int field = -1;
 };
 
-struct FontEntry
-{
+struct FontEntry {
     QString name;
     int codePage = 0;
 };
 
-struct ListDefinition
-{
+struct ListDefinition {
     int id = 0;
     std::array<QTextListFormat::Style, maxListLevels> styles{};
 };
 
-struct LevelInProgress
-{
+struct LevelInProgress {
     int numberFormat = 23;
     QString text;
     QString marker;
 };
 
-struct PictureInProgress
-{
+struct PictureInProgress {
     QString fileType;
     QByteArray data;
     int pendingNibble = -1;
@@ -252,8 +448,7 @@ struct PictureInProgress
     int scaleY = 100;
 };
 
-struct AttachmentReference
-{
+struct AttachmentReference {
     QString name;
     bool nameDone = false;
     int width = 0;
@@ -273,12 +468,18 @@ qreal points(int twips)
 QTextListFormat::Style styleForNumberFormat(int numberFormat)
 {
     switch (numberFormat) {
-    case 0: return QTextListFormat::ListDecimal;
-    case 1: return QTextListFormat::ListUpperRoman;
-    case 2: return QTextListFormat::ListLowerRoman;
-    case 3: return QTextListFormat::ListUpperAlpha;
-    case 4: return QTextListFormat::ListLowerAlpha;
-    default: return QTextListFormat::ListDisc;
+    case 0:
+        return QTextListFormat::ListDecimal;
+    case 1:
+        return QTextListFormat::ListUpperRoman;
+    case 2:
+        return QTextListFormat::ListLowerRoman;
+    case 3:
+        return QTextListFormat::ListUpperAlpha;
+    case 4:
+        return QTextListFormat::ListLowerAlpha;
+    default:
+        return QTextListFormat::ListDisc;
     }
 }
 
@@ -287,7 +488,8 @@ QTextListFormat::Style styleForMarker(const QString &marker)
     // "{decimal}." names the style in braces, followed by the text around the number.
     const qsizetype open = marker.indexOf(u'{');
     const qsizetype close = marker.indexOf(u'}', open + 1);
-    const QString name = (open >= 0 && close > open ? marker.mid(open + 1, close - open - 1) : marker).trimmed().toLower();
+    const QString name
+        = (open >= 0 && close > open ? marker.mid(open + 1, close - open - 1) : marker).trimmed().toLower();
     if (name == u"circle" || name == u"hollow-disc")
         return QTextListFormat::ListCircle;
     if (name == u"square" || name == u"box")
@@ -311,9 +513,14 @@ QTextListFormat::Style bulletStyleForText(const QString &levelText)
 {
     for (const QChar c : levelText) {
         switch (c.unicode()) {
-        case 0x25E6: case u'o': case 0x25CB:
+        case 0x25E6:
+        case u'o':
+        case 0x25CB:
             return QTextListFormat::ListCircle;
-        case 0x25AA: case 0x25A0: case 0x00A7: case 0x25A1:
+        case 0x25AA:
+        case 0x25A0:
+        case 0x00A7:
+        case 0x25A1:
             return QTextListFormat::ListSquare;
         default:
             break;
@@ -370,7 +577,10 @@ class DocumentBuilder
 {
 public:
     DocumentBuilder(const QByteArray &rtf, const QHash<QString, TextAttachment> &files, QTextDocument &document)
-        : m_tokens(rtf), m_files(files), m_document(document), m_cursor(&document)
+        : m_tokens(rtf)
+        , m_files(files)
+        , m_document(document)
+        , m_cursor(&document)
     {
     }
 
@@ -898,7 +1108,8 @@ void DocumentBuilder::finishGroup(const Group &closed)
             if (found != m_files.end() && parent.destination == Destination::Text) {
                 TextAttachment attachment = found.value();
                 if (m_attachmentReference.width > 0 && m_attachmentReference.height > 0)
-                    attachment.displaySize = QSizeF(points(m_attachmentReference.width), points(m_attachmentReference.height));
+                    attachment.displaySize
+                        = QSizeF(points(m_attachmentReference.width), points(m_attachmentReference.height));
                 insertAttachment(attachment, parent.character);
             }
             m_dropPlaceholder = true;
@@ -1028,10 +1239,12 @@ void DocumentBuilder::enterDestination(Word word)
         }
         break;
     case Word::LevelText:
-        current.destination = current.destination == Destination::ListLevel ? Destination::LevelText : Destination::Skip;
+        current.destination
+            = current.destination == Destination::ListLevel ? Destination::LevelText : Destination::Skip;
         break;
     case Word::LevelMarker:
-        current.destination = current.destination == Destination::ListLevel ? Destination::LevelMarker : Destination::Skip;
+        current.destination
+            = current.destination == Destination::ListLevel ? Destination::LevelMarker : Destination::Skip;
         break;
     case Word::ListOverrideTable:
         current.destination = Destination::ListOverrideTable;
@@ -1113,14 +1326,29 @@ void DocumentBuilder::controlWord(std::string_view name, bool hasParameter, int 
         if (m_pictures.empty())
             return;
         switch (word) {
-        case Word::PictPng: m_pictures.back().fileType = QString::fromLatin1(UniformType::png); break;
-        case Word::PictJpeg: m_pictures.back().fileType = QString::fromLatin1(UniformType::jpeg); break;
-        case Word::PictOther: m_pictures.back().fileType.clear(); break;
-        case Word::PictGoalWidth: m_pictures.back().goalWidth = clampTwips(parameter); break;
-        case Word::PictGoalHeight: m_pictures.back().goalHeight = clampTwips(parameter); break;
-        case Word::PictScaleX: m_pictures.back().scaleX = parameter; break;
-        case Word::PictScaleY: m_pictures.back().scaleY = parameter; break;
-        default: break;
+        case Word::PictPng:
+            m_pictures.back().fileType = QString::fromLatin1(UniformType::png);
+            break;
+        case Word::PictJpeg:
+            m_pictures.back().fileType = QString::fromLatin1(UniformType::jpeg);
+            break;
+        case Word::PictOther:
+            m_pictures.back().fileType.clear();
+            break;
+        case Word::PictGoalWidth:
+            m_pictures.back().goalWidth = clampTwips(parameter);
+            break;
+        case Word::PictGoalHeight:
+            m_pictures.back().goalHeight = clampTwips(parameter);
+            break;
+        case Word::PictScaleX:
+            m_pictures.back().scaleX = parameter;
+            break;
+        case Word::PictScaleY:
+            m_pictures.back().scaleY = parameter;
+            break;
+        default:
+            break;
         }
         return;
     case Destination::AttachmentName:
@@ -1154,7 +1382,9 @@ void DocumentBuilder::controlWord(std::string_view name, bool hasParameter, int 
         return;
     case Destination::OldList:
         switch (word) {
-        case Word::OldListBullet: m_oldList.oldListStyle = QTextListFormat::ListDisc; break;
+        case Word::OldListBullet:
+            m_oldList.oldListStyle = QTextListFormat::ListDisc;
+            break;
         case Word::OldListBody:
         case Word::OldListLevel:
             if (m_oldList.oldListStyle == QTextListFormat::ListDisc)
@@ -1162,14 +1392,29 @@ void DocumentBuilder::controlWord(std::string_view name, bool hasParameter, int 
             if (word == Word::OldListLevel)
                 m_oldList.listLevel = std::clamp(parameter - 1, 0, maxListLevels - 1);
             break;
-        case Word::OldListContinue: m_oldList.oldListStyle = QTextListFormat::ListStyleUndefined; break;
-        case Word::OldListDecimal: m_oldList.oldListStyle = QTextListFormat::ListDecimal; break;
-        case Word::OldListUpperLetter: m_oldList.oldListStyle = QTextListFormat::ListUpperAlpha; break;
-        case Word::OldListLowerLetter: m_oldList.oldListStyle = QTextListFormat::ListLowerAlpha; break;
-        case Word::OldListUpperRoman: m_oldList.oldListStyle = QTextListFormat::ListUpperRoman; break;
-        case Word::OldListLowerRoman: m_oldList.oldListStyle = QTextListFormat::ListLowerRoman; break;
-        case Word::SkippedDestination: enterDestination(word); break;
-        default: break;
+        case Word::OldListContinue:
+            m_oldList.oldListStyle = QTextListFormat::ListStyleUndefined;
+            break;
+        case Word::OldListDecimal:
+            m_oldList.oldListStyle = QTextListFormat::ListDecimal;
+            break;
+        case Word::OldListUpperLetter:
+            m_oldList.oldListStyle = QTextListFormat::ListUpperAlpha;
+            break;
+        case Word::OldListLowerLetter:
+            m_oldList.oldListStyle = QTextListFormat::ListLowerAlpha;
+            break;
+        case Word::OldListUpperRoman:
+            m_oldList.oldListStyle = QTextListFormat::ListUpperRoman;
+            break;
+        case Word::OldListLowerRoman:
+            m_oldList.oldListStyle = QTextListFormat::ListLowerRoman;
+            break;
+        case Word::SkippedDestination:
+            enterDestination(word);
+            break;
+        default:
+            break;
         }
         return;
     case Destination::ListTable:
@@ -1182,22 +1427,46 @@ void DocumentBuilder::controlWord(std::string_view name, bool hasParameter, int 
     }
 
     switch (word) {
-    case Word::Ansi: m_documentCodePage = CodePage::windowsLatin1; break;
-    case Word::Mac: m_documentCodePage = CodePage::macRoman; break;
-    case Word::Pc: m_documentCodePage = 437; break;
-    case Word::Pca: m_documentCodePage = 850; break;
+    case Word::Ansi:
+        m_documentCodePage = CodePage::windowsLatin1;
+        break;
+    case Word::Mac:
+        m_documentCodePage = CodePage::macRoman;
+        break;
+    case Word::Pc:
+        m_documentCodePage = 437;
+        break;
+    case Word::Pca:
+        m_documentCodePage = 850;
+        break;
     case Word::AnsiCodePage:
         if (parameter > 0)
             m_documentCodePage = parameter;
         break;
-    case Word::DefaultFont: m_defaultFont = parameter; break;
+    case Word::DefaultFont:
+        m_defaultFont = parameter;
+        break;
 
-    case Word::FontTable: case Word::ColorTable: case Word::Picture: case Word::ShapePicture:
-    case Word::NonShapePicture: case Word::Shape: case Word::ShapeInstruction:
-    case Word::ShapeProperty: case Word::ShapePropertyName: case Word::ShapePropertyValue:
-    case Word::ShapeResult: case Word::Object: case Word::Result: case Word::Field:
-    case Word::FieldInstruction: case Word::FieldResult: case Word::NeXTGraphic:
-    case Word::ListTable: case Word::ListOverrideTable: case Word::OldList:
+    case Word::FontTable:
+    case Word::ColorTable:
+    case Word::Picture:
+    case Word::ShapePicture:
+    case Word::NonShapePicture:
+    case Word::Shape:
+    case Word::ShapeInstruction:
+    case Word::ShapeProperty:
+    case Word::ShapePropertyName:
+    case Word::ShapePropertyValue:
+    case Word::ShapeResult:
+    case Word::Object:
+    case Word::Result:
+    case Word::Field:
+    case Word::FieldInstruction:
+    case Word::FieldResult:
+    case Word::NeXTGraphic:
+    case Word::ListTable:
+    case Word::ListOverrideTable:
+    case Word::OldList:
     case Word::SkippedDestination:
         if (word == Word::FontTable || word == Word::ColorTable || word == Word::ListTable
             || word == Word::ListOverrideTable || word == Word::SkippedDestination)
@@ -1205,20 +1474,49 @@ void DocumentBuilder::controlWord(std::string_view name, bool hasParameter, int 
         enterDestination(word);
         break;
 
-    case Word::Par: endParagraph(); break;
-    case Word::Row: endParagraph(); break;
-    case Word::Line: appendCharacter(0x2028); break;
-    case Word::Tab: case Word::Cell: appendCharacter(u'\t'); break;
-    case Word::EmDash: appendCharacter(0x2014); break;
-    case Word::EnDash: appendCharacter(0x2013); break;
-    case Word::LeftQuote: appendCharacter(0x2018); break;
-    case Word::RightQuote: appendCharacter(0x2019); break;
-    case Word::LeftDoubleQuote: appendCharacter(0x201C); break;
-    case Word::RightDoubleQuote: appendCharacter(0x201D); break;
-    case Word::Bullet: appendCharacter(0x2022); break;
-    case Word::EmSpace: appendCharacter(0x2003); break;
-    case Word::EnSpace: appendCharacter(0x2002); break;
-    case Word::QuarterEmSpace: appendCharacter(0x2005); break;
+    case Word::Par:
+        endParagraph();
+        break;
+    case Word::Row:
+        endParagraph();
+        break;
+    case Word::Line:
+        appendCharacter(0x2028);
+        break;
+    case Word::Tab:
+    case Word::Cell:
+        appendCharacter(u'\t');
+        break;
+    case Word::EmDash:
+        appendCharacter(0x2014);
+        break;
+    case Word::EnDash:
+        appendCharacter(0x2013);
+        break;
+    case Word::LeftQuote:
+        appendCharacter(0x2018);
+        break;
+    case Word::RightQuote:
+        appendCharacter(0x2019);
+        break;
+    case Word::LeftDoubleQuote:
+        appendCharacter(0x201C);
+        break;
+    case Word::RightDoubleQuote:
+        appendCharacter(0x201D);
+        break;
+    case Word::Bullet:
+        appendCharacter(0x2022);
+        break;
+    case Word::EmSpace:
+        appendCharacter(0x2003);
+        break;
+    case Word::EnSpace:
+        appendCharacter(0x2002);
+        break;
+    case Word::QuarterEmSpace:
+        appendCharacter(0x2005);
+        break;
     case Word::Unicode:
         if (hasParameter) {
             const int unit = parameter < 0 ? parameter + 65536 : parameter;
@@ -1226,7 +1524,9 @@ void DocumentBuilder::controlWord(std::string_view name, bool hasParameter, int 
             m_unicodeSkipPending = current.unicodeSkip;
         }
         break;
-    case Word::UnicodeSkip: current.unicodeSkip = std::clamp(parameter, 0, 16); break;
+    case Word::UnicodeSkip:
+        current.unicodeSkip = std::clamp(parameter, 0, 16);
+        break;
 
     case Word::Plain: {
         const QString link = character.link;
@@ -1234,48 +1534,106 @@ void DocumentBuilder::controlWord(std::string_view name, bool hasParameter, int 
         character.link = link;
         break;
     }
-    case Word::Bold: character.bold = on; break;
-    case Word::Italic: character.italic = on; break;
-    case Word::Underline: character.underline = on; break;
-    case Word::UnderlineNone: character.underline = false; break;
-    case Word::UnderlineStyle: character.underline = hasParameter && parameter != 0; break;
-    case Word::Strike: case Word::StrikeDouble: character.strike = on; break;
-    case Word::StrikeStyle: character.strike = hasParameter && parameter != 0; break;
-    case Word::Font: character.font = parameter; break;
+    case Word::Bold:
+        character.bold = on;
+        break;
+    case Word::Italic:
+        character.italic = on;
+        break;
+    case Word::Underline:
+        character.underline = on;
+        break;
+    case Word::UnderlineNone:
+        character.underline = false;
+        break;
+    case Word::UnderlineStyle:
+        character.underline = hasParameter && parameter != 0;
+        break;
+    case Word::Strike:
+    case Word::StrikeDouble:
+        character.strike = on;
+        break;
+    case Word::StrikeStyle:
+        character.strike = hasParameter && parameter != 0;
+        break;
+    case Word::Font:
+        character.font = parameter;
+        break;
     case Word::FontSize:
         if (hasParameter && parameter > 0)
             character.halfPoints = std::clamp(parameter, 2, 3200);
         break;
-    case Word::Foreground: character.foreground = hasParameter ? parameter : -1; break;
-    case Word::Background: case Word::Highlight:
+    case Word::Foreground:
+        character.foreground = hasParameter ? parameter : -1;
+        break;
+    case Word::Background:
+    case Word::Highlight:
         character.background = hasParameter && parameter > 0 ? parameter : -1;
         break;
-    case Word::Super: character.vertical = QTextCharFormat::AlignSuperScript; break;
-    case Word::Sub: character.vertical = QTextCharFormat::AlignSubScript; break;
-    case Word::NoSuperSub: character.vertical = QTextCharFormat::AlignNormal; break;
+    case Word::Super:
+        character.vertical = QTextCharFormat::AlignSuperScript;
+        break;
+    case Word::Sub:
+        character.vertical = QTextCharFormat::AlignSubScript;
+        break;
+    case Word::NoSuperSub:
+        character.vertical = QTextCharFormat::AlignNormal;
+        break;
     case Word::Up:
         character.vertical = value > 0 ? QTextCharFormat::AlignSuperScript : QTextCharFormat::AlignNormal;
         break;
     case Word::Down:
         character.vertical = value > 0 ? QTextCharFormat::AlignSubScript : QTextCharFormat::AlignNormal;
         break;
-    case Word::Hidden: character.hidden = on; break;
+    case Word::Hidden:
+        character.hidden = on;
+        break;
 
-    case Word::Pard: paragraph = ParaState(); break;
-    case Word::AlignLeft: paragraph.alignment = Qt::AlignLeft; break;
-    case Word::AlignCenter: paragraph.alignment = Qt::AlignHCenter; break;
-    case Word::AlignRight: paragraph.alignment = Qt::AlignRight; break;
-    case Word::AlignJustify: paragraph.alignment = Qt::AlignJustify; break;
-    case Word::LeftIndent: paragraph.leftIndent = clampTwips(parameter); break;
-    case Word::RightIndent: paragraph.rightIndent = clampTwips(parameter); break;
-    case Word::FirstIndent: paragraph.firstIndent = clampTwips(parameter); break;
-    case Word::SpaceBefore: paragraph.spaceBefore = clampTwips(parameter); break;
-    case Word::SpaceAfter: paragraph.spaceAfter = clampTwips(parameter); break;
-    case Word::LineSpacing: paragraph.lineSpacing = clampTwips(parameter); break;
-    case Word::LineMultiple: paragraph.lineMultiple = on; break;
-    case Word::TabRight: paragraph.pendingTabType = QTextOption::RightTab; break;
-    case Word::TabCenter: paragraph.pendingTabType = QTextOption::CenterTab; break;
-    case Word::TabDecimal: paragraph.pendingTabType = QTextOption::DelimiterTab; break;
+    case Word::Pard:
+        paragraph = ParaState();
+        break;
+    case Word::AlignLeft:
+        paragraph.alignment = Qt::AlignLeft;
+        break;
+    case Word::AlignCenter:
+        paragraph.alignment = Qt::AlignHCenter;
+        break;
+    case Word::AlignRight:
+        paragraph.alignment = Qt::AlignRight;
+        break;
+    case Word::AlignJustify:
+        paragraph.alignment = Qt::AlignJustify;
+        break;
+    case Word::LeftIndent:
+        paragraph.leftIndent = clampTwips(parameter);
+        break;
+    case Word::RightIndent:
+        paragraph.rightIndent = clampTwips(parameter);
+        break;
+    case Word::FirstIndent:
+        paragraph.firstIndent = clampTwips(parameter);
+        break;
+    case Word::SpaceBefore:
+        paragraph.spaceBefore = clampTwips(parameter);
+        break;
+    case Word::SpaceAfter:
+        paragraph.spaceAfter = clampTwips(parameter);
+        break;
+    case Word::LineSpacing:
+        paragraph.lineSpacing = clampTwips(parameter);
+        break;
+    case Word::LineMultiple:
+        paragraph.lineMultiple = on;
+        break;
+    case Word::TabRight:
+        paragraph.pendingTabType = QTextOption::RightTab;
+        break;
+    case Word::TabCenter:
+        paragraph.pendingTabType = QTextOption::CenterTab;
+        break;
+    case Word::TabDecimal:
+        paragraph.pendingTabType = QTextOption::DelimiterTab;
+        break;
     case Word::TabPosition:
     case Word::TabBar:
         if (paragraph.tabs.size() < maxTabStops) {
@@ -1287,8 +1645,12 @@ void DocumentBuilder::controlWord(std::string_view name, bool hasParameter, int 
         }
         paragraph.pendingTabType = QTextOption::LeftTab;
         break;
-    case Word::ListOverrideNumber: paragraph.listOverride = std::max(0, parameter); break;
-    case Word::ListLevelNumber: paragraph.listLevel = std::clamp(parameter, 0, maxListLevels - 1); break;
+    case Word::ListOverrideNumber:
+        paragraph.listOverride = std::max(0, parameter);
+        break;
+    case Word::ListLevelNumber:
+        paragraph.listLevel = std::clamp(parameter, 0, maxListLevels - 1);
+        break;
     default:
         break;
     }

@@ -15,7 +15,6 @@ namespace RtfReader {
 // Where the document's "{\rtf" starts, after white space or a byte-order mark; -1 when it doesn't.
 qsizetype startOfDocument(const QByteArray &data);
 
-RichTextReadResult read(const QByteArray &rtf, const QHash<QString, TextAttachment> &files,
-                        QTextDocument &document);
+RichTextReadResult read(const QByteArray &rtf, const QHash<QString, TextAttachment> &files, QTextDocument &document);
 
 } // namespace RtfReader

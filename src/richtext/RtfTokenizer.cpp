@@ -20,7 +20,8 @@ bool endsText(char c)
 
 } // namespace
 
-RtfTokenizer::RtfTokenizer(const QByteArray &data) : m_data(data)
+RtfTokenizer::RtfTokenizer(const QByteArray &data)
+    : m_data(data)
 {
     m_position = startOfDocument(data);
     if (m_position < 0)
@@ -125,7 +126,8 @@ std::optional<RtfToken> RtfTokenizer::controlSequence()
     while (m_position < size && isLetter(data[m_position]))
         ++m_position;
     token.kind = RtfToken::Kind::ControlWord;
-    token.name = std::string_view(data + nameStart, static_cast<size_t>(std::min<qsizetype>(m_position - nameStart, 32)));
+    token.name
+        = std::string_view(data + nameStart, static_cast<size_t>(std::min<qsizetype>(m_position - nameStart, 32)));
     bool negative = false;
     qint64 value = 0;
     if (m_position < size && data[m_position] == '-') {
@@ -145,8 +147,8 @@ std::optional<RtfToken> RtfTokenizer::controlSequence()
     }
     if (negative)
         value = -value;
-    token.parameter = static_cast<int>(
-        std::clamp<qint64>(value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+    token.parameter
+        = static_cast<int>(std::clamp<qint64>(value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
     if (data[m_position] == ' ')
         ++m_position;
     return token;

@@ -32,8 +32,7 @@ QString familyOf(const QTextCharFormat &format, const QTextDocument &document)
 }
 
 // RTF names the tab at the start of a number's text by its length byte.
-struct ListStyleWords
-{
+struct ListStyleWords {
     int numberFormat;
     const char *marker;
     const char *levelText; // after the length byte; "%" stands for the level's number
@@ -42,23 +41,34 @@ struct ListStyleWords
 ListStyleWords wordsFor(QTextListFormat::Style style)
 {
     switch (style) {
-    case QTextListFormat::ListCircle: return {23, "circle", "\\u9702 ?"};
-    case QTextListFormat::ListSquare: return {23, "square", "\\u9642 ?"};
-    case QTextListFormat::ListDecimal: return {0, "decimal", "%."};
-    case QTextListFormat::ListLowerAlpha: return {4, "lower-alpha", "%."};
-    case QTextListFormat::ListUpperAlpha: return {3, "upper-alpha", "%."};
-    case QTextListFormat::ListLowerRoman: return {2, "lower-roman", "%."};
-    case QTextListFormat::ListUpperRoman: return {1, "upper-roman", "%."};
-    default: return {23, "disc", "\\u8226 ?"};
+    case QTextListFormat::ListCircle:
+        return {23, "circle", "\\u9702 ?"};
+    case QTextListFormat::ListSquare:
+        return {23, "square", "\\u9642 ?"};
+    case QTextListFormat::ListDecimal:
+        return {0, "decimal", "%."};
+    case QTextListFormat::ListLowerAlpha:
+        return {4, "lower-alpha", "%."};
+    case QTextListFormat::ListUpperAlpha:
+        return {3, "upper-alpha", "%."};
+    case QTextListFormat::ListLowerRoman:
+        return {2, "lower-roman", "%."};
+    case QTextListFormat::ListUpperRoman:
+        return {1, "upper-roman", "%."};
+    default:
+        return {23, "disc", "\\u8226 ?"};
     }
 }
 
 QString bulletFor(QTextListFormat::Style style)
 {
     switch (style) {
-    case QTextListFormat::ListCircle: return QString(QChar(0x25E6));
-    case QTextListFormat::ListSquare: return QString(QChar(0x25AA));
-    default: return QString(QChar(0x2022));
+    case QTextListFormat::ListCircle:
+        return QString(QChar(0x25E6));
+    case QTextListFormat::ListSquare:
+        return QString(QChar(0x25AA));
+    default:
+        return QString(QChar(0x2022));
     }
 }
 
@@ -68,13 +78,26 @@ void appendEscaped(QByteArray &out, QStringView text)
     for (const QChar c : text) {
         const char16_t u = c.unicode();
         switch (u) {
-        case u'\\': out += "\\\\"; continue;
-        case u'{': out += "\\{"; continue;
-        case u'}': out += "\\}"; continue;
-        case u'\t': out += "\\tab "; continue;
-        case 0x2028: out += "\\line "; continue;
-        case 0x00A0: out += "\\~"; continue;
-        default: break;
+        case u'\\':
+            out += "\\\\";
+            continue;
+        case u'{':
+            out += "\\{";
+            continue;
+        case u'}':
+            out += "\\}";
+            continue;
+        case u'\t':
+            out += "\\tab ";
+            continue;
+        case 0x2028:
+            out += "\\line ";
+            continue;
+        case 0x00A0:
+            out += "\\~";
+            continue;
+        default:
+            break;
         }
         if (u >= 0x20 && u < 0x7F) {
             out += static_cast<char>(u);
@@ -93,7 +116,11 @@ void appendEscaped(QByteArray &out, QStringView text)
 class Writer
 {
 public:
-    Writer(const QTextDocument &document, AttachmentMode mode) : m_document(document), m_mode(mode) {}
+    Writer(const QTextDocument &document, AttachmentMode mode)
+        : m_document(document)
+        , m_mode(mode)
+    {
+    }
 
     QByteArray write();
     QList<RtfWriter::NamedFile> files() const { return m_files; }
@@ -178,8 +205,8 @@ void Writer::writeHeader(QByteArray &out) const
     }
     out += "}\n{\\colortbl;";
     for (const QColor &colour : m_colours) {
-        out += "\\red" + QByteArray::number(colour.red()) + "\\green" + QByteArray::number(colour.green())
-               + "\\blue" + QByteArray::number(colour.blue()) + ';';
+        out += "\\red" + QByteArray::number(colour.red()) + "\\green" + QByteArray::number(colour.green()) + "\\blue"
+            + QByteArray::number(colour.blue()) + ';';
     }
     out += "}\n";
     writeListTables(out);
@@ -196,8 +223,8 @@ void Writer::writeListTables(QByteArray &out) const
         for (int level = 0; level < 9; ++level) {
             const QByteArray nfc = QByteArray::number(words.numberFormat);
             out += "{\\listlevel\\levelnfc" + nfc + "\\levelnfcn" + nfc
-                   + "\\leveljc0\\leveljcn0\\levelfollow0\\levelstartat1\\levelspace360\\levelindent0"
-                   + "{\\*\\levelmarker \\{" + words.marker + "\\}}";
+                + "\\leveljc0\\leveljcn0\\levelfollow0\\levelstartat1\\levelspace360\\levelindent0"
+                + "{\\*\\levelmarker \\{" + words.marker + "\\}}";
             QByteArray text = words.levelText;
             if (text.contains('%')) {
                 text.replace('%', "\\'0" + QByteArray::number(level));
@@ -262,7 +289,7 @@ void Writer::writeParagraph(const QTextBlock &block)
         const int level = std::clamp(list->format().indent() - 1, 0, 8);
         const QByteArray indent = QByteArray::number(720 * (level + 1));
         m_body += "\\fi-360\\li" + indent + "\\ls" + QByteArray::number(m_lists.at(list)) + "\\ilvl"
-                  + QByteArray::number(level);
+            + QByteArray::number(level);
     } else {
         if (format.leftMargin() != 0)
             m_body += "\\li" + QByteArray::number(twips(format.leftMargin()));
@@ -407,7 +434,7 @@ void Writer::writeAttachment(const TextAttachment &attachment)
     const QSizeF size = shownSize(attachment, attachment.isPicture() ? pixelSize(attachment.contents) : QSize());
     if (size.width() > 0 && size.height() > 0)
         m_body += " \\width" + QByteArray::number(twips(size.width())) + " \\height"
-                  + QByteArray::number(twips(size.height()));
+            + QByteArray::number(twips(size.height()));
     m_body += " \\appleattachmentpadding0 \\appleembedattachment0 \\appleaqc\n}\\'ac}";
 }
 
@@ -436,7 +463,7 @@ void Writer::writeEmbeddedPicture(const TextAttachment &attachment)
         m_body += "\\picw" + QByteArray::number(pixels.width()) + "\\pich" + QByteArray::number(pixels.height());
     if (size.width() > 0 && size.height() > 0)
         m_body += "\\picwgoal" + QByteArray::number(twips(size.width())) + "\\pichgoal"
-                  + QByteArray::number(twips(size.height()));
+            + QByteArray::number(twips(size.height()));
     m_body += '\n';
     const QByteArray hex = data.toHex();
     for (qsizetype i = 0; i < hex.size(); i += 128) {
@@ -450,7 +477,8 @@ QString Writer::fileNameFor(const TextAttachment &attachment)
 {
     const QString extension = UniformType::preferredExtension(
         attachment.fileType.isEmpty() ? UniformType::forContents(attachment.contents) : attachment.fileType);
-    const QString fallback = extension.isEmpty() ? QStringLiteral("Attachment") : QStringLiteral("Attachment.") + extension;
+    const QString fallback
+        = extension.isEmpty() ? QStringLiteral("Attachment") : QStringLiteral("Attachment.") + extension;
     QString name = safeAttachmentFileName(attachment.fileName, fallback);
     if (name == u"TXT.rtf" || name.startsWith(u"__@"))
         name = fallback;

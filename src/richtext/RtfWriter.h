@@ -10,8 +10,7 @@ class QTextDocument;
 // Writes a QTextDocument as RTF.
 namespace RtfWriter {
 
-struct NamedFile
-{
+struct NamedFile {
     QString name;
     QByteArray contents;
 };

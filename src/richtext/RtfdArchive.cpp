@@ -20,7 +20,12 @@ bool isFolderMetadata(const QByteArray &name)
 class Reader
 {
 public:
-    Reader(const QByteArray &data, qsizetype begin, qsizetype end) : m_data(data), m_position(begin), m_end(end) {}
+    Reader(const QByteArray &data, qsizetype begin, qsizetype end)
+        : m_data(data)
+        , m_position(begin)
+        , m_end(end)
+    {
+    }
 
     bool number(quint32 &value)
     {

@@ -19,10 +19,8 @@
 // itself. The reader takes the files of the top folder and accepts both
 // length forms; a nested folder that wraps a single file as ".." reads as
 // that file. Damaged data gives the files read before the damage.
-struct RtfdArchive
-{
-    struct File
-    {
+struct RtfdArchive {
+    struct File {
         QString name; // as stored: may be anything, check before using it as a path
         QByteArray contents;
     };

@@ -4,8 +4,7 @@
 
 namespace {
 
-struct TypeEntry
-{
+struct TypeEntry {
     const char *type;
     const char *extension;
     const char *mimeType;

@@ -5,8 +5,7 @@
 #include <QString>
 
 // One file held by rich text, usually a picture, kept with its original bytes.
-struct TextAttachment
-{
+struct TextAttachment {
     // The file's bytes exactly as read.
     QByteArray contents;
     // A bare file name: never empty, no "/" or "\", never "." or "..".

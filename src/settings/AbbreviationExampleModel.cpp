@@ -15,7 +15,8 @@ const QString kDomainText = QStringLiteral("@gmail.com");
 
 } // namespace
 
-AbbreviationExampleModel::AbbreviationExampleModel(QObject *parent) : QObject(parent)
+AbbreviationExampleModel::AbbreviationExampleModel(QObject *parent)
+    : QObject(parent)
 {
     for (QTimer *timer : {&m_restartExampleDemoTimer, &m_showNextExampleOutputTimer, &m_highlightTimer}) {
         timer->setSingleShot(true);
@@ -47,15 +48,20 @@ QString AbbreviationExampleModel::displayedExampleSnippetText() const
 
 QString AbbreviationExampleModel::exampleTriggerCharacter()
 {
-    const QList<qint64> members = DelimiterKeys::elements(LagacySettingsController::shared().abbreviationDelimiterKey());
+    const QList<qint64> members
+        = DelimiterKeys::elements(LagacySettingsController::shared().abbreviationDelimiterKey());
     if (members.isEmpty())
         return QStringLiteral("\u2423");
     const qint64 member = members.at(QRandomGenerator::global()->bounded(int(members.size())));
     switch (member) {
-    case DelimiterKeys::space: return QStringLiteral("\u2423");
-    case DelimiterKeys::tab: return QStringLiteral("\u21E5");
-    case DelimiterKeys::returnKey: return QStringLiteral("\u21B5");
-    default: return DelimiterKeys::character(member);
+    case DelimiterKeys::space:
+        return QStringLiteral("\u2423");
+    case DelimiterKeys::tab:
+        return QStringLiteral("\u21E5");
+    case DelimiterKeys::returnKey:
+        return QStringLiteral("\u21B5");
+    default:
+        return DelimiterKeys::character(member);
     }
 }
 

@@ -24,8 +24,8 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QToolButton>
-#include <QVariantAnimation>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
 
 namespace {
 
@@ -35,7 +35,8 @@ constexpr int kDelimiterGridWidth = 470;
 } // namespace
 
 AbbreviationsSettingsView::AbbreviationsSettingsView(QWidget *parent)
-    : QWidget(parent), m_model(new AbbreviationExampleModel(this))
+    : QWidget(parent)
+    , m_model(new AbbreviationExampleModel(this))
 {
     setObjectName(QStringLiteral("AbbreviationsSettingsView"));
     QVBoxLayout *layout = SettingsForm::paneLayout(this);
@@ -67,8 +68,8 @@ QWidget *AbbreviationsSettingsView::buildEnableSection()
     section->layout()->addWidget(m_enable);
     auto *details = new QWidget(section);
     QVBoxLayout *column = SettingsForm::column(details);
-    column->addWidget(SettingsForm::note(tr("A convenient way to access your snippets is by typing an abbreviation."),
-                                         details));
+    column->addWidget(
+        SettingsForm::note(tr("A convenient way to access your snippets is by typing an abbreviation."), details));
     m_learnMore = new QPushButton(tr("Learn more…"), details);
     m_learnMore->setFlat(true);
     m_learnMore->setCursor(Qt::PointingHandCursor);
@@ -80,7 +81,8 @@ QWidget *AbbreviationsSettingsView::buildEnableSection()
     m_privacyNote = SettingsForm::note(
         tr("If you use the Abbreviations feature, your keyboard input will be monitored in order to recognize "
            "abbreviations. None of your typing is permanently saved or analyzed. Only the last word typed is retained "
-           "briefly to check if it is part of an abbreviation. Once an abbreviation is triggered or a new word is typed, "
+           "briefly to check if it is part of an abbreviation. Once an abbreviation is triggered or a new word is "
+           "typed, "
            "the last word is immediately removed from memory. None of your typed words will leave this device."),
         details);
     m_privacyNote->hide();
@@ -160,7 +162,8 @@ QWidget *AbbreviationsSettingsView::buildTriggerSection()
     caption->setTextFormat(Qt::RichText);
     caption->setText(tr("<i>gml</i> in anna<b>gml</b>"));
     section->layout()->addWidget(withinWord);
-    connect(m_withinWord, &QCheckBox::toggled, this, [&settings](bool on) { settings.setExpandAbbreviationWithinWord(on); });
+    connect(m_withinWord, &QCheckBox::toggled, this,
+            [&settings](bool on) { settings.setExpandAbbreviationWithinWord(on); });
 
     section->layout()->addWidget(buildExampleBlock(section));
     return section;

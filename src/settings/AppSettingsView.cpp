@@ -13,7 +13,8 @@
 #include <QVBoxLayout>
 
 AppSettingsView::AppSettingsView(PaneFactory smartSnippetsPane, QWidget *parent)
-    : QWidget(parent), m_tabs(new QTabWidget(this))
+    : QWidget(parent)
+    , m_tabs(new QTabWidget(this))
 {
     setObjectName(QStringLiteral("AppSettingsView"));
     auto *layout = new QVBoxLayout(this);
@@ -29,7 +30,8 @@ AppSettingsView::AppSettingsView(PaneFactory smartSnippetsPane, QWidget *parent)
 
     showStoredTab();
     connect(m_tabs, &QTabWidget::currentChanged, this, [this](int index) {
-        if (const std::optional<SettingTab> tab = SettingTabs::fromRawValue(m_tabs->tabBar()->tabData(index).toLongLong()))
+        if (const std::optional<SettingTab> tab
+            = SettingTabs::fromRawValue(m_tabs->tabBar()->tabData(index).toLongLong()))
             SettingTabs::setSelected(*tab);
         nameWindow();
     });

@@ -1,10 +1,10 @@
 #include "settings/AutoPasteSettingsView.h"
 
 #include "platform/Log.h"
-#include "widgets/SettingTexts.h"
-#include "widgets/SettingsForm.h"
 #include "store/SettingsController.h"
 #include "typing/SoundManager.h"
+#include "widgets/SettingTexts.h"
+#include "widgets/SettingsForm.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -66,10 +66,10 @@ QWidget *sliderRow(const QString &title, QSlider *slider, QLabel *lowerEnd, QLab
 } // namespace
 
 PasteBetweenSnippetPartsDelayView::PasteBetweenSnippetPartsDelayView(QWidget *parent)
-    : QWidget(parent),
-      m_slider(tenthsSlider(tr("Delay between pasting snippet parts"), this)),
-      m_value(new QLabel(this)),
-      m_lowerEnd(SettingsForm::note(QLocale().toString(0.1), this))
+    : QWidget(parent)
+    , m_slider(tenthsSlider(tr("Delay between pasting snippet parts"), this))
+    , m_value(new QLabel(this))
+    , m_lowerEnd(SettingsForm::note(QLocale().toString(0.1), this))
 {
     QVBoxLayout *layout = SettingsForm::column(this);
     layout->addWidget(sliderRow(tr("Delay between pasting snippet parts"), m_slider, m_lowerEnd,
@@ -97,7 +97,8 @@ void PasteBetweenSnippetPartsDelayView::showSetting()
     m_value->setText(AutoPasteSettingsView::durationText(seconds));
 }
 
-AutoPasteSettingsView::AutoPasteSettingsView(QWidget *parent) : QWidget(parent)
+AutoPasteSettingsView::AutoPasteSettingsView(QWidget *parent)
+    : QWidget(parent)
 {
     setObjectName(QStringLiteral("AutoPasteSettingsView"));
     SettingsController &settings = SettingsController::shared();
@@ -105,7 +106,8 @@ AutoPasteSettingsView::AutoPasteSettingsView(QWidget *parent) : QWidget(parent)
 
     QGroupBox *enable = SettingsForm::section(this);
     m_autoPaste = new QCheckBox(SettingTexts::autoPasteTitle());
-    enable->layout()->addWidget(SettingsForm::toggleWithNote(m_autoPaste, SettingTexts::autoPasteExplanation(), enable));
+    enable->layout()->addWidget(
+        SettingsForm::toggleWithNote(m_autoPaste, SettingTexts::autoPasteExplanation(), enable));
     layout->addWidget(enable);
     connect(m_autoPaste, &QCheckBox::toggled, this, [this, &settings](bool on) {
         settings.setAutoPasteEnabled(on);

@@ -1,10 +1,10 @@
 #include "settings/GeneralSettingsView.h"
 
-#include "widgets/SettingsForm.h"
 #include "store/LagacySettingsController.h"
 #include "store/SettingsController.h"
 #include "store/SettingsEnums.h"
 #include "store/SnippetTextAttributes.h"
+#include "widgets/SettingsForm.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -70,7 +70,8 @@ void GeneralSettingsView::setShortcutRecorderFactory(ShortcutRecorderFactory fac
     shortcutRecorderFactory() = std::move(factory);
 }
 
-GeneralSettingsView::GeneralSettingsView(QWidget *parent) : QWidget(parent)
+GeneralSettingsView::GeneralSettingsView(QWidget *parent)
+    : QWidget(parent)
 {
     setObjectName(QStringLiteral("GeneralSettingsView"));
     QVBoxLayout *layout = SettingsForm::paneLayout(this);
@@ -80,7 +81,8 @@ GeneralSettingsView::GeneralSettingsView(QWidget *parent) : QWidget(parent)
     layout->addWidget(buildPreviewSection());
     SettingsForm::finishPane(layout);
     showSettings();
-    connect(&SettingsController::shared(), &SettingsController::settingChanged, this, &GeneralSettingsView::showSettings);
+    connect(&SettingsController::shared(), &SettingsController::settingChanged, this,
+            &GeneralSettingsView::showSettings);
     connect(&LagacySettingsController::shared(), &LagacySettingsController::searchScopesChanged, this,
             &GeneralSettingsView::showSettings);
 }
@@ -90,7 +92,8 @@ QWidget *GeneralSettingsView::buildAppSection()
     QGroupBox *section = SettingsForm::section(this, tr("App"), QStringLiteral("applications-other"));
     m_showInMenuBar = new QCheckBox(tr("Show app in system tray"), section);
     section->layout()->addWidget(m_showInMenuBar);
-    connect(m_showInMenuBar, &QCheckBox::toggled, this, [](bool on) { SettingsController::shared().setShowInMenuBar(on); });
+    connect(m_showInMenuBar, &QCheckBox::toggled, this,
+            [](bool on) { SettingsController::shared().setShowInMenuBar(on); });
     return section;
 }
 
@@ -144,7 +147,8 @@ QWidget *GeneralSettingsView::buildEditorSection()
 
     m_formatInspector = new QCheckBox(tr("Show inspector bar for formatted snippets"), section);
     section->layout()->addWidget(m_formatInspector);
-    connect(m_formatInspector, &QCheckBox::toggled, this, [&settings](bool on) { settings.setShowFormatInspector(on); });
+    connect(m_formatInspector, &QCheckBox::toggled, this,
+            [&settings](bool on) { settings.setShowFormatInspector(on); });
     m_macroSettings = new QCheckBox(tr("Open macro settings after insert"), section);
     section->layout()->addWidget(m_macroSettings);
     connect(m_macroSettings, &QCheckBox::toggled, this,
@@ -158,11 +162,12 @@ QWidget *GeneralSettingsView::buildAccessSection()
 
     auto *shortcutRow = new QWidget(section);
     QHBoxLayout *row = rowOf(shortcutRow);
-    row->addWidget(SettingsForm::settingLabel(
-                       tr("Snippets Shortcut"),
-                       tr("You can access your snippets by clicking the icon in your system tray or with a keyboard shortcut."),
-                       shortcutRow),
-                   1);
+    row->addWidget(
+        SettingsForm::settingLabel(
+            tr("Snippets Shortcut"),
+            tr("You can access your snippets by clicking the icon in your system tray or with a keyboard shortcut."),
+            shortcutRow),
+        1);
     if (shortcutRecorderFactory()) {
         QWidget *recorder = shortcutRecorderFactory()(shortcutRow);
         recorder->setFixedWidth(150);

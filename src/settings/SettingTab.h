@@ -8,10 +8,16 @@
 
 // The pages of the settings window by their stored raw values; only the
 // first five are tabs of the window.
-enum class SettingTab { general = 1, abbreviations = 2, autoPaste = 3, textCorrection = 4, smartSnippets = 5,
-                        keyboard = 6, about = 8 };
-template <>
-struct EnumCases<SettingTab> {
+enum class SettingTab {
+    general = 1,
+    abbreviations = 2,
+    autoPaste = 3,
+    textCorrection = 4,
+    smartSnippets = 5,
+    keyboard = 6,
+    about = 8
+};
+template <> struct EnumCases<SettingTab> {
     static constexpr std::array all{SettingTab::general,        SettingTab::abbreviations, SettingTab::autoPaste,
                                     SettingTab::textCorrection, SettingTab::smartSnippets, SettingTab::keyboard,
                                     SettingTab::about};

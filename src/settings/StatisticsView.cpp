@@ -24,7 +24,8 @@ constexpr int kPictureTextWidth = 256;
 } // namespace
 
 StatisticsView::StatisticsContentView::StatisticsContentView(HSUser *user, bool useYou, QWidget *parent)
-    : QWidget(parent), m_sentence(new QLabel(this))
+    : QWidget(parent)
+    , m_sentence(new QLabel(this))
 {
     auto *layout = new QVBoxLayout(this);
     layout->setAlignment(Qt::AlignHCenter);
@@ -44,7 +45,8 @@ StatisticsView::StatisticsContentView::StatisticsContentView(HSUser *user, bool 
     layout->addWidget(m_sentence, 0, Qt::AlignHCenter);
 }
 
-StatisticsView::StatisticsView(QWidget *parent) : QWidget(parent)
+StatisticsView::StatisticsView(QWidget *parent)
+    : QWidget(parent)
 {
     setObjectName(QStringLiteral("StatisticsView"));
     auto *layout = new QVBoxLayout(this);

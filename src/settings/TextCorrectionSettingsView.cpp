@@ -1,10 +1,10 @@
 #include "settings/TextCorrectionSettingsView.h"
 
 #include "macros/TextHelpers.h"
-#include "widgets/SettingsForm.h"
 #include "shell/NamedAssets.h"
 #include "store/SettingsController.h"
 #include "typing/CloudSettingsController.h"
+#include "widgets/SettingsForm.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -29,7 +29,9 @@ const char *const kDefaultLanguages[] = {"en", "fr", "de", "it", "es"};
 
 } // namespace
 
-BlackListItemView::BlackListItemView(const QString &term, QWidget *parent) : QPushButton(parent), m_term(term)
+BlackListItemView::BlackListItemView(const QString &term, QWidget *parent)
+    : QPushButton(parent)
+    , m_term(term)
 {
     setText(term);
     setFlat(true);
@@ -85,7 +87,8 @@ void BlackListItemView::paintEvent(QPaintEvent *)
     painter.drawText(rect(), Qt::AlignCenter, m_term);
 }
 
-TextCorrectionSettingsView::TextCorrectionSettingsView(QWidget *parent) : QWidget(parent)
+TextCorrectionSettingsView::TextCorrectionSettingsView(QWidget *parent)
+    : QWidget(parent)
 {
     setObjectName(QStringLiteral("TextCorrectionSettingsView"));
     SettingsController &settings = SettingsController::shared();
@@ -104,7 +107,8 @@ TextCorrectionSettingsView::TextCorrectionSettingsView(QWidget *parent) : QWidge
     warning->addWidget(title);
     warning->addWidget(SettingsForm::note(
         tr("To enable Zorvan Scrivel to correct misspelled words, you need to activate both Abbreviations and "
-           "Auto-Paste. Abbreviations allow Zorvan Scrivel to recognize the words you type, while Auto-Paste enables it "
+           "Auto-Paste. Abbreviations allow Zorvan Scrivel to recognize the words you type, while Auto-Paste enables "
+           "it "
            "to replace the misspelled word with the correct one."),
         m_warning));
     layout->addWidget(m_warning);
@@ -112,10 +116,11 @@ TextCorrectionSettingsView::TextCorrectionSettingsView(QWidget *parent) : QWidge
     QGroupBox *doubleCapitals = SettingsForm::section(this);
     m_doubleCapitalsSection = doubleCapitals;
     m_doubleCapitals = new QCheckBox(tr("Suppress Double Capitals"));
-    doubleCapitals->layout()->addWidget(SettingsForm::toggleWithNote(
-        m_doubleCapitals,
-        tr("Reduces two capital letters at the beginning of a word to a single capital letter.\nExample: TAble ➔ Table"),
-        doubleCapitals));
+    doubleCapitals->layout()->addWidget(
+        SettingsForm::toggleWithNote(m_doubleCapitals,
+                                     tr("Reduces two capital letters at the beginning of a word to a single capital "
+                                        "letter.\nExample: TAble ➔ Table"),
+                                     doubleCapitals));
     layout->addWidget(doubleCapitals);
     connect(m_doubleCapitals, &QCheckBox::toggled, this,
             [&settings](bool on) { settings.setCorrectDoubleUppercaseLettersEnabled(on); });
@@ -151,8 +156,8 @@ QGroupBox *TextCorrectionSettingsView::buildBlackList(QWidget *parent)
     headerRow->setContentsMargins(0, 0, 0, 0);
     headerRow->addWidget(new QLabel(tr("Blacklisted Terms"), header), 1);
     m_defaults = new QToolButton(header);
-    m_defaults->setIcon(QIcon::fromTheme(QStringLiteral("view-more-symbolic"),
-                                         QIcon::fromTheme(QStringLiteral("preferences-other"))));
+    m_defaults->setIcon(
+        QIcon::fromTheme(QStringLiteral("view-more-symbolic"), QIcon::fromTheme(QStringLiteral("preferences-other"))));
     m_defaults->setText(QStringLiteral("\u2026"));
     m_defaults->setAutoRaise(true);
     m_defaults->setPopupMode(QToolButton::InstantPopup);

@@ -63,8 +63,8 @@ void AppDelegate::expireDebugMode()
     SettingsController &settings = SettingsController::shared();
     if (!settings.debugModeEnabled())
         return;
-    const double interval =
-        static_cast<double>(QDateTime::currentDateTimeUtc().msecsTo(settings.debugEnabledDate())) / 1000.0;
+    const double interval
+        = static_cast<double>(QDateTime::currentDateTimeUtc().msecsTo(settings.debugEnabledDate())) / 1000.0;
     if (interval >= -kDebugModeLifetimeSeconds)
         return;
     Log::debug(QStringLiteral("Automatically deactivating Debug mode after 24 hours. passedTime: ")
@@ -131,8 +131,8 @@ void AppDelegate::migrateCategories()
         return;
     // Only an existing older choice is carried over: a new installation keeps
     // whatever the user set.
-    const std::optional<bool> launchAtLogin =
-        SettingsController::standardDefaults().boolValue(QString::fromLatin1(kLegacyLaunchAtLogin));
+    const std::optional<bool> launchAtLogin
+        = SettingsController::standardDefaults().boolValue(QString::fromLatin1(kLegacyLaunchAtLogin));
     if (launchAtLogin)
         LoginItem::setEnabled(*launchAtLogin);
 

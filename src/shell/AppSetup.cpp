@@ -9,7 +9,6 @@
 #include "shell/ShellStore.h"
 #include "store/SettingsController.h"
 
-
 namespace {
 
 const QString kSnippetListSearchText = QStringLiteral("SnippetListSearchText");
@@ -48,7 +47,8 @@ void AppSetup::migrateCustomTitles()
     const ShellStore::Fetch<HSSnippet> titled = ShellStore::current().fetchSnippetsWithTitle();
     if (titled.failed()) {
         // Runs again at the next launch.
-        Log::error("m308fch", QStringLiteral("Couldn't fetch Snippets for the custom-title migration. ") + *titled.error);
+        Log::error("m308fch",
+                   QStringLiteral("Couldn't fetch Snippets for the custom-title migration. ") + *titled.error);
         return;
     }
     for (HSSnippet *snippet : titled.records)

@@ -58,7 +58,8 @@ std::optional<InstalledApplications::Entry> readEntry(const QString &path)
             icon = value;
         else if (key == QLatin1String("Type"))
             type = value;
-        else if ((key == QLatin1String("NoDisplay") || key == QLatin1String("Hidden")) && value == QLatin1String("true"))
+        else if ((key == QLatin1String("NoDisplay") || key == QLatin1String("Hidden"))
+                 && value == QLatin1String("true"))
             hidden = true;
     }
     if (hidden || type != QLatin1String("Application") || name.isEmpty())
@@ -88,9 +89,8 @@ QList<Entry> all()
                 entries << *entry;
         }
     }
-    std::sort(entries.begin(), entries.end(), [](const Entry &a, const Entry &b) {
-        return QString::localeAwareCompare(a.name, b.name) < 0;
-    });
+    std::sort(entries.begin(), entries.end(),
+              [](const Entry &a, const Entry &b) { return QString::localeAwareCompare(a.name, b.name) < 0; });
     return entries;
 }
 
@@ -131,8 +131,9 @@ ApplicationChooserDialog::ApplicationChooserDialog(const QList<InstalledApplicat
     m_list->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_list->setIconSize(QSize(24, 24));
     for (const InstalledApplications::Entry &entry : entries) {
-        auto *item = new QListWidgetItem(QIcon::fromTheme(entry.iconName, QIcon::fromTheme(QStringLiteral("application-x-executable"))),
-                                         entry.name, m_list);
+        auto *item = new QListWidgetItem(
+            QIcon::fromTheme(entry.iconName, QIcon::fromTheme(QStringLiteral("application-x-executable"))), entry.name,
+            m_list);
         item->setData(Qt::UserRole, entry.path);
         item->setToolTip(entry.id);
     }

@@ -102,8 +102,9 @@ void LabeledTextField::updateBorderStyle()
         return;
     // The border keeps its width while hidden, so the text never moves.
     const QString border = m_showBorder ? QStringLiteral("palette(mid)") : QStringLiteral("transparent");
-    editor()->setStyleSheet(QStringLiteral("border: 1px solid %1; border-radius: 5px; padding-right: 5px; background: transparent;")
-                                .arg(border));
+    editor()->setStyleSheet(
+        QStringLiteral("border: 1px solid %1; border-radius: 5px; padding-right: 5px; background: transparent;")
+            .arg(border));
 }
 
 void LabeledTextField::fitHeightToText()

@@ -29,7 +29,7 @@ QString quotedForExec(const QString &path)
 QString autostartEntryPath()
 {
     return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
-           + QStringLiteral("/autostart/zorvan-scrivel.desktop");
+        + QStringLiteral("/autostart/zorvan-scrivel.desktop");
 }
 
 bool isEnabled()

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "platform/SharedInstance.h"
 #include "store/CategorySelection.h"
 #include "store/HSCategory.h"
-#include "platform/SharedInstance.h"
 
 #include <QElapsedTimer>
 #include <QObject>

@@ -41,8 +41,7 @@ HSCategory *editable(const HSCategory *category)
 
 // Fetches answer from the context's records, which the store loaded whole at
 // open; a store that could not be opened holds none and says so once at launch.
-template <typename Record>
-ShellStore::Fetch<Record> fetch(const std::function<bool(Record *)> &matches)
+template <typename Record> ShellStore::Fetch<Record> fetch(const std::function<bool(Record *)> &matches)
 {
     ShellStore::Fetch<Record> result;
     for (Record *record : context().objects<Record>()) {
@@ -129,9 +128,8 @@ void PersistenceShellStore::importFiles(const QStringList &paths, bool asPlainTe
 
 ShellStore::Fetch<HSSnippet> PersistenceShellStore::fetchSnippetsWithTitle()
 {
-    return fetch<HSSnippet>([](HSSnippet *snippet) {
-        return !snippet->primitiveValue(HSSnippet::titleAttribute).toString().isEmpty();
-    });
+    return fetch<HSSnippet>(
+        [](HSSnippet *snippet) { return !snippet->primitiveValue(HSSnippet::titleAttribute).toString().isEmpty(); });
 }
 
 ShellStore::Fetch<HSSnippet> PersistenceShellStore::fetchSnippetsWithEmptyAbbreviation()

@@ -1,8 +1,8 @@
 #include "shell/SheetsModel2.h"
 
-#include "store/CategorySelection.h"
 #include "shell/NavigationModel.h"
 #include "shell/ShellServices.h"
+#include "store/CategorySelection.h"
 
 void SheetsModel2::setSelectedMacroTextAttachment(const MacroTextAttachment *chip)
 {
@@ -32,6 +32,7 @@ void SheetsModel2::syncMacroStringWithSelectedAttachment()
 {
     if (!m_selectedMacroTextAttachment)
         return;
-    if (const std::optional<QString> macroString = ShellServices::current().macroStringOf(m_selectedMacroTextAttachment))
+    if (const std::optional<QString> macroString
+        = ShellServices::current().macroStringOf(m_selectedMacroTextAttachment))
         setMacroStringBeingEdited(*macroString);
 }

@@ -34,8 +34,7 @@ public:
     };
 
     // Records a fetch found, or the error that stopped it.
-    template <typename Record>
-    struct Fetch {
+    template <typename Record> struct Fetch {
         QList<Record *> records;
         std::optional<QString> error;
         bool failed() const { return error.has_value(); }

@@ -10,8 +10,8 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QLockFile>
-#include <QThread>
 #include <QStandardPaths>
+#include <QThread>
 
 namespace {
 

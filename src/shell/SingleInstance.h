@@ -35,7 +35,6 @@ Q_SIGNALS:
     void reopenRequested(const QStringList &files);
 
 private:
-
     std::unique_ptr<QLockFile> m_lock;
     QLocalServer *m_server = nullptr;
 };

@@ -104,7 +104,8 @@ void WindowsAndViewsManager::showTextReplacementWindow(std::shared_ptr<const QTe
 {
     if (QThread::currentThread() != thread()) {
         QMetaObject::invokeMethod(
-            this, [this, text = std::move(text), expand, snippet] {
+            this,
+            [this, text = std::move(text), expand, snippet] {
                 showTextReplacementWindowOnMainThread(text, expand, snippet);
             },
             Qt::QueuedConnection);
@@ -125,7 +126,8 @@ void WindowsAndViewsManager::showTextReplacementWindowOnMainThread(std::shared_p
     // wrote it would follow the main window's selection and paste another snippet.
 
     if (!m_fillInViewFactory) {
-        Log::warning("f1LLpnl", QStringLiteral("No fill-in view is available; the snippet's fields can't be filled in."));
+        Log::warning("f1LLpnl",
+                     QStringLiteral("No fill-in view is available; the snippet's fields can't be filled in."));
         return;
     }
     panel->setContentView(m_fillInViewFactory(expanded, expand, snippet));
@@ -171,7 +173,8 @@ QPoint WindowsAndViewsManager::panelTopLeftNextToPointer(const QRect &visibleFra
 QTextEdit *WindowsAndViewsManager::snippetEditorTextView()
 {
     if (!m_editorTextView)
-        m_editorTextView = configuredEditorTextView(m_editorTextViewFactory ? m_editorTextViewFactory() : new QTextEdit());
+        m_editorTextView
+            = configuredEditorTextView(m_editorTextViewFactory ? m_editorTextViewFactory() : new QTextEdit());
     return m_editorTextView;
 }
 

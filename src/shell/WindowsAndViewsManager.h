@@ -7,8 +7,8 @@
 #include <QPoint>
 #include <QPointer>
 #include <QRect>
-#include <QWidget>
 #include <QSize>
+#include <QWidget>
 
 #include <functional>
 #include <memory>
@@ -32,8 +32,8 @@ class WindowsAndViewsManager : public QObject
 
 public:
     // Builds the fill-in view for a text whose nested snippets are expanded.
-    using FillInViewFactory =
-        std::function<QWidget *(std::shared_ptr<QTextDocument> text, bool expand, HSSnippet *snippet)>;
+    using FillInViewFactory
+        = std::function<QWidget *(std::shared_ptr<QTextDocument> text, bool expand, HSSnippet *snippet)>;
     using EditorTextViewFactory = std::function<QTextEdit *()>;
     using StatusMenuFactory = std::function<std::unique_ptr<StatusMenuController>()>;
     using ImportWindowFactory = std::function<QWidget *()>;

@@ -123,8 +123,8 @@ void ZorvanScrivelApp::openEditorWindow()
 void ZorvanScrivelApp::openWelcomeWindow()
 {
     if (!m_welcomeWindow) {
-        m_welcomeWindow = new QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-                                                   | Qt::WindowCloseButtonHint);
+        m_welcomeWindow = new QWidget(
+            nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
         m_welcomeWindow->setObjectName(QString::fromLatin1(kWelcomeWindowIdentifier));
         m_welcomeWindow->setWindowTitle(tr("Welcome"));
         auto *layout = new QVBoxLayout(m_welcomeWindow);

@@ -19,11 +19,13 @@ struct Spot {
     int index;
     const char *hex;
 };
-constexpr std::array<Spot, 5> kSpots{{{6, "#FF2E54"}, {11, "#C959DD"}, {12, "#FF9004"}, {13, "#C959DD"}, {17, "#FF9004"}}};
+constexpr std::array<Spot, 5> kSpots{
+    {{6, "#FF2E54"}, {11, "#C959DD"}, {12, "#FF9004"}, {13, "#C959DD"}, {17, "#FF9004"}}};
 
 } // namespace
 
-AnimatedSmartSnippetBackgroundView::AnimatedSmartSnippetBackgroundView(QWidget *parent) : QWidget(parent)
+AnimatedSmartSnippetBackgroundView::AnimatedSmartSnippetBackgroundView(QWidget *parent)
+    : QWidget(parent)
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     m_fade.setDuration(kFadeMs);
@@ -68,11 +70,9 @@ std::array<QPointF, 25> AnimatedSmartSnippetBackgroundView::meshPoints(double t)
     const double c = std::sin(4 * t + 1.5) * 0.5 + 0.5;
     const double d = std::cos(2 * t) * 0.008 + 0.5;
     return {{
-        {0, 0}, {0.2, 0}, {0.5, 0.1}, {0.7, 0}, {1, 0},
-        {0.1, 0.2}, {0.3, 0.2}, {0.5, 0.3}, {0.7, 0.2}, {0.9, b},
-        {0, b}, {0.3, a}, {0.5, 0.5}, {0.6, b}, {1, 0.5},
-        {0.1, 0.7}, {d, 0.7}, {0.6, 0.6}, {0.7, 0.7}, {0.9, 0.8},
-        {0, 1}, {0.3, 0.9}, {d, 1}, {0.7, 1}, {c, 1},
+        {0, 0},     {0.2, 0},   {0.5, 0.1}, {0.7, 0},   {1, 0},   {0.1, 0.2}, {0.3, 0.2}, {0.5, 0.3}, {0.7, 0.2},
+        {0.9, b},   {0, b},     {0.3, a},   {0.5, 0.5}, {0.6, b}, {1, 0.5},   {0.1, 0.7}, {d, 0.7},   {0.6, 0.6},
+        {0.7, 0.7}, {0.9, 0.8}, {0, 1},     {0.3, 0.9}, {d, 1},   {0.7, 1},   {c, 1},
     }};
 }
 

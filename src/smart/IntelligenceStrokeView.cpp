@@ -29,9 +29,12 @@ QColor stopColorAt(const QGradientStops &stops, const QColor &color, qreal fallb
 IntelligenceStrokeView::IntelligenceStrokeView(QList<qreal> lineWidths, QList<qreal> blurs, double updateInterval,
                                                QList<double> animationDurations, StopsGenerator gradientGenerator,
                                                QWidget *parent)
-    : QWidget(parent), m_lineWidths(std::move(lineWidths)), m_blurs(std::move(blurs)),
-      m_updateInterval(updateInterval), m_animationDurations(std::move(animationDurations)),
-      m_generator(std::move(gradientGenerator))
+    : QWidget(parent)
+    , m_lineWidths(std::move(lineWidths))
+    , m_blurs(std::move(blurs))
+    , m_updateInterval(updateInterval)
+    , m_animationDurations(std::move(animationDurations))
+    , m_generator(std::move(gradientGenerator))
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setAttribute(Qt::WA_NoSystemBackground);
@@ -44,8 +47,8 @@ IntelligenceStrokeView::IntelligenceStrokeView(QList<qreal> lineWidths, QList<qr
     connect(&m_frameTimer, &QTimer::timeout, this, [this] {
         update();
         const double longest = m_animationDurations.isEmpty()
-                                   ? 0
-                                   : *std::max_element(m_animationDurations.cbegin(), m_animationDurations.cend());
+            ? 0
+            : *std::max_element(m_animationDurations.cbegin(), m_animationDurations.cend());
         if (m_sinceChange.elapsed() > longest * 1000)
             m_frameTimer.stop();
     });

@@ -51,8 +51,7 @@ public:
 
 private:
     JavaScriptController() = default;
-    template <typename>
-    friend class SharedInstance;
+    template <typename> friend class SharedInstance;
 
     int m_timeLimitMs = 5000;
 };

@@ -27,7 +27,8 @@ OnDeviceModelStatus onDeviceModelStatus(OnDeviceLanguageModel::Availability avai
     case Availability::available:
         return {tr("The on-device model is available and ready to be used."), QStringLiteral("emblem-ok"), true};
     case Availability::notSupportedOnThisSystem:
-        return {tr("An on-device language model is not supported on this system."), QStringLiteral("dialog-error"), false};
+        return {tr("An on-device language model is not supported on this system."), QStringLiteral("dialog-error"),
+                false};
     case Availability::deviceNotEligible:
         return {tr("This computer does not support the on-device model."), QStringLiteral("dialog-error"), false};
     case Availability::notEnabled:

@@ -10,7 +10,9 @@
 #include <QUrl>
 
 OpenAIClient::OpenAIClient(Configuration configuration, QObject *parent)
-    : QObject(parent), m_configuration(std::move(configuration)), m_network(new QNetworkAccessManager(this))
+    : QObject(parent)
+    , m_configuration(std::move(configuration))
+    , m_network(new QNetworkAccessManager(this))
 {
 }
 
@@ -66,9 +68,9 @@ void OpenAIClient::chatCompletion(const QString &model, const QList<ChatMessage>
     QJsonArray list;
     for (const ChatMessage &message : messages)
         list.append(QJsonObject{{QStringLiteral("role"), message.role}, {QStringLiteral("content"), message.content}});
-    const QByteArray body =
-        QJsonDocument(QJsonObject{{QStringLiteral("model"), model}, {QStringLiteral("messages"), list}})
-            .toJson(QJsonDocument::Compact);
+    const QByteArray body
+        = QJsonDocument(QJsonObject{{QStringLiteral("model"), model}, {QStringLiteral("messages"), list}})
+              .toJson(QJsonDocument::Compact);
     QNetworkReply *reply = send(QStringLiteral("/chat/completions"), &body);
     connect(reply, &QNetworkReply::finished, this, [this, reply, done] { finish(reply, done, true); });
 }
@@ -92,8 +94,8 @@ void OpenAIClient::finish(QNetworkReply *reply, const Callback &done, bool chat)
     } else if (error.isString()) {
         result.error = error.toString();
     } else if (reply->error() == QNetworkReply::OperationCanceledError) {
-        result.error = tr("The request was cancelled or took longer than %n seconds.", nullptr,
-                          m_configuration.timeoutSeconds);
+        result.error
+            = tr("The request was cancelled or took longer than %n seconds.", nullptr, m_configuration.timeoutSeconds);
     } else if (reply->error() != QNetworkReply::NoError) {
         result.error = reply->errorString();
     } else if (!document.isObject()) {
@@ -109,8 +111,12 @@ void OpenAIClient::finish(QNetworkReply *reply, const Callback &done, bool chat)
         result.ok = true;
         const QJsonArray choices = root.value(QLatin1String("choices")).toArray();
         if (!choices.isEmpty())
-            result.text = choices.first().toObject().value(QLatin1String("message")).toObject()
-                              .value(QLatin1String("content")).toString();
+            result.text = choices.first()
+                              .toObject()
+                              .value(QLatin1String("message"))
+                              .toObject()
+                              .value(QLatin1String("content"))
+                              .toString();
     }
     done(result);
 }

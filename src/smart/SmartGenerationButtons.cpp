@@ -54,7 +54,8 @@ protected:
 } // namespace
 
 SmartGenerationButtons::SmartGenerationButtons(SnippetMacroReplacementAndPreviewView &view, QWidget *parent)
-    : QWidget(parent), m_view(&view)
+    : QWidget(parent)
+    , m_view(&view)
 {
     setObjectName(QStringLiteral("SmartGenerationButtons"));
     auto *column = new QVBoxLayout(this);
@@ -115,8 +116,8 @@ QString SmartGenerationButtons::generationInput() const
     if (!view || !view->previewSnippedText())
         return {};
     // Never the preview's display form: no macro labels, no clipboard placeholder.
-    const std::unique_ptr<QTextDocument> text = view->substitutionHelper().calculateReplacementString(
-        MacroReplacementMode::removeOtherMacros, true, true);
+    const std::unique_ptr<QTextDocument> text
+        = view->substitutionHelper().calculateReplacementString(MacroReplacementMode::removeOtherMacros, true, true);
     return text->toPlainText();
 }
 
@@ -169,27 +170,28 @@ void SmartGenerationButtons::executeJavaScript()
     updateButtons();
     // On a worker thread: a script that never ends cannot freeze the window.
     QPointer<SmartGenerationButtons> self(this);
-    JavaScriptController::shared().runInBackground(generationInput(), [self](const JavaScriptController::Result &result) {
-        SmartGenerationButtons *buttons = self.data();
-        if (!buttons)
-            return;
-        buttons->m_runningScript = false;
-        if (const QString *text = std::get_if<QString>(&result)) {
-            // A smart generation cancelled earlier has nothing to do with this script.
-            if (SnippetMacroReplacementAndPreviewView *shown = buttons->m_view.data()) {
-                shown->showGeneratedResult(*text);
-                shown->setHasBeenExecuted(true);
+    JavaScriptController::shared().runInBackground(
+        generationInput(), [self](const JavaScriptController::Result &result) {
+            SmartGenerationButtons *buttons = self.data();
+            if (!buttons)
+                return;
+            buttons->m_runningScript = false;
+            if (const QString *text = std::get_if<QString>(&result)) {
+                // A smart generation cancelled earlier has nothing to do with this script.
+                if (SnippetMacroReplacementAndPreviewView *shown = buttons->m_view.data()) {
+                    shown->showGeneratedResult(*text);
+                    shown->setHasBeenExecuted(true);
+                }
+                buttons->updateButtons();
+                return;
             }
+            const QString description = std::get<JavaScriptController::Failure>(result).localizedDescription();
+            QApplication::beep();
+            Log::line(QStringLiteral("ERROR #bhrnjk - JavaScript Code Snippet Generation Error: ") + description);
+            buttons->m_scriptError->setText(description);
+            buttons->m_scriptError->show();
             buttons->updateButtons();
-            return;
-        }
-        const QString description = std::get<JavaScriptController::Failure>(result).localizedDescription();
-        QApplication::beep();
-        Log::line(QStringLiteral("ERROR #bhrnjk - JavaScript Code Snippet Generation Error: ") + description);
-        buttons->m_scriptError->setText(description);
-        buttons->m_scriptError->show();
-        buttons->updateButtons();
-    });
+        });
 }
 
 void SmartGenerationButtons::generateSmartSnippet()

@@ -1,13 +1,13 @@
 #include "smart/SmartSnippetProgressWindowController.h"
 
 #include "platform/SharedInstance.h"
+#include "platform/UserDefaults.h"
 #include "shell/ApplicationActivation.h"
 #include "shell/NamedAssets.h"
 #include "shell/WindowsAndViewsManager.h"
 #include "smart/AnimatedSmartSnippetBackgroundView.h"
 #include "smart/GenerationGradient.h"
 #include "smart/SmartSnippetsAIController.h"
-#include "platform/UserDefaults.h"
 #include "store/SettingsController.h"
 
 #include <QApplication>
@@ -52,7 +52,8 @@ protected:
 
 // ---- The view ----
 
-SmartProgressView::SmartProgressView(QWidget *parent) : QWidget(parent)
+SmartProgressView::SmartProgressView(QWidget *parent)
+    : QWidget(parent)
 {
     setObjectName(QStringLiteral("SmartProgressView"));
     setAttribute(Qt::WA_Hover);
@@ -71,8 +72,8 @@ SmartProgressView::SmartProgressView(QWidget *parent) : QWidget(parent)
     m_closeButton->setAutoRaise(true);
     m_closeButton->setToolTip(tr("Close"));
     m_closeButton->setAccessibleName(tr("Close"));
-    m_closeButton->setIcon(QIcon::fromTheme(QStringLiteral("window-close"),
-                                            style()->standardIcon(QStyle::SP_TitleBarCloseButton)));
+    m_closeButton->setIcon(
+        QIcon::fromTheme(QStringLiteral("window-close"), style()->standardIcon(QStyle::SP_TitleBarCloseButton)));
     m_closeButton->setFocusPolicy(Qt::NoFocus);
     // Invisible until the pointer comes near, but always clickable.
     m_closeOpacity = new QGraphicsOpacityEffect(m_closeButton);
@@ -108,9 +109,9 @@ SmartProgressView::SmartProgressView(QWidget *parent) : QWidget(parent)
     errorLayout->setContentsMargins(0, 0, 0, 0);
     auto *errorLine = new QHBoxLayout();
     auto *warning = new QLabel(m_errorRow);
-    warning->setPixmap(QIcon::fromTheme(QStringLiteral("dialog-warning"),
-                                        style()->standardIcon(QStyle::SP_MessageBoxWarning))
-                           .pixmap(18, 18));
+    warning->setPixmap(
+        QIcon::fromTheme(QStringLiteral("dialog-warning"), style()->standardIcon(QStyle::SP_MessageBoxWarning))
+            .pixmap(18, 18));
     warning->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     errorLine->addWidget(warning, 0, Qt::AlignTop);
     m_errorLabel = new QLabel(m_errorRow);
@@ -135,7 +136,8 @@ SmartProgressView::SmartProgressView(QWidget *parent) : QWidget(parent)
     errorLayout->addWidget(m_openSettings, 0, Qt::AlignHCenter);
     layout->addWidget(m_errorRow);
 
-    connect(&controller, &SmartSnippetsAIController::errorMessageChanged, this, &SmartProgressView::errorMessageChanged);
+    connect(&controller, &SmartSnippetsAIController::errorMessageChanged, this,
+            &SmartProgressView::errorMessageChanged);
     errorMessageChanged();
 }
 
@@ -262,8 +264,8 @@ void SmartSnippetProgressWindowController::ensureWindow()
         return;
     // Above every window, without a frame, and without taking the keyboard
     // from the window the answer is typed into.
-    auto *window = new QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint
-                                        | Qt::WindowDoesNotAcceptFocus);
+    auto *window = new QWidget(
+        nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus);
     window->setObjectName(QStringLiteral("SmartSnippetProgressWindow"));
     window->setWindowTitle(tr("Smart Snippet"));
     window->setAttribute(Qt::WA_TranslucentBackground);

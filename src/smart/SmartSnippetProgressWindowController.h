@@ -89,8 +89,7 @@ Q_SIGNALS:
 
 private:
     SmartSnippetProgressWindowController() = default;
-    template <typename>
-    friend class SharedInstance;
+    template <typename> friend class SharedInstance;
 
     void ensureWindow();
 

@@ -1,10 +1,10 @@
 #include "smart/SmartSnippetSettingsView.h"
 
 #include "CloudKeychainManager/CloudKeychainManager.h"
+#include "platform/UserDefaults.h"
 #include "shell/LabeledTextField.h"
 #include "smart/OnDeviceModelStatus.h"
 #include "smart/SmartSnippetsAIController.h"
-#include "platform/UserDefaults.h"
 #include "store/SettingsController.h"
 
 #include <QCheckBox>
@@ -70,7 +70,8 @@ bool hasControlCharacters(const QString &text)
 
 } // namespace
 
-SmartSnippetSettingsView::SmartSnippetSettingsView(QWidget *parent) : QWidget(parent)
+SmartSnippetSettingsView::SmartSnippetSettingsView(QWidget *parent)
+    : QWidget(parent)
 {
     setObjectName(QStringLiteral("SmartSnippetSettingsView"));
     auto *layout = new QVBoxLayout(this);
@@ -81,9 +82,10 @@ SmartSnippetSettingsView::SmartSnippetSettingsView(QWidget *parent) : QWidget(pa
     m_enable->setObjectName(QStringLiteral("enableSmartSnippets"));
     m_enable->setChecked(SmartSnippetsAIController::smartSnippetsEnabled());
     firstLayout->addWidget(m_enable);
-    firstLayout->addWidget(note(tr("Smart Snippets turn your snippet\u2019s text into a prompt and use AI to generate a "
-                                   "response."),
-                                first, false));
+    firstLayout->addWidget(
+        note(tr("Smart Snippets turn your snippet\u2019s text into a prompt and use AI to generate a "
+                "response."),
+             first, false));
     connect(m_enable, &QCheckBox::toggled, this, [this](bool on) {
         standard().setValue(kEnableKey, on);
         if (on && SettingsController::shared().selectedAIProvider() == AIProvider::OpenAI)
@@ -106,7 +108,8 @@ SmartSnippetSettingsView::SmartSnippetSettingsView(QWidget *parent) : QWidget(pa
         m_provider->addItem(aiProviderIcon(provider), title, static_cast<int>(provider));
     }
     connect(m_provider, &QComboBox::activated, this, [this](int index) {
-        SettingsController::shared().setSelectedAIProvider(static_cast<AIProvider>(m_provider->itemData(index).toInt()));
+        SettingsController::shared().setSelectedAIProvider(
+            static_cast<AIProvider>(m_provider->itemData(index).toInt()));
     });
     pickerRow->addWidget(m_provider);
     providerStack->addLayout(pickerRow);
@@ -279,8 +282,8 @@ void SmartSnippetSettingsView::updateProviderNote()
 void SmartSnippetSettingsView::updateModels()
 {
     const QStringList models = SmartSnippetsAIController::shared().availableOpenAIModels();
-    const QString selected =
-        standard().stringValue(kModelKey).value_or(QString::fromLatin1(SmartSnippetsAIController::kDefaultModel));
+    const QString selected
+        = standard().stringValue(kModelKey).value_or(QString::fromLatin1(SmartSnippetsAIController::kDefaultModel));
     const QSignalBlocker blocker(m_model);
     m_model->clear();
     for (const QString &identifier : models) {
@@ -312,8 +315,8 @@ void SmartSnippetSettingsView::loadAPIKey()
         return;
     m_keyLoaded = true;
     QString failure;
-    const std::optional<QString> key =
-        CloudKeychainManager::shared().getKey(QString::fromLatin1(SmartSnippetsAIController::kAPIKeyAccount), &failure);
+    const std::optional<QString> key = CloudKeychainManager::shared().getKey(
+        QString::fromLatin1(SmartSnippetsAIController::kAPIKeyAccount), &failure);
     showKeyError(failure.isEmpty() ? QString() : tr("The API key could not be read: %1").arg(failure));
     m_committedKey = key.value_or(QString());
     m_key->setText(m_committedKey);

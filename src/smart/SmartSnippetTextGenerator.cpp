@@ -37,23 +37,24 @@ void SmartSnippetTextGenerator::generateAnswer(const QString &prompt, std::funct
     SmartSnippetsAIController &controller = SmartSnippetsAIController::shared();
     followProgressWindow(window);
     window.showWindow();
-    m_runningGeneration = controller.generateText(prompt, [this, done](const SmartSnippetsAIController::Answer &answer) {
-        m_runningGeneration = 0;
-        if (answer.ok() && !m_abortPasteProgress) {
-            SmartSnippetProgressWindowController::shared().close();
-            done(answer.text);
-            return;
-        }
-        if (answer.ok() || answer.failure == SmartSnippetsAIController::FailureKind::cancelled) {
-            m_abortPasteProgress = false;
-            done(std::nullopt);
-            return;
-        }
-        // The window stays open with the failure.
-        SmartSnippetsAIController::shared().setErrorMessage(answer.error);
-        Log::line(QStringLiteral("ERROR #gdhjd - Smart Snippet Generation Error: ") + answer.error);
-        done(std::nullopt);
-    });
+    m_runningGeneration
+        = controller.generateText(prompt, [this, done](const SmartSnippetsAIController::Answer &answer) {
+              m_runningGeneration = 0;
+              if (answer.ok() && !m_abortPasteProgress) {
+                  SmartSnippetProgressWindowController::shared().close();
+                  done(answer.text);
+                  return;
+              }
+              if (answer.ok() || answer.failure == SmartSnippetsAIController::FailureKind::cancelled) {
+                  m_abortPasteProgress = false;
+                  done(std::nullopt);
+                  return;
+              }
+              // The window stays open with the failure.
+              SmartSnippetsAIController::shared().setErrorMessage(answer.error);
+              Log::line(QStringLiteral("ERROR #gdhjd - Smart Snippet Generation Error: ") + answer.error);
+              done(std::nullopt);
+          });
 }
 
 void SmartSnippetTextGenerator::runScript(const QString &script, std::function<void(std::optional<QString>)> done)

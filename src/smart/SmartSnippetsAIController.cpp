@@ -5,8 +5,8 @@
 #include "platform/OnDeviceLanguageModel.h"
 #include "platform/ServiceRegistry.h"
 #include "platform/SharedInstance.h"
-#include "smart/OnDeviceModelStatus.h"
 #include "platform/UserDefaults.h"
+#include "smart/OnDeviceModelStatus.h"
 #include "store/SettingsController.h"
 
 #include <QHostAddress>
@@ -105,12 +105,12 @@ QString SmartSnippetsAIController::instructionsText(const QDateTime &now)
 {
     return QStringLiteral("You are getting instructions from the user with the intent to get a text response from you "
                           "that can be used in other applications. Today is this date: ")
-           + now.toUTC().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) + QStringLiteral(" +0000")
-           + QStringLiteral(". Try to answer in the language of the user's message unless he or she specifies to use "
-                            "another language. Make sure to use the correct pronouns if there are names involved. Do "
-                            "not answer with small talk like 'here is what you are asking for', just answer the "
-                            "expected result the user asked for. Do not include formatting like bold text or markdown "
-                            "links, unless otherwise specified.");
+        + now.toUTC().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) + QStringLiteral(" +0000")
+        + QStringLiteral(". Try to answer in the language of the user's message unless he or she specifies to use "
+                         "another language. Make sure to use the correct pronouns if there are names involved. Do "
+                         "not answer with small talk like 'here is what you are asking for', just answer the "
+                         "expected result the user asked for. Do not include formatting like bold text or markdown "
+                         "links, unless otherwise specified.");
 }
 
 quint64 SmartSnippetsAIController::generateText(const QString &prompt, AnswerCallback done)
@@ -122,7 +122,8 @@ quint64 SmartSnippetsAIController::generateText(const QString &prompt, AnswerCal
 
     // The user's text leaves the computer only once smart snippets are switched on.
     if (!smartSnippetsEnabled()) {
-        const Answer answer{FailureKind::disabled, {},
+        const Answer answer{FailureKind::disabled,
+                            {},
                             tr("Smart Snippets are turned off. Turn them on in the settings to let an AI provider "
                                "answer your snippet.")};
         QTimer::singleShot(0, this, [this, generation, answer, done] { finishGeneration(generation, answer, done); });
@@ -148,8 +149,8 @@ quint64 SmartSnippetsAIController::generateText(const QString &prompt, AnswerCal
         found->second.client.release()->deleteLater();
         const AnswerCallback callback = std::move(found->second.done);
         m_running.erase(found);
-        const Answer answer = result.ok ? Answer{FailureKind::none, result.text, {}}
-                                        : Answer{FailureKind::failed, {}, result.error};
+        const Answer answer
+            = result.ok ? Answer{FailureKind::none, result.text, {}} : Answer{FailureKind::failed, {}, result.error};
         finishGeneration(generation, answer, callback);
     });
     return generation;
@@ -235,15 +236,16 @@ OpenAIClient::Configuration SmartSnippetsAIController::clientConfiguration(const
     configuration.scheme = url.scheme();
     configuration.basePath = url.path(QUrl::FullyEncoded);
     // A URL without a port means its scheme's usual one.
-    configuration.port = url.port(configuration.scheme.compare(QLatin1String("http"), Qt::CaseInsensitive) == 0 ? 80 : 443);
+    configuration.port
+        = url.port(configuration.scheme.compare(QLatin1String("http"), Qt::CaseInsensitive) == 0 ? 80 : 443);
     configuration.token = key && !key->isEmpty() ? key : std::nullopt;
     // The key travels unencrypted only to this computer.
     if (configuration.token && configuration.scheme.compare(QLatin1String("https"), Qt::CaseInsensitive) != 0
         && !isLoopbackHost(configuration.host)) {
-        configuration.refusal =
-            tr("Your API key is not sent to %1 because the connection is not encrypted. Use an https address for "
-               "the custom server, or a server on this computer.")
-                .arg(configuration.host);
+        configuration.refusal
+            = tr("Your API key is not sent to %1 because the connection is not encrypted. Use an https address for "
+                 "the custom server, or a server on this computer.")
+                  .arg(configuration.host);
     }
     return configuration;
 }
@@ -251,8 +253,8 @@ OpenAIClient::Configuration SmartSnippetsAIController::clientConfiguration(const
 std::unique_ptr<OpenAIClient> SmartSnippetsAIController::makeOpenAIClient() const
 {
     QString failure;
-    const std::optional<QString> key =
-        CloudKeychainManager::shared().getKey(QString::fromLatin1(kAPIKeyAccount), &failure);
+    const std::optional<QString> key
+        = CloudKeychainManager::shared().getKey(QString::fromLatin1(kAPIKeyAccount), &failure);
     const QString customURL = SettingsController::standardDefaults().stringValue(kCustomURLKey).value_or(QString());
     OpenAIClient::Configuration configuration = clientConfiguration(customURL, key);
     // Without a usable keyring nothing goes to the public service, which

@@ -22,7 +22,8 @@ class SmartSnippetsAIController : public QObject
     Q_OBJECT
     Q_PROPERTY(QStringList availableOpenAIModels READ availableOpenAIModels NOTIFY availableOpenAIModelsChanged)
     Q_PROPERTY(bool hasBeenCanceled READ hasBeenCanceled WRITE setHasBeenCanceled NOTIFY hasBeenCanceledChanged)
-    Q_PROPERTY(bool isGeneratingSnippet READ isGeneratingSnippet WRITE setIsGeneratingSnippet NOTIFY isGeneratingSnippetChanged)
+    Q_PROPERTY(bool isGeneratingSnippet READ isGeneratingSnippet WRITE setIsGeneratingSnippet NOTIFY
+                   isGeneratingSnippetChanged)
 
 public:
     static constexpr auto kDefaultModel = "gpt-5-mini";
@@ -42,7 +43,7 @@ public:
 
     struct Answer {
         FailureKind failure = FailureKind::none;
-        QString text;  // the answer, possibly empty
+        QString text; // the answer, possibly empty
         QString error; // the failure's description
         bool ok() const { return failure == FailureKind::none; }
     };
@@ -99,8 +100,7 @@ Q_SIGNALS:
 
 private:
     SmartSnippetsAIController();
-    template <typename>
-    friend class SharedInstance;
+    template <typename> friend class SharedInstance;
 
     void finishGeneration(quint64 generation, const Answer &answer, const AnswerCallback &done);
     void askOnDeviceModel(quint64 generation, const QString &prompt, AnswerCallback done);

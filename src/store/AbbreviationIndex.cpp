@@ -16,10 +16,10 @@ void AbbreviationIndex::update(ManagedObject *snippet, const QString &, const QS
         return;
     const QString key = foldedKey(newAbbreviation);
     auto &list = m_byKey[key];
-    const auto position = std::upper_bound(list.begin(), list.end(), snippet,
-                                           [](const ManagedObject *a, const ManagedObject *b) {
-                                               return a->storeOrder() < b->storeOrder();
-                                           });
+    const auto position
+        = std::upper_bound(list.begin(), list.end(), snippet, [](const ManagedObject *a, const ManagedObject *b) {
+              return a->storeOrder() < b->storeOrder();
+          });
     list.insert(position, snippet);
     m_keyOf.insert(snippet, key);
 }

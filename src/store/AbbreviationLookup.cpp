@@ -1,12 +1,11 @@
 // The abbreviation lookup, validation and conflict check of the persistence controller.
-#include "store/PersistenceController.h"
-
 #include "platform/Characters.h"
 #include "platform/Log.h"
 #include "store/AbbreviationIndex.h"
 #include "store/HSCategory.h"
 #include "store/HSSnippet.h"
 #include "store/ManagedObjectContext.h"
+#include "store/PersistenceController.h"
 #include "store/SettingsController.h"
 
 #include <QLocale>

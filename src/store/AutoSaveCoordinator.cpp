@@ -5,7 +5,8 @@
 #include <QGuiApplication>
 
 InactivityMonitor::InactivityMonitor(double timeoutSeconds, std::function<void()> onTimeout, QObject *parent)
-    : QObject(parent), m_onTimeout(std::move(onTimeout))
+    : QObject(parent)
+    , m_onTimeout(std::move(onTimeout))
 {
     m_timer.setSingleShot(true);
     m_timer.setInterval(int(timeoutSeconds * 1000));
@@ -51,7 +52,9 @@ bool InactivityMonitor::eventFilter(QObject *watched, QEvent *event)
 }
 
 AutoSaveCoordinator::AutoSaveCoordinator(double timeoutSeconds, std::function<void()> save, QObject *parent)
-    : QObject(parent), m_save(std::move(save)), m_monitor(timeoutSeconds, [this] { m_save(); })
+    : QObject(parent)
+    , m_save(std::move(save))
+    , m_monitor(timeoutSeconds, [this] { m_save(); })
 {
     if (auto *application = qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
         connect(application, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {

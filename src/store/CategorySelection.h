@@ -5,7 +5,6 @@
 
 #include <QPointer>
 
-
 // The main window's selection: one folder or one built-in category.
 struct CategorySelection {
     QPointer<HSCategory> folder; // set for a folder

@@ -19,8 +19,7 @@ enum class CategoryType {
     Folder = 0,
     Trash = 100,
 };
-template <>
-struct EnumCases<CategoryType> {
+template <> struct EnumCases<CategoryType> {
     static constexpr std::array all{CategoryType::AllSnippets, CategoryType::Examples,  CategoryType::Macros,
                                     CategoryType::Popular,     CategoryType::PlainText, CategoryType::Formatted,
                                     CategoryType::Image,       CategoryType::Code,      CategoryType::Smart,

@@ -16,8 +16,8 @@ enum class AttributeKind {
     Integer,
     Real,
     Boolean,
-    Date,  // milliseconds since the epoch (UTC) in an INTEGER column
-    Blob,  // loaded on first read, never at open
+    Date, // milliseconds since the epoch (UTC) in an INTEGER column
+    Blob, // loaded on first read, never at open
     ToOne, // the target's primary key in an INTEGER column
 };
 

@@ -12,24 +12,20 @@
 //   template <> struct EnumCases<PreviewWindowPosition> {
 //       static constexpr std::array all{PreviewWindowPosition::nextToCursor, ...};
 //   };
-template <typename Enum>
-struct EnumCases;
+template <typename Enum> struct EnumCases;
 
-template <typename Enum>
-constexpr const auto &allCases()
+template <typename Enum> constexpr const auto &allCases()
 {
     return EnumCases<Enum>::all;
 }
 
-template <typename Enum>
-constexpr qint64 rawValue(Enum value)
+template <typename Enum> constexpr qint64 rawValue(Enum value)
 {
     return static_cast<qint64>(value);
 }
 
 // The case whose raw value is `raw`, or none when no case has it.
-template <typename Enum>
-constexpr std::optional<Enum> enumFromRawValue(qint64 raw)
+template <typename Enum> constexpr std::optional<Enum> enumFromRawValue(qint64 raw)
 {
     for (Enum value : EnumCases<Enum>::all) {
         if (rawValue(value) == raw)

@@ -8,10 +8,10 @@
 #include "store/SettingsEnums.h"
 
 #include <QDir>
-#include <QUrl>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QUrl>
 
 namespace {
 
@@ -29,7 +29,8 @@ GroupIDMigrator &GroupIDMigrator::shared()
 bool GroupIDMigrator::oldVersionExists() const
 {
     Log::line(QStringLiteral("Check if old Zorvan Scrivel Version Exists"));
-    const QString path = Paths::dataHome() + QLatin1Char('/') + iosGroupID + QLatin1Char('/') + QLatin1String(kStoreName);
+    const QString path
+        = Paths::dataHome() + QLatin1Char('/') + iosGroupID + QLatin1Char('/') + QLatin1String(kStoreName);
     Log::line(QStringLiteral("Old Database Path: ") + path);
     const bool exists = QFileInfo::exists(path);
     Log::line(QStringLiteral("Old Database Exists: ") + (exists ? QStringLiteral("true") : QStringLiteral("false")));
@@ -77,8 +78,7 @@ void GroupIDMigrator::migrate()
         previousSuite.boolValue(QStringLiteral("AbbreviationsEnabled")).value_or(false));
 }
 
-bool GroupIDMigrator::copyFolderContents(const QString &source, const QString &destination,
-                                         const QStringList &skipped)
+bool GroupIDMigrator::copyFolderContents(const QString &source, const QString &destination, const QStringList &skipped)
 {
     const auto fail = [](const QString &what) {
         Log::line(QStringLiteral("Error while copying folder contents: ") + what);
@@ -89,8 +89,8 @@ bool GroupIDMigrator::copyFolderContents(const QString &source, const QString &d
     QDir sourceFolder(source);
     if (!sourceFolder.exists() || !sourceFolder.isReadable())
         return fail(QStringLiteral("cannot list ") + source);
-    const QFileInfoList entries =
-        sourceFolder.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    const QFileInfoList entries
+        = sourceFolder.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     for (const QFileInfo &entry : entries) {
         const QString target = destination + QLatin1Char('/') + entry.fileName();
         if (entry.isSymLink() || skipped.contains(entry.fileName()))

@@ -23,8 +23,7 @@ public:
     void migrate();
     // Copies a folder's contents into another, replacing files of the same
     // name; entries named in `skipped` are left out (this level only). False on a failure.
-    static bool copyFolderContents(const QString &source, const QString &destination,
-                                   const QStringList &skipped = {});
+    static bool copyFolderContents(const QString &source, const QString &destination, const QStringList &skipped = {});
 
     // The older store ("Zorvan_Scrivels.sqlite" and companions) copied to
     // `storePath` when it exists.

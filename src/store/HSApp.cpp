@@ -31,8 +31,7 @@ QString desktopEntryValue(const QString &path, const QString &key)
 
 } // namespace
 
-template <typename Record>
-QList<Record *> HSApp::holders(int relation) const
+template <typename Record> QList<Record *> HSApp::holders(int relation) const
 {
     QList<Record *> result;
     if (ManagedObjectContext *context = managedObjectContext()) {
@@ -44,7 +43,10 @@ QList<Record *> HSApp::holders(int relation) const
     return result;
 }
 
-HSApp::HSApp() : ManagedObject(EntityKind::App) {}
+HSApp::HSApp()
+    : ManagedObject(EntityKind::App)
+{
+}
 
 QString HSApp::bundleID() const
 {
@@ -97,7 +99,8 @@ QString HSApp::name()
     }
     if (primitiveValue(nameAttribute).isValid())
         return storedName();
-    //: When an application that has been blocked cannot be found on disk anymore. %1 is being replaced with the id of the application
+    //: When an application that has been blocked cannot be found on disk anymore. %1 is being replaced with the id of
+    //: the application
     return QCoreApplication::translate("HSApp", "Unknown app - %1").arg(bundleID());
 }
 

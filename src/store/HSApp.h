@@ -46,6 +46,5 @@ public:
 
 private:
     // The live records whose relationship `relation` holds this application.
-    template <typename Record>
-    QList<Record *> holders(int relation) const;
+    template <typename Record> QList<Record *> holders(int relation) const;
 };

@@ -56,7 +56,10 @@ QString title(SourceType source)
     return tr("Public");
 }
 
-HSCategory::HSCategory() : ManagedObject(EntityKind::Category) {}
+HSCategory::HSCategory()
+    : ManagedObject(EntityKind::Category)
+{
+}
 
 QString HSCategory::uuid() const
 {

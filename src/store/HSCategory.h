@@ -19,8 +19,7 @@ enum class ExpansionBehavior {
     OnlyTheseApplications = 20,
     Disabled = 30,
 };
-template <>
-struct EnumCases<ExpansionBehavior> {
+template <> struct EnumCases<ExpansionBehavior> {
     static constexpr std::array all{ExpansionBehavior::AllApplications, ExpansionBehavior::AllApplicationsWithExeption,
                                     ExpansionBehavior::OnlyTheseApplications, ExpansionBehavior::Disabled};
 };
@@ -28,8 +27,7 @@ QString title(ExpansionBehavior behavior);
 
 // The sidebar section of a folder.
 enum class SourceType { General = 0, Folders = 10, Public = 20 };
-template <>
-struct EnumCases<SourceType> {
+template <> struct EnumCases<SourceType> {
     static constexpr std::array all{SourceType::General, SourceType::Folders, SourceType::Public};
 };
 QString title(SourceType source);

@@ -10,10 +10,10 @@
 #include "store/HSUser.h"
 #include "store/ManagedObjectContext.h"
 #include "store/PersistenceController.h"
-#include "store/SnippetCounts.h"
-#include "store/SnippetRichText.h"
 #include "store/SettingsController.h"
+#include "store/SnippetCounts.h"
 #include "store/SnippetImage.h"
+#include "store/SnippetRichText.h"
 #include "store/SnippetTextAttributes.h"
 #include "store/StoreHooks.h"
 #include "store/TextHelpers.h"
@@ -51,7 +51,10 @@ constexpr int kDelayedWorkMs = 100;
 
 } // namespace
 
-HSSnippet::HSSnippet() : ManagedObject(EntityKind::Snippet) {}
+HSSnippet::HSSnippet()
+    : ManagedObject(EntityKind::Snippet)
+{
+}
 
 HSSnippet::~HSSnippet() = default;
 
@@ -159,9 +162,9 @@ void HSSnippet::setType(SnippetType newType)
     if (!stored.isValid() || stored.toLongLong() != rawValue(newType)) {
         const std::optional<QByteArray> archive = text();
         if (stored.isValid() && archive && archive->isEmpty()) {
-            m_title = newType == SnippetType::smart  ? tr("New AI Prompt")
-                      : newType == SnippetType::code ? tr("New Code")
-                                                     : tr("New Text");
+            m_title = newType == SnippetType::smart ? tr("New AI Prompt")
+                : newType == SnippetType::code      ? tr("New Code")
+                                                    : tr("New Text");
         }
         setValueNotifying(formattedAttribute, rawValue(newType));
     }
@@ -173,9 +176,9 @@ void HSSnippet::setType(SnippetType newType)
         ManagedObjectContext *view = PersistenceController::shared().context();
         if (changedIn != view)
             return;
-        for (CategoryType category : {CategoryType::AllSnippets, CategoryType::PlainText, CategoryType::Formatted,
-                                      CategoryType::Image, CategoryType::Code, CategoryType::Smart,
-                                      CategoryType::Folder, CategoryType::Trash})
+        for (CategoryType category :
+             {CategoryType::AllSnippets, CategoryType::PlainText, CategoryType::Formatted, CategoryType::Image,
+              CategoryType::Code, CategoryType::Smart, CategoryType::Folder, CategoryType::Trash})
             PersistenceController::shared().updateNumberOfSnippets(category);
     });
 }
@@ -458,12 +461,13 @@ void HSSnippet::setAttributedStringTextWithAttachmetns(std::unique_ptr<QTextDocu
     if (!document)
         return;
     auto *macros = ServiceRegistry::get<SnippetMacroServices>();
-    std::unique_ptr<QTextDocument> stored =
-        macros ? macros->documentWithMacroStrings(*document) : std::unique_ptr<QTextDocument>(document->clone());
+    std::unique_ptr<QTextDocument> stored
+        = macros ? macros->documentWithMacroStrings(*document) : std::unique_ptr<QTextDocument>(document->clone());
     m_attributedStringTextWithAttachmetns = std::move(document);
     m_doNotResetAttributedStringTextWithAttachmetns = true;
     if (isPlainType(type())) {
-        setValueNotifying(plainTextAttribute, stored->toRawText().replace(QChar::ParagraphSeparator, QLatin1Char('\n')));
+        setValueNotifying(plainTextAttribute,
+                          stored->toRawText().replace(QChar::ParagraphSeparator, QLatin1Char('\n')));
         setText(std::nullopt);
     } else {
         setAttributedText(*stored);
@@ -540,9 +544,9 @@ void HSSnippet::giveInitialText()
     if (snippetType == SnippetType::image || isDeleted())
         return;
     if (isPlainType(snippetType)) {
-        const QString initial = snippetType == SnippetType::code    ? tr("New Code")
-                                : snippetType == SnippetType::smart ? tr("New AI Prompt")
-                                                                    : tr("New Text");
+        const QString initial = snippetType == SnippetType::code ? tr("New Code")
+            : snippetType == SnippetType::smart                  ? tr("New AI Prompt")
+                                                                 : tr("New Text");
         if (!m_title)
             m_title = initial;
         if (plainText().isEmpty())

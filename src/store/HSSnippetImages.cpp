@@ -1,9 +1,8 @@
 // The image list of an image snippet and its synchronisation with the stored text.
-#include "store/HSSnippet.h"
-
 #include "platform/Log.h"
-#include "store/SnippetRichText.h"
+#include "store/HSSnippet.h"
 #include "store/SnippetImage.h"
+#include "store/SnippetRichText.h"
 
 #include <QTimer>
 
@@ -38,8 +37,8 @@ void HSSnippet::refreshImages()
         const auto reused = std::find_if(m_images.begin(), m_images.end(), [&attachment](const auto &image) {
             return image->imageData() == attachment.contents;
         });
-        const QString fileType = attachment.fileType.isEmpty() ? QString::fromLatin1(UniformType::heic)
-                                                               : attachment.fileType;
+        const QString fileType
+            = attachment.fileType.isEmpty() ? QString::fromLatin1(UniformType::heic) : attachment.fileType;
         list << (reused != m_images.end() ? *reused
                                           : std::make_shared<SnippetImage>(fileType, attachment.contents, this));
     }
@@ -59,7 +58,8 @@ void HSSnippet::scheduleImagesUpdate()
     QTimer::singleShot(100, this, [this] {
         // A list that was not read from the current text would drop the images it never saw.
         if (!m_imagesReadFromCurrentText) {
-            Log::warning("Zb7nQe2c", QStringLiteral("image list of snippet %1 is not current; not written").arg(uuid()));
+            Log::warning("Zb7nQe2c",
+                         QStringLiteral("image list of snippet %1 is not current; not written").arg(uuid()));
             return;
         }
         updateNumberOfImagesString();
@@ -68,7 +68,8 @@ void HSSnippet::scheduleImagesUpdate()
             const QString extension = UniformType::preferredExtension(image->fileType());
             attachments << TextAttachment{image->imageData(),
                                           QStringLiteral("Image%1.%2").arg(attachments.size() + 1).arg(extension),
-                                          image->fileType(), {}};
+                                          image->fileType(),
+                                          {}};
         }
         const QByteArray archive = SnippetRichText::archiveOfAttachments(attachments);
         if (archive.isEmpty()) {
@@ -98,7 +99,8 @@ void HSSnippet::addImage(const QByteArray &data, const QString &fileType)
     // Read the images the text holds first: appending to an unread list would lose them.
     refreshImages();
     if (!m_imagesReadFromCurrentText && text()) {
-        Log::error("jsfgsfpQ", QStringLiteral("The images of %1 could not be read; the image is not added").arg(title()));
+        Log::error("jsfgsfpQ",
+                   QStringLiteral("The images of %1 could not be read; the image is not added").arg(title()));
         return;
     }
     m_imagesReadFromCurrentText = true;

@@ -22,7 +22,10 @@ QString unitText(qint64 count, int unit)
 
 } // namespace
 
-HSUser::HSUser() : ManagedObject(EntityKind::User) {}
+HSUser::HSUser()
+    : ManagedObject(EntityKind::User)
+{
+}
 
 qint64 HSUser::savedChars() const
 {

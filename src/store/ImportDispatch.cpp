@@ -1,8 +1,7 @@
 // Handing opened and chosen files to the importer.
-#include "store/PersistenceController.h"
-
 #include "platform/Log.h"
 #include "platform/ServiceRegistry.h"
+#include "store/PersistenceController.h"
 #include "store/StoreHooks.h"
 
 #include <QFileInfo>
@@ -12,9 +11,9 @@ namespace {
 
 const QStringList &importableExtensions()
 {
-    static const QStringList extensions{QStringLiteral("zorvanscrivel"), QStringLiteral("textexpander"),
+    static const QStringList extensions{QStringLiteral("zorvanscrivel"),      QStringLiteral("textexpander"),
                                         QStringLiteral("textexpanderbackup"), QStringLiteral("csv"),
-                                        QStringLiteral("typeit4me"), QStringLiteral("plist")};
+                                        QStringLiteral("typeit4me"),          QStringLiteral("plist")};
     return extensions;
 }
 

@@ -2,9 +2,8 @@
 
 #include "store/ManagedObjectContext.h"
 
-
-
-ManagedObject::ManagedObject(EntityKind entity) : m_entity(entity)
+ManagedObject::ManagedObject(EntityKind entity)
+    : m_entity(entity)
 {
     m_values.resize(entityDescription(entity).attributes.size());
     m_toMany.resize(entityDescription(entity).toMany.size());
@@ -136,4 +135,6 @@ void ManagedObject::setDateNotifying(int index, const QDateTime &date)
     setValueNotifying(index, date.isValid() ? QVariant(date.toMSecsSinceEpoch()) : QVariant());
 }
 
-void ManagedObject::primitiveValueDidChange(int, const QVariant &) {}
+void ManagedObject::primitiveValueDidChange(int, const QVariant &)
+{
+}

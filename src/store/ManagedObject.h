@@ -60,16 +60,14 @@ public:
     QList<ManagedObject *> toMany(int relationIndex) const;
     void setToMany(int relationIndex, const QList<ManagedObject *> &targets);
     // The same, typed as the target's record class.
-    template <typename Record>
-    QList<Record *> toManyRecords(int relationIndex) const
+    template <typename Record> QList<Record *> toManyRecords(int relationIndex) const
     {
         QList<Record *> records;
         for (ManagedObject *object : m_toMany[size_t(relationIndex)])
             records << static_cast<Record *>(object);
         return records;
     }
-    template <typename Record>
-    void setToManyRecords(int relationIndex, const QList<Record *> &targets)
+    template <typename Record> void setToManyRecords(int relationIndex, const QList<Record *> &targets)
     {
         setToMany(relationIndex, QList<ManagedObject *>(targets.begin(), targets.end()));
     }

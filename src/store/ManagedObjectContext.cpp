@@ -14,8 +14,12 @@ constexpr std::array kSaveOrder{EntityKind::Category, EntityKind::App, EntityKin
 } // namespace
 
 ManagedObjectContext::ManagedObjectContext(ObjectStore *store, bool isViewContext, QObject *parent)
-    : QObject(parent), m_store(store), m_isViewContext(isViewContext), m_author(QString::fromLatin1(kMainAppAuthor)),
-      m_abbreviationIndex(std::make_unique<AbbreviationIndex>()), m_snippetCounts(std::make_unique<SnippetCounts>())
+    : QObject(parent)
+    , m_store(store)
+    , m_isViewContext(isViewContext)
+    , m_author(QString::fromLatin1(kMainAppAuthor))
+    , m_abbreviationIndex(std::make_unique<AbbreviationIndex>())
+    , m_snippetCounts(std::make_unique<SnippetCounts>())
 {
 }
 
@@ -152,7 +156,8 @@ void ManagedObjectContext::nullifyRelationshipsTo(ManagedObject *object)
     for (EntityKind kind : kSaveOrder) {
         const EntityDescription &description = entityDescription(kind);
         for (size_t i = 0; i < description.attributes.size(); ++i) {
-            if (description.attributes[i].kind != AttributeKind::ToOne || description.attributes[i].target != object->m_entity)
+            if (description.attributes[i].kind != AttributeKind::ToOne
+                || description.attributes[i].target != object->m_entity)
                 continue;
             for (ManagedObject *other : m_objects[size_t(kind)]) {
                 if (other->toOne(int(i)) == object)
@@ -240,7 +245,7 @@ bool ManagedObjectContext::save(QString *error)
     std::sort(changed.begin(), changed.end(), [](const ManagedObject *a, const ManagedObject *b) {
         if (a->m_entity != b->m_entity)
             return std::find(kSaveOrder.begin(), kSaveOrder.end(), a->m_entity)
-                   < std::find(kSaveOrder.begin(), kSaveOrder.end(), b->m_entity);
+                < std::find(kSaveOrder.begin(), kSaveOrder.end(), b->m_entity);
         return a->m_order < b->m_order;
     });
 

@@ -39,8 +39,7 @@ public:
     // Reads every record of the store; false with `error` on failure.
     bool loadAll(QString *error);
 
-    template <typename Record>
-    Record *insertNewObject()
+    template <typename Record> Record *insertNewObject()
     {
         auto *record = new Record();
         insert(record);
@@ -58,12 +57,8 @@ public:
     QString transactionAuthor() const { return m_author; }
 
     // The live (not deleted) records of an entity in store order.
-    const std::vector<ManagedObject *> &registeredObjects(EntityKind kind) const
-    {
-        return m_objects[size_t(kind)];
-    }
-    template <typename Record>
-    QList<Record *> objects() const
+    const std::vector<ManagedObject *> &registeredObjects(EntityKind kind) const { return m_objects[size_t(kind)]; }
+    template <typename Record> QList<Record *> objects() const
     {
         QList<Record *> result;
         const auto &all = m_objects[size_t(Record::kEntity)];

@@ -41,12 +41,13 @@ QVariant columnValue(const SqliteStatement &statement, int column, AttributeKind
 // index the mode of the main file.
 bool makeStoreFilesPrivate(const QString &path)
 {
-    const int descriptor = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+    const int descriptor
+        = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (descriptor < 0)
         return false;
     ::close(descriptor);
     return Paths::makeFilePrivate(path) && Paths::makeFilePrivate(path + QStringLiteral("-wal"))
-           && Paths::makeFilePrivate(path + QStringLiteral("-shm"));
+        && Paths::makeFilePrivate(path + QStringLiteral("-shm"));
 }
 
 } // namespace
@@ -170,8 +171,9 @@ bool ObjectStore::loadRow(EntityKind kind, qint64 primaryKey, std::vector<QVaria
 std::optional<QByteArray> ObjectStore::loadBlob(EntityKind kind, qint64 primaryKey, int attributeIndex)
 {
     const EntityDescription &entity = entityDescription(kind);
-    auto statement = m_db.prepare(QStringLiteral("SELECT %1 FROM %2 WHERE pk = ?;")
-                                      .arg(quoted(entity.attributes[size_t(attributeIndex)].name), quoted(entity.name)));
+    auto statement
+        = m_db.prepare(QStringLiteral("SELECT %1 FROM %2 WHERE pk = ?;")
+                           .arg(quoted(entity.attributes[size_t(attributeIndex)].name), quoted(entity.name)));
     statement.bindInteger(1, primaryKey);
     if (!statement.next())
         return std::nullopt;
@@ -184,7 +186,8 @@ std::optional<QByteArray> ObjectStore::loadBlob(EntityKind kind, qint64 primaryK
 
 bool ObjectStore::loadJoins(const ToManyDescription &relation, const std::function<void(qint64, qint64)> &handler)
 {
-    auto statement = m_db.prepare(QStringLiteral("SELECT owner, target FROM %1 ORDER BY rowid;").arg(quoted(relation.table)));
+    auto statement
+        = m_db.prepare(QStringLiteral("SELECT owner, target FROM %1 ORDER BY rowid;").arg(quoted(relation.table)));
     while (statement.next())
         handler(statement.integer(0), statement.integer(1));
     return !statement.failed();
@@ -192,8 +195,8 @@ bool ObjectStore::loadJoins(const ToManyDescription &relation, const std::functi
 
 QList<qint64> ObjectStore::joinTargets(const ToManyDescription &relation, qint64 ownerKey)
 {
-    auto statement =
-        m_db.prepare(QStringLiteral("SELECT target FROM %1 WHERE owner = ? ORDER BY rowid;").arg(quoted(relation.table)));
+    auto statement = m_db.prepare(
+        QStringLiteral("SELECT target FROM %1 WHERE owner = ? ORDER BY rowid;").arg(quoted(relation.table)));
     statement.bindInteger(1, ownerKey);
     QList<qint64> targets;
     while (statement.next())
@@ -258,7 +261,8 @@ bool ObjectStore::updateRow(EntityKind kind, qint64 primaryKey, const std::vecto
 
 bool ObjectStore::deleteRow(EntityKind kind, qint64 primaryKey, QString *error)
 {
-    auto statement = m_db.prepare(QStringLiteral("DELETE FROM %1 WHERE pk = ?;").arg(quoted(entityDescription(kind).name)));
+    auto statement
+        = m_db.prepare(QStringLiteral("DELETE FROM %1 WHERE pk = ?;").arg(quoted(entityDescription(kind).name)));
     statement.bindInteger(1, primaryKey);
     if (!statement.run()) {
         *error = statement.error();
@@ -276,7 +280,8 @@ bool ObjectStore::replaceJoins(const ToManyDescription &relation, qint64 ownerKe
         *error = clear.error();
         return false;
     }
-    auto add = m_db.prepare(QStringLiteral("INSERT OR IGNORE INTO %1 (owner, target) VALUES (?, ?);").arg(quoted(relation.table)));
+    auto add = m_db.prepare(
+        QStringLiteral("INSERT OR IGNORE INTO %1 (owner, target) VALUES (?, ?);").arg(quoted(relation.table)));
     for (qint64 target : targets) {
         add.bindInteger(1, ownerKey);
         add.bindInteger(2, target);
@@ -291,7 +296,8 @@ bool ObjectStore::replaceJoins(const ToManyDescription &relation, qint64 ownerKe
 std::optional<qint64> ObjectStore::addHistory(const QString &author, const QList<HistoryChange> &changes,
                                               QString *error)
 {
-    auto transaction = m_db.prepare(QStringLiteral("INSERT INTO HistoryTransaction (author, timestamp) VALUES (?, ?);"));
+    auto transaction
+        = m_db.prepare(QStringLiteral("INSERT INTO HistoryTransaction (author, timestamp) VALUES (?, ?);"));
     transaction.bindText(1, author);
     transaction.bindInteger(2, QDateTime::currentMSecsSinceEpoch());
     if (!transaction.run()) {
@@ -344,10 +350,10 @@ qint64 ObjectStore::lastHistoryTransactionId()
 
 QList<HistoryTransaction> ObjectStore::historySince(qint64 transactionId)
 {
-    auto statement = m_db.prepare(QStringLiteral(
-        "SELECT t.id, t.author, t.timestamp, c.entity, c.objectId, c.changeType, c.properties "
-        "FROM HistoryTransaction t LEFT JOIN HistoryChange c ON c.transactionId = t.id "
-        "WHERE t.id > ? ORDER BY t.id, c.id;"));
+    auto statement = m_db.prepare(
+        QStringLiteral("SELECT t.id, t.author, t.timestamp, c.entity, c.objectId, c.changeType, c.properties "
+                       "FROM HistoryTransaction t LEFT JOIN HistoryChange c ON c.transactionId = t.id "
+                       "WHERE t.id > ? ORDER BY t.id, c.id;"));
     statement.bindInteger(1, transactionId);
     QList<HistoryTransaction> transactions;
     while (statement.next()) {

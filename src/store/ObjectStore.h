@@ -2,8 +2,8 @@
 
 #include "store/EntityDescription.h"
 #include "store/SqliteDatabase.h"
-#include "store/StoreSchema.h"
 #include "store/StoreHistory.h"
+#include "store/StoreSchema.h"
 
 #include <QVariant>
 
@@ -58,8 +58,7 @@ public:
     bool updateRow(EntityKind kind, qint64 primaryKey, const std::vector<int> &attributes,
                    const std::vector<QVariant> &values, QString *error);
     bool deleteRow(EntityKind kind, qint64 primaryKey, QString *error);
-    bool replaceJoins(const ToManyDescription &relation, qint64 ownerKey, const QList<qint64> &targets,
-                      QString *error);
+    bool replaceJoins(const ToManyDescription &relation, qint64 ownerKey, const QList<qint64> &targets, QString *error);
     // Records the transaction's history rows; answers its identifier.
     std::optional<qint64> addHistory(const QString &author, const QList<HistoryChange> &changes, QString *error);
     bool commit(QString *error);
@@ -74,7 +73,8 @@ public:
 private:
     bool createOrMigrateSchema(QString *error);
     QString columnList(EntityKind kind, bool withBlobs) const;
-    void readRow(const SqliteStatement &statement, EntityKind kind, int firstColumn, std::vector<QVariant> &values) const;
+    void readRow(const SqliteStatement &statement, EntityKind kind, int firstColumn,
+                 std::vector<QVariant> &values) const;
 
     SqliteDatabase m_db;
     QString m_path;

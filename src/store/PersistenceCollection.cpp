@@ -1,11 +1,10 @@
 // Moves, trash and snippet counts of the persistence controller.
-#include "store/PersistenceController.h"
-
 #include "platform/Log.h"
 #include "platform/ServiceRegistry.h"
 #include "store/HSCategory.h"
 #include "store/HSSnippet.h"
 #include "store/ManagedObjectContext.h"
+#include "store/PersistenceController.h"
 #include "store/SnippetCounts.h"
 #include "store/StoreHooks.h"
 

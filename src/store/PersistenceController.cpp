@@ -4,13 +4,13 @@
 #include "platform/Paths.h"
 #include "platform/UserDefaults.h"
 #include "store/AutoSaveCoordinator.h"
-#include "store/HSSnippet.h"
 #include "store/GroupIDMigrator.h"
+#include "store/HSSnippet.h"
 #include "store/ManagedObject.h"
 #include "store/ManagedObjectContext.h"
 #include "store/ObjectStore.h"
-#include "store/SnippetTextAttributes.h"
 #include "store/SettingsController.h"
+#include "store/SnippetTextAttributes.h"
 #include "store/TransactionDeduplicator.h"
 
 #include <QFileInfo>
@@ -125,10 +125,13 @@ void PersistenceController::loadInBackground()
         context->moveToThread(mainThread);
         // Unless the main thread took the records first, it takes them now.
         // (The controller joins this thread before it goes, so it is there.)
-        QMetaObject::invokeMethod(controller, [controller] {
-            if (controller->m_backgroundLoad)
-                controller->finishBackgroundLoad();
-        }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            controller,
+            [controller] {
+                if (controller->m_backgroundLoad)
+                    controller->finishBackgroundLoad();
+            },
+            Qt::QueuedConnection);
     });
 }
 
@@ -184,7 +187,8 @@ void PersistenceController::adoptStore(LoadedStore result, const QString &path)
                          "changes made now cannot be saved.")
                           .arg(path, result.error);
         m_context->setUnavailableReason(m_openError);
-        Log::error("bT4rWq0s", QStringLiteral("###persistentContainer: Failed to load persistent stores:") + result.error);
+        Log::error("bT4rWq0s",
+                   QStringLiteral("###persistentContainer: Failed to load persistent stores:") + result.error);
         QTimer::singleShot(0, this, [this] { Q_EMIT storeOpenFailed(m_openError); });
     }
     QTimer::singleShot(0, this, [this] { Q_EMIT loaded(); });
@@ -283,7 +287,8 @@ bool PersistenceController::reopenStore()
 
 void PersistenceController::logDatabasePaths()
 {
-    Log::line(QStringLiteral("Old DB path: ") + applicationDocumentsDirectory() + QStringLiteral("/Zorvan_Scrivels.sqlite"));
+    Log::line(QStringLiteral("Old DB path: ") + applicationDocumentsDirectory()
+              + QStringLiteral("/Zorvan_Scrivels.sqlite"));
     if (!storePath().isEmpty())
         Log::line(QStringLiteral("New DB path: ") + storePath());
 }

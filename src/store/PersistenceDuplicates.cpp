@@ -1,11 +1,10 @@
 // Duplicating snippets and removing duplicate snippets and folders.
-#include "store/PersistenceController.h"
-
 #include "platform/Log.h"
 #include "platform/ServiceRegistry.h"
 #include "store/HSCategory.h"
 #include "store/HSSnippet.h"
 #include "store/ManagedObjectContext.h"
+#include "store/PersistenceController.h"
 #include "store/StoreHooks.h"
 
 #include <QSet>
@@ -46,9 +45,8 @@ void moveAllSnippets(HSCategory *from, HSCategory *to)
 // Newest first; records without a creation date count as oldest.
 QList<HSCategory *> newestFirst(QList<HSCategory *> categories)
 {
-    std::stable_sort(categories.begin(), categories.end(), [](HSCategory *a, HSCategory *b) {
-        return a->creationDate() > b->creationDate();
-    });
+    std::stable_sort(categories.begin(), categories.end(),
+                     [](HSCategory *a, HSCategory *b) { return a->creationDate() > b->creationDate(); });
     return categories;
 }
 
@@ -71,8 +69,9 @@ QList<HSSnippet *> PersistenceController::duplicateSnippets(const QList<HSSnippe
 {
     ManagedObjectContext *current = context();
     const EntityDescription &entity = entityDescription(EntityKind::Snippet);
-    const QSet<QString> notCopied{QStringLiteral("abbreviation"), QStringLiteral("useCount"), QStringLiteral("uuid"),
-                                  QStringLiteral("creationDate"), QStringLiteral("title"), QStringLiteral("category")};
+    const QSet<QString> notCopied{QStringLiteral("abbreviation"), QStringLiteral("useCount"),
+                                  QStringLiteral("uuid"),         QStringLiteral("creationDate"),
+                                  QStringLiteral("title"),        QStringLiteral("category")};
     QList<HSSnippet *> copies;
     QList<HSCategory *> folders;
     for (HSSnippet *source : snippets) {
@@ -155,9 +154,9 @@ void PersistenceController::removeDuplicateFolders()
         }
         return newestFirst(matching);
     };
-    for (CategoryType type : {CategoryType::AllSnippets, CategoryType::Code, CategoryType::Image,
-                              CategoryType::PlainText, CategoryType::Macros, CategoryType::Trash,
-                              CategoryType::Formatted, CategoryType::Popular})
+    for (CategoryType type :
+         {CategoryType::AllSnippets, CategoryType::Code, CategoryType::Image, CategoryType::PlainText,
+          CategoryType::Macros, CategoryType::Trash, CategoryType::Formatted, CategoryType::Popular})
         mergeIntoNewest(ofType(type), current, false);
 
     const QList<HSCategory *> folders = ofType(CategoryType::Folder);

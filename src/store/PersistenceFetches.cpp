@@ -1,15 +1,13 @@
 // Fetches, new records and the usage record of the persistence controller.
-#include "store/PersistenceController.h"
-
 #include "platform/Log.h"
 #include "platform/ServiceRegistry.h"
 #include "store/HSCategory.h"
 #include "store/HSSnippet.h"
 #include "store/HSUser.h"
 #include "store/ManagedObjectContext.h"
+#include "store/PersistenceController.h"
 #include "store/SettingsController.h"
 #include "store/StoreHooks.h"
-
 
 #include <algorithm>
 

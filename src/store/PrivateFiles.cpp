@@ -8,6 +8,7 @@
 #include <QStandardPaths>
 
 #include <sys/stat.h>
+
 #include <unistd.h>
 
 namespace {
@@ -19,7 +20,7 @@ bool ensurePrivateFolder(const QString &path)
         return false;
     struct stat info {};
     return ::lstat(QFile::encodeName(path).constData(), &info) == 0 && S_ISDIR(info.st_mode)
-           && info.st_uid == ::getuid();
+        && info.st_uid == ::getuid();
 }
 
 } // namespace

@@ -65,13 +65,19 @@ constexpr Key kOldDefaultsCopied{"OldDefaultsHaveBeenCopied", Suite::standard};
 class StandardSuite final : public UserDefaults
 {
 public:
-    StandardSuite() : UserDefaults(QString::fromLatin1(Paths::kBundleIdentifier)) {}
+    StandardSuite()
+        : UserDefaults(QString::fromLatin1(Paths::kBundleIdentifier))
+    {
+    }
 };
 
 class GroupSuite final : public UserDefaults
 {
 public:
-    GroupSuite() : UserDefaults(QString::fromLatin1(Paths::kGroupIdentifier)) {}
+    GroupSuite()
+        : UserDefaults(QString::fromLatin1(Paths::kGroupIdentifier))
+    {
+    }
 };
 
 UserDefaults &suiteOf(const Key &key)
@@ -104,8 +110,7 @@ QString readString(const Key &key, const QString &defaultValue)
     return suiteOf(key).stringValue(name(key)).value_or(defaultValue);
 }
 
-template <typename Enum>
-std::optional<Enum> readOptionalCode(const Key &key)
+template <typename Enum> std::optional<Enum> readOptionalCode(const Key &key)
 {
     const std::optional<qint64> raw = suiteOf(key).integerValue(name(key));
     if (!raw)
@@ -113,8 +118,7 @@ std::optional<Enum> readOptionalCode(const Key &key)
     return enumFromRawValue<Enum>(*raw);
 }
 
-template <typename Enum>
-Enum readCode(const Key &key, Enum defaultValue)
+template <typename Enum> Enum readCode(const Key &key, Enum defaultValue)
 {
     return readOptionalCode<Enum>(key).value_or(defaultValue);
 }
@@ -124,8 +128,7 @@ void write(const Key &key, const QVariant &value)
     suiteOf(key).setValue(name(key), value);
 }
 
-template <typename Enum>
-void writeCode(const Key &key, Enum value)
+template <typename Enum> void writeCode(const Key &key, Enum value)
 {
     write(key, QVariant::fromValue<qint64>(rawValue(value)));
 }
@@ -206,7 +209,10 @@ void SettingsController::switchCorrectionsOff()
     setBeginNewSentencesWithUppercase(false);
 }
 
-bool SettingsController::abbreviationsEnabled() const { return readBool(kAbbreviationsEnabled, false); }
+bool SettingsController::abbreviationsEnabled() const
+{
+    return readBool(kAbbreviationsEnabled, false);
+}
 void SettingsController::setAbbreviationsEnabled(bool enabled)
 {
     write(kAbbreviationsEnabled, enabled);
@@ -217,7 +223,10 @@ void SettingsController::setAbbreviationsEnabled(bool enabled)
         switchCorrectionsOff();
 }
 
-bool SettingsController::autoPasteEnabled() const { return readBool(kAutoPasteEnabled, false); }
+bool SettingsController::autoPasteEnabled() const
+{
+    return readBool(kAutoPasteEnabled, false);
+}
 void SettingsController::setAutoPasteEnabled(bool enabled)
 {
     bool valueToStore = enabled;
@@ -230,29 +239,68 @@ void SettingsController::setAutoPasteEnabled(bool enabled)
     write(kAutoPasteEnabled, valueToStore);
 }
 
-bool SettingsController::correctDoubleUppercaseLettersEnabled() const { return readBool(kCorrectDoubleUppercase, false); }
-void SettingsController::setCorrectDoubleUppercaseLettersEnabled(bool enabled) { write(kCorrectDoubleUppercase, enabled); }
+bool SettingsController::correctDoubleUppercaseLettersEnabled() const
+{
+    return readBool(kCorrectDoubleUppercase, false);
+}
+void SettingsController::setCorrectDoubleUppercaseLettersEnabled(bool enabled)
+{
+    write(kCorrectDoubleUppercase, enabled);
+}
 
-bool SettingsController::beginNewSentencesWithUppercase() const { return readBool(kBeginNewSentences, false); }
-void SettingsController::setBeginNewSentencesWithUppercase(bool enabled) { write(kBeginNewSentences, enabled); }
+bool SettingsController::beginNewSentencesWithUppercase() const
+{
+    return readBool(kBeginNewSentences, false);
+}
+void SettingsController::setBeginNewSentencesWithUppercase(bool enabled)
+{
+    write(kBeginNewSentences, enabled);
+}
 
-AIProvider SettingsController::selectedAIProvider() const { return readCode(kSelectedAIProvider, AIProvider::OpenAI); }
-void SettingsController::setSelectedAIProvider(AIProvider provider) { writeCode(kSelectedAIProvider, provider); }
+AIProvider SettingsController::selectedAIProvider() const
+{
+    return readCode(kSelectedAIProvider, AIProvider::OpenAI);
+}
+void SettingsController::setSelectedAIProvider(AIProvider provider)
+{
+    writeCode(kSelectedAIProvider, provider);
+}
 
 AbbreviationTriggerType SettingsController::abbreviationsTriggerType() const
 {
     return readCode(kAbbreviationsTriggerType, AbbreviationTriggerType::delimiterKey);
 }
-void SettingsController::setAbbreviationsTriggerType(AbbreviationTriggerType type) { writeCode(kAbbreviationsTriggerType, type); }
+void SettingsController::setAbbreviationsTriggerType(AbbreviationTriggerType type)
+{
+    writeCode(kAbbreviationsTriggerType, type);
+}
 
-bool SettingsController::expandAbbreviationWithinWord() const { return readBool(kExpandWithinWord, true); }
-void SettingsController::setExpandAbbreviationWithinWord(bool enabled) { write(kExpandWithinWord, enabled); }
+bool SettingsController::expandAbbreviationWithinWord() const
+{
+    return readBool(kExpandWithinWord, true);
+}
+void SettingsController::setExpandAbbreviationWithinWord(bool enabled)
+{
+    write(kExpandWithinWord, enabled);
+}
 
-bool SettingsController::removeTriggerKey() const { return readBool(kRemoveTriggerKey, false); }
-void SettingsController::setRemoveTriggerKey(bool enabled) { write(kRemoveTriggerKey, enabled); }
+bool SettingsController::removeTriggerKey() const
+{
+    return readBool(kRemoveTriggerKey, false);
+}
+void SettingsController::setRemoveTriggerKey(bool enabled)
+{
+    write(kRemoveTriggerKey, enabled);
+}
 
-bool SettingsController::playSound() const { return readBool(kPlaySound, true); }
-void SettingsController::setPlaySound(bool enabled) { write(kPlaySound, enabled); }
+bool SettingsController::playSound() const
+{
+    return readBool(kPlaySound, true);
+}
+void SettingsController::setPlaySound(bool enabled)
+{
+    write(kPlaySound, enabled);
+}
 
 SnippetExpansionSound SettingsController::snippetSound() const
 {
@@ -267,88 +315,214 @@ void SettingsController::setSnippetSound(SnippetExpansionSound sound)
     Q_EMIT expansionSoundChanged();
 }
 
-QString SettingsController::customSnippetSound() const { return readString(kCustomSnippetSound, QString()); }
+QString SettingsController::customSnippetSound() const
+{
+    return readString(kCustomSnippetSound, QString());
+}
 void SettingsController::setCustomSnippetSound(const QString &fileName)
 {
     write(kCustomSnippetSound, fileName);
     Q_EMIT expansionSoundChanged();
 }
 
-double SettingsController::pasteBetweenSnippetPartsDelay() const { return readDouble(kPartsDelay, 0.1); }
-void SettingsController::setPasteBetweenSnippetPartsDelay(double seconds) { write(kPartsDelay, seconds); }
+double SettingsController::pasteBetweenSnippetPartsDelay() const
+{
+    return readDouble(kPartsDelay, 0.1);
+}
+void SettingsController::setPasteBetweenSnippetPartsDelay(double seconds)
+{
+    write(kPartsDelay, seconds);
+}
 
-bool SettingsController::restorePasteboardItems() const { return readBool(kRestorePasteboard, true); }
-void SettingsController::setRestorePasteboardItems(bool enabled) { write(kRestorePasteboard, enabled); }
+bool SettingsController::restorePasteboardItems() const
+{
+    return readBool(kRestorePasteboard, true);
+}
+void SettingsController::setRestorePasteboardItems(bool enabled)
+{
+    write(kRestorePasteboard, enabled);
+}
 
-double SettingsController::restorePasteboardItemsDelay() const { return readDouble(kRestorePasteboardDelay, 0.2); }
-void SettingsController::setRestorePasteboardItemsDelay(double seconds) { write(kRestorePasteboardDelay, seconds); }
+double SettingsController::restorePasteboardItemsDelay() const
+{
+    return readDouble(kRestorePasteboardDelay, 0.2);
+}
+void SettingsController::setRestorePasteboardItemsDelay(double seconds)
+{
+    write(kRestorePasteboardDelay, seconds);
+}
 
-bool SettingsController::showNotificationForExpansion() const { return readBool(kShowNotification, true); }
-void SettingsController::setShowNotificationForExpansion(bool enabled) { write(kShowNotification, enabled); }
+bool SettingsController::showNotificationForExpansion() const
+{
+    return readBool(kShowNotification, true);
+}
+void SettingsController::setShowNotificationForExpansion(bool enabled)
+{
+    write(kShowNotification, enabled);
+}
 
-double SettingsController::editorFontSize() const { return readDouble(kEditorFontSize, systemFontSize()); }
+double SettingsController::editorFontSize() const
+{
+    return readDouble(kEditorFontSize, systemFontSize());
+}
 void SettingsController::setEditorFontSize(double points)
 {
     write(kEditorFontSize, points);
     Q_EMIT editorFontSizeChanged(points);
 }
 
-SnippetType SettingsController::snippetFormat() const { return readCode(kSnippetFormat, SnippetType::plainText); }
-void SettingsController::setSnippetFormat(SnippetType type) { writeCode(kSnippetFormat, type); }
+SnippetType SettingsController::snippetFormat() const
+{
+    return readCode(kSnippetFormat, SnippetType::plainText);
+}
+void SettingsController::setSnippetFormat(SnippetType type)
+{
+    writeCode(kSnippetFormat, type);
+}
 
 CaseSensitivityType SettingsController::snippetCaseSensitivity() const
 {
     return readCode(kSnippetCaseSensitivity, CaseSensitivityType::CaseSensitive);
 }
-void SettingsController::setSnippetCaseSensitivity(CaseSensitivityType type) { writeCode(kSnippetCaseSensitivity, type); }
+void SettingsController::setSnippetCaseSensitivity(CaseSensitivityType type)
+{
+    writeCode(kSnippetCaseSensitivity, type);
+}
 
-bool SettingsController::showFormatInspector() const { return readBool(kShowFormatInspector, true); }
-void SettingsController::setShowFormatInspector(bool enabled) { write(kShowFormatInspector, enabled); }
+bool SettingsController::showFormatInspector() const
+{
+    return readBool(kShowFormatInspector, true);
+}
+void SettingsController::setShowFormatInspector(bool enabled)
+{
+    write(kShowFormatInspector, enabled);
+}
 
-bool SettingsController::openMacroSettingsAfterInsert() const { return readBool(kOpenMacroSettings, true); }
-void SettingsController::setOpenMacroSettingsAfterInsert(bool enabled) { write(kOpenMacroSettings, enabled); }
+bool SettingsController::openMacroSettingsAfterInsert() const
+{
+    return readBool(kOpenMacroSettings, true);
+}
+void SettingsController::setOpenMacroSettingsAfterInsert(bool enabled)
+{
+    write(kOpenMacroSettings, enabled);
+}
 
-bool SettingsController::showMacroReplacementPreviewInSnippetEditor() const { return readBool(kPreviewInEditor, false); }
-void SettingsController::setShowMacroReplacementPreviewInSnippetEditor(bool enabled) { write(kPreviewInEditor, enabled); }
+bool SettingsController::showMacroReplacementPreviewInSnippetEditor() const
+{
+    return readBool(kPreviewInEditor, false);
+}
+void SettingsController::setShowMacroReplacementPreviewInSnippetEditor(bool enabled)
+{
+    write(kPreviewInEditor, enabled);
+}
 
-bool SettingsController::showPreviewNextToEditorText() const { return readBool(kPreviewNextToText, true); }
-void SettingsController::setShowPreviewNextToEditorText(bool enabled) { write(kPreviewNextToText, enabled); }
+bool SettingsController::showPreviewNextToEditorText() const
+{
+    return readBool(kPreviewNextToText, true);
+}
+void SettingsController::setShowPreviewNextToEditorText(bool enabled)
+{
+    write(kPreviewNextToText, enabled);
+}
 
-bool SettingsController::showTitleAndAbbreviationBelowEditor() const { return readBool(kTitleBelowEditor, false); }
-void SettingsController::setShowTitleAndAbbreviationBelowEditor(bool enabled) { write(kTitleBelowEditor, enabled); }
+bool SettingsController::showTitleAndAbbreviationBelowEditor() const
+{
+    return readBool(kTitleBelowEditor, false);
+}
+void SettingsController::setShowTitleAndAbbreviationBelowEditor(bool enabled)
+{
+    write(kTitleBelowEditor, enabled);
+}
 
-bool SettingsController::showAllMacrosInPreview() const { return readBool(kShowAllMacros, false); }
-void SettingsController::setShowAllMacrosInPreview(bool enabled) { write(kShowAllMacros, enabled); }
+bool SettingsController::showAllMacrosInPreview() const
+{
+    return readBool(kShowAllMacros, false);
+}
+void SettingsController::setShowAllMacrosInPreview(bool enabled)
+{
+    write(kShowAllMacros, enabled);
+}
 
-bool SettingsController::showMacroReplacementPreviewInReplacementView() const { return readBool(kPreviewInReplacement, true); }
-void SettingsController::setShowMacroReplacementPreviewInReplacementView(bool enabled) { write(kPreviewInReplacement, enabled); }
+bool SettingsController::showMacroReplacementPreviewInReplacementView() const
+{
+    return readBool(kPreviewInReplacement, true);
+}
+void SettingsController::setShowMacroReplacementPreviewInReplacementView(bool enabled)
+{
+    write(kPreviewInReplacement, enabled);
+}
 
-bool SettingsController::showClipboardContentInReplacementView() const { return readBool(kClipboardInReplacement, false); }
-void SettingsController::setShowClipboardContentInReplacementView(bool enabled) { write(kClipboardInReplacement, enabled); }
+bool SettingsController::showClipboardContentInReplacementView() const
+{
+    return readBool(kClipboardInReplacement, false);
+}
+void SettingsController::setShowClipboardContentInReplacementView(bool enabled)
+{
+    write(kClipboardInReplacement, enabled);
+}
 
 PreviewWindowPosition SettingsController::previewWindowPosition() const
 {
     return readCode(kPreviewWindowPosition, PreviewWindowPosition::centerOfScreen);
 }
-void SettingsController::setPreviewWindowPosition(PreviewWindowPosition position) { writeCode(kPreviewWindowPosition, position); }
+void SettingsController::setPreviewWindowPosition(PreviewWindowPosition position)
+{
+    writeCode(kPreviewWindowPosition, position);
+}
 
-bool SettingsController::useTransparentBackgroundForPreview() const { return readBool(kTransparentBackground, true); }
-void SettingsController::setUseTransparentBackgroundForPreview(bool enabled) { write(kTransparentBackground, enabled); }
+bool SettingsController::useTransparentBackgroundForPreview() const
+{
+    return readBool(kTransparentBackground, true);
+}
+void SettingsController::setUseTransparentBackgroundForPreview(bool enabled)
+{
+    write(kTransparentBackground, enabled);
+}
 
-bool SettingsController::showInMenuBar() const { return readBool(kShowInMenuBar, true); }
-void SettingsController::setShowInMenuBar(bool enabled) { write(kShowInMenuBar, enabled); }
+bool SettingsController::showInMenuBar() const
+{
+    return readBool(kShowInMenuBar, true);
+}
+void SettingsController::setShowInMenuBar(bool enabled)
+{
+    write(kShowInMenuBar, enabled);
+}
 
-bool SettingsController::showSnippetUseCount() const { return readBool(kShowUseCount, true); }
-void SettingsController::setShowSnippetUseCount(bool enabled) { write(kShowUseCount, enabled); }
+bool SettingsController::showSnippetUseCount() const
+{
+    return readBool(kShowUseCount, true);
+}
+void SettingsController::setShowSnippetUseCount(bool enabled)
+{
+    write(kShowUseCount, enabled);
+}
 
-bool SettingsController::hideAbbreviationAddButton() const { return readBool(kHideAddButton, true); }
-void SettingsController::setHideAbbreviationAddButton(bool enabled) { write(kHideAddButton, enabled); }
+bool SettingsController::hideAbbreviationAddButton() const
+{
+    return readBool(kHideAddButton, true);
+}
+void SettingsController::setHideAbbreviationAddButton(bool enabled)
+{
+    write(kHideAddButton, enabled);
+}
 
-SnippetSortOption SettingsController::snippetsSortOption() const { return readCode(kSortOption, SnippetSortOption::creationDate); }
-void SettingsController::setSnippetsSortOption(SnippetSortOption option) { writeCode(kSortOption, option); }
+SnippetSortOption SettingsController::snippetsSortOption() const
+{
+    return readCode(kSortOption, SnippetSortOption::creationDate);
+}
+void SettingsController::setSnippetsSortOption(SnippetSortOption option)
+{
+    writeCode(kSortOption, option);
+}
 
-bool SettingsController::ascendingSnippetSortation() const { return readBool(kAscendingSort, false); }
-void SettingsController::setAscendingSnippetSortation(bool ascending) { write(kAscendingSort, ascending); }
+bool SettingsController::ascendingSnippetSortation() const
+{
+    return readBool(kAscendingSort, false);
+}
+void SettingsController::setAscendingSnippetSortation(bool ascending)
+{
+    write(kAscendingSort, ascending);
+}
 
 std::optional<QString> SettingsController::selectedCategoryUUID() const
 {
@@ -372,33 +546,70 @@ QStringList SettingsController::selectedSnippetUUIDs() const
 {
     return suiteOf(kSelectedSnippetUUIDs).stringListValue(name(kSelectedSnippetUUIDs)).value_or(QStringList());
 }
-void SettingsController::setSelectedSnippetUUIDs(const QStringList &uuids) { write(kSelectedSnippetUUIDs, uuids); }
+void SettingsController::setSelectedSnippetUUIDs(const QStringList &uuids)
+{
+    write(kSelectedSnippetUUIDs, uuids);
+}
 
-bool SettingsController::welcomeViewHasBeenShown() const { return readBool(kWelcomeShown, false); }
-void SettingsController::setWelcomeViewHasBeenShown(bool shown) { write(kWelcomeShown, shown); }
+bool SettingsController::welcomeViewHasBeenShown() const
+{
+    return readBool(kWelcomeShown, false);
+}
+void SettingsController::setWelcomeViewHasBeenShown(bool shown)
+{
+    write(kWelcomeShown, shown);
+}
 
-qint64 SettingsController::numberOfLaunches() const { return readInteger(kNumberOfLaunches, 0); }
-void SettingsController::setNumberOfLaunches(qint64 count) { write(kNumberOfLaunches, QVariant::fromValue(count)); }
+qint64 SettingsController::numberOfLaunches() const
+{
+    return readInteger(kNumberOfLaunches, 0);
+}
+void SettingsController::setNumberOfLaunches(qint64 count)
+{
+    write(kNumberOfLaunches, QVariant::fromValue(count));
+}
 
-qint64 SettingsController::numberOfEditorCloses() const { return readInteger(kNumberOfEditorCloses, 0); }
-void SettingsController::setNumberOfEditorCloses(qint64 count) { write(kNumberOfEditorCloses, QVariant::fromValue(count)); }
+qint64 SettingsController::numberOfEditorCloses() const
+{
+    return readInteger(kNumberOfEditorCloses, 0);
+}
+void SettingsController::setNumberOfEditorCloses(qint64 count)
+{
+    write(kNumberOfEditorCloses, QVariant::fromValue(count));
+}
 
-bool SettingsController::debugModeEnabled() const { return readBool(kDebugMode, false); }
-void SettingsController::setDebugModeEnabled(bool enabled) { write(kDebugMode, enabled); }
+bool SettingsController::debugModeEnabled() const
+{
+    return readBool(kDebugMode, false);
+}
+void SettingsController::setDebugModeEnabled(bool enabled)
+{
+    write(kDebugMode, enabled);
+}
 
 QDateTime SettingsController::debugEnabledDate() const
 {
     return suiteOf(kDebugEnabledDate).dateValue(name(kDebugEnabledDate)).value_or(distantPast());
 }
-void SettingsController::setDebugEnabledDate(const QDateTime &date) { write(kDebugEnabledDate, date); }
+void SettingsController::setDebugEnabledDate(const QDateTime &date)
+{
+    write(kDebugEnabledDate, date);
+}
 
-bool SettingsController::oldDefaultsHaveBeenCopied() const { return readBool(kOldDefaultsCopied, false); }
-void SettingsController::setOldDefaultsHaveBeenCopied(bool copied) { write(kOldDefaultsCopied, copied); }
+bool SettingsController::oldDefaultsHaveBeenCopied() const
+{
+    return readBool(kOldDefaultsCopied, false);
+}
+void SettingsController::setOldDefaultsHaveBeenCopied(bool copied)
+{
+    write(kOldDefaultsCopied, copied);
+}
 
 QString SettingsController::defaultsDump() const
 {
-    const QString dump = dumpBlock(QStringLiteral("Standard UserDefaults"), standardDefaults().dictionaryRepresentation())
-                         + dumpBlock(QStringLiteral("Shared UserDefaults"), sharedDefaults().dictionaryRepresentation());
+    const QString dump
+        = dumpBlock(QStringLiteral("Standard UserDefaults"), standardDefaults().dictionaryRepresentation())
+        + dumpBlock(QStringLiteral("Shared UserDefaults"), sharedDefaults().dictionaryRepresentation());
     return dump.trimmed();
 }
 

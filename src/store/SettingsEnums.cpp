@@ -30,13 +30,13 @@ struct Delimiter {
 
 // Every delimiter bit with its character, in ascending order.
 constexpr std::array kDelimiters{
-    Delimiter{1, u' '},         Delimiter{2, u'\t'},        Delimiter{4, u'\r'},        Delimiter{8, u'!'},
-    Delimiter{16, u'#'},        Delimiter{32, u'$'},        Delimiter{64, u'%'},        Delimiter{128, u'&'},
-    Delimiter{256, u'\''},      Delimiter{512, u'"'},       Delimiter{1024, u'*'},      Delimiter{2048, u'+'},
-    Delimiter{4096, u'='},      Delimiter{8192, u','},      Delimiter{16384, u'-'},     Delimiter{32768, u'_'},
-    Delimiter{65536, u'.'},     Delimiter{131072, u':'},    Delimiter{262144, u';'},    Delimiter{524288, u'?'},
-    Delimiter{1048576, u'<'},   Delimiter{2097152, u'>'},   Delimiter{4194304, u'('},   Delimiter{8388608, u')'},
-    Delimiter{16777216, u'['},  Delimiter{33554432, u']'},  Delimiter{67108864, u'{'},  Delimiter{134217728, u'}'},
+    Delimiter{1, u' '},         Delimiter{2, u'\t'},        Delimiter{4, u'\r'},          Delimiter{8, u'!'},
+    Delimiter{16, u'#'},        Delimiter{32, u'$'},        Delimiter{64, u'%'},          Delimiter{128, u'&'},
+    Delimiter{256, u'\''},      Delimiter{512, u'"'},       Delimiter{1024, u'*'},        Delimiter{2048, u'+'},
+    Delimiter{4096, u'='},      Delimiter{8192, u','},      Delimiter{16384, u'-'},       Delimiter{32768, u'_'},
+    Delimiter{65536, u'.'},     Delimiter{131072, u':'},    Delimiter{262144, u';'},      Delimiter{524288, u'?'},
+    Delimiter{1048576, u'<'},   Delimiter{2097152, u'>'},   Delimiter{4194304, u'('},     Delimiter{8388608, u')'},
+    Delimiter{16777216, u'['},  Delimiter{33554432, u']'},  Delimiter{67108864, u'{'},    Delimiter{134217728, u'}'},
     Delimiter{268435456, u'@'}, Delimiter{536870912, u'/'}, Delimiter{1073741824, u'\\'},
 };
 

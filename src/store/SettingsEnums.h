@@ -44,8 +44,7 @@ QList<qint64> elements(qint64 rawValue);
 } // namespace DelimiterKeys
 
 enum class SnippetExpansionSound { custom, magnet, brow, fairy, siFi, tap };
-template <>
-struct EnumCases<SnippetExpansionSound> {
+template <> struct EnumCases<SnippetExpansionSound> {
     static constexpr std::array all{SnippetExpansionSound::custom, SnippetExpansionSound::magnet,
                                     SnippetExpansionSound::brow,   SnippetExpansionSound::fairy,
                                     SnippetExpansionSound::siFi,   SnippetExpansionSound::tap};
@@ -56,15 +55,13 @@ QString soundRawValue(SnippetExpansionSound sound);
 std::optional<SnippetExpansionSound> soundFromRawValue(const QString &rawValue);
 
 enum class AbbreviationTriggerType { lastSymbol = 1, delimiterKey = 2 };
-template <>
-struct EnumCases<AbbreviationTriggerType> {
+template <> struct EnumCases<AbbreviationTriggerType> {
     static constexpr std::array all{AbbreviationTriggerType::lastSymbol, AbbreviationTriggerType::delimiterKey};
 };
 QString title(AbbreviationTriggerType type);
 
 enum class PreviewWindowPosition { nextToCursor = 2, centerOfScreen = 4 };
-template <>
-struct EnumCases<PreviewWindowPosition> {
+template <> struct EnumCases<PreviewWindowPosition> {
     static constexpr std::array all{PreviewWindowPosition::nextToCursor, PreviewWindowPosition::centerOfScreen};
 };
 QString title(PreviewWindowPosition position);
@@ -77,11 +74,10 @@ enum class SnippetSortOption {
     type = 40,
     useCount = 50,
 };
-template <>
-struct EnumCases<SnippetSortOption> {
-    static constexpr std::array all{SnippetSortOption::title,        SnippetSortOption::creationDate,
-                                    SnippetSortOption::modificationDate, SnippetSortOption::abbreviation,
-                                    SnippetSortOption::type,         SnippetSortOption::useCount};
+template <> struct EnumCases<SnippetSortOption> {
+    static constexpr std::array all{
+        SnippetSortOption::title,        SnippetSortOption::creationDate, SnippetSortOption::modificationDate,
+        SnippetSortOption::abbreviation, SnippetSortOption::type,         SnippetSortOption::useCount};
 };
 QString title(SnippetSortOption option);
 // The snippet attribute a sort option sorts on ("title", "creationDate", "modifiedDate", ...).

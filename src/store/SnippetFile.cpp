@@ -1,7 +1,6 @@
 // The drag-out file of a snippet: its own one-snippet file in a private folder.
-#include "store/HSSnippet.h"
-
 #include "platform/Log.h"
+#include "store/HSSnippet.h"
 #include "store/PrivateFiles.h"
 #include "store/SnippetFileEncoder.h"
 
@@ -17,8 +16,8 @@ QString HSSnippet::fileNameForTitle(const QString &title)
     QString kept;
     for (QChar character : name) {
         const char16_t code = character.unicode();
-        const bool alphanumeric = (code >= u'a' && code <= u'z') || (code >= u'A' && code <= u'Z')
-                                  || (code >= u'0' && code <= u'9');
+        const bool alphanumeric
+            = (code >= u'a' && code <= u'z') || (code >= u'A' && code <= u'Z') || (code >= u'0' && code <= u'9');
         if (alphanumeric || allowed.contains(character))
             kept += character;
     }

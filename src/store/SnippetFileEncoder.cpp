@@ -38,8 +38,7 @@ std::optional<QByteArray> encode(HSSnippet &snippet, QString *error)
     entry("uuid", "string", newUuidString());
     entry("title", "string", snippet.primitiveValue(HSSnippet::titleAttribute).toString());
     entry("text", "data", QString::fromLatin1(text.toBase64()));
-    entry("formatted", "integer",
-          QString::number(snippet.primitiveValue(HSSnippet::formattedAttribute).toLongLong()));
+    entry("formatted", "integer", QString::number(snippet.primitiveValue(HSSnippet::formattedAttribute).toLongLong()));
     entry("abbreviation", "string", snippet.abbreviation());
     writer.writeTextElement(QStringLiteral("key"), QStringLiteral("executesAsJavaScript"));
     writer.writeEmptyElement(snippet.executesAsJavaScript() ? QStringLiteral("true") : QStringLiteral("false"));

@@ -11,7 +11,9 @@
 #include <QThreadPool>
 
 SnippetImage::SnippetImage(const QString &fileType, const QByteArray &imageData, HSSnippet *snippet)
-    : m_fileType(fileType), m_imageData(imageData), m_snippet(snippet)
+    : m_fileType(fileType)
+    , m_imageData(imageData)
+    , m_snippet(snippet)
 {
     loadImage(imageData);
 }

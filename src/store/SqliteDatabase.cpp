@@ -6,7 +6,9 @@
 #include <sqlite3.h>
 
 SqliteStatement::SqliteStatement(sqlite3 *db, sqlite3_stmt *statement, SqliteDatabase *cache)
-    : m_db(db), m_statement(statement), m_cache(cache)
+    : m_db(db)
+    , m_statement(statement)
+    , m_cache(cache)
 {
     if (!m_statement) {
         m_failed = true;
@@ -15,8 +17,11 @@ SqliteStatement::SqliteStatement(sqlite3 *db, sqlite3_stmt *statement, SqliteDat
 }
 
 SqliteStatement::SqliteStatement(SqliteStatement &&other) noexcept
-    : m_db(other.m_db), m_statement(other.m_statement), m_cache(other.m_cache), m_failed(other.m_failed),
-      m_error(std::move(other.m_error))
+    : m_db(other.m_db)
+    , m_statement(other.m_statement)
+    , m_cache(other.m_cache)
+    , m_failed(other.m_failed)
+    , m_error(std::move(other.m_error))
 {
     other.m_statement = nullptr;
     other.m_cache = nullptr;
@@ -103,8 +108,7 @@ bool SqliteStatement::next()
 
 bool SqliteStatement::run()
 {
-    while (next()) {
-    }
+    while (next()) {}
     return !m_failed;
 }
 

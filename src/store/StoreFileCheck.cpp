@@ -10,10 +10,10 @@
 #include <QTemporaryDir>
 #include <QtEndian>
 
-#include <optional>
-
 #include <fcntl.h>
 #include <unistd.h>
+
+#include <optional>
 
 namespace {
 
@@ -156,8 +156,8 @@ bool moveAside(const QString &path, QStringList &moved)
 {
     if (!QFileInfo::exists(path) && !QFileInfo(path).isSymLink())
         return true;
-    const QString target =
-        path + QStringLiteral(".stray-") + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss-zzz"));
+    const QString target = path + QStringLiteral(".stray-")
+        + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss-zzz"));
     if (!QFile::rename(path, target))
         return false;
     moved << target;
@@ -166,10 +166,12 @@ bool moveAside(const QString &path, QStringList &moved)
 
 bool moveCompanionsAside(const QString &storePath, StoreFileCheck &result)
 {
-    const bool moved = moveAside(walPath(storePath), result.movedAside) && moveAside(shmPath(storePath), result.movedAside);
+    const bool moved
+        = moveAside(walPath(storePath), result.movedAside) && moveAside(shmPath(storePath), result.movedAside);
     if (!result.movedAside.isEmpty())
-        Log::warning("sT7wAl3x", QStringLiteral("Files beside the store that do not belong to it were moved aside: ")
-                                     + result.movedAside.join(QStringLiteral(", ")));
+        Log::warning("sT7wAl3x",
+                     QStringLiteral("Files beside the store that do not belong to it were moved aside: ")
+                         + result.movedAside.join(QStringLiteral(", ")));
     if (moved)
         return true;
     result.error = QStringLiteral("a write-ahead log that does not belong to the store could not be moved aside");

@@ -9,7 +9,7 @@
 // moved aside, never merged into it.
 struct StoreFileCheck {
     bool usable = false;
-    QString error;          // why the file is refused
+    QString error; // why the file is refused
     QStringList movedAside; // where stray companion files went
 
     static StoreFileCheck run(const QString &storePath);

@@ -20,8 +20,8 @@ inline constexpr qint64 kHistoryKeptSeconds = 604800;
 
 // How the merging of other writers' changes runs.
 struct HistoryMergeOptions {
-    QString currentAuthor;  // empty: the context's transaction author
-    QString markSuiteName;  // the settings suite of the marks; empty: the shared suite
+    QString currentAuthor; // empty: the context's transaction author
+    QString markSuiteName; // the settings suite of the marks; empty: the shared suite
     qint64 maximumHistoryAgeSeconds = kHistoryKeptSeconds;
 };
 

@@ -44,7 +44,8 @@ public:
     virtual bool showImportWindow(const QList<QUrl> &files, bool importAsPlainText) = 0;
     // Imports straight into `target` (none: no folder); answers the new snippets.
     virtual QList<HSSnippet *> importSnippets(HSCategory *target, const QList<QUrl> &files, bool importAsPlainText,
-                                              ManagedObjectContext *context) = 0;
+                                              ManagedObjectContext *context)
+        = 0;
     // Tells the user that nothing could be imported (the system beep).
     virtual void beep() = 0;
 };

@@ -9,8 +9,7 @@
 
 namespace {
 
-template <typename Work>
-void onMainThread(Work work)
+template <typename Work> void onMainThread(Work work)
 {
     QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(work), Qt::QueuedConnection);
 }
@@ -61,9 +60,9 @@ void TransactionDeduplicator::process(const QList<HistoryTransaction> &transacti
     onMainThread([] {
         PersistenceController &controller = PersistenceController::shared();
         controller.resetNumberOfSnippets(nullptr);
-        for (CategoryType type : {CategoryType::AllSnippets, CategoryType::PlainText, CategoryType::Formatted,
-                                  CategoryType::Image, CategoryType::Code, CategoryType::Smart, CategoryType::Folder,
-                                  CategoryType::Trash})
+        for (CategoryType type :
+             {CategoryType::AllSnippets, CategoryType::PlainText, CategoryType::Formatted, CategoryType::Image,
+              CategoryType::Code, CategoryType::Smart, CategoryType::Folder, CategoryType::Trash})
             controller.updateNumberOfSnippets(type);
     });
 }

@@ -54,8 +54,8 @@ ExportController::ExportController()
                                             tr("PDF document (*.pdf)"));
     };
     m_reportFailure = [this](const QString &message) {
-        auto *box = new QMessageBox(QMessageBox::Warning, tr("Export Failed"), message, QMessageBox::Ok,
-                                    m_parentWindow);
+        auto *box
+            = new QMessageBox(QMessageBox::Warning, tr("Export Failed"), message, QMessageBox::Ok, m_parentWindow);
         box->setAttribute(Qt::WA_DeleteOnClose);
         box->show();
     };
@@ -205,9 +205,9 @@ void ExportController::handleExportResult(const QStringList &written, const QStr
         printLine(QStringLiteral("Exported to: [") + written.join(QStringLiteral(", ")) + u']');
     if (!error.isEmpty()) {
         Log::error("rIG49vjk", error);
-        reportFailure(written.isEmpty() ? error
-                                        : tr("%1\n\n%n file(s) had been written before.", nullptr, int(written.size()))
-                                              .arg(error));
+        reportFailure(written.isEmpty()
+                          ? error
+                          : tr("%1\n\n%n file(s) had been written before.", nullptr, int(written.size())).arg(error));
     }
     printLine(QStringLiteral("snippetsExportType: ") + m_snippetsExportType);
     QStringList titles;

@@ -1,9 +1,9 @@
 #include "transfer/HSCSVOptionsViewController.h"
 
 #include "platform/Log.h"
-#include "transfer/DialogKeys.h"
 #include "shell/NavigationModel.h"
 #include "transfer/CSVParser.h"
+#include "transfer/DialogKeys.h"
 #include "transfer/PropertyList.h"
 
 #include <QButtonGroup>
@@ -104,9 +104,12 @@ QString HSCSVOptionsViewController::message() const
 QChar HSCSVOptionsViewController::separator() const
 {
     switch (m_seperatorSegmentedControl->checkedId()) {
-    case 0: return u',';
-    case 1: return u';';
-    case 2: return u'\t';
+    case 0:
+        return u',';
+    case 1:
+        return u';';
+    case 2:
+        return u'\t';
     default:
         Log::line(QStringLiteral("WARNING: Unknown selector: %1").arg(m_seperatorSegmentedControl->checkedId()));
         return u',';
@@ -254,6 +257,7 @@ void HSCSVOptionsViewController::importRecords()
 
 void HSCSVOptionsViewController::keyPressEvent(QKeyEvent *event)
 {
-    if (!handleDialogKey(*event, [this] { confirmOptions(); }, [this] { cancel(); }))
+    if (!handleDialogKey(
+            *event, [this] { confirmOptions(); }, [this] { cancel(); }))
         QWidget::keyPressEvent(event);
 }

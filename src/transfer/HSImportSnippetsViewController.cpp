@@ -1,9 +1,9 @@
 #include "transfer/HSImportSnippetsViewController.h"
 
 #include "platform/Log.h"
-#include "transfer/DialogKeys.h"
 #include "shell/NavigationModel.h"
 #include "store/PersistenceController.h"
+#include "transfer/DialogKeys.h"
 #include "transfer/HSSnippetImporter.h"
 
 #include <QComboBox>
@@ -148,6 +148,7 @@ void HSImportSnippetsViewController::hideEvent(QHideEvent *event)
 
 void HSImportSnippetsViewController::keyPressEvent(QKeyEvent *event)
 {
-    if (!handleDialogKey(*event, [this] { confirmImport(); }, [this] { cancelImport(); }))
+    if (!handleDialogKey(
+            *event, [this] { confirmImport(); }, [this] { cancelImport(); }))
         QWidget::keyPressEvent(event);
 }

@@ -207,8 +207,8 @@ void HSSnippetImporter::readFile(const QUrl &url, QList<Batch> &batches)
     } else if (extension == QLatin1String("plist")) {
         records = loadPropertyListArray(path, &error);
     } else if (extension == QLatin1String("textexpander") || extension == QLatin1String("typeit4me")) {
-        const QString key = extension == QLatin1String("textexpander") ? QStringLiteral("snippetsTE2")
-                                                                        : QStringLiteral("Clippings");
+        const QString key
+            = extension == QLatin1String("textexpander") ? QStringLiteral("snippetsTE2") : QStringLiteral("Clippings");
         if (const std::optional<SnippetRecord> root = loadPropertyListDictionary(path, &error)) {
             records = recordsOf(root->value(key));
             if (!records)
@@ -250,15 +250,16 @@ void HSSnippetImporter::readBackupFolder(const QString &path, QList<Batch> &batc
         QString error;
         const std::optional<SnippetRecord> group = loadPropertyListDictionary(itemPath, &error);
         const QString name = group ? group->value(QStringLiteral("name")).toString() : QString();
-        const std::optional<QList<SnippetRecord>> records =
-            group ? recordsOf(group->value(QStringLiteral("snippetPlists"))) : std::nullopt;
+        const std::optional<QList<SnippetRecord>> records
+            = group ? recordsOf(group->value(QStringLiteral("snippetPlists"))) : std::nullopt;
         if (!group || group->value(QStringLiteral("name")).typeId() != QMetaType::QString || !records) {
-            m_problems << tr("“%1” in “%2”: %3")
-                              .arg(item, displayName(path), group ? tr("It is no snippet group.") : error);
+            m_problems
+                << tr("“%1” in “%2”: %3").arg(item, displayName(path), group ? tr("It is no snippet group.") : error);
             continue;
         }
         importProgressViewController()->setDescription(name);
-        HSCategory *category = PersistenceController::shared().fetchOrCreateCategory(QStringLiteral("title"), true, name);
+        HSCategory *category
+            = PersistenceController::shared().fetchOrCreateCategory(QStringLiteral("title"), true, name);
         batches.append({*records, {category, m_target.importAsPlainText, m_target.context}});
     }
 }

@@ -37,8 +37,8 @@ void ImportProgressViewController::setDocumentPath(const QString &path)
 
 void ImportProgressViewController::setDescription(const QString &text)
 {
-    m_descriptionTextField->setText(m_descriptionTextField->fontMetrics().elidedText(
-        text.simplified(), Qt::ElideRight, m_descriptionTextField->width()));
+    m_descriptionTextField->setText(m_descriptionTextField->fontMetrics().elidedText(text.simplified(), Qt::ElideRight,
+                                                                                     m_descriptionTextField->width()));
 }
 
 QString ImportProgressViewController::description() const

@@ -21,9 +21,9 @@ PersistenceController::SnippetOrder MainExportMenu::listOrder()
     return [descriptors](HSSnippet *a, HSSnippet *b) {
         for (const SortDescriptor &descriptor : descriptors) {
             const QVariant left = descriptor.attribute == QLatin1String("title") ? QVariant(a->title())
-                                                                                  : a->value(descriptor.attribute);
+                                                                                 : a->value(descriptor.attribute);
             const QVariant right = descriptor.attribute == QLatin1String("title") ? QVariant(b->title())
-                                                                                   : b->value(descriptor.attribute);
+                                                                                  : b->value(descriptor.attribute);
             const QPartialOrdering order = QVariant::compare(left, right);
             if (order == QPartialOrdering::Less)
                 return descriptor.ascending;
@@ -39,13 +39,20 @@ namespace {
 QString iconName(CategoryType type)
 {
     switch (type) {
-    case CategoryType::PlainText: return QStringLiteral("text-plain");
-    case CategoryType::Formatted: return QStringLiteral("format-text-bold");
-    case CategoryType::Image: return QStringLiteral("image-x-generic");
-    case CategoryType::Code: return QStringLiteral("text-x-script");
-    case CategoryType::Smart: return QStringLiteral("system-run");
-    case CategoryType::Trash: return QStringLiteral("user-trash");
-    default: return QStringLiteral("view-list-details");
+    case CategoryType::PlainText:
+        return QStringLiteral("text-plain");
+    case CategoryType::Formatted:
+        return QStringLiteral("format-text-bold");
+    case CategoryType::Image:
+        return QStringLiteral("image-x-generic");
+    case CategoryType::Code:
+        return QStringLiteral("text-x-script");
+    case CategoryType::Smart:
+        return QStringLiteral("system-run");
+    case CategoryType::Trash:
+        return QStringLiteral("user-trash");
+    default:
+        return QStringLiteral("view-list-details");
     }
 }
 

@@ -37,8 +37,8 @@ QFont systemFont(qreal points, bool bold = false)
 }
 
 // Draws `text` with its top-left corner at `topLeft`; answers where it ends.
-qreal drawText(QPainter &painter, const QPointF &topLeft, const QString &text, const QFont &font,
-               const QColor &color, const std::optional<QColor> &background = std::nullopt)
+qreal drawText(QPainter &painter, const QPointF &topLeft, const QString &text, const QFont &font, const QColor &color,
+               const std::optional<QColor> &background = std::nullopt)
 {
     painter.setFont(font);
     const QFontMetricsF metrics(font, painter.device());

@@ -1,6 +1,4 @@
 // The record step of the importer: snippet records become snippets.
-#include "transfer/HSSnippetImporter.h"
-
 #include "macros/HSSnippetMacroInterpreter.h"
 #include "macros/MacroTextAttachment.h"
 #include "platform/Log.h"
@@ -8,6 +6,7 @@
 #include "store/HSSnippet.h"
 #include "store/PersistenceController.h"
 #include "store/SnippetTextAttributes.h"
+#include "transfer/HSSnippetImporter.h"
 
 #include <QDateTime>
 #include <QElapsedTimer>
@@ -105,7 +104,8 @@ std::unique_ptr<QTextDocument> plainCopy(const QTextDocument &document, SnippetT
 void applyAbbreviation(HSSnippet &snippet, const SnippetRecord &record)
 {
     PersistenceController &store = PersistenceController::shared();
-    for (const QString &key : {QStringLiteral("abbreviation"), QStringLiteral("Abbreviation"), QStringLiteral("shortcut")}) {
+    for (const QString &key :
+         {QStringLiteral("abbreviation"), QStringLiteral("Abbreviation"), QStringLiteral("shortcut")}) {
         const QString abbreviation = nonEmptyString(record, key);
         if (abbreviation.isEmpty())
             continue;
@@ -252,8 +252,8 @@ void HSSnippetImporter::rewriteMacroStrings(QTextDocument &text)
     engine.processMacros(text, std::nullopt, true, {}, false, true);
     for (QTextBlock block = text.begin(); block.isValid(); block = block.next()) {
         for (auto fragment = block.begin(); !fragment.atEnd(); ++fragment) {
-            const std::shared_ptr<MacroTextAttachment> chip =
-                MacroTextAttachment::fromFormat(fragment.fragment().charFormat());
+            const std::shared_ptr<MacroTextAttachment> chip
+                = MacroTextAttachment::fromFormat(fragment.fragment().charFormat());
             if (!chip || chip->label().isEmpty())
                 continue;
             QStringList keys;
@@ -265,7 +265,8 @@ void HSSnippetImporter::rewriteMacroStrings(QTextDocument &text)
                 continue;
             const QHash<QString, QString> values = engine.labeledMacroArgumentValues(keys, chip->label(), chip->type());
             for (auto value = values.begin(); value != values.end(); ++value)
-                chip->setMacroString(engine.setMacroArgumentValue(value.value(), value.key(), chip->macroString(), true));
+                chip->setMacroString(
+                    engine.setMacroArgumentValue(value.value(), value.key(), chip->macroString(), true));
             chip->clearPreviewValue();
         }
     }

@@ -33,13 +33,13 @@ namespace SnippetTextExports {
 QString csvText(const SnippetTextExport &snippet)
 {
     return tr("Title") + u'\t' + tr("Abbreviation") + u'\t' + tr("Text") + u'\n' + csvField(snippet.title) + u'\t'
-           + csvField(snippet.abbreviation) + u'\t' + csvField(snippet.plainText);
+        + csvField(snippet.abbreviation) + u'\t' + csvField(snippet.plainText);
 }
 
 QString plainText(const SnippetTextExport &snippet)
 {
     return tr("Title") + QStringLiteral(": ") + snippet.title + u'\n' + tr("Abbreviation") + QStringLiteral(": ")
-           + snippet.abbreviation + u'\n' + tr("Text") + QStringLiteral(": ") + snippet.plainText;
+        + snippet.abbreviation + u'\n' + tr("Text") + QStringLiteral(": ") + snippet.plainText;
 }
 
 QString uniqueFilePath(const QString &folder, const QString &title, const QString &extension, QSet<QString> &taken)

@@ -40,7 +40,7 @@ QAction *makePrintAction(QObject *parent)
             snippets = store.snippetsInCategory(selection->folder, std::nullopt, MainExportMenu::listOrder());
         else
             snippets = store.snippetsInCategory(nullptr, selection ? selection->type : CategoryType::AllSnippets,
-                                              MainExportMenu::listOrder());
+                                                MainExportMenu::listOrder());
         SnippetPDFExporter::print(snippets, QApplication::translate("TransferActions", "Snippets"),
                                   QApplication::activeWindow());
     });

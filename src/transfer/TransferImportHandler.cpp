@@ -2,8 +2,8 @@
 
 #include "shell/ApplicationActivation.h"
 #include "shell/NavigationModel.h"
-#include "transfer/HSImportSnippetsViewController.h"
 #include "store/HSCategory.h"
+#include "transfer/HSImportSnippetsViewController.h"
 #include "transfer/HSSnippetImporter.h"
 
 #include <QApplication>
@@ -20,9 +20,9 @@ bool TransferImportHandler::showImportWindow(const QList<QUrl> &files, bool impo
 {
     HSSnippetImporter &importer = HSSnippetImporter::shared();
     if (importer.isImporting()) {
-        QObject::connect(&importer, &HSSnippetImporter::importFinished, &importer,
-                         [this, files, importAsPlainText] { showImportWindow(files, importAsPlainText); },
-                         Qt::SingleShotConnection);
+        QObject::connect(
+            &importer, &HSSnippetImporter::importFinished, &importer,
+            [this, files, importAsPlainText] { showImportWindow(files, importAsPlainText); }, Qt::SingleShotConnection);
         return true;
     }
     auto *sheet = qobject_cast<HSImportSnippetsViewController *>(m_importWindow ? m_importWindow() : nullptr);
@@ -46,12 +46,13 @@ QList<HSSnippet *> TransferImportHandler::importSnippets(HSCategory *target, con
         // One import at a time: this one follows the running one.
         QPointer<HSCategory> folder = target;
         QPointer<ManagedObjectContext> into = context;
-        QObject::connect(&importer, &HSSnippetImporter::importFinished, &importer,
-                         [folder, files, importAsPlainText, into] {
-                             if (into)
-                                 HSSnippetImporter::shared().importSnippets(folder, files, importAsPlainText, into);
-                         },
-                         Qt::SingleShotConnection);
+        QObject::connect(
+            &importer, &HSSnippetImporter::importFinished, &importer,
+            [folder, files, importAsPlainText, into] {
+                if (into)
+                    HSSnippetImporter::shared().importSnippets(folder, files, importAsPlainText, into);
+            },
+            Qt::SingleShotConnection);
         return {};
     }
     return HSSnippetImporter::shared().importSnippets(target, files, importAsPlainText, context);

@@ -164,17 +164,16 @@ const AbbreviationsMonitor::KeySettings &AbbreviationsMonitor::keySettings()
     SettingsController &settings = SettingsController::shared();
     if (&settings != m_settingsSource) {
         disconnect(m_settingsConnection);
-        m_settingsConnection = connect(&settings, &SettingsController::settingChanged, this, [this] { m_keySettings.reset(); });
+        m_settingsConnection
+            = connect(&settings, &SettingsController::settingChanged, this, [this] { m_keySettings.reset(); });
         m_settingsSource = &settings;
         m_keySettings.reset();
     }
     if (!m_keySettings) {
-        m_keySettings = KeySettings{settings.abbreviationsEnabled(),
-                                    settings.abbreviationsTriggerType(),
-                                    settings.expandAbbreviationWithinWord(),
-                                    settings.removeTriggerKey(),
-                                    settings.beginNewSentencesWithUppercase(),
-                                    settings.correctDoubleUppercaseLettersEnabled()};
+        m_keySettings
+            = KeySettings{settings.abbreviationsEnabled(),           settings.abbreviationsTriggerType(),
+                          settings.expandAbbreviationWithinWord(),   settings.removeTriggerKey(),
+                          settings.beginNewSentencesWithUppercase(), settings.correctDoubleUppercaseLettersEnabled()};
     }
     return *m_keySettings;
 }
@@ -184,7 +183,8 @@ bool AbbreviationsMonitor::eventTapCallback(const KeyEvent &event)
     // The application's own keys are never held back; an own backspace that
     // undoes a user's key the engine retypes later is the engine's business.
     MonitorInserter *inserter = ServiceRegistry::get<MonitorInserter>();
-    if (inserter && (!event.isOwnEvent || event.keyCode == VirtualKey::deleteKey) && inserter->holdBackIfPerformingAPaste(event))
+    if (inserter && (!event.isOwnEvent || event.keyCode == VirtualKey::deleteKey)
+        && inserter->holdBackIfPerformingAPaste(event))
         return true;
     return handleKeyEvent(event);
 }
@@ -210,7 +210,8 @@ QString AbbreviationsMonitor::typedText(const KeyEvent &event) const
 
 bool AbbreviationsMonitor::handleKeyEvent(const KeyEvent &event)
 {
-    const std::optional<RunningApplication> application = event.applicationKnown ? event.application : activeApplication();
+    const std::optional<RunningApplication> application
+        = event.applicationKnown ? event.application : activeApplication();
     if (application && !application->bundleIdentifier.isEmpty()) {
         MonitorSnippetStore *store = ServiceRegistry::get<MonitorSnippetStore>();
         if (application->isOwnApplication || (store && store->isExcluded(application->bundleIdentifier)))
@@ -244,7 +245,8 @@ bool AbbreviationsMonitor::handleKeyEvent(const KeyEvent &event)
     }
 
     if (!bufferUpdated) {
-        if (text.contains(QLatin1Char(' ')) || text.contains(kNoBreakSpace) || (event.modifierFlags & ModifierFlag::command))
+        if (text.contains(QLatin1Char(' ')) || text.contains(kNoBreakSpace)
+            || (event.modifierFlags & ModifierFlag::command))
             wordEnd();
         else if (event.keyCode == VirtualKey::deleteKey)
             m_potentialAbbreviation = Characters::withoutLast(m_potentialAbbreviation);
@@ -262,8 +264,8 @@ bool AbbreviationsMonitor::handleKeyEvent(const KeyEvent &event)
 bool AbbreviationsMonitor::expandIfFound(const KeyEvent &event, const QString &text,
                                          const std::optional<RunningApplication> &application, bool queueTriggerKey)
 {
-    const auto [snippet, abbreviation] = snippetForTypedText(m_potentialAbbreviation, m_potentialAbbreviation,
-                                                             keySettings().expandWithinWord);
+    const auto [snippet, abbreviation]
+        = snippetForTypedText(m_potentialAbbreviation, m_potentialAbbreviation, keySettings().expandWithinWord);
     if (!snippet || !expansionAllowed(*snippet, application))
         return false;
     MonitorInserter *inserter = ServiceRegistry::get<MonitorInserter>();
@@ -281,7 +283,8 @@ bool AbbreviationsMonitor::expandIfFound(const KeyEvent &event, const QString &t
     return true;
 }
 
-bool AbbreviationsMonitor::expansionAllowed(const MonitorSnippet &snippet, const std::optional<RunningApplication> &application)
+bool AbbreviationsMonitor::expansionAllowed(const MonitorSnippet &snippet,
+                                            const std::optional<RunningApplication> &application)
 {
     if (!snippet.hasFolder)
         return true;
@@ -304,9 +307,8 @@ bool AbbreviationsMonitor::expansionAllowed(const MonitorSnippet &snippet, const
     return true;
 }
 
-std::pair<std::optional<MonitorSnippet>, QString> AbbreviationsMonitor::snippetForTypedText(const QString &text,
-                                                                                         const QString &fullText,
-                                                                                         bool withinWord)
+std::pair<std::optional<MonitorSnippet>, QString>
+AbbreviationsMonitor::snippetForTypedText(const QString &text, const QString &fullText, bool withinWord)
 {
     if (text.isEmpty())
         return {std::nullopt, text};
@@ -332,8 +334,7 @@ std::pair<std::optional<MonitorSnippet>, QString> AbbreviationsMonitor::snippetF
 
 bool AbbreviationsMonitor::capitalizeSentence(const QString &text, const KeyEvent &event)
 {
-    if (text.isEmpty() || !keySettings().beginNewSentences
-        || (event.modifierFlags & ModifierFlag::command))
+    if (text.isEmpty() || !keySettings().beginNewSentences || (event.modifierFlags & ModifierFlag::command))
         return false;
     m_thirdLastChar = m_secondLastChar;
     m_secondLastChar = m_lastChar;

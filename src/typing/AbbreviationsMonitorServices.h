@@ -13,7 +13,12 @@
 // wired (the engine's side: PasteControllerMonitorInserter); tests install fakes.
 
 // A folder's expansion scope, with its stored codes.
-enum class FolderExpansionScope { AllApplications = 0, AllApplicationsWithExeption = 10, OnlyTheseApplications = 20, Disabled = 30 };
+enum class FolderExpansionScope {
+    AllApplications = 0,
+    AllApplicationsWithExeption = 10,
+    OnlyTheseApplications = 20,
+    Disabled = 30
+};
 
 // A snippet found for a typed abbreviation, with what the monitor decides on;
 // the insertion engine's adapter finds the snippet again by its identifier.
@@ -60,7 +65,8 @@ public:
     // swallowed but that reached the target window all the same (a tap that
     // can only observe); the engine deletes them with the abbreviation.
     virtual void paste(const MonitorSnippet &snippet, const QString &abbreviation, bool capitalizeFirstCharacter,
-                       int swallowedCharactersInTarget) = 0;
+                       int swallowedCharactersInTarget)
+        = 0;
 
     // Replaces the text just typed (the triggering key has already reached
     // the target; one more backspace removes it) with `replacement`.

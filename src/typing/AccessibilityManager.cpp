@@ -28,8 +28,10 @@ void presentModalAlert(const QString &message, const QString &informative)
     box.setIcon(QMessageBox::Warning);
     box.setText(message);
     box.setInformativeText(informative);
-    QPushButton *help = box.addButton(QCoreApplication::translate("AccessibilityManager", "Open Help"), QMessageBox::HelpRole);
-    QPushButton *close = box.addButton(QCoreApplication::translate("AccessibilityManager", "Close"), QMessageBox::RejectRole);
+    QPushButton *help
+        = box.addButton(QCoreApplication::translate("AccessibilityManager", "Open Help"), QMessageBox::HelpRole);
+    QPushButton *close
+        = box.addButton(QCoreApplication::translate("AccessibilityManager", "Close"), QMessageBox::RejectRole);
     box.setDefaultButton(close);
     box.exec();
     if (box.clickedButton() == help)
@@ -46,8 +48,7 @@ bool AccessibilityManager::checkTrusted(bool showAlert)
         m_missing = status.missing;
         SettingsController &settings = SettingsController::shared();
         const bool featuresWereOn = settings.abbreviationsEnabled() || settings.autoPasteEnabled()
-                                    || settings.correctDoubleUppercaseLettersEnabled()
-                                    || settings.beginNewSentencesWithUppercase();
+            || settings.correctDoubleUppercaseLettersEnabled() || settings.beginNewSentencesWithUppercase();
         // The monitor stops itself on this write; the corrections follow.
         settings.setAbbreviationsEnabled(false);
         settings.setCorrectDoubleUppercaseLettersEnabled(false);
@@ -84,7 +85,8 @@ void AccessibilityManager::noticeKeyboardFeaturesUnavailable(const QString &reas
     UserNotifications::Notification notice;
     notice.title = QCoreApplication::translate("AccessibilityManager", "Abbreviations are off");
     notice.body = reason;
-    notifications->post(notice, [](const QString &) {}, [](const QString &error) { Log::warning("7lIQEyE", error); });
+    notifications->post(
+        notice, [](const QString &) {}, [](const QString &error) { Log::warning("7lIQEyE", error); });
 }
 
 QString AccessibilityManager::alertMessageText() const
@@ -98,12 +100,13 @@ QString AccessibilityManager::alertMessageText() const
 QString AccessibilityManager::alertInformativeText() const
 {
     const QString missing = m_missing.isEmpty()
-                                ? QCoreApplication::translate("AccessibilityManager", "an X11 session with the RECORD and XTEST extensions")
-                                : QLocale().createSeparatedList(m_missing);
-    return QCoreApplication::translate("AccessibilityManager",
-                                       "%1 watches and types keys through the X server. Missing here: %2. Log in to an "
-                                       "X11 (Xorg) session, or enable the RECORD and XTEST extensions in the X server's "
-                                       "configuration, then start %1 again.")
+        ? QCoreApplication::translate("AccessibilityManager", "an X11 session with the RECORD and XTEST extensions")
+        : QLocale().createSeparatedList(m_missing);
+    return QCoreApplication::translate(
+               "AccessibilityManager",
+               "%1 watches and types keys through the X server. Missing here: %2. Log in to an "
+               "X11 (Xorg) session, or enable the RECORD and XTEST extensions in the X server's "
+               "configuration, then start %1 again.")
         .arg(quotedApplicationName(), missing);
 }
 

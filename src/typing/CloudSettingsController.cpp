@@ -123,45 +123,47 @@ void CloudSettingsController::storeCapitalizationBlackList()
 QStringList CloudSettingsController::defaultBlackList(const QString &languageCode)
 {
     if (languageCode == QLatin1String("en"))
-        return {QStringLiteral("e.g."), QStringLiteral("i.e."), QStringLiteral("etc."), QStringLiteral("a.m."),
-                QStringLiteral("p.m."), QStringLiteral("vs."), QStringLiteral("cf."), QStringLiteral("adj."),
-                QStringLiteral("adv."), QStringLiteral("vol."), QStringLiteral("ed."), QStringLiteral("fig."),
-                QStringLiteral("chap."), QStringLiteral("ibid."), QStringLiteral("op.cit."), QStringLiteral("loc.cit."),
-                QStringLiteral("viz."), QStringLiteral("esp."), QStringLiteral("anon."), QStringLiteral("inc."),
-                QStringLiteral("co."), QStringLiteral("dept."), QStringLiteral("est."), QStringLiteral("p."),
-                QStringLiteral("pp."), QStringLiteral("ca."), QStringLiteral("n.b."), QStringLiteral("a.k.a."),
-                QStringLiteral("q.v."), QStringLiteral("q.e.d."), QStringLiteral("b.c."), QStringLiteral("a.d.")};
+        return {
+            QStringLiteral("e.g."),  QStringLiteral("i.e."),   QStringLiteral("etc."),    QStringLiteral("a.m."),
+            QStringLiteral("p.m."),  QStringLiteral("vs."),    QStringLiteral("cf."),     QStringLiteral("adj."),
+            QStringLiteral("adv."),  QStringLiteral("vol."),   QStringLiteral("ed."),     QStringLiteral("fig."),
+            QStringLiteral("chap."), QStringLiteral("ibid."),  QStringLiteral("op.cit."), QStringLiteral("loc.cit."),
+            QStringLiteral("viz."),  QStringLiteral("esp."),   QStringLiteral("anon."),   QStringLiteral("inc."),
+            QStringLiteral("co."),   QStringLiteral("dept."),  QStringLiteral("est."),    QStringLiteral("p."),
+            QStringLiteral("pp."),   QStringLiteral("ca."),    QStringLiteral("n.b."),    QStringLiteral("a.k.a."),
+            QStringLiteral("q.v."),  QStringLiteral("q.e.d."), QStringLiteral("b.c."),    QStringLiteral("a.d.")};
     if (languageCode == QLatin1String("fr"))
-        return {QStringLiteral("etc."), QStringLiteral("p.ex."), QStringLiteral("cf."), QStringLiteral("env."),
-                QStringLiteral("c.-à-d."), QStringLiteral("p.-ê."), QStringLiteral("T.V.A."), QStringLiteral("adj."),
-                QStringLiteral("m."), QStringLiteral("f."), QStringLiteral("chap."), QStringLiteral("éd."),
-                QStringLiteral("fig."), QStringLiteral("ex."), QStringLiteral("suppl."), QStringLiteral("t."),
-                QStringLiteral("vol."), QStringLiteral("ibid."), QStringLiteral("op.cit."), QStringLiteral("loc.cit."),
-                QStringLiteral("trad."), QStringLiteral("vs."), QStringLiteral("art."), QStringLiteral("p."),
-                QStringLiteral("al."), QStringLiteral("ann."), QStringLiteral("s."), QStringLiteral("ss.")};
+        return {
+            QStringLiteral("etc."),    QStringLiteral("p.ex."), QStringLiteral("cf."),     QStringLiteral("env."),
+            QStringLiteral("c.-à-d."), QStringLiteral("p.-ê."), QStringLiteral("T.V.A."),  QStringLiteral("adj."),
+            QStringLiteral("m."),      QStringLiteral("f."),    QStringLiteral("chap."),   QStringLiteral("éd."),
+            QStringLiteral("fig."),    QStringLiteral("ex."),   QStringLiteral("suppl."),  QStringLiteral("t."),
+            QStringLiteral("vol."),    QStringLiteral("ibid."), QStringLiteral("op.cit."), QStringLiteral("loc.cit."),
+            QStringLiteral("trad."),   QStringLiteral("vs."),   QStringLiteral("art."),    QStringLiteral("p."),
+            QStringLiteral("al."),     QStringLiteral("ann."),  QStringLiteral("s."),      QStringLiteral("ss.")};
     if (languageCode == QLatin1String("de"))
-        return {QStringLiteral("z.B."), QStringLiteral("usw."), QStringLiteral("bzw."), QStringLiteral("d.h."),
-                QStringLiteral("ca."), QStringLiteral("u.a."), QStringLiteral("u.U."), QStringLiteral("evtl."),
-                QStringLiteral("vgl."), QStringLiteral("sog."), QStringLiteral("b.A."), QStringLiteral("z.T."),
+        return {QStringLiteral("z.B."),  QStringLiteral("usw."),  QStringLiteral("bzw."),   QStringLiteral("d.h."),
+                QStringLiteral("ca."),   QStringLiteral("u.a."),  QStringLiteral("u.U."),   QStringLiteral("evtl."),
+                QStringLiteral("vgl."),  QStringLiteral("sog."),  QStringLiteral("b.A."),   QStringLiteral("z.T."),
                 QStringLiteral("z.Zt."), QStringLiteral("zzgl."), QStringLiteral("i.d.R."), QStringLiteral("inkl."),
-                QStringLiteral("k.A."), QStringLiteral("o.Ä."), QStringLiteral("s.a."), QStringLiteral("u.a."),
-                QStringLiteral("u.U."), QStringLiteral("v.a."), QStringLiteral("vgl."), QStringLiteral("z.Z."),
+                QStringLiteral("k.A."),  QStringLiteral("o.Ä."),  QStringLiteral("s.a."),   QStringLiteral("u.a."),
+                QStringLiteral("u.U."),  QStringLiteral("v.a."),  QStringLiteral("vgl."),   QStringLiteral("z.Z."),
                 QStringLiteral("zzgl.")};
     if (languageCode == QLatin1String("it"))
-        return {QStringLiteral("ecc."), QStringLiteral("es."), QStringLiteral("p.es."), QStringLiteral("cfr."),
-                QStringLiteral("ad es."), QStringLiteral("avv."), QStringLiteral("art."), QStringLiteral("vol."),
-                QStringLiteral("cap."), QStringLiteral("ed."), QStringLiteral("fig."), QStringLiteral("n."),
-                QStringLiteral("tel."), QStringLiteral("s.a."), QStringLiteral("a.C."), QStringLiteral("d.C."),
-                QStringLiteral("p.e."), QStringLiteral("e.g."), QStringLiteral("v."), QStringLiteral("m."),
-                QStringLiteral("f."), QStringLiteral("a.p."), QStringLiteral("s.n."), QStringLiteral("c."),
-                QStringLiteral("s."), QStringLiteral("pp."), QStringLiteral("ecc."), QStringLiteral("v.s."),
-                QStringLiteral("v.gr."), QStringLiteral("a.m."), QStringLiteral("p.m.")};
+        return {QStringLiteral("ecc."),   QStringLiteral("es."),  QStringLiteral("p.es."), QStringLiteral("cfr."),
+                QStringLiteral("ad es."), QStringLiteral("avv."), QStringLiteral("art."),  QStringLiteral("vol."),
+                QStringLiteral("cap."),   QStringLiteral("ed."),  QStringLiteral("fig."),  QStringLiteral("n."),
+                QStringLiteral("tel."),   QStringLiteral("s.a."), QStringLiteral("a.C."),  QStringLiteral("d.C."),
+                QStringLiteral("p.e."),   QStringLiteral("e.g."), QStringLiteral("v."),    QStringLiteral("m."),
+                QStringLiteral("f."),     QStringLiteral("a.p."), QStringLiteral("s.n."),  QStringLiteral("c."),
+                QStringLiteral("s."),     QStringLiteral("pp."),  QStringLiteral("ecc."),  QStringLiteral("v.s."),
+                QStringLiteral("v.gr."),  QStringLiteral("a.m."), QStringLiteral("p.m.")};
     if (languageCode == QLatin1String("es"))
-        return {QStringLiteral("etc."), QStringLiteral("p.ej."), QStringLiteral("art."), QStringLiteral("cap."),
-                QStringLiteral("dir."), QStringLiteral("ed."), QStringLiteral("fig."), QStringLiteral("vol."),
-                QStringLiteral("pág."), QStringLiteral("prof."), QStringLiteral("tel."), QStringLiteral("a.m."),
-                QStringLiteral("p.m."), QStringLiteral("c/"), QStringLiteral("dpto."), QStringLiteral("pto."),
-                QStringLiteral("n.º"), QStringLiteral("s/n"), QStringLiteral("adj."), QStringLiteral("fem."),
+        return {QStringLiteral("etc."),  QStringLiteral("p.ej."), QStringLiteral("art."),     QStringLiteral("cap."),
+                QStringLiteral("dir."),  QStringLiteral("ed."),   QStringLiteral("fig."),     QStringLiteral("vol."),
+                QStringLiteral("pág."),  QStringLiteral("prof."), QStringLiteral("tel."),     QStringLiteral("a.m."),
+                QStringLiteral("p.m."),  QStringLiteral("c/"),    QStringLiteral("dpto."),    QStringLiteral("pto."),
+                QStringLiteral("n.º"),   QStringLiteral("s/n"),   QStringLiteral("adj."),     QStringLiteral("fem."),
                 QStringLiteral("masc."), QStringLiteral("gral."), QStringLiteral("q.e.p.d."), QStringLiteral("s.d."),
                 QStringLiteral("v.gr."), QStringLiteral("ibíd.")};
     return {};

@@ -1,9 +1,9 @@
 #include "typing/HeldKeyReplay.h"
 
+#include "platform/Characters.h"
 #include "platform/KeySynthesizer.h"
 #include "platform/Log.h"
 #include "platform/ServiceRegistry.h"
-#include "platform/Characters.h"
 #include "platform/VirtualKeyCodes.h"
 
 #include <algorithm>
@@ -28,7 +28,7 @@ constexpr int kUndoLooks = 8;
 bool isSamePress(const KeyEvent &a, const KeyEvent &b)
 {
     return a.nativeKeyCode == b.nativeKeyCode && a.timestamp == b.timestamp
-           && (a.nativeKeyCode != 0 || a.keyCode == b.keyCode);
+        && (a.nativeKeyCode != 0 || a.keyCode == b.keyCode);
 }
 
 bool takeSamePress(QList<KeyEvent> &keys, const KeyEvent &key)
@@ -208,7 +208,8 @@ void HeldKeyReplay::catchUpWithTheTap()
     // monitor; the next press would land after it and act on it unaccounted.
     m_catchingUp = true;
     if (!tap->deliverKeysHandledSoFar(kCatchUpWithinMs))
-        Log::warning("c4tchUp", QStringLiteral("The keyboard watcher didn't catch up within %1 ms.").arg(kCatchUpWithinMs));
+        Log::warning("c4tchUp",
+                     QStringLiteral("The keyboard watcher didn't catch up within %1 ms.").arg(kCatchUpWithinMs));
     m_catchingUp = false;
 }
 

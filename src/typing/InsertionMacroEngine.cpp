@@ -23,13 +23,15 @@ InsertionMacroResult insertionResult(const MacroProcessingResult &processed)
         InsertionAction action;
         action.type = processed.specialKeyTypes.at(index);
         action.partRange = processed.rangeOfSpecialKeys.value(index);
-        if (const auto combination = processed.combiKeys.constFind(index); combination != processed.combiKeys.constEnd())
+        if (const auto combination = processed.combiKeys.constFind(index);
+            combination != processed.combiKeys.constEnd())
             action.combination = *combination;
         result.actions.append(action);
     }
-    result.needsInput = std::any_of(processed.inputMacroTypes.cbegin(), processed.inputMacroTypes.cend(), [](MacroType type) {
-        return type == MacroType::textField || type == MacroType::options || type == MacroType::date;
-    });
+    result.needsInput
+        = std::any_of(processed.inputMacroTypes.cbegin(), processed.inputMacroTypes.cend(), [](MacroType type) {
+              return type == MacroType::textField || type == MacroType::options || type == MacroType::date;
+          });
     return result;
 }
 
@@ -39,23 +41,24 @@ InsertionMacroResult InterpreterMacroStages::prepare(QTextDocument &text)
 {
     const HSSnippetMacroInterpreter &interpreter = HSSnippetMacroInterpreter::shared();
     interpreter.expandNestedSnippets(text, {}, 2, false);
-    return insertionResult(interpreter.processMacros(text, std::nullopt, false, allKindsBut(MacroType::date), false, false));
+    return insertionResult(
+        interpreter.processMacros(text, std::nullopt, false, allKindsBut(MacroType::date), false, false));
 }
 
 InsertionMacroResult InterpreterMacroStages::resolveActions(QTextDocument &text)
 {
     const QSet<MacroType> skip{MacroType::textField, MacroType::options, MacroType::snippet, MacroType::date,
                                MacroType::cursor};
-    InsertionMacroResult result =
-        insertionResult(HSSnippetMacroInterpreter::shared().processMacros(text, std::nullopt, false, skip, false, false));
+    InsertionMacroResult result = insertionResult(
+        HSSnippetMacroInterpreter::shared().processMacros(text, std::nullopt, false, skip, false, false));
     result.needsInput = false;
     return result;
 }
 
 InsertionMacroResult InterpreterMacroStages::removeCursor(QTextDocument &part)
 {
-    InsertionMacroResult result = insertionResult(
-        HSSnippetMacroInterpreter::shared().processMacros(part, std::nullopt, false, allKindsBut(MacroType::cursor), false, false));
+    InsertionMacroResult result = insertionResult(HSSnippetMacroInterpreter::shared().processMacros(
+        part, std::nullopt, false, allKindsBut(MacroType::cursor), false, false));
     result.needsInput = false;
     return result;
 }

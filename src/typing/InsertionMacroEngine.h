@@ -13,8 +13,8 @@ class QTextDocument;
 // One insertion action of a snippet's text: a key press, a key combination or
 // clipboard or selection content, with the part of the text that follows it.
 struct InsertionAction {
-    QString type;         // "selectionText", "clipboard", "clipboardText", "combi", "return", "tab", ...
-    TextRange partRange;  // the text from this action up to the next one
+    QString type; // "selectionText", "clipboard", "clipboardText", "combi", "return", "tab", ...
+    TextRange partRange; // the text from this action up to the next one
     // "combi": the key code and modifier flags; none when the combination is missing.
     std::optional<KeyCombination> combination;
 
@@ -22,7 +22,7 @@ struct InsertionAction {
     bool pastesContent() const
     {
         return type == QLatin1String("clipboard") || type == QLatin1String("clipboardText")
-               || type == QLatin1String("selectionText");
+            || type == QLatin1String("selectionText");
     }
 };
 

@@ -4,8 +4,10 @@
 
 #include <utility>
 
-InsertionStepRunner::InsertionStepRunner(QObject *parent) : QObject(parent)
-{ }
+InsertionStepRunner::InsertionStepRunner(QObject *parent)
+    : QObject(parent)
+{
+}
 
 void InsertionStepRunner::run(std::deque<InsertionStep> steps)
 {

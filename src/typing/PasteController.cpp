@@ -155,7 +155,8 @@ void PasteController::startNext()
     // The user's keys are held from here on, so that none lands between the
     // abbreviation and its deletion.
     setPerformingAPaste(true);
-    m_steps.run({{"wait before the work starts", [] { return kStartDelay; }, false, [this] {
+    m_steps.run({{"wait before the work starts", [] { return kStartDelay; }, false,
+                  [this] {
                       preparePaste();
                       return StepResult::done;
                   }}});
@@ -248,16 +249,18 @@ void PasteController::performPaste()
     setPerformingAPaste(true);
 
     // Clipboard, selection and key-press macros become actions between the parts.
-    const QList<InsertionAction> actions =
-        m_macroEngine ? m_macroEngine->resolveActions(*m_snippetText).actions : QList<InsertionAction>();
-    const bool capturesSelection = std::any_of(actions.cbegin(), actions.cend(),
-                                               [](const InsertionAction &action) { return action.type == QLatin1String("selectionText"); });
+    const QList<InsertionAction> actions
+        = m_macroEngine ? m_macroEngine->resolveActions(*m_snippetText).actions : QList<InsertionAction>();
+    const bool capturesSelection = std::any_of(actions.cbegin(), actions.cend(), [](const InsertionAction &action) {
+        return action.type == QLatin1String("selectionText");
+    });
     if (generatesItsText(m_current->snippet)) {
         // The selection is copied while it is still selected, before the abbreviation goes.
         withTargetFocused([this, actions, capturesSelection] {
             Steps steps = capturesSelection ? selectionCaptureSteps(false) : Steps();
-            steps.push_back({"delete the abbreviation and generate the text", {}, false,
-                             [this, actions] { return generatePart(actions); }});
+            steps.push_back({"delete the abbreviation and generate the text", {}, false, [this, actions] {
+                                 return generatePart(actions);
+                             }});
             m_steps.run(std::move(steps));
         });
         return;
@@ -303,23 +306,26 @@ void PasteController::withTargetFocused(std::function<void()> next)
         return;
     }
     if (active && !active->isOwnApplication) {
-        stopInsertion("t4rgetG", QStringLiteral("The window that received the abbreviation no longer has the focus; "
-                                                "nothing was typed and the clipboard is back."));
+        stopInsertion("t4rgetG",
+                      QStringLiteral("The window that received the abbreviation no longer has the focus; "
+                                     "nothing was typed and the clipboard is back."));
         return;
     }
     // One of our windows (the fill-in panel, a menu) took the focus from the
     // target, or has just closed: the keys wait until it is back there.
     const quint64 generation = m_generation;
-    frontmost->activateWindow(target->windowId, kFocusReturnMs, [this, generation, next = std::move(next)](bool focused) {
-        if (generation != m_generation)
-            return;
-        if (!focused) {
-            stopInsertion("f0cusBk", QStringLiteral("Couldn't give the focus back to the target window; nothing was "
-                                                    "typed and the clipboard is back."));
-            return;
-        }
-        next();
-    });
+    frontmost->activateWindow(
+        target->windowId, kFocusReturnMs, [this, generation, next = std::move(next)](bool focused) {
+            if (generation != m_generation)
+                return;
+            if (!focused) {
+                stopInsertion("f0cusBk",
+                              QStringLiteral("Couldn't give the focus back to the target window; nothing was "
+                                             "typed and the clipboard is back."));
+                return;
+            }
+            next();
+        });
 }
 
 bool PasteController::keysStillGoToTheTarget()
@@ -332,8 +338,9 @@ bool PasteController::keysStillGoToTheTarget()
     // An unknown active window (none yet, or one that just closed) can't be told apart.
     if (!active || active->windowId == target->windowId)
         return true;
-    stopInsertion("w1ndChg", QStringLiteral("The focus moved to another window during the insertion; the rest of the "
-                                            "snippet was not typed and the clipboard is back."));
+    stopInsertion("w1ndChg",
+                  QStringLiteral("The focus moved to another window during the insertion; the rest of the "
+                                 "snippet was not typed and the clipboard is back."));
     return false;
 }
 
@@ -347,9 +354,14 @@ void PasteController::putBackDeletedText()
     // key replayed after it, as if the user typed them: that once, it leaves them.
     m_typedBack = TypedBack{abbreviation, m_current->target ? m_current->target->windowId : 0};
     if (synthesizer && synthesizer->typeText(abbreviation))
-        Log::warning("n0Past3", QStringLiteral("The target window never read the pasted snippet; the abbreviation was typed back."));
+        Log::warning(
+            "n0Past3",
+            QStringLiteral("The target window never read the pasted snippet; the abbreviation was typed back."));
     else
-        Log::warning("n0Past4", QStringLiteral("The target window never read the pasted snippet, and the abbreviation couldn't be typed back."));
+        Log::warning(
+            "n0Past4",
+            QStringLiteral(
+                "The target window never read the pasted snippet, and the abbreviation couldn't be typed back."));
     const QString application = m_current->target ? m_current->target->bundleIdentifier : QString();
     endInsertion(true);
     tellOnceThatTheTargetDoesNotPaste(application);
@@ -376,8 +388,11 @@ void PasteController::tellOnceThatTheTargetDoesNotPaste(const QString &applicati
     UserNotifications::Notification notice;
     notice.title = QCoreApplication::translate("PasteController", "Snippet not inserted");
     notice.body = application.isEmpty()
-        ? QCoreApplication::translate("PasteController", "The window didn't take the pasted snippet; your abbreviation was typed back.")
-        : QCoreApplication::translate("PasteController", "%1 didn't take the pasted snippet; your abbreviation was typed back.").arg(application);
+        ? QCoreApplication::translate("PasteController",
+                                      "The window didn't take the pasted snippet; your abbreviation was typed back.")
+        : QCoreApplication::translate("PasteController",
+                                      "%1 didn't take the pasted snippet; your abbreviation was typed back.")
+              .arg(application);
     notifications->post(notice, {}, [](const QString &error) { Log::error("n0PastN", error); });
 }
 

@@ -65,12 +65,10 @@ public:
     // `swallowedCharactersInTarget`: characters of keys the keyboard monitor
     // swallowed that reached the target window all the same (the X11 tap
     // only observes); they are deleted with the abbreviation.
-    void paste(const QTextDocument &text, const InsertedSnippet &snippet,
-               const std::optional<QString> &abbreviation, Completion completion = {},
-               int swallowedCharactersInTarget = 0);
-    void paste(const QString &plainText, const InsertedSnippet &snippet,
-               const std::optional<QString> &abbreviation, Completion completion = {},
-               int swallowedCharactersInTarget = 0);
+    void paste(const QTextDocument &text, const InsertedSnippet &snippet, const std::optional<QString> &abbreviation,
+               Completion completion = {}, int swallowedCharactersInTarget = 0);
+    void paste(const QString &plainText, const InsertedSnippet &snippet, const std::optional<QString> &abbreviation,
+               Completion completion = {}, int swallowedCharactersInTarget = 0);
 
     // The fill-in window's "Paste Now": continues the waiting insertion with
     // the completed text.

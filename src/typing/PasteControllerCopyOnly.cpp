@@ -1,11 +1,10 @@
 // An insertion that only copies: the snippet stays on the clipboard and a
 // notice tells the user to paste it.
-#include "typing/PasteController.h"
-
 #include "platform/Log.h"
 #include "platform/ServiceRegistry.h"
 #include "platform/UserNotifications.h"
 #include "store/SettingsController.h"
+#include "typing/PasteController.h"
 #include "typing/PasteControllerState.h"
 
 #include <QCoreApplication>
@@ -57,8 +56,8 @@ void PasteController::postCopyOnlyNotice()
     notice.body = QCoreApplication::translate("PasteController", "Press Ctrl+V to insert snippet.");
     notice.categoryIdentifier = QString::fromLatin1(kDoNotShowAgain);
     //: PLESE DO NOT USE MORE THAN 20 CHARACTERS. Alternative string to translate could just be: Hide
-    notice.actions.append({QString::fromLatin1(kDoNotShowAgain),
-                           QCoreApplication::translate("PasteController", "Don't show again")});
+    notice.actions.append(
+        {QString::fromLatin1(kDoNotShowAgain), QCoreApplication::translate("PasteController", "Don't show again")});
 
     const QPointer<PasteController> self(this);
     notifications->post(

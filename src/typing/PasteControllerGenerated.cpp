@@ -26,8 +26,9 @@ StepResult PasteController::generatePart(const QList<InsertionAction> &actions)
     QTextCursor cursor(m_snippetText.get());
     for (auto action = actions.crbegin(); action != actions.crend(); ++action) {
         if (action->pastesContent()) {
-            const PasteboardContent &source = action->type == QLatin1String("selectionText") ? m_selectionPasteboardItems
-                                                                                             : m_clipboardPasteboardItems;
+            const PasteboardContent &source = action->type == QLatin1String("selectionText")
+                ? m_selectionPasteboardItems
+                : m_clipboardPasteboardItems;
             cursor.setPosition(action->partRange.location);
             cursor.insertText(firstPlainText(source).value_or(QString()));
         } else {
@@ -41,8 +42,9 @@ StepResult PasteController::generatePart(const QList<InsertionAction> &actions)
         endInsertion(true);
         return StepResult::failed;
     }
-    const SnippetTextGenerator::Kind kind =
-        m_current->snippet.type == SnippetType::smart ? SnippetTextGenerator::Kind::prompt : SnippetTextGenerator::Kind::script;
+    const SnippetTextGenerator::Kind kind = m_current->snippet.type == SnippetType::smart
+        ? SnippetTextGenerator::Kind::prompt
+        : SnippetTextGenerator::Kind::script;
     const quint64 generation = m_generation;
     QPointer<PasteController> self(this);
     generator->generate(kind, m_snippetText->toPlainText(), [self, generation](std::optional<QString> text) {

@@ -1,12 +1,11 @@
 // The insertion engine's synthesized key presses: deletions, the paste and
 // copy keys, the Left Arrow of the cursor move, the action step of key-press
 // and content macros, and text corrections.
-#include "typing/PasteController.h"
-
 #include "platform/Characters.h"
 #include "platform/Log.h"
 #include "platform/VirtualKeyCodes.h"
 #include "store/SettingsController.h"
+#include "typing/PasteController.h"
 #include "typing/PasteControllerState.h"
 
 #include <QHash>
@@ -20,9 +19,9 @@ namespace {
 std::optional<quint16> namedKeyCode(const QString &action)
 {
     static const QHash<QString, quint16> codes{
-        {QStringLiteral("return"), VirtualKey::returnKey},   {QStringLiteral("tab"), VirtualKey::tab},
-        {QStringLiteral("space"), VirtualKey::space},        {QStringLiteral("backspace"), VirtualKey::deleteKey},
-        {QStringLiteral("escape"), VirtualKey::escape},      {QStringLiteral("delete"), VirtualKey::forwardDelete},
+        {QStringLiteral("return"), VirtualKey::returnKey},    {QStringLiteral("tab"), VirtualKey::tab},
+        {QStringLiteral("space"), VirtualKey::space},         {QStringLiteral("backspace"), VirtualKey::deleteKey},
+        {QStringLiteral("escape"), VirtualKey::escape},       {QStringLiteral("delete"), VirtualKey::forwardDelete},
         {QStringLiteral("leftArrow"), VirtualKey::leftArrow}, {QStringLiteral("rightArrow"), VirtualKey::rightArrow},
         {QStringLiteral("downArrow"), VirtualKey::downArrow}, {QStringLiteral("upArrow"), VirtualKey::upArrow},
     };
@@ -50,9 +49,10 @@ bool PasteController::pressKey(quint16 keyCode, quint64 modifierFlags, int count
     if (synthesizer && synthesizer->pressKey(keyCode, modifierFlags, count, tap))
         return true;
     // Whatever follows would land in the wrong place: stop, and give the clipboard back.
-    stopInsertion("kEyS0n0", QStringLiteral("A key press (%1, %2) couldn't be sent; the insertion stopped.")
-                                 .arg(keyCode)
-                                 .arg(modifierFlags));
+    stopInsertion("kEyS0n0",
+                  QStringLiteral("A key press (%1, %2) couldn't be sent; the insertion stopped.")
+                      .arg(keyCode)
+                      .arg(modifierFlags));
     return false;
 }
 
@@ -89,15 +89,18 @@ StepResult PasteController::performAction(const InsertionAction &action, qsizety
         return StepResult::failed;
     if (action.type == QLatin1String("combi")) {
         if (!action.combination) {
-            Log::line(QStringLiteral("ERROR: #rKUFjgdd - %1 - [] - %2").arg(describe(action.partRange)).arg(actionsLeft));
+            Log::line(
+                QStringLiteral("ERROR: #rKUFjgdd - %1 - [] - %2").arg(describe(action.partRange)).arg(actionsLeft));
             return StepResult::done;
         }
         const auto [code, flags] = *action.combination;
         if (code < 0 || code > std::numeric_limits<quint16>::max() || flags < 0) {
-            Log::warning("c0mb1Bd", QStringLiteral("A key combination (%1, %2) can't be pressed; skipped.").arg(code).arg(flags));
+            Log::warning("c0mb1Bd",
+                         QStringLiteral("A key combination (%1, %2) can't be pressed; skipped.").arg(code).arg(flags));
             return StepResult::done;
         }
-        return pressKey(static_cast<quint16>(code), static_cast<quint64>(flags)) ? StepResult::done : StepResult::failed;
+        return pressKey(static_cast<quint16>(code), static_cast<quint64>(flags)) ? StepResult::done
+                                                                                 : StepResult::failed;
     }
     if (const std::optional<quint16> keyCode = namedKeyCode(action.type))
         return pressKey(*keyCode, 0) ? StepResult::done : StepResult::failed;
@@ -143,7 +146,7 @@ StepResult PasteController::typeCorrection()
     writeToPasteboard(content);
     // The typed word and the key that ended it.
     const bool typed = keysStillGoToTheTarget()
-                       && pressDelete(Characters::count(m_current->correctionOld) + 1 + queueKeysThatReachedTheTarget())
-                       && pressPasteKey();
+        && pressDelete(Characters::count(m_current->correctionOld) + 1 + queueKeysThatReachedTheTarget())
+        && pressPasteKey();
     return typed ? StepResult::done : StepResult::failed;
 }

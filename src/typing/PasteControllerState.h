@@ -1,8 +1,7 @@
 #pragma once
 
-#include "typing/PasteController.h"
-
 #include "platform/FrontmostApplication.h"
+#include "typing/PasteController.h"
 
 #include <QTextDocument>
 

@@ -32,7 +32,7 @@ PasteController::Steps PasteController::typingSteps(const QList<Part> &parts, co
     for (qsizetype index = 0; index < parts.size(); ++index) {
         const Part part = parts.at(index);
         steps.push_back({"put the part on the clipboard", index == 0 ? std::function<double()>() : betweenParts, false,
-            [this, part] { return putPartOnClipboard(part); }});
+                         [this, part] { return putPartOnClipboard(part); }});
         if (!SettingsController::shared().autoPasteEnabled()) {
             // The snippet stays on the clipboard for the user to paste.
             steps.push_back({"end with the snippet on the clipboard", {}, false, [this] {
@@ -48,8 +48,9 @@ PasteController::Steps PasteController::typingSteps(const QList<Part> &parts, co
         if (index < actions.size()) {
             const InsertionAction action = actions.at(index);
             const qsizetype actionsLeft = actions.size() - index - 1;
-            steps.push_back({"perform the action", {}, false,
-                [this, action, actionsLeft] { return performAction(action, actionsLeft); }});
+            steps.push_back({"perform the action", {}, false, [this, action, actionsLeft] {
+                                 return performAction(action, actionsLeft);
+                             }});
             // Clipboard and selection content is pasted: the next part may go
             // on the clipboard only once the target has read this one.
             if (action.pastesContent())
@@ -67,7 +68,7 @@ PasteController::Steps PasteController::selectionCaptureSteps(bool emptyClipboar
     return {
         {"copy the selection", {}, false, [this, emptyClipboardFirst] { return copySelection(emptyClipboardFirst); }},
         {"take the selection from the clipboard", [this] { return std::max(delayBetweenParts(), kMinimumCopyWait); },
-            false, [this] { return takeSelection(); }}};
+         false, [this] { return takeSelection(); }}};
 }
 
 PasteController::Steps PasteController::endingSteps()
@@ -85,7 +86,7 @@ PasteController::Steps PasteController::endingSteps()
     }
     // Never before the target has read the last paste (at most the grace time past the delay).
     steps.push_back({"wait until the target has read the last paste", [this] { return restoreDelay(); }, true,
-        [this] { return confirmPasteRead(); }});
+                     [this] { return confirmPasteRead(); }});
     steps.push_back({"give the clipboard back", {}, false, [this] {
                          restoreClipboard();
                          return StepResult::done;

@@ -36,8 +36,10 @@ bool keep(const PasteboardContent &content)
     // leaves a damaged file in place of the clipboard kept before.
     QFile file(filePath() + QStringLiteral(".new"));
     // Created private; an older file left with other rights is made private first.
-    if ((file.exists() && !file.setPermissions(kPrivate)) || !file.open(QIODevice::WriteOnly | QIODevice::Truncate, kPrivate)) {
-        Log::warning("cL1pK33", QStringLiteral("Couldn't keep the clipboard in %1: %2").arg(file.fileName(), file.errorString()));
+    if ((file.exists() && !file.setPermissions(kPrivate))
+        || !file.open(QIODevice::WriteOnly | QIODevice::Truncate, kPrivate)) {
+        Log::warning("cL1pK33",
+                     QStringLiteral("Couldn't keep the clipboard in %1: %2").arg(file.fileName(), file.errorString()));
         return false;
     }
     QDataStream out(&file);
@@ -46,7 +48,8 @@ bool keep(const PasteboardContent &content)
         out << entry.type << entry.data;
     if (out.status() != QDataStream::Ok || !file.flush()
         || ::rename(QFile::encodeName(file.fileName()).constData(), QFile::encodeName(filePath()).constData()) != 0) {
-        Log::warning("cL1pK3w", QStringLiteral("Couldn't keep the clipboard in %1: %2").arg(file.fileName(), file.errorString()));
+        Log::warning("cL1pK3w",
+                     QStringLiteral("Couldn't keep the clipboard in %1: %2").arg(file.fileName(), file.errorString()));
         file.remove();
         return false;
     }
@@ -92,7 +95,8 @@ std::optional<PasteboardContent> takeLeftOver()
         file.close();
     }
     if (!content)
-        Log::warning("cL1pBad", QStringLiteral("The clipboard kept during an insertion that was cut short can't be read."));
+        Log::warning("cL1pBad",
+                     QStringLiteral("The clipboard kept during an insertion that was cut short can't be read."));
     file.remove();
     return content;
 }

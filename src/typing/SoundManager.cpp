@@ -34,7 +34,7 @@ void SoundManager::dropCaches()
 QStringList SoundManager::audioMimeTypes()
 {
     // MP3, WAVE, MPEG-4 audio, AIFF, protected MPEG-4 audio, MIDI.
-    return {QStringLiteral("audio/mpeg"), QStringLiteral("audio/x-wav"), QStringLiteral("audio/mp4"),
+    return {QStringLiteral("audio/mpeg"),   QStringLiteral("audio/x-wav"), QStringLiteral("audio/mp4"),
             QStringLiteral("audio/x-aiff"), QStringLiteral("audio/x-m4p"), QStringLiteral("audio/midi")};
 }
 
@@ -59,7 +59,7 @@ QString SoundManager::customSnippetFolderPath()
 {
     if (!m_customFolder) {
         const QString folder = Paths::applicationSupportFolder(QString::fromLatin1(Paths::kBundleIdentifier))
-                               + QStringLiteral("/Custom Sounds");
+            + QStringLiteral("/Custom Sounds");
         if (!QDir().mkpath(folder))
             Log::warning("cUst0mF", QStringLiteral("Couldn't create the folder of custom sounds: %1").arg(folder));
         m_customFolder = folder;
@@ -154,7 +154,8 @@ void SoundManager::importCustomSound(const QString &filePath, std::function<void
 bool SoundManager::takeCustomSound(const QString &filePath, std::optional<double> duration)
 {
     if (!duration) {
-        Log::line(QStringLiteral("ERROR: #jzi<38rr %1").arg(QCoreApplication::translate("SoundManager", "The file is not playable audio.")));
+        Log::line(QStringLiteral("ERROR: #jzi<38rr %1")
+                      .arg(QCoreApplication::translate("SoundManager", "The file is not playable audio.")));
         return false;
     }
     if (*duration > kMaximumCustomSoundSeconds) {

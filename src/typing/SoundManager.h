@@ -1,7 +1,6 @@
 #pragma once
 
 #include "platform/SharedInstance.h"
-
 #include "store/SettingsEnums.h"
 
 #include <QObject>

@@ -12,7 +12,8 @@ bool isSingleCodePoint(const QString &text, char32_t *codePoint)
         *codePoint = text.at(0).unicode();
         return true;
     }
-    if (text.size() == 2 && QChar::isHighSurrogate(text.at(0).unicode()) && QChar::isLowSurrogate(text.at(1).unicode())) {
+    if (text.size() == 2 && QChar::isHighSurrogate(text.at(0).unicode())
+        && QChar::isLowSurrogate(text.at(1).unicode())) {
         *codePoint = QChar::surrogateToUcs4(text.at(0), text.at(1));
         return true;
     }
@@ -22,7 +23,8 @@ bool isSingleCodePoint(const QString &text, char32_t *codePoint)
 bool isCasedCodePoint(char32_t codePoint)
 {
     const QChar::Category category = QChar::category(codePoint);
-    return category == QChar::Letter_Uppercase || category == QChar::Letter_Lowercase || category == QChar::Letter_Titlecase;
+    return category == QChar::Letter_Uppercase || category == QChar::Letter_Lowercase
+        || category == QChar::Letter_Titlecase;
 }
 
 } // namespace
@@ -35,7 +37,8 @@ bool isUppercase(const QString &character)
     if (isSingleCodePoint(character, &codePoint)) {
         if (QChar::isUpper(codePoint))
             return true;
-        return isCasedCodePoint(codePoint) && QChar::toUpper(codePoint) == codePoint && QChar::toLower(codePoint) != codePoint;
+        return isCasedCodePoint(codePoint) && QChar::toUpper(codePoint) == codePoint
+            && QChar::toLower(codePoint) != codePoint;
     }
     return character.toUpper() == character && character.toLower() != character;
 }
@@ -48,7 +51,8 @@ bool isLowercase(const QString &character)
     if (isSingleCodePoint(character, &codePoint)) {
         if (QChar::isLower(codePoint))
             return true;
-        return isCasedCodePoint(codePoint) && QChar::toLower(codePoint) == codePoint && QChar::toUpper(codePoint) != codePoint;
+        return isCasedCodePoint(codePoint) && QChar::toLower(codePoint) == codePoint
+            && QChar::toUpper(codePoint) != codePoint;
     }
     return character.toLower() == character && character.toUpper() != character;
 }

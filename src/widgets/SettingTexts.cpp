@@ -11,10 +11,11 @@ QString autoPasteTitle()
 
 QString autoPasteExplanation()
 {
-    return QCoreApplication::translate("SettingTexts",
-                                       "Once you select a snippet, it will be copied to the clipboard for your immediate "
-                                       "use. With Auto-Paste enabled, Zorvan Scrivel will automatically paste the "
-                                       "snippet for you.");
+    return QCoreApplication::translate(
+        "SettingTexts",
+        "Once you select a snippet, it will be copied to the clipboard for your immediate "
+        "use. With Auto-Paste enabled, Zorvan Scrivel will automatically paste the "
+        "snippet for you.");
 }
 
 } // namespace SettingTexts

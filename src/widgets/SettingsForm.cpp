@@ -74,7 +74,8 @@ QWidget *toggleWithNote(QCheckBox *toggle, const QString &explanation, QWidget *
     layout->addWidget(toggle);
     QLabel *label = note(explanation, widget);
     label->setContentsMargins(toggle->style()->pixelMetric(QStyle::PM_IndicatorWidth)
-                                  + toggle->style()->pixelMetric(QStyle::PM_CheckBoxLabelSpacing), 0, 0, 0);
+                                  + toggle->style()->pixelMetric(QStyle::PM_CheckBoxLabelSpacing),
+                              0, 0, 0);
     layout->addWidget(label);
     return widget;
 }

@@ -1,8 +1,8 @@
 #include "AboutView/AboutView.h"
+
 #include "AboutView/AboutViewModel.h"
 #include "AboutView/BundleInfo.h"
 #include "AboutView/DocumentWindow.h"
-
 #include "support/TestEnvironment.h"
 
 #include <QLabel>
@@ -61,8 +61,7 @@ TEST(AboutDocumentsTest, bothDocumentsAreCompiledInAndAMissingOneIsEmpty)
 }
 
 class AboutWindowTest : public IsolatedTest
-{
-};
+{};
 
 TEST_F(AboutWindowTest, choosingAboutAgainShowsTheSameWindowInTheStateItWasLeft)
 {
@@ -86,7 +85,8 @@ TEST_F(AboutWindowTest, aFlipSwapsTheNamesAndTheLinks)
     AboutView view(model);
     const QString appName = view.firstTitleLine()->text();
     EXPECT_EQ(view.secondTitleLine()->text(), QStringLiteral("by ") + model.developerName());
-    EXPECT_EQ(texts(view.linkButtons()), (QStringList{QStringLiteral("Acknowledgments"), QStringLiteral("License Agreement")}));
+    EXPECT_EQ(texts(view.linkButtons()),
+              (QStringList{QStringLiteral("Acknowledgments"), QStringLiteral("License Agreement")}));
 
     view.toggleSide();
     EXPECT_EQ(view.firstTitleLine()->text(), model.developerName());

@@ -1,8 +1,8 @@
-#include "support/TestEnvironment.h"
-
 #include "CloudKeychainManager/CloudKeychainManager.h"
+
 #include "platform/ServiceRegistry.h"
 #include "platform/fake/FakeSecretStore.h"
+#include "support/TestEnvironment.h"
 
 #include <QDirIterator>
 #include <QFile>

@@ -2,7 +2,6 @@
 // starts it, over a store and settings written beforehand, typed at with
 // xdotool in a separate target window, and stopped with SIGTERM.
 #include "ApplicationTest.h"
-
 #include "platform/UserDefaults.h"
 #include "platform/VirtualKeyCodes.h"
 #include "shell/statusbar/KeyCombinationForms.h"
@@ -15,15 +14,14 @@
 #include <QRandomGenerator>
 #include <QTest>
 
-#include <optional>
-
 #include <signal.h>
+
+#include <optional>
 
 namespace {
 
 class ApplicationEndToEndTest : public ApplicationTest
-{
-};
+{};
 
 TEST_F(ApplicationEndToEndTest, typedAbbreviationBecomesItsSnippetAndTheUseIsSaved)
 {
@@ -33,7 +31,8 @@ TEST_F(ApplicationEndToEndTest, typedAbbreviationBecomesItsSnippetAndTheUseIsSav
 
     ASSERT_TRUE(typeKeys(QStringLiteral("zsig ")));
     EXPECT_TRUE(waitForFirstField(target, QStringLiteral("Kind regards, Ola ")))
-        << "target holds: " << target.fields[0].toStdString() << "\n" << application.log().toStdString();
+        << "target holds: " << target.fields[0].toStdString() << "\n"
+        << application.log().toStdString();
     expectUserClipboardBack();
 
     ASSERT_TRUE(application.terminate()) << application.log().toStdString();
@@ -54,14 +53,16 @@ TEST_F(ApplicationEndToEndTest, expansionActsOnlyInTheWindowThatReceivedTheAbbre
     ASSERT_TRUE(activate(editor));
     launch();
     ASSERT_TRUE(waitUntil([this] { return activeWindowProcessId() == application.processId(); }, 10000))
-        << "the welcome window never took the focus\n" << application.log().toStdString();
+        << "the welcome window never took the focus\n"
+        << application.log().toStdString();
     ASSERT_TRUE(pressKeys(QStringLiteral("alt+F4")));
     ASSERT_TRUE(waitUntil([] { return visibleWindowsNamed(QStringLiteral("^Welcome$")).isEmpty(); }, 10000));
     ASSERT_TRUE(clickInto(target));
 
     ASSERT_TRUE(typeKeys(QStringLiteral("zsig ")));
     EXPECT_TRUE(waitForFirstField(target, QStringLiteral("Kind regards, Ola ")))
-        << "target holds: " << target.fields[0].toStdString() << "\n" << application.log().toStdString();
+        << "target holds: " << target.fields[0].toStdString() << "\n"
+        << application.log().toStdString();
     expectUserClipboardBack();
     EXPECT_EQ(activeWindowProcessId(), target.processId) << "the focus left the window the user typed in";
     EXPECT_EQ(editor.fields[0], QString()) << "the other window was typed at";
@@ -76,10 +77,13 @@ TEST_F(ApplicationEndToEndTest, withAutoPasteOffTheTextStaysAsTypedAndTheSnippet
     startTarget();
 
     ASSERT_TRUE(typeKeys(QStringLiteral("zsig ")));
-    EXPECT_TRUE(waitUntil([this] {
-        return pressKeys(QStringLiteral("shift")) && target.reportClipboard()
-               && target.clipboardText == QStringLiteral("Kind regards, Ola");
-    }, 10000)) << "the clipboard holds \"" << target.clipboardText.toStdString() << "\"";
+    EXPECT_TRUE(waitUntil(
+        [this] {
+            return pressKeys(QStringLiteral("shift")) && target.reportClipboard()
+                && target.clipboardText == QStringLiteral("Kind regards, Ola");
+        },
+        10000))
+        << "the clipboard holds \"" << target.clipboardText.toStdString() << "\"";
     // The delimiter reached the window once, and isn't typed again.
     EXPECT_FALSE(waitUntil([this] { return target.fields[0] != QStringLiteral("zsig "); }, 1000))
         << "target holds: \"" << target.fields[0].toStdString() << "\"";
@@ -96,7 +100,8 @@ TEST_F(ApplicationEndToEndTest, killedDuringAnInsertionTheUserClipboardComesBack
 
     ASSERT_TRUE(typeKeys(QStringLiteral("zsig ")));
     ASSERT_TRUE(waitForFirstField(target, QStringLiteral("Kind")))
-        << "target holds: " << target.fields[0].toStdString() << "\n" << application.log().toStdString();
+        << "target holds: " << target.fields[0].toStdString() << "\n"
+        << application.log().toStdString();
     ASSERT_EQ(::kill(static_cast<pid_t>(application.processId()), SIGKILL), 0);
     ASSERT_TRUE(application.waitForFinished());
 
@@ -114,14 +119,17 @@ TEST_F(ApplicationEndToEndTest, xtermGetsTheSnippetThroughThePrimarySelection)
     launch();
     const QString typed = rootPath() + QStringLiteral("/typed-in-xterm");
     QProcess xterm;
-    xterm.start(QStringLiteral("xterm"), {QStringLiteral("-title"), QStringLiteral("zs-xterm-target"), QStringLiteral("-e"),
-                                          QStringLiteral("sh"), QStringLiteral("-c"), QStringLiteral("cat > '%1'").arg(typed)});
+    xterm.start(QStringLiteral("xterm"),
+                {QStringLiteral("-title"), QStringLiteral("zs-xterm-target"), QStringLiteral("-e"),
+                 QStringLiteral("sh"), QStringLiteral("-c"), QStringLiteral("cat > '%1'").arg(typed)});
     ASSERT_TRUE(xterm.waitForStarted());
     QString window;
-    ASSERT_TRUE(waitUntil([&window] {
-        window = visibleWindowsNamed(QStringLiteral("^zs-xterm-target$")).value(0);
-        return !window.isEmpty();
-    }, 10000));
+    ASSERT_TRUE(waitUntil(
+        [&window] {
+            window = visibleWindowsNamed(QStringLiteral("^zs-xterm-target$")).value(0);
+            return !window.isEmpty();
+        },
+        10000));
     ASSERT_TRUE(xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), window}));
 
     ASSERT_TRUE(typeKeys(QStringLiteral("zsig ")));
@@ -132,11 +140,14 @@ TEST_F(ApplicationEndToEndTest, xtermGetsTheSnippetThroughThePrimarySelection)
     QTest::qWait(1500);
     ASSERT_TRUE(pressKeys(QStringLiteral("Return")));
     QString line;
-    EXPECT_TRUE(waitUntil([&] {
-        QFile file(typed);
-        line = file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
-        return line.endsWith(QLatin1Char('\n'));
-    }, 10000)) << application.log().toStdString();
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            QFile file(typed);
+            line = file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+            return line.endsWith(QLatin1Char('\n'));
+        },
+        10000))
+        << application.log().toStdString();
     EXPECT_EQ(line, QStringLiteral("Kind regards, Ola \n")) << application.log().toStdString();
     xterm.kill();
     xterm.waitForFinished();
@@ -158,8 +169,7 @@ void PrintTo(const FillInCase &fillIn, std::ostream *out)
 }
 
 class FillInPanelEndToEndTest : public ApplicationEndToEndTest, public ::testing::WithParamInterface<FillInCase>
-{
-};
+{};
 
 TEST_P(FillInPanelEndToEndTest, panelValueReachesTheTargetOnlyWhenPasted)
 {
@@ -170,15 +180,16 @@ TEST_P(FillInPanelEndToEndTest, panelValueReachesTheTargetOnlyWhenPasted)
 
     ASSERT_TRUE(typeKeys(QStringLiteral("zhi ")));
     ASSERT_TRUE(waitUntil([this] { return activeWindowProcessId() == application.processId(); }, 10000))
-        << "the fill-in panel never took the focus\n" << application.log().toStdString();
+        << "the fill-in panel never took the focus\n"
+        << application.log().toStdString();
     ASSERT_TRUE(typeKeys(QStringLiteral("Ada")));
     ASSERT_TRUE(pressKeys(QString::fromLatin1(fillIn.keyAfterValue)));
 
     const QString expected = QString::fromUtf8(fillIn.expectedText);
     ASSERT_TRUE(waitUntil([this] { return activeWindowProcessId() == target.processId; }, 10000))
         << "the focus did not go back to the target";
-    EXPECT_TRUE(waitForFirstField(target, expected))
-        << "target holds: " << target.fields[0].toStdString() << "\n" << application.log().toStdString();
+    EXPECT_TRUE(waitForFirstField(target, expected)) << "target holds: " << target.fields[0].toStdString() << "\n"
+                                                     << application.log().toStdString();
     expectUserClipboardBack();
     // Nothing arrives late: the target keeps what it holds.
     EXPECT_FALSE(waitUntil([this, &expected] { return target.fields[0] != expected; }, 1000))
@@ -191,7 +202,9 @@ TEST_P(FillInPanelEndToEndTest, panelValueReachesTheTargetOnlyWhenPasted)
 INSTANTIATE_TEST_SUITE_P(Actions, FillInPanelEndToEndTest,
                          ::testing::Values(FillInCase{"pasteNow", "Return", "Hello Ada, welcome! ", 1},
                                            FillInCase{"cancel", "Escape", "zhi ", 0}),
-                         [](const ::testing::TestParamInfo<FillInCase> &actionCase) { return std::string(actionCase.param.name); });
+                         [](const ::testing::TestParamInfo<FillInCase> &actionCase) {
+                             return std::string(actionCase.param.name);
+                         });
 
 TEST_F(ApplicationEndToEndTest, secondStartEndsAtOnceAndHandsItsFilesToTheFirst)
 {
@@ -232,9 +245,9 @@ TEST_F(ApplicationEndToEndTest, damagedStoreIsReportedAndLeftAsItWas)
     store.close();
 
     launch();
-    EXPECT_TRUE(waitUntil([] { return !visibleWindowsNamed(QStringLiteral("Snippets Unavailable")).isEmpty(); },
-                          10000))
-        << "no message about the store\n" << application.log().toStdString();
+    EXPECT_TRUE(waitUntil([] { return !visibleWindowsNamed(QStringLiteral("Snippets Unavailable")).isEmpty(); }, 10000))
+        << "no message about the store\n"
+        << application.log().toStdString();
     EXPECT_TRUE(application.hasLine(QStringLiteral("###persistentContainer: Failed to load persistent stores:")));
 
     // Typing goes on without snippets and without harm.
@@ -263,7 +276,8 @@ TEST_F(ApplicationEndToEndTest, globalMenuShortcutPopsTheTrayMenuUpAndItsSearchI
 
     ASSERT_TRUE(pressKeys(QStringLiteral("ctrl+alt+m")));
     ASSERT_TRUE(waitUntil([this] { return !visiblePopupWindows(application.processId()).isEmpty(); }, 10000))
-        << "no menu popped up\n" << application.log().toStdString();
+        << "no menu popped up\n"
+        << application.log().toStdString();
 
     // Typing goes to the menu's search; Down and Return insert the first result into the target.
     ASSERT_TRUE(typeKeys(QStringLiteral("oslo")));
@@ -271,7 +285,8 @@ TEST_F(ApplicationEndToEndTest, globalMenuShortcutPopsTheTrayMenuUpAndItsSearchI
     ASSERT_TRUE(pressKeys(QStringLiteral("Return")));
     EXPECT_TRUE(waitUntil([this] { return visiblePopupWindows(application.processId()).isEmpty(); }, 10000));
     EXPECT_TRUE(waitForFirstField(target, QStringLiteral("Storgata 1, Oslo")))
-        << "target holds: " << target.fields[0].toStdString() << "\n" << application.log().toStdString();
+        << "target holds: " << target.fields[0].toStdString() << "\n"
+        << application.log().toStdString();
     expectUserClipboardBack();
     EXPECT_TRUE(application.terminate()) << application.log().toStdString();
 }

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "E2eProcesses.h"
-
 #include "store/HSSnippet.h"
 #include "store/ManagedObjectContext.h"
 #include "store/PersistenceController.h"
@@ -85,12 +84,14 @@ protected:
     // text and the restore delay has passed.
     void expectUserClipboardBack()
     {
-        const bool restored = waitUntil([this] {
-            // A key event brings the target's X server time past the last
-            // clipboard ownership, as the user's own paste would.
-            return pressKeys(QStringLiteral("shift")) && target.reportClipboard()
-                   && target.clipboardText == kUserClipboard && target.clipboardImageBytes > 0;
-        }, 10000);
+        const bool restored = waitUntil(
+            [this] {
+                // A key event brings the target's X server time past the last
+                // clipboard ownership, as the user's own paste would.
+                return pressKeys(QStringLiteral("shift")) && target.reportClipboard()
+                    && target.clipboardText == kUserClipboard && target.clipboardImageBytes > 0;
+            },
+            10000);
         EXPECT_TRUE(restored) << "the clipboard holds \"" << target.clipboardText.toStdString() << "\" and "
                               << target.clipboardImageBytes << " bytes of image";
     }

@@ -54,22 +54,23 @@ bool RunningApplication::terminate(int timeoutMs)
     readLines();
     const bool clean = m_process.exitStatus() == QProcess::NormalExit && m_process.exitCode() == 0;
     if (!clean)
-        m_lines.append(m_process.exitStatus() == QProcess::CrashExit ? QStringLiteral("[crashed]")
-                                                                     : QStringLiteral("[exit code %1]").arg(m_process.exitCode()));
+        m_lines.append(m_process.exitStatus() == QProcess::CrashExit
+                           ? QStringLiteral("[crashed]")
+                           : QStringLiteral("[exit code %1]").arg(m_process.exitCode()));
     return clean;
 }
 
 bool activate(PasteTarget &target)
 {
     return xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(target.windowId)})
-           && waitUntil([&target] { return activeWindowProcessId() == target.processId; }, 10000);
+        && waitUntil([&target] { return activeWindowProcessId() == target.processId; }, 10000);
 }
 
 bool clickInto(PasteTarget &target)
 {
     return xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), QString::number(target.windowId),
                     QStringLiteral("100"), QStringLiteral("20"), QStringLiteral("click"), QStringLiteral("1")})
-           && waitUntil([&target] { return activeWindowProcessId() == target.processId; }, 10000);
+        && waitUntil([&target] { return activeWindowProcessId() == target.processId; }, 10000);
 }
 
 bool waitForFirstField(PasteTarget &target, const QString &text, int timeoutMs)
@@ -147,9 +148,10 @@ TrayHost::~TrayHost()
 
 bool TrayHost::start()
 {
-    m_process.start(QStringLiteral("trayer"), {QStringLiteral("--edge"), QStringLiteral("top"), QStringLiteral("--align"),
-                                               QStringLiteral("right"), QStringLiteral("--widthtype"),
-                                               QStringLiteral("request"), QStringLiteral("--height"), QStringLiteral("24")});
+    m_process.start(QStringLiteral("trayer"),
+                    {QStringLiteral("--edge"), QStringLiteral("top"), QStringLiteral("--align"),
+                     QStringLiteral("right"), QStringLiteral("--widthtype"), QStringLiteral("request"),
+                     QStringLiteral("--height"), QStringLiteral("24")});
     if (!m_process.waitForStarted(5000))
         return false;
     const QString processId = QString::number(m_process.processId());
@@ -158,14 +160,16 @@ bool TrayHost::start()
 
 QString trayIconWindow(qint64 processId)
 {
-    const QStringList windows =
-        outputOf(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--pid"), QString::number(processId)})
-            .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    const QStringList windows
+        = outputOf(QStringLiteral("xdotool"),
+                   {QStringLiteral("search"), QStringLiteral("--pid"), QString::number(processId)})
+              .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     for (const QString &window : windows) {
         const QString info = outputOf(QStringLiteral("xwininfo"), {QStringLiteral("-id"), window});
         const QRegularExpressionMatch width = QRegularExpression(QStringLiteral("Width: (\\d+)")).match(info);
-        if (info.contains(QLatin1String("Override Redirect State: yes")) && info.contains(QLatin1String("Map State: IsViewable"))
-            && width.hasMatch() && width.captured(1).toInt() > 1)
+        if (info.contains(QLatin1String("Override Redirect State: yes"))
+            && info.contains(QLatin1String("Map State: IsViewable")) && width.hasMatch()
+            && width.captured(1).toInt() > 1)
             return window;
     }
     return {};
@@ -178,12 +182,12 @@ bool showsTrayIcon(qint64 processId)
 
 QRect windowGeometry(const QString &window)
 {
-    const QString shell = outputOf(QStringLiteral("xdotool"),
-                                   {QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), window});
+    const QString shell
+        = outputOf(QStringLiteral("xdotool"), {QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), window});
     const auto value = [&shell](const char *key) {
-        const QRegularExpressionMatch match =
-            QRegularExpression(QStringLiteral("^%1=(\\d+)$").arg(QLatin1String(key)), QRegularExpression::MultilineOption)
-                .match(shell);
+        const QRegularExpressionMatch match = QRegularExpression(QStringLiteral("^%1=(\\d+)$").arg(QLatin1String(key)),
+                                                                 QRegularExpression::MultilineOption)
+                                                  .match(shell);
         return match.hasMatch() ? match.captured(1).toInt() : 0;
     };
     return QRect(value("X"), value("Y"), value("WIDTH"), value("HEIGHT"));
@@ -192,6 +196,7 @@ QRect windowGeometry(const QString &window)
 bool clickWindow(const QString &window)
 {
     const QRect geometry = windowGeometry(window);
-    return xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), window, QString::number(geometry.width() / 2),
-                    QString::number(geometry.height() / 2), QStringLiteral("click"), QStringLiteral("1")});
+    return xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), window,
+                    QString::number(geometry.width() / 2), QString::number(geometry.height() / 2),
+                    QStringLiteral("click"), QStringLiteral("1")});
 }

@@ -11,8 +11,8 @@ namespace {
 int activeWindowHeight()
 {
     QProcess xdotool;
-    xdotool.start(QStringLiteral("xdotool"), {QStringLiteral("getactivewindow"), QStringLiteral("getwindowgeometry"),
-                                              QStringLiteral("--shell")});
+    xdotool.start(QStringLiteral("xdotool"),
+                  {QStringLiteral("getactivewindow"), QStringLiteral("getwindowgeometry"), QStringLiteral("--shell")});
     if (!xdotool.waitForFinished(10000))
         return 0;
     for (const QByteArray &line : xdotool.readAllStandardOutput().split('\n')) {
@@ -23,8 +23,7 @@ int activeWindowHeight()
 }
 
 class FillInFieldsEndToEndTest : public ApplicationTest
-{
-};
+{};
 
 TEST_F(FillInFieldsEndToEndTest, typingReplacesTheDefaultsOfFieldsReachedByKeyboard)
 {
@@ -39,7 +38,8 @@ TEST_F(FillInFieldsEndToEndTest, typingReplacesTheDefaultsOfFieldsReachedByKeybo
 
     ASSERT_TRUE(typeKeys(QStringLiteral("zdr ")));
     ASSERT_TRUE(waitUntil([this] { return activeWindowProcessId() == application.processId(); }, 10000))
-        << "the fill-in panel never took the focus\n" << application.log().toStdString();
+        << "the fill-in panel never took the focus\n"
+        << application.log().toStdString();
     const int height = activeWindowHeight();
     RecordProperty("panelHeight", height);
     // The screen is 1024 high: the panel may take up to 824, and its content needs far more than 261.
@@ -54,7 +54,8 @@ TEST_F(FillInFieldsEndToEndTest, typingReplacesTheDefaultsOfFieldsReachedByKeybo
     ASSERT_TRUE(waitUntil([this] { return activeWindowProcessId() == target.processId; }, 10000));
     // The values, not the defaults before them, reach the target.
     EXPECT_TRUE(waitUntil([this] { return target.fields[0].contains(QLatin1String("Dear Ann and Bo.")); }, 10000))
-        << "target holds: " << target.fields[0].toStdString() << "\n" << application.log().toStdString();
+        << "target holds: " << target.fields[0].toStdString() << "\n"
+        << application.log().toStdString();
     ASSERT_TRUE(application.terminate()) << application.log().toStdString();
 }
 

@@ -26,7 +26,8 @@ void PrintTo(const ImportCase &importCase, std::ostream *out)
 QByteArray ownSnippetFile()
 {
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-           "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" \"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
+           "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
+           "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
            "<plist version=\"1.0\">\n<dict>\n"
            "\t<key>title</key>\n\t<string>Imported greeting</string>\n"
            "\t<key>abbreviation</key>\n\t<string>zimp</string>\n"
@@ -61,8 +62,7 @@ bool waitForActiveWindow(const QString &title)
 }
 
 class ImportEndToEndTest : public ApplicationTest, public ::testing::WithParamInterface<ImportCase>
-{
-};
+{};
 
 TEST_P(ImportEndToEndTest, fileOpenedWithTheRunningApplicationIsImportedAndItsAbbreviationExpands)
 {
@@ -89,13 +89,14 @@ TEST_P(ImportEndToEndTest, fileOpenedWithTheRunningApplicationIsImportedAndItsAb
         for (const QString &keys : importCase.csvOptionKeys)
             ASSERT_TRUE(pressKeys(keys));
     }
-    ASSERT_TRUE(waitUntil([] { return visibleWindowsNamed(QStringLiteral("^Import (Snippets|CSV) ")).isEmpty(); },
-                          10000));
+    ASSERT_TRUE(
+        waitUntil([] { return visibleWindowsNamed(QStringLiteral("^Import (Snippets|CSV) ")).isEmpty(); }, 10000));
 
     startTarget();
     ASSERT_TRUE(typeKeys(QStringLiteral("zimp ")));
     EXPECT_TRUE(waitForFirstField(target, QStringLiteral("Imported from a file ")))
-        << "target holds: " << target.fields[0].toStdString() << "\n" << application.log().toStdString();
+        << "target holds: " << target.fields[0].toStdString() << "\n"
+        << application.log().toStdString();
     ASSERT_TRUE(application.terminate()) << application.log().toStdString();
     // The import was saved: the next start finds the snippet in the store.
     EXPECT_EQ(storedUseCount(QStringLiteral("zimp")), 1);

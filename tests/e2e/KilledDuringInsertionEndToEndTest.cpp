@@ -2,7 +2,6 @@
 // again and again: every next start finds the user's clipboard back, and the
 // store keeps every snippet, undamaged.
 #include "ApplicationTest.h"
-
 #include "store/SqliteDatabase.h"
 
 #include <QRandomGenerator>
@@ -41,8 +40,9 @@ TEST_F(KilledDuringInsertionTest, userClipboardAndStoreSurviveKillsAtRandomMomen
         snippets.append({QStringLiteral("zk%1").arg(i), QStringLiteral("Snippet number %1").arg(i)});
     // Three parts with the delay between parts: kills land before the first,
     // between them, during the restore and after it.
-    snippets.append({QStringLiteral("zsig"), QStringLiteral("Kind%specialKey:value=space:specialKey%regards,"
-                                                           "%specialKey:value=space:specialKey%Ola")});
+    snippets.append({QStringLiteral("zsig"),
+                     QStringLiteral("Kind%specialKey:value=space:specialKey%regards,"
+                                    "%specialKey:value=space:specialKey%Ola")});
     storeSnippets(snippets);
     startTarget();
 

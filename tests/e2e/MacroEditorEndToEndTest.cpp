@@ -16,8 +16,9 @@ protected:
     {
         const QString directory = qEnvironmentVariable("ZS_SCREENSHOT_DIR");
         if (!directory.isEmpty())
-            QProcess::execute(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"),
-                                                        directory + QLatin1Char('/') + step + QStringLiteral(".png")});
+            QProcess::execute(QStringLiteral("import"),
+                              {QStringLiteral("-window"), QStringLiteral("root"),
+                               directory + QLatin1Char('/') + step + QStringLiteral(".png")});
     }
     // Clicks at a point given in fractions of a window's width and height.
     static bool clickAt(const QString &window, double across, double down)
@@ -50,10 +51,13 @@ TEST_F(MacroEditorEndToEndTest, aSnippetMadeInTheEditorWithAFillInFieldExpandsIn
     ASSERT_TRUE(pressKeys(QStringLiteral("Down")));
     ASSERT_TRUE(pressKeys(QStringLiteral("Return")));
     QString mainWindow;
-    ASSERT_TRUE(waitUntil([&] {
-        mainWindow = visibleWindowsNamed(QStringLiteral("^Snippet Editor")).value(0);
-        return !mainWindow.isEmpty() && activeWindowProcessId() == application.processId();
-    }, 10000)) << application.log().toStdString();
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            mainWindow = visibleWindowsNamed(QStringLiteral("^Snippet Editor")).value(0);
+            return !mainWindow.isEmpty() && activeWindowProcessId() == application.processId();
+        },
+        10000))
+        << application.log().toStdString();
 
     // A new snippet, whose editor has the keys at once: its text typed over,
     // a text field from Ctrl+2, labelled in the sheet that opens and saved
@@ -63,12 +67,14 @@ TEST_F(MacroEditorEndToEndTest, aSnippetMadeInTheEditorWithAFillInFieldExpandsIn
     ASSERT_TRUE(typeKeys(QStringLiteral("Hello ")));
     ASSERT_TRUE(pressKeys(QStringLiteral("ctrl+2")));
     ASSERT_TRUE(waitUntil([] { return !visibleWindowsNamed(QStringLiteral("^Edit Macro")).isEmpty(); }, 10000))
-        << "the macro sheet never opened\n" << application.log().toStdString();
+        << "the macro sheet never opened\n"
+        << application.log().toStdString();
     ASSERT_TRUE(typeKeys(QStringLiteral("Name")));
     snapshot(QStringLiteral("macro-sheet"));
     ASSERT_TRUE(pressKeys(QStringLiteral("ctrl+Home")));
     ASSERT_TRUE(waitUntil([] { return visibleWindowsNamed(QStringLiteral("^Edit Macro")).isEmpty(); }, 10000))
-        << "the macro sheet never closed\n" << application.log().toStdString();
+        << "the macro sheet never closed\n"
+        << application.log().toStdString();
 
     // The abbreviation, in the field after the title's under the editor.
     ASSERT_TRUE(clickAt(mainWindow, 0.74, 0.76));
@@ -85,12 +91,14 @@ TEST_F(MacroEditorEndToEndTest, aSnippetMadeInTheEditorWithAFillInFieldExpandsIn
     ASSERT_TRUE(clickInto(target));
     ASSERT_TRUE(typeKeys(QStringLiteral("zhn ")));
     ASSERT_TRUE(waitUntil([this] { return activeWindowProcessId() == application.processId(); }, 10000))
-        << "the fill-in panel never took the focus\n" << application.log().toStdString();
+        << "the fill-in panel never took the focus\n"
+        << application.log().toStdString();
     snapshot(QStringLiteral("fill-in"));
     ASSERT_TRUE(typeKeys(QStringLiteral("Ann")));
     ASSERT_TRUE(pressKeys(QStringLiteral("Return")));
     EXPECT_TRUE(waitUntil([this] { return target.fields[0].contains(QLatin1String("Hello Ann")); }, 10000))
-        << "target holds: " << target.fields[0].toStdString() << "\n" << application.log().toStdString();
+        << "target holds: " << target.fields[0].toStdString() << "\n"
+        << application.log().toStdString();
     EXPECT_TRUE(application.terminate()) << application.log().toStdString();
 }
 

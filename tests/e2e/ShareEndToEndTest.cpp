@@ -2,7 +2,6 @@
 // a snippet that the application takes over through the store's history and
 // expands at once.
 #include "ApplicationTest.h"
-
 #include "platform/Paths.h"
 #include "platform/UserDefaults.h"
 #include "store/SqliteDatabase.h"
@@ -13,8 +12,7 @@
 namespace {
 
 class ShareEndToEndTest : public ApplicationTest
-{
-};
+{};
 
 TEST_F(ShareEndToEndTest, pipedTextBecomesASnippetThatTheRunningApplicationExpands)
 {
@@ -25,7 +23,8 @@ TEST_F(ShareEndToEndTest, pipedTextBecomesASnippetThatTheRunningApplicationExpan
     ASSERT_TRUE(share.waitForStarted());
     share.write("Shared by another program\n");
     share.closeWriteChannel();
-    ASSERT_TRUE(waitUntil([] { return !visibleWindowsNamed(QStringLiteral("^Add to Zorvan Scrivel$")).isEmpty(); }, 10000));
+    ASSERT_TRUE(
+        waitUntil([] { return !visibleWindowsNamed(QStringLiteral("^Add to Zorvan Scrivel$")).isEmpty(); }, 10000));
     ASSERT_TRUE(waitUntil([&share] { return activeWindowProcessId() == share.processId(); }, 10000));
     // The title field has the focus; the abbreviation is the next field.
     ASSERT_TRUE(pressKeys(QStringLiteral("Tab")));
@@ -45,14 +44,18 @@ TEST_F(ShareEndToEndTest, pipedTextBecomesASnippetThatTheRunningApplicationExpan
     }
     ASSERT_TRUE(shared);
     const QString markKey = PersistenceController::historyMarkKey(QString::fromLatin1(kMainAppAuthor));
-    EXPECT_TRUE(waitUntil([&] {
-        const UserDefaults group(QString::fromLatin1(Paths::kGroupIdentifier));
-        return group.integerValue(markKey).value_or(0) >= *shared;
-    }, 10000)) << application.log().toStdString();
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            const UserDefaults group(QString::fromLatin1(Paths::kGroupIdentifier));
+            return group.integerValue(markKey).value_or(0) >= *shared;
+        },
+        10000))
+        << application.log().toStdString();
     startTarget();
     ASSERT_TRUE(typeKeys(QStringLiteral("zshx ")));
     EXPECT_TRUE(waitForFirstField(target, QStringLiteral("Shared by another program ")))
-        << "target holds: " << target.fields[0].toStdString() << "\n" << application.log().toStdString();
+        << "target holds: " << target.fields[0].toStdString() << "\n"
+        << application.log().toStdString();
     ASSERT_TRUE(application.terminate()) << application.log().toStdString();
 }
 

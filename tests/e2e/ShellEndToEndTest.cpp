@@ -30,8 +30,7 @@ CommandLineRun runApplication(const QStringList &arguments)
 }
 
 class ShellEndToEndTest : public ApplicationTest
-{
-};
+{};
 
 TEST_F(ShellEndToEndTest, helpAndVersionAreAnsweredWithoutStartingTheApplication)
 {
@@ -55,7 +54,8 @@ TEST_F(ShellEndToEndTest, onlyFilesThatExistAreHandedToTheImport)
     const QString missing = rootPath() + QStringLiteral("/no-such.zorvanscrivel");
     application.start({missing});
     ASSERT_TRUE(application.waitForLine(QStringLiteral("no such file: ") + missing)) << application.log().toStdString();
-    ASSERT_TRUE(application.waitForLine(QStringLiteral("Adding Monitor for Events"))) << application.log().toStdString();
+    ASSERT_TRUE(application.waitForLine(QStringLiteral("Adding Monitor for Events")))
+        << application.log().toStdString();
     EXPECT_FALSE(application.hasLine(QStringLiteral("Unsupported file types"))) << application.log().toStdString();
     EXPECT_TRUE(application.terminate()) << application.log().toStdString();
 }
@@ -67,7 +67,8 @@ TEST_F(ShellEndToEndTest, trayIconStaysInTheTrayAfterAnInsertion)
     ASSERT_TRUE(tray.start()) << "trayer did not come up";
     storeSnippets({{QStringLiteral("zsig"), QStringLiteral("Kind regards, Ola")}});
     application.start();
-    ASSERT_TRUE(application.waitForLine(QStringLiteral("Adding Monitor for Events"))) << application.log().toStdString();
+    ASSERT_TRUE(application.waitForLine(QStringLiteral("Adding Monitor for Events")))
+        << application.log().toStdString();
     ASSERT_TRUE(waitUntil([this] { return showsTrayIcon(application.processId()); }, 10000))
         << "the icon never reached the tray";
 
@@ -76,12 +77,15 @@ TEST_F(ShellEndToEndTest, trayIconStaysInTheTrayAfterAnInsertion)
     ASSERT_TRUE(target.copyToClipboard(QStringLiteral("user words")));
     ASSERT_TRUE(typeKeys(QStringLiteral("zsig ")));
     ASSERT_TRUE(waitForFirstField(target, QStringLiteral("Kind regards, Ola ")))
-        << "target holds: " << target.fields[0].toStdString() << "\n" << application.log().toStdString();
+        << "target holds: " << target.fields[0].toStdString() << "\n"
+        << application.log().toStdString();
     // The insertion has ended once the user's clipboard is back.
-    EXPECT_TRUE(waitUntil([this] {
-        return pressKeys(QStringLiteral("shift")) && target.reportClipboard()
-               && target.clipboardText == QStringLiteral("user words");
-    }, 10000));
+    EXPECT_TRUE(waitUntil(
+        [this] {
+            return pressKeys(QStringLiteral("shift")) && target.reportClipboard()
+                && target.clipboardText == QStringLiteral("user words");
+        },
+        10000));
     EXPECT_TRUE(showsTrayIcon(application.processId())) << "the tray icon went away";
     EXPECT_TRUE(application.terminate()) << application.log().toStdString();
 }

@@ -148,7 +148,8 @@ protected:
         setLayout(layout);
         // A large store takes its time to load on a busy machine.
         application.start();
-        ASSERT_TRUE(application.waitForLine(kMonitorRuns, snippetCount > 0 ? 60000 : 10000)) << application.log().toStdString();
+        ASSERT_TRUE(application.waitForLine(kMonitorRuns, snippetCount > 0 ? 60000 : 10000))
+            << application.log().toStdString();
         startTarget();
     }
 
@@ -187,8 +188,7 @@ void PrintTo(const Rhythm &rhythm, std::ostream *out)
 }
 
 class AbbreviationRhythmTest : public TypingRhythmTest, public ::testing::WithParamInterface<Rhythm>
-{
-};
+{};
 
 // Abbreviations typed straight through one another, a word right after an
 // expansion, and capitals whose Shift goes down while the delimiter is held.
@@ -196,18 +196,21 @@ TEST_P(AbbreviationRhythmTest, targetHoldsTheTypedTextWithEachAbbreviationReplac
 {
     const Rhythm &rhythm = GetParam();
     ASSERT_NO_FATAL_FAILURE(launchOn(QString::fromLatin1(rhythm.layout)));
-    const QString text = rhythm.keysPerSecond <= 5 ? QStringLiteral("thx ab ") : QStringLiteral("ok thx adr zq AND more thx HI there ");
-    typeAndExpect(text, 1000 / rhythm.keysPerSecond, [&rhythm] { return rhythm.holdMs; }, expandedText(text));
+    const QString text = rhythm.keysPerSecond <= 5 ? QStringLiteral("thx ab ")
+                                                   : QStringLiteral("ok thx adr zq AND more thx HI there ");
+    typeAndExpect(
+        text, 1000 / rhythm.keysPerSecond, [&rhythm] { return rhythm.holdMs; }, expandedText(text));
 }
 
 const auto rhythmName = [](const ::testing::TestParamInfo<Rhythm> &rhythm) { return std::string(rhythm.param.name); };
 
-INSTANTIATE_TEST_SUITE_P(
-    Rhythms, AbbreviationRhythmTest,
-    ::testing::Values(Rhythm{"us_2keys_hold250", "us", 2, 250}, Rhythm{"us_5keys_hold200", "us", 5, 200},
-                      Rhythm{"fr_5keys_hold200", "fr", 5, 200}, Rhythm{"de_25keys_hold100", "de", 25, 100},
-                      Rhythm{"us_150keys_hold30", "us", 150, 30}),
-    rhythmName);
+INSTANTIATE_TEST_SUITE_P(Rhythms, AbbreviationRhythmTest,
+                         ::testing::Values(Rhythm{"us_2keys_hold250", "us", 2, 250},
+                                           Rhythm{"us_5keys_hold200", "us", 5, 200},
+                                           Rhythm{"fr_5keys_hold200", "fr", 5, 200},
+                                           Rhythm{"de_25keys_hold100", "de", 25, 100},
+                                           Rhythm{"us_150keys_hold30", "us", 150, 30}),
+                         rhythmName);
 
 // Still wrong now and then, with the delimiter of one snippet behind the
 // next: "thx adr " gives "Thank youStorgata 1, Oslo  ", or a snippet's
@@ -217,13 +220,12 @@ INSTANTIATE_TEST_SUITE_P(
     DISABLED_RhythmsStillRacing, AbbreviationRhythmTest,
     ::testing::Values(Rhythm{"us_10keys_hold150", "us", 10, 150}, Rhythm{"us_25keys_hold100", "us", 25, 100},
                       Rhythm{"us_50keys_hold60", "us", 50, 60}, Rhythm{"fr_25keys_hold100", "fr", 25, 100},
-                      Rhythm{"us_100keys_hold120", "us", 100, 120}, Rhythm{"de_150keys_hold60", "de", 150, 60}, Rhythm{"us_200keys_hold30", "us", 200, 30},
-                      Rhythm{"fr_200keys_hold60", "fr", 200, 60}),
+                      Rhythm{"us_100keys_hold120", "us", 100, 120}, Rhythm{"de_150keys_hold60", "de", 150, 60},
+                      Rhythm{"us_200keys_hold30", "us", 200, 30}, Rhythm{"fr_200keys_hold60", "fr", 200, 60}),
     rhythmName);
 
 class SentenceRhythmTest : public TypingRhythmTest, public ::testing::WithParamInterface<Rhythm>
-{
-};
+{};
 
 // The correction deletes the letter it capitalises and pastes it back: keys
 // typed meanwhile must neither be lost nor come before it.
@@ -232,18 +234,21 @@ TEST_P(SentenceRhythmTest, sentenceCorrectionLosesNoKey)
     const Rhythm &rhythm = GetParam();
     SettingsController::shared().setBeginNewSentencesWithUppercase(true);
     ASSERT_NO_FATAL_FAILURE(launchOn(QString::fromLatin1(rhythm.layout)));
-    typeAndExpect(QStringLiteral("the end. then more. so on "), 1000 / rhythm.keysPerSecond,
-                  [&rhythm] { return rhythm.holdMs; }, QStringLiteral("the end. Then more. So on "));
+    typeAndExpect(
+        QStringLiteral("the end. then more. so on "), 1000 / rhythm.keysPerSecond, [&rhythm] { return rhythm.holdMs; },
+        QStringLiteral("the end. Then more. So on "));
 }
 
 INSTANTIATE_TEST_SUITE_P(Rhythms, SentenceRhythmTest,
-                         ::testing::Values(Rhythm{"us_10keys_hold100", "us", 10, 100}, Rhythm{"us_25keys_hold80", "us", 25, 80},
+                         ::testing::Values(Rhythm{"us_10keys_hold100", "us", 10, 100},
+                                           Rhythm{"us_25keys_hold80", "us", 25, 80},
                                            Rhythm{"de_25keys_hold80", "de", 25, 80}),
                          rhythmName);
 
 // As above, now and then.
 INSTANTIATE_TEST_SUITE_P(DISABLED_RhythmsStillRacing, SentenceRhythmTest,
-                         ::testing::Values(Rhythm{"us_80keys_hold50", "us", 80, 50}, Rhythm{"us_200keys_hold30", "us", 200, 30}),
+                         ::testing::Values(Rhythm{"us_80keys_hold50", "us", 80, 50},
+                                           Rhythm{"us_200keys_hold30", "us", 200, 30}),
                          rhythmName);
 
 // A first start under the C locale, which names no language: the exception
@@ -265,7 +270,8 @@ TEST_F(TypingRhythmTest, exceptionListOfAFirstStartUnderTheCLocaleIsEnglish)
     restore("LC_ALL", all);
     restore("LANGUAGE", language);
     ASSERT_FALSE(HasFatalFailure());
-    typeAndExpect(QStringLiteral("see e.g. this. and "), 100, [] { return 60; }, QStringLiteral("see e.g. this. And "));
+    typeAndExpect(
+        QStringLiteral("see e.g. this. and "), 100, [] { return 60; }, QStringLiteral("see e.g. this. And "));
 }
 
 // A minute of prose at 150 keys/s with an abbreviation every few words, over
@@ -275,10 +281,10 @@ TEST_F(TypingRhythmTest, exceptionListOfAFirstStartUnderTheCLocaleIsEnglish)
 TEST_F(TypingRhythmTest, DISABLED_aMinuteOfFastProseComesOutExact)
 {
     ASSERT_NO_FATAL_FAILURE(launchOn(QStringLiteral("us"), 20000));
-    const QStringList words = {QStringLiteral("the"),  QStringLiteral("quick"), QStringLiteral("letter"),
-                               QStringLiteral("was"),  QStringLiteral("sent"),  QStringLiteral("to"),
-                               QStringLiteral("every"), QStringLiteral("office"), QStringLiteral("before"),
-                               QStringLiteral("noon"), QStringLiteral("and"),   QStringLiteral("nobody")};
+    const QStringList words
+        = {QStringLiteral("the"),    QStringLiteral("quick"), QStringLiteral("letter"), QStringLiteral("was"),
+           QStringLiteral("sent"),   QStringLiteral("to"),    QStringLiteral("every"),  QStringLiteral("office"),
+           QStringLiteral("before"), QStringLiteral("noon"),  QStringLiteral("and"),    QStringLiteral("nobody")};
     QRandomGenerator random(15);
     QString text;
     while (text.size() < 9000) {
@@ -288,7 +294,8 @@ TEST_F(TypingRhythmTest, DISABLED_aMinuteOfFastProseComesOutExact)
             text += words.at(random.bounded(int(words.size())));
         text += QLatin1Char(' ');
     }
-    typeAndExpect(text, 1000 / 150, [&random] { return 30 + int(random.bounded(60)); }, expandedText(text));
+    typeAndExpect(
+        text, 1000 / 150, [&random] { return 30 + int(random.bounded(60)); }, expandedText(text));
 }
 
 } // namespace

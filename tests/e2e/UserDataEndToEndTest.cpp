@@ -3,13 +3,12 @@
 // read, snippet text kept out of the log, and messages that leave the
 // keyboard where the user is typing.
 #include "ApplicationTest.h"
-
 #include "store/SqliteDatabase.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QElapsedTimer>
 
 #include <sys/stat.h>
 
@@ -72,7 +71,8 @@ TEST_F(UserDataEndToEndTest, foreignWriteAheadLogIsMovedAsideAndEverySnippetStay
     startTarget();
     ASSERT_TRUE(typeKeys(QStringLiteral("zs299 ")));
     EXPECT_TRUE(waitForFirstField(target, QStringLiteral("Snippet number 299 ")))
-        << "target holds: " << target.fields[0].toStdString() << "\n" << application.log().toStdString();
+        << "target holds: " << target.fields[0].toStdString() << "\n"
+        << application.log().toStdString();
     ASSERT_TRUE(application.terminate()) << application.log().toStdString();
 
     const QStringList moved = QDir(containerFolder()).entryList({QStringLiteral("private.sqlite-wal.stray-*")});
@@ -95,9 +95,9 @@ TEST_F(UserDataEndToEndTest, storeMessageLeavesTheKeyboardWithTheUsersWindow)
 
     startTarget();
     launch();
-    ASSERT_TRUE(waitUntil([] { return !visibleWindowsNamed(QStringLiteral("Snippets Unavailable")).isEmpty(); },
-                          10000))
-        << "no message about the store\n" << application.log().toStdString();
+    ASSERT_TRUE(waitUntil([] { return !visibleWindowsNamed(QStringLiteral("Snippets Unavailable")).isEmpty(); }, 10000))
+        << "no message about the store\n"
+        << application.log().toStdString();
     EXPECT_EQ(activeWindowProcessId(), target.processId) << "the message took the keyboard";
 
     ASSERT_TRUE(typeKeys(QStringLiteral("hi there ")));
@@ -169,8 +169,7 @@ TEST_F(UserDataEndToEndTest, applicationFilesAreReadableByTheUserAlone)
 TEST_F(UserDataEndToEndTest, macroValuesFromSnippetsStayOutOfTheLog)
 {
     storeSnippets({{QStringLiteral("zkey"), QStringLiteral("a%specialKey:value=hushhushvalue:specialKey%b")},
-                   {QStringLiteral("zdate"),
-                    QStringLiteral("%date:dateLength=secretlength:timeLength=none:date%")}});
+                   {QStringLiteral("zdate"), QStringLiteral("%date:dateLength=secretlength:timeLength=none:date%")}});
     launch();
     startTarget();
     ASSERT_TRUE(typeKeys(QStringLiteral("zkey ")));

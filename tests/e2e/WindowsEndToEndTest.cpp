@@ -3,10 +3,9 @@
 // application again.
 #include "ApplicationTest.h"
 #include "E2eProcesses.h"
-
+#include "platform/UserDefaults.h"
 #include "settings/SettingTab.h"
 #include "store/HSCategory.h"
-#include "platform/UserDefaults.h"
 
 namespace {
 
@@ -25,22 +24,24 @@ protected:
             category->setSort(sort);
             return category;
         };
-        const auto snippet = [context](const QString &title, const QString &abbreviation, const QString &text,
-                                       HSCategory *in) {
-            auto *record = context->insertNewObject<HSSnippet>();
-            record->setType(SnippetType::plainText);
-            record->setPlainTextForPlainType(text);
-            record->setAbbreviation(abbreviation);
-            record->applyTitle(title);
-            record->setCategoryPrimitive(in);
-            return record->uuid();
-        };
+        const auto snippet
+            = [context](const QString &title, const QString &abbreviation, const QString &text, HSCategory *in) {
+                  auto *record = context->insertNewObject<HSSnippet>();
+                  record->setType(SnippetType::plainText);
+                  record->setPlainTextForPlainType(text);
+                  record->setAbbreviation(abbreviation);
+                  record->applyTitle(title);
+                  record->setCategoryPrimitive(in);
+                  return record->uuid();
+              };
         HSCategory *work = folder(QStringLiteral("Work"), 0);
         HSCategory *personal = folder(QStringLiteral("Personal"), 1);
         workID = work->uuid();
         snippet(QStringLiteral("Greeting"), QStringLiteral("zgrt"), QStringLiteral("Hello there"), work);
-        signatureID = snippet(QStringLiteral("Signature"), QStringLiteral("zsig"), QStringLiteral("Kind regards, Ola"), work);
-        addressID = snippet(QStringLiteral("Address"), QStringLiteral("zadr"), QStringLiteral("Solbakken 1, Oslo"), work);
+        signatureID
+            = snippet(QStringLiteral("Signature"), QStringLiteral("zsig"), QStringLiteral("Kind regards, Ola"), work);
+        addressID
+            = snippet(QStringLiteral("Address"), QStringLiteral("zadr"), QStringLiteral("Solbakken 1, Oslo"), work);
         snippet(QStringLiteral("Old friends"), QStringLiteral("zold"), QStringLiteral("Dear all"), personal);
         ASSERT_TRUE(PersistenceController::shared().save());
         PersistenceController::resetForTesting();
@@ -55,7 +56,8 @@ protected:
             ASSERT_TRUE(application.waitForLine(kMonitorRuns)) << application.log().toStdString();
         }
         ASSERT_TRUE(waitUntil([this] { return showsTrayIcon(application.processId()); }, 10000))
-            << "the icon never reached the tray\n" << application.log().toStdString();
+            << "the icon never reached the tray\n"
+            << application.log().toStdString();
     }
 
     bool menuIsOpen() const { return !visiblePopupWindows(application.processId()).isEmpty(); }
@@ -63,7 +65,8 @@ protected:
     void clickTrayIcon()
     {
         ASSERT_TRUE(clickWindow(trayIconWindow(application.processId())));
-        ASSERT_TRUE(waitUntil([this] { return menuIsOpen(); }, 10000)) << "no menu\n" << application.log().toStdString();
+        ASSERT_TRUE(waitUntil([this] { return menuIsOpen(); }, 10000)) << "no menu\n"
+                                                                       << application.log().toStdString();
     }
 
     // With the search field focused: Down reaches "Snippet Editor", the menu's first entry.
@@ -72,10 +75,14 @@ protected:
         ASSERT_TRUE(pressKeys(QStringLiteral("Down")));
         ASSERT_TRUE(pressKeys(QStringLiteral("Return")));
         // Open, and given the keyboard by the window manager.
-        ASSERT_TRUE(waitUntil([this] {
-            return !visibleWindowsNamed(QStringLiteral("^Snippet Editor")).isEmpty()
-                   && activeWindowProcessId() == application.processId();
-        }, 10000)) << "the main window did not open\n" << application.log().toStdString();
+        ASSERT_TRUE(waitUntil(
+            [this] {
+                return !visibleWindowsNamed(QStringLiteral("^Snippet Editor")).isEmpty()
+                    && activeWindowProcessId() == application.processId();
+            },
+            10000))
+            << "the main window did not open\n"
+            << application.log().toStdString();
     }
 
     // The selection the application stored as it quit.
@@ -129,8 +136,8 @@ TEST_F(WindowsEndToEndTest, mainWindowOpensFromTheTrayAndASecondStartAndItsSearc
     const auto [folder, snippets] = storedSelection();
     EXPECT_EQ(folder, workID);
     EXPECT_EQ(snippets, expected) << "Greeting holds no \"ol\", Old friends is in another folder; selected: "
-                                  << snippets.join(QLatin1Char(' ')).toStdString() << ", Signature " << signatureID.toStdString()
-                                  << ", Address " << addressID.toStdString();
+                                  << snippets.join(QLatin1Char(' ')).toStdString() << ", Signature "
+                                  << signatureID.toStdString() << ", Address " << addressID.toStdString();
 }
 
 TEST_F(WindowsEndToEndTest, abbreviationsSwitchedOnInTheSettingsWindowExpandInTheTarget)
@@ -149,7 +156,8 @@ TEST_F(WindowsEndToEndTest, abbreviationsSwitchedOnInTheSettingsWindowExpandInTh
     ASSERT_TRUE(pressKeys(QStringLiteral("Right")));
     ASSERT_TRUE(pressKeys(QStringLiteral("Return")));
     ASSERT_TRUE(waitUntil([] { return !visibleWindowsNamed(QStringLiteral("^Abbreviations")).isEmpty(); }, 10000))
-        << "the settings window did not open\n" << application.log().toStdString();
+        << "the settings window did not open\n"
+        << application.log().toStdString();
 
     ASSERT_TRUE(pressKeys(QStringLiteral("alt+e")));
     ASSERT_TRUE(application.waitForLine(kMonitorRuns)) << application.log().toStdString();
@@ -157,7 +165,8 @@ TEST_F(WindowsEndToEndTest, abbreviationsSwitchedOnInTheSettingsWindowExpandInTh
     startTarget();
     ASSERT_TRUE(typeKeys(QStringLiteral("zsig ")));
     EXPECT_TRUE(waitForFirstField(target, QStringLiteral("Kind regards, Ola ")))
-        << "target holds: " << target.fields[0].toStdString() << "\n" << application.log().toStdString();
+        << "target holds: " << target.fields[0].toStdString() << "\n"
+        << application.log().toStdString();
     expectUserClipboardBack();
     EXPECT_TRUE(application.terminate()) << application.log().toStdString();
     SettingsController::resetForTesting();

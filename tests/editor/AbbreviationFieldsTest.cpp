@@ -1,5 +1,4 @@
 #include "EditorTestSupport.h"
-
 #include "editor/AbbreviationSettingsModel.h"
 #include "editor/AbbreviationTextFieldView.h"
 #include "editor/EditorSnippetSettingsView.h"
@@ -115,7 +114,8 @@ TEST_F(AbbreviationFieldsTest, ShowAbbreviationFollowsTheTextAndAFlashEndsInTheN
     EXPECT_TRUE(model.showAbbreviation());
 
     QList<QColor> colours;
-    QObject::connect(&model, &AbbreviationSettingsModel::abbreviationColorChanged, [&colours](const QColor &c) { colours << c; });
+    QObject::connect(&model, &AbbreviationSettingsModel::abbreviationColorChanged,
+                     [&colours](const QColor &c) { colours << c; });
     model.flashAbbreviation();
     EXPECT_TRUE(waitUntil([&colours] { return colours.size() == 4; }));
     EXPECT_EQ(colours,
@@ -136,7 +136,8 @@ TEST_F(AbbreviationFieldsTest, TheSectionWarnsOfAShorterAbbreviationUnderTheLast
     SettingsController::shared().setAbbreviationsTriggerType(AbbreviationTriggerType::lastSymbol);
     model.setAbbreviation(QStringLiteral("adre"));
     EXPECT_TRUE(section.conflictNote()->isVisible());
-    EXPECT_TRUE(section.conflictNote()->text().contains(SnippetSettingsAbbreviationSection::conflictText(QStringLiteral("ad"))));
+    EXPECT_TRUE(section.conflictNote()->text().contains(
+        SnippetSettingsAbbreviationSection::conflictText(QStringLiteral("ad"))));
     model.setAbbreviation(QStringLiteral("Adre"));
     EXPECT_FALSE(section.conflictNote()->isVisible());
     model.setAbbreviation(QStringLiteral("a"));

@@ -5,8 +5,7 @@ namespace {
 const QString kField = QStringLiteral("%textfield:name=Customer:default=:textfield%");
 
 class EditorBindingTest : public EditorTest
-{
-};
+{};
 
 TEST_F(EditorBindingTest, LoadingShowsMacrosAsChipsAndTypingSavesMacroStrings)
 {
@@ -159,8 +158,9 @@ TEST_F(EditorBindingTest, ChipDuplicateAndRemoveAreEditsThatSave)
     ASSERT_EQ(chips.size(), 2);
     // The copy lands right after the chip it was made from, not after an equal one elsewhere.
     view().duplicateChip(chips.first().get());
-    EXPECT_EQ(view().toPlainText(), QStringLiteral("x") + QString(2, QChar::ObjectReplacementCharacter)
-                                        + QStringLiteral("y") + QChar::ObjectReplacementCharacter);
+    EXPECT_EQ(view().toPlainText(),
+              QStringLiteral("x") + QString(2, QChar::ObjectReplacementCharacter) + QStringLiteral("y")
+                  + QChar::ObjectReplacementCharacter);
     EXPECT_TRUE(waitForSave(snippet, QStringLiteral("x") + kField + kField + QStringLiteral("y") + kField));
 
     view().removeChip(chips.last().get());

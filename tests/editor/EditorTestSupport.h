@@ -1,7 +1,6 @@
 #pragma once
 
 #include "../store/StoreTestSupport.h"
-
 #include "editor/ChipText.h"
 #include "editor/HSSnippetEditorTextView.h"
 #include "editor/SnippetEditorTextView.h"
@@ -20,16 +19,16 @@
 #include "store/SnippetTextAttributes.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
-#include <QPainter>
-#include <QToolButton>
-#include <QClipboard>
 #include <QMimeData>
+#include <QPainter>
 #include <QTest>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QToolButton>
 
 #include <memory>
 

@@ -156,7 +156,8 @@ TEST_F(EditorTextViewTest, InsertMacroNamesItAfterAShortSelection)
     const QString hundred(100, QLatin1Char('w'));
     const QList<Case> cases{
         {MacroType::textField, QStringLiteral("Name"), QStringLiteral("%textfield:name=Name:default=:textfield%")},
-        {MacroType::textField, QStringLiteral("a:b"), QStringLiteral("%textfield:name=a(!(colon)!)b:default=:textfield%")},
+        {MacroType::textField, QStringLiteral("a:b"),
+         QStringLiteral("%textfield:name=a(!(colon)!)b:default=:textfield%")},
         {MacroType::textField, hundred, QStringLiteral("%textfield:name=:default=:textfield%")},
         {MacroType::clipboard, QStringLiteral("Name"), QStringLiteral("%clipboard%")},
     };

@@ -1,5 +1,4 @@
 #include "EditorTestSupport.h"
-
 #include "editor/SnippetTextStyleFormatEditorBar.h"
 #include "editor/TextEditorViewModel.h"
 
@@ -50,7 +49,7 @@ TEST_F(FormattingTest, TogglesDecideFromTheFirstSelectedCharacterAndSave)
     EXPECT_TRUE(waitUntil([&] {
         const QTextDocument *stored = snippet->attributedStringText();
         return stored->toPlainText() == QStringLiteral("abcd") + kField
-               && ChipText::formatOfCharacter(*stored, 6).fontWeight() == QFont::Bold;
+            && ChipText::formatOfCharacter(*stored, 6).fontWeight() == QFont::Bold;
     }));
     // After a change the next selection notice is swallowed.
     EXPECT_TRUE(model.didJustChangeAttributes());
@@ -64,7 +63,8 @@ TEST_F(FormattingTest, UnderlineAndStrikethroughFollowTheirRules)
     doubleUnderline.setUnderlineStyle(QTextCharFormat::DashUnderline);
     QTextCharFormat struck;
     struck.setFontStrikeOut(true);
-    showFormatted({{QStringLiteral("ab"), doubleUnderline}, {QStringLiteral("cd"), struck}, {QStringLiteral("ef"), {}}});
+    showFormatted(
+        {{QStringLiteral("ab"), doubleUnderline}, {QStringLiteral("cd"), struck}, {QStringLiteral("ef"), {}}});
     TextEditorViewModel &model = TextEditorViewModel::shared();
     moveCaret(2, 0);
     model.toggleUnderline();
@@ -104,8 +104,8 @@ TEST_F(FormattingTest, SizeAlignmentTypefaceColourLinkAndList)
 
     // A typeface keeps each run's size.
     const QList<FontFamily> &families = model.fontFamilies();
-    const auto family = std::find_if(families.begin(), families.end(),
-                                     [](const FontFamily &f) { return f.fontStyles.size() > 1; });
+    const auto family
+        = std::find_if(families.begin(), families.end(), [](const FontFamily &f) { return f.fontStyles.size() > 1; });
     if (family == families.end())
         GTEST_SKIP() << "no font family with several typefaces here";
     model.setFontSize(12);

@@ -1,5 +1,4 @@
 #include "EditorTestSupport.h"
-
 #include "editor/ImageEncoding.h"
 #include "editor/SnippetImagesView.h"
 #include "store/SnippetImage.h"
@@ -57,12 +56,17 @@ TEST(ImageEncoding, QualitiesComeOnlyFromTheirRawValuesAndFailuresGiveNoData)
     ASSERT_TRUE(lowest && highest);
     QImage back = QImage::fromData(*highest);
     EXPECT_EQ(back.size(), picture.size());
-    EXPECT_FALSE(ImageEncoding::canWriteHeic() && UniformType::forContents(*highest) == QLatin1String(UniformType::jpeg));
+    EXPECT_FALSE(ImageEncoding::canWriteHeic()
+                 && UniformType::forContents(*highest) == QLatin1String(UniformType::jpeg));
 }
 
 TEST(ImageDecoding, BrokenHeicDataGivesNoPicture)
 {
-    EXPECT_TRUE(ImageDecoding::decode(QByteArray("\0\0\0\x18" "ftypheic garbage", 20), QString::fromLatin1(UniformType::heic)).isNull());
+    EXPECT_TRUE(ImageDecoding::decode(QByteArray("\0\0\0\x18"
+                                                 "ftypheic garbage",
+                                                 20),
+                                      QString::fromLatin1(UniformType::heic))
+                    .isNull());
     EXPECT_FALSE(ImageDecoding::decode(pngOf(Qt::blue), QString::fromLatin1(UniformType::png)).isNull());
 }
 
@@ -114,7 +118,8 @@ TEST_F(ImagesTest, TheGridShowsAddsSelectsAndCopies)
     // The stored text holds the two pictures, in order.
     EXPECT_TRUE(waitUntil([&] {
         QString error;
-        const auto attachments = snippet->text() ? SnippetRichText::attachments(*snippet->text(), &error) : std::nullopt;
+        const auto attachments
+            = snippet->text() ? SnippetRichText::attachments(*snippet->text(), &error) : std::nullopt;
         return attachments && attachments->size() == 2;
     }));
 }

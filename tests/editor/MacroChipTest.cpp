@@ -1,5 +1,4 @@
 #include "EditorTestSupport.h"
-
 #include "editor/MacroTextAttachmentView.h"
 #include "macros/HSSnippetMacroInterpreter.h"
 
@@ -51,8 +50,7 @@ TEST(MacroChipMetrics, EveryKindHasItsOwnSymbol)
 }
 
 class MacroChipViewTest : public EditorTest
-{
-};
+{};
 
 TEST_F(MacroChipViewTest, ChipsAreDrawnAsWideAsTheirPreviewAndKeepTheirIdentityInCopies)
 {

@@ -20,8 +20,7 @@ QByteArray smallPng()
 }
 
 class RoundTripTest : public EditorTest
-{
-};
+{};
 
 // Each document goes into the editor, is edited (one character typed at the
 // end) and saved, and comes back after a restart with its formats, pictures
@@ -51,7 +50,8 @@ TEST_F(RoundTripTest, DocumentsSurviveSaveAndReload)
          [&](QTextCursor &c) {
              c.insertText(QStringLiteral("one"), red);
              c.insertBlock();
-             c.insertText(QStringLiteral("two %date:dateLength=short:timeLength=short:math=0:mathType=days:showPicker=0:date%"));
+             c.insertText(
+                 QStringLiteral("two %date:dateLength=short:timeLength=short:math=0:mathType=days:showPicker=0:date%"));
          },
          [&](const QTextDocument &d) {
              EXPECT_EQ(d.blockCount(), 2);
@@ -61,8 +61,8 @@ TEST_F(RoundTripTest, DocumentsSurviveSaveAndReload)
         {"picture",
          [&](QTextCursor &c) {
              c.insertText(QStringLiteral("see "));
-             RichText::insertAttachment(c, TextAttachment{smallPng(), QStringLiteral("a.png"),
-                                                          QString::fromLatin1(UniformType::png), {}});
+             RichText::insertAttachment(
+                 c, TextAttachment{smallPng(), QStringLiteral("a.png"), QString::fromLatin1(UniformType::png), {}});
              c.insertText(QStringLiteral(" %clipboard%"));
          },
          [&](const QTextDocument &d) {

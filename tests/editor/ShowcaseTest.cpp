@@ -1,5 +1,4 @@
 #include "EditorTestSupport.h"
-
 #include "editor/EditorSnippetSettingsView.h"
 #include "editor/SnippetEditorView.h"
 #include "editor/SnippetTextStyleFormatEditorBar.h"
@@ -75,8 +74,8 @@ TEST_F(ShowcaseTest, AFormattedSnippetWithChipsIsDrawnInBothPalettes)
         QCoreApplication::processEvents();
         const QImage picture = m_window->grab().toImage();
         // The first chip's border is drawn in the accent colour.
-        const std::optional<int> position =
-            ChipText::positionOfChip(*view().document(), ChipText::chipsIn(*view().document()).first().get());
+        const std::optional<int> position
+            = ChipText::positionOfChip(*view().document(), ChipText::chipsIn(*view().document()).first().get());
         ASSERT_TRUE(position);
         QTextCursor at(view().document());
         at.setPosition(*position);
@@ -87,7 +86,7 @@ TEST_F(ShowcaseTest, AFormattedSnippetWithChipsIsDrawnInBothPalettes)
             for (int y = inWindow.y() - 4; y < inWindow.y() + 30 && !accentFound; ++y) {
                 const QColor pixel = picture.pixelColor(x, y);
                 accentFound = std::abs(pixel.red() - accent.red()) < 40 && std::abs(pixel.blue() - accent.blue()) < 40
-                              && std::abs(pixel.green() - accent.green()) < 40;
+                    && std::abs(pixel.green() - accent.green()) < 40;
             }
         EXPECT_TRUE(accentFound) << (dark ? "dark" : "light");
         if (!directory.isEmpty())

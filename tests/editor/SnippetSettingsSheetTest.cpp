@@ -1,5 +1,4 @@
 #include "EditorTestSupport.h"
-
 #include "editor/AbbreviationSettingsModel.h"
 #include "editor/SnippetSettingsAbbreviationSection.h"
 #include "editor/SnippetSettingsView.h"

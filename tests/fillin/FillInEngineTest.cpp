@@ -2,7 +2,6 @@
 // fakes): what reaches the target window, the clipboard and the use count.
 
 #include "FillInViewSupport.h"
-
 #include "fillin/PasteControllerHandBack.h"
 #include "platform/ServiceRegistry.h"
 #include "support/InsertionFixture.h"
@@ -52,7 +51,10 @@ protected:
         ASSERT_TRUE(waitUntil([&] { return panelsShown == 1 && QApplication::focusWidget(); }));
         QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Ann"));
     }
-    bool engineIdle() { return waitUntil([] { return !PasteController::shared().isPerformingAPaste(); }); }
+    bool engineIdle()
+    {
+        return waitUntil([] { return !PasteController::shared().isPerformingAPaste(); });
+    }
 
     QPointer<SnippetMacroReplacementAndPreviewView> panel;
     QObject record;

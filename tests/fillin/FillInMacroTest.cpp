@@ -1,6 +1,6 @@
-#include "FillInTestSupport.h"
-
 #include "fillin/FillInMacro.h"
+
+#include "FillInTestSupport.h"
 
 #include <gmock/gmock.h>
 
@@ -26,8 +26,8 @@ protected:
 
 TEST_F(FillInMacroTest, TextFieldTakesItsLabelAndDefault)
 {
-    const FillInMacro city =
-        record(MacroType::textField, QStringLiteral("%textfield:name=City:default=Berlin:textfield%"), "City");
+    const FillInMacro city
+        = record(MacroType::textField, QStringLiteral("%textfield:name=City:default=Berlin:textfield%"), "City");
     EXPECT_EQ(city.name(), "City");
     EXPECT_EQ(city.defaultText(), "Berlin");
     EXPECT_EQ(city.userText(), "Berlin");
@@ -40,8 +40,8 @@ TEST_F(FillInMacroTest, TextFieldTakesItsLabelAndDefault)
 
 TEST_F(FillInMacroTest, OptionsSkipEmptyNumbersAndChooseTheirDefault)
 {
-    const FillInMacro colours =
-        record(MacroType::options, QStringLiteral("%options:name=Colour:default=2:name0=Red:name1=:name2=Blue:options%"));
+    const FillInMacro colours = record(
+        MacroType::options, QStringLiteral("%options:name=Colour:default=2:name0=Red:name1=:name2=Blue:options%"));
     EXPECT_FALSE(colours.isMultipleChoice());
     EXPECT_THAT(titles(colours), ElementsAre("Red", "Blue*"));
     EXPECT_EQ(colours.userOption(), "Blue");
@@ -103,8 +103,8 @@ TEST_F(FillInMacroTest, DateStartsWithItsArithmeticAndShowsItsComponents)
     EXPECT_EQ(tomorrow.userDate(), now().addDays(1));
     EXPECT_EQ(tomorrow.dateComonents(), FillInMacro::dateComponent);
 
-    const FillInMacro timeOnly =
-        record(MacroType::date, QStringLiteral("%date:dateLength=none:timeLength=short:date%"));
+    const FillInMacro timeOnly
+        = record(MacroType::date, QStringLiteral("%date:dateLength=none:timeLength=short:date%"));
     EXPECT_EQ(timeOnly.dateComonents(), FillInMacro::hourAndMinuteComponent);
     const FillInMacro both = record(MacroType::date, QStringLiteral("%date:dateLength=short:date%"));
     EXPECT_EQ(both.dateComonents(), FillInMacro::dateComponent | FillInMacro::hourAndMinuteComponent);

@@ -1,12 +1,11 @@
 #pragma once
 
-#include "support/TestEnvironment.h"
-
 #include "fillin/SubstitutionHelper.h"
 #include "macros/DateFormatting.h"
 #include "macros/DocumentText.h"
 #include "richtext/RichText.h"
 #include "store/SettingsController.h"
+#include "support/TestEnvironment.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -52,6 +51,6 @@ protected:
 // A date macro with a fixed, locale-free format.
 inline QString customDateMacro(const QString &extra = QString())
 {
-    return QStringLiteral("%date:dateFormat=%yyyy-%MM-%dd:dateLength=custom:timeLength=none") + extra +
-           QStringLiteral(":date%");
+    return QStringLiteral("%date:dateFormat=%yyyy-%MM-%dd:dateLength=custom:timeLength=none") + extra
+        + QStringLiteral(":date%");
 }

@@ -2,7 +2,6 @@
 
 #include "FakeFillInServices.h"
 #include "FillInTestSupport.h"
-
 #include "fillin/FillInHandBack.h"
 #include "fillin/OptionViews.h"
 #include "fillin/SnippetMacroReplacementAndPreviewView.h"
@@ -36,7 +35,8 @@ public:
         ServiceRegistry::install<FillInHandBack>(handBack);
         auto services = std::make_shared<FakeFillInServices>();
         services->onHideApplication = [this] { ++hides; };
-        services->onRevealSnippetInMainWindow = [this](const FillInSnippet &snippet) { revealed.append(snippet.record); };
+        services->onRevealSnippetInMainWindow
+            = [this](const FillInSnippet &snippet) { revealed.append(snippet.record); };
         services->onIncrementUseCount = [this](const FillInSnippet &snippet) { counted.append(snippet.record); };
         ServiceRegistry::install<FillInServices>(services);
     }
@@ -61,10 +61,10 @@ public:
     FillInMacro &record(int index) const { return *view->substitutionHelper().allReplacementMacros().at(index); }
     QString preview() const
     {
-        return view->previewSnippedText() ? RichText::plainString(*view->previewSnippedText()) : QStringLiteral("<none>");
+        return view->previewSnippedText() ? RichText::plainString(*view->previewSnippedText())
+                                          : QStringLiteral("<none>");
     }
-    template <typename Widget = QWidget>
-    Widget *child(const char *name) const
+    template <typename Widget = QWidget> Widget *child(const char *name) const
     {
         return view->findChild<Widget *>(QString::fromLatin1(name));
     }

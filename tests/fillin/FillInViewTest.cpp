@@ -7,16 +7,16 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QVBoxLayout>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 namespace {
 
 const QString kName = QStringLiteral("%textfield:name=Name:textfield%");
 const QString kCity = QStringLiteral("%textfield:name=City:default=Berlin:textfield%");
 const QString kSize = QStringLiteral("%options:name=Size:default=1:name0=Small:name1=Medium:name2=Large:options%");
-const QString kToppings =
-    QStringLiteral("%options:name=Toppings:multiple=1:default=0:name0=Cheese:name1=Ham:name2=Olives:options%");
+const QString kToppings
+    = QStringLiteral("%options:name=Toppings:multiple=1:default=0:name0=Cheese:name1=Ham:name2=Olives:options%");
 const QString kCursor = QStringLiteral("%cursor%");
 const QString kClipboard = QStringLiteral("%clipboard%");
 
@@ -31,8 +31,7 @@ struct FillCase {
 };
 
 class PanelFillTest : public FillInViewTest, public ::testing::WithParamInterface<FillCase>
-{
-};
+{};
 
 TEST_P(PanelFillTest, FinishedTextFollowsTheValues)
 {
@@ -178,8 +177,8 @@ TEST_F(FillInViewTest, PanelIsSixHundredWideAndDragsFromEmptySpots)
     auto *area = child("DragWndView");
     const QPoint start = area->rect().bottomLeft() + QPoint(3, -3);
     QTest::mousePress(area, Qt::LeftButton, {}, start);
-    QMouseEvent move(QEvent::MouseMove, QPointF(start + QPoint(40, 25)), area->mapToGlobal(QPointF(start + QPoint(40, 25))),
-                     Qt::LeftButton, Qt::LeftButton, {});
+    QMouseEvent move(QEvent::MouseMove, QPointF(start + QPoint(40, 25)),
+                     area->mapToGlobal(QPointF(start + QPoint(40, 25))), Qt::LeftButton, Qt::LeftButton, {});
     QApplication::sendEvent(area, &move);
     QTest::mouseRelease(area, Qt::LeftButton, {}, start + QPoint(40, 25));
     EXPECT_EQ(view->pos(), before + QPoint(40, 25));

@@ -1,9 +1,9 @@
 #include "FillInTestSupport.h"
 
-#include <gmock/gmock.h>
-
 #include <QSignalSpy>
 #include <QTextCursor>
+
+#include <gmock/gmock.h>
 
 namespace {
 
@@ -49,22 +49,40 @@ TEST_F(SubstitutionHelperTest, ScanMakesOneRecordPerLabel)
     const QString pickerDate = customDateMacro(QStringLiteral(":showPicker=1"));
     const QList<Case> cases{
         {"no macros", QStringLiteral("plain"), false, {}, false},
-        {"a label used twice", QStringLiteral("%textfield:name=Name:textfield% and %textfield:name=Name:textfield%"),
-         false, {{MacroType::textField, "Name", 2}}, true},
-        {"unlabelled macros never merge", kUnnamed + kUnnamed, false,
-         {{MacroType::textField, "", 1}, {MacroType::textField, "", 1}}, true},
+        {"a label used twice",
+         QStringLiteral("%textfield:name=Name:textfield% and %textfield:name=Name:textfield%"),
+         false,
+         {{MacroType::textField, "Name", 2}},
+         true},
+        {"unlabelled macros never merge",
+         kUnnamed + kUnnamed,
+         false,
+         {{MacroType::textField, "", 1}, {MacroType::textField, "", 1}},
+         true},
         {"a label joins across kinds",
-         QStringLiteral("%textfield:name=Size:textfield% %options:name=Size:name0=S:options%"), false,
-         {{MacroType::textField, "Size", 2}}, true},
-        {"other kinds get a record each", kClipboard + kSelection + kCursor + kReturn, false,
-         {{MacroType::clipboard, "", 1}, {MacroType::selection, "", 1}, {MacroType::cursor, "", 1},
+         QStringLiteral("%textfield:name=Size:textfield% %options:name=Size:name0=S:options%"),
+         false,
+         {{MacroType::textField, "Size", 2}},
+         true},
+        {"other kinds get a record each",
+         kClipboard + kSelection + kCursor + kReturn,
+         false,
+         {{MacroType::clipboard, "", 1},
+          {MacroType::selection, "", 1},
+          {MacroType::cursor, "", 1},
           {MacroType::key, "", 1}},
          false},
         {"snippet macros stay out", QStringLiteral("%snippet:abbreviation=sig:snippet%"), false, {}, false},
-        {"without expansion every date is a record", customDateMacro() + pickerDate, false,
-         {{MacroType::date, "", 1}, {MacroType::date, "", 1}}, true},
-        {"expansion leaves only picker dates", customDateMacro() + QStringLiteral(" ") + pickerDate, true,
-         {{MacroType::date, "", 1}}, true},
+        {"without expansion every date is a record",
+         customDateMacro() + pickerDate,
+         false,
+         {{MacroType::date, "", 1}, {MacroType::date, "", 1}},
+         true},
+        {"expansion leaves only picker dates",
+         customDateMacro() + QStringLiteral(" ") + pickerDate,
+         true,
+         {{MacroType::date, "", 1}},
+         true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -76,7 +94,8 @@ TEST_F(SubstitutionHelperTest, ScanMakesOneRecordPerLabel)
 
 TEST_F(SubstitutionHelperTest, ExpansionFormatsDatesAndKeepsTheCallersText)
 {
-    const auto original = document(QStringLiteral("On ") + customDateMacro() + QStringLiteral(" %snippet:abbreviation=none:snippet%"));
+    const auto original
+        = document(QStringLiteral("On ") + customDateMacro() + QStringLiteral(" %snippet:abbreviation=none:snippet%"));
     const QString before = original->toPlainText();
     SubstitutionHelper model(*original, true, std::nullopt);
     EXPECT_EQ(plain(model.snippetMacroReplacementString()), "On 2025-01-08 ");
@@ -92,8 +111,7 @@ TEST_F(SubstitutionHelperTest, PreviewTitleFollowsTheSnippetKind)
     for (const Case &c : {Case{FillInSnippet{SnippetType::smart, false, {}}, "Prompt"},
                           Case{FillInSnippet{SnippetType::code, true, {}}, "JavaScript"},
                           Case{FillInSnippet{SnippetType::code, false, {}}, "Preview"},
-                          Case{FillInSnippet{SnippetType::smart, true, {}}, "Prompt"},
-                          Case{std::nullopt, "Preview"}}) {
+                          Case{FillInSnippet{SnippetType::smart, true, {}}, "Prompt"}, Case{std::nullopt, "Preview"}}) {
         SCOPED_TRACE(c.title);
         EXPECT_EQ(helper(QStringLiteral("x"), false, c.snippet)->previewTitle(), c.title);
     }
@@ -177,19 +195,32 @@ TEST_F(SubstitutionHelperTest, FillInValuesReplaceEveryPlaceOfTheirLabel)
                        [](SubstitutionHelper &m) { recordAt(m, 0).setUserText(QStringLiteral("Oslo")); }, remove,
                        "Oslo, Oslo, Oslo"});
     checkFinishedText("ticked options joined by the default separator",
-                      {multi.arg(0), [](SubstitutionHelper &m) { tick(m, 0, {0, 2}); }, remove, "<A, C>"});
+                      {multi.arg(0),
+                       [](SubstitutionHelper &m) {
+                           tick(m, 0, {0, 2});
+                       },
+                       remove, "<A, C>"});
     checkFinishedText("bulleted list",
-                      {multi.arg(1), [](SubstitutionHelper &m) { tick(m, 0, {0, 2}); }, remove,
-                       QStringLiteral("<\u2022 A\n\u2022 C>")});
-    checkFinishedText("dashed list", {multi.arg(2), [](SubstitutionHelper &m) { tick(m, 0, {0, 2}); }, remove,
-                                      "<- A\n- C>"});
+                      {multi.arg(1),
+                       [](SubstitutionHelper &m) {
+                           tick(m, 0, {0, 2});
+                       },
+                       remove, QStringLiteral("<\u2022 A\n\u2022 C>")});
+    checkFinishedText("dashed list",
+                      {multi.arg(2),
+                       [](SubstitutionHelper &m) {
+                           tick(m, 0, {0, 2});
+                       },
+                       remove, "<- A\n- C>"});
     checkFinishedText("nothing ticked", {multi.arg(0), [](SubstitutionHelper &m) { tick(m, 0, {}); }, remove, "<>"});
     checkFinishedText("single choice without a match stays empty",
                       {QStringLiteral("<%options:default=9:name0=A:options%>"), {}, remove, "<>"});
     checkFinishedText("single choice uses the full title",
-                      {QStringLiteral("%options:default=1:name0=A:name1=") + QString(45, QLatin1Char('z')) +
-                           QStringLiteral(":options%"),
-                       {}, remove, QString(45, QLatin1Char('z'))});
+                      {QStringLiteral("%options:default=1:name0=A:name1=") + QString(45, QLatin1Char('z'))
+                           + QStringLiteral(":options%"),
+                       {},
+                       remove,
+                       QString(45, QLatin1Char('z'))});
     checkFinishedText("a picked date without arithmetic applied again",
                       {customDateMacro(QStringLiteral(":math=1:mathType=days:showPicker=1")),
                        [](SubstitutionHelper &m) { recordAt(m, 0).setUserDate(now().addDays(10)); }, remove,
@@ -206,10 +237,12 @@ TEST_F(SubstitutionHelperTest, OtherMacrosAreRemovedLabelledOrKept)
     const QString text = QStringLiteral("a") + kSelection + QStringLiteral("b") + kCursor + kReturn + kClipboard;
     checkFinishedText("removed", {text, {}, MacroReplacementMode::removeOtherMacros, "abclip"});
     checkFinishedText("labelled",
-                      {text, {}, MacroReplacementMode::labelOtherMacros,
-                       QStringLiteral("a [Selection] b [Cursor]  [") +
-                           SpecialKeyMacroValues::displayLabel(SpecialKeyMacroValue::return_) +
-                           QStringLiteral("] clip")});
+                      {text,
+                       {},
+                       MacroReplacementMode::labelOtherMacros,
+                       QStringLiteral("a [Selection] b [Cursor]  [")
+                           + SpecialKeyMacroValues::displayLabel(SpecialKeyMacroValue::return_)
+                           + QStringLiteral("] clip")});
     checkFinishedText("kept for the insertion engine, values filled in",
                       {kCity + text, {}, MacroReplacementMode::keepOtherMacros, QStringLiteral("Berlin") + text});
 }
@@ -234,7 +267,8 @@ TEST_F(SubstitutionHelperTest, ClipboardMacroShowsTextOrPlaceholder)
         else
             QGuiApplication::clipboard()->clear();
         const auto model = helper(QStringLiteral("<%clipboard%>"));
-        const auto result = model->calculateReplacementString(MacroReplacementMode::removeOtherMacros, c.showContent, true);
+        const auto result
+            = model->calculateReplacementString(MacroReplacementMode::removeOtherMacros, c.showContent, true);
         EXPECT_EQ(plain(*result), c.expected);
         EXPECT_TRUE(model->containsClipboardMacro());
     }

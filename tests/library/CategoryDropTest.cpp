@@ -1,5 +1,4 @@
 #include "LibraryTestSupport.h"
-
 #include "library/CategoryDropDelegate.h"
 #include "library/SidebarListView.h"
 #include "library/SnippetsListView.h"
@@ -7,9 +6,9 @@
 
 #include <QApplication>
 #include <QDragEnterEvent>
+#include <QListView>
 #include <QMimeData>
 #include <QTreeView>
-#include <QListView>
 
 namespace {
 
@@ -167,8 +166,9 @@ TEST_F(CategoryDropTest, SnippetsAreRefusedByTheFolderTheyAreListedFrom)
 TEST_F(CategoryDropTest, UnknownOrForeignItemsAreSkipped)
 {
     auto drag = std::make_unique<QMimeData>();
-    drag->setData(DragTypes::snippet, "x-zorvan-scrivel://Snippet/999999\nnot a uri\n" + work->objectURI().toUtf8()
-                                          + '\n' + cafe->objectURI().toUtf8());
+    drag->setData(DragTypes::snippet,
+                  "x-zorvan-scrivel://Snippet/999999\nnot a uri\n" + work->objectURI().toUtf8() + '\n'
+                      + cafe->objectURI().toUtf8());
     CategoryDropDelegate target = delegateFor(work, CategoryType::Folder);
     EXPECT_TRUE(drop(target, *drag));
     EXPECT_EQ(cafe->category(), work);
@@ -179,7 +179,8 @@ TEST_F(CategoryDropTest, DroppedFilesAreImportedOntoTheTarget)
     const struct {
         CategoryType type;
         HSCategory *folder;
-    } cases[] = {{CategoryType::Folder, personal}, {CategoryType::AllSnippets, nullptr}, {CategoryType::Trash, nullptr}};
+    } cases[]
+        = {{CategoryType::Folder, personal}, {CategoryType::AllSnippets, nullptr}, {CategoryType::Trash, nullptr}};
     int index = 0;
     for (const auto &each : cases) {
         const QUrl first = fileNamed(QStringLiteral("first%1.txt").arg(index));
@@ -240,7 +241,8 @@ TEST_F(CategoryDropTest, SidebarRowsTakeDropsOfSnippets)
     };
     EXPECT_EQ(dropOn(CategorySelection::ofFolder(personal), *snippetDrag({greeting})), std::pair(true, true));
     EXPECT_EQ(greeting->category(), personal);
-    EXPECT_EQ(dropOn(CategorySelection::ofType(CategoryType::Popular), *snippetDrag({greeting})), std::pair(false, false));
+    EXPECT_EQ(dropOn(CategorySelection::ofType(CategoryType::Popular), *snippetDrag({greeting})),
+              std::pair(false, false));
     EXPECT_EQ(dropOn(CategorySelection::ofType(CategoryType::Trash), *snippetDrag({greeting})), std::pair(true, true));
     EXPECT_TRUE(greeting->isInTrash());
 }

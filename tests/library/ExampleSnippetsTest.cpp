@@ -1,5 +1,4 @@
 #include "LibraryTestSupport.h"
-
 #include "library/ExampleSnippetViews.h"
 #include "library/SimpleAbbreviationBadge.h"
 #include "store/SnippetTextAttributes.h"
@@ -44,7 +43,7 @@ TEST_F(ExampleSnippetsTest, TheTableHoldsFourteenExamplesThatStayEqualAcrossCall
     // Code uses fixed-width text, a smart snippet the default text.
     EXPECT_TRUE(QTextCursor(examples[9].attributedText().get()).charFormat().font().fixedPitch()
                 || QTextCursor(examples[9].attributedText().get()).charFormat().fontFamilies()
-                       == codeTextAttributes().fontFamilies());
+                    == codeTextAttributes().fontFamilies());
     EXPECT_EQ(examples[11].attributedText()->toPlainText(), examples[11].plainText);
 }
 

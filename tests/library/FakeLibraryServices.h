@@ -33,7 +33,10 @@ public:
         if (onAddExportMenu)
             onAddExportMenu(menu, title, type, folder);
     }
-    QMimeData *dragData(const QList<HSSnippet *> &snippets) override { return onDragData ? onDragData(snippets) : nullptr; }
+    QMimeData *dragData(const QList<HSSnippet *> &snippets) override
+    {
+        return onDragData ? onDragData(snippets) : nullptr;
+    }
     QWidget *readOnlySnippetText(const QTextDocument &text) override
     {
         return onReadOnlySnippetText ? onReadOnlySnippetText(text) : nullptr;

@@ -1,5 +1,4 @@
 #include "LibraryTestSupport.h"
-
 #include "library/FolderSettingsView.h"
 #include "library/SnippetActions.h"
 #include "library/SnippetEditorMainView.h"
@@ -42,7 +41,8 @@ protected:
         ServiceRegistry::install<CategoryShortcutRegistrar>(registrar);
         const QString applications = QStandardPaths::writableLocation(QStandardPaths::ApplicationsLocation);
         QDir().mkpath(applications);
-        for (const auto &[id, name] : {std::pair{"org.example.Writer", "Writer"}, std::pair{"alpha-term", "Zeta Terminal"}}) {
+        for (const auto &[id, name] :
+             {std::pair{"org.example.Writer", "Writer"}, std::pair{"alpha-term", "Zeta Terminal"}}) {
             QFile entry(applications + QStringLiteral("/%1.desktop").arg(QLatin1String(id)));
             EXPECT_TRUE(entry.open(QIODevice::WriteOnly));
             entry.write(QStringLiteral("[Desktop Entry]\nType=Application\nName=%1\nIcon=text-editor\nExec=true\n")
@@ -93,7 +93,8 @@ TEST_F(FolderSettingsTest, TitleScopeAndShortcutAreStagedUntilDone)
         each.done ? view.done() : view.cancel();
         EXPECT_TRUE(dismissed);
         EXPECT_EQ(work->title(), each.done ? "Office" : "Work");
-        EXPECT_EQ(work->expansionBehavior(), each.done ? ExpansionBehavior::Disabled : ExpansionBehavior::AllApplications);
+        EXPECT_EQ(work->expansionBehavior(),
+                  each.done ? ExpansionBehavior::Disabled : ExpansionBehavior::AllApplications);
         EXPECT_EQ(work->shortcutValue(), each.done ? std::optional(shortcut) : std::nullopt);
         EXPECT_EQ(registrar->registered.contains(work->uuid()), each.done);
         EXPECT_FALSE(controller().context()->hasChanges());
@@ -130,7 +131,9 @@ TEST_F(FolderSettingsTest, TheApplicationListFollowsThePickedScope)
     EXPECT_TRUE(listed(view).isEmpty());
 
     // Added to the picked scope's list at once, once each, ordered by identifier.
-    view.setApplicationChooser([this](QWidget *) { return QStringList{entry("org.example.Writer"), entry("alpha-term")}; });
+    view.setApplicationChooser([this](QWidget *) {
+        return QStringList{entry("org.example.Writer"), entry("alpha-term")};
+    });
     view.addApplicationButton()->click();
     view.addApplications({entry("org.example.Writer"), entry("not-installed")});
     EXPECT_EQ(listed(view), (QStringList{"Zeta Terminal", "Writer"}));

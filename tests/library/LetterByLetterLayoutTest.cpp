@@ -1,5 +1,6 @@
-#include "library/CloudSyncView.h"
 #include "library/LetterByLetterLayout.h"
+
+#include "library/CloudSyncView.h"
 #include "library/SimpleAbbreviationBadge.h"
 
 #include <gtest/gtest.h>
@@ -31,11 +32,11 @@ TEST(LetterByLetterLayoutTest, WrapsWordsAndBreaksLongOnesBetweenLetters)
         std::optional<qreal> width;
         QSizeF size;
     } cases[] = {
-        {"abcd", std::nullopt, {40, 12}},   // unbounded: one line
-        {"abcd", 50, {40, 12}},             // fits
-        {"ab cd", 30, {20, 24}},            // the second word on its own line, its blank dropped
-        {"abcdefg", 30, {30, 36}},          // one long word fills each line
-        {"aWb", 20, {30, 36}},              // a letter wider than the line stands alone
+        {"abcd", std::nullopt, {40, 12}}, // unbounded: one line
+        {"abcd", 50, {40, 12}}, // fits
+        {"ab cd", 30, {20, 24}}, // the second word on its own line, its blank dropped
+        {"abcdefg", 30, {30, 36}}, // one long word fills each line
+        {"aWb", 20, {30, 36}}, // a letter wider than the line stands alone
         {"", 30, {0, 0}},
     };
     for (const auto &each : cases) {
@@ -108,7 +109,8 @@ TEST(CloudSyncViewTest, OnlyTheStatesWorthTellingDrawAnything)
         EXPECT_EQ(view->text(), each.text) << int(each.state);
         EXPECT_EQ(view->showsSpinner(), each.spinner) << int(each.state);
     }
-    EXPECT_EQ(CloudSyncView::presentation(State::undetermined).colour, CloudSyncView::presentation(State::error).colour);
+    EXPECT_EQ(CloudSyncView::presentation(State::undetermined).colour,
+              CloudSyncView::presentation(State::error).colour);
     SharedInstance<CloudSyncMonitor>::reset();
 }
 

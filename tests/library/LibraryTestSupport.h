@@ -1,13 +1,11 @@
 #pragma once
 
-#include "store/StoreTestSupport.h"
-
 #include "library/FoldedSnippetTexts.h"
 #include "platform/ServiceRegistry.h"
-#include "shell/PersistenceShellStore.h"
-#include "shell/ShellStoreNavigation.h"
 #include "shell/NavigationModel.h"
+#include "shell/PersistenceShellStore.h"
 #include "shell/SheetsModel.h"
+#include "shell/ShellStoreNavigation.h"
 #include "shell/SnippetListModel.h"
 #include "store/HSCategory.h"
 #include "store/HSSnippet.h"
@@ -16,6 +14,7 @@
 #include "store/PersistenceController.h"
 #include "store/SettingsController.h"
 #include "store/StoreHooks.h"
+#include "store/StoreTestSupport.h"
 
 #include <QDateTime>
 #include <QLocale>

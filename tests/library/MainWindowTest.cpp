@@ -1,9 +1,8 @@
 #include "LibraryTestSupport.h"
-
 #include "library/ContentUnavailableView.h"
 #include "library/FakeLibraryServices.h"
-#include "library/SidebarListView.h"
 #include "library/ShareSnippetsAction.h"
+#include "library/SidebarListView.h"
 #include "library/SingleSnippetDetailView.h"
 #include "library/SnippetDetailView.h"
 #include "library/SnippetEditorMainView.h"
@@ -18,18 +17,18 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDialog>
-#include <QMimeData>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QMenu>
+#include <QMimeData>
 #include <QPointer>
 #include <QPushButton>
 #include <QSplitter>
 #include <QStandardItemModel>
+#include <QTest>
 #include <QTextEdit>
 #include <QToolButton>
-#include <QTest>
 #include <QTreeView>
 
 namespace {
@@ -91,9 +90,12 @@ TEST_F(MainWindowTest, EachSelectionShowsItsContentColumn)
     EXPECT_EQ(window->splitter()->count(), 3);
 
     const QList<std::pair<CategorySelection, int>> expected = {
-        {CategorySelection::ofType(CategoryType::AllSnippets), 6}, {CategorySelection::ofType(CategoryType::Popular), 3},
-        {CategorySelection::ofType(CategoryType::PlainText), 4},   {CategorySelection::ofType(CategoryType::Code), 1},
-        {CategorySelection::ofType(CategoryType::Trash), 1},       {CategorySelection::ofFolder(work), 3},
+        {CategorySelection::ofType(CategoryType::AllSnippets), 6},
+        {CategorySelection::ofType(CategoryType::Popular), 3},
+        {CategorySelection::ofType(CategoryType::PlainText), 4},
+        {CategorySelection::ofType(CategoryType::Code), 1},
+        {CategorySelection::ofType(CategoryType::Trash), 1},
+        {CategorySelection::ofFolder(work), 3},
     };
     for (const auto &[selection, rows] : expected) {
         select(selection);
@@ -172,7 +174,8 @@ TEST_F(MainWindowTest, SelectionFollowsTheModelAndTheTable)
     select(CategorySelection::ofType(CategoryType::AllSnippets));
     NavigationModel::shared().setSelectedSnippets({cafe, code});
     EXPECT_EQ(list()->table()->selectionModel()->selectedRows().size(), 2);
-    auto *summary = window->detail()->findChild<QWidget *>(QStringLiteral("multipleSnippetsSelected"))
+    auto *summary = window->detail()
+                        ->findChild<QWidget *>(QStringLiteral("multipleSnippetsSelected"))
                         ->findChild<QLabel *>(QStringLiteral("contentUnavailableTitle"));
     EXPECT_EQ(summary->text(), QStringLiteral("2 snippets"));
 
@@ -264,8 +267,8 @@ TEST_F(MainWindowTest, SidebarRowsSelectAndFoldersReorder)
 TEST_F(MainWindowTest, RemoveDuplicatesActsOnTheCategoryOfItsMenu)
 {
     HSSnippet *copy = add(QStringLiteral("Greeting copy"), QString(), QStringLiteral("Hello there"), 1, personal);
-    HSSnippet *codeCopy = add(QStringLiteral("Code copy"), QString(), QStringLiteral("let x = 1;"), 1, nullptr,
-                              SnippetType::code);
+    HSSnippet *codeCopy
+        = add(QStringLiteral("Code copy"), QString(), QStringLiteral("let x = 1;"), 1, nullptr, SnippetType::code);
     HSSnippet *trashedCopy = add(QStringLiteral("Trashed"), QString(), QStringLiteral("Remember the milk"), 1);
     trashedCopy->setDeletionDate(QDateTime::currentDateTime());
     open();
@@ -288,7 +291,8 @@ TEST_F(MainWindowTest, RemoveDuplicatesActsOnTheCategoryOfItsMenu)
 
 TEST_F(MainWindowTest, DetailFollowsTheSelectedSnippets)
 {
-    HSSnippet *smart = add(QStringLiteral("Ask"), QString(), QStringLiteral("Summarise"), 1, nullptr, SnippetType::smart);
+    HSSnippet *smart
+        = add(QStringLiteral("Ask"), QString(), QStringLiteral("Summarise"), 1, nullptr, SnippetType::smart);
     open();
     select(CategorySelection::ofType(CategoryType::AllSnippets));
     EXPECT_TRUE(window->detail()->findChild<QWidget *>(QStringLiteral("noSnippetSelected")));
@@ -342,19 +346,20 @@ TEST_F(MainWindowTest, ShareOffersTheSelectedSnippetsFiles)
 TEST_F(MainWindowTest, ShareIsShownInLightAndDarkPalettes)
 {
     const QPalette original = QApplication::palette();
-    for (const auto &[name, palette] : {std::pair{QStringLiteral("light"), original},
-                                        std::pair{QStringLiteral("dark"), darkPalette()}}) {
+    for (const auto &[name, palette] :
+         {std::pair{QStringLiteral("light"), original}, std::pair{QStringLiteral("dark"), darkPalette()}}) {
         QApplication::setPalette(palette);
         open();
         select(CategorySelection::ofType(CategoryType::AllSnippets));
-        for (const auto &[shown, selected] : {std::pair{QStringLiteral("one"), QSet<HSSnippet *>{signature}},
-                                              std::pair{QStringLiteral("several"), QSet<HSSnippet *>{greeting, cafe}}}) {
+        for (const auto &[shown, selected] :
+             {std::pair{QStringLiteral("one"), QSet<HSSnippet *>{signature}},
+              std::pair{QStringLiteral("several"), QSet<HSSnippet *>{greeting, cafe}}}) {
             NavigationModel::shared().setSelectedSnippets(selected);
             QCoreApplication::processEvents();
             const QList<QToolButton *> buttons = window->detail()->findChildren<QToolButton *>();
             const bool shareShown = std::any_of(buttons.begin(), buttons.end(), [](QToolButton *button) {
                 return button->defaultAction() && button->defaultAction()->objectName() == QLatin1String("shareAction")
-                       && button->isVisible() && button->isEnabled();
+                    && button->isVisible() && button->isEnabled();
             });
             EXPECT_TRUE(shareShown) << name.toStdString() << ", " << shown.toStdString();
             if (qEnvironmentVariableIsSet("ZS_SCREENSHOT_DIR"))
@@ -378,7 +383,8 @@ TEST_F(MainWindowTest, ShareForTheSelectionIsDisabledWhileNoneIsSelected)
     EXPECT_FALSE(share->isEnabled());
     QApplication::clipboard()->setText(QStringLiteral("the user's words"));
     share->trigger();
-    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("the user's words")) << "nothing shared, nothing replaced";
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("the user's words"))
+        << "nothing shared, nothing replaced";
 }
 
 // The user types in the editor while the record changes under it (the
@@ -419,8 +425,9 @@ TEST_F(MainWindowTest, EditorKeepsTheFocusWhileTheSnippetOrTheArrangementChanges
         EXPECT_EQ(detail->findChild<QTextEdit *>(), editor) << test.name;
         EXPECT_TRUE(editor->isVisible()) << test.name;
         EXPECT_TRUE(editor->hasFocus()) << test.name << ": the focus went to "
-                                        << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className()
-                                                                        : "nothing");
+                                        << (QApplication::focusWidget()
+                                                ? QApplication::focusWidget()->metaObject()->className()
+                                                : "nothing");
         window.reset();
     }
     SettingsController::shared().setShowMacroReplacementPreviewInSnippetEditor(false);
@@ -450,8 +457,8 @@ TEST(SingleSnippetArrangement, FollowsTypeSettingsAndWidth)
 TEST_F(MainWindowTest, RowsAreReadableInLightAndDarkPalettes)
 {
     const QPalette original = QApplication::palette();
-    for (const auto &[name, palette] : {std::pair{QStringLiteral("light"), original},
-                                        std::pair{QStringLiteral("dark"), darkPalette()}}) {
+    for (const auto &[name, palette] :
+         {std::pair{QStringLiteral("light"), original}, std::pair{QStringLiteral("dark"), darkPalette()}}) {
         QApplication::setPalette(palette);
         open();
         select(CategorySelection::ofType(CategoryType::AllSnippets));

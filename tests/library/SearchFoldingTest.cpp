@@ -13,8 +13,7 @@ struct FoldCase {
 };
 
 class SearchFoldingTest : public ::testing::TestWithParam<FoldCase>
-{
-};
+{};
 
 TEST_P(SearchFoldingTest, FindsAcrossCaseAndDiacritics)
 {
@@ -26,16 +25,18 @@ TEST_P(SearchFoldingTest, FindsAcrossCaseAndDiacritics)
         << test.typed << " in " << test.stored;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Scripts, SearchFoldingTest,
-    ::testing::Values(FoldCase{"cafe", "Café au lait", true}, FoldCase{"CAFÉ", "my cafe", true},
-                      FoldCase{"ελλαδα", "Ελλάδα", true}, FoldCase{"ΕΛΛΆΔΑ", "η ελλαδα", true},
-                      FoldCase{"pho", "Phở bò", true}, FoldCase{"ёлка", "ЕЛКА", true},
-                      FoldCase{"שלום", "שָׁלוֹם עולם", true}, FoldCase{"東京", "東京タワー", true},
-                      FoldCase{"file", "ﬁle name", true}, FoldCase{"naïve", "NAIVE", true},
-                      FoldCase{"ü", "Uber", true}, FoldCase{"ü", "plain text", false}, FoldCase{"cafe", "caf", false},
-                      FoldCase{"two words", "two  words", false}, FoldCase{" lead", "lead at start", false}),
-    [](const ::testing::TestParamInfo<FoldCase> &foldCase) { return "case" + std::to_string(foldCase.index); });
+INSTANTIATE_TEST_SUITE_P(Scripts, SearchFoldingTest,
+                         ::testing::Values(FoldCase{"cafe", "Café au lait", true}, FoldCase{"CAFÉ", "my cafe", true},
+                                           FoldCase{"ελλαδα", "Ελλάδα", true}, FoldCase{"ΕΛΛΆΔΑ", "η ελλαδα", true},
+                                           FoldCase{"pho", "Phở bò", true}, FoldCase{"ёлка", "ЕЛКА", true},
+                                           FoldCase{"שלום", "שָׁלוֹם עולם", true}, FoldCase{"東京", "東京タワー", true},
+                                           FoldCase{"file", "ﬁle name", true}, FoldCase{"naïve", "NAIVE", true},
+                                           FoldCase{"ü", "Uber", true}, FoldCase{"ü", "plain text", false},
+                                           FoldCase{"cafe", "caf", false}, FoldCase{"two words", "two  words", false},
+                                           FoldCase{" lead", "lead at start", false}),
+                         [](const ::testing::TestParamInfo<FoldCase> &foldCase) {
+                             return "case" + std::to_string(foldCase.index);
+                         });
 
 TEST(SearchFolding, AsciiFoldsToLowerCaseOnly)
 {

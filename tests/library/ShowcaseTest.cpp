@@ -1,10 +1,9 @@
 #include "LibraryTestSupport.h"
-
 #include "library/ExampleSnippetViews.h"
 #include "library/FolderSettingsView.h"
+#include "library/MoreSnippetOptionsMenu.h"
 #include "library/SidebarListView.h"
 #include "library/SnippetContextMenuContent.h"
-#include "library/MoreSnippetOptionsMenu.h"
 #include "platform/VirtualKeyCodes.h"
 #include "store/HSApp.h"
 #include "support/DarkPalette.h"
@@ -46,7 +45,8 @@ protected:
     {
         const QString directory = qEnvironmentVariable("ZS_SCREENSHOT_DIR");
         if (!directory.isEmpty())
-            picture.save(QDir(directory).filePath(name + (dark ? QStringLiteral("-dark.png") : QStringLiteral("-light.png"))));
+            picture.save(
+                QDir(directory).filePath(name + (dark ? QStringLiteral("-dark.png") : QStringLiteral("-light.png"))));
     }
 };
 
@@ -94,8 +94,12 @@ TEST_F(ShowcaseTest, TheLibrarysSheetsMenusAndRowsAreReadableInBothPalettes)
         QCoreApplication::processEvents();
         const QImage detailPicture = detail.grab().toImage();
         ASSERT_NE(detail.addedFooter(), nullptr);
-        EXPECT_TRUE(holdsColour(detailPicture, detail.findChild<QLabel *>(QStringLiteral("exampleDetailTitle"))->geometry().translated(
-                                                   detail.findChild<QLabel *>(QStringLiteral("exampleDetailTitle"))->parentWidget()->mapTo(&detail, QPoint())),
+        EXPECT_TRUE(holdsColour(detailPicture,
+                                detail.findChild<QLabel *>(QStringLiteral("exampleDetailTitle"))
+                                    ->geometry()
+                                    .translated(detail.findChild<QLabel *>(QStringLiteral("exampleDetailTitle"))
+                                                    ->parentWidget()
+                                                    ->mapTo(&detail, QPoint())),
                                 text))
             << dark;
         save(detailPicture, QStringLiteral("example-detail"), dark);
@@ -113,7 +117,8 @@ TEST_F(ShowcaseTest, TheLibrarysSheetsMenusAndRowsAreReadableInBothPalettes)
         const QImage sidebarPicture = sidebar.grab().toImage();
         const QRect workRow = sidebar.tree()->visualRect(sidebar.indexOf(CategorySelection::ofFolder(work)));
         // The selected folder's row draws its texts in the highlighted text colour.
-        EXPECT_TRUE(holdsColour(sidebarPicture, workRow.translated(sidebar.tree()->viewport()->mapTo(&sidebar, QPoint())),
+        EXPECT_TRUE(holdsColour(sidebarPicture,
+                                workRow.translated(sidebar.tree()->viewport()->mapTo(&sidebar, QPoint())),
                                 QApplication::palette().color(QPalette::HighlightedText)))
             << dark;
         save(sidebarPicture, QStringLiteral("sidebar"), dark);

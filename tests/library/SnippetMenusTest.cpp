@@ -1,5 +1,4 @@
 #include "LibraryTestSupport.h"
-
 #include "library/MoreSnippetOptionsMenu.h"
 #include "library/SnippetActions.h"
 #include "library/SnippetContextMenuContent.h"
@@ -50,10 +49,7 @@ QAction *actionNamed(QMenu &menu, const QString &text)
 class SnippetMenusTest : public ConnectedLibraryTest
 {
 protected:
-    void select(const CategorySelection &selection)
-    {
-        NavigationModel::shared().setCategorySelectionStored(selection);
-    }
+    void select(const CategorySelection &selection) { NavigationModel::shared().setCategorySelectionStored(selection); }
 
     void trigger(const QList<HSSnippet *> &snippets, const QString &text, bool showDivider = true)
     {
@@ -71,10 +67,10 @@ TEST_F(SnippetMenusTest, ContextMenuListsTheItemsWithTheSettingsUnderTheirHeader
     select(CategorySelection::ofFolder(work));
     QMenu context;
     SnippetContextMenuContent::addItems(&context, {greeting}, true);
-    EXPECT_EQ(entriesOf(context),
-              (QStringList{"Share", "New folder from selection", "Move to >", "Duplicate", "[Settings]",
-                           "Snippet Type >", "Case Sensitivity >", "More Settings", "--",
-                           QStringLiteral("Move to \u201cTrash\u201d")}));
+    EXPECT_EQ(
+        entriesOf(context),
+        (QStringList{"Share", "New folder from selection", "Move to >", "Duplicate", "[Settings]", "Snippet Type >",
+                     "Case Sensitivity >", "More Settings", "--", QStringLiteral("Move to \u201cTrash\u201d")}));
     EXPECT_EQ(actionNamed(context, "Duplicate")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_D));
 
     // The toolbar's options menu: the same items without the header.
@@ -169,7 +165,8 @@ TEST_F(SnippetMenusTest, TypeAndCaseChangeEverySnippetOfTheSet)
     for (const auto &each : cases) {
         SnippetListModel::shared().setScrollToNextSelection(nullptr);
         SettingsController::shared().setSnippetsSortOption(each.sort);
-        NavigationModel::shared().setSelectedSnippets(each.selected ? QSet<HSSnippet *>{greeting} : QSet<HSSnippet *>{});
+        NavigationModel::shared().setSelectedSnippets(each.selected ? QSet<HSSnippet *>{greeting}
+                                                                    : QSet<HSSnippet *>{});
         greeting->setType(SnippetType::plainText);
         signature->setType(SnippetType::plainText);
         trigger({greeting, signature}, title(SnippetType::code));
@@ -253,8 +250,9 @@ TEST_F(SnippetMenusTest, ViewOptionsReadAndWriteTheirSettings)
                            "In preview mode show snippet text if enough space is available"}));
     auto *sortation = menu.findChild<QMenu *>(QStringLiteral("sortationMenu"));
     ASSERT_NE(sortation, nullptr);
-    EXPECT_EQ(entriesOf(*sortation), (QStringList{"Title", "Creation Date", "Modification Date", "Abbreviation", "Type",
-                                                  "Popularity", "--", "Descending sorting"}));
+    EXPECT_EQ(entriesOf(*sortation),
+              (QStringList{"Title", "Creation Date", "Modification Date", "Abbreviation", "Type", "Popularity", "--",
+                           "Descending sorting"}));
     EXPECT_TRUE(actionNamed(*sortation, "Creation Date")->isChecked());
     EXPECT_FALSE(actionNamed(menu, "In preview mode show snippet text if enough space is available")->isEnabled());
 

@@ -1,6 +1,6 @@
-#include "LibraryTestSupport.h"
-
 #include "library/SnippetsTableModel.h"
+
+#include "LibraryTestSupport.h"
 #include "store/ObjectStore.h"
 #include "store/StoreHistory.h"
 
@@ -55,16 +55,31 @@ struct SortCase {
 
 TEST_F(SnippetsTableModelTest, SortsByEachOptionAndDirection)
 {
-    bold->setPrimitiveValue(HSSnippet::modifiedDateAttribute, QDateTime::currentDateTime().addDays(-3).toMSecsSinceEpoch());
+    bold->setPrimitiveValue(HSSnippet::modifiedDateAttribute,
+                            QDateTime::currentDateTime().addDays(-3).toMSecsSinceEpoch());
     const QList<SortCase> cases = {
-        {SnippetSortOption::title, true, {"Address", "Bold note", "Café order", "Code sample", "Greeting", "Signature"}},
-        {SnippetSortOption::title, false, {"Signature", "Greeting", "Code sample", "Café order", "Bold note", "Address"}},
-        {SnippetSortOption::creationDate, true, {"Greeting", "Signature", "Address", "Café order", "Code sample", "Bold note"}},
-        {SnippetSortOption::modificationDate, false, {"Code sample", "Café order", "Address", "Signature", "Greeting", "Bold note"}},
+        {SnippetSortOption::title,
+         true,
+         {"Address", "Bold note", "Café order", "Code sample", "Greeting", "Signature"}},
+        {SnippetSortOption::title,
+         false,
+         {"Signature", "Greeting", "Code sample", "Café order", "Bold note", "Address"}},
+        {SnippetSortOption::creationDate,
+         true,
+         {"Greeting", "Signature", "Address", "Café order", "Code sample", "Bold note"}},
+        {SnippetSortOption::modificationDate,
+         false,
+         {"Code sample", "Café order", "Address", "Signature", "Greeting", "Bold note"}},
         // Snippets without an abbreviation come first, as the store sorts missing values.
-        {SnippetSortOption::abbreviation, true, {"Address", "Bold note", "Café order", "Code sample", "Greeting", "Signature"}},
-        {SnippetSortOption::type, false, {"Code sample", "Bold note", "Greeting", "Signature", "Address", "Café order"}},
-        {SnippetSortOption::useCount, false, {"Greeting", "Signature", "Café order", "Address", "Code sample", "Bold note"}},
+        {SnippetSortOption::abbreviation,
+         true,
+         {"Address", "Bold note", "Café order", "Code sample", "Greeting", "Signature"}},
+        {SnippetSortOption::type,
+         false,
+         {"Code sample", "Bold note", "Greeting", "Signature", "Address", "Café order"}},
+        {SnippetSortOption::useCount,
+         false,
+         {"Greeting", "Signature", "Café order", "Address", "Code sample", "Bold note"}},
     };
     auto list = listOf(CategoryType::AllSnippets);
     for (const SortCase &test : cases) {

@@ -3,7 +3,6 @@
 
 #include "MacroArgument.h"
 #include "MacroEditorTestSupport.h"
-
 #include "macroeditors/DateAndTimeMacroCustomFormatEditorViewController.h"
 #include "macroeditors/DateAndTimeMacroEditorView.h"
 #include "macroeditors/Int64SpinBox.h"
@@ -17,8 +16,8 @@
 
 namespace {
 
-const QString kShortDate =
-    QStringLiteral("%date:dateLength=short:timeLength=short:math=0:mathType=days:showPicker=0:date%");
+const QString kShortDate
+    = QStringLiteral("%date:dateLength=short:timeLength=short:math=0:mathType=days:showPicker=0:date%");
 
 QString exampleFor(const QString &macroString)
 {
@@ -122,13 +121,14 @@ TEST_F(DateAndTimeMacroEditorTest, EveryControlWritesItsArgumentAndSavingPutsThe
     typeValue(editor, QStringLiteral("-5000"));
     EXPECT_EQ(editor->mathTypeTitle()->text(), QStringLiteral("Subtract"));
     editor->showPickerToggle()->click();
-    EXPECT_EQ(editor->showPickerNote()->text(), QStringLiteral("This macro will ask you for a date and time when being used."));
+    EXPECT_EQ(editor->showPickerNote()->text(),
+              QStringLiteral("This macro will ask you for a date and time when being used."));
 
     const QString written = editor->macroString();
     const QList<std::pair<QString, QString>> expected{
-        {"name", "Due"},         {"dateLength", "custom"}, {"dateFormat", "%dd%1111%MMMM"},
+        {"name", "Due"},          {"dateLength", "custom"}, {"dateFormat", "%dd%1111%MMMM"},
         {"timeLength", "custom"}, {"timeFormat", "%hh"},    {"mathType", "months"},
-        {"math", "-5000"},       {"showPicker", "1"},
+        {"math", "-5000"},        {"showPicker", "1"},
     };
     for (const auto &[key, value] : expected)
         EXPECT_EQ(argumentOf(written, key), value) << key.toStdString();
@@ -140,8 +140,8 @@ TEST_F(DateAndTimeMacroEditorTest, EveryControlWritesItsArgumentAndSavingPutsThe
 
 TEST_F(DateAndTimeMacroEditorTest, LeavingCustomKeepsTheFormatAndThePickerOffWritesZero)
 {
-    HSSnippet *snippet = plainSnippet(
-        QStringLiteral("%date:dateLength=custom:dateFormat=%dd.%MM:timeLength=none:math=0:mathType=days:showPicker=1:date%"));
+    HSSnippet *snippet = plainSnippet(QStringLiteral(
+        "%date:dateLength=custom:dateFormat=%dd.%MM:timeLength=none:math=0:mathType=days:showPicker=1:date%"));
     DateAndTimeMacroEditorView *editor = openDate(snippet);
     EXPECT_TRUE(editor->customDateFormatEditor()->isVisible());
     EXPECT_EQ(editor->customDateFormatEditor()->dateCustomTokenField()->representedString(), QStringLiteral("%dd.%MM"));
@@ -168,13 +168,13 @@ TEST_F(DateAndTimeMacroEditorTest, TheComponentsTipPointsAtTheFirstCustomFormatA
     };
     for (const Case &c : cases) {
         const std::string which = c.lengths.toStdString();
-        DateAndTimeMacroEditorView *editor =
-            openDate(plainSnippet(QStringLiteral("%date:") + c.lengths + QStringLiteral(":math=0:mathType=days:date%")));
+        DateAndTimeMacroEditorView *editor = openDate(
+            plainSnippet(QStringLiteral("%date:") + c.lengths + QStringLiteral(":math=0:mathType=days:date%")));
         m_frame->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(m_frame.get())) << which;
-        DateAndTimeMacroCustomFormatEditorViewController *anchor =
-            c.pointsAtDate ? editor->customDateFormatEditor()
-                           : c.pointsAtTime ? editor->customTimeFormatEditor() : nullptr;
+        DateAndTimeMacroCustomFormatEditorViewController *anchor = c.pointsAtDate ? editor->customDateFormatEditor()
+            : c.pointsAtTime                                                      ? editor->customTimeFormatEditor()
+                                                                                  : nullptr;
         PopoverTip *tip = editor->customFormatTip();
         if (!anchor) {
             QCoreApplication::processEvents();
@@ -202,8 +202,8 @@ TEST_F(DateAndTimeMacroEditorTest, TheComponentsTipPointsAtTheFirstCustomFormatA
 
 TEST_F(DateAndTimeMacroEditorTest, TheComponentsTipGoesWithItsEditorAndOnceClosedStaysClosed)
 {
-    const QString custom =
-        QStringLiteral("%date:dateLength=custom:dateFormat=%dd:timeLength=none:math=0:mathType=days:date%");
+    const QString custom
+        = QStringLiteral("%date:dateLength=custom:dateFormat=%dd:timeLength=none:math=0:mathType=days:date%");
     DateAndTimeMacroEditorView *editor = openDate(plainSnippet(custom));
     m_frame->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(m_frame.get()));

@@ -2,7 +2,6 @@
 // through the text-field editor.
 
 #include "MacroEditorTestSupport.h"
-
 #include "macroeditors/TextFieldMacroEditorView.h"
 
 #include <QMessageBox>
@@ -14,7 +13,7 @@ const QString kTemplate = QStringLiteral("%textfield:name=:default=:textfield%")
 QString field(const QString &label, const QString &defaultText = QString())
 {
     return QStringLiteral("%textfield:name=") + label + QStringLiteral(":default=") + defaultText
-           + QStringLiteral(":textfield%");
+        + QStringLiteral(":textfield%");
 }
 
 } // namespace
@@ -80,7 +79,8 @@ TEST_F(MacroEditorFrameTest, ANewMacroOpensUnchangedAndSavesItsLabelAndDefaultIn
     EXPECT_EQ(snippet->plainText(), QStringLiteral("Hi ") + field(QStringLiteral("Name"), QStringLiteral("Ann")));
     EXPECT_EQ(SheetsModel2::shared().selectedMacroTextAttachment(), nullptr);
     // The editor shows the saved macro as its chip.
-    EXPECT_TRUE(waitUntil([&] { return chipCount() == 1 && ChipText::chipsIn(*view().document())[0]->label() == "Name"; }));
+    EXPECT_TRUE(
+        waitUntil([&] { return chipCount() == 1 && ChipText::chipsIn(*view().document())[0]->label() == "Name"; }));
 }
 
 TEST_F(MacroEditorFrameTest, TypedBackValuesCountAsUnchangedAndAClearedLabelStaysAsAnEmptyName)
@@ -103,7 +103,8 @@ TEST_F(MacroEditorFrameTest, SpecialCharactersAreWrittenEscapedAndShownPlainWhen
     TextFieldMacroEditorView *editor = openTextField(snippet);
     typeInto(editor->labelSection()->labelField(), QStringLiteral("a:b"));
     typeInto(editor->defaultTextField(), QStringLiteral("x=1%"));
-    const QString escaped = QStringLiteral("%textfield:name=a(!(colon)!)b:default=x(!(equal)!)1(!(percent)!):textfield%");
+    const QString escaped
+        = QStringLiteral("%textfield:name=a(!(colon)!)b:default=x(!(equal)!)1(!(percent)!):textfield%");
     EXPECT_EQ(editor->macroString(), escaped);
     saveButton(editor)->click();
     EXPECT_EQ(snippet->plainText(), escaped);
@@ -160,8 +161,8 @@ TEST_F(MacroEditorFrameTest, SavingRightAfterTypingKeepsTheTypingAndRewritesTheO
     TextFieldMacroEditorView *editor = openTextField(snippet, 1);
     typeInto(editor->labelSection()->labelField(), QStringLiteral("Second"));
     saveButton(editor)->click();
-    EXPECT_EQ(snippet->plainText(), QStringLiteral("New ") + kTemplate + QStringLiteral(" and ")
-                                        + field(QStringLiteral("Second")));
+    EXPECT_EQ(snippet->plainText(),
+              QStringLiteral("New ") + kTemplate + QStringLiteral(" and ") + field(QStringLiteral("Second")));
 }
 
 TEST_F(MacroEditorFrameTest, AChipThatLeftTheSnippetIsNotSavedAndTheUserIsTold)
@@ -182,7 +183,8 @@ TEST_F(MacroEditorFrameTest, AChipThatLeftTheSnippetIsNotSavedAndTheUserIsTold)
 
 TEST_F(MacroEditorFrameTest, TheSaveButtonAndItsReachFollowTheOtherMacrosWithTheLabel)
 {
-    HSSnippet *first = plainSnippet(field(QStringLiteral("L"), QStringLiteral("1")) + field(QStringLiteral("L"), QStringLiteral("2")));
+    HSSnippet *first = plainSnippet(field(QStringLiteral("L"), QStringLiteral("1"))
+                                    + field(QStringLiteral("L"), QStringLiteral("2")));
     HSSnippet *second = plainSnippet(field(QStringLiteral("L"), QStringLiteral("3")) + field(QStringLiteral("M")));
     HSSnippet *unrelated = plainSnippet(field(QStringLiteral("N")));
 
@@ -192,9 +194,11 @@ TEST_F(MacroEditorFrameTest, TheSaveButtonAndItsReachFollowTheOtherMacrosWithThe
     EXPECT_EQ(editor->labelSection()->noticeText(), QString());
     typeInto(editor->defaultTextField(), QStringLiteral("same"));
     EXPECT_EQ(saveButton(editor)->text(), QStringLiteral("Save all 3 macros"));
-    EXPECT_EQ(editor->labelSection()->noticeText(),
-              QStringLiteral("The label %1 already exists 3 times in 2 snippets. All macros with the same label will be "
-                             "updated.").arg(QLocale().quoteString(QStringLiteral("L"))));
+    EXPECT_EQ(
+        editor->labelSection()->noticeText(),
+        QStringLiteral("The label %1 already exists 3 times in 2 snippets. All macros with the same label will be "
+                       "updated.")
+            .arg(QLocale().quoteString(QStringLiteral("L"))));
     saveButton(editor)->click();
     const QString same = field(QStringLiteral("L"), QStringLiteral("same"));
     EXPECT_EQ(first->plainText(), same + same);
@@ -247,7 +251,8 @@ TEST_F(MacroEditorFrameTest, TheLabelNoticeCountsMacrosAndSnippets)
 
 TEST_F(MacroEditorFrameTest, ReplaceWithTakesAnotherMacrosValuesAndKeepsAMissingDefault)
 {
-    plainSnippet(QStringLiteral("%textfield:name=Other:textfield%") + field(QStringLiteral("Full"), QStringLiteral("f")));
+    plainSnippet(QStringLiteral("%textfield:name=Other:textfield%")
+                 + field(QStringLiteral("Full"), QStringLiteral("f")));
     HSSnippet *snippet = plainSnippet(field(QStringLiteral("Mine"), QStringLiteral("keep")));
     TextFieldMacroEditorView *editor = openTextField(snippet);
     QToolButton *replace = editor->commandBar()->replaceButton();
@@ -259,7 +264,8 @@ TEST_F(MacroEditorFrameTest, ReplaceWithTakesAnotherMacrosValuesAndKeepsAMissing
         if (action->text() == QLatin1String("Other"))
             other = action;
     }
-    EXPECT_EQ(titles, (QStringList{"Replaces all values of this macro, including the label.", "Full", "Mine", "Other"}));
+    EXPECT_EQ(titles,
+              (QStringList{"Replaces all values of this macro, including the label.", "Full", "Mine", "Other"}));
     ASSERT_NE(other, nullptr);
     other->trigger();
     EXPECT_EQ(editor->label(), QStringLiteral("Other"));
@@ -270,7 +276,8 @@ TEST_F(MacroEditorFrameTest, ReplaceWithTakesAnotherMacrosValuesAndKeepsAMissing
 TEST_F(MacroEditorFrameTest, InTheLabeledMacrosCategoryTheSaveRewritesEveryEqualMacro)
 {
     HSSnippet *a = plainSnippet(field(QStringLiteral("Q"), QStringLiteral("1")));
-    HSSnippet *b = plainSnippet(field(QStringLiteral("Q"), QStringLiteral("1")) + field(QStringLiteral("Q"), QStringLiteral("2")));
+    HSSnippet *b = plainSnippet(field(QStringLiteral("Q"), QStringLiteral("1"))
+                                + field(QStringLiteral("Q"), QStringLiteral("2")));
     NavigationModel::shared().setCategorySelectionStored(CategorySelection::ofType(CategoryType::Macros));
     SheetsModel2::shared().setMacroStringBeingEdited(field(QStringLiteral("Q"), QStringLiteral("1")));
     auto *editor = editorOf<TextFieldMacroEditorView>(frame());
@@ -283,18 +290,21 @@ TEST_F(MacroEditorFrameTest, InTheLabeledMacrosCategoryTheSaveRewritesEveryEqual
     EXPECT_EQ(saveButton(editor)->text(), QStringLiteral("Save all 3 macros"));
     saveButton(editor)->click();
     EXPECT_EQ(a->plainText(), field(QStringLiteral("Q"), QStringLiteral("9")));
-    EXPECT_EQ(b->plainText(), field(QStringLiteral("Q"), QStringLiteral("9")) + field(QStringLiteral("Q"), QStringLiteral("9")));
+    EXPECT_EQ(b->plainText(),
+              field(QStringLiteral("Q"), QStringLiteral("9")) + field(QStringLiteral("Q"), QStringLiteral("9")));
     // The editor stays, reloaded from what it saved.
     EXPECT_EQ(SheetsModel2::shared().macroStringBeingEdited(), field(QStringLiteral("Q"), QStringLiteral("9")));
     EXPECT_FALSE(editor->macroHasChanged());
 
     // A macro whose label no other macro carries: only equal macro strings change.
-    HSSnippet *c = plainSnippet(field(QStringLiteral("Solo"), QStringLiteral("s")) + field(QString(), QStringLiteral("s")));
+    HSSnippet *c
+        = plainSnippet(field(QStringLiteral("Solo"), QStringLiteral("s")) + field(QString(), QStringLiteral("s")));
     SheetsModel2::shared().setMacroStringBeingEdited(field(QStringLiteral("Solo"), QStringLiteral("s")));
     typeInto(editor->defaultTextField(), QStringLiteral("t"));
     EXPECT_EQ(saveButton(editor)->text(), QStringLiteral("Save this macro"));
     saveButton(editor)->click();
-    EXPECT_EQ(c->plainText(), field(QStringLiteral("Solo"), QStringLiteral("t")) + field(QString(), QStringLiteral("s")));
+    EXPECT_EQ(c->plainText(),
+              field(QStringLiteral("Solo"), QStringLiteral("t")) + field(QString(), QStringLiteral("s")));
 }
 
 TEST_F(MacroEditorFrameTest, CtrlHomeSavesAndCtrlReturnDoesNot)

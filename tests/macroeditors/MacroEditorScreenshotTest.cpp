@@ -2,7 +2,6 @@
 // dark; written only when ZS_SCREENSHOT_DIR names a folder.
 
 #include "MacroEditorTestSupport.h"
-
 #include "macroeditors/DateAndTimeMacroEditorView.h"
 #include "macroeditors/OptionMarkScales.h"
 #include "macroeditors/OptionsListView.h"
@@ -15,8 +14,7 @@
 #include <QStyleFactory>
 
 class MacroEditorScreenshotTest : public MacroEditorTest
-{
-};
+{};
 
 TEST_F(MacroEditorScreenshotTest, DateAndOptionsSheetsLightAndDark)
 {

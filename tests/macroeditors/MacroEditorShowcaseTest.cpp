@@ -3,7 +3,6 @@
 // background. With ZS_SCREENSHOT_DIR set the pictures are written there.
 
 #include "MacroEditorTestSupport.h"
-
 #include "macroeditors/MacroListView.h"
 #include "support/DarkPalette.h"
 
@@ -40,7 +39,8 @@ protected:
         const QImage picture = widget.grab().toImage();
         const QString directory = qEnvironmentVariable("ZS_SCREENSHOT_DIR");
         if (!directory.isEmpty())
-            picture.save(QDir(directory).filePath(name + (dark ? QStringLiteral("-dark.png") : QStringLiteral("-light.png"))));
+            picture.save(
+                QDir(directory).filePath(name + (dark ? QStringLiteral("-dark.png") : QStringLiteral("-light.png"))));
     }
 };
 
@@ -52,8 +52,8 @@ TEST_F(MacroEditorShowcaseTest, EverySheetIsReadableInBothPalettes)
     HSSnippet *snippet = plainSnippet(QStringLiteral(
         "%textfield:name=Customer:default=Madam:textfield% %snippet:abbreviation=sig:snippet% %clipboard% "
         "%specialKey:value=tab:specialKey% %specialKey:value=:modFlags=1179648:code=0:specialKey% %selection%"));
-    const QStringList names{QStringLiteral("text"),     QStringLiteral("snippet"),     QStringLiteral("clipboard"),
-                            QStringLiteral("key"),      QStringLiteral("combination"), QStringLiteral("selection")};
+    const QStringList names{QStringLiteral("text"), QStringLiteral("snippet"),     QStringLiteral("clipboard"),
+                            QStringLiteral("key"),  QStringLiteral("combination"), QStringLiteral("selection")};
     for (const bool dark : {false, true}) {
         QApplication::setPalette(dark ? darkPalette() : QApplication::style()->standardPalette());
         for (int index = 0; index < names.size(); ++index) {

@@ -2,7 +2,6 @@
 
 #include "../editor/EditorTestSupport.h"
 #include "../shell/FakeShellServices.h"
-
 #include "macroeditors/LabeledMacroEditorCommandsView.h"
 #include "macroeditors/LabeledMacroEditorLabelEditSectionView.h"
 #include "macroeditors/MacroEditorBaseView.h"
@@ -27,7 +26,8 @@ protected:
         EditorTest::SetUp();
         // As the application does: an opened chip's macro string becomes the one being edited.
         auto services = std::make_shared<FakeShellServices>();
-        services->onMacroStringOf = [](const MacroTextAttachment *chip) { return chip ? chip->macroString() : QString(); };
+        services->onMacroStringOf
+            = [](const MacroTextAttachment *chip) { return chip ? chip->macroString() : QString(); };
         ServiceRegistry::install<ShellServices>(services);
     }
     void TearDown() override
@@ -57,8 +57,7 @@ protected:
         return *m_frame;
     }
 
-    template <typename Editor>
-    Editor *editorOf(MacroEditorBaseView &frame)
+    template <typename Editor> Editor *editorOf(MacroEditorBaseView &frame)
     {
         return qobject_cast<Editor *>(frame.editor());
     }

@@ -2,7 +2,6 @@
 // each entry inserts, and the Ctrl+digit keys.
 
 #include "MacroEditorTestSupport.h"
-
 #include "library/FakeLibraryServices.h"
 #include "library/SingleSnippetDetailView.h"
 #include "macroeditors/MacroInsertionMenuView.h"
@@ -12,7 +11,8 @@
 
 namespace {
 
-const QString kDateTemplate = QStringLiteral("%date:dateLength=short:timeLength=short:math=0:mathType=days:showPicker=0:date%");
+const QString kDateTemplate
+    = QStringLiteral("%date:dateLength=short:timeLength=short:math=0:mathType=days:showPicker=0:date%");
 
 // "Title" for an item, "Title>" for a submenu, "-" for a divider.
 QStringList shape(QMenu &menu)
@@ -69,8 +69,9 @@ TEST_F(MacroInsertionMenuTest, WithoutMacrosEveryKindButTheNestedSnippetIsAPlain
     plainSnippet(QStringLiteral("Best regards"), QStringLiteral("sig"));
     plainSnippet(QStringLiteral("a clipboard %clipboard% macro"));
     QMenu &menu = freshMenu();
-    EXPECT_EQ(shape(menu), (QStringList{"Insert Macro", "Date", "Text", "Options", "Key", "Cursor", "Snippet>",
-                                        "Clipboard", "Selection"}));
+    EXPECT_EQ(shape(menu),
+              (QStringList{"Insert Macro", "Date", "Text", "Options", "Key", "Cursor", "Snippet>", "Clipboard",
+                           "Selection"}));
     QMenu *snippets = submenu(menu, QStringLiteral("Snippet"));
     ASSERT_NE(snippets, nullptr);
     ASSERT_EQ(shape(*snippets).size(), 3);
@@ -84,7 +85,8 @@ TEST_F(MacroInsertionMenuTest, WithoutMacrosEveryKindButTheNestedSnippetIsAPlain
 
 TEST_F(MacroInsertionMenuTest, ExistingMacrosOpenASubmenuAndAreInsertedUnchanged)
 {
-    const QString labelled = QStringLiteral("%date:name=Due:dateLength=long:timeLength=none:math=3:mathType=days:showPicker=0:date%");
+    const QString labelled
+        = QStringLiteral("%date:name=Due:dateLength=long:timeLength=none:math=3:mathType=days:showPicker=0:date%");
     const QString field = QStringLiteral("%textfield:name=Who:default=:textfield%");
     plainSnippet(labelled + field);
     plainSnippet(field + QStringLiteral("%textfield:name=Who:default=x:textfield%"));
@@ -101,7 +103,8 @@ TEST_F(MacroInsertionMenuTest, ExistingMacrosOpenASubmenuAndAreInsertedUnchanged
 
     item(*dates, QStringLiteral("Due"))->trigger();
     item(*dates, QStringLiteral("New Date"))->trigger();
-    EXPECT_TRUE(waitForSave(target, labelled + kDateTemplate + QStringLiteral("."))) << target->plainText().toStdString();
+    EXPECT_TRUE(waitForSave(target, labelled + kDateTemplate + QStringLiteral(".")))
+        << target->plainText().toStdString();
 }
 
 TEST_F(MacroInsertionMenuTest, NestableSnippetsAreEscapedAndNeverFromTheTrashOrAPublicFolder)
@@ -126,7 +129,8 @@ TEST_F(MacroInsertionMenuTest, NestableSnippetsAreEscapedAndNeverFromTheTrashOrA
 
 TEST_F(MacroInsertionMenuTest, CtrlDigitsInsertTheKindsInMenuOrder)
 {
-    plainSnippet(QStringLiteral("%date:name=Due:dateLength=short:timeLength=short:math=0:mathType=days:showPicker=0:date%"));
+    plainSnippet(
+        QStringLiteral("%date:name=Due:dateLength=short:timeLength=short:math=0:mathType=days:showPicker=0:date%"));
     HSSnippet *target = plainSnippet(QStringLiteral("."));
     QMainWindow window;
     window.addActions(MacroInsertionMenuView::makeShortcutActions(&window));
@@ -161,7 +165,8 @@ TEST_F(MacroInsertionMenuTest, AnExistingLabelledMacroTakesNoNameFromTheSelectio
 
 TEST_F(MacroInsertionMenuTest, TheEditorAndTheDetailToolbarOfferTheMenu)
 {
-    HSSnippetEditorTextView::setContextMenuAddition([](QMenu *menu) { menu->addMenu(new MacroInsertionMenuView(menu)); });
+    HSSnippetEditorTextView::setContextMenuAddition(
+        [](QMenu *menu) { menu->addMenu(new MacroInsertionMenuView(menu)); });
     auto services = std::make_shared<FakeLibraryServices>();
     services->onInsertMacroMenu = [](QWidget *parent) { return new MacroInsertionMenuView(parent); };
     ServiceRegistry::install<LibraryServices>(services);
@@ -172,7 +177,8 @@ TEST_F(MacroInsertionMenuTest, TheEditorAndTheDetailToolbarOfferTheMenu)
     QMenu *context = nullptr;
     EXPECT_TRUE(waitUntil([&] {
         for (QWidget *top : QApplication::topLevelWidgets()) {
-            if (auto *menu = qobject_cast<QMenu *>(top); menu && menu->isVisible() && menu->findChild<MacroInsertionMenuView *>())
+            if (auto *menu = qobject_cast<QMenu *>(top);
+                menu && menu->isVisible() && menu->findChild<MacroInsertionMenuView *>())
                 context = menu;
         }
         return context != nullptr;

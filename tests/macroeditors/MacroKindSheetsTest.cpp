@@ -2,7 +2,6 @@
 // press, each opened on a chip, changed and saved into the snippet.
 
 #include "MacroEditorTestSupport.h"
-
 #include "macroeditors/ClipboardMacroEditorView.h"
 #include "macroeditors/KeyMacroEditorView.h"
 #include "macroeditors/SnippetMacroEditorView.h"
@@ -17,8 +16,7 @@
 class MacroKindSheetsTest : public MacroEditorTest
 {
 protected:
-    template <typename Editor>
-    Editor *openSheet(HSSnippet *snippet, int index = 0)
+    template <typename Editor> Editor *openSheet(HSSnippet *snippet, int index = 0)
     {
         openChip(snippet, index);
         return editorOf<Editor>(frame());
@@ -66,9 +64,12 @@ TEST_F(MacroKindSheetsTest, TheClipboardToggleFollowsTheStoredPasteText)
         QString loaded;
     };
     const QList<Case> cases{
-        {QStringLiteral("%clipboard:pasteText=1:clipboard%"), true, QStringLiteral("%clipboard:pasteText=1:clipboard%")},
-        {QStringLiteral("%clipboard:pasteText=YES:clipboard%"), true, QStringLiteral("%clipboard:pasteText=1:clipboard%")},
-        {QStringLiteral("%clipboard:pasteText=0:clipboard%"), false, QStringLiteral("%clipboard:pasteText=0:clipboard%")},
+        {QStringLiteral("%clipboard:pasteText=1:clipboard%"), true,
+         QStringLiteral("%clipboard:pasteText=1:clipboard%")},
+        {QStringLiteral("%clipboard:pasteText=YES:clipboard%"), true,
+         QStringLiteral("%clipboard:pasteText=1:clipboard%")},
+        {QStringLiteral("%clipboard:pasteText=0:clipboard%"), false,
+         QStringLiteral("%clipboard:pasteText=0:clipboard%")},
         {QStringLiteral("%clipboard:clipboard%"), false, QStringLiteral("%clipboard:clipboard%")},
     };
     for (const Case &test : cases) {
@@ -96,7 +97,8 @@ TEST_F(MacroKindSheetsTest, ANewNestedSnippetMacroPicksTheFirstSnippetByAbbrevia
     QStringList entries;
     for (int i = 0; i < editor->snippetPicker()->count(); ++i)
         entries << editor->snippetPicker()->itemText(i);
-    EXPECT_EQ(entries, (QStringList{"none", "", "sig [" + first->title() + "]", entries.value(3)})) << entries.join('|').toStdString();
+    EXPECT_EQ(entries, (QStringList{"none", "", "sig [" + first->title() + "]", entries.value(3)}))
+        << entries.join('|').toStdString();
     EXPECT_TRUE(entries.value(3).startsWith(QStringLiteral("zz [")));
     EXPECT_EQ(editor->snippetPicker()->itemData(2, Qt::ToolTipRole).toString(), QStringLiteral("Best regards"));
     EXPECT_TRUE(editor->matchFormatToggle()->isVisible());

@@ -3,7 +3,6 @@
 // editing every macro of a label through the editor beside it.
 
 #include "MacroEditorTestSupport.h"
-
 #include "macroeditors/MacroListView.h"
 #include "macroeditors/TextFieldMacroEditorView.h"
 
@@ -14,13 +13,13 @@ namespace {
 QString date(const QString &label, const QString &length = QStringLiteral("short"))
 {
     return QStringLiteral("%date:name=") + label + QStringLiteral(":dateLength=") + length
-           + QStringLiteral(":timeLength=short:math=0:mathType=days:showPicker=0:date%");
+        + QStringLiteral(":timeLength=short:math=0:mathType=days:showPicker=0:date%");
 }
 
 QString text(const QString &label, const QString &defaultText = QString())
 {
     return QStringLiteral("%textfield:name=") + label + QStringLiteral(":default=") + defaultText
-           + QStringLiteral(":textfield%");
+        + QStringLiteral(":textfield%");
 }
 
 } // namespace
@@ -54,7 +53,7 @@ protected:
         for (int i = 0; i < section->childCount(); ++i) {
             QWidget *row = m_list->list()->itemWidget(section->child(i), 0);
             shown << row->findChild<QLabel *>(QStringLiteral("labelTag"))->text() + QLatin1Char(' ')
-                         + row->findChild<QLabel *>(QStringLiteral("macroCount"))->text();
+                    + row->findChild<QLabel *>(QStringLiteral("macroCount"))->text();
         }
         return shown;
     }
@@ -78,7 +77,8 @@ TEST_F(MacroListTest, MacrosAreGroupedByExactLabelAcrossSnippets)
 {
     HSSnippet *b = plainSnippet(date(QStringLiteral("Due")) + date(QStringLiteral("Due"), QStringLiteral("long")));
     b->setTitle(QStringLiteral("b snippet"));
-    HSSnippet *a = plainSnippet(date(QStringLiteral("Due")) + text(QStringLiteral("name")) + text(QStringLiteral("Name")));
+    HSSnippet *a
+        = plainSnippet(date(QStringLiteral("Due")) + text(QStringLiteral("name")) + text(QStringLiteral("Name")));
     a->setTitle(QStringLiteral("a snippet"));
     list();
     EXPECT_EQ(rows(MacroType::date), (QStringList{"Due 3"}));

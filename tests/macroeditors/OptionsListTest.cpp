@@ -1,8 +1,7 @@
-#include "support/TestEnvironment.h"
-
 #include "fillin/GrowingTextField.h"
 #include "macroeditors/OptionMarkScales.h"
 #include "macroeditors/OptionsListView.h"
+#include "support/TestEnvironment.h"
 
 #include <QImage>
 #include <QListView>
@@ -47,12 +46,12 @@ TEST_F(OptionsListTest, RemovingAnOptionTakesItsMarkAlongAndKeepsTheOthersOnThei
         Indexes left;
     };
     const QList<Case> cases{
-        {{1}, false, 0, {0}},       // the default "B" is now the first row
-        {{0}, false, 0, {}},        // the default itself is removed
-        {{2}, false, 2, {}},        // no mark may point past the end
-        {{0}, false, 1, {0}},       // marks before the removed row stay
-        {{0, 2}, true, 1, {0, 1}},  // higher marks move up with their options
-        {{7}, false, 0, {6}},       // a number naming no option keeps naming none
+        {{1}, false, 0, {0}}, // the default "B" is now the first row
+        {{0}, false, 0, {}}, // the default itself is removed
+        {{2}, false, 2, {}}, // no mark may point past the end
+        {{0}, false, 1, {0}}, // marks before the removed row stay
+        {{0, 2}, true, 1, {0, 1}}, // higher marks move up with their options
+        {{7}, false, 0, {6}}, // a number naming no option keeps naming none
     };
     for (const Case &c : cases) {
         OptionsListView &view = open(kThree, c.defaults, c.multiple);
@@ -117,13 +116,11 @@ TEST_F(OptionsListTest, DefaultMarksFollowTheChoiceKind)
     };
     const auto makeDefault = [](int row) { return [row](OptionsListView &view) { view.makeDefault(row); }; };
     const QList<Case> cases{
-        {false, {0}, check(2, true), {2}},          // a radio button clears the others
-        {false, {0}, check(0, false), {0}},         // unsetting a radio button changes nothing
-        {false, {0}, makeDefault(0), {0}},          // Make Default keeps a single default marked
-        {false, {0}, makeDefault(1), {1}},
-        {true, {0}, check(2, true), {0, 2}},
-        {true, {0, 2}, check(0, false), {2}},
-        {true, {0, 2}, makeDefault(2), {0}},        // Make Default turns a multiple mark over
+        {false, {0}, check(2, true), {2}}, // a radio button clears the others
+        {false, {0}, check(0, false), {0}}, // unsetting a radio button changes nothing
+        {false, {0}, makeDefault(0), {0}}, // Make Default keeps a single default marked
+        {false, {0}, makeDefault(1), {1}},   {true, {0}, check(2, true), {0, 2}}, {true, {0, 2}, check(0, false), {2}},
+        {true, {0, 2}, makeDefault(2), {0}}, // Make Default turns a multiple mark over
         {true, {0}, makeDefault(1), {0, 1}},
     };
     for (const Case &c : cases) {

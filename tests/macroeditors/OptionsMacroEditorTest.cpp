@@ -3,7 +3,6 @@
 
 #include "MacroArgument.h"
 #include "MacroEditorTestSupport.h"
-
 #include "macroeditors/OptionsListView.h"
 #include "macroeditors/OptionsMacroEditorView.h"
 #include "macros/HSSnippetMacroInterpreter.h"
@@ -72,16 +71,28 @@ TEST_F(OptionsMacroEditorTest, LoadsTheChoiceKindOptionsAndDefaults)
     };
     const QList<Case> cases{
         {"multiple=1:default=0:name0=a:name1=b", true, "Custom Separator", {"a", "b"}, {0}, "Edit 2 Options"},
-        {"multiple=yes:choiceType=2:default=2,0:name0=a:name1=b:name2=c", true, "- Dashed List", {"a", "b", "c"}, {0, 2},
+        {"multiple=yes:choiceType=2:default=2,0:name0=a:name1=b:name2=c",
+         true,
+         "- Dashed List",
+         {"a", "b", "c"},
+         {0, 2},
          "Edit 3 Options"},
         {"multiple=T:choiceType=x:default=0:name0=a", true, "Custom Separator", {"a"}, {0}, "Edit 1 Option"},
         {"multiple=1:choiceType=7:default=0:name0=a", true, "Custom Separator", {"a"}, {0}, "Edit 1 Option"},
-        {"multiple=no:choiceType=1:default=1:name0=a:name1=b", false, "Custom Separator", {"a", "b"}, {1},
+        {"multiple=no:choiceType=1:default=1:name0=a:name1=b",
+         false,
+         "Custom Separator",
+         {"a", "b"},
+         {1},
          "Edit 2 Options"},
         {"multiple=:default=0:name0=a:name2=c", false, "Custom Separator", {"a"}, {0}, "Edit 1 Option"},
         {"default=0:name0=:name1=b", false, "Custom Separator", {"", "b"}, {0}, "Edit 2 Options"},
         // Multiple choice drops numbers naming no option and pieces that are none.
-        {"multiple=1:default=0,,5,2:name0=a:name1=b:name2=c", true, "Custom Separator", {"a", "b", "c"}, {0, 2},
+        {"multiple=1:default=0,,5,2:name0=a:name1=b:name2=c",
+         true,
+         "Custom Separator",
+         {"a", "b", "c"},
+         {0, 2},
          "Edit 3 Options"},
         {"multiple=1:default=:name0=a", true, "Custom Separator", {"a"}, {}, "Edit 1 Option"},
         // Single choice keeps a number naming no option; text or a negative number is no default.
@@ -159,9 +170,8 @@ TEST_F(OptionsMacroEditorTest, EveryControlWritesItsArgumentsAndSavingPutsTheMac
 
     const QString written = editor->macroString();
     const QList<std::pair<QString, QString>> expected{
-        {"name", "Size"},   {"multiple", "1"}, {"choiceType", "0"},   {"separator", " / "},
-        {"name0", "Small"}, {"name1", "Large"}, {"name2", "Huge"},    {"name3", "<none>"},
-        {"default", "0,1"},
+        {"name", "Size"},   {"multiple", "1"}, {"choiceType", "0"}, {"separator", " / "}, {"name0", "Small"},
+        {"name1", "Large"}, {"name2", "Huge"}, {"name3", "<none>"}, {"default", "0,1"},
     };
     for (const auto &[key, value] : expected)
         EXPECT_EQ(argumentOf(written, key), value) << key.toStdString();
@@ -171,8 +181,8 @@ TEST_F(OptionsMacroEditorTest, EveryControlWritesItsArgumentsAndSavingPutsTheMac
 
 TEST_F(OptionsMacroEditorTest, SingleChoiceKeepsTheLowestDefault)
 {
-    HSSnippet *snippet =
-        plainSnippet(QStringLiteral("%options:multiple=1:default=0,2,3:name0=a:name1=b:name2=c:name3=d:options%"));
+    HSSnippet *snippet
+        = plainSnippet(QStringLiteral("%options:multiple=1:default=0,2,3:name0=a:name1=b:name2=c:name3=d:options%"));
     OptionsMacroEditorView *editor = openOptions(snippet);
     editor->multipleChoiceToggle()->click();
     EXPECT_EQ(argumentOf(editor->macroString(), "multiple"), QStringLiteral("0"));
@@ -186,7 +196,8 @@ TEST_F(OptionsMacroEditorTest, SingleChoiceKeepsTheLowestDefault)
 
 TEST_F(OptionsMacroEditorTest, RemovingAnOptionKeepsTheDefaultOnItsOption)
 {
-    HSSnippet *snippet = plainSnippet(QStringLiteral("%options:default=1:name0=a:name1=b:name2=c:name3=d:name4=e:options%"));
+    HSSnippet *snippet
+        = plainSnippet(QStringLiteral("%options:default=1:name0=a:name1=b:name2=c:name3=d:name4=e:options%"));
     OptionsMacroEditorView *editor = openOptions(snippet);
     editor->editOptionsLink()->click();
     ASSERT_TRUE(waitUntil([&] { return editor->showsOptionsList(); }));

@@ -1,8 +1,7 @@
-#include "support/TestEnvironment.h"
-
 #include "macroeditors/DateAndTimeMacroCustomFormatEditorViewController.h"
 #include "macroeditors/HSTokenField.h"
 #include "macros/DateTokenCatalogue.h"
+#include "support/TestEnvironment.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QMenu>
@@ -59,7 +58,8 @@ TEST_F(TokenFieldTest, RepresentedStringJoinsTheStoredFormsAndFollowsEveryEdit)
 
     field.setObjectValue(dayAndMonth);
     EXPECT_EQ(field.representedString(), QStringLiteral("Day %dd%1111%MMMM"));
-    EXPECT_EQ(shown(field), QStringLiteral("Day [%1]:[%2]").arg(exampleOf(QStringLiteral("dd")), exampleOf(QStringLiteral("MMMM"))));
+    EXPECT_EQ(shown(field),
+              QStringLiteral("Day [%1]:[%2]").arg(exampleOf(QStringLiteral("dd")), exampleOf(QStringLiteral("MMMM"))));
 
     // Typing into the field makes the kept string stale: it is read again.
     field.show();
@@ -81,10 +81,17 @@ TEST_F(TokenFieldTest, CaretIndexCountsLiteralTextByWhatItShows)
     };
     const Elements escaped{QStringLiteral("a%1111b"), HSDateToken(QStringLiteral("%dd")), QStringLiteral("x")};
     const QList<Case> cases{
-        {dayAndMonth, 0, 0}, {dayAndMonth, 3, 0}, {dayAndMonth, 4, 1}, {dayAndMonth, 5, 2},
-        {dayAndMonth, 6, 3}, {dayAndMonth, 7, 4},
+        {dayAndMonth, 0, 0},
+        {dayAndMonth, 3, 0},
+        {dayAndMonth, 4, 1},
+        {dayAndMonth, 5, 2},
+        {dayAndMonth, 6, 3},
+        {dayAndMonth, 7, 4},
         // "a%1111b" shows "a:b": the token after it starts at 3, not at 7.
-        {escaped, 2, 0},     {escaped, 3, 1},     {escaped, 4, 2},     {{}, 0, 0},
+        {escaped, 2, 0},
+        {escaped, 3, 1},
+        {escaped, 4, 2},
+        {{}, 0, 0},
     };
     for (const Case &c : cases) {
         HSTokenField field;

@@ -8,8 +8,7 @@
 
 // Names a parameterised test after its case's `name`, so a failure says which row broke.
 struct CaseName {
-    template <typename Param>
-    std::string operator()(const ::testing::TestParamInfo<Param> &param) const
+    template <typename Param> std::string operator()(const ::testing::TestParamInfo<Param> &param) const
     {
         std::string name = param.param.name;
         std::replace_if(

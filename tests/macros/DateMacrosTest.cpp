@@ -1,10 +1,9 @@
-#include "macros/DateTokenCatalogue.h"
-#include "macros/HSSnippetMacroInterpreter.h"
-#include "macros/TextHelpers.h"
-
 #include "CaseName.h"
 #include "FixedDates.h"
 #include "Printers.h"
+#include "macros/DateTokenCatalogue.h"
+#include "macros/HSSnippetMacroInterpreter.h"
+#include "macros/TextHelpers.h"
 
 #include <gtest/gtest.h>
 
@@ -73,10 +72,11 @@ INSTANTIATE_TEST_SUITE_P(
         DateStringCase{"date style with a custom time",
                        QStringLiteral("%date:dateLength=short:timeLength=custom:timeFormat=%HH%1111%mm:date%"),
                        utc(2025, 1, 8, 15, 7), QStringLiteral("1/8/2516:07")},
-        DateStringCase{"custom time only", QStringLiteral("%date:dateLength=none:timeLength=custom:timeFormat=%hh %a:date%"),
+        DateStringCase{"custom time only",
+                       QStringLiteral("%date:dateLength=none:timeLength=custom:timeFormat=%hh %a:date%"),
                        utc(2025, 1, 8, 15, 7), QStringLiteral("04 PM")},
-        DateStringCase{"custom half without its format", QStringLiteral("%date:dateLength=custom:timeLength=none:date%"),
-                       FixedDates::now(), QString()},
+        DateStringCase{"custom half without its format",
+                       QStringLiteral("%date:dateLength=custom:timeLength=none:date%"), FixedDates::now(), QString()},
         DateStringCase{"missing date length", QStringLiteral("%date:timeLength=short:date%"), FixedDates::now(),
                        QStringLiteral("Unsupported macro format")},
         DateStringCase{"unknown length formats as none", QStringLiteral("%date:dateLength=tiny:timeLength=short:date%"),
@@ -113,8 +113,9 @@ TEST(DateMacrosTest, hoursStayIn24HourDigitsWhereTheLocalePrefersAmPm)
 TEST(DateMacrosTest, formatsInTheUsersLocale)
 {
     FixedDates dates("de_DE", "Europe/Berlin");
-    EXPECT_EQ(interpreter().dateString(QStringLiteral("%date:dateLength=long:timeLength=none:date%"), utc(2025, 3, 1), true),
-              QStringLiteral("1. März 2025"));
+    EXPECT_EQ(
+        interpreter().dateString(QStringLiteral("%date:dateLength=long:timeLength=none:date%"), utc(2025, 3, 1), true),
+        QStringLiteral("1. März 2025"));
     EXPECT_EQ(interpreter().customDateString(QStringLiteral("%EEEE"), utc(2025, 3, 1)), QStringLiteral("Samstag"));
 }
 
@@ -129,12 +130,15 @@ TEST(DateMacrosTest, dateMathIsUnchangedOrShiftedOrOutOfRange)
               date.addSecs(-90));
     EXPECT_EQ(interpreter().applyDateMath(QStringLiteral("%date:math=1:mathType=years:date%"), utc(2024, 2, 29)),
               utc(2025, 2, 28));
-    EXPECT_EQ(interpreter().applyDateMath(QStringLiteral("%date:math=-9223372036854775808:mathType=minutes:date%"), date),
-              std::nullopt);
+    EXPECT_EQ(
+        interpreter().applyDateMath(QStringLiteral("%date:math=-9223372036854775808:mathType=minutes:date%"), date),
+        std::nullopt);
     // Without math the date is formatted as given.
-    EXPECT_EQ(interpreter().dateString(QStringLiteral("%date:dateLength=short:timeLength=none:math=-9223372036854775808:mathType=minutes:date%"),
-                                       date, false),
-              QStringLiteral("1/8/25"));
+    EXPECT_EQ(
+        interpreter().dateString(
+            QStringLiteral("%date:dateLength=short:timeLength=none:math=-9223372036854775808:mathType=minutes:date%"),
+            date, false),
+        QStringLiteral("1/8/25"));
 }
 
 TEST(DateMacrosTest, splitsCustomFormatsIntoTokens)
@@ -151,7 +155,8 @@ TEST(DateMacrosTest, splitsCustomFormatsIntoTokens)
               (QList<DateTokenElement>{QStringLiteral("%1111"), QStringLiteral("%2222")}));
     EXPECT_EQ(interpreter().dateTokens(QStringLiteral("%x%")),
               (QList<DateTokenElement>{HSDateToken(QStringLiteral("%x")), HSDateToken(QStringLiteral("%"))}));
-    EXPECT_EQ(interpreter().dateTokens(QStringLiteral("👍🏽%d")).size(), 2) << "one element per user-perceived character";
+    EXPECT_EQ(interpreter().dateTokens(QStringLiteral("👍🏽%d")).size(), 2)
+        << "one element per user-perceived character";
 }
 
 TEST(DateMacrosTest, textHelpers)
@@ -174,8 +179,8 @@ TEST(DateTokenCatalogueTest, catalogueIndexesAndTokens)
     EXPECT_EQ(definitions(CustomFormatType::date).size(), 21);
     EXPECT_EQ(definitions(CustomFormatType::time).size(), 16);
     EXPECT_EQ(definitions(CustomFormatType::date).value(QStringLiteral("YY")).pattern, QStringLiteral("yy"));
-    EXPECT_EQ(tokenKeys(CustomFormatType::date), QSet<QString>(orderedKeys(CustomFormatType::date).cbegin(),
-                                                               orderedKeys(CustomFormatType::date).cend()));
+    EXPECT_EQ(tokenKeys(CustomFormatType::date),
+              QSet<QString>(orderedKeys(CustomFormatType::date).cbegin(), orderedKeys(CustomFormatType::date).cend()));
 
     const QList<TokenGroup> &groups = tokenGroups(CustomFormatType::date);
     QStringList labels;
@@ -183,14 +188,17 @@ TEST(DateTokenCatalogueTest, catalogueIndexesAndTokens)
         labels.append(group.label);
         EXPECT_EQ(group.patternArray.size(), 1);
     }
-    EXPECT_EQ(labels, (QStringList{"Day", "Month", "Year", "Quarter", "Weekday", "Day of Year", "Week of Month",
-                                   "Week of Year"}));
+    EXPECT_EQ(
+        labels,
+        (QStringList{"Day", "Month", "Year", "Quarter", "Weekday", "Day of Year", "Week of Month", "Week of Year"}));
     EXPECT_EQ(tokenGroups(CustomFormatType::time).first().label, QStringLiteral("Second"));
-    EXPECT_EQ(definitions(CustomFormatType::date).value(QStringLiteral("YY")).exampleDateComponent, QStringLiteral("25"));
+    EXPECT_EQ(definitions(CustomFormatType::date).value(QStringLiteral("YY")).exampleDateComponent,
+              QStringLiteral("25"));
 
     const HSDateToken day(QStringLiteral("%dd"));
     EXPECT_EQ(day.label(), QStringLiteral("Day"));
-    EXPECT_EQ(day.displayString(), definitions(CustomFormatType::date).value(QStringLiteral("dd")).exampleDateComponent);
+    EXPECT_EQ(day.displayString(),
+              definitions(CustomFormatType::date).value(QStringLiteral("dd")).exampleDateComponent);
     EXPECT_EQ(HSDateToken(QStringLiteral("%mm")).label(), QStringLiteral("Minute"));
     EXPECT_EQ(HSDateToken(QStringLiteral("%mm")).displayString(), QStringLiteral("02"));
     EXPECT_EQ(HSDateToken(QStringLiteral("%")).displayString(), std::nullopt);

@@ -3,7 +3,6 @@
 #include "macros/HSSnippetMacroInterpreter.h"
 #include "macros/MacroSnippetStore.h"
 #include "macros/MacroTextAttachment.h"
-
 #include "platform/ServiceRegistry.h"
 
 #include <QTextDocument>
@@ -14,11 +13,11 @@ class FakeSnippet : public MacroSnippet
 {
 public:
     FakeSnippet(QString title, QString abbreviation, SnippetType type, std::unique_ptr<QTextDocument> text)
-        : m_uuid(QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper()),
-          m_title(std::move(title)),
-          m_abbreviation(std::move(abbreviation)),
-          m_type(type),
-          m_text(std::move(text))
+        : m_uuid(QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper())
+        , m_title(std::move(title))
+        , m_abbreviation(std::move(abbreviation))
+        , m_type(type)
+        , m_text(std::move(text))
     {
     }
 

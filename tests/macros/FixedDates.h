@@ -2,9 +2,9 @@
 
 #include "macros/DateFormatting.h"
 
-#include <gtest/gtest.h>
-
 #include <QDateTime>
+
+#include <gtest/gtest.h>
 
 // Dates in these tests are formatted for en_US in Berlin, at a fixed "now":
 // 2025-01-08 05:02:09 UTC (06:02:09 in Berlin).

@@ -1,7 +1,6 @@
-#include "macros/HSSnippetMacroInterpreter.h"
-
 #include "FakeMacroSnippetStore.h"
 #include "Printers.h"
+#include "macros/HSSnippetMacroInterpreter.h"
 #include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -76,16 +75,15 @@ TEST_F(LabeledMacrosTest, listsMacroStringsWithPreviews)
 TEST_F(LabeledMacrosTest, argumentValuesOfALabel)
 {
     store->add(QStringLiteral("a"), QStringLiteral("%options:name=Size:default=1:name0=S:name1=:name2=L:options%"));
-    const QHash<QString, QString> values =
-        interpreter().labeledMacroArgumentValues({QStringLiteral("default"), QStringLiteral("nameX")},
-                                                 QStringLiteral("Size"), MacroType::options);
+    const QHash<QString, QString> values = interpreter().labeledMacroArgumentValues(
+        {QStringLiteral("default"), QStringLiteral("nameX")}, QStringLiteral("Size"), MacroType::options);
     EXPECT_EQ(values, (QHash<QString, QString>{{"default", "1"}, {"name0", "S"}, {"name2", "L"}}));
 
     store->add(QStringLiteral("b"), QStringLiteral("%options:name=Size:name0=XS:options%"));
-    const QHash<QString, QString> later =
-        interpreter().labeledMacroArgumentValues({QStringLiteral("default"), QStringLiteral("nameX")},
-                                                 QStringLiteral("Size"), MacroType::options);
-    EXPECT_EQ(later, (QHash<QString, QString>{{"name0", "XS"}, {"name2", "L"}})) << "a later macro without default removes it";
+    const QHash<QString, QString> later = interpreter().labeledMacroArgumentValues(
+        {QStringLiteral("default"), QStringLiteral("nameX")}, QStringLiteral("Size"), MacroType::options);
+    EXPECT_EQ(later, (QHash<QString, QString>{{"name0", "XS"}, {"name2", "L"}}))
+        << "a later macro without default removes it";
 }
 
 TEST_F(LabeledMacrosTest, replacesTheMacrosOfALabelInEverySnippet)
@@ -95,13 +93,15 @@ TEST_F(LabeledMacrosTest, replacesTheMacrosOfALabelInEverySnippet)
     const auto c = store->add(QStringLiteral("c"), field("Name", "y") + QStringLiteral(" and ") + field("Name", "z"));
     const QString replacement = field("Name", "new");
 
-    interpreter().replaceLabeledMacroInAllSnippets(replacement, MacroType::textField, QStringLiteral("Name"), std::nullopt);
+    interpreter().replaceLabeledMacroInAllSnippets(replacement, MacroType::textField, QStringLiteral("Name"),
+                                                   std::nullopt);
     EXPECT_EQ(a->plainText(), QStringLiteral("Hi ") + replacement + QStringLiteral("!"));
     EXPECT_EQ(c->plainText(), replacement + QStringLiteral(" and ") + replacement);
     EXPECT_EQ(a->timesStored, 1);
     EXPECT_EQ(b->timesStored, 0) << "snippets without the label are untouched";
 
-    interpreter().replaceLabeledMacroInAllSnippets(field("Other", "o"), MacroType::textField, std::nullopt, field("Other"));
+    interpreter().replaceLabeledMacroInAllSnippets(field("Other", "o"), MacroType::textField, std::nullopt,
+                                                   field("Other"));
     EXPECT_EQ(b->plainText(), field("Other", "o"));
 
     ::testing::internal::CaptureStderr();

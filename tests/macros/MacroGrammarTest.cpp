@@ -1,9 +1,7 @@
-#include "macros/HSSnippetMacroInterpreter.h"
-
-#include "platform/Log.h"
-
 #include "CaseName.h"
 #include "Printers.h"
+#include "macros/HSSnippetMacroInterpreter.h"
+#include "platform/Log.h"
 
 #include <gtest/gtest.h>
 
@@ -22,43 +20,54 @@ struct FinderCase {
     QList<FoundMacro> expected; // highest location first
 };
 
-class FindMacroRangesTest : public ::testing::TestWithParam<FinderCase> {};
+class FindMacroRangesTest : public ::testing::TestWithParam<FinderCase>
+{};
 
 TEST_P(FindMacroRangesTest, findsTheMacrosHighestFirst)
 {
     EXPECT_EQ(interpreter().findMacroRanges(GetParam().text), GetParam().expected) << GetParam().name;
 }
 
-const QString kCustomDate = QStringLiteral("%date:dateFormat=%dd:dateLength=custom:timeLength=none:math=0:mathType=days:date%");
+const QString kCustomDate
+    = QStringLiteral("%date:dateFormat=%dd:dateLength=custom:timeLength=none:math=0:mathType=days:date%");
 
 INSTANTIATE_TEST_SUITE_P(
     Grammar, FindMacroRangesTest,
     ::testing::Values(
-        FinderCase{"whole date macro", QStringLiteral("%date:dateLength=short:timeLength=none:date%"),
+        FinderCase{"whole date macro",
+                   QStringLiteral("%date:dateLength=short:timeLength=none:date%"),
                    {{{0, 44}, MacroType::date}}},
         FinderCase{"date next to the clipboard short form",
                    QStringLiteral("%date:dateLength=short:timeLength=none:date% %clipboard%"),
                    {{{45, 11}, MacroType::clipboard}, {{0, 44}, MacroType::date}}},
         // A custom format holds raw '%': the clipboard short form must not cut it short.
-        FinderCase{"custom date format beside clipboard", kCustomDate + QStringLiteral("%clipboard%"),
+        FinderCase{"custom date format beside clipboard",
+                   kCustomDate + QStringLiteral("%clipboard%"),
                    {{{kCustomDate.size(), 11}, MacroType::clipboard}, {{0, kCustomDate.size()}, MacroType::date}}},
-        FinderCase{"custom date format beside selection", QStringLiteral("%selection%") + kCustomDate,
+        FinderCase{"custom date format beside selection",
+                   QStringLiteral("%selection%") + kCustomDate,
                    {{{11, kCustomDate.size()}, MacroType::date}, {{0, 11}, MacroType::selection}}},
-        FinderCase{"cursor macros share a percent sign", QStringLiteral("%cursor%cursor%"),
+        FinderCase{"cursor macros share a percent sign",
+                   QStringLiteral("%cursor%cursor%"),
                    {{{7, 8}, MacroType::cursor}, {{0, 8}, MacroType::cursor}}},
-        FinderCase{"clipboard short forms share a percent sign", QStringLiteral("%clipboard%clipboard%"),
+        FinderCase{"clipboard short forms share a percent sign",
+                   QStringLiteral("%clipboard%clipboard%"),
                    {{{10, 11}, MacroType::clipboard}, {{0, 11}, MacroType::clipboard}}},
-        FinderCase{"long clipboard form", QStringLiteral("x%clipboard:pasteText=1:clipboard%"),
+        FinderCase{"long clipboard form",
+                   QStringLiteral("x%clipboard:pasteText=1:clipboard%"),
                    {{{1, 33}, MacroType::clipboard}}},
-        FinderCase{"a type name after a percent sign opens a macro", QStringLiteral("50%dates and more date%"),
+        FinderCase{"a type name after a percent sign opens a macro",
+                   QStringLiteral("50%dates and more date%"),
                    {{{2, 21}, MacroType::date}}},
         FinderCase{"unterminated macro", QStringLiteral("%textfield:name=A:default=:textfield"), {}},
         FinderCase{"opening at the very end", QStringLiteral("abc%date"), {}},
         FinderCase{"short text", QStringLiteral("%"), {}},
         FinderCase{"short forms are exact tokens", QStringLiteral("%cursor and 5%"), {}},
-        FinderCase{"emoji before a macro counts UTF-16 units", QStringLiteral("😀%cursor%"),
-                   {{{2, 8}, MacroType::cursor}}},
-        FinderCase{"all kinds", QStringLiteral("%textfield:name=a:textfield%%options:name=b:options%%snippet:abbreviation=x:snippet%%specialKey:value=tab:specialKey%%selection%"),
+        FinderCase{
+            "emoji before a macro counts UTF-16 units", QStringLiteral("😀%cursor%"), {{{2, 8}, MacroType::cursor}}},
+        FinderCase{"all kinds",
+                   QStringLiteral("%textfield:name=a:textfield%%options:name=b:options%%snippet:abbreviation=x:snippet%"
+                                  "%specialKey:value=tab:specialKey%%selection%"),
                    {{{117, 11}, MacroType::selection},
                     {{84, 33}, MacroType::key},
                     {{52, 32}, MacroType::snippet},
@@ -86,28 +95,33 @@ TEST(MacroGrammarTest, readsArguments)
     EXPECT_EQ(interpreter().macroArgumentValue(options, u"multiple"), std::nullopt);
     // A value that no ':' ends reads as absent.
     EXPECT_EQ(interpreter().macroArgumentValue(u"%textfield:name=abc", u"name"), std::nullopt);
-    EXPECT_EQ(interpreter().macroArgumentValue(u"%textfield:name=(!(percent)!)(!(colon)!)(!(equal)!):textfield%", u"name"),
-              QStringLiteral("%:="));
+    EXPECT_EQ(
+        interpreter().macroArgumentValue(u"%textfield:name=(!(percent)!)(!(colon)!)(!(equal)!):textfield%", u"name"),
+        QStringLiteral("%:="));
     // Escapes cut in half are kept as text.
-    EXPECT_EQ(interpreter().macroArgumentValue(u"%textfield:name=(!(col:textfield%", u"name"), QStringLiteral("(!(col"));
+    EXPECT_EQ(interpreter().macroArgumentValue(u"%textfield:name=(!(col:textfield%", u"name"),
+              QStringLiteral("(!(col"));
 }
 
 TEST(MacroGrammarTest, writesArguments)
 {
-    const QString written = interpreter().setMacroArgumentValue(QStringLiteral("a:b"), QStringLiteral("default"),
-                                                                QStringLiteral("%textfield:name=:default=:textfield%"), true);
+    const QString written = interpreter().setMacroArgumentValue(
+        QStringLiteral("a:b"), QStringLiteral("default"), QStringLiteral("%textfield:name=:default=:textfield%"), true);
     EXPECT_EQ(written, QStringLiteral("%textfield:name=:default=a(!(colon)!)b:textfield%"));
     EXPECT_EQ(interpreter().macroArgumentValue(written, u"default"), QStringLiteral("a:b"));
 
     EXPECT_EQ(interpreter().setMacroArgumentValue(QStringLiteral("3"), QStringLiteral("math"),
-                                                  QStringLiteral("%date:dateLength=short:timeLength=short:date%"), false),
+                                                  QStringLiteral("%date:dateLength=short:timeLength=short:date%"),
+                                                  false),
               QStringLiteral("%date:math=3:dateLength=short:timeLength=short:date%"));
-    EXPECT_EQ(interpreter().setMacroArgumentValue(QStringLiteral("x=%"), QStringLiteral("name"), QString(), true), QString());
+    EXPECT_EQ(interpreter().setMacroArgumentValue(QStringLiteral("x=%"), QStringLiteral("name"), QString(), true),
+              QString());
     // A short form becomes its long form; a string of no kind stays as it is.
     EXPECT_EQ(interpreter().setMacroArgumentValue(QStringLiteral("1"), QStringLiteral("pasteText"),
                                                   QStringLiteral("%clipboard%"), false),
               QStringLiteral("%clipboard:pasteText=1:clipboard%"));
-    EXPECT_EQ(interpreter().setMacroArgumentValue(QStringLiteral("1"), QStringLiteral("a"), QStringLiteral("%unknown:b=2:unknown%"), false),
+    EXPECT_EQ(interpreter().setMacroArgumentValue(QStringLiteral("1"), QStringLiteral("a"),
+                                                  QStringLiteral("%unknown:b=2:unknown%"), false),
               QStringLiteral("%unknown:b=2:unknown%"));
 }
 
@@ -116,7 +130,8 @@ TEST(MacroGrammarTest, removesArguments)
     EXPECT_EQ(interpreter().removeMacroArgument(QStringLiteral("math"),
                                                 QStringLiteral("%date:dateLength=short:math=0:mathType=days:date%")),
               QStringLiteral("%date:dateLength=short:mathType=days:date%"));
-    EXPECT_EQ(interpreter().removeMacroArgument(QStringLiteral("name"), QStringLiteral("%date:math=0:date%")), std::nullopt);
+    EXPECT_EQ(interpreter().removeMacroArgument(QStringLiteral("name"), QStringLiteral("%date:math=0:date%")),
+              std::nullopt);
     // "Length=" first occurs inside "dateLength=": not an argument of its own.
     EXPECT_EQ(interpreter().removeMacroArgument(QStringLiteral("Length"),
                                                 QStringLiteral("%date:dateLength=short:Length=1:date%")),
@@ -135,17 +150,20 @@ TEST(MacroGrammarTest, tellsTheKindOfAMacroString)
 
 TEST(MacroGrammarTest, listsReplacesAndFiltersMacros)
 {
-    const QString text = QStringLiteral("A %textfield:name=a:textfield% B %snippet:abbreviation=x:snippet% C %textfield:name=b:textfield%");
-    EXPECT_EQ(interpreter().macroStrings(text),
-              (QStringList{QStringLiteral("%textfield:name=b:textfield%"), QStringLiteral("%snippet:abbreviation=x:snippet%"),
-                           QStringLiteral("%textfield:name=a:textfield%")}));
+    const QString text = QStringLiteral(
+        "A %textfield:name=a:textfield% B %snippet:abbreviation=x:snippet% C %textfield:name=b:textfield%");
+    EXPECT_EQ(
+        interpreter().macroStrings(text),
+        (QStringList{QStringLiteral("%textfield:name=b:textfield%"), QStringLiteral("%snippet:abbreviation=x:snippet%"),
+                     QStringLiteral("%textfield:name=a:textfield%")}));
     const QList<FoundMacro> fields = interpreter().macroRangesExcludingSnippets(text);
     ASSERT_EQ(fields.size(), 2);
     EXPECT_LT(fields[0].range.location, fields[1].range.location);
     EXPECT_EQ(fields[0].type, MacroType::textField);
 
     QString placeholders = text;
-    EXPECT_EQ(interpreter().replaceMacrosWithPlaceholders(placeholders), QStringLiteral("A [Text] B [Snippet] C [Text]"));
+    EXPECT_EQ(interpreter().replaceMacrosWithPlaceholders(placeholders),
+              QStringLiteral("A [Text] B [Snippet] C [Text]"));
     EXPECT_EQ(placeholders, QStringLiteral("A [Text] B [Snippet] C [Text]"));
 }
 
@@ -174,7 +192,8 @@ QList<FoundMacro> referenceFinder(const QString &text)
         return found;
     for (MacroType type : MacroTypes::declarationOrder) {
         const QString name = MacroTypes::rawValue(type);
-        const bool shortForm = type == MacroType::clipboard || type == MacroType::selection || type == MacroType::cursor;
+        const bool shortForm
+            = type == MacroType::clipboard || type == MacroType::selection || type == MacroType::cursor;
         qsizetype from = 0;
         while (true) {
             const qsizetype openAt = QStringView(text).first(text.size() - 1).indexOf(QLatin1Char('%') + name, from);
@@ -202,15 +221,16 @@ QList<FoundMacro> referenceFinder(const QString &text)
 
 TEST(MacroGrammarTest, finderAgreesWithThePlainSearchOnGeneratedTexts)
 {
-    const QStringList pieces{"%", "%", "date", "cursor", "clipboard", "selection", "specialKey", ":", "x=1", " ",
-                             "%date:", "date%", "%cursor%", "%clipboard%", "😀", "\n"};
+    const QStringList pieces{"%",   "%", "date",   "cursor", "clipboard", "selection",   "specialKey", ":",
+                             "x=1", " ", "%date:", "date%",  "%cursor%",  "%clipboard%", "😀",          "\n"};
     std::mt19937 random(20261214);
     for (int round = 0; round < 3000; ++round) {
         QString text;
         const int count = static_cast<int>(random() % 24);
         for (int i = 0; i < count; ++i)
             text += pieces[static_cast<qsizetype>(random() % pieces.size())];
-        ASSERT_EQ(HSSnippetMacroInterpreter::shared().findMacroRanges(text), referenceFinder(text)) << text.toStdString();
+        ASSERT_EQ(HSSnippetMacroInterpreter::shared().findMacroRanges(text), referenceFinder(text))
+            << text.toStdString();
     }
 }
 

@@ -1,17 +1,16 @@
-#include "macros/HSSnippetMacroInterpreter.h"
-#include "richtext/RichText.h"
-
 #include "FakeMacroSnippetStore.h"
 #include "Printers.h"
+#include "macros/HSSnippetMacroInterpreter.h"
+#include "richtext/RichText.h"
 #include "support/TestEnvironment.h"
-
-#include <gtest/gtest.h>
 
 #include <QBuffer>
 #include <QImage>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -75,7 +74,8 @@ TEST_F(NestedSnippetsTest, expandsReferencesThreeLevelsDeep)
 TEST_F(NestedSnippetsTest, missingAndUnknownReferences)
 {
     EXPECT_EQ(expand(QStringLiteral("a") + ref("zzz") + QStringLiteral("b")), QStringLiteral("ab"));
-    EXPECT_EQ(expand(QStringLiteral("%snippet:matchFormat=1:snippet%")), QStringLiteral("%snippet:matchFormat=1:snippet%"));
+    EXPECT_EQ(expand(QStringLiteral("%snippet:matchFormat=1:snippet%")),
+              QStringLiteral("%snippet:matchFormat=1:snippet%"));
 }
 
 TEST_F(NestedSnippetsTest, loopsAreCutWithAWarning)
@@ -143,7 +143,8 @@ TEST_F(NestedSnippetsTest, matchFormatTakesTheOuterFontAndColourAndKeepsAttachme
     EXPECT_FALSE(check.charFormat().hasProperty(QTextFormat::FontFamilies));
     check.setPosition(8);
     ASSERT_EQ(RichText::attachment(check.charFormat()), picture) << "the picture stays a picture";
-    EXPECT_FALSE(outer.resource(QTextDocument::ImageResource, QUrl(check.charFormat().toImageFormat().name())).isNull());
+    EXPECT_FALSE(
+        outer.resource(QTextDocument::ImageResource, QUrl(check.charFormat().toImageFormat().name())).isNull());
 
     // The nested snippet's own text is untouched.
     QTextCursor own(const_cast<QTextDocument *>(&snippet->text()));
@@ -158,8 +159,11 @@ TEST_F(NestedSnippetsTest, previewsFitPicturesOfNestedImageSnippetsInto128Points
     for (const auto &[natural, shown] : cases) {
         auto images = std::make_unique<QTextDocument>();
         QTextCursor cursor(images.get());
-        RichText::insertAttachment(cursor, TextAttachment{pngOfSize(natural.width(), natural.height()),
-                                                          QStringLiteral("p.png"), QStringLiteral("public.png"), {}});
+        RichText::insertAttachment(cursor,
+                                   TextAttachment{pngOfSize(natural.width(), natural.height()),
+                                                  QStringLiteral("p.png"),
+                                                  QStringLiteral("public.png"),
+                                                  {}});
         store->snippets.clear();
         store->add(QStringLiteral("pic"), std::move(images), SnippetType::image);
 
@@ -169,7 +173,8 @@ TEST_F(NestedSnippetsTest, previewsFitPicturesOfNestedImageSnippetsInto128Points
         QTextCursor check(&preview);
         check.setPosition(1);
         ASSERT_TRUE(check.charFormat().isImageFormat());
-        EXPECT_EQ(QSizeF(check.charFormat().toImageFormat().width(), check.charFormat().toImageFormat().height()), shown)
+        EXPECT_EQ(QSizeF(check.charFormat().toImageFormat().width(), check.charFormat().toImageFormat().height()),
+                  shown)
             << natural.width() << "x" << natural.height();
     }
 }

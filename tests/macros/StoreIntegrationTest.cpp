@@ -1,16 +1,14 @@
+#include "Printers.h"
 #include "macros/HSSnippetMacroInterpreter.h"
 #include "macros/MacroEngineServices.h"
-
 #include "store/HSSnippet.h"
 #include "store/ManagedObjectContext.h"
 #include "store/PersistenceController.h"
 #include "support/TestEnvironment.h"
 
-#include "Printers.h"
+#include <QTextDocument>
 
 #include <gtest/gtest.h>
-
-#include <QTextDocument>
 
 namespace {
 
@@ -70,7 +68,7 @@ TEST_F(StoreIntegrationTest, labelledMacrosAreRewrittenInTheStoredSnippets)
 
     const QString replacement = QStringLiteral("%textfield:name=Name:default=new:textfield%");
     HSSnippetMacroInterpreter::shared().replaceLabeledMacroInAllSnippets(replacement, MacroType::textField,
-                                                                       QStringLiteral("Name"), std::nullopt);
+                                                                         QStringLiteral("Name"), std::nullopt);
     EXPECT_EQ(first->plainText(), QStringLiteral("Hi ") + replacement);
 }
 

@@ -1,6 +1,6 @@
-#include "library/LibraryTestSupport.h"
-
 #include "mainmenu/LocalDataDeletion.h"
+
+#include "library/LibraryTestSupport.h"
 #include "store/SqliteDatabase.h"
 
 #include <QDir>
@@ -26,7 +26,10 @@ protected:
     }
 
     QString storeFolder() { return QFileInfo(controller().storePath()).absolutePath(); }
-    QString backup() const { return desktop.filePath(QStringLiteral("Zorvan Scrivel Local Data Backup - 2026-03-05 14:07:09 +0000")); }
+    QString backup() const
+    {
+        return desktop.filePath(QStringLiteral("Zorvan Scrivel Local Data Backup - 2026-03-05 14:07:09 +0000"));
+    }
 
     // Titles of the snippets in a store file, read from that file alone.
     static QStringList titlesInStoreAt(const QString &path)

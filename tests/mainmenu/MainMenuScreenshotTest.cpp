@@ -1,5 +1,4 @@
 #include "library/LibraryTestSupport.h"
-
 #include "library/SnippetEditorMainView.h"
 #include "mainmenu/AppCommandsView.h"
 #include "support/DarkPalette.h"
@@ -15,8 +14,7 @@ namespace {
 // Pictures of every menu for a person to look at, light and dark; written
 // only when ZS_SCREENSHOT_DIR names a folder.
 class MainMenuScreenshotTest : public LibraryTest
-{
-};
+{};
 
 TEST_F(MainMenuScreenshotTest, EveryMenuLightAndDark)
 {
@@ -42,7 +40,7 @@ TEST_F(MainMenuScreenshotTest, EveryMenuLightAndDark)
         window.show();
         window.grab().save(QStringLiteral("%1/window-%2.png").arg(folder, name));
         const QList<QMenu *> menus{commands->applicationMenu(), commands->fileMenu(), commands->editMenu(),
-                                   commands->formatMenu(), commands->viewMenu(), commands->windowMenu(),
+                                   commands->formatMenu(),      commands->viewMenu(), commands->windowMenu(),
                                    commands->helpMenu()};
         for (QMenu *menu : menus) {
             menu->popup(window.mapToGlobal(QPoint(20, 20)));

@@ -1,6 +1,5 @@
-#include "library/LibraryTestSupport.h"
-
 #include "editor/HSSnippetEditorTextView.h"
+#include "library/LibraryTestSupport.h"
 #include "library/SnippetEditorMainView.h"
 #include "macroeditors/MacroInsertionMenuView.h"
 #include "mainmenu/AppCommandsView.h"
@@ -14,10 +13,10 @@
 
 #include <QApplication>
 #include <QClipboard>
-#include <QMenuBar>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMenu>
+#include <QMenuBar>
 #include <QSplitter>
 
 namespace {
@@ -41,13 +40,14 @@ protected:
 
         window = std::make_unique<QMainWindow>();
         window->setCentralWidget(new SnippetEditorMainView);
-        commands = new AppCommandsView(window.get(), {
-            .showAbout = [this] { ++aboutShown; },
-            .openSettings = [this] { ++settingsOpened; },
-            .showStatistics = [this] { ++statisticsShown; },
-            .closeSheetsAndTerminate = [this] { ++quits; },
-            .terminateWithoutSaving = [this] { ++quitsWithoutSaving; },
-        });
+        commands = new AppCommandsView(window.get(),
+                                       {
+                                           .showAbout = [this] { ++aboutShown; },
+                                           .openSettings = [this] { ++settingsOpened; },
+                                           .showStatistics = [this] { ++statisticsShown; },
+                                           .closeSheetsAndTerminate = [this] { ++quits; },
+                                           .terminateWithoutSaving = [this] { ++quitsWithoutSaving; },
+                                       });
     }
     void TearDown() override
     {
@@ -99,8 +99,9 @@ TEST_F(MainMenuTest, MenusAndTheirEntriesInOrder)
     ASSERT_FALSE(application.isEmpty());
     EXPECT_TRUE(application.takeFirst().startsWith(QStringLiteral("About ")));
     EXPECT_EQ(application, (QStringList{"Statistics…", "-", "Check for Updates…", "-", "Settings…", "-", "Quit"}));
-    EXPECT_EQ(shown(commands->fileMenu()), (QStringList{"New Snippet", "Add Folder", "Import…", "Export ▸", "-",
-                                                         "Duplicate", "Remove All Duplicates", "Find", "-", "Print"}));
+    EXPECT_EQ(shown(commands->fileMenu()),
+              (QStringList{"New Snippet", "Add Folder", "Import…", "Export ▸", "-", "Duplicate",
+                           "Remove All Duplicates", "Find", "-", "Print"}));
     EXPECT_EQ(shown(commands->editMenu()),
               (QStringList{"Undo", "Redo", "-", "Cut", "Copy", "Paste", "Select All", "-", "-", "Insert Macro ▸",
                            "Find within snippet…"}));

@@ -1,9 +1,9 @@
+#include "onboarding/OnboardingView.h"
+
 #include "onboarding/AppIconView.h"
 #include "onboarding/OnboardingScreen.h"
 #include "onboarding/OnboardingSetupView.h"
-#include "onboarding/OnboardingView.h"
 #include "onboarding/WhatsNewView.h"
-
 #include "shell/LoginItem.h"
 #include "store/SettingsController.h"
 #include "support/TestEnvironment.h"
@@ -95,7 +95,8 @@ TEST_F(OnboardingTest, theGreetingTakesTwoLinesWhenOneDoesNotFit)
 TEST_F(OnboardingTest, theIconEndsFullyVisibleAtItsSizeEvenWhenThePageIsLeftEarly)
 {
     press(Qt::Key_Return);
-    EXPECT_TRUE(waitUntil([this] { return view->iconView()->iconOpacity() == 1.0 && view->iconView()->scale() == 1.0; }));
+    EXPECT_TRUE(
+        waitUntil([this] { return view->iconView()->iconOpacity() == 1.0 && view->iconView()->scale() == 1.0; }));
     EXPECT_TRUE(waitUntil([] { return OnboardingView::hasAnimatedIcon(); }));
 }
 

@@ -1,17 +1,18 @@
 #include "platform/Log.h"
+
 #include "platform/Paths.h"
 #include "support/TestEnvironment.h"
 
 #include <QFile>
 
-#include <cstdio>
 #include <unistd.h>
+
+#include <cstdio>
 
 namespace {
 
 class LogTest : public IsolatedTest
-{
-};
+{};
 
 TEST_F(LogTest, debugModeAppendsTaggedLinesToTheLogFile)
 {
@@ -36,8 +37,8 @@ TEST_F(LogTest, debugModeAppendsTaggedLinesToTheLogFile)
     ::close(savedStderr);
 
     // What the user did is theirs alone, whatever the umask.
-    EXPECT_EQ(QFile::permissions(path), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser
-                                            | QFileDevice::WriteUser);
+    EXPECT_EQ(QFile::permissions(path),
+              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser | QFileDevice::WriteUser);
     EXPECT_EQ(QFile::permissions(Paths::applicationDocumentsDirectory()),
               QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner | QFileDevice::ReadUser
                   | QFileDevice::WriteUser | QFileDevice::ExeUser);

@@ -50,7 +50,8 @@ TEST_F(PrivateFoldersTest, FilesLeftOpenByAnOlderVersionAreClosedAtStart)
     const QString documents = Paths::applicationDocumentsDirectory();
     ASSERT_TRUE(QDir().mkpath(container + QStringLiteral("/Backups")));
     ASSERT_TRUE(QDir().mkpath(documents));
-    const QStringList files{container + QStringLiteral("/private.sqlite"), container + QStringLiteral("/private.sqlite-wal"),
+    const QStringList files{container + QStringLiteral("/private.sqlite"),
+                            container + QStringLiteral("/private.sqlite-wal"),
                             container + QStringLiteral("/Backups/old.sqlite"), Paths::logFilePath()};
     for (const QString &path : files) {
         QFile file(path);

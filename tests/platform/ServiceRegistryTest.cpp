@@ -1,4 +1,5 @@
 #include "platform/ServiceRegistry.h"
+
 #include "support/TestEnvironment.h"
 
 namespace {

@@ -1,4 +1,5 @@
 #include "platform/UserDefaults.h"
+
 #include "support/TestEnvironment.h"
 
 #include <QDir>
@@ -37,7 +38,8 @@ TEST_F(UserDefaultsTest, everyTypeRoundTripsThroughTheFile)
     EXPECT_EQ(reopened.stringValue(QStringLiteral("string")), QStringLiteral("Grüße"));
     EXPECT_EQ(reopened.dataValue(QStringLiteral("data")), QByteArray("\x00\x01\xff", 3));
     EXPECT_EQ(reopened.dateValue(QStringLiteral("date")), date);
-    EXPECT_EQ(reopened.stringListValue(QStringLiteral("array")), (QStringList{QStringLiteral("a"), QStringLiteral("b")}));
+    EXPECT_EQ(reopened.stringListValue(QStringLiteral("array")),
+              (QStringList{QStringLiteral("a"), QStringLiteral("b")}));
     EXPECT_EQ(reopened.value(QStringLiteral("dictionary")).toMap(), dictionary);
 }
 

@@ -1,13 +1,11 @@
 #include "RichTextTestSupport.h"
-
 #include "richtext/RtfdArchive.h"
 
 #include <QtEndian>
 
 namespace {
 
-struct BadRtf
-{
+struct BadRtf {
     const char *name;
     QByteArray rtf;
     QString recovered;
@@ -15,8 +13,7 @@ struct BadRtf
 };
 
 class BadRtfInput : public ::testing::TestWithParam<BadRtf>
-{
-};
+{};
 
 // Broken or hostile RTF gives what could be read, and says so.
 TEST_P(BadRtfInput, GivesTheRecoverableText)
@@ -147,12 +144,11 @@ TEST(BadRtfdInputs, HostileNamesNeverBecomePaths)
                            "b{{\\NeXTGraphic dir/sub/other.png\n}\\'ac}c{{\\NeXTGraphic ..\n}\\'ac}}";
     const QByteArray png = pngAttachment().contents;
     QTextDocument document;
-    const RichTextReadResult result = RichText::readRtfd(
-        archiveOf({{"TXT.rtf", fileRecord(rtf)},
-                   {"../../evil.png", fileRecord(png)},
-                   {"dir/sub/other.png", fileRecord(png)},
-                   {"..", fileRecord(png)}}),
-        document);
+    const RichTextReadResult result = RichText::readRtfd(archiveOf({{"TXT.rtf", fileRecord(rtf)},
+                                                                    {"../../evil.png", fileRecord(png)},
+                                                                    {"dir/sub/other.png", fileRecord(png)},
+                                                                    {"..", fileRecord(png)}}),
+                                                         document);
     ASSERT_TRUE(result.ok);
     const QList<TextAttachment> attachments = RichText::attachments(document);
     ASSERT_EQ(attachments.size(), 3);
@@ -186,7 +182,7 @@ TEST(BadRtfdInputs, AcceptsMetadataEntriesPaddedLengthsAndWrappedFiles)
     const QByteArray rtf = "{\\rtf1 x{{\\NeXTGraphic a.png\n}\\'ac}y{{\\NeXTGraphic b.png\n}\\'ac}}";
     const QByteArray png = pngAttachment().contents;
     const QByteArray padded = number(1) + number(0x80000000) + number(static_cast<quint32>(png.size())) + number(5)
-                              + QByteArray(5, '\0') + png;
+        + QByteArray(5, '\0') + png;
     const QByteArray wrapped = folder({{"..", fileRecord(png)},
                                        {"__@PreferredName@__", fileRecord("b.png")},
                                        {".", fileRecord(QByteArray(30, '\1'))}});
@@ -206,15 +202,13 @@ TEST(BadRtfdInputs, AcceptsMetadataEntriesPaddedLengthsAndWrappedFiles)
     EXPECT_EQ(attachments[1].contents, png);
 }
 
-struct BadArchive
-{
+struct BadArchive {
     const char *name;
     QByteArray data;
 };
 
 class BadRtfdInput : public ::testing::TestWithParam<BadArchive>
-{
-};
+{};
 
 TEST_P(BadRtfdInput, FailsWithAMessage)
 {
@@ -235,15 +229,15 @@ QByteArray nestedFolders(int depth)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, BadRtfdInput,
-    ::testing::Values(BadArchive{"Empty", "rtfd"},
-                      BadArchive{"HugeEntryCount", "rtfd" + number(0) + number(3) + number(0xFFFFFFFF)},
-                      BadArchive{"HugeNameLength", "rtfd" + number(0) + number(3) + number(1) + number(0x7FFFFFFF) + "T"},
-                      BadArchive{"HugeFileLength", archiveOf({{"TXT.rtf", number(1) + number(0xFFFFFFF0) + "{\\rtf1"}})},
-                      BadArchive{"HugePadding",
-                                 archiveOf({{"TXT.rtf", number(1) + number(0x80000000) + number(4) + number(0xFFFFFFF0)}})},
-                      BadArchive{"NoText", archiveOf({{"image.png", fileRecord("png")}})},
-                      BadArchive{"NotAFolder", "rtfd" + number(0) + fileRecord("{\\rtf1 a}")},
-                      BadArchive{"FolderBomb", nestedFolders(64)}),
+    ::testing::Values(
+        BadArchive{"Empty", "rtfd"}, BadArchive{"HugeEntryCount", "rtfd" + number(0) + number(3) + number(0xFFFFFFFF)},
+        BadArchive{"HugeNameLength", "rtfd" + number(0) + number(3) + number(1) + number(0x7FFFFFFF) + "T"},
+        BadArchive{"HugeFileLength", archiveOf({{"TXT.rtf", number(1) + number(0xFFFFFFF0) + "{\\rtf1"}})},
+        BadArchive{"HugePadding",
+                   archiveOf({{"TXT.rtf", number(1) + number(0x80000000) + number(4) + number(0xFFFFFFF0)}})},
+        BadArchive{"NoText", archiveOf({{"image.png", fileRecord("png")}})},
+        BadArchive{"NotAFolder", "rtfd" + number(0) + fileRecord("{\\rtf1 a}")},
+        BadArchive{"FolderBomb", nestedFolders(64)}),
     [](const ::testing::TestParamInfo<BadArchive> &param) { return std::string(param.param.name); });
 
 } // namespace

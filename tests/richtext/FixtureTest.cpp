@@ -1,5 +1,4 @@
 #include "RichTextTestSupport.h"
-
 #include "richtext/RtfdArchive.h"
 
 #include <QFile>
@@ -17,15 +16,13 @@ const QByteArray redPixels = QByteArray::fromHex(
     "89504e470d0a1a0a0000000d4948445200000002000000020802000000fdd49a730000001049444154789c63f8cfc000440c"
     "100a001fee03fd8b5f14d40000000049454e44ae426082");
 
-struct FixtureCase
-{
+struct FixtureCase {
     const char *file;
     QString plain;
 };
 
 class OtherWriters : public ::testing::TestWithParam<FixtureCase>
-{
-};
+{};
 
 // What other programs' RTF holds, read as text: the fixtures' plain strings.
 TEST_P(OtherWriters, ReadAsText)

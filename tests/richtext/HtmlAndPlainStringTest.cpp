@@ -19,7 +19,8 @@ TEST(PlainString, OneUnitPerDocumentPosition)
     const QString plain = RichText::plainString(document);
     EXPECT_EQ(plain, QStringLiteral("a\u00a0b\u2028c\n\uFFFC😀\n"));
     EXPECT_EQ(plain.size(), document.characterCount() - 1);
-    EXPECT_EQ(document.characterAt(static_cast<int>(plain.indexOf(u'\uFFFC'))), QChar(QChar::ObjectReplacementCharacter));
+    EXPECT_EQ(document.characterAt(static_cast<int>(plain.indexOf(u'\uFFFC'))),
+              QChar(QChar::ObjectReplacementCharacter));
 }
 
 TEST(Attachments, TakeNothingFromThePictureBefore)
@@ -131,16 +132,14 @@ TEST(Html, LoadsNoOutsideResource)
     EXPECT_FALSE(format.fontWeight() >= QFont::Bold);
 }
 
-struct Sniffed
-{
+struct Sniffed {
     const char *name;
     QByteArray data;
     QString plain;
 };
 
 class ReadByContent : public ::testing::TestWithParam<Sniffed>
-{
-};
+{};
 
 TEST_P(ReadByContent, TellsTheFormsApart)
 {
@@ -156,11 +155,12 @@ QByteArray rtfdOf(const QString &text)
     return RichText::writeRtfd(document);
 }
 
-INSTANTIATE_TEST_SUITE_P(Forms, ReadByContent,
-                         ::testing::Values(Sniffed{"Rtf", "\xef\xbb\xbf \n{\\rtf1 rich}", QStringLiteral("rich")},
-                                           Sniffed{"Rtfd", rtfdOf(QStringLiteral("archive")), QStringLiteral("archive")},
-                                           Sniffed{"Html", "<!DOCTYPE html><p>web <b>page</b></p>", QStringLiteral("web page")},
-                                           Sniffed{"Plain", "just {text}\nline", QStringLiteral("just {text}\nline")}),
-                         [](const ::testing::TestParamInfo<Sniffed> &param) { return std::string(param.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Forms, ReadByContent,
+    ::testing::Values(Sniffed{"Rtf", "\xef\xbb\xbf \n{\\rtf1 rich}", QStringLiteral("rich")},
+                      Sniffed{"Rtfd", rtfdOf(QStringLiteral("archive")), QStringLiteral("archive")},
+                      Sniffed{"Html", "<!DOCTYPE html><p>web <b>page</b></p>", QStringLiteral("web page")},
+                      Sniffed{"Plain", "just {text}\nline", QStringLiteral("just {text}\nline")}),
+    [](const ::testing::TestParamInfo<Sniffed> &param) { return std::string(param.param.name); });
 
 } // namespace

@@ -33,8 +33,7 @@ inline TextAttachment pngAttachment(const QString &name = QStringLiteral("pictur
 }
 
 // One run of a document: its text and the formatting this layer keeps.
-struct Run
-{
+struct Run {
     QString text;
     QString family;
     qreal pointSize = 0;
@@ -96,8 +95,7 @@ inline std::vector<Run> runsOf(const QTextDocument &document)
             }
             runs.push_back(run);
         }
-        if (block.next().isValid())
-        {
+        if (block.next().isValid()) {
             Run paragraphEnd;
             paragraphEnd.text = QStringLiteral("<par>");
             runs.push_back(paragraphEnd);

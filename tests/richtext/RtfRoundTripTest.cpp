@@ -1,5 +1,4 @@
 #include "RichTextTestSupport.h"
-
 #include "richtext/RtfdArchive.h"
 
 namespace {
@@ -86,8 +85,7 @@ std::unique_ptr<QTextDocument> richDocument()
     return document;
 }
 
-struct ParagraphShape
-{
+struct ParagraphShape {
     int alignment;
     qreal left, right, indent, top, bottom, lineHeight;
     int lineHeightType;
@@ -181,7 +179,8 @@ TEST(RtfdRoundTrip, KeepsAttachmentBytesNamesAndTypes)
     RichText::insertAttachment(cursor, gif);
     RichText::insertAttachment(cursor, pdf);
     RichText::insertAttachment(cursor, pngAttachment()); // the same file twice
-    RichText::insertAttachment(cursor, pngAttachment(QStringLiteral("picture.png"), Qt::yellow)); // same name, other bytes
+    RichText::insertAttachment(cursor,
+                               pngAttachment(QStringLiteral("picture.png"), Qt::yellow)); // same name, other bytes
 
     const QByteArray archive = RichText::writeRtfd(*document);
     ASSERT_TRUE(RichText::isRtfd(archive));

@@ -1,6 +1,6 @@
-#include "SettingsTestSupport.h"
-
 #include "settings/AbbreviationExampleModel.h"
+
+#include "SettingsTestSupport.h"
 #include "store/SettingsEnums.h"
 
 #include <QElapsedTimer>
@@ -67,8 +67,14 @@ TEST_F(AbbreviationExampleModelTest, TheCycleFollowsTheTriggerSettings)
     };
     const Case cases[] = {
         {AbbreviationTriggerType::lastSymbol, false, DelimiterKeys::space, {"t", "th", "thx", "Thank you!"}},
-        {AbbreviationTriggerType::delimiterKey, true, DelimiterKeys::space, {"t", "th", "thx", "thx\u2423", "Thank you!"}},
-        {AbbreviationTriggerType::delimiterKey, false, DelimiterKeys::tab, {"t", "th", "thx", "thx\u21E5", "Thank you!\u21E5"}},
+        {AbbreviationTriggerType::delimiterKey,
+         true,
+         DelimiterKeys::space,
+         {"t", "th", "thx", "thx\u2423", "Thank you!"}},
+        {AbbreviationTriggerType::delimiterKey,
+         false,
+         DelimiterKeys::tab,
+         {"t", "th", "thx", "thx\u21E5", "Thank you!\u21E5"}},
         {AbbreviationTriggerType::delimiterKey, false, 524288, {"t", "th", "thx", "thx?", "Thank you!?"}},
     };
     for (const Case &c : cases) {

@@ -1,7 +1,7 @@
-#include "SettingsTestSupport.h"
-
-#include "settings/AbbreviationExampleModel.h"
 #include "settings/AbbreviationsSettingsView.h"
+
+#include "SettingsTestSupport.h"
+#include "settings/AbbreviationExampleModel.h"
 #include "store/HSApp.h"
 #include "store/ManagedObjectContext.h"
 #include "store/PersistenceController.h"
@@ -155,8 +155,9 @@ TEST_F(AbbreviationsSettingsViewTest, TheExampleQuotesThePairAndRestartsWhenEndO
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     auto &view = open<AbbreviationsSettingsView>();
     QLocale::setDefault(before);
-    EXPECT_EQ(view.exampleSentence()->text(), QStringLiteral("Let's say you want to type \u201Cthx\u201D in order to get "
-                                                             "\u201CThank you!\u201D."));
+    EXPECT_EQ(view.exampleSentence()->text(),
+              QStringLiteral("Let's say you want to type \u201Cthx\u201D in order to get "
+                             "\u201CThank you!\u201D."));
     EXPECT_EQ(view.exampleLine()->text(), QStringLiteral("t"));
     EXPECT_TRUE(waitUntil([&] { return view.exampleLine()->text() == QStringLiteral("th"); }));
 

@@ -1,6 +1,6 @@
-#include "SettingsTestSupport.h"
-
 #include "settings/AppSettingsView.h"
+
+#include "SettingsTestSupport.h"
 #include "settings/StatisticsView.h"
 #include "store/HSUser.h"
 #include "store/PersistenceController.h"
@@ -62,8 +62,9 @@ TEST_F(AppSettingsViewTest, TheStoredTabIsShownAndAnUnknownOneMeansGeneral)
 TEST_F(AppSettingsViewTest, RawValuesNameEveryPageAndNothingElse)
 {
     const std::pair<qint64, std::optional<SettingTab>> cases[] = {
-        {1, SettingTab::general}, {5, SettingTab::smartSnippets}, {6, SettingTab::keyboard},
-        {8, SettingTab::about},   {7, std::nullopt},              {0, std::nullopt},
+        {1, SettingTab::general},  {5, SettingTab::smartSnippets},
+        {6, SettingTab::keyboard}, {8, SettingTab::about},
+        {7, std::nullopt},         {0, std::nullopt},
     };
     for (const auto &[raw, tab] : cases)
         EXPECT_EQ(SettingTabs::fromRawValue(raw), tab) << raw;

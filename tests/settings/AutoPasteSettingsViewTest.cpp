@@ -1,6 +1,6 @@
-#include "SettingsTestSupport.h"
-
 #include "settings/AutoPasteSettingsView.h"
+
+#include "SettingsTestSupport.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -19,7 +19,10 @@ class AutoPasteSettingsViewTest : public SettingsPaneTest
 {
 protected:
     void enableAutoPaste() { standard().setValue(QStringLiteral("AutoPasteEnabled"), true); }
-    static void click(QCheckBox *toggle) { QTest::mouseClick(toggle, Qt::LeftButton, {}, QPoint(5, toggle->height() / 2)); }
+    static void click(QCheckBox *toggle)
+    {
+        QTest::mouseClick(toggle, Qt::LeftButton, {}, QPoint(5, toggle->height() / 2));
+    }
     QString audioFile(const QString &folder, const QString &name, double seconds, const QByteArray &content = "RIFF")
     {
         QDir().mkpath(folder);

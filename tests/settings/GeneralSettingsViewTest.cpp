@@ -1,6 +1,6 @@
-#include "SettingsTestSupport.h"
-
 #include "settings/GeneralSettingsView.h"
+
+#include "SettingsTestSupport.h"
 #include "store/SnippetTextAttributes.h"
 
 #include <QCheckBox>
@@ -72,7 +72,8 @@ TEST_F(GeneralSettingsViewTest, TheTextsUnderThePickersFollowTheChoice)
     choose(view.formatPicker(), QStringLiteral("Code"));
     EXPECT_EQ(view.formatHelp()->text(), helpText(SnippetType::code));
     choose(view.caseSensitivityPicker(), QStringLiteral("Adapt Case"));
-    EXPECT_TRUE(view.caseDescription()->text().startsWith(QStringLiteral("Adapt Snippet Text to Case of Abbreviation\n")));
+    EXPECT_TRUE(
+        view.caseDescription()->text().startsWith(QStringLiteral("Adapt Snippet Text to Case of Abbreviation\n")));
 }
 
 TEST_F(GeneralSettingsViewTest, TogglesWriteTheirKeys)

@@ -1,6 +1,6 @@
-#include "SettingsTestSupport.h"
-
 #include "widgets/LoginItemSettingsView.h"
+
+#include "SettingsTestSupport.h"
 #include "shell/LoginItem.h"
 
 #include <QCheckBox>
@@ -10,14 +10,14 @@
 namespace {
 
 class LoginItemSettingsViewTest : public SettingsPaneTest
-{
-};
+{};
 
 TEST_F(LoginItemSettingsViewTest, TheToggleWritesAndRemovesTheAutostartEntry)
 {
     auto &row = open<LoginItemSettingsView>();
     EXPECT_FALSE(row.toggle()->isChecked());
-    EXPECT_TRUE(row.findChildren<QLabel *>().first()->text().endsWith(QStringLiteral("The app will launch in the background.")));
+    EXPECT_TRUE(row.findChildren<QLabel *>().first()->text().endsWith(
+        QStringLiteral("The app will launch in the background.")));
 
     row.toggle()->click();
     EXPECT_TRUE(QFile::exists(LoginItem::autostartEntryPath()));

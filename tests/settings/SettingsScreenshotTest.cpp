@@ -1,5 +1,4 @@
 #include "SettingsTestSupport.h"
-
 #include "settings/AppSettingsView.h"
 #include "settings/StatisticsView.h"
 #include "store/HSUser.h"
@@ -17,8 +16,7 @@ namespace {
 // Pictures of every tab for a person to look at, light and dark; written
 // only when ZS_SCREENSHOT_DIR names a folder.
 class SettingsScreenshotTest : public SettingsPaneTest
-{
-};
+{};
 
 TEST_F(SettingsScreenshotTest, EveryTabLightAndDark)
 {
@@ -36,7 +34,8 @@ TEST_F(SettingsScreenshotTest, EveryTabLightAndDark)
         {QStringLiteral("e.g."), QStringLiteral("etc."), QStringLiteral("i.e."), QStringLiteral("approx.")});
 
     const QPalette light = QApplication::palette();
-    for (const auto &[name, palette] : {std::pair{QStringLiteral("light"), light}, std::pair{QStringLiteral("dark"), darkPalette()}}) {
+    for (const auto &[name, palette] :
+         {std::pair{QStringLiteral("light"), light}, std::pair{QStringLiteral("dark"), darkPalette()}}) {
         QApplication::setPalette(palette);
         auto &view = open<AppSettingsView>([] { return new QWidget(); });
         for (int index = 0; index < 4; ++index) {

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "../store/StoreTestSupport.h"
-
 #include "platform/ServiceRegistry.h"
 #include "platform/UserDefaults.h"
 #include "platform/fake/FakeExpansionSoundPlayer.h"
@@ -56,8 +55,7 @@ protected:
         });
     }
 
-    template <typename Pane, typename... Args>
-    Pane &open(Args &&...args)
+    template <typename Pane, typename... Args> Pane &open(Args &&...args)
     {
         auto *made = new Pane(std::forward<Args>(args)...);
         pane.reset(made);

@@ -1,6 +1,6 @@
-#include "SettingsTestSupport.h"
-
 #include "settings/TextCorrectionSettingsView.h"
+
+#include "SettingsTestSupport.h"
 
 #include <QCheckBox>
 #include <QFile>

@@ -1,6 +1,7 @@
+#include "shell/CheckForUpdatesViewModel.h"
+
 #include "platform/ServiceRegistry.h"
 #include "platform/fake/FakeSoftwareUpdater.h"
-#include "shell/CheckForUpdatesViewModel.h"
 #include "support/TestEnvironment.h"
 
 #include <QSignalSpy>

@@ -4,11 +4,10 @@
 #include "store/HSCategory.h"
 #include "store/HSSnippet.h"
 
-#include <unordered_map>
-
 #include <QTextDocument>
 
 #include <deque>
+#include <unordered_map>
 
 // A store for the shell's tests: records in memory, every call noted in
 // `calls`, and switches that make saves and fetches fail.
@@ -101,8 +100,7 @@ private:
     const Snippet &constRecord(const HSSnippet *snippet) const { return *m_snippetRecords.at(snippet); }
     const Category &constRecord(const HSCategory *category) const { return *m_categoryRecords.at(category); }
     HSSnippet *objectOf(size_t index) { return m_snippetObjects[index].get(); }
-    template <typename Predicate>
-    Fetch<HSSnippet> snippetsWhere(const QString &name, Predicate predicate);
+    template <typename Predicate> Fetch<HSSnippet> snippetsWhere(const QString &name, Predicate predicate);
 
     // Records in deques keep their addresses; each has a store object as its handle.
     std::deque<Snippet> m_snippets;

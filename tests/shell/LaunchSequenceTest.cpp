@@ -1,5 +1,4 @@
 #include "ShellTest.h"
-
 #include "platform/UserDefaults.h"
 #include "shell/AppDelegate.h"
 #include "shell/AppSetup.h"
@@ -181,7 +180,8 @@ TEST_F(LaunchSequenceTest, categoryMigrationDetachesAllSnippetsAndSetsSections)
     EXPECT_FALSE(store.record(allHandle).deleted) << "the old category record stays";
     EXPECT_EQ(store.record(folderHandle).sourceType, 10);
     EXPECT_EQ(store.record(trashHandle).sourceType, 0);
-    EXPECT_THAT(asStrings(store.calls), IsSupersetOf({std::string("scheduleDuplicateFolderCleanup"), std::string("requestSave")}));
+    EXPECT_THAT(asStrings(store.calls),
+                IsSupersetOf({std::string("scheduleDuplicateFolderCleanup"), std::string("requestSave")}));
     EXPECT_TRUE(standardFlag(AppDelegate::kHasMigratedToVersion300g));
 }
 
@@ -202,8 +202,7 @@ struct LoginCase {
 };
 
 class LaunchAtLoginMigrationTest : public LaunchSequenceTest, public ::testing::WithParamInterface<LoginCase>
-{
-};
+{};
 
 TEST_P(LaunchAtLoginMigrationTest, carriesTheOlderChoiceOverOnlyWhenItExists)
 {
@@ -228,8 +227,7 @@ struct DebugExpiryCase {
 };
 
 class DebugModeExpiryTest : public LaunchSequenceTest, public ::testing::WithParamInterface<DebugExpiryCase>
-{
-};
+{};
 
 TEST_P(DebugModeExpiryTest, switchesDebugModeOffAfter86400Seconds)
 {
@@ -284,5 +282,6 @@ TEST_F(LaunchSequenceTest, recountCoversEveryCategoryThenTheLabelledMacros)
 
 TEST(RunningSystemVersionLine, namesMajorAndMinor)
 {
-    EXPECT_TRUE(AppDelegate::runningSystemVersionLine().contains(QRegularExpression(QStringLiteral("^Running \\d+\\.\\d+$"))));
+    EXPECT_TRUE(
+        AppDelegate::runningSystemVersionLine().contains(QRegularExpression(QStringLiteral("^Running \\d+\\.\\d+$"))));
 }

@@ -1,7 +1,7 @@
-#include "ShellTest.h"
-
-#include "shell/GlobalSubstitutionPreviewModel.h"
 #include "shell/NavigationModel.h"
+
+#include "ShellTest.h"
+#include "shell/GlobalSubstitutionPreviewModel.h"
 #include "shell/SheetsModel2.h"
 #include "shell/SnippetListModel.h"
 #include "store/SettingsController.h"
@@ -15,8 +15,7 @@
 namespace {
 
 // What the model printed on standard output while `action` ran.
-template <typename Action>
-QString capturedStandardOutput(Action action)
+template <typename Action> QString capturedStandardOutput(Action action)
 {
     std::fflush(stdout);
     char *buffer = nullptr;
@@ -49,10 +48,7 @@ protected:
 
     NavigationModel &model() { return NavigationModel::shared(); }
 
-    HSCategory *folder(const QString &uuid)
-    {
-        return store.addCategory(uuid, uuid);
-    }
+    HSCategory *folder(const QString &uuid) { return store.addCategory(uuid, uuid); }
 
     qint64 clockMs = 0;
 
@@ -86,7 +82,8 @@ TEST_F(NavigationModelTest, selectingTheSameFolderAgainKeepsTheSnippetSelection)
     model().setCategorySelection(CategorySelection::ofFolder(work));
     model().setSelectedSnippets({snippet});
     clockMs += 120;
-    const QString printed = capturedStandardOutput([&] { model().setCategorySelection(CategorySelection::ofFolder(work)); });
+    const QString printed
+        = capturedStandardOutput([&] { model().setCategorySelection(CategorySelection::ofFolder(work)); });
     EXPECT_EQ(printed, QStringLiteral("nee raus\n"));
     EXPECT_EQ(model().selectedSnippets(), QSet<HSSnippet *>{snippet});
 }
@@ -247,7 +244,8 @@ protected:
     void SetUp() override
     {
         ShellTest::SetUp();
-        services->onMacroStringOf = [](const MacroTextAttachment *) { return QStringLiteral("%textfield:label=Name:textfield%"); };
+        services->onMacroStringOf
+            = [](const MacroTextAttachment *) { return QStringLiteral("%textfield:label=Name:textfield%"); };
         services->onCountLabeledMacros = [this] { return ++recounts; };
     }
     int recounts = 0;

@@ -1,4 +1,5 @@
 #include "shell/PersistenceShellStore.h"
+
 #include "store/HSCategory.h"
 #include "store/HSSnippet.h"
 #include "store/ManagedObjectContext.h"

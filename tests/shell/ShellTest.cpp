@@ -60,9 +60,9 @@ void ShellTest::TearDown()
 void ShellTest::runScheduled()
 {
     while (!scheduled.isEmpty()) {
-        const auto next = std::min_element(scheduled.cbegin(), scheduled.cend(), [](const Scheduled &a, const Scheduled &b) {
-            return a.milliseconds < b.milliseconds;
-        });
+        const auto next
+            = std::min_element(scheduled.cbegin(), scheduled.cend(),
+                               [](const Scheduled &a, const Scheduled &b) { return a.milliseconds < b.milliseconds; });
         const Scheduled work = *next;
         scheduled.removeAt(next - scheduled.cbegin());
         work.work();

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "FakeShellStore.h"
 #include "FakeShellServices.h"
+#include "FakeShellStore.h"
 #include "shell/StatusMenuController.h"
 #include "support/TestEnvironment.h"
 

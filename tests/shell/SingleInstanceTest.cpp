@@ -1,5 +1,6 @@
-#include "shell/LoginItem.h"
 #include "shell/SingleInstance.h"
+
+#include "shell/LoginItem.h"
 #include "support/TestEnvironment.h"
 
 #include <QCoreApplication>
@@ -7,8 +8,7 @@
 #include <QSignalSpy>
 
 class SingleInstanceTest : public IsolatedTest
-{
-};
+{};
 
 TEST_F(SingleInstanceTest, aSecondStartHandsItsFilesToTheFirst)
 {
@@ -19,7 +19,8 @@ TEST_F(SingleInstanceTest, aSecondStartHandsItsFilesToTheFirst)
 
     SingleInstance second;
     EXPECT_FALSE(second.claim());
-    EXPECT_TRUE(second.handOverToRunningInstance({QStringLiteral("/tmp/a.csv"), QStringLiteral("relative.zorvanscrivel")}));
+    EXPECT_TRUE(
+        second.handOverToRunningInstance({QStringLiteral("/tmp/a.csv"), QStringLiteral("relative.zorvanscrivel")}));
     ASSERT_TRUE(reopened.wait(3000));
     const QStringList files = reopened.first().first().toStringList();
     ASSERT_EQ(files.size(), 2);

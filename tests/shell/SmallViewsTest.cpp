@@ -19,8 +19,7 @@ struct HexCase {
 };
 
 class ColorFromHexTest : public ::testing::TestWithParam<HexCase>
-{
-};
+{};
 
 TEST_P(ColorFromHexTest, readsSixDigitsOfRedGreenAndBlue)
 {
@@ -30,7 +29,8 @@ TEST_P(ColorFromHexTest, readsSixDigitsOfRedGreenAndBlue)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ColorFromHexTest,
-                         ::testing::Values(HexCase{"#0894FF", qRgb(8, 148, 255)}, HexCase{"  0894FF \n", qRgb(8, 148, 255)},
+                         ::testing::Values(HexCase{"#0894FF", qRgb(8, 148, 255)},
+                                           HexCase{"  0894FF \n", qRgb(8, 148, 255)},
                                            HexCase{"0894ff", qRgb(8, 148, 255)}, HexCase{"#FFF", qRgb(0, 15, 255)},
                                            HexCase{"#AABBCCDD", qRgb(0xbb, 0xcc, 0xdd)},
                                            HexCase{"no digits", qRgb(0, 0, 0)}, HexCase{"", qRgb(0, 0, 0)},
@@ -120,9 +120,9 @@ TEST(SnippetCopiedViewTest, disappearsAfterItsTime)
 
 TEST(NamedAssetsTest, everyOwnImageLoads)
 {
-    for (const QIcon &icon : {NamedImages::appIcon(), NamedImages::documentOnDocumentBadgeMinus(), NamedImages::openai(),
-                              NamedImages::statusbarZorvan(), NamedImages::statusbarZorvanHollowed(),
-                              NamedImages::snippetCopied()}) {
+    for (const QIcon &icon :
+         {NamedImages::appIcon(), NamedImages::documentOnDocumentBadgeMinus(), NamedImages::openai(),
+          NamedImages::statusbarZorvan(), NamedImages::statusbarZorvanHollowed(), NamedImages::snippetCopied()}) {
         EXPECT_FALSE(icon.pixmap(32, 32).isNull());
     }
     EXPECT_TRUE(NamedColors::accentColor().isValid());

@@ -1,9 +1,9 @@
-#include "ShellTest.h"
+#include "shell/WindowsAndViewsManager.h"
 
+#include "ShellTest.h"
 #include "shell/ApplicationActivation.h"
 #include "shell/GlobalSubstitutionPreviewModel.h"
 #include "shell/HSPanel.h"
-#include "shell/WindowsAndViewsManager.h"
 #include "store/SettingsController.h"
 
 #include <QLabel>
@@ -19,8 +19,7 @@ struct PlacementCase {
 };
 
 class PanelPlacementTest : public ::testing::TestWithParam<PlacementCase>
-{
-};
+{};
 
 // A 1000 × 700 visible frame at (100, 50) and a 300 × 200 panel.
 TEST_P(PanelPlacementTest, keepsThePanelInsideTheVisibleFrame)
@@ -31,10 +30,10 @@ TEST_P(PanelPlacementTest, keepsThePanelInsideTheVisibleFrame)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, PanelPlacementTest,
-                         ::testing::Values(PlacementCase{{600, 300}, {300, 300}},   // right edge at the pointer
-                                           PlacementCase{{1095, 55}, {795, 55}},    // top-right corner
-                                           PlacementCase{{1200, 10}, {800, 50}},    // beyond the top-right corner
-                                           PlacementCase{{105, 300}, {100, 300}},   // left edge
+                         ::testing::Values(PlacementCase{{600, 300}, {300, 300}}, // right edge at the pointer
+                                           PlacementCase{{1095, 55}, {795, 55}}, // top-right corner
+                                           PlacementCase{{1200, 10}, {800, 50}}, // beyond the top-right corner
+                                           PlacementCase{{105, 300}, {100, 300}}, // left edge
                                            PlacementCase{{700, 740}, {400, 550}})); // bottom edge
 
 class WindowsAndViewsManagerTest : public ShellTest

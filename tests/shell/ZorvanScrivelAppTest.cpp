@@ -1,16 +1,15 @@
-#include "ShellTest.h"
+#include "shell/ZorvanScrivelApp.h"
 
+#include "ShellTest.h"
 #include "shell/NavigationModel.h"
 #include "shell/WindowsAndViewsManager.h"
-#include "shell/ZorvanScrivelApp.h"
 
 #include <QCoreApplication>
 #include <QLabel>
 #include <QMainWindow>
 
 class ZorvanScrivelAppTest : public ShellTest
-{
-};
+{};
 
 TEST_F(ZorvanScrivelAppTest, startsWithoutAnyWindowOnScreen)
 {
@@ -18,7 +17,8 @@ TEST_F(ZorvanScrivelAppTest, startsWithoutAnyWindowOnScreen)
     EXPECT_EQ(app.mainWindow(), nullptr);
     EXPECT_EQ(app.welcomeWindow(), nullptr);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_EQ(WindowsAndViewsManager::shared().fakeWorkaroundWindow(), nullptr) << "the auxiliary window is closed at once";
+    EXPECT_EQ(WindowsAndViewsManager::shared().fakeWorkaroundWindow(), nullptr)
+        << "the auxiliary window is closed at once";
 }
 
 TEST_F(ZorvanScrivelAppTest, theEditorFlagOpensOneMainWindowAndFallsBack)
@@ -80,7 +80,8 @@ TEST(DeletionAlertTest, namesTheFolderAndTheTrashInQuotationMarks)
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     EXPECT_EQ(ZorvanScrivelApp::deletionAlertTitle(QStringLiteral("Work")),
               QStringLiteral("Do you really want to delete \u201CWork\u201D ?"));
-    EXPECT_EQ(ZorvanScrivelApp::deletionAlertMessage(3), QStringLiteral("All snippets will be moved to \u201CTrash\u201D."));
+    EXPECT_EQ(ZorvanScrivelApp::deletionAlertMessage(3),
+              QStringLiteral("All snippets will be moved to \u201CTrash\u201D."));
     EXPECT_EQ(ZorvanScrivelApp::deletionAlertMessage(0), QString());
     QLocale::setDefault(QLocale::system());
 }

@@ -1,14 +1,12 @@
 #include "SmartTestSupport.h"
-
 #include "fillin/FakeFillInServices.h"
-
 #include "fillin/SnippetMacroReplacementAndPreviewView.h"
 #include "smart/SmartGenerationButtons.h"
 
 #include <QApplication>
 #include <QClipboard>
-#include <QJsonArray>
 #include <QGuiApplication>
+#include <QJsonArray>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
@@ -49,7 +47,10 @@ protected:
         return *view;
     }
     QPushButton *copyButton() const { return view->findChild<QPushButton *>(QStringLiteral("copySnippetButton")); }
-    QString preview() const { return view->previewSnippedText() ? view->previewSnippedText()->toPlainText() : QString(); }
+    QString preview() const
+    {
+        return view->previewSnippedText() ? view->previewSnippedText()->toPlainText() : QString();
+    }
 
     std::unique_ptr<SnippetMacroReplacementAndPreviewView> view;
     SmartGenerationButtons *buttons = nullptr;
@@ -65,7 +66,8 @@ TEST_F(FillInGenerationTest, AScriptsResultBecomesTheTextToCopy)
 
     QTest::mouseClick(buttons->executeButton(), Qt::LeftButton);
     ASSERT_TRUE(waitUntil([this] { return preview() == QStringLiteral("42"); }));
-    EXPECT_EQ(view->substitutionHelper().calculatedSnippetMacroReplacementString()->toPlainText(), QStringLiteral("42"));
+    EXPECT_EQ(view->substitutionHelper().calculatedSnippetMacroReplacementString()->toPlainText(),
+              QStringLiteral("42"));
     // The result stays the result: it is copied, not run again.
     EXPECT_TRUE(buttons->executeButton()->isHidden());
     EXPECT_FALSE(copyButton()->isHidden());
@@ -109,8 +111,14 @@ TEST_F(FillInGenerationTest, ThePromptHasTheRealClipboardAndNoMacroLabelsWhateve
 
     QTest::mouseClick(buttons->smartButton(), Qt::LeftButton);
     ASSERT_TRUE(waitUntil([this] { return !server.requests.isEmpty(); }));
-    const QString sent = server.requests.first().json().value(QLatin1String("messages")).toArray().at(1).toObject()
-                             .value(QLatin1String("content")).toString();
+    const QString sent = server.requests.first()
+                             .json()
+                             .value(QLatin1String("messages"))
+                             .toArray()
+                             .at(1)
+                             .toObject()
+                             .value(QLatin1String("content"))
+                             .toString();
     EXPECT_EQ(sent, QStringLiteral("Summarise clipboard words now"));
 }
 
@@ -120,7 +128,9 @@ TEST_F(FillInGenerationTest, AFailedGenerationAlertsAndOffersNothingUntilTheText
     open(QStringLiteral("Write %textfield:name=Topic:textfield%"), SnippetType::smart);
     QTest::mouseClick(buttons->smartButton(), Qt::LeftButton);
 
-    ASSERT_TRUE(waitUntil([] { return QApplication::activeModalWidget() || !SmartSnippetsAIController::shared().isGeneratingSnippet(); }));
+    ASSERT_TRUE(waitUntil([] {
+        return QApplication::activeModalWidget() || !SmartSnippetsAIController::shared().isGeneratingSnippet();
+    }));
     ASSERT_TRUE(waitUntil([this] { return view->findChild<QMessageBox *>(QStringLiteral("generationFailedAlert")); }));
     auto *alert = view->findChild<QMessageBox *>(QStringLiteral("generationFailedAlert"));
     EXPECT_EQ(alert->text(), QStringLiteral("Smart Snippet Generation Failed"));

@@ -1,7 +1,6 @@
 #include "SmartTestSupport.h"
-#include "support/InsertionFixture.h"
-
 #include "smart/SmartSnippetTextGenerator.h"
+#include "support/InsertionFixture.h"
 #include "typing/SnippetTextGenerator.h"
 
 #include <QJsonArray>
@@ -31,7 +30,8 @@ protected:
     void start(const QString &text, SnippetType type, bool script = false,
                const std::optional<QString> &abbreviation = QStringLiteral("sum"))
     {
-        PasteController::shared().paste(text, InsertedSnippet{type, script, {}}, abbreviation, [this] { ++completions; });
+        PasteController::shared().paste(text, InsertedSnippet{type, script, {}}, abbreviation,
+                                        [this] { ++completions; });
     }
     bool insert(const QString &text, SnippetType type, bool script = false,
                 const std::optional<QString> &abbreviation = QStringLiteral("sum"))
@@ -40,7 +40,17 @@ protected:
         start(text, type, script, abbreviation);
         return ended.wait(10000);
     }
-    QString userMessage() const { return server.requests.last().json().value(QLatin1String("messages")).toArray().at(1).toObject().value(QLatin1String("content")).toString(); }
+    QString userMessage() const
+    {
+        return server.requests.last()
+            .json()
+            .value(QLatin1String("messages"))
+            .toArray()
+            .at(1)
+            .toObject()
+            .value(QLatin1String("content"))
+            .toString();
+    }
 
     std::shared_ptr<SmartSnippetTextGenerator> generator = std::make_shared<SmartSnippetTextGenerator>();
     int completions = 0;

@@ -1,6 +1,6 @@
-#include "support/TestEnvironment.h"
-
 #include "smart/JavaScriptController.h"
+
+#include "support/TestEnvironment.h"
 
 #include <QThread>
 
@@ -74,7 +74,8 @@ TEST_F(JavaScriptControllerTest, FailuresDescribeThemselves)
     using Failure = JavaScriptController::Failure;
     const auto describe = [](JSError error) { return Failure{error, {}}.localizedDescription(); };
     EXPECT_EQ(describe(JSError::emptyScript), QStringLiteral("Please enter a script."));
-    EXPECT_EQ(describe(JSError::contextInitializationFailed), QStringLiteral("Failed to initialize JavaScript context!"));
+    EXPECT_EQ(describe(JSError::contextInitializationFailed),
+              QStringLiteral("Failed to initialize JavaScript context!"));
     EXPECT_EQ(describe(JSError::scriptExecutionFailed), QStringLiteral("Script execution failed!"));
     const auto thrown = JavaScriptController::shared().run(QStringLiteral("throw new TypeError('bad input')"));
     ASSERT_TRUE(std::holds_alternative<Failure>(thrown));

@@ -1,12 +1,12 @@
 #pragma once
 
 #include <QByteArray>
-#include <QJsonObject>
-#include <QPointer>
 #include <QHostAddress>
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <QList>
 #include <QMap>
+#include <QPointer>
 #include <QTcpServer>
 #include <QTcpSocket>
 
@@ -65,8 +65,7 @@ private:
     {
         QByteArray &buffer = m_buffers[socket];
         buffer += socket->readAll();
-        while (takeRequest(socket, buffer)) {
-        }
+        while (takeRequest(socket, buffer)) {}
     }
 
     // Answers one complete request at the start of `buffer`, if there is one.
@@ -103,7 +102,7 @@ private:
     {
         QByteArray response = "HTTP/1.1 " + QByteArray::number(reply.status) + " X\r\n";
         response += "Content-Type: application/json\r\nContent-Length: " + QByteArray::number(reply.body.size())
-                    + "\r\n\r\n" + reply.body;
+            + "\r\n\r\n" + reply.body;
         socket->write(response);
         socket->flush();
     }

@@ -1,5 +1,4 @@
 #include "SmartTestSupport.h"
-
 #include "smart/AnimatedSmartSnippetBackgroundView.h"
 #include "smart/IntelligenceStrokeView.h"
 
@@ -71,7 +70,8 @@ TEST_F(ProgressWindowTest, ClosingCancelsAndHidesTheWindow)
     SmartProgressView &view = shownView();
     SmartSnippetsAIController &controller = SmartSnippetsAIController::shared();
     controller.setIsGeneratingSnippet(true);
-    QSignalSpy closed(&SmartSnippetProgressWindowController::shared(), &SmartSnippetProgressWindowController::closedByUser);
+    QSignalSpy closed(&SmartSnippetProgressWindowController::shared(),
+                      &SmartSnippetProgressWindowController::closedByUser);
 
     // The close button is invisible until hovered, yet clickable.
     EXPECT_FALSE(view.isHovering());
@@ -141,10 +141,10 @@ TEST(GenerationEffects, BackgroundMovesOnlyWhileAnimating)
     EXPECT_TRUE(waitUntil([&background] { return background.currentOpacity() == 0.0; }));
 
     const auto points = AnimatedSmartSnippetBackgroundView::meshPoints(0);
-    EXPECT_DOUBLE_EQ(points[11].y(), 0.5);        // a
-    EXPECT_DOUBLE_EQ(points[10].y(), 0.55);       // b
-    EXPECT_NEAR(points[24].x(), 0.999, 0.001);    // c
-    EXPECT_DOUBLE_EQ(points[16].x(), 0.508);      // d
+    EXPECT_DOUBLE_EQ(points[11].y(), 0.5); // a
+    EXPECT_DOUBLE_EQ(points[10].y(), 0.55); // b
+    EXPECT_NEAR(points[24].x(), 0.999, 0.001); // c
+    EXPECT_DOUBLE_EQ(points[16].x(), 0.508); // d
     EXPECT_DOUBLE_EQ(AnimatedSmartSnippetBackgroundView::spotOpacity(0), 0.34);
 }
 

@@ -1,7 +1,7 @@
-#include "SmartTestSupport.h"
-
-#include "shell/LabeledTextField.h"
 #include "smart/SmartSnippetSettingsView.h"
+
+#include "SmartTestSupport.h"
+#include "shell/LabeledTextField.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -63,7 +63,8 @@ TEST_F(SmartSnippetSettingsViewTest, ThePickerSaysTheOnDeviceModelIsNotSupported
     Q_EMIT view.providerPicker()->activated(0);
     EXPECT_EQ(SettingsController::shared().selectedAIProvider(), AIProvider::Apple);
     EXPECT_FALSE(view.openAIPage()->isVisible());
-    EXPECT_EQ(view.onDeviceStatus()->text(), QStringLiteral("An on-device language model is not supported on this system."));
+    EXPECT_EQ(view.onDeviceStatus()->text(),
+              QStringLiteral("An on-device language model is not supported on this system."));
 }
 
 TEST_F(SmartSnippetSettingsViewTest, TheKeyIsMaskedAndStoredOnlyWhenCommitted)

@@ -1,11 +1,10 @@
 #include "SmartTestSupport.h"
-
 #include "platform/OnDeviceLanguageModel.h"
 
 #include <QJsonArray>
 #include <QTest>
-#include <QTimer>
 #include <QTimeZone>
+#include <QTimer>
 
 namespace {
 
@@ -13,8 +12,7 @@ using Answer = SmartSnippetsAIController::Answer;
 using FailureKind = SmartSnippetsAIController::FailureKind;
 
 class SmartSnippetsAIControllerTest : public SmartTest
-{
-};
+{};
 
 TEST_F(SmartSnippetsAIControllerTest, SendsTheChatRequestOfTheOpenAIAPIAndReturnsTheFirstChoice)
 {
@@ -40,8 +38,11 @@ TEST_F(SmartSnippetsAIControllerTest, SendsTheChatRequestOfTheOpenAIAPIAndReturn
     const QJsonArray messages = body.value(QLatin1String("messages")).toArray();
     ASSERT_EQ(messages.size(), 2);
     EXPECT_EQ(messages[0].toObject().value(QLatin1String("role")).toString(), QStringLiteral("system"));
-    EXPECT_TRUE(messages[0].toObject().value(QLatin1String("content")).toString().startsWith(
-        QStringLiteral("You are getting instructions from the user")));
+    EXPECT_TRUE(messages[0]
+                    .toObject()
+                    .value(QLatin1String("content"))
+                    .toString()
+                    .startsWith(QStringLiteral("You are getting instructions from the user")));
     EXPECT_EQ(messages[1].toObject().value(QLatin1String("role")).toString(), QStringLiteral("user"));
     EXPECT_EQ(messages[1].toObject().value(QLatin1String("content")).toString(),
               QStringLiteral("Write a thank-you note to Anna"));
@@ -63,8 +64,9 @@ TEST_F(SmartSnippetsAIControllerTest, TheServicesErrorMessageIsTheFailure)
 {
     storeKey(QStringLiteral("sk-wrong"));
     useServer();
-    server.setReply("/v1/chat/completions",
-                    {401, R"({"error":{"message":"Incorrect API key provided: sk-wrong.","type":"invalid_request_error"}})"});
+    server.setReply(
+        "/v1/chat/completions",
+        {401, R"({"error":{"message":"Incorrect API key provided: sk-wrong.","type":"invalid_request_error"}})"});
 
     const Answer answer = generate(QStringLiteral("hi"));
 
@@ -77,7 +79,8 @@ TEST_F(SmartSnippetsAIControllerTest, TheServicesErrorMessageIsTheFailure)
 TEST_F(SmartSnippetsAIControllerTest, AnAnswerWithoutChoicesOrTextIsTheEmptyText)
 {
     useServer();
-    for (const QByteArray &body : {QByteArray(R"({"choices":[]})"), QByteArray(R"({"choices":[{"message":{"role":"assistant"}}]})")}) {
+    for (const QByteArray &body :
+         {QByteArray(R"({"choices":[]})"), QByteArray(R"({"choices":[{"message":{"role":"assistant"}}]})")}) {
         server.setReply("/v1/chat/completions", {200, body});
         const Answer answer = generate(QStringLiteral("hi"));
         EXPECT_TRUE(answer.ok()) << body.toStdString();
@@ -148,7 +151,8 @@ TEST_F(SmartSnippetsAIControllerTest, CancellingStopsTheRequestAndEndsTheGenerat
     server.setReply("/v1/chat/completions", {200, chatAnswer(QStringLiteral("late")), true});
     SmartSnippetsAIController &controller = SmartSnippetsAIController::shared();
     std::optional<Answer> answer;
-    const quint64 generation = controller.generateText(QStringLiteral("hi"), [&answer](const Answer &a) { answer = a; });
+    const quint64 generation
+        = controller.generateText(QStringLiteral("hi"), [&answer](const Answer &a) { answer = a; });
     ASSERT_TRUE(waitUntil([this] { return !server.requests.isEmpty(); }));
 
     controller.setHasBeenCanceled(true);
@@ -182,8 +186,8 @@ TEST_F(SmartSnippetsAIControllerTest, FieldRules)
 
 TEST_F(SmartSnippetsAIControllerTest, InstructionsCarryTheDateInUTC)
 {
-    const QString text = SmartSnippetsAIController::instructionsText(
-        QDateTime(QDate(2025, 6, 1), QTime(16, 3, 27), QTimeZone(7200)));
+    const QString text
+        = SmartSnippetsAIController::instructionsText(QDateTime(QDate(2025, 6, 1), QTime(16, 3, 27), QTimeZone(7200)));
     EXPECT_TRUE(text.contains(QStringLiteral("Today is this date: 2025-06-01 14:03:27 +0000. Try to answer")));
     EXPECT_TRUE(text.endsWith(QStringLiteral("unless otherwise specified.")));
 }
@@ -256,9 +260,13 @@ TEST_F(SmartSnippetsAIControllerTest, AnUnavailableKeyringSendsNothingToThePubli
 
 TEST(SmartSnippetsModelFilter, ThePublicEndpointOffersChatModelsOnly)
 {
-    const QStringList listed{QStringLiteral("gpt-4o"), QStringLiteral("gpt-4o-audio-preview"),
-                             QStringLiteral("chatgpt-4o-latest"), QStringLiteral("gpt-image-1"), QStringLiteral("o3"),
-                             QStringLiteral("text-embedding-3-small"), QStringLiteral("GPT-4O-MINI")};
+    const QStringList listed{QStringLiteral("gpt-4o"),
+                             QStringLiteral("gpt-4o-audio-preview"),
+                             QStringLiteral("chatgpt-4o-latest"),
+                             QStringLiteral("gpt-image-1"),
+                             QStringLiteral("o3"),
+                             QStringLiteral("text-embedding-3-small"),
+                             QStringLiteral("GPT-4O-MINI")};
     EXPECT_EQ(SmartSnippetsAIController::offeredModels(listed, true),
               (QStringList{QStringLiteral("gpt-4o"), QStringLiteral("GPT-4O-MINI")}));
     // The user's own server offers what it lists.
@@ -277,7 +285,8 @@ TEST_F(SmartSnippetsAIControllerTest, ACustomServersModelsAreAllOfferedAndTheCho
     controller.refreshAvailableModels();
     ASSERT_TRUE(changed.wait(5000));
 
-    EXPECT_EQ(controller.availableOpenAIModels(), (QStringList{QStringLiteral("llama-3.1-8b"), QStringLiteral("qwen2.5")}));
+    EXPECT_EQ(controller.availableOpenAIModels(),
+              (QStringList{QStringLiteral("llama-3.1-8b"), QStringLiteral("qwen2.5")}));
     ASSERT_EQ(server.requests.size(), 1);
     EXPECT_EQ(server.requests.first().method, "GET");
     EXPECT_EQ(server.requests.first().path, "/v1/models");

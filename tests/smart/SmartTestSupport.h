@@ -1,16 +1,15 @@
 #pragma once
 
-#include "LoopbackServer.h"
-#include "support/TestEnvironment.h"
-
 #include "CloudKeychainManager/CloudKeychainManager.h"
+#include "LoopbackServer.h"
 #include "platform/ServiceRegistry.h"
+#include "platform/UserDefaults.h"
 #include "platform/fake/FakeSecretStore.h"
 #include "smart/JavaScriptController.h"
 #include "smart/SmartSnippetProgressWindowController.h"
 #include "smart/SmartSnippetsAIController.h"
-#include "platform/UserDefaults.h"
 #include "store/SettingsController.h"
+#include "support/TestEnvironment.h"
 
 #include <QJsonArray>
 #include <QSignalSpy>
@@ -27,7 +26,8 @@ protected:
         IsolatedTest::SetUp();
         SettingsController::resetForTesting();
         ServiceRegistry::install<SecretStore>(secrets);
-        CloudKeychainManager::initializeShared(QString::fromLatin1(kGroup), QStringLiteral("com.halvorn-software.Zorvan-Scrivel"));
+        CloudKeychainManager::initializeShared(QString::fromLatin1(kGroup),
+                                               QStringLiteral("com.halvorn-software.Zorvan-Scrivel"));
         resetSingletons();
         // Made while smart snippets are off, the controller asks no server for its models.
         SmartSnippetsAIController::shared();
@@ -51,10 +51,10 @@ protected:
 
     void storeKey(const QString &key)
     {
-        secrets->items.append({{QStringLiteral("OpenAIAPIKey"), QStringLiteral("Zorvan Scrivel OpenAI Key"),
-                                QString::fromLatin1(kGroup)},
-                               QStringLiteral("Zorvan Scrivel OpenAI Key"),
-                               key.toUtf8()});
+        secrets->items.append(
+            {{QStringLiteral("OpenAIAPIKey"), QStringLiteral("Zorvan Scrivel OpenAI Key"), QString::fromLatin1(kGroup)},
+             QStringLiteral("Zorvan Scrivel OpenAI Key"),
+             key.toUtf8()});
     }
     // The loopback server is the custom service.
     void useServer() { standard().setValue(QStringLiteral("CustomOpenAIURL"), server.baseURL()); }
@@ -62,9 +62,10 @@ protected:
     static QByteArray chatAnswer(const QString &text)
     {
         return QJsonDocument(QJsonObject{{QStringLiteral("choices"),
-                                          QJsonArray{QJsonObject{{QStringLiteral("message"),
-                                                                  QJsonObject{{QStringLiteral("role"), QStringLiteral("assistant")},
-                                                                              {QStringLiteral("content"), text}}}}}}})
+                                          QJsonArray{QJsonObject{
+                                              {QStringLiteral("message"),
+                                               QJsonObject{{QStringLiteral("role"), QStringLiteral("assistant")},
+                                                           {QStringLiteral("content"), text}}}}}}})
             .toJson();
     }
     static QByteArray modelList(const QStringList &ids)
@@ -72,7 +73,8 @@ protected:
         QJsonArray data;
         for (const QString &id : ids)
             data.append(QJsonObject{{QStringLiteral("id"), id}, {QStringLiteral("object"), QStringLiteral("model")}});
-        return QJsonDocument(QJsonObject{{QStringLiteral("object"), QStringLiteral("list")}, {QStringLiteral("data"), data}})
+        return QJsonDocument(
+                   QJsonObject{{QStringLiteral("object"), QStringLiteral("list")}, {QStringLiteral("data"), data}})
             .toJson();
     }
 

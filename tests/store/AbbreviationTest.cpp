@@ -1,5 +1,4 @@
 #include "StoreTestSupport.h"
-
 #include "store/HSCategory.h"
 #include "store/HSSnippet.h"
 #include "store/ManagedObjectContext.h"
@@ -15,8 +14,7 @@ constexpr int kIgnoreCase = 1;
 constexpr int kAdapt = 2;
 
 class AbbreviationTest : public StoreTest
-{
-};
+{};
 
 struct LookupCase {
     const char *name;

@@ -1,5 +1,4 @@
 #include "StoreTestSupport.h"
-
 #include "platform/Paths.h"
 #include "store/HSApp.h"
 #include "store/HSCategory.h"
@@ -18,10 +17,7 @@ namespace {
 class AppRecordsTest : public StoreTest
 {
 protected:
-    HSApp *folderApp(const QString &bundleID)
-    {
-        return HSApp::fetchOrCreate(bundleID, true, controller().context());
-    }
+    HSApp *folderApp(const QString &bundleID) { return HSApp::fetchOrCreate(bundleID, true, controller().context()); }
 
     // A desktop entry as an installed application has one.
     void install(const QString &bundleID, const QString &name)
@@ -53,7 +49,8 @@ TEST_F(AppRecordsTest, FolderScopesDecideWhereSnippetsExpand)
         {"except, empty list", ExpansionBehavior::AllApplicationsWithExeption, true, false, true, false, true},
         {"only these, listed", ExpansionBehavior::OnlyTheseApplications, true, false, true, false, false},
         {"only these, empty list", ExpansionBehavior::OnlyTheseApplications, false, false, false, false, false},
-        {"only these ignores the blocked list", ExpansionBehavior::OnlyTheseApplications, true, true, true, false, false},
+        {"only these ignores the blocked list", ExpansionBehavior::OnlyTheseApplications, true, true, true, false,
+         false},
         {"disabled", ExpansionBehavior::Disabled, true, true, false, false, false},
     };
     for (const Case &item : cases) {

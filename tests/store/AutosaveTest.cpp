@@ -1,20 +1,17 @@
 #include "StoreTestSupport.h"
-
 #include "store/AutoSaveCoordinator.h"
 #include "store/HSSnippet.h"
 #include "store/ManagedObjectContext.h"
 #include "store/PersistenceController.h"
 
 #include <QElapsedTimer>
-
 #include <QKeyEvent>
 #include <QWheelEvent>
 
 namespace {
 
 class AutosaveTest : public StoreTest
-{
-};
+{};
 
 TEST_F(AutosaveTest, OnlyOwnInputStartsTheCountdownAndResignActiveSavesAtOnce)
 {

@@ -3,7 +3,6 @@
 // live on the main thread afterwards, a refused store is reported as from a
 // load in the foreground, and a controller dropped while loading goes cleanly.
 #include "StoreTestSupport.h"
-
 #include "store/HSCategory.h"
 #include "store/HSSnippet.h"
 #include "store/ManagedObjectContext.h"

@@ -1,5 +1,4 @@
 #include "StoreTestSupport.h"
-
 #include "platform/ServiceRegistry.h"
 #include "store/HSCategory.h"
 #include "store/HSSnippet.h"
@@ -30,8 +29,7 @@ public:
 };
 
 class CollectionTest : public StoreTest
-{
-};
+{};
 
 TEST_F(CollectionTest, TrashMovesAndCountsStayInStep)
 {
@@ -183,9 +181,9 @@ TEST_F(CollectionTest, ImportDispatchSortsFilesByExtension)
     controller().importFiles({QStringLiteral("/tmp/a.txt"), QStringLiteral("/tmp/b.CSV")}, false);
     EXPECT_EQ(import->beeps, 1);
 
-    controller().importFiles({QStringLiteral("/tmp/a.textexpanderbackup"), QStringLiteral("/tmp/b.csv"),
-                              QStringLiteral("/tmp/c.txt")},
-                             false);
+    controller().importFiles(
+        {QStringLiteral("/tmp/a.textexpanderbackup"), QStringLiteral("/tmp/b.csv"), QStringLiteral("/tmp/c.txt")},
+        false);
     ASSERT_TRUE(waitUntil([&] { return !import->shown.isEmpty(); }, 2000));
     EXPECT_EQ(import->shown.size(), 2);
 

@@ -1,4 +1,5 @@
 #include "store/DefaultsStringForms.h"
+
 #include "support/TestEnvironment.h"
 
 namespace {

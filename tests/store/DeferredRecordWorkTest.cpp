@@ -12,8 +12,7 @@
 namespace {
 
 class DeferredRecordWorkTest : public IsolatedTest
-{
-};
+{};
 
 TEST_F(DeferredRecordWorkTest, workRunsInDueOrderOnlyForOwnersStillThere)
 {
@@ -32,8 +31,9 @@ TEST_F(DeferredRecordWorkTest, workRunsInDueOrderOnlyForOwnersStillThere)
     });
 
     ASSERT_TRUE(waitUntil([&work] { return work.pendingCount() == 0; }));
-    EXPECT_EQ(ran, (QStringList{QStringLiteral("early"), QStringLiteral("middle"), QStringLiteral("follow-up"),
-                                QStringLiteral("late")}));
+    EXPECT_EQ(ran,
+              (QStringList{QStringLiteral("early"), QStringLiteral("middle"), QStringLiteral("follow-up"),
+                           QStringLiteral("late")}));
 }
 
 TEST_F(DeferredRecordWorkTest, keyedWorkAskedForManyTimesRunsOnceAndCanBeAskedForAgain)

@@ -1,5 +1,4 @@
 #include "StoreTestSupport.h"
-
 #include "platform/ServiceRegistry.h"
 #include "store/HSCategory.h"
 #include "store/ManagedObjectContext.h"

@@ -1,5 +1,4 @@
 #include "StoreTestSupport.h"
-
 #include "store/HSCategory.h"
 #include "store/HSSnippet.h"
 #include "store/PersistenceController.h"
@@ -11,8 +10,7 @@
 namespace {
 
 class HistoryHookTest : public StoreTest
-{
-};
+{};
 
 HistoryChange change(EntityKind entity, qint64 objectId, ChangeType type, QStringList properties = {})
 {
@@ -41,28 +39,37 @@ TEST_F(HistoryHookTest, RecountsOnceWhenCountsCanChangeAndRefreshesLoadedSnippet
          {change(EntityKind::Snippet, key, ChangeType::Update, {QStringLiteral("deletionDate")}),
           change(EntityKind::Snippet, key, ChangeType::Update, {QStringLiteral("formatted")}),
           change(EntityKind::Snippet, unloaded, ChangeType::Update, {QStringLiteral("deletionDate")})},
-         1, false},
-        {"text edited elsewhere", {change(EntityKind::Snippet, key, ChangeType::Update, {QStringLiteral("plainText")})}, 0,
+         1,
+         false},
+        {"text edited elsewhere",
+         {change(EntityKind::Snippet, key, ChangeType::Update, {QStringLiteral("plainText")})},
+         0,
          true},
         {"text of a snippet that is not loaded",
-         {change(EntityKind::Snippet, unloaded, ChangeType::Update, {QStringLiteral("text")})}, 0, false},
-        {"folder renamed", {change(EntityKind::Category, folderKey, ChangeType::Update, {QStringLiteral("title")})}, 1,
+         {change(EntityKind::Snippet, unloaded, ChangeType::Update, {QStringLiteral("text")})},
+         0,
+         false},
+        {"folder renamed",
+         {change(EntityKind::Category, folderKey, ChangeType::Update, {QStringLiteral("title")})},
+         1,
          false},
         {"folder inserted and deleted without updates",
          {change(EntityKind::Category, folderKey + 1, ChangeType::Insert),
           change(EntityKind::Category, folderKey + 1, ChangeType::Delete)},
-         0, false},
+         0,
+         false},
         {"applications and usage",
          {change(EntityKind::App, 1, ChangeType::Update, {QStringLiteral("name")}),
           change(EntityKind::User, 1, ChangeType::Update, {QStringLiteral("savedChars")})},
-         0, false},
+         0,
+         false},
     };
     for (const Case &item : cases) {
         SCOPED_TRACE(item.name);
         ASSERT_NE(snippet->attributedStringText(), nullptr);
         QSignalSpy recounts(&controller(), &PersistenceController::folderCountReset);
-        TransactionDeduplicator().process({HistoryTransaction{1, QStringLiteral("snippets_share_extension"), {},
-                                                              item.changes}});
+        TransactionDeduplicator().process(
+            {HistoryTransaction{1, QStringLiteral("snippets_share_extension"), {}, item.changes}});
         EXPECT_TRUE(recounts.isEmpty()) << "store work waits for the main loop";
         QCoreApplication::processEvents();
         EXPECT_EQ(recounts.count(), item.recounts);

@@ -1,10 +1,9 @@
 #include "StoreTestSupport.h"
-
+#include "platform/UserDefaults.h"
 #include "store/HSSnippet.h"
 #include "store/ManagedObjectContext.h"
 #include "store/ObjectStore.h"
 #include "store/PersistenceController.h"
-#include "platform/UserDefaults.h"
 #include "store/SettingsController.h"
 
 #include <QElapsedTimer>
@@ -58,14 +57,15 @@ TEST_F(HistoryMergeTest, AnotherProcessesSnippetAppearsWithinASecond)
 
     QElapsedTimer clock;
     clock.start();
-    ASSERT_TRUE(waitUntil([&] { return controller().snippetForAbbreviation(QStringLiteral("fromshare")) != nullptr; },
-                          1000));
+    ASSERT_TRUE(
+        waitUntil([&] { return controller().snippetForAbbreviation(QStringLiteral("fromshare")) != nullptr; }, 1000));
     EXPECT_LE(clock.elapsed(), 1000);
     EXPECT_GE(merged.count(), 1);
     HSSnippet *shared = controller().snippetForAbbreviation(QStringLiteral("fromshare"));
     EXPECT_EQ(shared->plainText(), QStringLiteral("shared text fromshare"));
     // The recount that the history hook schedules has run.
-    EXPECT_TRUE(waitUntil([&] { return controller().publishedNumberOfSnippets(CategoryType::AllSnippets) == 2; }, 1000));
+    EXPECT_TRUE(
+        waitUntil([&] { return controller().publishedNumberOfSnippets(CategoryType::AllSnippets) == 2; }, 1000));
     EXPECT_EQ(local->plainText(), QStringLiteral("unsaved edit")) << "unsaved changes here win";
     EXPECT_TRUE(controller().context()->hasChanges());
 }

@@ -1,5 +1,4 @@
 #include "StoreTestSupport.h"
-
 #include "platform/Paths.h"
 #include "platform/UserDefaults.h"
 #include "store/GroupIDMigrator.h"
@@ -22,7 +21,8 @@ namespace {
 class FixtureStore
 {
 public:
-    FixtureStore(const QString &path, const QString &abbreviation) : m_context(&m_store, false)
+    FixtureStore(const QString &path, const QString &abbreviation)
+        : m_context(&m_store, false)
     {
         QDir().mkpath(QFileInfo(path).absolutePath());
         QString error;
@@ -146,7 +146,9 @@ TEST_F(MigrationTest, OlderStoreIsCopiedWithItsCompanionsOrJustItsMainFile)
     QFile::remove(storeFile() + QStringLiteral("-shm"));
     for (const QString &suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")})
         QFile::remove(olderStore() + suffix);
-    { FixtureStore closedAfterwards(olderStore(), QStringLiteral("mainonly")); }
+    {
+        FixtureStore closedAfterwards(olderStore(), QStringLiteral("mainonly"));
+    }
     ASSERT_FALSE(QFileInfo::exists(olderStore() + QStringLiteral("-wal")));
     reopen();
     EXPECT_TRUE(finds(QStringLiteral("mainonly")));

@@ -1,5 +1,4 @@
 #include "StoreTestSupport.h"
-
 #include "store/HSCategory.h"
 #include "store/HSSnippet.h"
 #include "store/HSUser.h"
@@ -12,14 +11,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QStandardPaths>
 #include <QSignalSpy>
+#include <QStandardPaths>
 
 namespace {
 
 class PersistenceBasicsTest : public StoreTest
-{
-};
+{};
 
 TEST_F(PersistenceBasicsTest, SnippetsAndFoldersSurviveAReopen)
 {
@@ -71,9 +69,10 @@ TEST_F(PersistenceBasicsTest, SqliteToolReadsTheStoreWhileItIsOpen)
     ASSERT_TRUE(controller().save());
 
     QProcess sqlite;
-    sqlite.start(tool, {QStringLiteral("-readonly"), storeFile(),
-                        QStringLiteral("SELECT s.abbreviation, s.plainText, c.title FROM Snippet s "
-                                       "JOIN Category c ON c.pk = s.category;")});
+    sqlite.start(tool,
+                 {QStringLiteral("-readonly"), storeFile(),
+                  QStringLiteral("SELECT s.abbreviation, s.plainText, c.title FROM Snippet s "
+                                 "JOIN Category c ON c.pk = s.category;")});
     ASSERT_TRUE(sqlite.waitForFinished(10000));
     EXPECT_EQ(sqlite.exitCode(), 0) << sqlite.readAllStandardError().toStdString();
     EXPECT_EQ(sqlite.readAllStandardOutput().trimmed(), QByteArray("addr|Main Street 1|Places"));

@@ -1,6 +1,7 @@
+#include "store/SettingsController.h"
+
 #include "platform/UserDefaults.h"
 #include "store/LagacySettingsController.h"
-#include "store/SettingsController.h"
 #include "support/TestEnvironment.h"
 
 #include <QSignalSpy>
@@ -28,53 +29,110 @@ struct KeyCase {
     QVariant storedAfterWrite;
 };
 
-QVariant v(qint64 number) { return QVariant::fromValue(number); }
+QVariant v(qint64 number)
+{
+    return QVariant::fromValue(number);
+}
 
 std::vector<KeyCase> keyCases()
 {
     using S = SettingsController;
     return {
-        {"AbbreviationsEnabled", true, [](S &s) { return QVariant(s.abbreviationsEnabled()); }, [](S &s) { s.setAbbreviationsEnabled(true); }, false, true},
-        {"AutoPasteEnabled", false, [](S &s) { return QVariant(s.autoPasteEnabled()); }, [](S &s) { s.setAutoPasteEnabled(true); }, false, true},
-        {"CorrectDoubleUppercasLettersEnabled", true, [](S &s) { return QVariant(s.correctDoubleUppercaseLettersEnabled()); }, [](S &s) { s.setCorrectDoubleUppercaseLettersEnabled(true); }, false, true},
-        {"BeginNewScentencesWithUppercase", true, [](S &s) { return QVariant(s.beginNewSentencesWithUppercase()); }, [](S &s) { s.setBeginNewSentencesWithUppercase(true); }, false, true},
-        {"SelectedAIProvider", true, [](S &s) { return v(rawValue(s.selectedAIProvider())); }, [](S &s) { s.setSelectedAIProvider(AIProvider::Apple); }, v(5), v(0)},
-        {"AbbreviationsTriggerType", false, [](S &s) { return v(rawValue(s.abbreviationsTriggerType())); }, [](S &s) { s.setAbbreviationsTriggerType(AbbreviationTriggerType::lastSymbol); }, v(2), v(1)},
-        {"ExpandAbbreviationWithinWord", false, [](S &s) { return QVariant(s.expandAbbreviationWithinWord()); }, [](S &s) { s.setExpandAbbreviationWithinWord(false); }, true, false},
-        {"RemoveTriggerKey", false, [](S &s) { return QVariant(s.removeTriggerKey()); }, [](S &s) { s.setRemoveTriggerKey(true); }, false, true},
-        {"PlaySound", false, [](S &s) { return QVariant(s.playSound()); }, [](S &s) { s.setPlaySound(false); }, true, false},
-        {"SnippetSound", false, [](S &s) { return QVariant(soundRawValue(s.snippetSound())); }, [](S &s) { s.setSnippetSound(SnippetExpansionSound::siFi); }, QStringLiteral("Magnet"), QStringLiteral("SiFi")},
-        {"CustomSnippetSound", false, [](S &s) { return QVariant(s.customSnippetSound()); }, [](S &s) { s.setCustomSnippetSound(QStringLiteral("bell.wav")); }, QString(), QStringLiteral("bell.wav")},
-        {"PasteBetweenSnippetPartsDelay", false, [](S &s) { return QVariant(s.pasteBetweenSnippetPartsDelay()); }, [](S &s) { s.setPasteBetweenSnippetPartsDelay(0.5); }, 0.1, 0.5},
-        {"RestorePateboardItems", false, [](S &s) { return QVariant(s.restorePasteboardItems()); }, [](S &s) { s.setRestorePasteboardItems(false); }, true, false},
-        {"RestorePateboardItemsDelay", false, [](S &s) { return QVariant(s.restorePasteboardItemsDelay()); }, [](S &s) { s.setRestorePasteboardItemsDelay(0.75); }, 0.2, 0.75},
-        {"ShowNotificationForExpension", false, [](S &s) { return QVariant(s.showNotificationForExpansion()); }, [](S &s) { s.setShowNotificationForExpansion(false); }, true, false},
-        {"EditorFontSize", false, [](S &s) { return QVariant(s.editorFontSize()); }, [](S &s) { s.setEditorFontSize(18.5); }, SettingsController::systemFontSize(), 18.5},
-        {"SnippetFormat", false, [](S &s) { return v(rawValue(s.snippetFormat())); }, [](S &s) { s.setSnippetFormat(SnippetType::code); }, v(0), v(8)},
-        {"SnippetCaseSensitivity", false, [](S &s) { return v(rawValue(s.snippetCaseSensitivity())); }, [](S &s) { s.setSnippetCaseSensitivity(CaseSensitivityType::AdaptSnippettoCaseOfAbbreviation); }, v(0), v(2)},
-        {"ShowFormatInspector", false, [](S &s) { return QVariant(s.showFormatInspector()); }, [](S &s) { s.setShowFormatInspector(false); }, true, false},
-        {"OpenMacroSettingsAfterInsert", false, [](S &s) { return QVariant(s.openMacroSettingsAfterInsert()); }, [](S &s) { s.setOpenMacroSettingsAfterInsert(false); }, true, false},
-        {"ShowMacroReplacementPreviewInSnippetEditor", false, [](S &s) { return QVariant(s.showMacroReplacementPreviewInSnippetEditor()); }, [](S &s) { s.setShowMacroReplacementPreviewInSnippetEditor(true); }, false, true},
-        {"ShowPreviewNextToEditorText", false, [](S &s) { return QVariant(s.showPreviewNextToEditorText()); }, [](S &s) { s.setShowPreviewNextToEditorText(false); }, true, false},
-        {"ShowTitleAndAbbreviationBelowEditor", false, [](S &s) { return QVariant(s.showTitleAndAbbreviationBelowEditor()); }, [](S &s) { s.setShowTitleAndAbbreviationBelowEditor(true); }, false, true},
-        {"ShowAllMacrosInPreview", false, [](S &s) { return QVariant(s.showAllMacrosInPreview()); }, [](S &s) { s.setShowAllMacrosInPreview(true); }, false, true},
-        {"ShowMacroReplacementPreviewInReplacementView", false, [](S &s) { return QVariant(s.showMacroReplacementPreviewInReplacementView()); }, [](S &s) { s.setShowMacroReplacementPreviewInReplacementView(false); }, true, false},
-        {"ShowClipboardContentInReplacementView", false, [](S &s) { return QVariant(s.showClipboardContentInReplacementView()); }, [](S &s) { s.setShowClipboardContentInReplacementView(true); }, false, true},
-        {"PreviewWindowPosition", false, [](S &s) { return v(rawValue(s.previewWindowPosition())); }, [](S &s) { s.setPreviewWindowPosition(PreviewWindowPosition::nextToCursor); }, v(4), v(2)},
-        {"UseTransparentBacgroundForPreview", false, [](S &s) { return QVariant(s.useTransparentBackgroundForPreview()); }, [](S &s) { s.setUseTransparentBackgroundForPreview(false); }, true, false},
-        {"ShowZSInMenuBar", false, [](S &s) { return QVariant(s.showInMenuBar()); }, [](S &s) { s.setShowInMenuBar(false); }, true, false},
-        {"ShowSnippetUseCount", false, [](S &s) { return QVariant(s.showSnippetUseCount()); }, [](S &s) { s.setShowSnippetUseCount(false); }, true, false},
-        {"HideAbbreviationAddButton", false, [](S &s) { return QVariant(s.hideAbbreviationAddButton()); }, [](S &s) { s.setHideAbbreviationAddButton(false); }, true, false},
-        {"SnippetsSortOption", false, [](S &s) { return v(rawValue(s.snippetsSortOption())); }, [](S &s) { s.setSnippetsSortOption(SnippetSortOption::abbreviation); }, v(10), v(30)},
-        {"AscendingSnippetSortation", false, [](S &s) { return QVariant(s.ascendingSnippetSortation()); }, [](S &s) { s.setAscendingSnippetSortation(true); }, false, true},
-        {"SelectedCategoryUUID", false, [](S &s) { return s.selectedCategoryUUID() ? QVariant(*s.selectedCategoryUUID()) : QVariant(); }, [](S &s) { s.setSelectedCategoryUUID(QStringLiteral("F00D")); }, QVariant(), QStringLiteral("F00D")},
-        {"SelectedCategoryType", false, [](S &s) { return s.selectedCategoryType() ? v(rawValue(*s.selectedCategoryType())) : QVariant(); }, [](S &s) { s.setSelectedCategoryType(CategoryType::Trash); }, QVariant(), v(100)},
-        {"SelectedSnippetUUIDs", false, [](S &s) { return QVariant(s.selectedSnippetUUIDs()); }, [](S &s) { s.setSelectedSnippetUUIDs({QStringLiteral("A"), QStringLiteral("B")}); }, QStringList(), QVariantList{QStringLiteral("A"), QStringLiteral("B")}},
-        {"WelcomeViewHasBeenShown", false, [](S &s) { return QVariant(s.welcomeViewHasBeenShown()); }, [](S &s) { s.setWelcomeViewHasBeenShown(true); }, false, true},
-        {"numberOfLaunches", false, [](S &s) { return v(s.numberOfLaunches()); }, [](S &s) { s.setNumberOfLaunches(12); }, v(0), v(12)},
-        {"numberOfEditorCloses", false, [](S &s) { return v(s.numberOfEditorCloses()); }, [](S &s) { s.setNumberOfEditorCloses(3); }, v(0), v(3)},
-        {"HSDebugModeEnabled", false, [](S &s) { return QVariant(s.debugModeEnabled()); }, [](S &s) { s.setDebugModeEnabled(true); }, false, true},
-        {"HSDebugEnabledDate", false, [](S &s) { return QVariant(s.debugEnabledDate()); }, [](S &s) { s.setDebugEnabledDate(QDateTime(QDate(2026, 1, 2), QTime(3, 4), Qt::UTC)); }, SettingsController::distantPast(), QDateTime(QDate(2026, 1, 2), QTime(3, 4), Qt::UTC)},
+        {"AbbreviationsEnabled", true, [](S &s) { return QVariant(s.abbreviationsEnabled()); },
+         [](S &s) { s.setAbbreviationsEnabled(true); }, false, true},
+        {"AutoPasteEnabled", false, [](S &s) { return QVariant(s.autoPasteEnabled()); },
+         [](S &s) { s.setAutoPasteEnabled(true); }, false, true},
+        {"CorrectDoubleUppercasLettersEnabled", true,
+         [](S &s) { return QVariant(s.correctDoubleUppercaseLettersEnabled()); },
+         [](S &s) { s.setCorrectDoubleUppercaseLettersEnabled(true); }, false, true},
+        {"BeginNewScentencesWithUppercase", true, [](S &s) { return QVariant(s.beginNewSentencesWithUppercase()); },
+         [](S &s) { s.setBeginNewSentencesWithUppercase(true); }, false, true},
+        {"SelectedAIProvider", true, [](S &s) { return v(rawValue(s.selectedAIProvider())); },
+         [](S &s) { s.setSelectedAIProvider(AIProvider::Apple); }, v(5), v(0)},
+        {"AbbreviationsTriggerType", false, [](S &s) { return v(rawValue(s.abbreviationsTriggerType())); },
+         [](S &s) { s.setAbbreviationsTriggerType(AbbreviationTriggerType::lastSymbol); }, v(2), v(1)},
+        {"ExpandAbbreviationWithinWord", false, [](S &s) { return QVariant(s.expandAbbreviationWithinWord()); },
+         [](S &s) { s.setExpandAbbreviationWithinWord(false); }, true, false},
+        {"RemoveTriggerKey", false, [](S &s) { return QVariant(s.removeTriggerKey()); },
+         [](S &s) { s.setRemoveTriggerKey(true); }, false, true},
+        {"PlaySound", false, [](S &s) { return QVariant(s.playSound()); }, [](S &s) { s.setPlaySound(false); }, true,
+         false},
+        {"SnippetSound", false, [](S &s) { return QVariant(soundRawValue(s.snippetSound())); },
+         [](S &s) { s.setSnippetSound(SnippetExpansionSound::siFi); }, QStringLiteral("Magnet"),
+         QStringLiteral("SiFi")},
+        {"CustomSnippetSound", false, [](S &s) { return QVariant(s.customSnippetSound()); },
+         [](S &s) { s.setCustomSnippetSound(QStringLiteral("bell.wav")); }, QString(), QStringLiteral("bell.wav")},
+        {"PasteBetweenSnippetPartsDelay", false, [](S &s) { return QVariant(s.pasteBetweenSnippetPartsDelay()); },
+         [](S &s) { s.setPasteBetweenSnippetPartsDelay(0.5); }, 0.1, 0.5},
+        {"RestorePateboardItems", false, [](S &s) { return QVariant(s.restorePasteboardItems()); },
+         [](S &s) { s.setRestorePasteboardItems(false); }, true, false},
+        {"RestorePateboardItemsDelay", false, [](S &s) { return QVariant(s.restorePasteboardItemsDelay()); },
+         [](S &s) { s.setRestorePasteboardItemsDelay(0.75); }, 0.2, 0.75},
+        {"ShowNotificationForExpension", false, [](S &s) { return QVariant(s.showNotificationForExpansion()); },
+         [](S &s) { s.setShowNotificationForExpansion(false); }, true, false},
+        {"EditorFontSize", false, [](S &s) { return QVariant(s.editorFontSize()); },
+         [](S &s) { s.setEditorFontSize(18.5); }, SettingsController::systemFontSize(), 18.5},
+        {"SnippetFormat", false, [](S &s) { return v(rawValue(s.snippetFormat())); },
+         [](S &s) { s.setSnippetFormat(SnippetType::code); }, v(0), v(8)},
+        {"SnippetCaseSensitivity", false, [](S &s) { return v(rawValue(s.snippetCaseSensitivity())); },
+         [](S &s) { s.setSnippetCaseSensitivity(CaseSensitivityType::AdaptSnippettoCaseOfAbbreviation); }, v(0), v(2)},
+        {"ShowFormatInspector", false, [](S &s) { return QVariant(s.showFormatInspector()); },
+         [](S &s) { s.setShowFormatInspector(false); }, true, false},
+        {"OpenMacroSettingsAfterInsert", false, [](S &s) { return QVariant(s.openMacroSettingsAfterInsert()); },
+         [](S &s) { s.setOpenMacroSettingsAfterInsert(false); }, true, false},
+        {"ShowMacroReplacementPreviewInSnippetEditor", false,
+         [](S &s) { return QVariant(s.showMacroReplacementPreviewInSnippetEditor()); },
+         [](S &s) { s.setShowMacroReplacementPreviewInSnippetEditor(true); }, false, true},
+        {"ShowPreviewNextToEditorText", false, [](S &s) { return QVariant(s.showPreviewNextToEditorText()); },
+         [](S &s) { s.setShowPreviewNextToEditorText(false); }, true, false},
+        {"ShowTitleAndAbbreviationBelowEditor", false,
+         [](S &s) { return QVariant(s.showTitleAndAbbreviationBelowEditor()); },
+         [](S &s) { s.setShowTitleAndAbbreviationBelowEditor(true); }, false, true},
+        {"ShowAllMacrosInPreview", false, [](S &s) { return QVariant(s.showAllMacrosInPreview()); },
+         [](S &s) { s.setShowAllMacrosInPreview(true); }, false, true},
+        {"ShowMacroReplacementPreviewInReplacementView", false,
+         [](S &s) { return QVariant(s.showMacroReplacementPreviewInReplacementView()); },
+         [](S &s) { s.setShowMacroReplacementPreviewInReplacementView(false); }, true, false},
+        {"ShowClipboardContentInReplacementView", false,
+         [](S &s) { return QVariant(s.showClipboardContentInReplacementView()); },
+         [](S &s) { s.setShowClipboardContentInReplacementView(true); }, false, true},
+        {"PreviewWindowPosition", false, [](S &s) { return v(rawValue(s.previewWindowPosition())); },
+         [](S &s) { s.setPreviewWindowPosition(PreviewWindowPosition::nextToCursor); }, v(4), v(2)},
+        {"UseTransparentBacgroundForPreview", false,
+         [](S &s) { return QVariant(s.useTransparentBackgroundForPreview()); },
+         [](S &s) { s.setUseTransparentBackgroundForPreview(false); }, true, false},
+        {"ShowZSInMenuBar", false, [](S &s) { return QVariant(s.showInMenuBar()); },
+         [](S &s) { s.setShowInMenuBar(false); }, true, false},
+        {"ShowSnippetUseCount", false, [](S &s) { return QVariant(s.showSnippetUseCount()); },
+         [](S &s) { s.setShowSnippetUseCount(false); }, true, false},
+        {"HideAbbreviationAddButton", false, [](S &s) { return QVariant(s.hideAbbreviationAddButton()); },
+         [](S &s) { s.setHideAbbreviationAddButton(false); }, true, false},
+        {"SnippetsSortOption", false, [](S &s) { return v(rawValue(s.snippetsSortOption())); },
+         [](S &s) { s.setSnippetsSortOption(SnippetSortOption::abbreviation); }, v(10), v(30)},
+        {"AscendingSnippetSortation", false, [](S &s) { return QVariant(s.ascendingSnippetSortation()); },
+         [](S &s) { s.setAscendingSnippetSortation(true); }, false, true},
+        {"SelectedCategoryUUID", false,
+         [](S &s) { return s.selectedCategoryUUID() ? QVariant(*s.selectedCategoryUUID()) : QVariant(); },
+         [](S &s) { s.setSelectedCategoryUUID(QStringLiteral("F00D")); }, QVariant(), QStringLiteral("F00D")},
+        {"SelectedCategoryType", false,
+         [](S &s) { return s.selectedCategoryType() ? v(rawValue(*s.selectedCategoryType())) : QVariant(); },
+         [](S &s) { s.setSelectedCategoryType(CategoryType::Trash); }, QVariant(), v(100)},
+        {"SelectedSnippetUUIDs", false, [](S &s) { return QVariant(s.selectedSnippetUUIDs()); },
+         [](S &s) {
+             s.setSelectedSnippetUUIDs({QStringLiteral("A"), QStringLiteral("B")});
+         },
+         QStringList(), QVariantList{QStringLiteral("A"), QStringLiteral("B")}},
+        {"WelcomeViewHasBeenShown", false, [](S &s) { return QVariant(s.welcomeViewHasBeenShown()); },
+         [](S &s) { s.setWelcomeViewHasBeenShown(true); }, false, true},
+        {"numberOfLaunches", false, [](S &s) { return v(s.numberOfLaunches()); },
+         [](S &s) { s.setNumberOfLaunches(12); }, v(0), v(12)},
+        {"numberOfEditorCloses", false, [](S &s) { return v(s.numberOfEditorCloses()); },
+         [](S &s) { s.setNumberOfEditorCloses(3); }, v(0), v(3)},
+        {"HSDebugModeEnabled", false, [](S &s) { return QVariant(s.debugModeEnabled()); },
+         [](S &s) { s.setDebugModeEnabled(true); }, false, true},
+        {"HSDebugEnabledDate", false, [](S &s) { return QVariant(s.debugEnabledDate()); },
+         [](S &s) { s.setDebugEnabledDate(QDateTime(QDate(2026, 1, 2), QTime(3, 4), Qt::UTC)); },
+         SettingsController::distantPast(), QDateTime(QDate(2026, 1, 2), QTime(3, 4), Qt::UTC)},
     };
 }
 
@@ -116,23 +174,36 @@ TEST_F(SettingsControllerTest, storedValuesThatNameNoCaseReadAsTheDefault)
         qint64 expected;
     };
     const std::vector<Case> cases{
-        {"AbbreviationsTriggerType", false, v(3), [](SettingsController &s) { return rawValue(s.abbreviationsTriggerType()); }, 2},
-        {"AbbreviationsTriggerType", false, v(1), [](SettingsController &s) { return rawValue(s.abbreviationsTriggerType()); }, 1},
-        {"SnippetsSortOption", false, v(15), [](SettingsController &s) { return rawValue(s.snippetsSortOption()); }, 10},
-        {"PreviewWindowPosition", false, v(3), [](SettingsController &s) { return rawValue(s.previewWindowPosition()); }, 4},
+        {"AbbreviationsTriggerType", false, v(3),
+         [](SettingsController &s) { return rawValue(s.abbreviationsTriggerType()); }, 2},
+        {"AbbreviationsTriggerType", false, v(1),
+         [](SettingsController &s) { return rawValue(s.abbreviationsTriggerType()); }, 1},
+        {"SnippetsSortOption", false, v(15), [](SettingsController &s) { return rawValue(s.snippetsSortOption()); },
+         10},
+        {"PreviewWindowPosition", false, v(3),
+         [](SettingsController &s) { return rawValue(s.previewWindowPosition()); }, 4},
         {"SnippetFormat", false, v(3), [](SettingsController &s) { return rawValue(s.snippetFormat()); }, 0},
-        {"SnippetCaseSensitivity", false, v(7), [](SettingsController &s) { return rawValue(s.snippetCaseSensitivity()); }, 0},
+        {"SnippetCaseSensitivity", false, v(7),
+         [](SettingsController &s) { return rawValue(s.snippetCaseSensitivity()); }, 0},
         {"SelectedAIProvider", true, v(1), [](SettingsController &s) { return rawValue(s.selectedAIProvider()); }, 5},
-        {"SnippetSound", false, QStringLiteral("Trumpet"), [](SettingsController &s) { return static_cast<qint64>(s.snippetSound()); }, static_cast<qint64>(SnippetExpansionSound::magnet)},
-        {"SnippetSound", false, QStringLiteral("magnet"), [](SettingsController &s) { return static_cast<qint64>(s.snippetSound()); }, static_cast<qint64>(SnippetExpansionSound::magnet)},
-        {"SnippetSound", false, QStringLiteral("Fairy"), [](SettingsController &s) { return static_cast<qint64>(s.snippetSound()); }, static_cast<qint64>(SnippetExpansionSound::fairy)},
-        {"PasteBetweenSnippetPartsDelay", false, QStringLiteral("0.5"), [](SettingsController &s) { return qRound64(s.pasteBetweenSnippetPartsDelay() * 100); }, 10},
+        {"SnippetSound", false, QStringLiteral("Trumpet"),
+         [](SettingsController &s) { return static_cast<qint64>(s.snippetSound()); },
+         static_cast<qint64>(SnippetExpansionSound::magnet)},
+        {"SnippetSound", false, QStringLiteral("magnet"),
+         [](SettingsController &s) { return static_cast<qint64>(s.snippetSound()); },
+         static_cast<qint64>(SnippetExpansionSound::magnet)},
+        {"SnippetSound", false, QStringLiteral("Fairy"),
+         [](SettingsController &s) { return static_cast<qint64>(s.snippetSound()); },
+         static_cast<qint64>(SnippetExpansionSound::fairy)},
+        {"PasteBetweenSnippetPartsDelay", false, QStringLiteral("0.5"),
+         [](SettingsController &s) { return qRound64(s.pasteBetweenSnippetPartsDelay() * 100); }, 10},
         {"PlaySound", false, v(2), [](SettingsController &s) { return qint64(s.playSound()); }, 1},
         {"numberOfLaunches", false, 2.5, [](SettingsController &s) { return s.numberOfLaunches(); }, 0},
     };
     for (const Case &testCase : cases) {
         SCOPED_TRACE(testCase.key);
-        (testCase.inSharedSuite ? sharedSuite() : standard()).setValue(QString::fromLatin1(testCase.key), testCase.stored);
+        (testCase.inSharedSuite ? sharedSuite() : standard())
+            .setValue(QString::fromLatin1(testCase.key), testCase.stored);
         EXPECT_EQ(testCase.read(settings()), testCase.expected);
     }
     standard().setValue(QStringLiteral("SelectedCategoryType"), v(5));

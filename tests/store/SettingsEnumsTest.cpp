@@ -1,5 +1,6 @@
-#include "store/SettingsController.h"
 #include "store/SettingsEnums.h"
+
+#include "store/SettingsController.h"
 #include "support/TestEnvironment.h"
 
 namespace {
@@ -51,8 +52,7 @@ TEST(SettingsEnumsTest, enumerationsMapOnlyTheirOwnRawValues)
 }
 
 class SortDescriptorTest : public IsolatedTest
-{
-};
+{};
 
 TEST_F(SortDescriptorTest, followsTheSortDirectionSetting)
 {

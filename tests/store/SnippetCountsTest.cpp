@@ -3,7 +3,6 @@
 // a reopen and another writer's snippets) without walking it: after each
 // step they equal a count made by looking at every snippet.
 #include "StoreTestSupport.h"
-
 #include "store/HSSnippet.h"
 #include "store/ManagedObjectContext.h"
 #include "store/ObjectStore.h"
@@ -61,17 +60,22 @@ TEST_F(SnippetCountsTest, countsFollowEveryChangeOfTheCollection)
     const std::vector<std::pair<std::string, std::function<void()>>> steps{
         {"new snippets", [] {}},
         {"a type change", [&] { code->setType(SnippetType::formatted); }},
-        {"moving to the trash", [&] { controller().moveToTrash({plain, smart}); }},
+        {"moving to the trash",
+         [&] {
+             controller().moveToTrash({plain, smart});
+         }},
         {"restoring from the trash", [&] { controller().moveSnippets({smart}, nullptr); }},
         {"a save", [&] { ASSERT_TRUE(controller().save()); }},
         {"deleting a saved snippet", [&] { controller().deletePermanently({plain}); }},
-        {"deleting an unsaved snippet", [&] {
+        {"deleting an unsaved snippet",
+         [&] {
              unsaved = snippetOfType(SnippetType::image);
              controller().context()->deleteObject(unsaved);
          }},
         {"a save after deleting", [&] { ASSERT_TRUE(controller().save()); }},
         {"a reopen", [&] { reopen(); }},
-        {"another writer's snippet", [&] {
+        {"another writer's snippet",
+         [&] {
              ObjectStore other;
              QString error;
              ASSERT_TRUE(other.open(storeFile(), &error)) << error.toStdString();

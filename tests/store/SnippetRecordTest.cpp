@@ -1,5 +1,4 @@
 #include "StoreTestSupport.h"
-
 #include "richtext/RichText.h"
 #include "store/DeferredRecordWork.h"
 #include "store/HSSnippet.h"
@@ -35,12 +34,14 @@ protected:
 
 TEST_F(SnippetRecordTest, GeneratedTitlesAndTheirStorage)
 {
-    HSSnippet *snippet = makeSnippet(QStringLiteral("t"), 0, QStringLiteral("Line one\nline two is long enough to be cut"));
+    HSSnippet *snippet
+        = makeSnippet(QStringLiteral("t"), 0, QStringLiteral("Line one\nline two is long enough to be cut"));
     snippet->setValueNotifying(HSSnippet::titleAttribute, QVariant());
     snippet->forgetTitle();
     const QDateTime modified = snippet->modifiedDate();
     EXPECT_EQ(snippet->title(), QStringLiteral("Line one line two is long "));
-    EXPECT_EQ(snippet->primitiveValue(HSSnippet::titleAttribute).toString(), QStringLiteral("Line one line two is long "));
+    EXPECT_EQ(snippet->primitiveValue(HSSnippet::titleAttribute).toString(),
+              QStringLiteral("Line one line two is long "));
     EXPECT_EQ(snippet->modifiedDate(), modified) << "storing a generated title does not touch";
 
     HSSnippet *empty = makeSnippet(QStringLiteral("e"), 0, QStringLiteral("x"));
@@ -143,7 +144,8 @@ TEST_F(SnippetRecordTest, SavedTypingSentence)
     HSUser *user = controller().currentUser();
     EXPECT_EQ(user->savedTypingSentence(false), QStringLiteral("You haven't used any of your snippets yet."));
     user->setSavedMinutes(0.5);
-    EXPECT_EQ(user->savedTypingSentence(true), QStringLiteral("You have saved 30 seconds of typing with Zorvan Scrivel."));
+    EXPECT_EQ(user->savedTypingSentence(true),
+              QStringLiteral("You have saved 30 seconds of typing with Zorvan Scrivel."));
     user->setSavedMinutes(90);
     EXPECT_EQ(user->savedTypingSentence(false),
               QStringLiteral("I have saved 1 hour, 30 minutes of typing with Zorvan Scrivel."));
@@ -190,10 +192,10 @@ TEST_F(SnippetRecordTest, ImagesAreReadBeforeOneIsAdded)
     snippet->setType(SnippetType::image);
     QTextDocument document;
     QTextCursor cursor(&document);
-    RichText::insertAttachment(cursor, TextAttachment{picture(Qt::red), QStringLiteral("a.png"),
-                                                      QString::fromLatin1(UniformType::png), {}});
-    RichText::insertAttachment(cursor, TextAttachment{picture(Qt::green), QStringLiteral("b.png"),
-                                                      QString::fromLatin1(UniformType::png), {}});
+    RichText::insertAttachment(
+        cursor, TextAttachment{picture(Qt::red), QStringLiteral("a.png"), QString::fromLatin1(UniformType::png), {}});
+    RichText::insertAttachment(
+        cursor, TextAttachment{picture(Qt::green), QStringLiteral("b.png"), QString::fromLatin1(UniformType::png), {}});
     snippet->setText(RichText::writeRtfd(document));
 
     snippet->addImage(picture(Qt::blue), QString::fromLatin1(UniformType::png));

@@ -2,7 +2,6 @@
 // starts with no bound value and no open read, and two users of the same SQL
 // at once never share one statement.
 #include "store/SqliteDatabase.h"
-
 #include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -76,7 +75,9 @@ TEST_F(SqliteStatementCacheTest, closingKeepsNoStatementAndAStatementInUseEndsSa
     auto inUse = db.prepare(byRank);
     inUse.bindInteger(1, 1);
     ASSERT_TRUE(inUse.next());
-    { auto other = db.prepare(QStringLiteral("SELECT count(*) FROM Item;")); }
+    {
+        auto other = db.prepare(QStringLiteral("SELECT count(*) FROM Item;"));
+    }
     EXPECT_EQ(db.cachedStatementCount(), 2);
     db.close();
     EXPECT_EQ(db.cachedStatementCount(), 0);

@@ -2,8 +2,9 @@
 // with today's code, is upgraded, and keeps every record and value; a fresh
 // store and an upgraded one have the same tables and columns, and those
 // match the object model.
-#include "StoreTestSupport.h"
+#include "store/StoreSchema.h"
 
+#include "StoreTestSupport.h"
 #include "store/EntityDescription.h"
 #include "store/HSApp.h"
 #include "store/HSCategory.h"
@@ -13,7 +14,6 @@
 #include "store/ObjectStore.h"
 #include "store/PersistenceController.h"
 #include "store/SqliteDatabase.h"
-#include "store/StoreSchema.h"
 
 #include <QDir>
 #include <QFile>
@@ -35,8 +35,8 @@ std::string schemaOf(const QString &path)
     if (!db.openImmutable(path))
         return {};
     QMap<QString, QStringList> schema;
-    auto tables = db.prepare(
-        QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%' ORDER BY name;"));
+    auto tables = db.prepare(QStringLiteral(
+        "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%' ORDER BY name;"));
     while (tables.next())
         schema.insert(tables.text(0), {});
     for (auto it = schema.begin(); it != schema.end(); ++it) {
@@ -128,7 +128,8 @@ TEST_F(StoreSchemaTest, VersionOneStoreOpensUpgradedWithEveryRecordAndValue)
     PersistenceController::resetForTesting();
     SqliteDatabase db;
     ASSERT_TRUE(db.openImmutable(storeFile()));
-    EXPECT_EQ(db.integerScalar(QStringLiteral("SELECT max(version) FROM SchemaVersion;")), StoreSchema::kCurrentVersion);
+    EXPECT_EQ(db.integerScalar(QStringLiteral("SELECT max(version) FROM SchemaVersion;")),
+              StoreSchema::kCurrentVersion);
     EXPECT_GT(db.integerScalar(QStringLiteral("SELECT count(*) FROM HistoryTransaction;")).value_or(0), 1);
 }
 

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "support/TestEnvironment.h"
-
 #include "platform/ServiceRegistry.h"
 #include "platform/VirtualKeyCodes.h"
 #include "platform/fake/FakeExpansionSoundPlayer.h"
@@ -10,6 +8,7 @@
 #include "platform/fake/FakePasteboard.h"
 #include "platform/fake/FakeUserNotifications.h"
 #include "store/SettingsController.h"
+#include "support/TestEnvironment.h"
 #include "typing/PasteController.h"
 #include "typing/SoundManager.h"
 
@@ -47,8 +46,9 @@ protected:
         userClipboard = {{QStringLiteral("text/plain"), QByteArrayLiteral("user clip")},
                          {QStringLiteral("image/png"), QByteArrayLiteral("\x89PNG-bytes")}};
         pasteboard->current = userClipboard;
-        frontmost->active = RunningApplication{42, 1234, QStringLiteral("org.example.Editor"),
-                                               QStringLiteral("Editor"), QStringLiteral("editor"), false, false};
+        frontmost->active = RunningApplication{
+            42,    1234, QStringLiteral("org.example.Editor"), QStringLiteral("Editor"), QStringLiteral("editor"),
+            false, false};
 
         keys->onPress = [this](const FakeKeySynthesizer::Press &press) { record(press); };
     }
@@ -137,7 +137,8 @@ protected:
                 SnippetType type = SnippetType::plainText)
     {
         QSignalSpy ended(&PasteController::shared(), &PasteController::insertionEnded);
-        PasteController::shared().paste(text, InsertedSnippet{type, false, {}}, abbreviation, [this] { ++completions; });
+        PasteController::shared().paste(text, InsertedSnippet{type, false, {}}, abbreviation,
+                                        [this] { ++completions; });
         return ended.wait(5000);
     }
 

@@ -16,5 +16,4 @@ const char *__ubsan_default_options()
 {
     return "print_stacktrace=1";
 }
-
 }

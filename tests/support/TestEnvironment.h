@@ -1,9 +1,9 @@
 #pragma once
 
-#include <gtest/gtest.h>
-
 #include <QString>
 #include <QTemporaryDir>
+
+#include <gtest/gtest.h>
 
 #include <memory>
 
@@ -25,8 +25,7 @@ private:
 };
 
 // Spins the event loop until `condition` holds or `timeoutMs` passes; answers whether it held.
-template <typename Condition>
-bool waitUntil(Condition condition, int timeoutMs = 5000);
+template <typename Condition> bool waitUntil(Condition condition, int timeoutMs = 5000);
 
 // Points the XDG variables at folders under `root`.
 void useXdgFoldersUnder(const QString &root);

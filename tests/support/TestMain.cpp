@@ -1,9 +1,9 @@
 #include "support/TestEnvironment.h"
 
-#include <gmock/gmock.h>
-
 #include <QApplication>
 #include <QTemporaryDir>
+
+#include <gmock/gmock.h>
 
 // Every test program starts here: widgets work offscreen unless a display was
 // chosen (x11 tests), and the XDG folders point at a temporary folder before

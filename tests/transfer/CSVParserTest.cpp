@@ -13,8 +13,7 @@ struct ParseCase {
 };
 
 class CSVParserCases : public ::testing::TestWithParam<ParseCase>
-{
-};
+{};
 
 TEST_P(CSVParserCases, SplitsHeaderAndRows)
 {
@@ -24,28 +23,50 @@ TEST_P(CSVParserCases, SplitsHeaderAndRows)
     EXPECT_EQ(parser.rows(), c.rows);
 }
 
-
 INSTANTIATE_TEST_SUITE_P(
     Table, CSVParserCases,
     ::testing::Values(
         ParseCase{"BlankLinesAndCrLfVanish",
-                  QStringLiteral("Title,Abbreviation\r\nHello,;hi\r\n\r\n  \r\nBye,;by\r\n"), u',',
+                  QStringLiteral("Title,Abbreviation\r\nHello,;hi\r\n\r\n  \r\nBye,;by\r\n"),
+                  u',',
                   {QStringLiteral("Title"), QStringLiteral("Abbreviation")},
                   {{QStringLiteral("Hello"), QStringLiteral(";hi")}, {QStringLiteral("Bye"), QStringLiteral(";by")}}},
-        ParseCase{"QuotedSeparator", QStringLiteral("h\na;\"b;c\";d"), u';', {QStringLiteral("h")},
+        ParseCase{"QuotedSeparator",
+                  QStringLiteral("h\na;\"b;c\";d"),
+                  u';',
+                  {QStringLiteral("h")},
                   {{QStringLiteral("a"), QStringLiteral("b;c"), QStringLiteral("d")}}},
-        ParseCase{"DoubledQuotesBecomeOne", QStringLiteral("h\n\"say \"\"hi\"\" now\""), u',', {QStringLiteral("h")},
+        ParseCase{"DoubledQuotesBecomeOne",
+                  QStringLiteral("h\n\"say \"\"hi\"\" now\""),
+                  u',',
+                  {QStringLiteral("h")},
                   {{QStringLiteral("say \"hi\" now")}}},
-        ParseCase{"QuotedFieldOverLines", QStringLiteral("h\n\"one\n\ntwo\",x"), u',', {QStringLiteral("h")},
+        ParseCase{"QuotedFieldOverLines",
+                  QStringLiteral("h\n\"one\n\ntwo\",x"),
+                  u',',
+                  {QStringLiteral("h")},
                   {{QStringLiteral("one\n\ntwo"), QStringLiteral("x")}}},
-        ParseCase{"TrailingSeparatorGivesEmptyField", QStringLiteral("h\na,b,"), u',', {QStringLiteral("h")},
+        ParseCase{"TrailingSeparatorGivesEmptyField",
+                  QStringLiteral("h\na,b,"),
+                  u',',
+                  {QStringLiteral("h")},
                   {{QStringLiteral("a"), QStringLiteral("b"), QString()}}},
-        ParseCase{"TwoQuotesAreEmpty", QStringLiteral("h\n\"\", \"x\""), u',', {QStringLiteral("h")},
+        ParseCase{"TwoQuotesAreEmpty",
+                  QStringLiteral("h\n\"\", \"x\""),
+                  u',',
+                  {QStringLiteral("h")},
                   {{QString(), QStringLiteral(" \"x\"")}}},
-        ParseCase{"LoneQuoteStaysAndRunsToTheEnd", QStringLiteral("h\na,\"\nb"), u',', {QStringLiteral("h")},
+        ParseCase{"LoneQuoteStaysAndRunsToTheEnd",
+                  QStringLiteral("h\na,\"\nb"),
+                  u',',
+                  {QStringLiteral("h")},
                   {{QStringLiteral("a"), QStringLiteral("\"\nb")}}},
-        ParseCase{"OnlyHeader", QStringLiteral("Title\tText"), u'\t', {QStringLiteral("Title"), QStringLiteral("Text")}, {}},
-        ParseCase{"RowsKeepTheirLength", QStringLiteral("a,b\n1\n1,2,3"), u',', {QStringLiteral("a"), QStringLiteral("b")},
+        ParseCase{
+            "OnlyHeader", QStringLiteral("Title\tText"), u'\t', {QStringLiteral("Title"), QStringLiteral("Text")}, {}},
+        ParseCase{"RowsKeepTheirLength",
+                  QStringLiteral("a,b\n1\n1,2,3"),
+                  u',',
+                  {QStringLiteral("a"), QStringLiteral("b")},
                   {{QStringLiteral("1")}, {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")}}},
         ParseCase{"NothingButBlankLines", QStringLiteral("\n \t\n"), u',', {}, {}}),
     [](const ::testing::TestParamInfo<ParseCase> &testCase) { return std::string(testCase.param.name); });
@@ -70,7 +91,9 @@ TEST(CSVParser, UnbalancedQuoteInALargeTextIsReadInOnePass)
 
 TEST(CSVParser, DecodeStripsTheByteOrderMarkAndRefusesOtherEncodings)
 {
-    EXPECT_EQ(CSVParser::decode(QByteArray("\xef\xbb\xbf" "Caf\xc3\xa9")), QStringLiteral("Café"));
+    EXPECT_EQ(CSVParser::decode(QByteArray("\xef\xbb\xbf"
+                                           "Caf\xc3\xa9")),
+              QStringLiteral("Café"));
     EXPECT_FALSE(CSVParser::decode(QByteArray("Caf\xe9")).has_value());
 }
 

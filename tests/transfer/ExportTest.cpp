@@ -1,5 +1,4 @@
 #include "TransferTestSupport.h"
-
 #include "shell/NavigationModel.h"
 #include "transfer/ExportController.h"
 #include "transfer/MainExportMenu.h"
@@ -7,11 +6,10 @@
 #include "transfer/SnippetTextExports.h"
 #include "transfer/SnippetTransfer.h"
 
-#include <QMenu>
-#include <QMimeData>
-
 #include <QDir>
 #include <QFile>
+#include <QMenu>
+#include <QMimeData>
 #include <QRegularExpression>
 
 namespace {
@@ -23,8 +21,7 @@ struct CsvCase {
 };
 
 class CsvExport : public ::testing::TestWithParam<CsvCase>
-{
-};
+{};
 
 TEST_P(CsvExport, QuotesOnlyWhatWouldBreakTheRecord)
 {
@@ -34,14 +31,15 @@ TEST_P(CsvExport, QuotesOnlyWhatWouldBreakTheRecord)
 
 INSTANTIATE_TEST_SUITE_P(
     Table, CsvExport,
-    ::testing::Values(
-        CsvCase{"SingleLineIsWrittenAsItIs", {QStringLiteral("Hi"), QStringLiteral("hi"), QStringLiteral("Hello, you")},
-                QStringLiteral("Hi\thi\tHello, you")},
-        CsvCase{"NoAbbreviationGivesTwoTabs", {QStringLiteral("Hi"), QString(), QStringLiteral("x")},
-                QStringLiteral("Hi\t\tx")},
-        CsvCase{"LinesTabsAndQuotesAreQuoted",
-                {QStringLiteral("say \"hi\""), QStringLiteral("a\tb"), QStringLiteral("one\ntwo")},
-                QStringLiteral("\"say \"\"hi\"\"\"\t\"a\tb\"\t\"one\ntwo\"")}),
+    ::testing::Values(CsvCase{"SingleLineIsWrittenAsItIs",
+                              {QStringLiteral("Hi"), QStringLiteral("hi"), QStringLiteral("Hello, you")},
+                              QStringLiteral("Hi\thi\tHello, you")},
+                      CsvCase{"NoAbbreviationGivesTwoTabs",
+                              {QStringLiteral("Hi"), QString(), QStringLiteral("x")},
+                              QStringLiteral("Hi\t\tx")},
+                      CsvCase{"LinesTabsAndQuotesAreQuoted",
+                              {QStringLiteral("say \"hi\""), QStringLiteral("a\tb"), QStringLiteral("one\ntwo")},
+                              QStringLiteral("\"say \"\"hi\"\"\"\t\"a\tb\"\t\"one\ntwo\"")}),
     [](const ::testing::TestParamInfo<CsvCase> &testCase) { return std::string(testCase.param.name); });
 
 TEST(PlainTextExport, ThreeLabelledLines)
@@ -70,14 +68,14 @@ int pdfPageCount(const QByteArray &pdf)
 TEST(PDFExport, EmptyListStillHasItsHeaderPageAndManyRowsManyPages)
 {
     QString error;
-    const std::optional<QByteArray> empty = SnippetPDFExporter::renderPDF({}, QStringLiteral("Snippets"),
-                                                                          SnippetPDFExporter::a4PageSize, &error);
+    const std::optional<QByteArray> empty
+        = SnippetPDFExporter::renderPDF({}, QStringLiteral("Snippets"), SnippetPDFExporter::a4PageSize, &error);
     ASSERT_TRUE(empty) << error.toStdString();
     EXPECT_TRUE(empty->startsWith("%PDF"));
     EXPECT_EQ(pdfPageCount(*empty), 1);
     QList<SnippetPDFExporter::Row> rows(63, {QStringLiteral("Title"), QStringLiteral("abbr")});
-    const std::optional<QByteArray> three =
-        SnippetPDFExporter::renderPDF(rows, QStringLiteral("Snippets"), SnippetPDFExporter::a4PageSize, &error);
+    const std::optional<QByteArray> three
+        = SnippetPDFExporter::renderPDF(rows, QStringLiteral("Snippets"), SnippetPDFExporter::a4PageSize, &error);
     ASSERT_TRUE(three);
     EXPECT_EQ(pdfPageCount(*three), 3);
 }
@@ -127,7 +125,8 @@ TEST_F(ExportControllerTest, EqualAndEmptyTitlesGiveDistinctFiles)
     all.title = QStringLiteral("All Snippets");
     all.titleNamesPDF = true;
     exportAndWait(all, ExportController::csvType);
-    EXPECT_EQ(exported(), (QStringList{QStringLiteral("Same 2.csv"), QStringLiteral("Same.csv"), QStringLiteral("n.csv")}));
+    EXPECT_EQ(exported(),
+              (QStringList{QStringLiteral("Same 2.csv"), QStringLiteral("Same.csv"), QStringLiteral("n.csv")}));
     EXPECT_TRUE(failures.isEmpty());
     EXPECT_TRUE(ExportController::shared().snippetsToExport().isEmpty());
 }
@@ -135,10 +134,12 @@ TEST_F(ExportControllerTest, EqualAndEmptyTitlesGiveDistinctFiles)
 TEST_F(ExportControllerTest, UntitledWhenNothingOfTheTitleIsLeft)
 {
     QSet<QString> taken;
-    EXPECT_EQ(QFileInfo(SnippetTextExports::uniqueFilePath(target.path(), QStringLiteral("éü."), QStringLiteral("txt"), taken))
+    EXPECT_EQ(QFileInfo(SnippetTextExports::uniqueFilePath(target.path(), QStringLiteral("éü."), QStringLiteral("txt"),
+                                                           taken))
                   .fileName(),
               QStringLiteral("Untitled.txt"));
-    EXPECT_EQ(QFileInfo(SnippetTextExports::uniqueFilePath(target.path(), QStringLiteral("???"), QStringLiteral("txt"), taken))
+    EXPECT_EQ(QFileInfo(SnippetTextExports::uniqueFilePath(target.path(), QStringLiteral("???"), QStringLiteral("txt"),
+                                                           taken))
                   .fileName(),
               QStringLiteral("Untitled 2.txt"));
 }
@@ -156,7 +157,8 @@ TEST_F(ExportControllerTest, OwnFilesAndCsvReimportToTheSameCollection)
     selection.isSelection = true;
     exportAndWait(selection, ExportController::ownFileType);
     const QStringList ownFiles = exported();
-    ASSERT_EQ(ownFiles, (QStringList{QStringLiteral("Address.zorvanscrivel"), QStringLiteral("Signature.zorvanscrivel")}));
+    ASSERT_EQ(ownFiles,
+              (QStringList{QStringLiteral("Address.zorvanscrivel"), QStringLiteral("Signature.zorvanscrivel")}));
 
     // Empty the collection, then bring everything back from the files.
     controller().context()->deleteObject(first);
@@ -210,10 +212,11 @@ TEST_F(ExportControllerTest, MenuListsSelectionCategoriesAndFolders)
         if (!action->text().isEmpty())
             titles << action->text();
     }
-    EXPECT_EQ(titles, (QStringList{QStringLiteral("Export…"), QStringLiteral("Categories"), QStringLiteral("All Snippets"),
-                                   QStringLiteral("Plain Text"), QStringLiteral("Formatted Text"), QStringLiteral("Images"),
-                                   QStringLiteral("Code"), QStringLiteral("Smart"), QStringLiteral("Trash"),
-                                   QStringLiteral("Folders"), QStringLiteral("Work")}));
+    EXPECT_EQ(titles,
+              (QStringList{QStringLiteral("Export…"), QStringLiteral("Categories"), QStringLiteral("All Snippets"),
+                           QStringLiteral("Plain Text"), QStringLiteral("Formatted Text"), QStringLiteral("Images"),
+                           QStringLiteral("Code"), QStringLiteral("Smart"), QStringLiteral("Trash"),
+                           QStringLiteral("Folders"), QStringLiteral("Work")}));
     EXPECT_FALSE(menu.actions().first()->isEnabled()) << "nothing is selected";
     QStringList types;
     for (QAction *action : menu.actions().first()->menu()->actions())
@@ -259,8 +262,7 @@ TEST_F(ExportControllerTest, AFolderRowsSubmenuExportsThatFolderOnly)
 namespace {
 
 class SnippetTransferTest : public TransferTest
-{
-};
+{};
 
 TEST_F(SnippetTransferTest, SnippetsOfferTheirFileFirstAndFoldersOnlyTheirUri)
 {

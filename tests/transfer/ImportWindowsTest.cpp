@@ -1,5 +1,4 @@
 #include "TransferTestSupport.h"
-
 #include "shell/NavigationModel.h"
 #include "transfer/HSCSVOptionsViewController.h"
 #include "transfer/HSImportSnippetsViewController.h"
@@ -119,8 +118,7 @@ TEST(CSVOptions, LongHeadersAreShortenedInThePopUps)
 }
 
 class ImportSheetTest : public CSVOptionsTest
-{
-};
+{};
 
 TEST_F(ImportSheetTest, PopUpListsSectionsAndPreselectsTheMainWindowsFolder)
 {

@@ -1,5 +1,4 @@
 #include "TransferTestSupport.h"
-
 #include "richtext/RichText.h"
 #include "store/SettingsController.h"
 #include "transfer/HSCSVOptionsViewController.h"
@@ -33,8 +32,7 @@ struct FixtureCase {
 };
 
 class ImportFixtures : public ImporterTest, public ::testing::WithParamInterface<FixtureCase>
-{
-};
+{};
 
 TEST_P(ImportFixtures, BecomeTheExpectedSnippets)
 {
@@ -53,14 +51,17 @@ INSTANTIATE_TEST_SUITE_P(
     Table, ImportFixtures,
     ::testing::Values(
         // The second ";addr" is taken by the first; the HTML signature becomes formatted text.
-        FixtureCase{"TextExpander", QStringLiteral("Sample.textexpander"),
+        FixtureCase{"TextExpander",
+                    QStringLiteral("Sample.textexpander"),
                     {QStringLiteral(";addr"), QStringLiteral(";sig"), QString()},
                     {QStringLiteral("12 Harbour Road\nBergen"), QStringLiteral("Kind regards, Ada"),
                      QStringLiteral("Second holder of ;addr")}},
         // A 41-character shortcut is dropped.
-        FixtureCase{"TypeIt4Me", QStringLiteral("Clippings.typeit4me"),
-                    {QStringLiteral("tyvm"), QStringLiteral("omw"), QString()},
-                    {QStringLiteral("Thank you very much!"), QStringLiteral("On my way."), QStringLiteral("Long one")}}),
+        FixtureCase{
+            "TypeIt4Me",
+            QStringLiteral("Clippings.typeit4me"),
+            {QStringLiteral("tyvm"), QStringLiteral("omw"), QString()},
+            {QStringLiteral("Thank you very much!"), QStringLiteral("On my way."), QStringLiteral("Long one")}}),
     [](const ::testing::TestParamInfo<FixtureCase> &testCase) { return std::string(testCase.param.name); });
 
 TEST_F(ImporterTest, OtherExpandersKeepTitlesAndTypes)
@@ -95,11 +96,10 @@ TEST_F(ImporterTest, BackupGroupsGoToTheirFoldersAndOnlyGroupItemsCount)
 TEST_F(ImporterTest, MixedImportFilesEveryFileIntoItsOwnTarget)
 {
     HSCategory *chosen = controller().fetchOrCreateCategory(QStringLiteral("title"), true, QStringLiteral("Chosen"));
-    const QList<HSSnippet *> snippets =
-        import({fixtureUrl(QStringLiteral("group_exports.textexpanderbackup")),
-                fixtureUrl(QStringLiteral("Clippings.typeit4me")),
-                fixtureUrl(QStringLiteral("group_exports.textexpanderbackup"))},
-               chosen);
+    const QList<HSSnippet *> snippets = import({fixtureUrl(QStringLiteral("group_exports.textexpanderbackup")),
+                                                fixtureUrl(QStringLiteral("Clippings.typeit4me")),
+                                                fixtureUrl(QStringLiteral("group_exports.textexpanderbackup"))},
+                                               chosen);
     // The second backup is read too; its abbreviations are taken by the first.
     EXPECT_EQ(snippets.size(), 3 + 3 + 3);
     EXPECT_EQ(withAbbreviation(QStringLiteral("tyvm"))->category(), chosen);
@@ -117,8 +117,8 @@ TEST_F(ImporterTest, BrokenFilesImportNothingAndAreNamedOnce)
     EXPECT_EQ(snippets.size(), 3);
     EXPECT_EQ(controller().allSnippets().size(), 3);
     ASSERT_EQ(messages.size(), 1);
-    for (const char *name : {"Broken.zorvanscrivel", "NoSnippets.textexpander", "NotAnArray.plist", "HalfGood.plist",
-                             "Missing.plist"})
+    for (const char *name :
+         {"Broken.zorvanscrivel", "NoSnippets.textexpander", "NotAnArray.plist", "HalfGood.plist", "Missing.plist"})
         EXPECT_TRUE(messages.first().contains(QLatin1String(name))) << name;
 }
 
@@ -154,17 +154,21 @@ TEST_F(ImporterTest, RecordKeysFollowTheirPrecedence)
     const QByteArray rtfd = RichText::writeRtfd(rich);
     const QList<HSSnippet *> snippets = importRecords({
         {{QStringLiteral("label"), QStringLiteral("Label only")}, {QStringLiteral("phrase"), QStringLiteral("p")}},
-        {{QStringLiteral("title"), QString()}, {QStringLiteral("label"), QStringLiteral("From label")},
+        {{QStringLiteral("title"), QString()},
+         {QStringLiteral("label"), QStringLiteral("From label")},
          {QStringLiteral("plainText"), QStringLiteral("x")}},
         // RTFD makes formatted text whatever "formatted" says.
         {{QStringLiteral("formatted"), 0}, {QStringLiteral("RTFD"), rtfd}},
         // HTML that gives no text falls through to the plain text.
         {{QStringLiteral("htmlText"), QStringLiteral("<html><p></p></html>")},
          {QStringLiteral("plainText"), QStringLiteral("plain wins")}},
-        {{QStringLiteral("formatted"), 8}, {QStringLiteral("caseSensitivityType"), 2},
-         {QStringLiteral("executesAsJavaScript"), true}, {QStringLiteral("plainText"), QStringLiteral("1+1")}},
+        {{QStringLiteral("formatted"), 8},
+         {QStringLiteral("caseSensitivityType"), 2},
+         {QStringLiteral("executesAsJavaScript"), true},
+         {QStringLiteral("plainText"), QStringLiteral("1+1")}},
         // Unknown codes keep the values of a new snippet.
-        {{QStringLiteral("formatted"), 4}, {QStringLiteral("caseSensitivityType"), 7},
+        {{QStringLiteral("formatted"), 4},
+         {QStringLiteral("caseSensitivityType"), 7},
          {QStringLiteral("plainText"), QStringLiteral("odd codes")}},
     });
     ASSERT_EQ(snippets.size(), 6);
@@ -185,10 +189,11 @@ TEST_F(ImporterTest, PlainTextImportIgnoresTypeAndHtml)
 {
     QTextDocument rich;
     rich.setHtml(QStringLiteral("<i>rich</i>"));
-    const QList<HSSnippet *> snippets = importRecords(
-        {{{QStringLiteral("formatted"), 8}, {QStringLiteral("text"), RichText::writeRtfd(rich)}},
-         {{QStringLiteral("htmlText"), QStringLiteral("<b>html</b>")}, {QStringLiteral("plainText"), QStringLiteral("plain")}}},
-        nullptr, true);
+    const QList<HSSnippet *> snippets
+        = importRecords({{{QStringLiteral("formatted"), 8}, {QStringLiteral("text"), RichText::writeRtfd(rich)}},
+                         {{QStringLiteral("htmlText"), QStringLiteral("<b>html</b>")},
+                          {QStringLiteral("plainText"), QStringLiteral("plain")}}},
+                        nullptr, true);
     ASSERT_EQ(snippets.size(), 2);
     EXPECT_EQ(snippets[0]->type(), SnippetType::plainText);
     EXPECT_EQ(snippets[0]->plainText(), QStringLiteral("rich"));
@@ -200,8 +205,8 @@ TEST_F(ImporterTest, LabelledTextFieldTakesTheCollectionsDefault)
     makeSnippet(QStringLiteral("have"), 0, QStringLiteral("%textfield:name=Name:default=Ada:textfield%"));
     QTextDocument imported;
     imported.setPlainText(QStringLiteral("Hi %textfield:name=Name:default=Bob:textfield%!"));
-    const QList<HSSnippet *> snippets =
-        importRecords({{{QStringLiteral("formatted"), 0}, {QStringLiteral("text"), RichText::writeRtfd(imported)}}});
+    const QList<HSSnippet *> snippets
+        = importRecords({{{QStringLiteral("formatted"), 0}, {QStringLiteral("text"), RichText::writeRtfd(imported)}}});
     ASSERT_EQ(snippets.size(), 1);
     EXPECT_EQ(snippets.first()->plainText().toStdString(), "Hi %textfield:name=Name:default=Ada:textfield%!");
 }
@@ -209,10 +214,10 @@ TEST_F(ImporterTest, LabelledTextFieldTakesTheCollectionsDefault)
 TEST_F(ImporterTest, EachSnippetIsFiledAndAbbreviationsAreCheckedAgainstEarlierRecords)
 {
     HSCategory *folder = controller().fetchOrCreateCategory(QStringLiteral("title"), true, QStringLiteral("F"));
-    const QList<HSSnippet *> snippets =
-        importRecords({{{QStringLiteral("abbreviation"), QStringLiteral("dup")}, {QStringLiteral("phrase"), QStringLiteral("1")}},
-                       {{QStringLiteral("abbreviation"), QStringLiteral("dup")}, {QStringLiteral("phrase"), QStringLiteral("2")}}},
-                      folder);
+    const QList<HSSnippet *> snippets = importRecords(
+        {{{QStringLiteral("abbreviation"), QStringLiteral("dup")}, {QStringLiteral("phrase"), QStringLiteral("1")}},
+         {{QStringLiteral("abbreviation"), QStringLiteral("dup")}, {QStringLiteral("phrase"), QStringLiteral("2")}}},
+        folder);
     ASSERT_EQ(snippets.size(), 2);
     EXPECT_EQ(snippets[0]->abbreviation(), QStringLiteral("dup"));
     EXPECT_EQ(snippets[1]->abbreviation(), QString());
@@ -242,8 +247,8 @@ TEST_F(ImporterTest, CsvFilesWaitForTheOptionsWindowWhileOwnFilesImportAtOnce)
     ASSERT_TRUE(file);
     controller().context()->deleteObject(own);
     controller().save();
-    const QList<HSSnippet *> snippets =
-        import({QUrl::fromLocalFile(*file), fixtureUrl(QStringLiteral("Greetings.csv"))});
+    const QList<HSSnippet *> snippets
+        = import({QUrl::fromLocalFile(*file), fixtureUrl(QStringLiteral("Greetings.csv"))});
     ASSERT_EQ(snippets.size(), 1);
     EXPECT_EQ(snippets.first()->abbreviation(), QStringLiteral("own"));
     EXPECT_EQ(snippets.first()->caseSensitivityType(), CaseSensitivityType::IgnoreCase);

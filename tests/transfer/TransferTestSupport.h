@@ -1,7 +1,6 @@
 #pragma once
 
 #include "../store/StoreTestSupport.h"
-
 #include "macros/MacroEngineServices.h"
 #include "store/HSCategory.h"
 #include "store/HSSnippet.h"
@@ -32,8 +31,9 @@ protected:
         StoreTest::SetUp();
         installMacroEngineServices();
         HSSnippetImporter::resetForTesting();
-        HSSnippetImporter::shared().setUserMessenger(
-            [this](const QString &title, const QString &message) { messages << title + QStringLiteral(": ") + message; });
+        HSSnippetImporter::shared().setUserMessenger([this](const QString &title, const QString &message) {
+            messages << title + QStringLiteral(": ") + message;
+        });
     }
     void TearDown() override
     {

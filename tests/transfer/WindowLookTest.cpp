@@ -3,12 +3,11 @@
 // takes the palette's colours. With ZS_SCREENSHOT_DIR set, each window is
 // also saved as a PNG there for a look by eye.
 #include "TransferTestSupport.h"
-
 #include "shell/NavigationModel.h"
+#include "support/DarkPalette.h"
 #include "transfer/HSCSVOptionsViewController.h"
 #include "transfer/HSImportSnippetsViewController.h"
 #include "transfer/ImportProgressViewController.h"
-#include "support/DarkPalette.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -52,8 +51,8 @@ protected:
         EXPECT_EQ(dark, GetParam()) << name.toStdString();
         const QString folder = qEnvironmentVariable("ZS_SCREENSHOT_DIR");
         if (!folder.isEmpty())
-            window.grab().save(QDir(folder).filePath(name + (GetParam() ? QStringLiteral("-dark.png")
-                                                                         : QStringLiteral("-light.png"))));
+            window.grab().save(QDir(folder).filePath(
+                name + (GetParam() ? QStringLiteral("-dark.png") : QStringLiteral("-light.png"))));
         window.close();
     }
 
@@ -66,8 +65,8 @@ TEST_P(WindowLookTest, ImportSheet)
     controller().fetchOrCreateCategory(QStringLiteral("title"), true, QStringLiteral("Work"));
     controller().fetchOrCreateCategory(QStringLiteral("title"), true, QStringLiteral("Home"));
     HSImportSnippetsViewController sheet;
-    sheet.setImportURLs(QList<QUrl>{fixtureUrl(QStringLiteral("Sample.textexpander")),
-                                    fixtureUrl(QStringLiteral("Greetings.csv"))});
+    sheet.setImportURLs(
+        QList<QUrl>{fixtureUrl(QStringLiteral("Sample.textexpander")), fixtureUrl(QStringLiteral("Greetings.csv"))});
     check(sheet, QStringLiteral("import-sheet"));
 }
 

@@ -1,5 +1,4 @@
-#include "support/TestEnvironment.h"
-#include "typing/MonitorFakes.h"
+#include "typing/AbbreviationsMonitor.h"
 
 #include "platform/ServiceRegistry.h"
 #include "platform/UserDefaults.h"
@@ -12,9 +11,10 @@
 #include "store/LagacySettingsController.h"
 #include "store/SettingsController.h"
 #include "store/SettingsEnums.h"
-#include "typing/AbbreviationsMonitor.h"
+#include "support/TestEnvironment.h"
 #include "typing/AccessibilityManager.h"
 #include "typing/CloudSettingsController.h"
+#include "typing/MonitorFakes.h"
 
 #include <QSignalSpy>
 
@@ -195,11 +195,13 @@ TEST_F(AbbreviationsMonitorTest, WordEndsEmptyTheBuffer)
         std::function<void(AbbreviationsMonitorTest &)> action;
     };
     const Case cases[] = {
-        {"application change", [](AbbreviationsMonitorTest &t) {
+        {"application change",
+         [](AbbreviationsMonitorTest &t) {
              t.frontmost->active = application(QStringLiteral("org.example.Other"));
              t.type(QStringLiteral("z"));
          }},
-        {"no application", [](AbbreviationsMonitorTest &t) {
+        {"no application",
+         [](AbbreviationsMonitorTest &t) {
              t.frontmost->active.reset();
              t.type(QStringLiteral("z"));
          }},
@@ -209,10 +211,12 @@ TEST_F(AbbreviationsMonitorTest, WordEndsEmptyTheBuffer)
         {"return", [](AbbreviationsMonitorTest &t) { t.press(FakeKeys::kReturn); }},
         {"tab", [](AbbreviationsMonitorTest &t) { t.press(FakeKeys::kTab); }},
         {"forward delete", [](AbbreviationsMonitorTest &t) { t.press(FakeKeys::kForwardDelete); }},
-        {"command key", [](AbbreviationsMonitorTest &t) {
+        {"command key",
+         [](AbbreviationsMonitorTest &t) {
              t.tap->press(FakeKeys::withCommand(FakeKeys::character(QLatin1Char('v'))));
          }},
-        {"no-break space", [](AbbreviationsMonitorTest &t) {
+        {"no-break space",
+         [](AbbreviationsMonitorTest &t) {
              KeyEvent event = FakeKeys::character(QLatin1Char('z'));
              event.composed = true;
              event.characters = QString(QChar(0x00A0));

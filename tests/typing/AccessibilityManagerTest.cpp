@@ -1,10 +1,10 @@
-#include "support/TestEnvironment.h"
+#include "typing/AccessibilityManager.h"
 
 #include "platform/ServiceRegistry.h"
 #include "platform/fake/FakeAccessibilityPermission.h"
 #include "platform/fake/FakeUserNotifications.h"
 #include "store/SettingsController.h"
-#include "typing/AccessibilityManager.h"
+#include "support/TestEnvironment.h"
 
 #include <QLocale>
 
@@ -103,7 +103,8 @@ TEST_F(AccessibilityManagerTest, theNameIsQuotedTheLocaleWay)
     EXPECT_TRUE(AccessibilityManager::shared().alertMessageText().startsWith(QStringLiteral("«")))
         << qPrintable(AccessibilityManager::shared().alertMessageText());
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-    EXPECT_TRUE(AccessibilityManager::shared().alertMessageText().startsWith(QStringLiteral("“Zorvan Scrivel” would like")));
+    EXPECT_TRUE(
+        AccessibilityManager::shared().alertMessageText().startsWith(QStringLiteral("“Zorvan Scrivel” would like")));
 }
 
 } // namespace

@@ -1,7 +1,7 @@
-#include "support/TestEnvironment.h"
+#include "typing/CloudSettingsController.h"
 
 #include "platform/UserDefaults.h"
-#include "typing/CloudSettingsController.h"
+#include "support/TestEnvironment.h"
 
 #include <QLocale>
 #include <QProcess>
@@ -91,7 +91,8 @@ TEST_F(CloudSettingsControllerTest, AnEmptyListStoredWithoutALanguageGetsTheDefa
     store().setValue(QString::fromLatin1(CloudSettingsController::kDefaultsHaveBeenSetKey), true);
     CloudSettingsController &controller = restart();
     EXPECT_EQ(controller.capitalizationBlackList().size(), 32);
-    EXPECT_EQ(store().stringValue(QString::fromLatin1(CloudSettingsController::kDefaultsLanguageKey)), QStringLiteral("en"));
+    EXPECT_EQ(store().stringValue(QString::fromLatin1(CloudSettingsController::kDefaultsLanguageKey)),
+              QStringLiteral("en"));
 
     // Emptied by the user from then on, it stays empty.
     controller.setCapitalizationBlackList({});
@@ -107,7 +108,8 @@ TEST_F(CloudSettingsControllerTest, AStoredListIsTakenAsItIs)
               (QStringList{QStringLiteral("z."), QStringLiteral("a."), QStringLiteral("z.")}));
 
     // Anything but an array of strings counts as no list: the defaults, as at a first start.
-    store().setValue(QString::fromLatin1(CloudSettingsController::kBlackListKey), QVariantList{1, QStringLiteral("a.")});
+    store().setValue(QString::fromLatin1(CloudSettingsController::kBlackListKey),
+                     QVariantList{1, QStringLiteral("a.")});
     EXPECT_EQ(restart().capitalizationBlackList().size(), 32);
 }
 
@@ -148,7 +150,9 @@ TEST_F(CloudSettingsControllerTest, ChangesOfAnotherProcessAreFollowed)
         other.setValue(QString::fromLatin1(CloudSettingsController::kBlackListKey),
                        QStringList{QStringLiteral("b."), QStringLiteral("a."), QStringLiteral("b.")});
     }
-    ASSERT_TRUE(waitUntil([&] { return controller.capitalizationBlackList() == QStringList{QStringLiteral("a."), QStringLiteral("b.")}; }));
+    ASSERT_TRUE(waitUntil([&] {
+        return controller.capitalizationBlackList() == QStringList{QStringLiteral("a."), QStringLiteral("b.")};
+    }));
     EXPECT_GE(changed.size(), 1);
 }
 

@@ -1,6 +1,6 @@
-#include "support/InsertionFixture.h"
-
 #include "typing/PasteControllerMonitorInserter.h"
+
+#include "support/InsertionFixture.h"
 
 #include <QTextCursor>
 #include <QTextDocument>
@@ -42,8 +42,9 @@ TEST_F(InsertionTest, theMonitorsExpansionTypesTheResolvedSnippetAndItsDelimiter
     snippet.identifier = QStringLiteral("s1");
     inserter.paste(snippet, QStringLiteral("Thx"), true, 1);
     ASSERT_TRUE(ended.wait(5000));
-    EXPECT_EQ(events, (QStringList{QStringLiteral("⌫"), QStringLiteral("⌫"), QStringLiteral("⌫"), QStringLiteral("⌫"),
-                                   QStringLiteral("paste:Thanks"), QStringLiteral("replay:49")}));
+    EXPECT_EQ(events,
+              (QStringList{QStringLiteral("⌫"), QStringLiteral("⌫"), QStringLiteral("⌫"), QStringLiteral("⌫"),
+                           QStringLiteral("paste:Thanks"), QStringLiteral("replay:49")}));
     EXPECT_EQ(uses, 1);
 
     // A snippet that went away meanwhile: nothing typed, its delimiter dropped.

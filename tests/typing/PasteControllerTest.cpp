@@ -1,9 +1,6 @@
-#include "support/InsertionFixture.h"
-
-#include <gmock/gmock.h>
-
 #include "richtext/RichText.h"
 #include "store/SnippetTextAttributes.h"
+#include "support/InsertionFixture.h"
 #include "typing/PasteboardSafekeeping.h"
 
 #include <QElapsedTimer>
@@ -11,6 +8,8 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTimer>
+
+#include <gmock/gmock.h>
 
 #include <functional>
 
@@ -35,8 +34,7 @@ const QString kBs = QStringLiteral("⌫");
 const QString kLeft = QStringLiteral("←");
 
 class InsertionSequenceTest : public InsertionTest, public ::testing::WithParamInterface<SequenceCase>
-{
-};
+{};
 
 TEST_P(InsertionSequenceTest, typesThePartsInOrderAndGivesTheClipboardBack)
 {
@@ -59,35 +57,66 @@ const auto lastSymbol = AbbreviationTriggerType::lastSymbol;
 INSTANTIATE_TEST_SUITE_P(
     Snippets, InsertionSequenceTest,
     ::testing::Values(
-        SequenceCase{"plainWithDelimiter", QStringLiteral("Thanks!"), QStringLiteral("thx"), delimiterMode,
+        SequenceCase{"plainWithDelimiter",
+                     QStringLiteral("Thanks!"),
+                     QStringLiteral("thx"),
+                     delimiterMode,
                      {kBs, kBs, kBs, QStringLiteral("paste:Thanks!")}},
-        SequenceCase{"lastSymbolDeletesOneFewer", QStringLiteral("Thanks!"), QStringLiteral("thx"), lastSymbol,
+        SequenceCase{"lastSymbolDeletesOneFewer",
+                     QStringLiteral("Thanks!"),
+                     QStringLiteral("thx"),
+                     lastSymbol,
                      {kBs, kBs, QStringLiteral("paste:Thanks!")}},
-        SequenceCase{"fromTheMenuNothingToDelete", QStringLiteral("Hello"), std::nullopt, delimiterMode,
+        SequenceCase{"fromTheMenuNothingToDelete",
+                     QStringLiteral("Hello"),
+                     std::nullopt,
+                     delimiterMode,
                      {QStringLiteral("paste:Hello")}},
-        SequenceCase{"abbreviationCountsCharactersNotCodeUnits", QStringLiteral("x"), QStringLiteral("👍🏽é"), delimiterMode,
+        SequenceCase{"abbreviationCountsCharactersNotCodeUnits",
+                     QStringLiteral("x"),
+                     QStringLiteral("👍🏽é"),
+                     delimiterMode,
                      {kBs, kBs, QStringLiteral("paste:x")}},
         SequenceCase{"keysAndClipboardBetweenParts",
-                     QStringLiteral("A%specialKey:value=tab:specialKey%B%clipboard%C"), std::nullopt, delimiterMode,
+                     QStringLiteral("A%specialKey:value=tab:specialKey%B%clipboard%C"),
+                     std::nullopt,
+                     delimiterMode,
                      {QStringLiteral("paste:A"), QStringLiteral("key:48/0"), QStringLiteral("paste:B"),
                       QStringLiteral("paste:user clip"), QStringLiteral("paste:C")}},
-        SequenceCase{"leadingKeyPressSkipsTheEmptyPart", QStringLiteral("%specialKey:value=return:specialKey%Hi"),
-                     std::nullopt, delimiterMode, {QStringLiteral("key:36/0"), QStringLiteral("paste:Hi")}},
-        SequenceCase{"keyCombination", QStringLiteral("a%specialKey:code=0:modFlags=1048576:specialKey%"), std::nullopt,
-                     delimiterMode, {QStringLiteral("paste:a"), QStringLiteral("key:0/1048576")}},
-        SequenceCase{"adjacentCombinationsArePressedBoth",
-                     QStringLiteral("%specialKey:code=0:modFlags=1048576:specialKey%%specialKey:code=8:modFlags=1048576:specialKey%"),
-                     std::nullopt, delimiterMode, {QStringLiteral("key:0/1048576"), QStringLiteral("key:8/1048576")}},
-        SequenceCase{"cursorInTheFirstOfThreeParts",
-                     QStringLiteral("ab%cursor%cdef%specialKey:value=tab:specialKey%gh%specialKey:value=tab:specialKey%ij"),
-                     std::nullopt, delimiterMode,
-                     {QStringLiteral("paste:abcdef"), QStringLiteral("key:48/0"), QStringLiteral("paste:gh"),
-                      QStringLiteral("key:48/0"), QStringLiteral("paste:ij"), kLeft, kLeft, kLeft, kLeft, kLeft, kLeft,
-                      kLeft, kLeft}},
-        SequenceCase{"cursorStepsCountCharacters", QStringLiteral("a%cursor%👍🏽é"), std::nullopt, delimiterMode,
+        SequenceCase{"leadingKeyPressSkipsTheEmptyPart",
+                     QStringLiteral("%specialKey:value=return:specialKey%Hi"),
+                     std::nullopt,
+                     delimiterMode,
+                     {QStringLiteral("key:36/0"), QStringLiteral("paste:Hi")}},
+        SequenceCase{"keyCombination",
+                     QStringLiteral("a%specialKey:code=0:modFlags=1048576:specialKey%"),
+                     std::nullopt,
+                     delimiterMode,
+                     {QStringLiteral("paste:a"), QStringLiteral("key:0/1048576")}},
+        SequenceCase{
+            "adjacentCombinationsArePressedBoth",
+            QStringLiteral(
+                "%specialKey:code=0:modFlags=1048576:specialKey%%specialKey:code=8:modFlags=1048576:specialKey%"),
+            std::nullopt,
+            delimiterMode,
+            {QStringLiteral("key:0/1048576"), QStringLiteral("key:8/1048576")}},
+        SequenceCase{
+            "cursorInTheFirstOfThreeParts",
+            QStringLiteral("ab%cursor%cdef%specialKey:value=tab:specialKey%gh%specialKey:value=tab:specialKey%ij"),
+            std::nullopt,
+            delimiterMode,
+            {QStringLiteral("paste:abcdef"), QStringLiteral("key:48/0"), QStringLiteral("paste:gh"),
+             QStringLiteral("key:48/0"), QStringLiteral("paste:ij"), kLeft, kLeft, kLeft, kLeft, kLeft, kLeft, kLeft,
+             kLeft}},
+        SequenceCase{"cursorStepsCountCharacters",
+                     QStringLiteral("a%cursor%👍🏽é"),
+                     std::nullopt,
+                     delimiterMode,
                      {QStringLiteral("paste:a👍🏽é"), kLeft, kLeft}},
-        SequenceCase{"clipboardAfterTheCursorIsCounted", QStringLiteral("x%cursor%%clipboard:pasteText=1:clipboard%"),
-                     std::nullopt, delimiterMode,
+        SequenceCase{"clipboardAfterTheCursorIsCounted",
+                     QStringLiteral("x%cursor%%clipboard:pasteText=1:clipboard%"),
+                     std::nullopt,
+                     delimiterMode,
                      {QStringLiteral("paste:x"), QStringLiteral("paste:user clip"), kLeft, kLeft, kLeft, kLeft, kLeft,
                       kLeft, kLeft, kLeft, kLeft}}),
     [](const ::testing::TestParamInfo<SequenceCase> &param) { return std::string(param.param.name); });
@@ -151,7 +180,8 @@ TEST_F(InsertionTest, imageSnippetGoesOutAsPictureRtfAndHtml)
     const QByteArray png = QByteArrayLiteral("\x89PNG\r\n\x1a\n-picture");
     QTextDocument image;
     QTextCursor cursor(&image);
-    RichText::insertAttachment(cursor, TextAttachment{png, QStringLiteral("p.png"), QString::fromLatin1(UniformType::png), {}});
+    RichText::insertAttachment(cursor,
+                               TextAttachment{png, QStringLiteral("p.png"), QString::fromLatin1(UniformType::png), {}});
     QSignalSpy ended(&PasteController::shared(), &PasteController::insertionEnded);
     PasteController::shared().paste(image, InsertedSnippet{SnippetType::image, false, {}}, std::nullopt);
     ASSERT_TRUE(ended.wait(5000));
@@ -169,7 +199,8 @@ TEST_F(InsertionTest, terminalsPasteWithShift)
     frontmost->active->isTerminal = true;
     ASSERT_TRUE(insert(QStringLiteral("ls -la")));
     ASSERT_FALSE(keys->presses.isEmpty());
-    EXPECT_EQ(keys->presses.last().modifierFlags & ModifierFlag::modifierMask, ModifierFlag::command | ModifierFlag::shift);
+    EXPECT_EQ(keys->presses.last().modifierFlags & ModifierFlag::modifierMask,
+              ModifierFlag::command | ModifierFlag::shift);
 }
 
 TEST_F(InsertionTest, swallowedCharactersInTheTargetAreDeletedToo)
@@ -212,8 +243,9 @@ TEST_F(InsertionTest, keysTypedDuringTheInsertionAreHeldAndReplayedAfterTheSnipp
     EXPECT_TRUE(userTypes(typed));
     ASSERT_TRUE(ended.wait(5000));
     EXPECT_TRUE(waitUntil([this] { return replayCount() == 2; }));
-    EXPECT_EQ(events, (QStringList{kBs, kBs, kBs, QStringLiteral("paste:Thanks"), QStringLiteral("replay:49"),
-                                   QStringLiteral("replay:0")}));
+    EXPECT_EQ(events,
+              (QStringList{kBs, kBs, kBs, QStringLiteral("paste:Thanks"), QStringLiteral("replay:49"),
+                           QStringLiteral("replay:0")}));
     EXPECT_FALSE(keys->holding);
     EXPECT_FALSE(userTypes(typed));
 }
@@ -235,8 +267,14 @@ TEST_F(InsertionTest, aKeyThatReachedTheTargetBeforeTheHoldIsDeletedAndFollowsTh
     EXPECT_TRUE(userTypes(held));
     ASSERT_TRUE(ended.wait(5000));
     // The replay goes on key by key after the clipboard is back.
-    const QStringList expected{kBs, kBs, kBs, kBs, QStringLiteral("paste:Thanks"), QStringLiteral("replay:49"),
-                               QStringLiteral("replay:0"), QStringLiteral("replay:8")};
+    const QStringList expected{kBs,
+                               kBs,
+                               kBs,
+                               kBs,
+                               QStringLiteral("paste:Thanks"),
+                               QStringLiteral("replay:49"),
+                               QStringLiteral("replay:0"),
+                               QStringLiteral("replay:8")};
     EXPECT_TRUE(waitUntil([&] { return events.size() >= expected.size(); }));
     EXPECT_EQ(events, expected);
 }
@@ -261,8 +299,8 @@ TEST_F(InsertionTest, aKeyThatLandsBetweenTheDeletionAndThePasteFollowsTheSnippe
     };
     startExpandingThxBySpace();
     ASSERT_TRUE(ended.wait(5000));
-    const QStringList expected{kBs, kBs, kBs, kBs, QStringLiteral("paste:Thanks"), QStringLiteral("replay:49"),
-                               QStringLiteral("replay:0")};
+    const QStringList expected{
+        kBs, kBs, kBs, kBs, QStringLiteral("paste:Thanks"), QStringLiteral("replay:49"), QStringLiteral("replay:0")};
     EXPECT_TRUE(waitUntil([&] { return events.size() >= expected.size(); }));
     EXPECT_EQ(events, expected);
     // The backspace that undid it isn't the monitor's to see; the engine's own are.
@@ -292,8 +330,9 @@ TEST_F(InsertionTest, aHeldKeyIsToldByItsNativeCodeWhateverTheLayout)
     keys->userTypes(grabbed);
     EXPECT_TRUE(controller.holdBackIfPerformingAPaste(seen));
     ASSERT_TRUE(ended.wait(5000));
-    EXPECT_EQ(events, (QStringList{kBs, kBs, kBs, QStringLiteral("paste:Thanks"), QStringLiteral("replay:49"),
-                                   QStringLiteral("replay:%1").arg(ansiQ)}));
+    EXPECT_EQ(events,
+              (QStringList{kBs, kBs, kBs, QStringLiteral("paste:Thanks"), QStringLiteral("replay:49"),
+                           QStringLiteral("replay:%1").arg(ansiQ)}));
 }
 
 TEST_F(InsertionTest, aHeldKeyTheMonitorSeesLateIsReplayedOnce)
@@ -341,8 +380,9 @@ TEST_F(InsertionTest, secondInsertionWaitsUntilTheFirstHasEnded)
     controller.appendMissedEvent(delimiter);
     controller.paste(QStringLiteral("two"), {}, QStringLiteral("t2"), [this] { ++completions; });
     ASSERT_TRUE(waitUntil([&] { return ended.count() == 2; }));
-    EXPECT_EQ(events, (QStringList{kBs, kBs, QStringLiteral("paste:one"), kBs, kBs, QStringLiteral("paste:two"),
-                                   QStringLiteral("replay:49")}));
+    EXPECT_EQ(events,
+              (QStringList{kBs, kBs, QStringLiteral("paste:one"), kBs, kBs, QStringLiteral("paste:two"),
+                           QStringLiteral("replay:49")}));
     EXPECT_EQ(completions, 2);
     // The second insertion saved the user's clipboard, not the first snippet.
     EXPECT_EQ(pasteboard->plainText(), QStringLiteral("user clip"));
@@ -384,7 +424,8 @@ TEST_F(InsertionTest, cancelledFillInDropsItsDelimiter)
     KeyEvent delimiter;
     delimiter.keyCode = VirtualKey::space;
     controller.appendMissedEvent(delimiter);
-    controller.paste(QStringLiteral("%textfield:name=X:textfield%"), {}, QStringLiteral("fx"), [this] { ++completions; });
+    controller.paste(QStringLiteral("%textfield:name=X:textfield%"), {}, QStringLiteral("fx"),
+                     [this] { ++completions; });
     ASSERT_TRUE(waitUntil([&] { return shown; }));
     controller.cancelInsertion();
     EXPECT_TRUE(controller.missedEvents().isEmpty());
@@ -400,7 +441,8 @@ TEST_F(InsertionTest, anInsertionStoppedAfterTypingStartedGivesTheClipboardBack)
     SettingsController::shared().setPasteBetweenSnippetPartsDelay(0.2);
     PasteController &controller = PasteController::shared();
     QSignalSpy ended(&controller, &PasteController::insertionEnded);
-    controller.paste(QStringLiteral("A%specialKey:value=tab:specialKey%B"), {}, std::nullopt, [this] { ++completions; });
+    controller.paste(QStringLiteral("A%specialKey:value=tab:specialKey%B"), {}, std::nullopt,
+                     [this] { ++completions; });
     ASSERT_TRUE(waitUntil([this] { return events.contains(QStringLiteral("paste:A")); }));
     controller.cancelInsertion();
 
@@ -448,8 +490,9 @@ public:
     // Another application's window, where the user went.
     void userGoesToAnotherWindow()
     {
-        frontmost->active = RunningApplication{77, 4321, QStringLiteral("org.example.Console"), QStringLiteral("Console"),
-                                               QStringLiteral("console"), true, false};
+        frontmost->active = RunningApplication{
+            77,   4321, QStringLiteral("org.example.Console"), QStringLiteral("Console"), QStringLiteral("console"),
+            true, false};
     }
     void refuse(quint16 keyCode) { keys->refusedKeyCode = keyCode; }
     void leaveAfterPaste(const QString &pasted)
@@ -484,18 +527,25 @@ TEST_P(StoppedInsertionTest, stopsThereAndGivesTheClipboardBack)
 
 INSTANTIATE_TEST_SUITE_P(
     Faults, StoppedInsertionTest,
-    ::testing::Values(
-        StoppedCase{"refusedKeyPress", [](StoppedInsertionTest &test) { test.refuse(VirtualKey::tab); },
-                    {kBs, kBs, QStringLiteral("paste:A")}, "kEyS0n0"},
-        StoppedCase{"refusedDeletion", [](StoppedInsertionTest &test) { test.refuse(VirtualKey::deleteKey); }, {},
-                    "kEyS0n0"},
-        // The abbreviation was typed in the editor; when typing would start, the console has the focus.
-        StoppedCase{"userWentToAnotherWindowBeforeTyping",
-                    [](StoppedInsertionTest &test) { QTimer::singleShot(0, [&test] { test.userGoesToAnotherWindow(); }); },
-                    {}, "t4rgetG"},
-        StoppedCase{"focusMovedBetweenParts",
-                    [](StoppedInsertionTest &test) { test.leaveAfterPaste(QStringLiteral("A")); },
-                    {kBs, kBs, QStringLiteral("paste:A")}, "w1ndChg"}),
+    ::testing::Values(StoppedCase{"refusedKeyPress",
+                                  [](StoppedInsertionTest &test) { test.refuse(VirtualKey::tab); },
+                                  {kBs, kBs, QStringLiteral("paste:A")},
+                                  "kEyS0n0"},
+                      StoppedCase{"refusedDeletion",
+                                  [](StoppedInsertionTest &test) { test.refuse(VirtualKey::deleteKey); },
+                                  {},
+                                  "kEyS0n0"},
+                      // The abbreviation was typed in the editor; when typing would start, the console has the focus.
+                      StoppedCase{"userWentToAnotherWindowBeforeTyping",
+                                  [](StoppedInsertionTest &test) {
+                                      QTimer::singleShot(0, [&test] { test.userGoesToAnotherWindow(); });
+                                  },
+                                  {},
+                                  "t4rgetG"},
+                      StoppedCase{"focusMovedBetweenParts",
+                                  [](StoppedInsertionTest &test) { test.leaveAfterPaste(QStringLiteral("A")); },
+                                  {kBs, kBs, QStringLiteral("paste:A")},
+                                  "w1ndChg"}),
     [](const ::testing::TestParamInfo<StoppedCase> &param) { return std::string(param.param.name); });
 
 TEST_F(InsertionTest, focusTakenByOurOwnWindowGoesBackToTheTargetBeforeAnyKey)
@@ -614,8 +664,10 @@ TEST_F(InsertionTest, aKeptClipboardComesBackOnlyOverNothingOrOverOwnContent)
         bool restored;
     } cases[] = {
         {"an empty clipboard", {}, true},
-        {"the user's content put back", {{QStringLiteral("text/plain"), QByteArrayLiteral("user words")},
-                                         {QStringLiteral("org.nspasteboard.AutoGeneratedType"), QByteArray()}}, true},
+        {"the user's content put back",
+         {{QStringLiteral("text/plain"), QByteArrayLiteral("user words")},
+          {QStringLiteral("org.nspasteboard.AutoGeneratedType"), QByteArray()}},
+         true},
         {"a copy made since", {{QStringLiteral("text/html"), QByteArrayLiteral("<b>new</b>")}}, false},
     };
     for (const auto &[what, onTheClipboard, restored] : cases) {
@@ -695,7 +747,8 @@ TEST_F(InsertionTest, targetThatNeverReadsThePasteGetsTheAbbreviationBackAndTheU
     delimiter.keyCode = VirtualKey::space;
     PasteController::shared().appendMissedEvent(delimiter);
     QSignalSpy ended(&PasteController::shared(), &PasteController::insertionEnded);
-    PasteController::shared().paste(QStringLiteral("Thanks"), {}, QStringLiteral("thx"), [this] { ++completions; }, 1);
+    PasteController::shared().paste(
+        QStringLiteral("Thanks"), {}, QStringLiteral("thx"), [this] { ++completions; }, 1);
     ASSERT_TRUE(ended.wait(5000));
     EXPECT_EQ(events, (QStringList{kBs, kBs, kBs, kBs, QStringLiteral("replay:49")}));
     EXPECT_EQ(keys->typedTexts, QStringList{QStringLiteral("thx")});
@@ -725,7 +778,8 @@ TEST_F(InsertionTest, xtermStyleTerminalsGetThePrimarySelectionAndShiftInsert)
     };
     ASSERT_TRUE(insert(QStringLiteral("ls -la"), QStringLiteral("zl")));
     EXPECT_EQ(events, (QStringList{kBs, kBs, QStringLiteral("shift+insert:ls -la")}));
-    EXPECT_TRUE(pasteboard->selection.contains(PasteboardEntry{QStringLiteral("text/plain"), QByteArrayLiteral("ls -la")}));
+    EXPECT_TRUE(
+        pasteboard->selection.contains(PasteboardEntry{QStringLiteral("text/plain"), QByteArrayLiteral("ls -la")}));
 }
 
 TEST_F(InsertionTest, selectionMacroPastesWhatTheTargetCopied)
@@ -737,7 +791,8 @@ TEST_F(InsertionTest, selectionMacroPastesWhatTheTargetCopied)
             record(press);
     };
     ASSERT_TRUE(insert(QStringLiteral("[%selection%]")));
-    EXPECT_EQ(events, (QStringList{QStringLiteral("paste:["), QStringLiteral("paste:picked"), QStringLiteral("paste:]")}));
+    EXPECT_EQ(events,
+              (QStringList{QStringLiteral("paste:["), QStringLiteral("paste:picked"), QStringLiteral("paste:]")}));
 }
 
 } // namespace

@@ -1,3 +1,5 @@
+#include "typing/PersistenceMonitorSnippetStore.h"
+
 #include "platform/Paths.h"
 #include "store/HSApp.h"
 #include "store/HSCategory.h"
@@ -5,7 +7,6 @@
 #include "store/ManagedObjectContext.h"
 #include "store/PersistenceController.h"
 #include "store/StoreTestSupport.h"
-#include "typing/PersistenceMonitorSnippetStore.h"
 
 #include <QTextDocument>
 
@@ -19,8 +20,7 @@ protected:
 
     HSSnippet *snippet(const QString &abbreviation, HSCategory *folder = nullptr)
     {
-        HSSnippet *record =
-            makeSnippet(abbreviation, int(CaseSensitivityType::AdaptSnippettoCaseOfAbbreviation));
+        HSSnippet *record = makeSnippet(abbreviation, int(CaseSensitivityType::AdaptSnippettoCaseOfAbbreviation));
         record->setCategoryPrimitive(folder);
         return record;
     }

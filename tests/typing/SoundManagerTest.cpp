@@ -1,9 +1,9 @@
-#include "support/TestEnvironment.h"
+#include "typing/SoundManager.h"
 
 #include "platform/ServiceRegistry.h"
 #include "platform/fake/FakeExpansionSoundPlayer.h"
 #include "store/SettingsController.h"
-#include "typing/SoundManager.h"
+#include "support/TestEnvironment.h"
 
 #include <QDir>
 #include <QFile>

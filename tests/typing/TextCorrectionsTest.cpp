@@ -1,5 +1,4 @@
-#include "support/TestEnvironment.h"
-#include "typing/MonitorFakes.h"
+#include "typing/TextCorrections.h"
 
 #include "platform/Characters.h"
 #include "platform/ServiceRegistry.h"
@@ -7,9 +6,10 @@
 #include "platform/fake/FakeEventTap.h"
 #include "platform/fake/FakeKeyboardLayout.h"
 #include "store/SettingsController.h"
+#include "support/TestEnvironment.h"
 #include "typing/AbbreviationsMonitor.h"
 #include "typing/CloudSettingsController.h"
-#include "typing/TextCorrections.h"
+#include "typing/MonitorFakes.h"
 
 namespace {
 
@@ -169,7 +169,8 @@ TEST(TextCorrectionCharacters, CaseAndWhiteSpaceRules)
                                  QString(QChar(0x00A0))})
         EXPECT_TRUE(isWhiteSpace(space));
     EXPECT_FALSE(isWhiteSpace(QStringLiteral("x")));
-    EXPECT_EQ(Characters::split(QStringLiteral("a👍e\u0301")), (QStringList{QStringLiteral("a"), QStringLiteral("👍"), QStringLiteral("e\u0301")}));
+    EXPECT_EQ(Characters::split(QStringLiteral("a👍e\u0301")),
+              (QStringList{QStringLiteral("a"), QStringLiteral("👍"), QStringLiteral("e\u0301")}));
     EXPECT_EQ(Characters::withoutLast(QStringLiteral("a👍")), QStringLiteral("a"));
     EXPECT_EQ(Characters::withoutLast(QString()), QString());
 }

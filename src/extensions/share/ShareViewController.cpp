@@ -48,8 +48,8 @@ ShareViewController::ShareViewController(PersistenceController &persistence, QWi
     setWindowTitle(tr("Add to Zorvan Scrivel"));
     m_title->setPlaceholderText(tr("Generated from the text"));
     m_abbreviation->setPlaceholderText(tr("None"));
-    for (const SnippetType type : {SnippetType::plainText, SnippetType::formatted, SnippetType::code,
-                                   SnippetType::smart})
+    for (const SnippetType type :
+         {SnippetType::plainText, SnippetType::formatted, SnippetType::code, SnippetType::smart})
         m_type->addItem(title(type), static_cast<int>(type));
 
     auto *form = new QFormLayout();
@@ -104,8 +104,8 @@ void ShareViewController::setSharedText(const QTextDocument &text)
     m_text->setPlainText(m_attributedStringText.toPlainText());
     // A formatted text starts as a formatted snippet; everything else as plain text.
     const bool formatted = text.toHtml() != QTextDocument(text.toPlainText()).toHtml();
-    m_type->setCurrentIndex(m_type->findData(static_cast<int>(formatted ? SnippetType::formatted
-                                                                         : SnippetType::plainText)));
+    m_type->setCurrentIndex(
+        m_type->findData(static_cast<int>(formatted ? SnippetType::formatted : SnippetType::plainText)));
     if (formatted)
         applySelectedSnippetType();
     // The button follows the field from the moment it is filled.
@@ -167,8 +167,7 @@ bool ShareViewController::saveSharedSnippet()
     disconnect(reporter);
     if (!saved) {
         // The text stays in the form, so nothing the user handed over is lost.
-        QMessageBox::warning(this, tr("Snippet Not Added"),
-                             tr("The snippet could not be saved. %1").arg(failure));
+        QMessageBox::warning(this, tr("Snippet Not Added"), tr("The snippet could not be saved. %1").arg(failure));
         return false;
     }
     return true;

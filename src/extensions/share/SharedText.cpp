@@ -29,8 +29,8 @@ bool readBytes(QFile &file, QByteArray &bytes, QString *error)
 
 bool readData(const QByteArray &bytes, bool isHtml, QTextDocument &document, QString *error)
 {
-    const RichTextReadResult result = isHtml ? RichText::readHtml(QString::fromUtf8(bytes), document)
-                                             : RichText::read(bytes, document);
+    const RichTextReadResult result
+        = isHtml ? RichText::readHtml(QString::fromUtf8(bytes), document) : RichText::read(bytes, document);
     if (!result.ok)
         *error = result.message.isEmpty() ? QObject::tr("The text could not be read.") : result.message;
     return result.ok;
@@ -72,7 +72,8 @@ bool readStandardInput(QTextDocument &document, QString *error)
 
 bool readMimeData(const QMimeData &data, QTextDocument &document)
 {
-    if (data.hasFormat(QStringLiteral("text/rtf")) && RichText::readRtf(data.data(QStringLiteral("text/rtf")), document).ok)
+    if (data.hasFormat(QStringLiteral("text/rtf"))
+        && RichText::readRtf(data.data(QStringLiteral("text/rtf")), document).ok)
         return true;
     if (data.hasHtml() && RichText::readHtml(data.html(), document).ok)
         return true;

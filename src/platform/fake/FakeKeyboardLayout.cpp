@@ -1,5 +1,6 @@
-#include "platform/VirtualKeyCodes.h"
 #include "platform/fake/FakeKeyboardLayout.h"
+
+#include "platform/VirtualKeyCodes.h"
 
 namespace {
 
@@ -11,9 +12,9 @@ struct SpecialKey {
 
 // Native codes as on a PC keyboard under X11.
 constexpr SpecialKey kSpecialKeys[] = {
-    {FakeKeys::kReturn, 36, "\r"},        {FakeKeys::kTab, 23, "\t"},          {FakeKeys::kSpace, 65, " "},
-    {FakeKeys::kDelete, 22, "\b"},        {FakeKeys::kEscape, 9, "\x1b"},      {FakeKeys::kForwardDelete, 119, "\x7f"},
-    {FakeKeys::kLeftArrow, 113, ""},      {FakeKeys::kRightArrow, 114, ""},    {FakeKeys::kDownArrow, 116, ""},
+    {FakeKeys::kReturn, 36, "\r"},   {FakeKeys::kTab, 23, "\t"},       {FakeKeys::kSpace, 65, " "},
+    {FakeKeys::kDelete, 22, "\b"},   {FakeKeys::kEscape, 9, "\x1b"},   {FakeKeys::kForwardDelete, 119, "\x7f"},
+    {FakeKeys::kLeftArrow, 113, ""}, {FakeKeys::kRightArrow, 114, ""}, {FakeKeys::kDownArrow, 116, ""},
     {FakeKeys::kUpArrow, 111, ""},
 };
 
@@ -60,7 +61,8 @@ KeyEvent character(QChar character, quint64 modifierFlags)
     event.modifierFlags = modifierFlags;
     event.nativeKeyCode = base.unicode() + FakeKeyboardLayout::kCharacterKeyBase;
     event.nativeModifiers = X11Modifier::fromFlags(modifierFlags);
-    event.characters = (modifierFlags & (ModifierFlag::shift | ModifierFlag::capsLock)) ? QString(base.toUpper()) : QString(base);
+    event.characters
+        = (modifierFlags & (ModifierFlag::shift | ModifierFlag::capsLock)) ? QString(base.toUpper()) : QString(base);
     if (character == QLatin1Char(' ')) {
         event = special(kSpace, modifierFlags);
     }

@@ -34,7 +34,8 @@ PasteboardContent FakePasteboard::fetch()
 QString FakePasteboard::plainText() const
 {
     for (const PasteboardEntry &entry : current) {
-        if (entry.type == QLatin1String(PasteboardType::plainTextUtf8) || entry.type == QLatin1String(PasteboardType::plainText))
+        if (entry.type == QLatin1String(PasteboardType::plainTextUtf8)
+            || entry.type == QLatin1String(PasteboardType::plainText))
             return QString::fromUtf8(entry.data);
     }
     return {};

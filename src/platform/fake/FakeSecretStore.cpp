@@ -3,7 +3,7 @@
 bool FakeSecretStore::matches(const Item &item, const Attributes &attributes)
 {
     return item.attributes.account == attributes.account && item.attributes.accessGroup == attributes.accessGroup
-           && (!attributes.service || item.attributes.service == attributes.service);
+        && (!attributes.service || item.attributes.service == attributes.service);
 }
 
 SecretStore::Status FakeSecretStore::lookup(const Attributes &attributes, QByteArray &value)

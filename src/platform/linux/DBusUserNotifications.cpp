@@ -35,7 +35,8 @@ void DBusUserNotifications::post(const Notification &notification,
     }
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!m_connected) {
-        bus.connect(kService, kPath, kInterface, QStringLiteral("ActionInvoked"), this, SLOT(onActionInvoked(uint, QString)));
+        bus.connect(kService, kPath, kInterface, QStringLiteral("ActionInvoked"), this,
+                    SLOT(onActionInvoked(uint, QString)));
         bus.connect(kService, kPath, kInterface, QStringLiteral("NotificationClosed"), this,
                     SLOT(onNotificationClosed(uint, uint)));
         m_connected = true;
@@ -52,7 +53,8 @@ void DBusUserNotifications::post(const Notification &notification,
          << notification.body << actions << hints << -1;
     auto *watcher = new QDBusPendingCallWatcher(bus.asyncCall(call), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this,
-            [this, onResponse = std::move(onResponse), onFailure = std::move(onFailure)](QDBusPendingCallWatcher *finished) {
+            [this, onResponse = std::move(onResponse),
+             onFailure = std::move(onFailure)](QDBusPendingCallWatcher *finished) {
                 finished->deleteLater();
                 const QDBusPendingReply<uint> reply = *finished;
                 if (reply.isError()) {
@@ -71,7 +73,8 @@ void DBusUserNotifications::removeAllDelivered()
         return;
     const QList<uint> ids = m_responses.keys();
     for (const uint id : ids) {
-        QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, kInterface, QStringLiteral("CloseNotification"));
+        QDBusMessage call
+            = QDBusMessage::createMethodCall(kService, kPath, kInterface, QStringLiteral("CloseNotification"));
         call << id;
         QDBusConnection::sessionBus().asyncCall(call);
     }
@@ -90,5 +93,6 @@ void DBusUserNotifications::onActionInvoked(uint id, const QString &actionKey)
 void DBusUserNotifications::onNotificationClosed(uint id, uint)
 {
     // Kept briefly: some servers report the close before the action.
-    QMetaObject::invokeMethod(this, [this, id] { m_responses.remove(id); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, id] { m_responses.remove(id); }, Qt::QueuedConnection);
 }

@@ -21,7 +21,14 @@ const SecretSchema *schema()
             {"accessGroup", SECRET_SCHEMA_ATTRIBUTE_STRING},
             {nullptr, SECRET_SCHEMA_ATTRIBUTE_STRING},
         },
-        0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+        0,
+        nullptr,
+        nullptr,
+        nullptr,
+        nullptr,
+        nullptr,
+        nullptr,
+        nullptr,
     };
     return &keySchema;
 }
@@ -57,11 +64,11 @@ SecretStore::Status statusOf(GError *error)
     SecretStore::Status status;
     const QString message = QString::fromUtf8(error->message);
     const bool serviceMissing = error->domain == G_DBUS_ERROR || error->domain == G_IO_ERROR
-                                || message.contains(QLatin1String("locked"), Qt::CaseInsensitive);
+        || message.contains(QLatin1String("locked"), Qt::CaseInsensitive);
     status.code = serviceMissing ? SecretStore::Status::Code::unavailable : SecretStore::Status::Code::failed;
     status.detail = serviceMissing
-                        ? tr("The desktop's keyring (Secret Service) is not available or is locked: %1").arg(message)
-                        : tr("The desktop's keyring reported an error: %1").arg(message);
+        ? tr("The desktop's keyring (Secret Service) is not available or is locked: %1").arg(message)
+        : tr("The desktop's keyring reported an error: %1").arg(message);
     g_error_free(error);
     return status;
 }
@@ -98,7 +105,7 @@ SecretStore::Status LibsecretSecretStore::contains(const Attributes &attributes)
 }
 
 SecretStore::Status LibsecretSecretStore::store(const Attributes &attributes, const QString &label,
-                                                 const QByteArray &value)
+                                                const QByteArray &value)
 {
     const AttributeTable table(attributes);
     SecretValue *secret = secret_value_new(value.constData(), value.size(), "text/plain");
@@ -106,7 +113,7 @@ SecretStore::Status LibsecretSecretStore::store(const Attributes &attributes, co
     const QByteArray labelText = label.toUtf8();
     // The default collection: the login keyring that the session unlocks.
     const gboolean stored = secret_password_storev_binary_sync(schema(), table.table, SECRET_COLLECTION_DEFAULT,
-                                                                labelText.constData(), secret, nullptr, &error);
+                                                               labelText.constData(), secret, nullptr, &error);
     secret_value_unref(secret);
     if (error)
         return statusOf(error);

@@ -48,8 +48,12 @@ QClipboard *clipboard()
 bool QtPasteboard::isMetaType(const QString &type)
 {
     static const QSet<QString> metaTypes{
-        QStringLiteral("TARGETS"),       QStringLiteral("MULTIPLE"), QStringLiteral("TIMESTAMP"),
-        QStringLiteral("SAVE_TARGETS"),  QStringLiteral("DELETE"),   QStringLiteral("INCR"),
+        QStringLiteral("TARGETS"),
+        QStringLiteral("MULTIPLE"),
+        QStringLiteral("TIMESTAMP"),
+        QStringLiteral("SAVE_TARGETS"),
+        QStringLiteral("DELETE"),
+        QStringLiteral("INCR"),
         QStringLiteral("application/x-qt-image"),
     };
     return metaTypes.contains(type);
@@ -76,16 +80,18 @@ PasteboardContent QtPasteboard::contents()
             // An owner that lets one request time out would let every one:
             // keep what it gave rather than hang for each type.
             if (read.elapsed() > kSlowOwnerMs) {
-                Log::warning("cL1pT1m", QStringLiteral("The program that owns the clipboard stopped answering; "
-                                                      "%1 of %2 types were read.")
-                                            .arg(content.size())
-                                            .arg(formats.size()));
+                Log::warning("cL1pT1m",
+                             QStringLiteral("The program that owns the clipboard stopped answering; "
+                                            "%1 of %2 types were read.")
+                                 .arg(content.size())
+                                 .arg(formats.size()));
                 break;
             }
         }
     }
     if (clock.elapsed() > kSlowOwnerMs)
-        Log::warning("cL1pSlw", QStringLiteral("The program that owns the clipboard took %1 ms to answer.").arg(clock.elapsed()));
+        Log::warning("cL1pSlw",
+                     QStringLiteral("The program that owns the clipboard took %1 ms to answer.").arg(clock.elapsed()));
     return content;
 }
 

@@ -30,7 +30,8 @@ int recordGrabError(Display *, XErrorEvent *error)
 
 } // namespace
 
-GlobalShortcutGrabber::GlobalShortcutGrabber(QObject *parent) : QObject(parent)
+GlobalShortcutGrabber::GlobalShortcutGrabber(QObject *parent)
+    : QObject(parent)
 {
     m_display = X11Display::open("gsgrab");
     if (!m_display)
@@ -133,7 +134,8 @@ void GlobalShortcutGrabber::unregisterShortcut(const KeyShortcut &combination)
 
 bool GlobalShortcutGrabber::isRegistered(const KeyShortcut &combination) const
 {
-    return std::any_of(m_grabs.begin(), m_grabs.end(), [&](const Grab &grab) { return grab.combination == combination; });
+    return std::any_of(m_grabs.begin(), m_grabs.end(),
+                       [&](const Grab &grab) { return grab.combination == combination; });
 }
 
 void GlobalShortcutGrabber::readEvents()

@@ -75,10 +75,21 @@ QList<quint32> modifierKeysyms(quint64 modifierFlags)
 bool isModifierKeysym(quint32 keysym)
 {
     switch (keysym) {
-    case Keysym::Shift_L: case Keysym::Shift_R: case Keysym::Control_L: case Keysym::Control_R:
-    case Keysym::Caps_Lock: case Keysym::Meta_L: case Keysym::Meta_R: case Keysym::Alt_L: case Keysym::Alt_R:
-    case Keysym::Super_L: case Keysym::Super_R: case Keysym::Hyper_L: case Keysym::Hyper_R:
-    case Keysym::ISO_Level3_Shift: case Keysym::Mode_switch:
+    case Keysym::Shift_L:
+    case Keysym::Shift_R:
+    case Keysym::Control_L:
+    case Keysym::Control_R:
+    case Keysym::Caps_Lock:
+    case Keysym::Meta_L:
+    case Keysym::Meta_R:
+    case Keysym::Alt_L:
+    case Keysym::Alt_R:
+    case Keysym::Super_L:
+    case Keysym::Super_R:
+    case Keysym::Hyper_L:
+    case Keysym::Hyper_R:
+    case Keysym::ISO_Level3_Shift:
+    case Keysym::Mode_switch:
         return true;
     default:
         return false;

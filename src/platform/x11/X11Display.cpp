@@ -28,8 +28,9 @@ Display *open(const char *logTag)
     std::call_once(handlerInstalled, [] { XSetErrorHandler(logAndContinue); });
     Display *display = XOpenDisplay(nullptr);
     if (!display)
-        Log::warning(logTag, QStringLiteral("No X11 display (DISPLAY=\"%1\"); this service is off.")
-                                 .arg(QString::fromLocal8Bit(qgetenv("DISPLAY"))));
+        Log::warning(logTag,
+                     QStringLiteral("No X11 display (DISPLAY=\"%1\"); this service is off.")
+                         .arg(QString::fromLocal8Bit(qgetenv("DISPLAY"))));
     return display;
 }
 

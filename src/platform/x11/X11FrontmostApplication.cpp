@@ -25,15 +25,36 @@ namespace {
 const QStringList &knownTerminalClasses()
 {
     static const QStringList classes{
-        QStringLiteral("xterm"), QStringLiteral("uxterm"), QStringLiteral("urxvt"), QStringLiteral("rxvt"),
-        QStringLiteral("gnome-terminal"), QStringLiteral("gnome-terminal-server"), QStringLiteral("konsole"),
-        QStringLiteral("xfce4-terminal"), QStringLiteral("terminator"), QStringLiteral("tilix"),
-        QStringLiteral("alacritty"), QStringLiteral("kitty"), QStringLiteral("st"), QStringLiteral("st-256color"),
-        QStringLiteral("lxterminal"), QStringLiteral("mate-terminal"), QStringLiteral("qterminal"),
-        QStringLiteral("terminology"), QStringLiteral("sakura"), QStringLiteral("guake"), QStringLiteral("tilda"),
-        QStringLiteral("org.wezfurlong.wezterm"), QStringLiteral("foot"), QStringLiteral("yakuake"),
-        QStringLiteral("cool-retro-term"), QStringLiteral("eterm"), QStringLiteral("kgx"),
-        QStringLiteral("x-terminal-emulator"), QStringLiteral("deepin-terminal"), QStringLiteral("ptyxis"),
+        QStringLiteral("xterm"),
+        QStringLiteral("uxterm"),
+        QStringLiteral("urxvt"),
+        QStringLiteral("rxvt"),
+        QStringLiteral("gnome-terminal"),
+        QStringLiteral("gnome-terminal-server"),
+        QStringLiteral("konsole"),
+        QStringLiteral("xfce4-terminal"),
+        QStringLiteral("terminator"),
+        QStringLiteral("tilix"),
+        QStringLiteral("alacritty"),
+        QStringLiteral("kitty"),
+        QStringLiteral("st"),
+        QStringLiteral("st-256color"),
+        QStringLiteral("lxterminal"),
+        QStringLiteral("mate-terminal"),
+        QStringLiteral("qterminal"),
+        QStringLiteral("terminology"),
+        QStringLiteral("sakura"),
+        QStringLiteral("guake"),
+        QStringLiteral("tilda"),
+        QStringLiteral("org.wezfurlong.wezterm"),
+        QStringLiteral("foot"),
+        QStringLiteral("yakuake"),
+        QStringLiteral("cool-retro-term"),
+        QStringLiteral("eterm"),
+        QStringLiteral("kgx"),
+        QStringLiteral("x-terminal-emulator"),
+        QStringLiteral("deepin-terminal"),
+        QStringLiteral("ptyxis"),
     };
     return classes;
 }
@@ -42,7 +63,7 @@ const QStringList &knownTerminalClasses()
 bool pastesPrimarySelection(const QString &wmClass, const QString &wmInstance)
 {
     static const QStringList classes{QStringLiteral("xterm"), QStringLiteral("uxterm"), QStringLiteral("rxvt"),
-                                     QStringLiteral("urxvt"), QStringLiteral("aterm"), QStringLiteral("eterm")};
+                                     QStringLiteral("urxvt"), QStringLiteral("aterm"),  QStringLiteral("eterm")};
     return classes.contains(wmClass.toLower()) || classes.contains(wmInstance.toLower());
 }
 
@@ -68,7 +89,8 @@ void X11FrontmostApplication::watchActiveWindow()
     if (!QCoreApplication::instance())
         return;
     m_displayEvents = std::make_unique<QSocketNotifier>(ConnectionNumber(m_display), QSocketNotifier::Read);
-    QObject::connect(m_displayEvents.get(), &QSocketNotifier::activated, m_displayEvents.get(), [this] { onDisplayEvents(); });
+    QObject::connect(m_displayEvents.get(), &QSocketNotifier::activated, m_displayEvents.get(),
+                     [this] { onDisplayEvents(); });
 }
 
 void X11FrontmostApplication::onDisplayEvents()
@@ -99,7 +121,7 @@ bool X11FrontmostApplication::takeEventsLocked()
                 m_activeKnown = false;
             } else if (property.window != root && property.window == m_activeWindow
                        && std::find(m_describingAtoms.cbegin(), m_describingAtoms.cend(), property.atom)
-                              != m_describingAtoms.cend()) {
+                           != m_describingAtoms.cend()) {
                 m_activeKnown = false;
             }
         } else if (event.type == DestroyNotify && event.xdestroywindow.window == m_followedWindow) {
@@ -112,7 +134,8 @@ bool X11FrontmostApplication::takeEventsLocked()
     }
     if (activeWindowChanged) {
         // Waiting activations are answered on the GUI thread; this may be the event tap's.
-        QMetaObject::invokeMethod(m_context.get(), [this] { this->activeWindowChanged(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            m_context.get(), [this] { this->activeWindowChanged(); }, Qt::QueuedConnection);
     }
     return activeWindowChanged;
 }
@@ -184,7 +207,8 @@ void X11FrontmostApplication::activateWindow(quint64 windowId, int timeoutMs, st
                 event.xclient.window = windowId;
                 event.xclient.message_type = XInternAtom(m_display, "_NET_ACTIVE_WINDOW", False);
                 event.xclient.format = 32;
-                event.xclient.data.l[0] = 2; // source: a pager, which window managers obey without focus-stealing checks
+                event.xclient.data.l[0]
+                    = 2; // source: a pager, which window managers obey without focus-stealing checks
                 event.xclient.data.l[1] = CurrentTime;
                 XSendEvent(m_display, DefaultRootWindow(m_display), False,
                            SubstructureRedirectMask | SubstructureNotifyMask, &event);
@@ -269,8 +293,9 @@ quint64 X11FrontmostApplication::activeWindowLocked()
     unsigned long count = 0, remaining = 0;
     unsigned char *data = nullptr;
     quint64 window = 0;
-    if (XGetWindowProperty(m_display, DefaultRootWindow(m_display), property, 0, 1, False, XA_WINDOW, &type,
-                           &format, &count, &remaining, &data) == Success
+    if (XGetWindowProperty(m_display, DefaultRootWindow(m_display), property, 0, 1, False, XA_WINDOW, &type, &format,
+                           &count, &remaining, &data)
+            == Success
         && data && count == 1 && format == 32) {
         window = *reinterpret_cast<unsigned long *>(data);
     }
@@ -290,7 +315,8 @@ QString X11FrontmostApplication::stringPropertyLocked(quint64 window, const char
     unsigned char *data = nullptr;
     QString value;
     if (XGetWindowProperty(m_display, window, property, 0, 1024, False, AnyPropertyType, &type, &format, &count,
-                           &remaining, &data) == Success
+                           &remaining, &data)
+            == Success
         && data && format == 8) {
         value = QString::fromUtf8(reinterpret_cast<const char *>(data), static_cast<qsizetype>(count));
     }
@@ -314,8 +340,9 @@ std::optional<RunningApplication> X11FrontmostApplication::describeLocked(quint6
     // _NET_ACTIVE_WINDOW can still name a window that has just closed (our
     // fill-in panel after "Paste Now"): it is no application, and reading
     // more of it would only fail with BadWindow.
-    if (XGetWindowProperty(m_display, window, pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &count,
-                           &remaining, &data) != Success)
+    if (XGetWindowProperty(m_display, window, pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &count, &remaining,
+                           &data)
+        != Success)
         return std::nullopt;
     if (data && count == 1 && format == 32)
         application.processId = static_cast<qint64>(*reinterpret_cast<unsigned long *>(data));
@@ -341,9 +368,8 @@ std::optional<RunningApplication> X11FrontmostApplication::describeLocked(quint6
         desktopId = stringPropertyLocked(window, "_KDE_NET_WM_DESKTOP_FILE");
     const DesktopEntry entry = desktopEntryFor(desktopId, application.wmClass, application.wmInstance);
     application.bundleIdentifier = !entry.id.isEmpty() ? entry.id : application.wmClass;
-    application.isTerminal = entry.isTerminal
-                             || knownTerminalClasses().contains(application.wmClass.toLower())
-                             || knownTerminalClasses().contains(application.wmInstance.toLower());
+    application.isTerminal = entry.isTerminal || knownTerminalClasses().contains(application.wmClass.toLower())
+        || knownTerminalClasses().contains(application.wmInstance.toLower());
     application.pastesPrimarySelection = pastesPrimarySelection(application.wmClass, application.wmInstance);
     return application;
 }
@@ -360,7 +386,8 @@ void X11FrontmostApplication::loadDesktopEntriesLocked()
         while (files.hasNext()) {
             const QString path = files.next();
             // The desktop-file id: the path below the folder, '/' as '-', without ".desktop".
-            const QString id = QDir(folder).relativeFilePath(path).chopped(8).replace(QLatin1Char('/'), QLatin1Char('-'));
+            const QString id
+                = QDir(folder).relativeFilePath(path).chopped(8).replace(QLatin1Char('/'), QLatin1Char('-'));
             if (m_desktopEntriesById.count(id))
                 continue;
             QFile file(path);
@@ -385,9 +412,8 @@ void X11FrontmostApplication::loadDesktopEntriesLocked()
     }
 }
 
-X11FrontmostApplication::DesktopEntry X11FrontmostApplication::desktopEntryFor(const QString &desktopId,
-                                                                               const QString &wmClass,
-                                                                               const QString &wmInstance)
+X11FrontmostApplication::DesktopEntry
+X11FrontmostApplication::desktopEntryFor(const QString &desktopId, const QString &wmClass, const QString &wmInstance)
 {
     loadDesktopEntriesLocked();
     const auto byId = [this](const QString &id) -> std::optional<DesktopEntry> {
@@ -396,7 +422,8 @@ X11FrontmostApplication::DesktopEntry X11FrontmostApplication::desktopEntryFor(c
         if (const auto found = m_desktopEntriesById.find(id); found != m_desktopEntriesById.end())
             return found->second;
         for (const auto &[entryId, entry] : m_desktopEntriesById) {
-            if (entryId.compare(id, Qt::CaseInsensitive) == 0 || entryId.endsWith(QLatin1Char('.') + id, Qt::CaseInsensitive))
+            if (entryId.compare(id, Qt::CaseInsensitive) == 0
+                || entryId.endsWith(QLatin1Char('.') + id, Qt::CaseInsensitive))
                 return entry;
         }
         return std::nullopt;

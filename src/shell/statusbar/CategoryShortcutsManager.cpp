@@ -4,7 +4,9 @@
 #include "shell/statusbar/KeyCombinationForms.h"
 
 CategoryShortcutsManager::CategoryShortcutsManager(GlobalShortcuts *shortcuts, Hooks hooks, QObject *parent)
-    : QObject(parent), m_shortcuts(shortcuts), m_hooks(std::move(hooks))
+    : QObject(parent)
+    , m_shortcuts(shortcuts)
+    , m_hooks(std::move(hooks))
 {
 }
 
@@ -39,7 +41,8 @@ CategoryShortcutsManager::Result CategoryShortcutsManager::registerShortcut(cons
         reportRefusal(categoryID, combination, tr("Global shortcuts are not available in this session."));
         return Result::refusedBySystem;
     }
-    const auto registration = m_shortcuts->registerShortcut(combination, [this, categoryID] { shortcutAction(categoryID); });
+    const auto registration
+        = m_shortcuts->registerShortcut(combination, [this, categoryID] { shortcutAction(categoryID); });
     if (registration != GlobalShortcuts::Registration::registered) {
         Log::warning("fldsc1", QStringLiteral("Folder shortcut %1 could not be registered").arg(shown));
         reportRefusal(categoryID, combination,

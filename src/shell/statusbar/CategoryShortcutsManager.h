@@ -39,7 +39,8 @@ public:
 
     CategoryShortcutsManager(GlobalShortcuts *shortcuts, Hooks hooks, QObject *parent = nullptr);
 
-    Result registerShortcut(const QString &categoryID, std::optional<qint64> keyCode, std::optional<quint64> modifierFlags);
+    Result registerShortcut(const QString &categoryID, std::optional<qint64> keyCode,
+                            std::optional<quint64> modifierFlags);
     void unregisterShortcut(const QString &categoryID);
     // The folder was deleted.
     void categoryDeleted(const QString &categoryID) { unregisterShortcut(categoryID); }

@@ -52,9 +52,13 @@ private:
 
 } // namespace
 
-HSMenu::HSMenu(QWidget *parent) : HSMenu(QString(), parent) {}
+HSMenu::HSMenu(QWidget *parent)
+    : HSMenu(QString(), parent)
+{
+}
 
-HSMenu::HSMenu(const QString &title, QWidget *parent) : QMenu(title, parent)
+HSMenu::HSMenu(const QString &title, QWidget *parent)
+    : QMenu(title, parent)
 {
     auto *style = new PictureEntryStyle;
     style->setParent(this);

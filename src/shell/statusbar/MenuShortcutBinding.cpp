@@ -6,7 +6,9 @@
 #include "store/SettingsController.h"
 
 MenuShortcutBinding::MenuShortcutBinding(GlobalShortcuts *shortcuts, std::function<void()> action, QObject *parent)
-    : QObject(parent), m_shortcuts(shortcuts), m_action(std::move(action))
+    : QObject(parent)
+    , m_shortcuts(shortcuts)
+    , m_action(std::move(action))
 {
     connect(&SettingsController::standardDefaults(), &UserDefaults::valueChanged, this, [this](const QString &key) {
         if (key == QLatin1String(settingsKey))
@@ -23,7 +25,8 @@ MenuShortcutBinding::~MenuShortcutBinding()
 
 void MenuShortcutBinding::rebind()
 {
-    const auto stored = shortcutFromStoredValue(SettingsController::standardDefaults().value(QLatin1String(settingsKey)));
+    const auto stored
+        = shortcutFromStoredValue(SettingsController::standardDefaults().value(QLatin1String(settingsKey)));
     if (stored == m_bound)
         return;
     if (m_bound && m_shortcuts)

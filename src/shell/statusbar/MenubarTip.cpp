@@ -98,7 +98,9 @@ void MenubarTip::showNear(const QRect &anchor)
 }
 
 MenuBarIconTipHelper::MenuBarIconTipHelper(QSystemTrayIcon *statusItem, QObject *parent)
-    : QObject(parent), m_statusItem(statusItem), m_trayAvailable([] { return QSystemTrayIcon::isSystemTrayAvailable(); })
+    : QObject(parent)
+    , m_statusItem(statusItem)
+    , m_trayAvailable([] { return QSystemTrayIcon::isSystemTrayAvailable(); })
 {
     connect(&SettingsController::shared(), &SettingsController::settingChanged, this, [this](const QString &key) {
         if (key == QLatin1String("numberOfEditorCloses"))

@@ -25,8 +25,8 @@ bool copySelectionForNewSnippet(QObject *context, std::function<void()> onCopied
     auto *pasteboard = ServiceRegistry::get<Pasteboard>();
     if (!synthesizer || !pasteboard) {
         Log::warning("nsfsel1", QStringLiteral("New snippet from selection: no keyboard or clipboard service"));
-        nothingCopied(QCoreApplication::translate("NewSnippetFromSelection",
-                                                  "The selection cannot be copied in this session."));
+        nothingCopied(
+            QCoreApplication::translate("NewSnippetFromSelection", "The selection cannot be copied in this session."));
         return false;
     }
     const PasteboardContent before = pasteboard->contents();
@@ -43,8 +43,8 @@ bool copySelectionForNewSnippet(QObject *context, std::function<void()> onCopied
     if (!synthesizer->pressKey(VirtualKey::ansiC, ModifierFlag::commandWithLeftDevice)) {
         QObject::disconnect(watch);
         Log::warning("nsfsel2", QStringLiteral("New snippet from selection: the copy key could not be sent"));
-        nothingCopied(QCoreApplication::translate("NewSnippetFromSelection",
-                                                  "The selection could not be copied: the copy keys could not be sent."));
+        nothingCopied(QCoreApplication::translate(
+            "NewSnippetFromSelection", "The selection could not be copied: the copy keys could not be sent."));
         return false;
     }
     QTimer::singleShot(delayMs, context, [before, ownerChanged, watch, onCopied = std::move(onCopied), nothingCopied] {

@@ -33,7 +33,8 @@ struct MeasurementFormatter::Icu {
     std::unique_ptr<icu::MeasureFormat> format;
 };
 
-MeasurementFormatter::MeasurementFormatter() : m_icu(std::make_unique<Icu>())
+MeasurementFormatter::MeasurementFormatter()
+    : m_icu(std::make_unique<Icu>())
 {
     UErrorCode status = U_ZERO_ERROR;
     m_icu->format = std::make_unique<icu::MeasureFormat>(userLocale(), UMEASFMT_WIDTH_WIDE, status);
@@ -81,11 +82,12 @@ struct RelativeDateTimeFormatter::Icu {
     std::unique_ptr<icu::RelativeDateTimeFormatter> format;
 };
 
-RelativeDateTimeFormatter::RelativeDateTimeFormatter() : m_icu(std::make_unique<Icu>())
+RelativeDateTimeFormatter::RelativeDateTimeFormatter()
+    : m_icu(std::make_unique<Icu>())
 {
     UErrorCode status = U_ZERO_ERROR;
-    m_icu->format = std::make_unique<icu::RelativeDateTimeFormatter>(
-        userLocale(), nullptr, UDAT_STYLE_LONG, UDISPCTX_CAPITALIZATION_FOR_STANDALONE, status);
+    m_icu->format = std::make_unique<icu::RelativeDateTimeFormatter>(userLocale(), nullptr, UDAT_STYLE_LONG,
+                                                                     UDISPCTX_CAPITALIZATION_FOR_STANDALONE, status);
     if (U_FAILURE(status)) {
         Log::warning("fmtrel1", QStringLiteral("No relative date format: ") + QString::fromLatin1(u_errorName(status)));
         m_icu->format.reset();

@@ -18,8 +18,10 @@
 #include <QVBoxLayout>
 
 ShortcutRecorder::ShortcutRecorder(QWidget *parent)
-    : QWidget(parent), m_editor(new QKeySequenceEdit(this)), m_clearButton(new QToolButton(this)),
-      m_message(new QLabel(this))
+    : QWidget(parent)
+    , m_editor(new QKeySequenceEdit(this))
+    , m_clearButton(new QToolButton(this))
+    , m_message(new QLabel(this))
 {
     auto *row = new QHBoxLayout;
     row->setContentsMargins(0, 0, 0, 0);
@@ -111,7 +113,8 @@ QString shownForm(const std::optional<KeyShortcut> &combination)
 
 } // namespace
 
-ShortcutView::ShortcutView(QWidget *parent) : ShortcutRecorder(parent)
+ShortcutView::ShortcutView(QWidget *parent)
+    : ShortcutRecorder(parent)
 {
     connect(this, &ShortcutRecorder::shortcutChanged, this, [this](const std::optional<KeyShortcut> &recorded) {
         if (shownForm(recorded) == shownForm(m_value))
@@ -168,7 +171,8 @@ std::optional<QString> mainMenuItemUsing(const KeyShortcut &combination)
 }
 
 AppShortcutView::AppShortcutView(const QString &associatedUserDefaultsKey, QWidget *parent)
-    : ShortcutRecorder(parent), m_key(associatedUserDefaultsKey)
+    : ShortcutRecorder(parent)
+    , m_key(associatedUserDefaultsKey)
 {
     setTakenCheck([this](const KeyShortcut &combination) -> std::optional<QString> {
         const QString shown = displayText(combination);

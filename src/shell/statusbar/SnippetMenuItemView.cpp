@@ -155,7 +155,8 @@ QImage SnippetMenuItemView::render(qreal scale) const
     const qreal mainCentre = top + rowHeight / 2;
 
     // The label's icon, then the text column.
-    drawTinted(painter, snippetTypeIcon(type), QRectF(0, mainCentre - iconSize / 2, iconSize, iconSize), colors.ink, scale);
+    drawTinted(painter, snippetTypeIcon(type), QRectF(0, mainCentre - iconSize / 2, iconSize, iconSize), colors.ink,
+               scale);
     const qreal left = iconSize + iconSpacing;
     qreal right = width;
 

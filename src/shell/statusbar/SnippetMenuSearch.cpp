@@ -35,8 +35,7 @@ QList<qint64> knownScopes(qint64 searchScopes)
         if (member == SearchScope::title || member == SearchScope::abbreviation || member == SearchScope::text)
             members.append(member);
         else
-            Log::error("rhjgkj",
-                       QStringLiteral("<SearchScopes: name = %1>").arg(scopeTitle(searchScopes)));
+            Log::error("rhjgkj", QStringLiteral("<SearchScopes: name = %1>").arg(scopeTitle(searchScopes)));
     }
     return members;
 }
@@ -53,9 +52,9 @@ bool inBase(const MenuSnippet &snippet, const std::optional<QString> &filteredCa
 bool matches(const MenuSnippet &snippet, const QStringMatcher &term, const QList<qint64> &scopes)
 {
     for (const qint64 scope : scopes) {
-        const QString &field = scope == SearchScope::title          ? snippet.title
-                               : scope == SearchScope::abbreviation ? snippet.abbreviation
-                                                                    : snippet.plainText;
+        const QString &field = scope == SearchScope::title ? snippet.title
+            : scope == SearchScope::abbreviation           ? snippet.abbreviation
+                                                           : snippet.plainText;
         if (term.indexIn(field) >= 0)
             return true;
     }
@@ -117,8 +116,9 @@ QList<SnippetGroup> searchSnippetMenu(const QList<MenuSnippet> &snippets, const 
         groups.append(group);
     }
     for (SnippetGroup &group : groups) {
-        std::stable_sort(group.snippets.begin(), group.snippets.end(),
-                         [](const SnippetRecord &a, const SnippetRecord &b) { return a.title.toLower() < b.title.toLower(); });
+        std::stable_sort(
+            group.snippets.begin(), group.snippets.end(),
+            [](const SnippetRecord &a, const SnippetRecord &b) { return a.title.toLower() < b.title.toLower(); });
     }
     return groups;
 }

@@ -1,16 +1,16 @@
 #include "shell/statusbar/SnippetStatusBarMenuViewController.h"
 
+#include "platform/Log.h"
+#include "platform/ServiceRegistry.h"
 #include "shell/NamedAssets.h"
 #include "shell/statusbar/HSMenu.h"
 #include "shell/statusbar/HSMenuSearchView.h"
 #include "shell/statusbar/MenubarTip.h"
 #include "shell/statusbar/NewSnippetFromSelection.h"
 #include "shell/statusbar/SnippetMenuItemView.h"
-#include "shell/statusbar/TrayMessage.h"
 #include "shell/statusbar/StatusMenuHost.h"
 #include "shell/statusbar/StatusMenuSnippetSource.h"
-#include "platform/Log.h"
-#include "platform/ServiceRegistry.h"
+#include "shell/statusbar/TrayMessage.h"
 #include "store/LagacySettingsController.h"
 #include "store/SettingsController.h"
 #include "typing/PasteController.h"
@@ -83,8 +83,11 @@ QIcon groupIcon(const QString &typeSymbolName)
 
 SnippetStatusBarMenuViewController::SnippetStatusBarMenuViewController(std::shared_ptr<StatusMenuSnippetSource> source,
                                                                        QObject *parent)
-    : QObject(parent), m_source(std::move(source)), m_statusIcon(NamedImages::statusbarZorvan()),
-      m_hollowStatusIcon(NamedImages::statusbarZorvanHollowed()), m_popularMenu(std::make_unique<HSMenu>())
+    : QObject(parent)
+    , m_source(std::move(source))
+    , m_statusIcon(NamedImages::statusbarZorvan())
+    , m_hollowStatusIcon(NamedImages::statusbarZorvanHollowed())
+    , m_popularMenu(std::make_unique<HSMenu>())
 {
     m_popularMenu->installEventFilter(this);
     connect(&SettingsController::shared(), &SettingsController::settingChanged, this, [this](const QString &key) {
@@ -121,7 +124,8 @@ void SnippetStatusBarMenuViewController::makeSnippetsMenu()
     });
 
     tagged(m_snippetsMenu->addSeparator(), fixedEntryTag);
-    QAction *quit = tagged(m_snippetsMenu->addAction(themeIcon("application-exit"), tr("Quit Zorvan Scrivel")), fixedEntryTag);
+    QAction *quit
+        = tagged(m_snippetsMenu->addAction(themeIcon("application-exit"), tr("Quit Zorvan Scrivel")), fixedEntryTag);
     connect(quit, &QAction::triggered, this, [] { StatusMenuHost::current().quit(); });
     makeSearchRow();
 }
@@ -179,13 +183,15 @@ void SnippetStatusBarMenuViewController::setUpMenus()
     connect(m_preferenceMenu, &QMenu::aboutToShow, this, &SnippetStatusBarMenuViewController::preferenceMenuWillOpen);
     insertAt(1, tagged(m_preferenceMenu->menuAction(), fixedEntryTag));
 
-    const auto makeToggle = [this](const char *icon, const QString &title, void (SnippetStatusBarMenuViewController::*slot)()) {
-        auto *toggle = tagged(new QAction(themeIcon(icon), title, m_preferenceMenu), 0);
-        toggle->setCheckable(true);
-        connect(toggle, &QAction::triggered, this, slot);
-        return toggle;
-    };
-    m_toggleAutoPaste = makeToggle("edit-paste", tr("Auto-Paste"), &SnippetStatusBarMenuViewController::toggleAutoPasteStatus);
+    const auto makeToggle
+        = [this](const char *icon, const QString &title, void (SnippetStatusBarMenuViewController::*slot)()) {
+              auto *toggle = tagged(new QAction(themeIcon(icon), title, m_preferenceMenu), 0);
+              toggle->setCheckable(true);
+              connect(toggle, &QAction::triggered, this, slot);
+              return toggle;
+          };
+    m_toggleAutoPaste
+        = makeToggle("edit-paste", tr("Auto-Paste"), &SnippetStatusBarMenuViewController::toggleAutoPasteStatus);
     m_toggleAbbreviations = makeToggle("input-keyboard", tr("Abbreviations"),
                                        &SnippetStatusBarMenuViewController::toggleAbbreviationsStatus);
     m_toggleLaunchAtLogin = makeToggle("system-run", tr("Launch at login"),
@@ -206,9 +212,10 @@ void SnippetStatusBarMenuViewController::setUpMenus()
     QAction *separator = tagged(new QAction(menu), fixedEntryTag);
     separator->setSeparator(true);
     insertAt(3, separator);
-    m_newSnippetFromSelection = tagged(new QAction(themeIcon("document-new"), tr("New Snippet from Selection"), menu),
-                                       fixedEntryTag);
-    connect(m_newSnippetFromSelection, &QAction::triggered, this, &SnippetStatusBarMenuViewController::newSnippetFromSelection);
+    m_newSnippetFromSelection
+        = tagged(new QAction(themeIcon("document-new"), tr("New Snippet from Selection"), menu), fixedEntryTag);
+    connect(m_newSnippetFromSelection, &QAction::triggered, this,
+            &SnippetStatusBarMenuViewController::newSnippetFromSelection);
     insertAt(2, m_newSnippetFromSelection);
 }
 
@@ -222,10 +229,11 @@ void SnippetStatusBarMenuViewController::setUpStatusItem()
         m_statusItem->setToolTip(tr("Zorvan Scrivel"));
         // The menu is popped up by hand: a tray that exports menus over D-Bus
         // could not show the search row.
-        connect(m_statusItem.get(), &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
-            if (reason == QSystemTrayIcon::Trigger || reason == QSystemTrayIcon::Context)
-                statusItemClicked();
-        });
+        connect(m_statusItem.get(), &QSystemTrayIcon::activated, this,
+                [this](QSystemTrayIcon::ActivationReason reason) {
+                    if (reason == QSystemTrayIcon::Trigger || reason == QSystemTrayIcon::Context)
+                        statusItemClicked();
+                });
         if (SettingsController::shared().numberOfEditorCloses() < MenuBarIconTipHelper::editorClosesLimit)
             m_tipHelper = std::make_unique<MenuBarIconTipHelper>(m_statusItem.get());
         m_statusItem->show();
@@ -283,16 +291,19 @@ void SnippetStatusBarMenuViewController::popUpSnippetMenu(const std::optional<QP
 
 void SnippetStatusBarMenuViewController::flashStatusIcon()
 {
-    QMetaObject::invokeMethod(this, [this] {
-        // While the menu is open the icon shows its highlight instead.
-        if (!m_statusItem || m_statusItemHighlighted)
-            return;
-        m_statusItem->setIcon(m_hollowStatusIcon);
-        QTimer::singleShot(flashMs, this, [this] {
-            if (m_statusItem && !m_statusItemHighlighted)
-                m_statusItem->setIcon(m_statusIcon);
-        });
-    }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            // While the menu is open the icon shows its highlight instead.
+            if (!m_statusItem || m_statusItemHighlighted)
+                return;
+            m_statusItem->setIcon(m_hollowStatusIcon);
+            QTimer::singleShot(flashMs, this, [this] {
+                if (m_statusItem && !m_statusItemHighlighted)
+                    m_statusItem->setIcon(m_statusIcon);
+            });
+        },
+        Qt::QueuedConnection);
 }
 
 void SnippetStatusBarMenuViewController::setSearchString(const std::optional<QString> &text)
@@ -440,8 +451,8 @@ void SnippetStatusBarMenuViewController::addSearchResultItems()
         if (!first)
             tagged(m_snippetsMenu->addSeparator(), resultEntryTag);
         first = false;
-        QAction *header = tagged(m_snippetsMenu->addAction(groupIcon(group.typeSymbolName), menuText(group.title)),
-                                 resultEntryTag);
+        QAction *header
+            = tagged(m_snippetsMenu->addAction(groupIcon(group.typeSymbolName), menuText(group.title)), resultEntryTag);
         QFont font = header->font();
         font.setBold(true);
         header->setFont(font);
@@ -555,7 +566,7 @@ bool SnippetStatusBarMenuViewController::eventFilter(QObject *watched, QEvent *e
         return false;
     }
     const bool typed = !key->text().isEmpty() && key->text().at(0).isPrint()
-                       && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+        && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
     if (!typed)
         return QObject::eventFilter(watched, event);
     // Typing while an entry is highlighted goes on in the search field.

@@ -4,8 +4,8 @@
 #include "shell/statusbar/SnippetMenuSearch.h"
 
 #include <QIcon>
-#include <QObject>
 #include <QMenu>
+#include <QObject>
 #include <QPoint>
 #include <QPointer>
 
@@ -39,7 +39,8 @@ public:
     static constexpr int searchSeparator2Tag = 23;
 
     // What the menu does to the application goes through StatusMenuHost::current().
-    explicit SnippetStatusBarMenuViewController(std::shared_ptr<StatusMenuSnippetSource> source, QObject *parent = nullptr);
+    explicit SnippetStatusBarMenuViewController(std::shared_ptr<StatusMenuSnippetSource> source,
+                                                QObject *parent = nullptr);
     ~SnippetStatusBarMenuViewController() override;
 
     // Adds the fixed entries; once, at launch.

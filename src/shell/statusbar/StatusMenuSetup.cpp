@@ -33,7 +33,10 @@ void showShortcutProblem(const QString &message)
 class StoreCategoryShortcuts final : public QObject, public CategoryShortcutRegistrar
 {
 public:
-    explicit StoreCategoryShortcuts(CategoryShortcutsManager *manager) : m_manager(manager) {}
+    explicit StoreCategoryShortcuts(CategoryShortcutsManager *manager)
+        : m_manager(manager)
+    {
+    }
 
     void registerShortcut(HSCategory *folder) override
     {
@@ -57,7 +60,8 @@ private:
         if (m_context)
             disconnect(m_context, nullptr, this, nullptr);
         m_context = context;
-        connect(context, &ManagedObjectContext::objectsDidChange, this, [this] { m_manager->forgetDeletedCategories(); });
+        connect(context, &ManagedObjectContext::objectsDidChange, this,
+                [this] { m_manager->forgetDeletedCategories(); });
     }
 
     CategoryShortcutsManager *m_manager;

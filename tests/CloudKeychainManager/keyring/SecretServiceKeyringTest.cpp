@@ -1,8 +1,7 @@
-#include "support/TestEnvironment.h"
-
 #include "CloudKeychainManager/CloudKeychainManager.h"
 #include "platform/ServiceRegistry.h"
 #include "platform/linux/LibsecretSecretStore.h"
+#include "support/TestEnvironment.h"
 
 #include <QUuid>
 
@@ -23,7 +22,8 @@ protected:
     }
     void TearDown() override
     {
-        CloudKeychainManager::shared().deleteKey(QStringLiteral("OpenAIAPIKey"), QStringLiteral("Zorvan Scrivel OpenAI Key"));
+        CloudKeychainManager::shared().deleteKey(QStringLiteral("OpenAIAPIKey"),
+                                                 QStringLiteral("Zorvan Scrivel OpenAI Key"));
         CloudKeychainManager::resetForTesting();
         IsolatedTest::TearDown();
     }

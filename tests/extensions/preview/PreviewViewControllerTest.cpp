@@ -57,10 +57,11 @@ protected:
 
 TEST_F(PreviewTest, aSnippetFileShowsItsTitleAbbreviationAndMacrosAsChips)
 {
-    const QString path = writeFile({{QStringLiteral("title"), QStringLiteral("Greeting")},
-                                    {QStringLiteral("abbreviation"), QStringLiteral("zgr")},
-                                    {QStringLiteral("formatted"), 1},
-                                    {QStringLiteral("text"), rtfdOf(QStringLiteral("Hello %clipboard%, bye %cursor%"), true)}});
+    const QString path
+        = writeFile({{QStringLiteral("title"), QStringLiteral("Greeting")},
+                     {QStringLiteral("abbreviation"), QStringLiteral("zgr")},
+                     {QStringLiteral("formatted"), 1},
+                     {QStringLiteral("text"), rtfdOf(QStringLiteral("Hello %clipboard%, bye %cursor%"), true)}});
     ASSERT_TRUE(preview.preparePreviewOfFile(path));
     EXPECT_FALSE(preview.stackView()->isHidden());
     EXPECT_EQ(preview.titleTextField()->text(), QStringLiteral("Greeting"));
@@ -74,8 +75,8 @@ TEST_F(PreviewTest, aSnippetFileShowsItsTitleAbbreviationAndMacrosAsChips)
 
 TEST_F(PreviewTest, codeTakesTheFixedFontAndKeepsItsChipsAndTheNextFileStartsAfresh)
 {
-    ASSERT_TRUE(preview.preparePreviewOfFile(writeFile({{QStringLiteral("formatted"), 8},
-                                                        {QStringLiteral("text"), rtfdOf(QStringLiteral("let x = %clipboard%;"))}})));
+    ASSERT_TRUE(preview.preparePreviewOfFile(writeFile(
+        {{QStringLiteral("formatted"), 8}, {QStringLiteral("text"), rtfdOf(QStringLiteral("let x = %clipboard%;"))}})));
     EXPECT_EQ(preview.snippetType(), SnippetType::code);
     const QFont font = preview.snippetTextView()->document()->begin().begin().fragment().charFormat().font();
     EXPECT_TRUE(QFontInfo(font).fixedPitch());
@@ -104,8 +105,11 @@ TEST_F(PreviewTest, unreadableFilesGiveTheEmptyPreview)
         {"not a property list", writeBytes("just some words", QStringLiteral("words.zorvanscrivel"))},
         {"an array", writeBytes(PropertyList::toXml(QVariantList{1, 2}), QStringLiteral("array.zorvanscrivel"))},
         {"empty dictionary", writeFile({}, QStringLiteral("empty.zorvanscrivel"))},
-        {"text that is no data", writeFile({{QStringLiteral("text"), QStringLiteral("a string")}}, QStringLiteral("string.zorvanscrivel"))},
-        {"over 10 MB", writeBytes(QByteArray(PreviewViewController::kMaximumFileBytes + 1, ' '), QStringLiteral("big.zorvanscrivel"))},
+        {"text that is no data",
+         writeFile({{QStringLiteral("text"), QStringLiteral("a string")}}, QStringLiteral("string.zorvanscrivel"))},
+        {"over 10 MB",
+         writeBytes(QByteArray(PreviewViewController::kMaximumFileBytes + 1, ' '),
+                    QStringLiteral("big.zorvanscrivel"))},
     };
     for (const auto &[name, path] : cases) {
         SCOPED_TRACE(name);
@@ -121,13 +125,17 @@ TEST_F(PreviewTest, theThumbnailerWritesAPictureAndRefusesABrokenFile)
                                     {QStringLiteral("formatted"), 0},
                                     {QStringLiteral("text"), rtfdOf(QStringLiteral("Main Street 1\n%clipboard%"))}});
     const QString picture = rootPath() + QStringLiteral("/thumbnail.png");
-    EXPECT_EQ(QProcess::execute(QStringLiteral(ZS_PREVIEW_TOOL), {QStringLiteral("--thumbnail"), path, picture, QStringLiteral("256")}), 0);
+    EXPECT_EQ(QProcess::execute(QStringLiteral(ZS_PREVIEW_TOOL),
+                                {QStringLiteral("--thumbnail"), path, picture, QStringLiteral("256")}),
+              0);
     const QImage image(picture);
     ASSERT_FALSE(image.isNull());
     EXPECT_EQ(std::max(image.width(), image.height()), 256);
 
     const QString broken = writeBytes("<plist><dict><key>text</key>", QStringLiteral("broken.zorvanscrivel"));
-    EXPECT_NE(QProcess::execute(QStringLiteral(ZS_PREVIEW_TOOL), {QStringLiteral("--thumbnail"), broken, picture, QStringLiteral("256")}), 0);
+    EXPECT_NE(QProcess::execute(QStringLiteral(ZS_PREVIEW_TOOL),
+                                {QStringLiteral("--thumbnail"), broken, picture, QStringLiteral("256")}),
+              0);
 }
 
 } // namespace

@@ -1,7 +1,7 @@
 #include "extensions/share/ShareViewController.h"
-#include "extensions/share/SharedText.h"
 
 #include "../../store/StoreTestSupport.h"
+#include "extensions/share/SharedText.h"
 #include "richtext/RichText.h"
 #include "store/HSSnippet.h"
 #include "store/ManagedObjectContext.h"

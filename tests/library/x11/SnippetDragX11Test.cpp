@@ -1,6 +1,5 @@
 #include "../LibraryTestSupport.h"
 #include "library/FakeLibraryServices.h"
-
 #include "library/SidebarListView.h"
 #include "library/SnippetEditorMainView.h"
 #include "library/SnippetsListView.h"
@@ -22,7 +21,10 @@ namespace {
 class Pointer
 {
 public:
-    Pointer() : m_display(XOpenDisplay(nullptr)) {}
+    Pointer()
+        : m_display(XOpenDisplay(nullptr))
+    {
+    }
     ~Pointer()
     {
         if (m_display)
@@ -76,8 +78,8 @@ TEST_F(SnippetDragX11Test, ASnippetDraggedFromTheListLandsInTheFolder)
     QListView *table = list->table();
     const QPoint from = table->viewport()->mapToGlobal(table->visualRect(list->model()->index(row)).center());
     QTreeView *tree = window.sidebar()->tree();
-    const QPoint to =
-        tree->viewport()->mapToGlobal(tree->visualRect(window.sidebar()->indexOf(CategorySelection::ofFolder(personal))).center());
+    const QPoint to = tree->viewport()->mapToGlobal(
+        tree->visualRect(window.sidebar()->indexOf(CategorySelection::ofFolder(personal))).center());
 
     // Press, then move in steps while the drag runs its own event loop, then let go.
     pointer.moveTo(from);

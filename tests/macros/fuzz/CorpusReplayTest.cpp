@@ -3,10 +3,10 @@
 
 #include "FuzzTargets.h"
 
-#include <gtest/gtest.h>
-
 #include <QDir>
 #include <QFile>
+
+#include <gtest/gtest.h>
 
 namespace {
 

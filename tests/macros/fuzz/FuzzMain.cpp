@@ -1,7 +1,6 @@
 // libFuzzer entry for one of the macro engine's targets, chosen at build time.
 
 #include "FuzzTargets.h"
-
 #include "macros/DateFormatting.h"
 
 #include <QGuiApplication>

@@ -2,7 +2,6 @@
 
 #include "macros/HSSnippetMacroInterpreter.h"
 #include "macros/MacroSnippetStore.h"
-
 #include "platform/ServiceRegistry.h"
 
 #include <QTextDocument>
@@ -64,7 +63,10 @@ public:
     class Snippet : public MacroSnippet
     {
     public:
-        explicit Snippet(QString text) : m_text(std::move(text)) {}
+        explicit Snippet(QString text)
+            : m_text(std::move(text))
+        {
+        }
         QString uuid() const override { return QStringLiteral("uuid"); }
         QString title() const override { return QStringLiteral("title"); }
         SnippetType type() const override { return SnippetType::plainText; }
@@ -172,16 +174,16 @@ void expansion(const uint8_t *data, size_t size)
     engine().expandNestedSnippets(document, {}, 2, flags & 1);
 
     const bool attachments = flags & 2;
-    const MacroProcessingResult result =
-        engine().processMacros(document, std::nullopt, attachments, skip, flags & 4, false);
+    const MacroProcessingResult result
+        = engine().processMacros(document, std::nullopt, attachments, skip, flags & 4, false);
     const qsizetype finished = document.characterCount() - 1;
     check(result.text == &document, "the pass works in place");
     check(result.rangeOfSpecialKeys.size() == result.specialKeyTypes.size(), "one part per action");
     for (const TextRange &part : result.rangeOfSpecialKeys)
         check(part.fitsIn(finished), "parts lie in the finished text");
     for (auto it = result.combiKeys.cbegin(); it != result.combiKeys.cend(); ++it)
-        check(it.key() >= 0 && it.key() < result.specialKeyTypes.size() &&
-                  result.specialKeyTypes[it.key()] == MacroActions::combi,
+        check(it.key() >= 0 && it.key() < result.specialKeyTypes.size()
+                  && result.specialKeyTypes[it.key()] == MacroActions::combi,
               "combinations belong to combi actions");
     if (attachments)
         check(result.specialKeyTypes.isEmpty() && !result.cursorRange, "attachment mode makes no actions");

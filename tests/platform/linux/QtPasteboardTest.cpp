@@ -1,6 +1,6 @@
-#include "support/TestEnvironment.h"
-
 #include "platform/linux/QtPasteboard.h"
+
+#include "support/TestEnvironment.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

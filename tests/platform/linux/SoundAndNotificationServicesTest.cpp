@@ -1,8 +1,7 @@
-#include "support/TestEnvironment.h"
-
 #include "platform/linux/DBusUserNotifications.h"
 #include "platform/linux/QtExpansionSoundPlayer.h"
 #include "platform/linux/WaveFile.h"
+#include "support/TestEnvironment.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -53,8 +52,7 @@ TEST(WaveFile, durationComesFromTheHeader)
 }
 
 class SoundPlayerTest : public IsolatedTest
-{
-};
+{};
 
 TEST_F(SoundPlayerTest, playsWaveFilesAndRejectsWhatIsNotAudio)
 {
@@ -107,8 +105,7 @@ public Q_SLOTS:
 };
 
 class NotificationsTest : public IsolatedTest
-{
-};
+{};
 
 TEST_F(NotificationsTest, postsWithActionsAndReportsTheChosenOne)
 {
@@ -117,28 +114,31 @@ TEST_F(NotificationsTest, postsWithActionsAndReportsTheChosenOne)
         GTEST_SKIP() << "no session bus";
     FakeNotificationServer server;
     ASSERT_TRUE(bus.registerService(QStringLiteral("org.freedesktop.Notifications")));
-    ASSERT_TRUE(bus.registerObject(QStringLiteral("/org/freedesktop/Notifications"), &server,
-                                   QDBusConnection::ExportAllSlots));
+    ASSERT_TRUE(
+        bus.registerObject(QStringLiteral("/org/freedesktop/Notifications"), &server, QDBusConnection::ExportAllSlots));
 
     DBusUserNotifications notifications;
     QSignalSpy delivered(&notifications, &DBusUserNotifications::delivered);
     QString chosen;
     QString failure;
-    notifications.post({QStringLiteral("Auto-Paste deactivated"), QStringLiteral("Press Ctrl+V to insert snippet."),
-                        QStringLiteral("DoNotShowAgain"), {{QStringLiteral("DoNotShowAgain"), QStringLiteral("Don't show again")}}},
-                       [&chosen](const QString &action) { chosen = action; },
-                       [&failure](const QString &error) { failure = error; });
+    notifications.post(
+        {QStringLiteral("Auto-Paste deactivated"),
+         QStringLiteral("Press Ctrl+V to insert snippet."),
+         QStringLiteral("DoNotShowAgain"),
+         {{QStringLiteral("DoNotShowAgain"), QStringLiteral("Don't show again")}}},
+        [&chosen](const QString &action) { chosen = action; }, [&failure](const QString &error) { failure = error; });
     ASSERT_TRUE(waitUntil([&server] { return !server.summary.isEmpty(); }));
     EXPECT_EQ(server.summary, QStringLiteral("Auto-Paste deactivated"));
-    EXPECT_EQ(server.actions, (QStringList{QStringLiteral("default"), QString(), QStringLiteral("DoNotShowAgain"),
-                                           QStringLiteral("Don't show again")}));
+    EXPECT_EQ(server.actions,
+              (QStringList{QStringLiteral("default"), QString(), QStringLiteral("DoNotShowAgain"),
+                           QStringLiteral("Don't show again")}));
     // The action is answered once the server's reply named the notification.
     ASSERT_TRUE(waitUntil([&delivered] { return delivered.count() == 1; }));
     EXPECT_EQ(delivered.first().first().toUInt(), 7U);
 
-    QDBusMessage signal = QDBusMessage::createSignal(QStringLiteral("/org/freedesktop/Notifications"),
-                                                     QStringLiteral("org.freedesktop.Notifications"),
-                                                     QStringLiteral("ActionInvoked"));
+    QDBusMessage signal
+        = QDBusMessage::createSignal(QStringLiteral("/org/freedesktop/Notifications"),
+                                     QStringLiteral("org.freedesktop.Notifications"), QStringLiteral("ActionInvoked"));
     signal << 7U << QStringLiteral("DoNotShowAgain");
     bus.send(signal);
     EXPECT_TRUE(waitUntil([&chosen] { return chosen == QLatin1String("DoNotShowAgain"); }));
@@ -156,8 +156,9 @@ TEST_F(NotificationsTest, withoutASessionBusPostingFailsWithAReason)
     qunsetenv("DBUS_SESSION_BUS_ADDRESS");
     DBusUserNotifications notifications;
     QString failure;
-    notifications.post({QStringLiteral("t"), QStringLiteral("b"), QString(), {}}, [](const QString &) {},
-                       [&failure](const QString &error) { failure = error; });
+    notifications.post(
+        {QStringLiteral("t"), QStringLiteral("b"), QString(), {}}, [](const QString &) {},
+        [&failure](const QString &error) { failure = error; });
     qputenv("DBUS_SESSION_BUS_ADDRESS", address);
     EXPECT_FALSE(failure.isEmpty());
 }

@@ -1,7 +1,7 @@
-#include "support/TestEnvironment.h"
+#include "platform/x11/GlobalShortcutGrabber.h"
 
 #include "platform/VirtualKeyCodes.h"
-#include "platform/x11/GlobalShortcutGrabber.h"
+#include "support/TestEnvironment.h"
 
 #include <QProcess>
 
@@ -22,7 +22,8 @@ void pressKeys(const QString &keys)
 class ForeignGrab
 {
 public:
-    ForeignGrab() : m_display(XOpenDisplay(nullptr))
+    ForeignGrab()
+        : m_display(XOpenDisplay(nullptr))
     {
         m_keyCode = XKeysymToKeycode(m_display, XK_j);
         XGrabKey(m_display, m_keyCode, ControlMask | Mod1Mask, DefaultRootWindow(m_display), False, GrabModeAsync,
@@ -41,8 +42,7 @@ private:
 };
 
 class GlobalShortcutGrabberTest : public IsolatedTest
-{
-};
+{};
 
 TEST_F(GlobalShortcutGrabberTest, PressAnywhereRunsTheActionWhateverTheLocks)
 {

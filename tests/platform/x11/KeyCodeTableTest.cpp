@@ -1,13 +1,13 @@
-#include "platform/VirtualKeyCodes.h"
 #include "platform/x11/KeyCodeTable.h"
-#include "platform/x11/SynthesizedKeyLog.h"
 
-#include <gtest/gtest.h>
+#include "platform/VirtualKeyCodes.h"
+#include "platform/x11/SynthesizedKeyLog.h"
 
 #include <QSet>
 
 #include <X11/X.h>
 #include <X11/keysym.h>
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -30,10 +30,18 @@ TEST(KeyCodeTable, namedKeysOfTheMacrosAndTheEngine)
         quint16 virtualKey;
         quint32 keysym;
     } cases[] = {
-        {VirtualKey::ansiV, XK_v},          {VirtualKey::ansiC, XK_c},           {VirtualKey::ansiA, XK_a},
-        {VirtualKey::returnKey, XK_Return}, {VirtualKey::tab, XK_Tab},           {VirtualKey::space, XK_space},
-        {VirtualKey::deleteKey, XK_BackSpace}, {VirtualKey::escape, XK_Escape},  {VirtualKey::forwardDelete, XK_Delete},
-        {VirtualKey::leftArrow, XK_Left},   {VirtualKey::rightArrow, XK_Right},  {VirtualKey::downArrow, XK_Down},
+        {VirtualKey::ansiV, XK_v},
+        {VirtualKey::ansiC, XK_c},
+        {VirtualKey::ansiA, XK_a},
+        {VirtualKey::returnKey, XK_Return},
+        {VirtualKey::tab, XK_Tab},
+        {VirtualKey::space, XK_space},
+        {VirtualKey::deleteKey, XK_BackSpace},
+        {VirtualKey::escape, XK_Escape},
+        {VirtualKey::forwardDelete, XK_Delete},
+        {VirtualKey::leftArrow, XK_Left},
+        {VirtualKey::rightArrow, XK_Right},
+        {VirtualKey::downArrow, XK_Down},
         {VirtualKey::upArrow, XK_Up},
     };
     for (const auto &c : cases) {
@@ -50,7 +58,7 @@ TEST(KeyCodeTable, modifiersMapCommandToCtrlOptionToAltControlToSuper)
         quint64 flag;
         unsigned mask;
     } cases[] = {
-        {ModifierFlag::command, ControlMask}, {ModifierFlag::option, Mod1Mask}, {ModifierFlag::control, Mod4Mask},
+        {ModifierFlag::command, ControlMask}, {ModifierFlag::option, Mod1Mask},   {ModifierFlag::control, Mod4Mask},
         {ModifierFlag::shift, ShiftMask},     {ModifierFlag::capsLock, LockMask},
     };
     for (const auto &c : cases) {

@@ -1,6 +1,5 @@
 // Any bytes read as RTF must neither crash nor read past the data.
 #include "FuzzerApplication.h"
-
 #include "richtext/RichText.h"
 
 #include <QTextDocument>

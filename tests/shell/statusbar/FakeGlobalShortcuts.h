@@ -28,7 +28,8 @@ public:
     }
     bool isRegistered(const KeyShortcut &combination) const override
     {
-        return std::any_of(registered.begin(), registered.end(), [&](const auto &entry) { return entry.first == combination; });
+        return std::any_of(registered.begin(), registered.end(),
+                           [&](const auto &entry) { return entry.first == combination; });
     }
     void press(const KeyShortcut &combination)
     {

@@ -41,8 +41,8 @@ public:
     bool categoryExists(const QString &categoryID) override
     {
         return std::any_of(snippets.begin(), snippets.end(),
-                           [&](const MenuSnippet &s) { return s.categoryID == categoryID; }) &&
-               !deleted.contains(categoryID);
+                           [&](const MenuSnippet &s) { return s.categoryID == categoryID; })
+            && !deleted.contains(categoryID);
     }
 };
 

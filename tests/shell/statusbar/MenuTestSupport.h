@@ -26,15 +26,16 @@ inline void closeMenu(QMenu *menu)
 // The menu does not open again within 0.2 s of closing (the click that closed
 // it must not reopen it), so a press in that time is ignored: pressing again
 // waits for the menu itself rather than for a fixed time.
-template <typename Press>
-QMenu *pressUntilMenuOpens(Press press, int timeoutMs = 3000)
+template <typename Press> QMenu *pressUntilMenuOpens(Press press, int timeoutMs = 3000)
 {
     QMenu *menu = nullptr;
-    waitUntil([&] {
-        press();
-        menu = openMenu(100);
-        return menu != nullptr;
-    }, timeoutMs);
+    waitUntil(
+        [&] {
+            press();
+            menu = openMenu(100);
+            return menu != nullptr;
+        },
+        timeoutMs);
     return menu;
 }
 

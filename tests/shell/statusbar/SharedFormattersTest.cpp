@@ -25,7 +25,7 @@ TEST_F(SharedFormattersTest, ByteCountsInKilobytesOrMegabytesOnly)
 {
     const ByteCountFormatter formatter;
     const QList<std::pair<qint64, QString>> cases{
-        {1, "1 KB"},          {499, "1 KB"},         {12'345, "12 KB"},        {999'499, "999 KB"},
+        {1, "1 KB"},         {499, "1 KB"},         {12'345, "12 KB"},           {999'499, "999 KB"},
         {1'000'000, "1 MB"}, {1'550'000, "1.6 MB"}, {4'000'000'000, "4,000 MB"},
     };
     for (const auto &[bytes, expected] : cases)
@@ -37,12 +37,9 @@ TEST_F(SharedFormattersTest, RelativeDatesNameTheDayWhereTheyCan)
     const RelativeDateTimeFormatter formatter;
     const QDateTime now(QDate(2026, 3, 18), QTime(12, 0));
     const QList<std::pair<QDateTime, QString>> cases{
-        {now.addDays(-1), "yesterday"},
-        {now.addDays(1), "tomorrow"},
-        {now.addDays(-3), "3 days ago"},
-        {now.addDays(14), "in 2 weeks"},
-        {now.addSecs(-2 * 3600), "2 hours ago"},
-        {now.addDays(-400), "last year"},
+        {now.addDays(-1), "yesterday"},          {now.addDays(1), "tomorrow"},
+        {now.addDays(-3), "3 days ago"},         {now.addDays(14), "in 2 weeks"},
+        {now.addSecs(-2 * 3600), "2 hours ago"}, {now.addDays(-400), "last year"},
         {now.addDays(-800), "2 years ago"},
     };
     for (const auto &[date, expected] : cases)

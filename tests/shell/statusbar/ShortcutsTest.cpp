@@ -1,5 +1,4 @@
 #include "FakeGlobalShortcuts.h"
-
 #include "platform/ServiceRegistry.h"
 #include "platform/UserDefaults.h"
 #include "platform/VirtualKeyCodes.h"
@@ -62,7 +61,8 @@ TEST(KeyCombinationForms, RecorderRules)
         {{keyK, 0}, false},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(!shortcutRefusal(c.combination).has_value(), c.accepted) << c.combination.keyCode << " " << c.combination.modifierFlags;
+        EXPECT_EQ(!shortcutRefusal(c.combination).has_value(), c.accepted)
+            << c.combination.keyCode << " " << c.combination.modifierFlags;
 }
 
 TEST(KeyCombinationForms, StoredFormKeepsKeyCodeAndFlags)
@@ -82,12 +82,13 @@ protected:
     void SetUp() override
     {
         IsolatedTest::SetUp();
-        manager = std::make_unique<CategoryShortcutsManager>(
-            &shortcuts, CategoryShortcutsManager::Hooks{
-                            [this](const QString &id) { return folders.contains(id); },
-                            [this](const QString &id) { poppedUp.append(id); },
-                            [this] { return menuShortcut; },
-                        });
+        manager
+            = std::make_unique<CategoryShortcutsManager>(&shortcuts,
+                                                         CategoryShortcutsManager::Hooks{
+                                                             [this](const QString &id) { return folders.contains(id); },
+                                                             [this](const QString &id) { poppedUp.append(id); },
+                                                             [this] { return menuShortcut; },
+                                                         });
     }
     FakeGlobalShortcuts shortcuts;
     std::unique_ptr<CategoryShortcutsManager> manager;
@@ -172,9 +173,8 @@ TEST_F(ShortcutsTest, RecorderStoresAcceptedShortcutsAndExplainsRefusals)
     EXPECT_EQ(recorder.shortcut(), std::nullopt);
     EXPECT_TRUE(recorder.editor()->keySequence().isEmpty());
 
-    const auto record = [&](QKeyCombination combination) {
-        recorder.editor()->setKeySequence(QKeySequence(combination));
-    };
+    const auto record
+        = [&](QKeyCombination combination) { recorder.editor()->setKeySequence(QKeySequence(combination)); };
     record(Qt::AltModifier | Qt::Key_K);
     const QVariant stored = SettingsController::standardDefaults().value(MenuShortcutBinding::settingsKey);
     EXPECT_EQ(shortcutFromStoredValue(stored), (KeyShortcut{keyK, ModifierFlag::option}));
@@ -193,7 +193,8 @@ TEST_F(ShortcutsTest, CallersRecorderWritesAChangedValueBackATenthOfASecondLater
 {
     ShortcutView view;
     QList<std::optional<KeyShortcut>> written;
-    QObject::connect(&view, &ShortcutView::valueChanged, [&](const std::optional<KeyShortcut> &value) { written.append(value); });
+    QObject::connect(&view, &ShortcutView::valueChanged,
+                     [&](const std::optional<KeyShortcut> &value) { written.append(value); });
 
     view.setValue(KeyShortcut{keyK, ModifierFlag::option});
     EXPECT_EQ(view.editor()->keySequence(), QKeySequence(Qt::AltModifier | Qt::Key_K));

@@ -1,6 +1,6 @@
-#include "FakeMenuSnippetSource.h"
-
 #include "shell/statusbar/SnippetMenuSearch.h"
+
+#include "FakeMenuSnippetSource.h"
 
 #include <gtest/gtest.h>
 
@@ -32,8 +32,8 @@ std::optional<QString> text(const char *value)
 TEST(SnippetMenuSearch, GroupsByFolderTitleInFetchOrderAndSortsTitlesIgnoringCase)
 {
     const QList<MenuSnippet> snippets{
-        menuSnippet("1", "Beta", "Work"),     menuSnippet("2", "alpha", "Work"), menuSnippet("3", "Greeting"),
-        menuSnippet("4", "Address", "Home"),  menuSnippet("5", "Zeta", "Work"),
+        menuSnippet("1", "Beta", "Work"),    menuSnippet("2", "alpha", "Work"), menuSnippet("3", "Greeting"),
+        menuSnippet("4", "Address", "Home"), menuSnippet("5", "Zeta", "Work"),
     };
     const auto groups = searchSnippetMenu(snippets, {text("T"), std::nullopt, 7});
     // Fetch order: no folder, Home, Work.
@@ -61,7 +61,7 @@ TEST(SnippetMenuSearch, WholeTextIsOneTermInTheChosenScopes)
         {"kind regards", SearchScope::abbreviation, {"Other"}},
         {"body", SearchScope::title | SearchScope::abbreviation, {}},
         {"body", SearchScope::text, {"Other"}},
-        {"cafe", 7, {}},    // accents count
+        {"cafe", 7, {}}, // accents count
         {"café", 7, {"Café"}},
         {"CAFÉ", 7, {"Café"}},
         // No known scope: the text is ignored and every snippet is listed.

@@ -1,6 +1,5 @@
 #include "FakeMenuSnippetSource.h"
 #include "FakeStatusMenuHost.h"
-
 #include "platform/ServiceRegistry.h"
 #include "platform/VirtualKeyCodes.h"
 #include "platform/fake/FakeKeySynthesizer.h"
@@ -14,14 +13,14 @@
 #include "typing/PasteController.h"
 
 #include <QAction>
-#include <QLineEdit>
 #include <QIcon>
+#include <QLineEdit>
 #include <QMenu>
 #include <QScreen>
-#include <QWindow>
 #include <QTest>
 #include <QTextDocument>
 #include <QToolButton>
+#include <QWindow>
 
 namespace {
 
@@ -101,16 +100,18 @@ protected:
 TEST_F(StatusMenuTest, SearchFillsGroupsInOrderAndHidesTheFixedEntries)
 {
     controller->setSearchString(QString("E"));
-    EXPECT_EQ(visibleEntries(), (QStringList{"[search]", "-", "-", "All Snippets", "Signature\tsig", "-", "Home",
-                                             "Address\taddr", "-", "Work", "Greeting\tgrt"}));
+    EXPECT_EQ(visibleEntries(),
+              (QStringList{"[search]", "-", "-", "All Snippets", "Signature\tsig", "-", "Home", "Address\taddr", "-",
+                           "Work", "Greeting\tgrt"}));
     EXPECT_FALSE(entryTitled("Work")->isEnabled()) << "headers are disabled";
 
     controller->setSearchString(QString("nothing like this"));
     EXPECT_EQ(visibleEntries(), (QStringList{"[search]", "-", "-", "No snippets found"}));
 
     controller->setSearchString(std::nullopt);
-    EXPECT_EQ(visibleEntries(), (QStringList{"[search]", "-", "Most Popular", "-", "Snippet Editor", "Settings",
-                                             "New Snippet from Selection", "-", "-", "Quit Zorvan Scrivel"}));
+    EXPECT_EQ(visibleEntries(),
+              (QStringList{"[search]", "-", "Most Popular", "-", "Snippet Editor", "Settings",
+                           "New Snippet from Selection", "-", "-", "Quit Zorvan Scrivel"}));
 }
 
 TEST_F(StatusMenuTest, TypingInTheFieldSearchesAndDownArrowHighlightsTheFirstResult)

@@ -1,6 +1,5 @@
 #include "FakeGlobalShortcuts.h"
 #include "FakeStatusMenuHost.h"
-
 #include "platform/ServiceRegistry.h"
 #include "platform/UserDefaults.h"
 #include "platform/VirtualKeyCodes.h"
@@ -8,9 +7,9 @@
 #include "shell/NavigationModel.h"
 #include "shell/SnippetListModel.h"
 #include "shell/WindowsAndViewsManager.h"
-#include "shell/statusbar/MenuTestSupport.h"
 #include "shell/statusbar/KeyCombinationForms.h"
 #include "shell/statusbar/MenuShortcutBinding.h"
+#include "shell/statusbar/MenuTestSupport.h"
 #include "shell/statusbar/StatusMenuSetup.h"
 #include "shell/statusbar/StoreMenuSnippetSource.h"
 #include "store/HSCategory.h"
@@ -186,7 +185,8 @@ TEST_F(StatusMenuStoreTest, FolderShortcutPopsTheMenuUpForThatFolderAndGoesWithT
     // Another folder cannot take the combination; the user is told why.
     shared->setShortcutValue(FolderShortcut{ctrlK.keyCode, ctrlK.modifierFlags});
     ASSERT_EQ(notifications->posted.size(), 1);
-    EXPECT_TRUE(notifications->posted.at(0).body.contains("another folder")) << notifications->posted.at(0).body.toStdString();
+    EXPECT_TRUE(notifications->posted.at(0).body.contains("another folder"))
+        << notifications->posted.at(0).body.toStdString();
     menu = pressUntilMenuOpens([this] { shortcuts->press(ctrlK); });
     ASSERT_NE(menu, nullptr);
     EXPECT_EQ(shownEntries(menu), (QStringList{"Work", "Greeting\tgrt"})) << "still the first folder's";

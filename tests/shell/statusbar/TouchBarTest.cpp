@@ -1,6 +1,5 @@
 #include "FakeMenuSnippetSource.h"
 #include "FakeStatusMenuHost.h"
-
 #include "platform/ServiceRegistry.h"
 #include "platform/fake/RecordingTouchBarHost.h"
 #include "shell/statusbar/HSMenuSearchView.h"

@@ -1,8 +1,6 @@
 #include "FakeMenuSnippetSource.h"
 #include "FakeStatusMenuHost.h"
-
 #include "platform/ServiceRegistry.h"
-
 #include "shell/statusbar/SnippetStatusBarMenuViewController.h"
 #include "support/TestEnvironment.h"
 
@@ -19,8 +17,7 @@ QStringList entriesOf(QMenu *menu)
 }
 
 class TraySettingsEntryTest : public IsolatedTest
-{
-};
+{};
 
 // The Settings submenu of the tray leads to the settings window when the
 // application gives it the way there.

@@ -3,17 +3,16 @@
 // model's answer (from a loopback server) and the script's value.
 #include "../LoopbackServer.h"
 #include "e2e/ApplicationTest.h"
-
 #include "platform/UserDefaults.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 
 #include <algorithm>
-#include <QJsonDocument>
-#include <QJsonObject>
 
 namespace {
 
@@ -26,11 +25,14 @@ protected:
         UserDefaults &standard = SettingsController::standardDefaults();
         standard.setValue(QStringLiteral("EnableSmartSnippets"), true);
         standard.setValue(QStringLiteral("CustomOpenAIURL"), server.baseURL());
-        const QByteArray answer = QJsonDocument(QJsonObject{
-            {QStringLiteral("choices"),
-             QJsonArray{QJsonObject{{QStringLiteral("message"), QJsonObject{{QStringLiteral("role"), QStringLiteral("assistant")},
-                                                                             {QStringLiteral("content"), QStringLiteral("Hello, Ola!")}}}}}}})
-                                      .toJson();
+        const QByteArray answer
+            = QJsonDocument(
+                  QJsonObject{{QStringLiteral("choices"),
+                               QJsonArray{QJsonObject{
+                                   {QStringLiteral("message"),
+                                    QJsonObject{{QStringLiteral("role"), QStringLiteral("assistant")},
+                                                {QStringLiteral("content"), QStringLiteral("Hello, Ola!")}}}}}}})
+                  .toJson();
         server.setReply("/v1/chat/completions", {200, answer});
         server.setReply("/v1/models", {200, R"({"data":[{"id":"local-model"}]})"});
         startKeyring();
@@ -59,12 +61,15 @@ protected:
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("HOME"), rootPath());
         keyring.setProcessEnvironment(environment);
-        keyring.start(QStringLiteral("gnome-keyring-daemon"),
-                      {QStringLiteral("--foreground"), QStringLiteral("--unlock"), QStringLiteral("--components=secrets")});
+        keyring.start(
+            QStringLiteral("gnome-keyring-daemon"),
+            {QStringLiteral("--foreground"), QStringLiteral("--unlock"), QStringLiteral("--components=secrets")});
         keyring.write("pw");
         keyring.closeWriteChannel();
         ASSERT_TRUE(waitUntil([] {
-            return QDBusConnection::sessionBus().interface()->isServiceRegistered(QStringLiteral("org.freedesktop.secrets"))
+            return QDBusConnection::sessionBus()
+                .interface()
+                ->isServiceRegistered(QStringLiteral("org.freedesktop.secrets"))
                 .value();
         })) << "no Secret Service came up";
     }
@@ -84,9 +89,9 @@ TEST_F(SmartSnippetEndToEndTest, SmartAndScriptSnippetsAreTypedAsTheirResults)
     startTarget();
 
     ASSERT_TRUE(typeKeys(QStringLiteral("zai ")));
-    ASSERT_TRUE(waitUntil([this] { return target.fields[0].contains(QStringLiteral("Hello, Ola!")); },
-                          15000))
-        << "target holds: " << target.fields[0].toStdString() << "\n" << application.log().toStdString();
+    ASSERT_TRUE(waitUntil([this] { return target.fields[0].contains(QStringLiteral("Hello, Ola!")); }, 15000))
+        << "target holds: " << target.fields[0].toStdString() << "\n"
+        << application.log().toStdString();
     EXPECT_FALSE(target.fields[0].contains(QStringLiteral("zai")));
     const auto chat = std::find_if(server.requests.cbegin(), server.requests.cend(),
                                    [](const auto &request) { return request.path == "/v1/chat/completions"; });
@@ -97,9 +102,9 @@ TEST_F(SmartSnippetEndToEndTest, SmartAndScriptSnippetsAreTypedAsTheirResults)
     expectUserClipboardBack();
 
     ASSERT_TRUE(typeKeys(QStringLiteral("zjs ")));
-    EXPECT_TRUE(waitUntil([this] { return target.fields[0].contains(QStringLiteral("42 ok")); },
-                          15000))
-        << "target holds: " << target.fields[0].toStdString() << "\n" << application.log().toStdString();
+    EXPECT_TRUE(waitUntil([this] { return target.fields[0].contains(QStringLiteral("42 ok")); }, 15000))
+        << "target holds: " << target.fields[0].toStdString() << "\n"
+        << application.log().toStdString();
     EXPECT_FALSE(target.fields[0].contains(QStringLiteral("zjs")));
 
     ASSERT_TRUE(application.terminate()) << application.log().toStdString();

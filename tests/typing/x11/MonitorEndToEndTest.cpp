@@ -1,9 +1,6 @@
 // The keyboard monitor and the insertion engine as the application starts
 // them (XRecord tap, xkb layout, XTest synthesis, the real clipboard), with
 // xdotool typing into a separate target window: what the target ends up with.
-#include "support/TestEnvironment.h"
-#include "support/PasteTargetProcess.h"
-
 #include "app/LinuxPlatformServices.h"
 #include "platform/KeyboardLayout.h"
 #include "platform/ServiceRegistry.h"
@@ -13,6 +10,8 @@
 #include "platform/x11/X11FrontmostApplication.h"
 #include "platform/x11/XRecordEventTap.h"
 #include "store/SettingsController.h"
+#include "support/PasteTargetProcess.h"
+#include "support/TestEnvironment.h"
 #include "typing/AbbreviationsMonitor.h"
 #include "typing/AccessibilityManager.h"
 #include "typing/CloudSettingsController.h"
@@ -45,9 +44,8 @@ public:
     std::optional<MonitorSnippet> snippetForAbbreviation(const QString &typedText) override
     {
         for (auto it = m_snippets.cbegin(); it != m_snippets.cend(); ++it) {
-            const Qt::CaseSensitivity rule = it->caseSensitivity == CaseSensitivityType::CaseSensitive
-                                                 ? Qt::CaseSensitive
-                                                 : Qt::CaseInsensitive;
+            const Qt::CaseSensitivity rule
+                = it->caseSensitivity == CaseSensitivityType::CaseSensitive ? Qt::CaseSensitive : Qt::CaseInsensitive;
             if (it.key().compare(typedText, rule) == 0)
                 return *it;
         }
@@ -101,10 +99,13 @@ protected:
         store->add(QStringLiteral("thx"), QStringLiteral("Thanks"));
 
         ASSERT_TRUE(target.start());
-        ASSERT_TRUE(waitUntil([this] {
-            const std::optional<RunningApplication> active = frontmost.activeApplication();
-            return active && active->processId == target.processId;
-        }, 10000)) << "the target window never became active";
+        ASSERT_TRUE(waitUntil(
+            [this] {
+                const std::optional<RunningApplication> active = frontmost.activeApplication();
+                return active && active->processId == target.processId;
+            },
+            10000))
+            << "the target window never became active";
         targetIdentifier = frontmost.activeApplication()->bundleIdentifier;
         ASSERT_TRUE(target.copyToClipboard(QStringLiteral("user words")));
 
@@ -145,7 +146,7 @@ protected:
     {
         const auto settled = [&] {
             return target.fields[0] == expected && !PasteController::shared().isPerformingAPaste()
-                   && SynthesizedKeyLog::shared().isEmpty();
+                && SynthesizedKeyLog::shared().isEmpty();
         };
         if (!waitUntil(settled, 8000))
             return ::testing::AssertionFailure() << "the field holds \"" << target.fields[0].toStdString() << '"';
@@ -171,10 +172,13 @@ TEST_F(MonitorEndToEndTest, DelimiterExpansionReplaysTheDelimiterUnlessItIsRemov
 
     // The user's clipboard is back, every type of it. A key event brings the
     // target's X server time past the last clipboard ownership.
-    EXPECT_TRUE(waitUntil([this] {
-        return xdotool({QStringLiteral("key"), QStringLiteral("shift")}) && target.reportClipboard()
-               && target.clipboardText == QStringLiteral("user words") && target.clipboardImageBytes > 0;
-    }, 10000)) << "the clipboard holds \"" << target.clipboardText.toStdString() << '"';
+    EXPECT_TRUE(waitUntil(
+        [this] {
+            return xdotool({QStringLiteral("key"), QStringLiteral("shift")}) && target.reportClipboard()
+                && target.clipboardText == QStringLiteral("user words") && target.clipboardImageBytes > 0;
+        },
+        10000))
+        << "the clipboard holds \"" << target.clipboardText.toStdString() << '"';
 }
 
 TEST_F(MonitorEndToEndTest, LastSymbolExpandsOnTheCompletingKey)
@@ -187,7 +191,8 @@ TEST_F(MonitorEndToEndTest, LastSymbolExpandsOnTheCompletingKey)
 TEST_F(MonitorEndToEndTest, WithinWordSuffixesAndAdaptedCase)
 {
     store->add(QStringLiteral("at"), QStringLiteral("[at]"));
-    store->add(QStringLiteral("brb"), QStringLiteral("be right back"), CaseSensitivityType::AdaptSnippettoCaseOfAbbreviation);
+    store->add(QStringLiteral("brb"), QStringLiteral("be right back"),
+               CaseSensitivityType::AdaptSnippettoCaseOfAbbreviation);
     SettingsController::shared().setExpandAbbreviationWithinWord(true);
     ASSERT_TRUE(type(QStringLiteral("chat Brb ")));
     EXPECT_TRUE(fieldSettlesOn(QStringLiteral("ch[at] Be right back ")));

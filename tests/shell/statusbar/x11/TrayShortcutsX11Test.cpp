@@ -1,5 +1,3 @@
-#include "shell/statusbar/FakeStatusMenuHost.h"
-
 #include "app/LinuxPlatformServices.h"
 #include "platform/ServiceRegistry.h"
 #include "platform/UserDefaults.h"
@@ -7,9 +5,10 @@
 #include "platform/fake/FakeUserNotifications.h"
 #include "shell/ApplicationActivation.h"
 #include "shell/WindowsAndViewsManager.h"
-#include "shell/statusbar/MenuTestSupport.h"
+#include "shell/statusbar/FakeStatusMenuHost.h"
 #include "shell/statusbar/KeyCombinationForms.h"
 #include "shell/statusbar/MenuShortcutBinding.h"
+#include "shell/statusbar/MenuTestSupport.h"
 #include "shell/statusbar/StatusMenuSetup.h"
 #include "store/HSCategory.h"
 #include "store/HSSnippet.h"
@@ -67,7 +66,8 @@ protected:
         ServiceRegistry::install<StatusMenuHost>(host);
         WindowsAndViewsManager::shared().setStatusMenuFactory([] { return makeStatusMenu(); });
         WindowsAndViewsManager::shared().snippetStatusMenuViewController()->setUpMenus();
-        SettingsController::standardDefaults().setValue(MenuShortcutBinding::settingsKey, storedShortcutValue(ctrlAltM));
+        SettingsController::standardDefaults().setValue(MenuShortcutBinding::settingsKey,
+                                                        storedShortcutValue(ctrlAltM));
         work->setShortcutValue(FolderShortcut{ctrlAltK.keyCode, ctrlAltK.modifierFlags});
     }
     void TearDown() override
@@ -110,7 +110,11 @@ TEST_F(TrayShortcutsX11Test, GlobalShortcutShowsEverySnippetAndAFolderShortcutOn
     pressKeys("a");
     pressKeys("d");
     pressKeys("d");
-    EXPECT_TRUE(waitUntil([menu] { return shownEntries(menu) == QStringList{"Home", "Address\taddr"}; }, 2000))
+    EXPECT_TRUE(waitUntil(
+        [menu] {
+            return shownEntries(menu) == QStringList{"Home", "Address\taddr"};
+        },
+        2000))
         << shownEntries(menu).join('|').toStdString();
     pressKeys("Down");
     pressKeys("Return");

@@ -16,8 +16,9 @@
 #include <QVBoxLayout>
 #include <QWidget>
 
-#include <cstdio>
 #include <unistd.h>
+
+#include <cstdio>
 
 namespace {
 
