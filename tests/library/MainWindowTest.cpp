@@ -345,10 +345,7 @@ TEST_F(MainWindowTest, ShareOffersTheSelectedSnippetsFiles)
 // ZS_SCREENSHOT_DIR set the pictures are kept there.
 TEST_F(MainWindowTest, ShareIsShownInLightAndDarkPalettes)
 {
-    const QPalette original = QApplication::palette();
-    for (const auto &[name, palette] :
-         {std::pair{QStringLiteral("light"), original}, std::pair{QStringLiteral("dark"), darkPalette()}}) {
-        QApplication::setPalette(palette);
+    inLightAndDarkPalettes([&](const QString &name, const QPalette &) {
         open();
         select(CategorySelection::ofType(CategoryType::AllSnippets));
         for (const auto &[shown, selected] :
@@ -367,8 +364,7 @@ TEST_F(MainWindowTest, ShareIsShownInLightAndDarkPalettes)
                                     + QStringLiteral("/share-%1-%2.png").arg(shown, name));
         }
         window.reset();
-    }
-    QApplication::setPalette(original);
+    });
 }
 
 TEST_F(MainWindowTest, ShareForTheSelectionIsDisabledWhileNoneIsSelected)
@@ -456,10 +452,7 @@ TEST(SingleSnippetArrangement, FollowsTypeSettingsAndWidth)
 // pictures are kept there.
 TEST_F(MainWindowTest, RowsAreReadableInLightAndDarkPalettes)
 {
-    const QPalette original = QApplication::palette();
-    for (const auto &[name, palette] :
-         {std::pair{QStringLiteral("light"), original}, std::pair{QStringLiteral("dark"), darkPalette()}}) {
-        QApplication::setPalette(palette);
+    inLightAndDarkPalettes([&](const QString &name, const QPalette &palette) {
         open();
         select(CategorySelection::ofType(CategoryType::AllSnippets));
         NavigationModel::shared().setSelectedSnippets({signature});
@@ -479,8 +472,7 @@ TEST_F(MainWindowTest, RowsAreReadableInLightAndDarkPalettes)
                 strongest = qMax(strongest, qAbs(QColor(rowPicture.pixel(x, y)).lightness() - base));
         EXPECT_GT(strongest, 120) << name.toStdString() << ": the title does not stand out";
         window.reset();
-    }
-    QApplication::setPalette(original);
+    });
 }
 
 // "More Settings" (and the Edit menu's command) set the snippet being

@@ -32,10 +32,7 @@ TEST_F(MacroEditorScreenshotTest, DateAndOptionsSheetsLightAndDark)
         "name3=Extra large(!(colon)!) for a parcel that does not fit through the letterbox and waits at the post "
         "office until it is collected:options%"));
 
-    const QPalette light = QApplication::palette();
-    for (const auto &[name, palette] :
-         {std::pair{QStringLiteral("light"), light}, std::pair{QStringLiteral("dark"), darkPalette()}}) {
-        QApplication::setPalette(palette);
+    inLightAndDarkPalettes([&](const QString &name, const QPalette &) {
         // The sheet, with a pop-over tip drawn where it stands over the sheet.
         const auto shoot = [&, appearance = name](const QString &sheet, PopoverTip *tip = nullptr) {
             QWidget *shown = m_frame.get();
@@ -77,6 +74,5 @@ TEST_F(MacroEditorScreenshotTest, DateAndOptionsSheetsLightAndDark)
         QCoreApplication::processEvents();
         shoot(QStringLiteral("options-list-selected"));
         dismissSheet();
-    }
-    QApplication::setPalette(light);
+    });
 }

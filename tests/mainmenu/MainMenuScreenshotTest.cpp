@@ -29,10 +29,7 @@ TEST_F(MainMenuScreenshotTest, EveryMenuLightAndDark)
     NavigationModel::shared().setSelectedSnippets({bold});
     SettingsController::shared().setDebugModeEnabled(true);
 
-    const QPalette light = QApplication::palette();
-    for (const auto &[name, palette] :
-         {std::pair{QStringLiteral("light"), light}, std::pair{QStringLiteral("dark"), darkPalette()}}) {
-        QApplication::setPalette(palette);
+    inLightAndDarkPalettes([&](const QString &name, const QPalette &) {
         QMainWindow window;
         window.setCentralWidget(new SnippetEditorMainView);
         auto *commands = new AppCommandsView(&window, {});
@@ -51,8 +48,7 @@ TEST_F(MainMenuScreenshotTest, EveryMenuLightAndDark)
         insertMacro->popup(window.mapToGlobal(QPoint(20, 20)));
         insertMacro->grab().save(QStringLiteral("%1/menu-insertMacro-%2.png").arg(folder, name));
         insertMacro->hide();
-    }
-    QApplication::setPalette(light);
+    });
     SettingsController::shared().setDebugModeEnabled(false);
 }
 

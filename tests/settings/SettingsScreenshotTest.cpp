@@ -33,10 +33,7 @@ TEST_F(SettingsScreenshotTest, EveryTabLightAndDark)
     CloudSettingsController::shared().setCapitalizationBlackList(
         {QStringLiteral("e.g."), QStringLiteral("etc."), QStringLiteral("i.e."), QStringLiteral("approx.")});
 
-    const QPalette light = QApplication::palette();
-    for (const auto &[name, palette] :
-         {std::pair{QStringLiteral("light"), light}, std::pair{QStringLiteral("dark"), darkPalette()}}) {
-        QApplication::setPalette(palette);
+    inLightAndDarkPalettes([&](const QString &name, const QPalette &) {
         auto &view = open<AppSettingsView>([] { return new QWidget(); });
         for (int index = 0; index < 4; ++index) {
             view.tabs()->setCurrentIndex(index);
@@ -49,8 +46,7 @@ TEST_F(SettingsScreenshotTest, EveryTabLightAndDark)
         auto &sheet = open<StatisticsView>();
         sheet.adjustSize();
         sheet.grab().save(QStringLiteral("%1/statistics-%2.png").arg(folder, name));
-    }
-    QApplication::setPalette(light);
+    });
 }
 
 } // namespace

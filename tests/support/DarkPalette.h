@@ -1,7 +1,13 @@
 #pragma once
 
+#include <QApplication>
 #include <QColor>
 #include <QPalette>
+#include <QString>
+
+#include <gtest/gtest.h>
+
+#include <functional>
 
 // The palette a desktop in dark mode gives, for the tests that draw windows
 // in both appearances.
@@ -19,4 +25,20 @@ inline QPalette darkPalette()
     dark.setColor(QPalette::HighlightedText, Qt::white);
     dark.setColor(QPalette::PlaceholderText, QColor(0x9a, 0x9a, 0xa0));
     return dark;
+}
+
+// Runs `draw` once in the application's own (light) palette and once in the
+// dark one, named "light" and "dark", and puts the light palette back. A fatal
+// failure in the light round skips the dark one.
+inline void inLightAndDarkPalettes(const std::function<void(const QString &appearance, const QPalette &palette)> &draw)
+{
+    const QPalette light = QApplication::palette();
+    for (const auto &[appearance, palette] :
+         {std::pair{QStringLiteral("light"), light}, std::pair{QStringLiteral("dark"), darkPalette()}}) {
+        QApplication::setPalette(palette);
+        draw(appearance, palette);
+        if (::testing::Test::HasFatalFailure())
+            break;
+    }
+    QApplication::setPalette(light);
 }
