@@ -17,7 +17,8 @@
 void installLinuxPlatformServices()
 {
     ServiceRegistry::install<Pasteboard>(std::make_shared<QtPasteboard>());
-    ServiceRegistry::install<KeySynthesizer>(std::make_shared<X11KeySynthesizer>());
+    auto keySynthesizer = std::make_shared<X11KeySynthesizer>();
+    ServiceRegistry::install<KeySynthesizer>(keySynthesizer);
     auto frontmost = std::make_shared<X11FrontmostApplication>();
     ServiceRegistry::install<FrontmostApplication>(frontmost);
     ServiceRegistry::install<UserNotifications>(std::make_shared<DBusUserNotifications>());
@@ -27,13 +28,14 @@ void installLinuxPlatformServices()
     ServiceRegistry::install<AccessibilityPermission>(std::make_shared<X11AccessibilityPermission>());
     ServiceRegistry::install<KeyboardLayout>(std::make_shared<XkbKeyboardLayout>());
 
-    // The keyboard monitor's tap tells our own synthesized keys by what the synthesizer sent.
+    // The keyboard monitor's tap tells our own synthesized keys by the synthesizer's
+    // connection, and keeps the synthesizer's record of what is on its way.
     ServiceRegistry::install<EventTap>(std::make_shared<XRecordEventTap>(
         frontmost,
         [](quint32 nativeKeyCode, bool isPress) {
             return SynthesizedKeyLog::shared().takeOwnEvent(nativeKeyCode, isPress);
         },
-        [] { return SynthesizedKeyLog::shared().seenCount(); }));
+        [] { return SynthesizedKeyLog::shared().seenCount(); }, keySynthesizer->connectionIdBase()));
 }
 
 std::shared_ptr<GlobalShortcuts> makeGlobalShortcuts()

@@ -25,7 +25,8 @@ struct KeyEvent {
     quint32 timestamp = 0;
     // How many of this application's own synthesized key events the tap had
     // seen before this key: where it landed among them in the server's order
-    // (compare KeySynthesizer::ownKeysSent). 0 when unknown.
+    // (compare KeySynthesizer::ownKeysSent); for one of our own keys, its
+    // place among them. 0 when unknown.
     quint64 ownKeysBefore = 0;
     // The text the key produced in the focused window, dead-key sequences
     // composed; empty for a dead key and for keys without text.

@@ -20,6 +20,9 @@ constexpr qsizetype kReplayedKeysKept = 64;
 // but on a busy machine its thread can wait its turn for more than 100 ms.
 constexpr int kCatchUpWithinMs = 500;
 constexpr int kUndoLooks = 8;
+// How many times the replay waits for the monitor to see the key it sent last
+// before it sends the next all the same (each wait at most kCatchUpWithinMs).
+constexpr int kReplayCatchUpTries = 10;
 
 // The same press: the key's native code and the server's time stamp. The
 // system's own key code is no help where the native one is known: the tap
@@ -207,7 +210,8 @@ void HeldKeyReplay::catchUpWithTheTap()
     // A key the server handled a moment ago may still be on its way to the
     // monitor; the next press would land after it and act on it unaccounted.
     m_catchingUp = true;
-    if (!tap->deliverKeysHandledSoFar(kCatchUpWithinMs))
+    m_tapCaughtUp = tap->deliverKeysHandledSoFar(kCatchUpWithinMs);
+    if (!m_tapCaughtUp)
         Log::warning("c4tchUp",
                      QStringLiteral("The keyboard watcher didn't catch up within %1 ms.").arg(kCatchUpWithinMs));
     m_catchingUp = false;
@@ -217,6 +221,11 @@ int HeldKeyReplay::takeKeysThatReachedTheTarget()
 {
     if (isHolding())
         catchUpWithTheTap();
+    // The replayed key sent last started another insertion: the user's keys
+    // that landed around it are that insertion's to delete with its
+    // abbreviation and trigger, and to type after its snippet.
+    if (handingOverToAnotherInsertion())
+        return 0;
     collectHeldKeys();
     QList<KeyEvent> held = m_heldKeys;
     int characters = 0;
@@ -311,6 +320,8 @@ void HeldKeyReplay::takeKeysToReplay()
 {
     // Keys that landed since the last key went out come after it.
     undoKeysThatReachedTheTarget();
+    if (handingOverToAnotherInsertion())
+        return;
     collectHeldKeys();
     QMutexLocker lock(&m_mutex);
     // The insertion's own queued keys go first and never wait for the next
@@ -337,9 +348,19 @@ void HeldKeyReplay::takeKeysToReplay()
 
 void HeldKeyReplay::replayNextHeldKey()
 {
+    m_tapCaughtUp = true;
     takeKeysToReplay();
-    const bool anotherInsertion = (m_insertionWaiting && m_insertionWaiting()) || m_insertionStartedWhileReplaying;
-    if (anotherInsertion && m_replayQueueOwnKeys == 0) {
+    if (!m_tapCaughtUp && !m_replayed.isEmpty()) {
+        // The monitor may not have seen the key sent last, which can start
+        // another insertion: the next key goes out only once it has.
+        if (++m_replayCatchUpTries < kReplayCatchUpTries) {
+            afterOwnKeysSeen([this] { replayNextHeldKey(); });
+            return;
+        }
+        Log::warning("r3plWai", QStringLiteral("The replay goes on without the keyboard watcher."));
+    }
+    m_replayCatchUpTries = 0;
+    if (anotherInsertionWaits() && m_replayQueueOwnKeys == 0) {
         // A replayed key completed an abbreviation: the rest follows that snippet.
         m_landedKeys = m_replayQueue + m_landedKeys + m_heldKeys;
         m_heldKeys.clear();
@@ -365,12 +386,24 @@ void HeldKeyReplay::replayNextHeldKey()
         m_replayed.append({key, sentBefore, ownKey});
     if (m_replayQueue.isEmpty())
         takeKeysToReplay();
-    if (m_replayQueue.isEmpty()) {
+    // An insertion that the key sent last started holds the user's keys from
+    // its trigger on: the replay leaves them held for it.
+    if (m_replayQueue.isEmpty() && !anotherInsertionWaits()) {
         endReplay();
         return;
     }
     // The monitor sees each key before the next goes out: one may start the next insertion.
     afterOwnKeysSeen([this] { replayNextHeldKey(); });
+}
+
+bool HeldKeyReplay::anotherInsertionWaits() const
+{
+    return (m_insertionWaiting && m_insertionWaiting()) || m_insertionStartedWhileReplaying;
+}
+
+bool HeldKeyReplay::handingOverToAnotherInsertion() const
+{
+    return m_replaying && anotherInsertionWaits();
 }
 
 void HeldKeyReplay::endReplay()

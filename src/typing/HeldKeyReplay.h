@@ -31,8 +31,10 @@ class KeySynthesizer;
 // tells where a key landed among the synthesizer's own). When the insertion
 // ends, or after the 2 s watchdog at the latest, the insertion's queued keys
 // (its trigger delimiter) go out first, then the user's keys, one by one, so
-// that the monitor sees each before the next: a replayed key that completes
-// another abbreviation starts that insertion, and the rest waits for it.
+// that the monitor sees each before the next (the replay waits for the tap
+// to catch up): a replayed key that completes another abbreviation starts
+// that insertion, which also takes the keys that landed around it, and the
+// rest waits for it with the user's keys still held.
 //
 // The monitor's side is thread-safe; the engine's side runs on the GUI thread.
 class HeldKeyReplay : public QObject
@@ -105,6 +107,9 @@ private:
     void startReplay();
     void replayNextHeldKey();
     void endReplay();
+    // A replayed key completed an abbreviation: the rest of the replay is that insertion's.
+    bool anotherInsertionWaits() const;
+    bool handingOverToAnotherInsertion() const;
     void afterOwnKeysSeen(std::function<void()> next);
     void catchUpWithTheTap();
 
@@ -141,6 +146,9 @@ private:
     QList<Replayed> m_replayed;
     bool m_replaying = false;
     bool m_catchingUp = false;
+    // Whether the last look caught up with the tap: the monitor has seen every key sent so far.
+    bool m_tapCaughtUp = true;
+    int m_replayCatchUpTries = 0;
     // The last paste: the synthesizer's count before its key, and its length.
     std::optional<std::pair<quint64, int>> m_paste;
     bool m_insertionStartedWhileReplaying = false;

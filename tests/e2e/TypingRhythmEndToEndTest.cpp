@@ -204,24 +204,15 @@ TEST_P(AbbreviationRhythmTest, targetHoldsTheTypedTextWithEachAbbreviationReplac
 
 const auto rhythmName = [](const ::testing::TestParamInfo<Rhythm> &rhythm) { return std::string(rhythm.param.name); };
 
-INSTANTIATE_TEST_SUITE_P(Rhythms, AbbreviationRhythmTest,
-                         ::testing::Values(Rhythm{"us_2keys_hold250", "us", 2, 250},
-                                           Rhythm{"us_5keys_hold200", "us", 5, 200},
-                                           Rhythm{"fr_5keys_hold200", "fr", 5, 200},
-                                           Rhythm{"de_25keys_hold100", "de", 25, 100},
-                                           Rhythm{"us_150keys_hold30", "us", 150, 30}),
-                         rhythmName);
-
-// Still wrong now and then, with the delimiter of one snippet behind the
-// next: "thx adr " gives "Thank youStorgata 1, Oslo  ", or a snippet's
-// deletion takes keys the replay typed just before ("zq AND " gives
-// "zq Kind regards  "). Run them with --gtest_also_run_disabled_tests.
 INSTANTIATE_TEST_SUITE_P(
-    DISABLED_RhythmsStillRacing, AbbreviationRhythmTest,
-    ::testing::Values(Rhythm{"us_10keys_hold150", "us", 10, 150}, Rhythm{"us_25keys_hold100", "us", 25, 100},
-                      Rhythm{"us_50keys_hold60", "us", 50, 60}, Rhythm{"fr_25keys_hold100", "fr", 25, 100},
-                      Rhythm{"us_100keys_hold120", "us", 100, 120}, Rhythm{"de_150keys_hold60", "de", 150, 60},
-                      Rhythm{"us_200keys_hold30", "us", 200, 30}, Rhythm{"fr_200keys_hold60", "fr", 200, 60}),
+    Rhythms, AbbreviationRhythmTest,
+    ::testing::Values(Rhythm{"us_2keys_hold250", "us", 2, 250}, Rhythm{"us_5keys_hold200", "us", 5, 200},
+                      Rhythm{"fr_5keys_hold200", "fr", 5, 200}, Rhythm{"us_10keys_hold150", "us", 10, 150},
+                      Rhythm{"us_25keys_hold100", "us", 25, 100}, Rhythm{"fr_25keys_hold100", "fr", 25, 100},
+                      Rhythm{"de_25keys_hold100", "de", 25, 100}, Rhythm{"us_50keys_hold60", "us", 50, 60},
+                      Rhythm{"us_100keys_hold120", "us", 100, 120}, Rhythm{"us_150keys_hold30", "us", 150, 30},
+                      Rhythm{"de_150keys_hold60", "de", 150, 60}, Rhythm{"us_200keys_hold30", "us", 200, 30},
+                      Rhythm{"fr_200keys_hold60", "fr", 200, 60}),
     rhythmName);
 
 class SentenceRhythmTest : public TypingRhythmTest, public ::testing::WithParamInterface<Rhythm>
@@ -242,14 +233,15 @@ TEST_P(SentenceRhythmTest, sentenceCorrectionLosesNoKey)
 INSTANTIATE_TEST_SUITE_P(Rhythms, SentenceRhythmTest,
                          ::testing::Values(Rhythm{"us_10keys_hold100", "us", 10, 100},
                                            Rhythm{"us_25keys_hold80", "us", 25, 80},
-                                           Rhythm{"de_25keys_hold80", "de", 25, 80}),
+                                           Rhythm{"de_25keys_hold80", "de", 25, 80},
+                                           Rhythm{"us_80keys_hold50", "us", 80, 50}),
                          rhythmName);
 
-// As above, now and then.
+// Now and then the second sentence keeps its small letter ("so on" is not
+// made "So on"): 19 of 20 runs under load. Run it with
+// --gtest_also_run_disabled_tests.
 INSTANTIATE_TEST_SUITE_P(DISABLED_RhythmsStillRacing, SentenceRhythmTest,
-                         ::testing::Values(Rhythm{"us_80keys_hold50", "us", 80, 50},
-                                           Rhythm{"us_200keys_hold30", "us", 200, 30}),
-                         rhythmName);
+                         ::testing::Values(Rhythm{"us_200keys_hold30", "us", 200, 30}), rhythmName);
 
 // A first start under the C locale, which names no language: the exception
 // list is the English one, not an empty one kept for good.

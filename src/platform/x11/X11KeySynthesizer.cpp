@@ -7,6 +7,7 @@
 #include "platform/x11/X11Display.h"
 
 #include <X11/XKBlib.h>
+#include <X11/Xlib-xcb.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 
@@ -49,6 +50,11 @@ X11KeySynthesizer::~X11KeySynthesizer()
 bool X11KeySynthesizer::isAvailable() const
 {
     return m_display != nullptr;
+}
+
+quint32 X11KeySynthesizer::connectionIdBase() const
+{
+    return m_display ? xcb_get_setup(XGetXCBConnection(m_display))->resource_id_base : 0;
 }
 
 unsigned X11KeySynthesizer::x11KeyCodeFor(quint16 keyCode)
