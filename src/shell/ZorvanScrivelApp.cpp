@@ -86,6 +86,12 @@ ZorvanScrivelApp::ZorvanScrivelApp(QObject *parent)
 
 ZorvanScrivelApp::~ZorvanScrivelApp()
 {
+    // A window in its destructor still sends events, and by then it is no
+    // longer the type the filter's pointers name.
+    if (m_mainWindow)
+        m_mainWindow->removeEventFilter(this);
+    if (m_welcomeWindow)
+        m_welcomeWindow->removeEventFilter(this);
     delete m_mainWindow;
     delete m_welcomeWindow;
     delete m_settingsWindow;

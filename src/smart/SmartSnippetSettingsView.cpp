@@ -137,6 +137,14 @@ SmartSnippetSettingsView::SmartSnippetSettingsView(QWidget *parent)
     updateVisibility();
 }
 
+SmartSnippetSettingsView::~SmartSnippetSettingsView()
+{
+    // Closing the window in QWidget's destructor takes the focus from the key
+    // field, and its editingFinished would then commit into a view whose
+    // members are already gone.
+    m_key->disconnect(this);
+}
+
 QWidget *SmartSnippetSettingsView::buildOpenAIPage()
 {
     auto *page = new QWidget(m_section);

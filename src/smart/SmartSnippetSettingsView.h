@@ -26,6 +26,7 @@ class SmartSnippetSettingsView : public QWidget
 
 public:
     explicit SmartSnippetSettingsView(QWidget *parent = nullptr);
+    ~SmartSnippetSettingsView() override;
 
     // "gpt-4o-mini" is listed as "GPT 4o Mini".
     static QString modelDisplayName(const QString &modelID);
