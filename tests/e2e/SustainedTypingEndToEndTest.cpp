@@ -7,6 +7,7 @@
 #include "support/TextDifference.h"
 #include "support/TypistProcess.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QRandomGenerator>
 
@@ -95,6 +96,26 @@ QString around(const QString &text, qsizetype place)
     return text.mid(std::max<qsizetype>(0, place - 20), 60);
 }
 
+// Waits until the target holds `expected`, or until its text has stayed the
+// same for `quietMs`; answers how long after the start its text last changed.
+qint64 waitForTextOrQuiet(PasteTarget &target, const QString &expected, int quietMs, int timeoutMs)
+{
+    QElapsedTimer clock;
+    clock.start();
+    QString last = target.fields[0];
+    qint64 changedAtMs = 0;
+    waitUntil(
+        [&] {
+            if (target.fields[0] != last) {
+                last = target.fields[0];
+                changedAtMs = clock.elapsed();
+            }
+            return last == expected || clock.elapsed() - changedAtMs >= quietMs;
+        },
+        timeoutMs);
+    return changedAtMs;
+}
+
 struct Pace {
     const char *name;
     int keysPerSecond;
@@ -138,17 +159,24 @@ TEST_P(SustainedTypingTest, aMinuteOfProseComesOutExact)
     const QString load = loadBefore + QStringLiteral(" before, ") + loadAverage() + QStringLiteral(" after");
     ASSERT_TRUE(run.typed) << run.report.toStdString();
 
-    const bool exact = waitForFirstField(target, expected, 15000);
+    // Keys may still be on their way: the figures count what is lost, not what is late.
+    const qsizetype heldAtEnd = target.fields[0].size();
+    const qint64 lastChangeMs = waitForTextOrQuiet(target, expected, 5000, 120000);
     const QString &actual = target.fields[0];
+    const bool exact = actual == expected;
     const TextDifference difference = textDifference(expected, actual);
     const std::string figures = QStringLiteral("%1 of %2 characters missing, %3 extra, %4 misplaced; %5 of %6 "
-                                               "abbreviations expanded\ntyping tool: %7\nload: %8")
+                                               "abbreviations expanded\n"
+                                               "the target held %7 characters when the typing ended; its "
+                                               "text last changed %8 ms later\ntyping tool: %9\nload: %10")
                                     .arg(difference.missing)
                                     .arg(expected.size())
                                     .arg(difference.extra)
                                     .arg(difference.misplaced)
                                     .arg(expansionsIn(actual))
                                     .arg(prose.abbreviations)
+                                    .arg(heldAtEnd)
+                                    .arg(lastChangeMs)
                                     .arg(run.report, load)
                                     .toStdString();
     std::cout << figures << '\n';
