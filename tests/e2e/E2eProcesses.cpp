@@ -92,6 +92,11 @@ QString outputOf(const QString &program, const QStringList &arguments)
 
 } // namespace
 
+bool setKeyboardLayout(const QString &layout)
+{
+    return QProcess::execute(QStringLiteral("setxkbmap"), {layout}) == 0;
+}
+
 bool typeKeys(const QString &text)
 {
     return xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"), text});

@@ -45,6 +45,8 @@ bool clickInto(PasteTarget &target);
 // Waits until the target's first field holds `text`.
 bool waitForFirstField(PasteTarget &target, const QString &text, int timeoutMs = 10000);
 
+// Switches the display's keyboard layout (setxkbmap), e.g. "us", "de", "fr".
+bool setKeyboardLayout(const QString &layout);
 // Types a text at a pace an attentive typist would not reach (a key every 20 ms).
 bool typeKeys(const QString &text);
 bool pressKeys(const QString &keys);

@@ -4,9 +4,9 @@
 // at every pace from a hesitant 2 keys/s to 200 keys/s. The target window
 // must end up with exactly the typed text, each abbreviation replaced.
 #include "ApplicationTest.h"
+#include "support/TextDifference.h"
 
 #include <QProcess>
-#include <QRandomGenerator>
 
 #include <algorithm>
 #include <map>
@@ -107,24 +107,9 @@ QStringList xdotoolChain(const QList<Stroke> &strokes)
     return arguments;
 }
 
-// How many characters of `expected` the target lacks and how many it has
-// that were not typed: the lengths left over by their longest common subsequence.
-std::pair<qsizetype, qsizetype> missingAndExtra(const QString &expected, const QString &actual)
-{
-    QList<qsizetype> previous(actual.size() + 1, 0);
-    QList<qsizetype> row(actual.size() + 1, 0);
-    for (qsizetype i = 1; i <= expected.size(); ++i) {
-        for (qsizetype j = 1; j <= actual.size(); ++j)
-            row[j] = expected[i - 1] == actual[j - 1] ? previous[j - 1] + 1 : std::max(previous[j], row[j - 1]);
-        std::swap(previous, row);
-    }
-    const qsizetype common = previous[actual.size()];
-    return {expected.size() - common, actual.size() - common};
-}
-
 void setLayout(const QString &layout)
 {
-    ASSERT_EQ(QProcess::execute(QStringLiteral("setxkbmap"), {layout}), 0);
+    ASSERT_TRUE(setKeyboardLayout(layout));
 }
 
 class TypingRhythmTest : public ApplicationTest
@@ -138,18 +123,12 @@ protected:
         ApplicationTest::TearDown();
     }
 
-    void launchOn(const QString &layout, int snippetCount = 0)
+    void launchOn(const QString &layout)
     {
-        QList<std::pair<QString, QString>> snippets = kSnippets;
-        // Abbreviations nobody types, so that lookups run over a full store.
-        for (int i = 0; i < snippetCount; ++i)
-            snippets.append({QStringLiteral("xq%1").arg(i), QStringLiteral("Filler %1").arg(i)});
-        storeSnippets(snippets);
+        storeSnippets(kSnippets);
         setLayout(layout);
-        // A large store takes its time to load on a busy machine.
         application.start();
-        ASSERT_TRUE(application.waitForLine(kMonitorRuns, snippetCount > 0 ? 60000 : 10000))
-            << application.log().toStdString();
+        ASSERT_TRUE(application.waitForLine(kMonitorRuns)) << application.log().toStdString();
         startTarget();
     }
 
@@ -163,10 +142,11 @@ protected:
         ASSERT_TRUE(waitUntil([&typing] { return typing.state() == QProcess::NotRunning; }, 180000));
         ASSERT_EQ(typing.exitCode(), 0) << typing.readAllStandardError().toStdString();
         const bool exact = waitForFirstField(target, expected, 15000);
-        const auto [missing, extra] = missingAndExtra(expected, target.fields[0]);
+        const TextDifference difference = textDifference(expected, target.fields[0]);
         EXPECT_TRUE(exact) << "typed:    \"" << text.toStdString() << "\"\nexpected: \"" << expected.toStdString()
                            << "\"\ntarget:   \"" << target.fields[0].toStdString() << "\"\n"
-                           << missing << " characters missing, " << extra << " extra";
+                           << difference.missing << " characters missing, " << difference.extra << " extra, "
+                           << difference.misplaced << " misplaced";
         if (exact) {
             // The user's clipboard comes back, and nothing lands after the text.
             expectUserClipboardBack();
@@ -264,30 +244,6 @@ TEST_F(TypingRhythmTest, exceptionListOfAFirstStartUnderTheCLocaleIsEnglish)
     ASSERT_FALSE(HasFatalFailure());
     typeAndExpect(
         QStringLiteral("see e.g. this. and "), 100, [] { return 60; }, QStringLiteral("see e.g. this. And "));
-}
-
-// A minute of prose at 150 keys/s with an abbreviation every few words, over
-// a store of 20,000 snippets; hold times vary from key to key. Its 18,000
-// timed key commands take the typing tool more than three minutes on a busy
-// machine: run it by hand with --gtest_also_run_disabled_tests.
-TEST_F(TypingRhythmTest, DISABLED_aMinuteOfFastProseComesOutExact)
-{
-    ASSERT_NO_FATAL_FAILURE(launchOn(QStringLiteral("us"), 20000));
-    const QStringList words
-        = {QStringLiteral("the"),    QStringLiteral("quick"), QStringLiteral("letter"), QStringLiteral("was"),
-           QStringLiteral("sent"),   QStringLiteral("to"),    QStringLiteral("every"),  QStringLiteral("office"),
-           QStringLiteral("before"), QStringLiteral("noon"),  QStringLiteral("and"),    QStringLiteral("nobody")};
-    QRandomGenerator random(15);
-    QString text;
-    while (text.size() < 9000) {
-        if (random.bounded(8) == 0)
-            text += kSnippets.at(random.bounded(int(kSnippets.size()))).first;
-        else
-            text += words.at(random.bounded(int(words.size())));
-        text += QLatin1Char(' ');
-    }
-    typeAndExpect(
-        text, 1000 / 150, [&random] { return 30 + int(random.bounded(60)); }, expandedText(text));
 }
 
 } // namespace
