@@ -9,6 +9,7 @@
 #include "platform/x11/GlobalShortcutGrabber.h"
 #include "platform/x11/SynthesizedKeyLog.h"
 #include "platform/x11/X11AccessibilityPermission.h"
+#include "platform/x11/X11ClipboardCopy.h"
 #include "platform/x11/X11FrontmostApplication.h"
 #include "platform/x11/X11KeySynthesizer.h"
 #include "platform/x11/XRecordEventTap.h"
@@ -16,7 +17,7 @@
 
 void installLinuxPlatformServices()
 {
-    ServiceRegistry::install<Pasteboard>(std::make_shared<QtPasteboard>());
+    ServiceRegistry::install<Pasteboard>(makeLinuxPasteboard());
     ServiceRegistry::install<KeySynthesizer>(std::make_shared<X11KeySynthesizer>());
     auto frontmost = std::make_shared<X11FrontmostApplication>();
     ServiceRegistry::install<FrontmostApplication>(frontmost);
@@ -34,6 +35,11 @@ void installLinuxPlatformServices()
             return SynthesizedKeyLog::shared().takeOwnEvent(nativeKeyCode, isPress);
         },
         [] { return SynthesizedKeyLog::shared().seenCount(); }));
+}
+
+std::shared_ptr<Pasteboard> makeLinuxPasteboard()
+{
+    return std::make_shared<QtPasteboard>(std::make_shared<X11ClipboardCopy>());
 }
 
 std::shared_ptr<GlobalShortcuts> makeGlobalShortcuts()
