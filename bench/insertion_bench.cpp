@@ -70,19 +70,22 @@ int runTarget(int argc, char **argv)
             application.quit();
             return;
         }
-        const QByteArray line = QByteArray(buffer, static_cast<int>(size)).trimmed();
-        if (line.startsWith("set ")) {
-            field.setText(QString::fromUtf8(line.mid(4)) + QLatin1Char(' '));
-        } else if (line.startsWith("copy ")) {
-            auto *copied = new QMimeData;
-            copied->setText(QString::fromUtf8(line.mid(5)));
-            copied->setHtml(QStringLiteral("<b>%1</b>").arg(QString::fromUtf8(line.mid(5))));
-            QImage picture(64, 64, QImage::Format_RGB32);
-            picture.fill(Qt::darkCyan);
-            copied->setImageData(picture);
-            QGuiApplication::clipboard()->setMimeData(copied);
-        } else {
-            field.clear();
+        // Lines written together may come in one read.
+        const QList<QByteArray> lines = QByteArray(buffer, static_cast<int>(size)).trimmed().split('\n');
+        for (const QByteArray &line : lines) {
+            if (line.startsWith("set ")) {
+                field.setText(QString::fromUtf8(line.mid(4)) + QLatin1Char(' '));
+            } else if (line.startsWith("copy ")) {
+                auto *copied = new QMimeData;
+                copied->setText(QString::fromUtf8(line.mid(5)));
+                copied->setHtml(QStringLiteral("<b>%1</b>").arg(QString::fromUtf8(line.mid(5))));
+                QImage picture(64, 64, QImage::Format_RGB32);
+                picture.fill(Qt::darkCyan);
+                copied->setImageData(picture);
+                QGuiApplication::clipboard()->setMimeData(copied);
+            } else {
+                field.clear();
+            }
         }
     });
     field.show();
