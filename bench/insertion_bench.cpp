@@ -11,6 +11,7 @@
 #include "platform/ServiceRegistry.h"
 #include "platform/linux/QtPasteboard.h"
 #include "platform/x11/SynthesizedKeyLog.h"
+#include "platform/x11/X11ClipboardCopy.h"
 #include "platform/x11/X11FrontmostApplication.h"
 #include "platform/x11/X11KeySynthesizer.h"
 #include "platform/x11/XRecordEventTap.h"
@@ -20,10 +21,13 @@
 #include "typing/PasteControllerMonitorInserter.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QImage>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QSocketNotifier>
@@ -55,7 +59,9 @@ int runTarget(int argc, char **argv)
         std::printf("%lld\n", static_cast<long long>(text.size()));
         std::fflush(stdout);
     });
-    // A line "set <text>" puts the text in the field; any other line clears it.
+    // A line "set <text>" puts the text in the field, "copy <text>" puts it
+    // on the clipboard as text, HTML and a small picture (the user's copy);
+    // any other line clears the field.
     QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
     QObject::connect(&input, &QSocketNotifier::activated, [&field, &application] {
         char buffer[256];
@@ -64,11 +70,23 @@ int runTarget(int argc, char **argv)
             application.quit();
             return;
         }
-        const QByteArray line = QByteArray(buffer, static_cast<int>(size)).trimmed();
-        if (line.startsWith("set "))
-            field.setText(QString::fromUtf8(line.mid(4)) + QLatin1Char(' '));
-        else
-            field.clear();
+        // Lines written together may come in one read.
+        const QList<QByteArray> lines = QByteArray(buffer, static_cast<int>(size)).trimmed().split('\n');
+        for (const QByteArray &line : lines) {
+            if (line.startsWith("set ")) {
+                field.setText(QString::fromUtf8(line.mid(4)) + QLatin1Char(' '));
+            } else if (line.startsWith("copy ")) {
+                auto *copied = new QMimeData;
+                copied->setText(QString::fromUtf8(line.mid(5)));
+                copied->setHtml(QStringLiteral("<b>%1</b>").arg(QString::fromUtf8(line.mid(5))));
+                QImage picture(64, 64, QImage::Format_RGB32);
+                picture.fill(Qt::darkCyan);
+                copied->setImageData(picture);
+                QGuiApplication::clipboard()->setMimeData(copied);
+            } else {
+                field.clear();
+            }
+        }
     });
     field.show();
     field.activateWindow();
@@ -246,7 +264,9 @@ private:
 // and its lookup, then the insertion. One line per step, each in ms since the
 // delimiter's press was sent; "excess" is what the road takes beyond the
 // specified waits (0.05 s before the start, the delay between parts before
-// the paste).
+// the paste). The user's clipboard belongs to the target window, copied there
+// before each abbreviation; with the argument 1 the insertion takes it from
+// the copy kept as it changes, with 0 it reads it when it starts.
 void typedAbbreviationToTextWithDefaultWaits(benchmark::State &state)
 {
     QProcess target;
@@ -257,7 +277,9 @@ void typedAbbreviationToTextWithDefaultWaits(benchmark::State &state)
     }
     auto frontmost = std::make_shared<X11FrontmostApplication>();
     ServiceRegistry::install<KeySynthesizer>(std::make_shared<X11KeySynthesizer>());
-    ServiceRegistry::install<Pasteboard>(std::make_shared<QtPasteboard>());
+    const bool keptCopy = state.range(0) == 1;
+    ServiceRegistry::install<Pasteboard>(
+        std::make_shared<QtPasteboard>(keptCopy ? std::make_shared<X11ClipboardCopy>() : nullptr));
     ServiceRegistry::install<FrontmostApplication>(frontmost);
     auto tap = std::make_shared<XRecordEventTap>(
         frontmost, [](quint32 code, bool press) { return SynthesizedKeyLog::shared().takeOwnEvent(code, press); },
@@ -312,6 +334,7 @@ void typedAbbreviationToTextWithDefaultWaits(benchmark::State &state)
 
     for (auto _ : state) {
         target.write("clear\n");
+        target.write("copy user words\n");
         QTest::qWait(50);
         clock.invalidate();
         for (const KeySym key : {XK_z, XK_s, XK_i, XK_g})
@@ -352,7 +375,12 @@ void typedAbbreviationToTextWithDefaultWaits(benchmark::State &state)
         }
     }
 }
-BENCHMARK(typedAbbreviationToTextWithDefaultWaits)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(30);
+BENCHMARK(typedAbbreviationToTextWithDefaultWaits)
+    ->Arg(0)
+    ->Arg(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(30);
 
 } // namespace
 

@@ -9,6 +9,7 @@
 #include "platform/x11/GlobalShortcutGrabber.h"
 #include "platform/x11/SynthesizedKeyLog.h"
 #include "platform/x11/X11AccessibilityPermission.h"
+#include "platform/x11/X11ClipboardCopy.h"
 #include "platform/x11/X11FrontmostApplication.h"
 #include "platform/x11/X11KeySynthesizer.h"
 #include "platform/x11/XRecordEventTap.h"
@@ -16,7 +17,7 @@
 
 void installLinuxPlatformServices()
 {
-    ServiceRegistry::install<Pasteboard>(std::make_shared<QtPasteboard>());
+    ServiceRegistry::install<Pasteboard>(makeLinuxPasteboard());
     auto keySynthesizer = std::make_shared<X11KeySynthesizer>();
     ServiceRegistry::install<KeySynthesizer>(keySynthesizer);
     auto frontmost = std::make_shared<X11FrontmostApplication>();
@@ -36,6 +37,11 @@ void installLinuxPlatformServices()
             return SynthesizedKeyLog::shared().takeOwnEvent(nativeKeyCode, isPress);
         },
         [] { return SynthesizedKeyLog::shared().seenCount(); }, keySynthesizer->connectionIdBase()));
+}
+
+std::shared_ptr<Pasteboard> makeLinuxPasteboard()
+{
+    return std::make_shared<QtPasteboard>(std::make_shared<X11ClipboardCopy>());
 }
 
 std::shared_ptr<GlobalShortcuts> makeGlobalShortcuts()

@@ -157,7 +157,7 @@ void PasteController::startNext()
     setPerformingAPaste(true);
     m_steps.run({{"wait before the work starts", [] { return kStartDelay; }, false,
                   [this] {
-                      preparePaste();
+                      afterUserClipboardSaved([this] { preparePaste(); });
                       return StepResult::done;
                   }}});
     // Taken within the wait before typing (the wait runs already), not after it.
@@ -184,6 +184,8 @@ void PasteController::endInsertion(bool restoreClipboardNow)
     m_current.reset();
     m_typingStarted = false;
     m_clipboardPasteboardItems.clear();
+    m_userClipboardSaved = false;
+    m_afterUserClipboardSaved = nullptr;
     m_selectionPasteboardItems.clear();
     m_abbreviationHasBeenRemoved = false;
     m_cursorRange.reset();

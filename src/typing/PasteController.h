@@ -227,8 +227,12 @@ private:
 
     // Pasteboard.
     PasteboardContent snapshotPasteboardItems();
-    // The user's clipboard, taken before typing replaces it, and kept on disk meanwhile.
+    // The user's clipboard, taken before typing replaces it, and kept on disk
+    // meanwhile. It comes at once when the copy kept as the clipboard changes
+    // is up to date, else once that copy is read.
     void saveUserClipboard();
+    // Runs `next` once the user's clipboard is saved: nothing may replace it before.
+    void afterUserClipboardSaved(std::function<void()> next);
     void writePart(const Part &part);
     void writeToPasteboard(const PasteboardContent &content);
     bool pasteClipboardContent(const QString &action);
@@ -269,6 +273,8 @@ private:
     bool m_typingStarted = false;
     bool m_hadRegularActivationPolicy = false;
     PasteboardContent m_clipboardPasteboardItems;
+    bool m_userClipboardSaved = false;
+    std::function<void()> m_afterUserClipboardSaved;
     PasteboardContent m_selectionPasteboardItems;
     bool m_abbreviationHasBeenRemoved = false;
     std::optional<TextRange> m_cursorRange;

@@ -133,7 +133,7 @@ void PasteController::runCorrection()
                 {"wait until the target has read it", [] { return 0.0; }, true, [this] { return confirmPasteRead(); }}};
     for (InsertionStep &step : endingSteps())
         steps.push_back(std::move(step));
-    m_steps.run(std::move(steps));
+    afterUserClipboardSaved([this, steps = std::move(steps)]() mutable { m_steps.run(std::move(steps)); });
 }
 
 StepResult PasteController::typeCorrection()

@@ -16,6 +16,7 @@
 #include <QTextFragment>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -104,9 +105,29 @@ PasteboardContent PasteController::snapshotPasteboardItems()
 
 void PasteController::saveUserClipboard()
 {
-    m_clipboardPasteboardItems = snapshotPasteboardItems();
-    if (SettingsController::shared().restorePasteboardItems() && !m_clipboardPasteboardItems.isEmpty())
-        PasteboardSafekeeping::keep(m_clipboardPasteboardItems);
+    m_userClipboardSaved = false;
+    const auto saved = [this, generation = m_generation](const PasteboardContent &content) {
+        if (generation != m_generation)
+            return; // the insertion ended meanwhile
+        m_clipboardPasteboardItems = content;
+        if (SettingsController::shared().restorePasteboardItems() && !m_clipboardPasteboardItems.isEmpty())
+            PasteboardSafekeeping::keep(m_clipboardPasteboardItems);
+        m_userClipboardSaved = true;
+        if (std::function<void()> next = std::exchange(m_afterUserClipboardSaved, {}))
+            next();
+    };
+    if (Pasteboard *board = pasteboard())
+        board->currentContents(saved);
+    else
+        saved({});
+}
+
+void PasteController::afterUserClipboardSaved(std::function<void()> next)
+{
+    if (m_userClipboardSaved)
+        next();
+    else
+        m_afterUserClipboardSaved = std::move(next);
 }
 
 void PasteController::restoreClipboardOfAnInterruptedInsertion()

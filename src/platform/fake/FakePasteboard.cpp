@@ -8,6 +8,20 @@ PasteboardContent FakePasteboard::contents()
     return current;
 }
 
+void FakePasteboard::currentContents(std::function<void(const PasteboardContent &)> done)
+{
+    if (holdsCurrentContents)
+        m_waitingForContents.push_back(std::move(done));
+    else
+        done(contents());
+}
+
+void FakePasteboard::answerCurrentContents()
+{
+    for (const auto &done : std::exchange(m_waitingForContents, {}))
+        done(contents());
+}
+
 void FakePasteboard::clear()
 {
     replaced();

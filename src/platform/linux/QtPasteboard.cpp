@@ -9,6 +9,8 @@
 #include <QPointer>
 #include <QSet>
 
+#include <utility>
+
 namespace {
 
 constexpr qint64 kSlowOwnerMs = 1000;
@@ -45,18 +47,9 @@ QClipboard *clipboard()
 
 } // namespace
 
-bool QtPasteboard::isMetaType(const QString &type)
+QtPasteboard::QtPasteboard(std::shared_ptr<ClipboardCopy> copy)
+    : m_copy(std::move(copy))
 {
-    static const QSet<QString> metaTypes{
-        QStringLiteral("TARGETS"),
-        QStringLiteral("MULTIPLE"),
-        QStringLiteral("TIMESTAMP"),
-        QStringLiteral("SAVE_TARGETS"),
-        QStringLiteral("DELETE"),
-        QStringLiteral("INCR"),
-        QStringLiteral("application/x-qt-image"),
-    };
-    return metaTypes.contains(type);
 }
 
 PasteboardContent QtPasteboard::contents()
@@ -71,7 +64,7 @@ PasteboardContent QtPasteboard::contents()
         QSet<QString> seen;
         const QStringList formats = data->formats();
         for (const QString &format : formats) {
-            if (isMetaType(format) || seen.contains(format))
+            if (PasteboardType::isMeta(format) || seen.contains(format))
                 continue;
             seen.insert(format);
             QElapsedTimer read;
@@ -93,6 +86,17 @@ PasteboardContent QtPasteboard::contents()
         Log::warning("cL1pSlw",
                      QStringLiteral("The program that owns the clipboard took %1 ms to answer.").arg(clock.elapsed()));
     return content;
+}
+
+void QtPasteboard::currentContents(std::function<void(const PasteboardContent &)> done)
+{
+    if (!m_copy) {
+        done(contents());
+        return;
+    }
+    m_copy->whenCurrent([this, done = std::move(done)](const std::optional<PasteboardContent> &copy) {
+        done(copy ? *copy : contents());
+    });
 }
 
 void QtPasteboard::clear()

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <array>
+#include <utility>
 
 namespace {
 
@@ -38,6 +39,13 @@ X11KeySynthesizer::X11KeySynthesizer()
         Log::warning("xTst0kK", QStringLiteral("The X server offers no XTEST extension; keys can't be synthesized."));
         X11Display::close(m_display);
         m_display = nullptr;
+        return;
+    }
+    // Told of every change of the keyboard's mapping, which the modifier keys follow.
+    int opcode = 0, error = 0, major = XkbMajorVersion, minor = XkbMinorVersion;
+    if (m_display && XkbQueryExtension(m_display, &opcode, &m_xkbEventType, &error, &major, &minor)) {
+        const unsigned changes = XkbNewKeyboardNotifyMask | XkbMapNotifyMask;
+        XkbSelectEvents(m_display, XkbUseCoreKbd, changes, changes);
     }
 }
 
@@ -149,6 +157,35 @@ QList<KeyEvent> X11KeySynthesizer::takeHeldKeys()
     return {};
 }
 
+const QList<unsigned> &X11KeySynthesizer::modifierKeysLocked()
+{
+    // Only notices of mapping changes come on this connection.
+    while (XQLength(m_display) > 0) {
+        XEvent event;
+        XNextEvent(m_display, &event);
+        if (event.type == MappingNotify)
+            XRefreshKeyboardMapping(&event.xmapping);
+        if (event.type == MappingNotify || event.type == m_xkbEventType)
+            m_modifierKeysStale = true;
+    }
+    if (!std::exchange(m_modifierKeysStale, false))
+        return m_modifierKeys;
+    m_modifierKeys.clear();
+    if (XModifierKeymap *modifiers = XGetModifierMapping(m_display)) {
+        for (int index = 0; index < 8; ++index) {
+            if (index == LockMapIndex || index == Mod2MapIndex)
+                continue; // Caps Lock and Num Lock are locks, not held keys
+            for (int slot = 0; slot < modifiers->max_keypermod; ++slot) {
+                const unsigned code = modifiers->modifiermap[index * modifiers->max_keypermod + slot];
+                if (code != 0 && !m_modifierKeys.contains(code))
+                    m_modifierKeys.append(code);
+            }
+        }
+        XFreeModifiermap(modifiers);
+    }
+    return m_modifierKeys;
+}
+
 void X11KeySynthesizer::fakeKeyLocked(unsigned x11KeyCode, bool press)
 {
     SynthesizedKeyLog::shared().noteSent(x11KeyCode, press);
@@ -172,17 +209,9 @@ bool X11KeySynthesizer::sendLocked(unsigned x11KeyCode, quint64 modifierFlags, i
     std::array<char, 32> keymap{};
     XQueryKeymap(m_display, keymap.data());
     QList<unsigned> heldByUser;
-    if (XModifierKeymap *modifiers = XGetModifierMapping(m_display)) {
-        for (int index = 0; index < 8; ++index) {
-            if (index == LockMapIndex || index == Mod2MapIndex)
-                continue; // Caps Lock and Num Lock are locks, not held keys
-            for (int slot = 0; slot < modifiers->max_keypermod; ++slot) {
-                const unsigned code = modifiers->modifiermap[index * modifiers->max_keypermod + slot];
-                if (code != 0 && isDown(keymap, code) && !wanted.contains(code) && !heldByUser.contains(code))
-                    heldByUser.append(code);
-            }
-        }
-        XFreeModifiermap(modifiers);
+    for (const unsigned code : modifierKeysLocked()) {
+        if (isDown(keymap, code) && !wanted.contains(code))
+            heldByUser.append(code);
     }
 
     for (const unsigned code : heldByUser)

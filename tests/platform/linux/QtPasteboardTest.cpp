@@ -47,8 +47,8 @@ TEST_F(QtPasteboardTest, readingContentTellsThatItWasFetchedButReadingMarkersDoe
 TEST_F(QtPasteboardTest, metaTargetsAreNeverSaved)
 {
     for (const char *type : {"TARGETS", "MULTIPLE", "TIMESTAMP", "SAVE_TARGETS"})
-        EXPECT_TRUE(QtPasteboard::isMetaType(QString::fromLatin1(type))) << type;
-    EXPECT_FALSE(QtPasteboard::isMetaType(QStringLiteral("text/uri-list")));
+        EXPECT_TRUE(PasteboardType::isMeta(QString::fromLatin1(type))) << type;
+    EXPECT_FALSE(PasteboardType::isMeta(QStringLiteral("text/uri-list")));
 }
 
 } // namespace

@@ -1,7 +1,7 @@
+#include "app/LinuxPlatformServices.h"
 #include "platform/ServiceRegistry.h"
 #include "platform/fake/FakeExpansionSoundPlayer.h"
 #include "platform/fake/FakeUserNotifications.h"
-#include "platform/linux/QtPasteboard.h"
 #include "platform/x11/SynthesizedKeyLog.h"
 #include "platform/x11/X11FrontmostApplication.h"
 #include "platform/x11/X11KeySynthesizer.h"
@@ -25,7 +25,7 @@ protected:
         IsolatedTest::SetUp();
         PasteController::resetForTesting();
         SoundManager::resetForTesting();
-        ServiceRegistry::install<Pasteboard>(std::make_shared<QtPasteboard>());
+        ServiceRegistry::install<Pasteboard>(makeLinuxPasteboard());
         ServiceRegistry::install<KeySynthesizer>(std::make_shared<X11KeySynthesizer>());
         ServiceRegistry::install<FrontmostApplication>(frontmost);
         ServiceRegistry::install<UserNotifications>(std::make_shared<FakeUserNotifications>());

@@ -1,0 +1,21 @@
+#include "platform/Pasteboard.h"
+
+#include <QSet>
+
+namespace PasteboardType {
+
+bool isMeta(const QString &type)
+{
+    static const QSet<QString> metaTypes{
+        QStringLiteral("TARGETS"),
+        QStringLiteral("MULTIPLE"),
+        QStringLiteral("TIMESTAMP"),
+        QStringLiteral("SAVE_TARGETS"),
+        QStringLiteral("DELETE"),
+        QStringLiteral("INCR"),
+        QStringLiteral("application/x-qt-image"),
+    };
+    return metaTypes.contains(type);
+}
+
+} // namespace PasteboardType
