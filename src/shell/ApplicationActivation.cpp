@@ -85,6 +85,19 @@ void ApplicationActivation::hide()
         frontmost->activateWindow(previous->windowId, kFocusReturnMs);
 }
 
+void ApplicationActivation::hideForInsertion()
+{
+    // Typed into another application's window, the target already has the
+    // keyboard: hiding our windows there would only bring them back over it
+    // afterwards, and the window manager may give them the focus.
+    if (FrontmostApplication *frontmost = ServiceRegistry::get<FrontmostApplication>()) {
+        const std::optional<RunningApplication> active = frontmost->activeApplication();
+        if (active && !active->isOwnApplication)
+            return;
+    }
+    hide();
+}
+
 void ApplicationActivation::forgetHiddenWindow(QWidget *window)
 {
     m_hiddenWindows.removeAll(window);

@@ -1,6 +1,8 @@
 #include "shell/WindowsAndViewsManager.h"
 
 #include "ShellTest.h"
+#include "platform/ServiceRegistry.h"
+#include "platform/fake/FakeFrontmostApplication.h"
 #include "shell/ApplicationActivation.h"
 #include "shell/GlobalSubstitutionPreviewModel.h"
 #include "shell/HSPanel.h"
@@ -81,6 +83,40 @@ TEST_F(WindowsAndViewsManagerTest, closingTheMainWindowLeavesUnmanagedWindowsLik
     ApplicationActivation::shared().activateAsRegularApp(true);
     ApplicationActivation::shared().hide();
     EXPECT_TRUE(trayIcon.isVisible());
+}
+
+// An abbreviation typed in another application's window leaves our windows
+// where they are: hidden and shown again, they came back over the user's
+// window and the window manager gave them the keyboard. Typed in one of ours,
+// they hide so that the focus goes back to the window it came from.
+TEST_F(WindowsAndViewsManagerTest, anInsertionHidesOurWindowsOnlyWhenOneOfThemHasTheKeyboard)
+{
+    auto frontmost = std::make_shared<FakeFrontmostApplication>();
+    ServiceRegistry::install<FrontmostApplication>(frontmost);
+    QWidget editor;
+    QWidget settings;
+    showEditorAndSettings(editor, settings);
+
+    RunningApplication target;
+    target.windowId = 7;
+    RunningApplication ours;
+    ours.windowId = 9;
+    ours.isOwnApplication = true;
+
+    frontmost->active = target;
+    ApplicationActivation::shared().hideForInsertion();
+    EXPECT_TRUE(editor.isVisible());
+    EXPECT_FALSE(ApplicationActivation::shared().isHidden());
+    EXPECT_TRUE(frontmost->activations.isEmpty());
+
+    frontmost->active = ours;
+    frontmost->lastForeign = target;
+    ApplicationActivation::shared().hideForInsertion();
+    EXPECT_FALSE(editor.isVisible());
+    EXPECT_TRUE(ApplicationActivation::shared().isHidden());
+    EXPECT_EQ(frontmost->activations, QList<quint64>{7});
+    ApplicationActivation::shared().unhideWithoutActivating();
+    EXPECT_TRUE(editor.isVisible());
 }
 
 TEST_F(WindowsAndViewsManagerTest, closingOnlyTheSettingsWindowOrAllWindowsCountsNothing)
