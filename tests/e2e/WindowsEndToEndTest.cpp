@@ -140,6 +140,28 @@ TEST_F(WindowsEndToEndTest, mainWindowOpensFromTheTrayAndASecondStartAndItsSearc
                                   << signatureID.toStdString() << ", Address " << addressID.toStdString();
 }
 
+// The main window open behind the window the user types in stays behind it:
+// the keys after an expansion still reach the target.
+TEST_F(WindowsEndToEndTest, anExpansionBesideTheOpenMainWindowLeavesTheKeyboardWithTheTarget)
+{
+    storeCollection();
+    launchWithTray();
+    clickTrayIcon();
+    chooseSnippetEditor();
+
+    startTarget();
+    ASSERT_TRUE(typeKeys(QStringLiteral("zsig ")));
+    ASSERT_TRUE(waitForFirstField(target, QStringLiteral("Kind regards, Ola ")))
+        << "target holds: " << target.fields[0].toStdString() << "\n"
+        << application.log().toStdString();
+    ASSERT_TRUE(typeKeys(QStringLiteral("zgrt ")));
+    EXPECT_TRUE(waitForFirstField(target, QStringLiteral("Kind regards, Ola Hello there ")))
+        << "target holds: " << target.fields[0].toStdString() << "\n"
+        << application.log().toStdString();
+    EXPECT_NE(activeWindowProcessId(), application.processId());
+    EXPECT_FALSE(visibleWindowsNamed(QStringLiteral("^Snippet Editor")).isEmpty());
+}
+
 TEST_F(WindowsEndToEndTest, abbreviationsSwitchedOnInTheSettingsWindowExpandInTheTarget)
 {
     SettingsController::shared().setAbbreviationsEnabled(false);
