@@ -111,14 +111,7 @@ TEST_F(FillInGenerationTest, ThePromptHasTheRealClipboardAndNoMacroLabelsWhateve
 
     QTest::mouseClick(buttons->smartButton(), Qt::LeftButton);
     ASSERT_TRUE(waitUntil([this] { return !server.requests.isEmpty(); }));
-    const QString sent = server.requests.first()
-                             .json()
-                             .value(QLatin1String("messages"))
-                             .toArray()
-                             .at(1)
-                             .toObject()
-                             .value(QLatin1String("content"))
-                             .toString();
+    const QString sent = server.requests.first().userMessage();
     EXPECT_EQ(sent, QStringLiteral("Summarise clipboard words now"));
 }
 

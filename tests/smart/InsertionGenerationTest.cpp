@@ -40,17 +40,7 @@ protected:
         start(text, type, script, abbreviation);
         return ended.wait(10000);
     }
-    QString userMessage() const
-    {
-        return server.requests.last()
-            .json()
-            .value(QLatin1String("messages"))
-            .toArray()
-            .at(1)
-            .toObject()
-            .value(QLatin1String("content"))
-            .toString();
-    }
+    QString userMessage() const { return server.requests.last().userMessage(); }
 
     std::shared_ptr<SmartSnippetTextGenerator> generator = std::make_shared<SmartSnippetTextGenerator>();
     int completions = 0;

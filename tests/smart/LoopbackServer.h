@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QHostAddress>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QList>
@@ -25,6 +26,17 @@ public:
         QMap<QByteArray, QByteArray> headers; // names in lower case
         QByteArray body;
         QJsonObject json() const { return QJsonDocument::fromJson(body).object(); }
+        // The chat request's user message (the second, after the system's).
+        QString userMessage() const
+        {
+            return json()
+                .value(QLatin1String("messages"))
+                .toArray()
+                .at(1)
+                .toObject()
+                .value(QLatin1String("content"))
+                .toString();
+        }
     };
     struct Reply {
         int status = 200;
