@@ -18,6 +18,8 @@ namespace {
 
 // Suffixes are at most this many characters minus one; the whole word is tried first.
 constexpr qsizetype kSuffixLimit = 30;
+// Enough for the keys an insertion takes back and types again.
+constexpr qsizetype kTypedCharactersKept = 32;
 
 const QChar kOpenBox(0x2423);
 const QChar kNoBreakSpace(0x00A0);
@@ -137,13 +139,47 @@ void AbbreviationsMonitor::tapCreationFailed(const QString &reason)
 
 void AbbreviationsMonitor::handleLeftMouseDown()
 {
-    wordEnd();
+    wordEndAtAnUnknownPlace();
 }
 
 void AbbreviationsMonitor::wordEnd()
 {
     m_lastWord = m_potentialAbbreviation;
     m_potentialAbbreviation.clear();
+}
+
+void AbbreviationsMonitor::wordEndAtAnUnknownPlace()
+{
+    wordEnd();
+    m_typedCharacters.clear();
+}
+
+void AbbreviationsMonitor::noteTypedCharacter(const QString &text, const KeyEvent &event, const TypedCharacter &before)
+{
+    if (text.isEmpty() && !endsWordWithoutLookingAtText(event.keyCode))
+        return; // a dead key, or a key that types nothing
+    // A shortcut, an arrow, a forward delete, a control character or several
+    // characters at once: a backspace after it can't be taken back exactly.
+    const bool oneCharacter = Characters::count(text) == 1
+        && (TextCorrections::isWhiteSpace(text) || text.at(0).category() != QChar::Other_Control);
+    if ((event.modifierFlags & ModifierFlag::command) || !oneCharacter) {
+        m_typedCharacters.clear();
+        return;
+    }
+    m_typedCharacters.append({text, before.wordBefore, before.lastWordBefore});
+    if (m_typedCharacters.size() > kTypedCharactersKept)
+        m_typedCharacters.removeFirst();
+}
+
+void AbbreviationsMonitor::takeBackTypedCharacter()
+{
+    if (m_typedCharacters.isEmpty()) {
+        m_potentialAbbreviation = Characters::withoutLast(m_potentialAbbreviation);
+        return;
+    }
+    const TypedCharacter last = m_typedCharacters.takeLast();
+    m_potentialAbbreviation = last.wordBefore;
+    m_lastWord = last.lastWordBefore;
 }
 
 std::optional<RunningApplication> AbbreviationsMonitor::activeApplication() const
@@ -221,9 +257,10 @@ bool AbbreviationsMonitor::handleKeyEvent(const KeyEvent &event)
     if (!settings.abbreviationsEnabled)
         return false;
     if (applicationChanged(application))
-        wordEnd();
+        wordEndAtAnUnknownPlace();
 
     const QString text = typedText(event);
+    const TypedCharacter before{text, m_potentialAbbreviation, m_lastWord};
 
     if (capitalizeSentence(text, event))
         return false;
@@ -249,10 +286,12 @@ bool AbbreviationsMonitor::handleKeyEvent(const KeyEvent &event)
             || (event.modifierFlags & ModifierFlag::command))
             wordEnd();
         else if (event.keyCode == VirtualKey::deleteKey)
-            m_potentialAbbreviation = Characters::withoutLast(m_potentialAbbreviation);
+            takeBackTypedCharacter();
         else
             m_potentialAbbreviation += text;
     }
+    if (event.keyCode != VirtualKey::deleteKey)
+        noteTypedCharacter(text, event, before);
 
     m_lastActiveApplication = application;
 
@@ -334,24 +373,21 @@ AbbreviationsMonitor::snippetForTypedText(const QString &text, const QString &fu
 
 bool AbbreviationsMonitor::capitalizeSentence(const QString &text, const KeyEvent &event)
 {
-    if (text.isEmpty() || !keySettings().beginNewSentences || (event.modifierFlags & ModifierFlag::command))
+    if (text.isEmpty() || event.keyCode == VirtualKey::deleteKey || !keySettings().beginNewSentences
+        || (event.modifierFlags & ModifierFlag::command))
         return false;
-    m_thirdLastChar = m_secondLastChar;
-    m_secondLastChar = m_lastChar;
-    m_lastChar = Characters::first(text);
-
-    if (!TextCorrections::endsSentence(m_thirdLastChar) || !TextCorrections::isWhiteSpace(m_secondLastChar)
-        || !TextCorrections::isLowercase(m_lastChar) || !m_lastWord)
+    const qsizetype count = m_typedCharacters.size();
+    const QString letter = Characters::first(text);
+    if (count < 2 || !TextCorrections::endsSentence(m_typedCharacters.at(count - 2).character)
+        || !TextCorrections::isWhiteSpace(m_typedCharacters.at(count - 1).character)
+        || !TextCorrections::isLowercase(letter) || !m_lastWord)
         return false;
     if (CloudSettingsController::shared().blackListContains(*m_lastWord))
         return false;
 
     if (MonitorInserter *inserter = ServiceRegistry::get<MonitorInserter>())
-        inserter->replaceTypedText(text, m_secondLastChar + m_lastChar.toUpper());
-    wordEnd();
-    m_lastChar.clear();
-    m_secondLastChar.clear();
-    m_thirdLastChar.clear();
+        inserter->replaceTypedText(text, m_typedCharacters.last().character + letter.toUpper());
+    wordEndAtAnUnknownPlace();
     return true;
 }
 
@@ -364,6 +400,6 @@ bool AbbreviationsMonitor::reduceDoubleCapital(const KeyEvent &event)
         return false;
     if (MonitorInserter *inserter = ServiceRegistry::get<MonitorInserter>())
         inserter->replaceTypedText(m_potentialAbbreviation, reduced + QLatin1Char(' '));
-    wordEnd();
+    wordEndAtAnUnknownPlace();
     return true;
 }

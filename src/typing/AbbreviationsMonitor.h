@@ -6,6 +6,7 @@
 #include "store/SettingsEnums.h"
 #include "typing/AbbreviationsMonitorServices.h"
 
+#include <QList>
 #include <QObject>
 #include <QString>
 
@@ -72,10 +73,24 @@ private:
     friend class SharedInstance<AbbreviationsMonitor>;
     friend struct std::default_delete<AbbreviationsMonitor>;
 
+    // The characters typed last, each with the word and the last word from
+    // before it, so that a backspace takes a character back exactly: the
+    // user's, and the engine's own when it undoes a key it typed again and
+    // retypes it later. Emptied where the caret's place is no longer known.
+    struct TypedCharacter {
+        QString character;
+        QString wordBefore;
+        std::optional<QString> lastWordBefore;
+    };
+
     bool createTap();
     void removeTap();
     void tapCreationFailed(const QString &reason);
     void wordEnd();
+    // The word ends where the text before the caret is no longer known.
+    void wordEndAtAnUnknownPlace();
+    void noteTypedCharacter(const QString &text, const KeyEvent &event, const TypedCharacter &before);
+    void takeBackTypedCharacter();
 
     std::optional<RunningApplication> activeApplication() const;
     bool applicationChanged(const std::optional<RunningApplication> &application) const;
@@ -104,8 +119,6 @@ private:
     EventTap *m_tap = nullptr;
     QString m_potentialAbbreviation;
     std::optional<RunningApplication> m_lastActiveApplication;
-    QString m_lastChar;
-    QString m_secondLastChar;
-    QString m_thirdLastChar;
     std::optional<QString> m_lastWord;
+    QList<TypedCharacter> m_typedCharacters;
 };

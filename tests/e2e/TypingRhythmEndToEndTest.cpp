@@ -214,14 +214,9 @@ INSTANTIATE_TEST_SUITE_P(Rhythms, SentenceRhythmTest,
                          ::testing::Values(Rhythm{"us_10keys_hold100", "us", 10, 100},
                                            Rhythm{"us_25keys_hold80", "us", 25, 80},
                                            Rhythm{"de_25keys_hold80", "de", 25, 80},
-                                           Rhythm{"us_80keys_hold50", "us", 80, 50}),
+                                           Rhythm{"us_80keys_hold50", "us", 80, 50},
+                                           Rhythm{"us_200keys_hold30", "us", 200, 30}),
                          rhythmName);
-
-// Now and then the second sentence keeps its small letter ("so on" is not
-// made "So on"): 19 of 20 runs under load. Run it with
-// --gtest_also_run_disabled_tests.
-INSTANTIATE_TEST_SUITE_P(DISABLED_RhythmsStillRacing, SentenceRhythmTest,
-                         ::testing::Values(Rhythm{"us_200keys_hold30", "us", 200, 30}), rhythmName);
 
 // A first start under the C locale, which names no language: the exception
 // list is the English one, not an empty one kept for good.

@@ -245,6 +245,55 @@ TEST_F(AbbreviationsMonitorTest, DeleteRemovesTheLastCharacter)
     EXPECT_EQ(buffer(), QString());
 }
 
+// A backspace takes back the key typed last: a word end too, so the word
+// before goes on; after a click nothing before the caret is known.
+TEST_F(AbbreviationsMonitorTest, BackspaceTakesBackTheLastKeyTypedWordEndsToo)
+{
+    struct Case {
+        const char *name;
+        std::function<void(AbbreviationsMonitorTest &)> typing;
+        QString buffer;
+        std::optional<QString> lastWord;
+    };
+    const Case cases[] = {
+        {"over a space",
+         [](AbbreviationsMonitorTest &t) {
+             t.type(QStringLiteral("one two "));
+             t.press(FakeKeys::kDelete);
+         },
+         QStringLiteral("two"), QStringLiteral("one")},
+        {"over a space, then on",
+         [](AbbreviationsMonitorTest &t) {
+             t.type(QStringLiteral("one two "));
+             t.press(FakeKeys::kDelete);
+             t.type(QStringLiteral("s "));
+         },
+         QString(), QStringLiteral("twos")},
+        {"over Return",
+         [](AbbreviationsMonitorTest &t) {
+             t.type(QStringLiteral("one"));
+             t.press(FakeKeys::kReturn);
+             t.press(FakeKeys::kDelete);
+         },
+         QStringLiteral("one"), QStringLiteral("x")},
+        {"after a click",
+         [](AbbreviationsMonitorTest &t) {
+             t.type(QStringLiteral("one "));
+             t.tap->click();
+             t.press(FakeKeys::kDelete);
+         },
+         QString(), QString()},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        type(QStringLiteral("x "));
+        c.typing(*this);
+        EXPECT_EQ(buffer(), c.buffer);
+        EXPECT_EQ(monitor().lastWordForTesting(), c.lastWord);
+        monitor().handleLeftMouseDown();
+    }
+}
+
 TEST_F(AbbreviationsMonitorTest, KeysTypedDuringAnInsertionAreHeldBackOwnKeysAreNot)
 {
     inserter->performing = true;

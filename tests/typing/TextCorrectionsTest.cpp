@@ -11,6 +11,9 @@
 #include "typing/CloudSettingsController.h"
 #include "typing/MonitorFakes.h"
 
+#include <functional>
+#include <utility>
+
 namespace {
 
 using Replacement = RecordingInserter::Replacement;
@@ -39,16 +42,22 @@ protected:
         IsolatedTest::TearDown();
     }
 
-    // Types the text; "\r" stands for Return, "\t" for Tab.
-    void type(const QString &text)
+    // Types the text; "\r" stands for Return, "\t" for Tab, "\b" for
+    // Backspace. `ownKeys`: the keys are the insertion engine's own.
+    void type(const QString &text, bool ownKeys = false)
     {
         for (QChar c : text) {
+            KeyEvent key;
             if (c == QLatin1Char('\r'))
-                tap->press(FakeKeys::special(FakeKeys::kReturn));
+                key = FakeKeys::special(FakeKeys::kReturn);
             else if (c == QLatin1Char('\t'))
-                tap->press(FakeKeys::special(FakeKeys::kTab));
+                key = FakeKeys::special(FakeKeys::kTab);
+            else if (c == QLatin1Char('\b'))
+                key = FakeKeys::special(FakeKeys::kDelete);
             else
-                tap->press(FakeKeys::character(c));
+                key = FakeKeys::character(c);
+            key.isOwnEvent = ownKeys;
+            tap->press(key);
         }
     }
 
@@ -83,6 +92,62 @@ TEST_F(TextCorrectionsTest, NewSentencesStartUpperCase)
         type(QString::fromUtf8(c.typed));
         EXPECT_EQ(inserter->replacements, c.expected);
         type(QStringLiteral(" x "));
+    }
+}
+
+// A backspace takes a character back, also one of the sentence's end: the
+// user's, or the engine's own when a key the user typed meanwhile landed
+// ahead of one it typed again, which it takes back and types once more.
+TEST_F(TextCorrectionsTest, NewSentencesAreFoundAfterCharactersTakenBack)
+{
+    SettingsController::shared().setBeginNewSentencesWithUppercase(true);
+    CloudSettingsController::shared().setCapitalizationBlackList({QStringLiteral("e.g.")});
+    struct Case {
+        const char *name;
+        const char *typed;
+        bool byTheEngine;
+        QList<Replacement> expected;
+    };
+    const QList<Replacement> capitalT{{QStringLiteral("t"), QStringLiteral(" T")}};
+    const Case cases[] = {
+        {"the space typed again", "end. \b then", true, capitalT},
+        {"the full stop typed again", "end.\b. then", true, capitalT},
+        {"both typed again", "end. \b\b. then", true, capitalT},
+        {"an exception's space typed again", "e.g. \b this", true, {}},
+        {"an exception's full stop typed again", "e.g.\b. this", true, {}},
+        {"a typo taken back", "end. ,\bthen", false, capitalT},
+        {"the full stop added after a space", "end \b. then", false, capitalT},
+        {"the sentence end taken back", "end. \b\bx then", false, {}},
+        {"taken back into the word", "end. \b\b\b\bthen", false, {}},
+        {"a question made again", "why? \b\b? so", false, {{QStringLiteral("s"), QStringLiteral(" S")}}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        inserter->replacements.clear();
+        type(QStringLiteral("start "));
+        type(QString::fromUtf8(c.typed), c.byTheEngine);
+        EXPECT_EQ(inserter->replacements, c.expected);
+        type(QStringLiteral(" x "));
+    }
+}
+
+// Where the caret went is unknown after a click or an arrow key: a backspace
+// then brings back no sentence end.
+TEST_F(TextCorrectionsTest, NoSentenceEndIsBroughtBackAfterTheCaretMoved)
+{
+    SettingsController::shared().setBeginNewSentencesWithUppercase(true);
+    const std::pair<const char *, std::function<void()>> moves[] = {
+        {"click", [this] { tap->click(); }},
+        {"left arrow", [this] { tap->press(FakeKeys::special(FakeKeys::kLeftArrow)); }},
+        {"pasted with a shortcut",
+         [this] { tap->press(FakeKeys::withCommand(FakeKeys::character(QLatin1Char('v')))); }},
+    };
+    for (const auto &[name, move] : moves) {
+        SCOPED_TRACE(name);
+        type(QStringLiteral("start end. 1"));
+        move();
+        type(QStringLiteral("\bthen "));
+        EXPECT_TRUE(inserter->replacements.isEmpty());
     }
 }
 
