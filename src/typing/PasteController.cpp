@@ -51,7 +51,7 @@ PasteController::PasteController()
     // end; only a kill mid-insertion or while holding it leaves it to the next start.
     if (QCoreApplication *application = QCoreApplication::instance()) {
         connect(application, &QCoreApplication::aboutToQuit, this, [this] {
-            if (!m_running)
+            if (!m_running && !m_userClipboardFromTheInsertionBefore)
                 PasteboardSafekeeping::release();
         });
     }
@@ -82,6 +82,12 @@ void PasteController::setMacroEngine(std::shared_ptr<InsertionMacroEngine> engin
 double PasteController::delayBetweenParts() const
 {
     return std::max(0.0, SettingsController::shared().pasteBetweenSnippetPartsDelay());
+}
+
+double PasteController::delayBeforeTheNextSnippet() const
+{
+    // The next insertion waits its start delay before it puts its text there.
+    return std::max(0.0, delayBetweenParts() - kStartDelay);
 }
 
 // ---- Entry and serialisation ----
@@ -119,12 +125,22 @@ void PasteController::enqueue(Request request)
             request.target = frontmost->lastForeignApplication();
     }
     m_waiting.push_back(std::move(request));
-    if (!m_running && m_heldKeyReplay.isCatchingUp())
+    if (!m_running && m_heldKeyReplay.isCatchingUp()) {
         QTimer::singleShot(0, this, &PasteController::startNext); // after the step that caught up
-    else if (!m_running)
+        return;
+    }
+    if (!m_running) {
         startNext();
-    else
-        setPerformingAPaste(true); // the user's keys wait for this one from its trigger on
+        return;
+    }
+    setPerformingAPaste(true); // the user's keys wait for this one from its trigger on
+    if (m_waitingToGiveTheClipboardBack) {
+        // Not from within the replay that may have found this abbreviation.
+        QTimer::singleShot(0, this, [this, generation = m_generation] {
+            if (generation == m_generation && m_waitingToGiveTheClipboardBack)
+                handTheUserClipboardToTheNextInsertion();
+        });
+    }
 }
 
 void PasteController::startNext()
@@ -168,8 +184,9 @@ void PasteController::endInsertion(bool restoreClipboardNow)
 {
     if (!m_running)
         return;
-    if (restoreClipboardNow && m_typingStarted && SettingsController::shared().restorePasteboardItems()
-        && !m_clipboardPasteboardItems.isEmpty())
+    // A clipboard taken over holds the insertion before's snippet: it goes back even untyped.
+    if (restoreClipboardNow && (m_typingStarted || m_clipboardTakenOver)
+        && SettingsController::shared().restorePasteboardItems() && !m_clipboardPasteboardItems.isEmpty())
         restoreClipboard(); // calls back here with restoreClipboardNow false
     if (!m_running)
         return;
@@ -178,13 +195,16 @@ void PasteController::endInsertion(bool restoreClipboardNow)
     ++m_generation;
     m_steps.stop();
     // Left with the snippet on purpose, or given back: then the file stays
-    // until the user's content is replaced, as this process holds it.
-    if (!std::exchange(m_userClipboardPutBack, false))
+    // until the user's content is replaced, as this process holds it. Handed
+    // to the next insertion, it stays until that one gives it back.
+    if (!std::exchange(m_userClipboardPutBack, false) && !m_userClipboardFromTheInsertionBefore)
         PasteboardSafekeeping::release();
     m_current.reset();
     m_typingStarted = false;
     m_clipboardPasteboardItems.clear();
     m_userClipboardSaved = false;
+    m_clipboardTakenOver = false;
+    m_waitingToGiveTheClipboardBack = false;
     m_afterUserClipboardSaved = nullptr;
     m_selectionPasteboardItems.clear();
     m_abbreviationHasBeenRemoved = false;

@@ -220,6 +220,9 @@ private:
 
     double delayBetweenParts() const;
     double restoreDelay() const;
+    // How long after the target read the last paste another snippet may go
+    // on the clipboard: no sooner than a next part would.
+    double delayBeforeTheNextSnippet() const;
 
     // Held-back keys: held while typing, replayed at the end.
     void setPerformingAPaste(bool performing);
@@ -237,6 +240,10 @@ private:
     void writeToPasteboard(const PasteboardContent &content);
     bool pasteClipboardContent(const QString &action);
     void restoreClipboard();
+    // Gives the user's clipboard back after the restore delay, unless another
+    // insertion waits: that one takes it over and gives it back in the end.
+    StepResult giveClipboardBackOrHandItOn();
+    void handTheUserClipboardToTheNextInsertion();
     static std::optional<QString> firstPlainText(const PasteboardContent &content);
     void onPasteboardFetched();
     void releaseKeptClipboardWhenReplaced(Pasteboard &board);
@@ -274,6 +281,12 @@ private:
     bool m_hadRegularActivationPolicy = false;
     PasteboardContent m_clipboardPasteboardItems;
     bool m_userClipboardSaved = false;
+    // The user's clipboard kept by the insertion before, for the next one;
+    // the clipboard holds that insertion's snippet meanwhile.
+    std::optional<PasteboardContent> m_userClipboardFromTheInsertionBefore;
+    bool m_clipboardTakenOver = false;
+    // Only the clipboard's return is left: an insertion queued now takes it over.
+    bool m_waitingToGiveTheClipboardBack = false;
     std::function<void()> m_afterUserClipboardSaved;
     PasteboardContent m_selectionPasteboardItems;
     bool m_abbreviationHasBeenRemoved = false;

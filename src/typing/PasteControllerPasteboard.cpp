@@ -116,10 +116,15 @@ void PasteController::saveUserClipboard()
         if (std::function<void()> next = std::exchange(m_afterUserClipboardSaved, {}))
             next();
     };
-    if (Pasteboard *board = pasteboard())
+    if (std::optional<PasteboardContent> before = std::exchange(m_userClipboardFromTheInsertionBefore, std::nullopt)) {
+        // The clipboard holds the snippet of the insertion before, not the user's content.
+        m_clipboardTakenOver = true;
+        saved(*before);
+    } else if (Pasteboard *board = pasteboard()) {
         board->currentContents(saved);
-    else
+    } else {
         saved({});
+    }
 }
 
 void PasteController::afterUserClipboardSaved(std::function<void()> next)
@@ -271,6 +276,28 @@ double PasteController::restoreDelay() const
     const double delay = std::min(settings.restorePasteboardItemsDelay() + settings.pasteBetweenSnippetPartsDelay(),
                                   kMaximumRestoreDelay);
     return delay > 0 ? delay : kFallbackRestoreDelay;
+}
+
+StepResult PasteController::giveClipboardBackOrHandItOn()
+{
+    if (!m_waiting.empty()) {
+        handTheUserClipboardToTheNextInsertion();
+        return StepResult::done;
+    }
+    m_waitingToGiveTheClipboardBack = true;
+    m_steps.append({{"give the clipboard back",
+                     [this] { return std::max(0.0, restoreDelay() - delayBeforeTheNextSnippet()); }, false,
+                     [this] {
+                         restoreClipboard();
+                         return StepResult::done;
+                     }}});
+    return StepResult::done;
+}
+
+void PasteController::handTheUserClipboardToTheNextInsertion()
+{
+    m_userClipboardFromTheInsertionBefore = std::exchange(m_clipboardPasteboardItems, {});
+    endInsertion(false);
 }
 
 void PasteController::restoreClipboard()

@@ -84,13 +84,13 @@ PasteController::Steps PasteController::endingSteps()
                          }});
         return steps;
     }
-    // Never before the target has read the last paste (at most the grace time past the delay).
-    steps.push_back({"wait until the target has read the last paste", [this] { return restoreDelay(); }, true,
-                     [this] { return confirmPasteRead(); }});
-    steps.push_back({"give the clipboard back", {}, false, [this] {
-                         restoreClipboard();
-                         return StepResult::done;
-                     }});
+    // Never before the target has read the last paste (at most the grace time
+    // past the delay). An insertion that waits takes the clipboard over then;
+    // else it is given back after the rest of the restore delay.
+    steps.push_back({"wait until the target has read the last paste", [this] { return delayBeforeTheNextSnippet(); },
+                     true, [this] { return confirmPasteRead(); }});
+    steps.push_back(
+        {"give the clipboard back or hand it on", {}, false, [this] { return giveClipboardBackOrHandItOn(); }});
     return steps;
 }
 

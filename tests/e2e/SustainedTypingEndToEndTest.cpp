@@ -190,9 +190,21 @@ TEST_P(SustainedTypingTest, aMinuteOfProseComesOutExact)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(DISABLED_Paces, SustainedTypingTest,
-                         ::testing::Values(Pace{"keys150PerSecond", 150}, Pace{"keys50PerSecond", 50},
+std::string paceName(const ::testing::TestParamInfo<Pace> &pace)
+{
+    return pace.param.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Paces, SustainedTypingTest,
+                         ::testing::Values(Pace{"keys50PerSecond", 50},
                                            Pace{"keys150PerSecondWithoutTheApplication", 150, false}),
-                         [](const ::testing::TestParamInfo<Pace> &pace) { return std::string(pace.param.name); });
+                         paceName);
+
+// Exact on a quiet machine. Beside other work the target window falls
+// behind: its single line of text costs it ever more per key (about 5 ms at
+// 10,000 characters), it then reads a paste more than a second late, after
+// the insertion has given up on it, and the snippet lands out of place.
+INSTANTIATE_TEST_SUITE_P(DISABLED_PacesTheTargetFallsBehindUnderLoad, SustainedTypingTest,
+                         ::testing::Values(Pace{"keys150PerSecond", 150}), paceName);
 
 } // namespace

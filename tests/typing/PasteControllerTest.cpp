@@ -389,6 +389,61 @@ TEST_F(InsertionTest, secondInsertionWaitsUntilTheFirstHasEnded)
     EXPECT_EQ(pasteboard->plainText(), QStringLiteral("user clip"));
 }
 
+// An insertion queued while the one before only waits to give the user's
+// clipboard back takes that clipboard over: it goes back once, after the
+// last snippet, also when that one stops before it types anything.
+struct QueuedAfterTypingCase {
+    const char *name;
+    bool userLeavesTheWindow;
+    QStringList events;
+    QStringList clipboardOperations;
+};
+
+void PrintTo(const QueuedAfterTypingCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class QueuedAfterTypingTest : public InsertionTest, public ::testing::WithParamInterface<QueuedAfterTypingCase>
+{};
+
+TEST_P(QueuedAfterTypingTest, takesTheUserClipboardOver)
+{
+    const QueuedAfterTypingCase &c = GetParam();
+    // Long enough that the second insertion is queued while the first waits.
+    SettingsController::shared().setRestorePasteboardItemsDelay(0.9);
+    PasteController &controller = PasteController::shared();
+    QSignalSpy ended(&controller, &PasteController::insertionEnded);
+    controller.paste(QStringLiteral("one"), {}, QStringLiteral("o1"), [this] { ++completions; });
+    ASSERT_TRUE(waitUntil([this] { return completions == 1; }));
+    ASSERT_EQ(ended.count(), 0);
+
+    controller.paste(QStringLiteral("two"), {}, QStringLiteral("t2"), [this] { ++completions; });
+    if (c.userLeavesTheWindow) {
+        frontmost->active = RunningApplication{
+            77,   4321, QStringLiteral("org.example.Console"), QStringLiteral("Console"), QStringLiteral("console"),
+            true, false};
+    }
+    ASSERT_TRUE(waitUntil([&ended] { return ended.count() == 2; }));
+    EXPECT_EQ(events, c.events);
+    EXPECT_EQ(pasteboard->operations, c.clipboardOperations);
+    EXPECT_EQ(pasteboard->plainText(), QStringLiteral("user clip"));
+    EXPECT_TRUE(pasteboard->hasType("image/png"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Insertions, QueuedAfterTypingTest,
+    ::testing::Values(
+        QueuedAfterTypingCase{"typesItsSnippet",
+                              false,
+                              {kBs, kBs, QStringLiteral("paste:one"), kBs, kBs, QStringLiteral("paste:two")},
+                              {QStringLiteral("set:one"), QStringLiteral("set:two"), QStringLiteral("set:user clip")}},
+        QueuedAfterTypingCase{"stopsBeforeTyping",
+                              true,
+                              {kBs, kBs, QStringLiteral("paste:one")},
+                              {QStringLiteral("set:one"), QStringLiteral("set:user clip")}}),
+    [](const ::testing::TestParamInfo<QueuedAfterTypingCase> &param) { return std::string(param.param.name); });
+
 TEST_F(InsertionTest, fillInSnippetWaitsWithoutHoldingKeys)
 {
     PasteController &controller = PasteController::shared();

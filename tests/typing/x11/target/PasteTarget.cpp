@@ -13,12 +13,14 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QSocketNotifier>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QWidget>
 
 #include <unistd.h>
 
 #include <cstdio>
+#include <utility>
 
 namespace {
 
@@ -49,11 +51,20 @@ int main(int argc, char *argv[])
     window.setWindowTitle(QStringLiteral("Paste target"));
     auto *layout = new QVBoxLayout(&window);
     QLineEdit *fields[2] = {new QLineEdit(&window), new QLineEdit(&window)};
+    // One report for all the changes of one pass of the event loop: a report
+    // per key of a long text would keep the window from reading its keys and
+    // pastes in time (the whole text goes out each time).
+    bool reportPending[2] = {false, false};
     for (int index = 0; index < 2; ++index) {
         layout->addWidget(fields[index]);
-        const auto report = [field = fields[index], index] {
-            say("text " + QByteArray::number(index) + ' ' + field->text().toUtf8().toBase64() + ' '
-                + QByteArray::number(field->cursorPosition()));
+        const auto report = [field = fields[index], index, &reportPending] {
+            if (std::exchange(reportPending[index], true))
+                return;
+            QTimer::singleShot(0, field, [field, index, &reportPending] {
+                reportPending[index] = false;
+                say("text " + QByteArray::number(index) + ' ' + field->text().toUtf8().toBase64() + ' '
+                    + QByteArray::number(field->cursorPosition()));
+            });
         };
         QObject::connect(fields[index], &QLineEdit::textChanged, report);
         QObject::connect(fields[index], &QLineEdit::cursorPositionChanged, report);
