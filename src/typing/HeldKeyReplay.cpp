@@ -270,6 +270,17 @@ int HeldKeyReplay::takeKeysThatReachedTheTarget()
     return characters + replayedCharacters;
 }
 
+bool HeldKeyReplay::aKeyThatMovesTheCaretReachedTheTarget()
+{
+    if (isHolding())
+        catchUpWithTheTap();
+    collectHeldKeys();
+    QList<KeyEvent> held = m_heldKeys;
+    QMutexLocker lock(&m_mutex);
+    return std::any_of(m_seenWhileHolding.cbegin(), m_seenWhileHolding.cend(),
+                       [&held](const KeyEvent &key) { return key.isSpecialKey && !takeSamePress(held, key); });
+}
+
 void HeldKeyReplay::notePaste(int characters)
 {
     KeySynthesizer *synthesizer = keySynthesizer();

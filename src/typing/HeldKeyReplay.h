@@ -80,6 +80,10 @@ public:
     // Characters of keys typed after the trigger that reached the target before
     // the hold began; they are deleted with the abbreviation and replayed.
     int takeKeysThatReachedTheTarget();
+    // Whether a key that moves the caret or deletes (Return, Tab, an arrow, a
+    // backspace) reached the target since the last look: a deletion counted
+    // in characters would then take the wrong ones.
+    bool aKeyThatMovesTheCaretReachedTheTarget();
     // Deletes the characters of keys that reached the target since the last
     // look, so that the next synthesized key lands where they were; they are
     // typed again after the snippet in their order.

@@ -126,6 +126,14 @@ bool PasteController::removeTypedAbbreviation()
     const std::optional<QString> &abbreviation = m_current->abbreviation;
     if (!abbreviation || abbreviation->isEmpty() || m_abbreviationHasBeenRemoved)
         return true;
+    // Backspaces counted from the abbreviation's end would miss it and take
+    // what the user typed before it.
+    if (m_heldKeyReplay.aKeyThatMovesTheCaretReachedTheTarget()) {
+        stopInsertion("c4retMv",
+                      QStringLiteral("A key that moves the cursor reached the window before the abbreviation was "
+                                     "deleted; the insertion stopped."));
+        return false;
+    }
     m_abbreviationHasBeenRemoved = true;
     int count = Characters::count(*abbreviation);
     if (SettingsController::shared().abbreviationsTriggerType() == AbbreviationTriggerType::lastSymbol)

@@ -551,6 +551,15 @@ public:
             true, false};
     }
     void refuse(quint16 keyCode) { keys->refusedKeyCode = keyCode; }
+    // A key typed during the insertion that reached the target at once.
+    void userTypesIntoTheTarget(quint16 keyCode)
+    {
+        KeyEvent key;
+        key.keyCode = keyCode;
+        key.timestamp = 5;
+        key.isSpecialKey = true;
+        EXPECT_TRUE(PasteController::shared().holdBackIfPerformingAPaste(key));
+    }
     void leaveAfterPaste(const QString &pasted)
     {
         keys->onPress = [this, pasted](const FakeKeySynthesizer::Press &press) {
@@ -583,25 +592,30 @@ TEST_P(StoppedInsertionTest, stopsThereAndGivesTheClipboardBack)
 
 INSTANTIATE_TEST_SUITE_P(
     Faults, StoppedInsertionTest,
-    ::testing::Values(StoppedCase{"refusedKeyPress",
-                                  [](StoppedInsertionTest &test) { test.refuse(VirtualKey::tab); },
-                                  {kBs, kBs, QStringLiteral("paste:A")},
-                                  "kEyS0n0"},
-                      StoppedCase{"refusedDeletion",
-                                  [](StoppedInsertionTest &test) { test.refuse(VirtualKey::deleteKey); },
-                                  {},
-                                  "kEyS0n0"},
-                      // The abbreviation was typed in the editor; when typing would start, the console has the focus.
-                      StoppedCase{"userWentToAnotherWindowBeforeTyping",
-                                  [](StoppedInsertionTest &test) {
-                                      QTimer::singleShot(0, [&test] { test.userGoesToAnotherWindow(); });
-                                  },
-                                  {},
-                                  "t4rgetG"},
-                      StoppedCase{"focusMovedBetweenParts",
-                                  [](StoppedInsertionTest &test) { test.leaveAfterPaste(QStringLiteral("A")); },
-                                  {kBs, kBs, QStringLiteral("paste:A")},
-                                  "w1ndChg"}),
+    ::testing::Values(
+        StoppedCase{"refusedKeyPress",
+                    [](StoppedInsertionTest &test) { test.refuse(VirtualKey::tab); },
+                    {kBs, kBs, QStringLiteral("paste:A")},
+                    "kEyS0n0"},
+        StoppedCase{
+            "refusedDeletion", [](StoppedInsertionTest &test) { test.refuse(VirtualKey::deleteKey); }, {}, "kEyS0n0"},
+        // The abbreviation was typed in the editor; when typing would start, the console has the focus.
+        StoppedCase{
+            "userWentToAnotherWindowBeforeTyping",
+            [](StoppedInsertionTest &test) { QTimer::singleShot(0, [&test] { test.userGoesToAnotherWindow(); }); },
+            {},
+            "t4rgetG"},
+        // The backspaces would take the Return and what stands before the abbreviation.
+        StoppedCase{"returnReachedTheTargetBeforeTheDeletion",
+                    [](StoppedInsertionTest &test) {
+                        QTimer::singleShot(0, [&test] { test.userTypesIntoTheTarget(VirtualKey::returnKey); });
+                    },
+                    {},
+                    "c4retMv"},
+        StoppedCase{"focusMovedBetweenParts",
+                    [](StoppedInsertionTest &test) { test.leaveAfterPaste(QStringLiteral("A")); },
+                    {kBs, kBs, QStringLiteral("paste:A")},
+                    "w1ndChg"}),
     [](const ::testing::TestParamInfo<StoppedCase> &param) { return std::string(param.param.name); });
 
 TEST_F(InsertionTest, focusTakenByOurOwnWindowGoesBackToTheTargetBeforeAnyKey)
