@@ -9,6 +9,7 @@
 //   bench_insertion --target   the target window: one text field that
 //                              prints its length on every change
 #include "platform/ServiceRegistry.h"
+#include "platform/SharedInstance.h"
 #include "platform/linux/QtPasteboard.h"
 #include "platform/x11/SynthesizedKeyLog.h"
 #include "platform/x11/X11ClipboardCopy.h"
@@ -119,6 +120,49 @@ private:
 
 QString g_program;
 
+// Each benchmark builds its own services and shared controllers and tears
+// them all down when it ends, the keyboard monitor's record tap included, so
+// that the next one starts from nothing (a tap left running keeps the X
+// server's record context, and a monitor kept from before holds a tap that
+// is gone).
+class FreshServices
+{
+public:
+    FreshServices() { tearDown(); }
+    ~FreshServices() { tearDown(); }
+    FreshServices(const FreshServices &) = delete;
+    FreshServices &operator=(const FreshServices &) = delete;
+
+private:
+    static void tearDown()
+    {
+        // The controllers first: they still use the services as they stop.
+        SharedInstances::resetAll();
+        ServiceRegistry::clear();
+    }
+};
+
+// Ends the target window when the benchmark ends, however it ends.
+class TargetWindow
+{
+public:
+    TargetWindow() = default;
+    ~TargetWindow()
+    {
+        if (process.state() == QProcess::NotRunning)
+            return;
+        process.closeWriteChannel();
+        if (!process.waitForFinished(3000)) {
+            process.kill();
+            process.waitForFinished(1000);
+        }
+    }
+    TargetWindow(const TargetWindow &) = delete;
+    TargetWindow &operator=(const TargetWindow &) = delete;
+
+    QProcess process;
+};
+
 // Starts the target window and waits until it is the active one.
 bool startTarget(QProcess &target)
 {
@@ -165,7 +209,9 @@ bool waitForLength(QProcess &target, int length, const QElapsedTimer &clock)
 
 void firstPasteToTextInTarget(benchmark::State &state)
 {
-    QProcess target;
+    const FreshServices services;
+    TargetWindow window;
+    QProcess &target = window.process;
     if (!startTarget(target)) {
         state.SkipWithError("the target window didn't start (is there a display and a window manager?)");
         return;
@@ -204,8 +250,6 @@ void firstPasteToTextInTarget(benchmark::State &state)
         if (ended.isEmpty())
             ended.wait(5000);
     }
-    target.closeWriteChannel();
-    target.waitForFinished(3000);
 }
 BENCHMARK(firstPasteToTextInTarget)
     ->Arg(1000)
@@ -269,7 +313,9 @@ private:
 // the copy kept as it changes, with 0 it reads it when it starts.
 void typedAbbreviationToTextWithDefaultWaits(benchmark::State &state)
 {
-    QProcess target;
+    const FreshServices services;
+    TargetWindow window;
+    QProcess &target = window.process;
     UserKeyboard keyboard;
     if (!keyboard.isOpen() || !startTarget(target)) {
         state.SkipWithError("the target window didn't start (is there a display and a window manager?)");
@@ -357,8 +403,6 @@ void typedAbbreviationToTextWithDefaultWaits(benchmark::State &state)
             ended.wait(5000);
         QTest::qWait(50); // the replayed delimiter
     }
-    target.closeWriteChannel();
-    target.waitForFinished(3000);
 
     std::printf("%-14s %10s %10s\n", "step", "median ms", "max ms");
     for (const char *name :

@@ -2,8 +2,8 @@
 
 #include <QObject>
 #include <QPointer>
-#include <QTimer>
 
+#include <chrono>
 #include <deque>
 #include <functional>
 
@@ -70,13 +70,15 @@ private:
     // Starts the wait before the next step, when it has one; false when it runs at once.
     bool waitBeforeNext();
     void scheduleNext(double seconds, bool afterPasteRead);
-    void startTimer(int milliseconds, Qt::TimerType type, std::function<void()> then);
+    // Runs `then` after `wait`, unless the runner moved on meanwhile; a
+    // precise wait fires at its deadline, the other within the event loop's slack.
+    void startTimer(std::chrono::microseconds wait, bool precise, std::function<void()> then);
 
     std::deque<InsertionStep> m_steps;
     // Every run, stop and timer start moves it on: a timer or a step loop
     // of an earlier moment sees it changed and does nothing.
     quint64 m_generation = 0;
-    QPointer<QTimer> m_timer;
+    QPointer<QObject> m_timer;
     bool m_awaitingRead = false;
     bool m_read = false;
     bool m_graceRunning = false;

@@ -12,6 +12,7 @@
 #include "typing/SoundManager.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QTextCursor>
 #include <QTextDocumentFragment>
 
@@ -147,6 +148,8 @@ void PasteController::startNext()
 {
     if (m_running || m_waiting.empty())
         return;
+    QElapsedTimer started;
+    started.start();
     m_running = true;
     ++m_generation;
     m_current = std::make_unique<Request>(std::move(m_waiting.front()));
@@ -171,8 +174,10 @@ void PasteController::startNext()
     // The user's keys are held from here on, so that none lands between the
     // abbreviation and its deletion.
     setPerformingAPaste(true);
-    m_steps.run({{"wait before the work starts", [] { return kStartDelay; }, false,
-                  [this] {
+    // The wait runs from the start: the expansion above is part of it.
+    const auto restOfTheStartDelay
+        = [started] { return std::max(0.0, kStartDelay - static_cast<double>(started.nsecsElapsed()) / 1e9); };
+    m_steps.run({{"wait before the work starts", restOfTheStartDelay, false, [this] {
                       afterUserClipboardSaved([this] { preparePaste(); });
                       return StepResult::done;
                   }}});

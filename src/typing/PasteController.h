@@ -175,8 +175,8 @@ private:
 
     // The lists of steps an insertion runs (PasteControllerSteps.cpp).
     // Each part put on the clipboard and pasted (the abbreviation deleted
-    // before the first paste), each action after the part before it, then
-    // the cursor move and the end.
+    // first, before the clipboard changes), each action after the part
+    // before it, then the cursor move and the end.
     Steps typingSteps(const QList<Part> &parts, const QList<InsertionAction> &actions);
     // The target's selection copied, for the selection macro.
     Steps selectionCaptureSteps(bool emptyClipboardFirst);

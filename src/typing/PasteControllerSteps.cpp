@@ -28,21 +28,33 @@ PasteController::Steps PasteController::typingSteps(const QList<Part> &parts, co
 {
     const auto betweenParts = [this] { return delayBetweenParts(); };
     const auto confirmRead = [this] { return confirmPasteRead(); };
+    const auto putOnClipboard = [this](const Part &part) {
+        return [this, part] { return keysStillGoToTheTarget() ? putPartOnClipboard(part) : StepResult::failed; };
+    };
     Steps steps;
+    if (!SettingsController::shared().autoPasteEnabled()) {
+        // The snippet stays on the clipboard for the user to paste.
+        steps.push_back({"put the part on the clipboard", {}, false, putOnClipboard(parts.first())});
+        steps.push_back({"end with the snippet on the clipboard", {}, false, [this] {
+                             finishCopyOnlyInsertion();
+                             return StepResult::done;
+                         }});
+        return steps;
+    }
     for (qsizetype index = 0; index < parts.size(); ++index) {
         const Part part = parts.at(index);
-        steps.push_back({"put the part on the clipboard", index == 0 ? std::function<double()>() : betweenParts, false,
-                         [this, part] { return putPartOnClipboard(part); }});
-        if (!SettingsController::shared().autoPasteEnabled()) {
-            // The snippet stays on the clipboard for the user to paste.
-            steps.push_back({"end with the snippet on the clipboard", {}, false, [this] {
-                                 finishCopyOnlyInsertion();
-                                 return StepResult::done;
+        if (index == 0) {
+            // The deletion goes out before the clipboard changes hands (a
+            // round trip to the display server), which the wait before the
+            // paste covers.
+            steps.push_back({"delete the abbreviation", {}, false, [this] {
+                                 return keysStillGoToTheTarget() ? deleteAbbreviation() : StepResult::failed;
                              }});
-            return steps;
+            steps.push_back(
+                {"put the part on the clipboard", {}, false, [this, part] { return putPartOnClipboard(part); }});
+        } else {
+            steps.push_back({"put the part on the clipboard", betweenParts, false, putOnClipboard(part)});
         }
-        if (index == 0)
-            steps.push_back({"delete the abbreviation", {}, false, [this] { return deleteAbbreviation(); }});
         steps.push_back({"paste the part", betweenParts, false, [this] { return pastePart(); }});
         steps.push_back({"wait until the target has read it", betweenParts, true, confirmRead});
         if (index < actions.size()) {
@@ -98,8 +110,6 @@ PasteController::Steps PasteController::endingSteps()
 
 StepResult PasteController::putPartOnClipboard(const Part &part)
 {
-    if (!keysStillGoToTheTarget())
-        return StepResult::failed;
     if (!m_cursorRange) {
         InsertionMacroResult result;
         if (m_macroEngine)
