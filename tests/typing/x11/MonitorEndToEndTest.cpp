@@ -181,6 +181,19 @@ TEST_F(MonitorEndToEndTest, DelimiterExpansionReplaysTheDelimiterUnlessItIsRemov
         << "the clipboard holds \"" << target.clipboardText.toStdString() << '"';
 }
 
+// A Left typed right after the delimiter reaches the field before the
+// abbreviation is deleted: backspaces counted from the abbreviation's end
+// would take the blank before it instead of the delimiter. The text stays as
+// typed.
+TEST_F(MonitorEndToEndTest, ACursorKeyRightAfterTheDelimiterLeavesTheTextAsTyped)
+{
+    // 10 ms apart: the Left lands well within the wait before the deletion.
+    ASSERT_TRUE(xdotool(QStringList{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("10")}
+                        + QStringLiteral("o k space t h x space Left").split(u' ')));
+    EXPECT_TRUE(fieldSettlesOn(QStringLiteral("ok thx ")));
+    EXPECT_EQ(store->uses, 0);
+}
+
 TEST_F(MonitorEndToEndTest, LastSymbolExpandsOnTheCompletingKey)
 {
     SettingsController::shared().setAbbreviationsTriggerType(AbbreviationTriggerType::lastSymbol);
