@@ -73,9 +73,9 @@ protected:
         ASSERT_TRUE(application.waitForLine(kMonitorRuns)) << application.log().toStdString();
     }
 
-    void startTarget()
+    void startTarget(const QStringList &arguments = {})
     {
-        ASSERT_TRUE(target.start());
+        ASSERT_TRUE(target.start(arguments));
         ASSERT_TRUE(activate(target)) << "the target window never became active";
         ASSERT_TRUE(target.copyToClipboard(kUserClipboard));
     }

@@ -147,7 +147,7 @@ TEST_P(SustainedTypingTest, aMinuteOfProseComesOutExact)
         // A large store takes its time to load on a busy machine.
         ASSERT_TRUE(application.waitForLine(kMonitorRuns, 60000)) << application.log().toStdString();
     }
-    ASSERT_NO_FATAL_FAILURE(startTarget());
+    ASSERT_NO_FATAL_FAILURE(startTarget({QStringLiteral("--long-text")}));
 
     // Steady typing: gaps vary around the pace, each key held 30 to 90 ms.
     const double gapMs = 1000.0 / pace.keysPerSecond;
@@ -196,15 +196,8 @@ std::string paceName(const ::testing::TestParamInfo<Pace> &pace)
 }
 
 INSTANTIATE_TEST_SUITE_P(Paces, SustainedTypingTest,
-                         ::testing::Values(Pace{"keys50PerSecond", 50},
+                         ::testing::Values(Pace{"keys150PerSecond", 150}, Pace{"keys50PerSecond", 50},
                                            Pace{"keys150PerSecondWithoutTheApplication", 150, false}),
                          paceName);
-
-// Exact on a quiet machine. Beside other work the target window falls
-// behind: its single line of text costs it ever more per key (about 5 ms at
-// 10,000 characters), it then reads a paste more than a second late, after
-// the insertion has given up on it, and the snippet lands out of place.
-INSTANTIATE_TEST_SUITE_P(DISABLED_PacesTheTargetFallsBehindUnderLoad, SustainedTypingTest,
-                         ::testing::Values(Pace{"keys150PerSecond", 150}), paceName);
 
 } // namespace

@@ -16,11 +16,12 @@ public:
     PasteTarget(const PasteTarget &) = delete;
     PasteTarget &operator=(const PasteTarget &) = delete;
 
-    bool start()
+    // `--long-text` gives fields whose cost per key doesn't grow with their text.
+    bool start(const QStringList &arguments = {})
     {
         m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         QObject::connect(&m_process, &QProcess::readyReadStandardOutput, [this] { readLines(); });
-        m_process.start(QStringLiteral(ZS_PASTE_TARGET), {});
+        m_process.start(QStringLiteral(ZS_PASTE_TARGET), arguments);
         return waitUntil([this] { return processId != 0; }, 10000);
     }
     // The target quits when its input closes.

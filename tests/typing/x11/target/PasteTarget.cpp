@@ -1,5 +1,6 @@
-// A window with two text fields for the end-to-end insertion tests. It
-// reports on standard output, one line each:
+// A window with two text fields for the end-to-end insertion tests. With
+// --long-text they are plain text sinks, whose cost per key doesn't grow with
+// the text, for a minute of prose. It reports on standard output, one line each:
 //   ready <window id> <pid>
 //   text <field 0|1> <base64 text> <cursor position>
 //   clipboard <base64 of the formats joined by '\n'> <base64 plain text> <bytes of image/png>
@@ -10,6 +11,7 @@
 #include <QBuffer>
 #include <QClipboard>
 #include <QImage>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QSocketNotifier>
@@ -20,6 +22,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <functional>
 #include <utility>
 
 namespace {
@@ -42,6 +45,37 @@ QByteArray pngImage()
     return bytes;
 }
 
+// Types, deletes and pastes at its end, like a line edit that holds the
+// caret at the end, with no layout of the text: a single-line field spends
+// milliseconds on every key of a long text and then reads pastes late.
+class TextSink : public QWidget
+{
+    Q_OBJECT
+
+public:
+    using QWidget::QWidget;
+    QString text;
+
+Q_SIGNALS:
+    void textChanged();
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        const bool paste = event->matches(QKeySequence::Paste)
+            || (event->key() == Qt::Key_V && event->modifiers() == (Qt::ControlModifier | Qt::ShiftModifier));
+        if (paste)
+            text += QGuiApplication::clipboard()->text();
+        else if (event->key() == Qt::Key_Backspace)
+            text.chop(text.isEmpty() ? 0 : (text.size() >= 2 && text.back().isLowSurrogate() ? 2 : 1));
+        else if (!event->text().isEmpty() && event->text().at(0).isPrint())
+            text += event->text();
+        else
+            return QWidget::keyPressEvent(event);
+        Q_EMIT textChanged();
+    }
+};
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -50,24 +84,43 @@ int main(int argc, char *argv[])
     QWidget window;
     window.setWindowTitle(QStringLiteral("Paste target"));
     auto *layout = new QVBoxLayout(&window);
-    QLineEdit *fields[2] = {new QLineEdit(&window), new QLineEdit(&window)};
+    const bool longText = application.arguments().contains(QStringLiteral("--long-text"));
+    QWidget *fields[2] = {};
     // One report for all the changes of one pass of the event loop: a report
     // per key of a long text would keep the window from reading its keys and
     // pastes in time (the whole text goes out each time).
     bool reportPending[2] = {false, false};
     for (int index = 0; index < 2; ++index) {
+        std::function<std::pair<QString, int>()> textAndCursor;
+        if (longText) {
+            auto *sink = new TextSink(&window);
+            sink->setFocusPolicy(Qt::StrongFocus);
+            sink->setMinimumHeight(20);
+            textAndCursor = [sink] { return std::pair<QString, int>(sink->text, int(sink->text.size())); };
+            fields[index] = sink;
+        } else {
+            auto *field = new QLineEdit(&window);
+            textAndCursor = [field] { return std::pair<QString, int>(field->text(), field->cursorPosition()); };
+            fields[index] = field;
+        }
         layout->addWidget(fields[index]);
-        const auto report = [field = fields[index], index, &reportPending] {
+        const auto report = [field = fields[index], index, textAndCursor, &reportPending] {
             if (std::exchange(reportPending[index], true))
                 return;
-            QTimer::singleShot(0, field, [field, index, &reportPending] {
+            QTimer::singleShot(0, field, [index, textAndCursor, &reportPending] {
                 reportPending[index] = false;
-                say("text " + QByteArray::number(index) + ' ' + field->text().toUtf8().toBase64() + ' '
-                    + QByteArray::number(field->cursorPosition()));
+                const auto [text, cursor] = textAndCursor();
+                say("text " + QByteArray::number(index) + ' ' + text.toUtf8().toBase64() + ' '
+                    + QByteArray::number(cursor));
             });
         };
-        QObject::connect(fields[index], &QLineEdit::textChanged, report);
-        QObject::connect(fields[index], &QLineEdit::cursorPositionChanged, report);
+        if (auto *sink = qobject_cast<TextSink *>(fields[index])) {
+            QObject::connect(sink, &TextSink::textChanged, report);
+        } else {
+            auto *field = static_cast<QLineEdit *>(fields[index]);
+            QObject::connect(field, &QLineEdit::textChanged, report);
+            QObject::connect(field, &QLineEdit::cursorPositionChanged, report);
+        }
     }
 
     QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
@@ -106,3 +159,5 @@ int main(int argc, char *argv[])
     say("ready " + QByteArray::number(window.winId()) + ' ' + QByteArray::number(QCoreApplication::applicationPid()));
     return application.exec();
 }
+
+#include "PasteTarget.moc"
