@@ -3,8 +3,6 @@
 #include "platform/Log.h"
 #include "platform/PreciseTimer.h"
 
-#include <QTimer>
-
 #include <algorithm>
 #include <cmath>
 #include <utility>
@@ -105,13 +103,13 @@ void InsertionStepRunner::scheduleNext(double seconds, bool afterPasteRead)
 {
     // The waits between steps are the typing road's own: no coarse timer slack on top.
     const auto wait = std::chrono::microseconds(std::llround(std::max(seconds, 0.0) * 1e6));
-    startTimer(wait, true, [this, afterPasteRead] {
+    startTimer(wait, [this, afterPasteRead] {
         if (!afterPasteRead || !m_awaitingRead || m_read) {
             runSteps();
             return;
         }
         m_graceRunning = true;
-        startTimer(std::chrono::milliseconds(kReadGraceMs), false, [this] {
+        startTimer(std::chrono::milliseconds(kReadGraceMs), [this] {
             m_graceRunning = false;
             m_readTimedOut = true;
             runSteps();
@@ -119,33 +117,17 @@ void InsertionStepRunner::scheduleNext(double seconds, bool afterPasteRead)
     });
 }
 
-void InsertionStepRunner::startTimer(std::chrono::microseconds wait, bool precise, std::function<void()> then)
+void InsertionStepRunner::startTimer(std::chrono::microseconds wait, std::function<void()> then)
 {
     const quint64 generation = ++m_generation;
     if (m_timer)
         m_timer->deleteLater();
-    const auto fire = [this, generation, then = std::move(then)] {
+    auto *timer = new PreciseTimer(this);
+    connect(timer, &PreciseTimer::timeout, this, [this, timer, generation, then = std::move(then)] {
+        timer->deleteLater();
         if (generation == m_generation)
             then();
-    };
-    if (precise && wait.count() > 0) {
-        auto *timer = new PreciseTimer(this);
-        connect(timer, &PreciseTimer::timeout, this, [timer, fire] {
-            timer->deleteLater();
-            fire();
-        });
-        m_timer = timer;
-        timer->start(wait);
-        return;
-    }
-    // Nothing to wait for, or a wait the moment doesn't matter for.
-    auto *timer = new QTimer(this);
-    timer->setSingleShot(true);
-    timer->setTimerType(Qt::CoarseTimer);
-    connect(timer, &QTimer::timeout, this, [timer, fire] {
-        timer->deleteLater();
-        fire();
     });
     m_timer = timer;
-    timer->start(std::chrono::ceil<std::chrono::milliseconds>(wait));
+    timer->start(wait);
 }

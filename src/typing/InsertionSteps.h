@@ -70,9 +70,8 @@ private:
     // Starts the wait before the next step, when it has one; false when it runs at once.
     bool waitBeforeNext();
     void scheduleNext(double seconds, bool afterPasteRead);
-    // Runs `then` after `wait`, unless the runner moved on meanwhile; a
-    // precise wait fires at its deadline, the other within the event loop's slack.
-    void startTimer(std::chrono::microseconds wait, bool precise, std::function<void()> then);
+    // Runs `then` at `wait`'s deadline, unless the runner moved on meanwhile.
+    void startTimer(std::chrono::microseconds wait, std::function<void()> then);
 
     std::deque<InsertionStep> m_steps;
     // Every run, stop and timer start moves it on: a timer or a step loop
