@@ -145,7 +145,7 @@ void ManagedObjectContext::insert(ManagedObject *object)
 {
     object->m_inserted = true;
     registerObject(object);
-    m_changed.insert(object);
+    recordChange(object);
     object->awakeFromInsert();
     Q_EMIT recordChanged(object);
     Q_EMIT objectsDidChange();
@@ -196,7 +196,7 @@ void ManagedObjectContext::deleteObject(ManagedObject *object)
         removeObject(object);
     } else {
         object->m_deleted = true;
-        m_changed.insert(object);
+        recordChange(object);
         ++m_changeGeneration;
         Q_EMIT recordChanged(object);
     }
@@ -222,7 +222,16 @@ void ManagedObjectContext::removeObject(ManagedObject *object)
 void ManagedObjectContext::objectDidChange(ManagedObject *object)
 {
     if (object->m_context == this)
-        m_changed.insert(object);
+        recordChange(object);
+}
+
+void ManagedObjectContext::recordChange(ManagedObject *object)
+{
+    // Told once per record and save, not once per changed value.
+    if (m_changed.contains(object))
+        return;
+    m_changed.insert(object);
+    Q_EMIT changeRecorded();
 }
 
 QVariant ManagedObjectContext::loadBlob(const ManagedObject *object, int index)

@@ -104,6 +104,8 @@ Q_SIGNALS:
     // Records were inserted, deleted or merged in.
     void objectsDidChange();
     void didSave();
+    // A record joined the unsaved changes (inserted, changed or marked for deletion).
+    void changeRecorded();
     // One record was inserted, changed by any path (a setter, a merge) or
     // marked for deletion. Views that keep lists of records follow it.
     void recordChanged(ManagedObject *object);
@@ -114,6 +116,7 @@ private:
     static bool isDeletedObject(const ManagedObject *object);
     void registerObject(ManagedObject *object);
     void removeObject(ManagedObject *object);
+    void recordChange(ManagedObject *object);
     void nullifyRelationshipsTo(ManagedObject *object);
     void applyStoredValues(ManagedObject *object, std::vector<QVariant> &&values, bool onlyClean,
                            const QStringList &properties);

@@ -191,6 +191,11 @@ void PersistenceController::adoptStore(LoadedStore result, const QString &path)
                    QStringLiteral("###persistentContainer: Failed to load persistent stores:") + result.error);
         QTimer::singleShot(0, this, [this] { Q_EMIT storeOpenFailed(m_openError); });
     }
+    // Every change reaches the disk within the save delay, whether or not
+    // any input follows it (a drop, a sheet's button, an import, a merge).
+    connect(m_context.get(), &ManagedObjectContext::changeRecorded, this, &PersistenceController::requestSave);
+    if (m_context->hasChanges())
+        requestSave();
     QTimer::singleShot(0, this, [this] { Q_EMIT loaded(); });
 }
 

@@ -1,5 +1,6 @@
 #include "StoreTestSupport.h"
 #include "store/AutoSaveCoordinator.h"
+#include "store/HSCategory.h"
 #include "store/HSSnippet.h"
 #include "store/ManagedObjectContext.h"
 #include "store/PersistenceController.h"
@@ -7,6 +8,8 @@
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QWheelEvent>
+
+#include <functional>
 
 namespace {
 
@@ -62,6 +65,53 @@ TEST_F(AutosaveTest, RequestedSaveComesAtMostTheDelayAfterTheFirstRequest)
     const HSSnippet *stored = controller().snippetForAbbreviation(QStringLiteral("zsig"));
     ASSERT_NE(stored, nullptr);
     EXPECT_GE(stored->useCount(), 1);
+}
+
+// Changes made without a key or click afterwards (a drop, a sheet's button,
+// an import) reach the file all the same.
+TEST_F(AutosaveTest, ChangesAreSavedWithoutFurtherInput)
+{
+    struct Change {
+        const char *name;
+        std::function<void(PersistenceController &)> make;
+        std::function<bool(PersistenceController &)> isStored;
+    };
+    const QString uuid = makeSnippet(QStringLiteral("zsig"))->uuid();
+    ASSERT_TRUE(controller().save());
+    const auto snippet = [&uuid](PersistenceController &store) { return store.fetchSnippetByUUID(uuid); };
+    const Change changes[] = {
+        {"moved to the trash", [&](PersistenceController &store) { store.moveToTrash({snippet(store)}); },
+         [&](PersistenceController &store) { return snippet(store)->isInTrash(); }},
+        {"dropped onto a folder",
+         [&](PersistenceController &store) {
+             store.dropSnippet(snippet(store),
+                               store.fetchOrCreateCategory(QStringLiteral("title"), true, QStringLiteral("Work")),
+                               std::nullopt);
+         },
+         [&](PersistenceController &store) {
+             return snippet(store)->category() && snippet(store)->category()->title() == QLatin1String("Work");
+         }},
+        {"restored from the trash by a drop onto All Snippets",
+         [&](PersistenceController &store) { store.dropSnippet(snippet(store), nullptr, CategoryType::AllSnippets); },
+         [&](PersistenceController &store) { return !snippet(store)->isInTrash(); }},
+        {"retitled", [&](PersistenceController &store) { snippet(store)->applyTitle(QStringLiteral("Signature")); },
+         [&](PersistenceController &store) { return snippet(store)->title() == QLatin1String("Signature"); }},
+        {"a new snippet",
+         [](PersistenceController &store) {
+             store.newSnippet(nullptr, CategoryType::AllSnippets)->setAbbreviation(QStringLiteral("znew"));
+         },
+         [](PersistenceController &store) { return store.snippetForAbbreviation(QStringLiteral("znew")) != nullptr; }},
+    };
+    for (const Change &change : changes) {
+        SCOPED_TRACE(change.name);
+        controller().setRequestedSaveDelayMs(200);
+        change.make(controller());
+        ASSERT_TRUE(change.isStored(controller()));
+        EXPECT_TRUE(waitUntil([this] { return !controller().context()->hasChanges(); }, 3000))
+            << "the change waited for input";
+        reopen();
+        EXPECT_TRUE(change.isStored(controller())) << "the change never reached the file";
+    }
 }
 
 } // namespace
