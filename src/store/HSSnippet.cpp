@@ -547,7 +547,8 @@ void HSSnippet::giveInitialText()
         const QString initial = snippetType == SnippetType::code ? tr("New Code")
             : snippetType == SnippetType::smart                  ? tr("New AI Prompt")
                                                                  : tr("New Text");
-        if (!m_title)
+        // A title given meanwhile (an import, a drop) is the snippet's own.
+        if (!m_title && primitiveValue(titleAttribute).toString().isEmpty())
             m_title = initial;
         if (plainText().isEmpty())
             setAttributedStringTextWithAttachmetns(documentOf(initial, defaultTextAttributes()));

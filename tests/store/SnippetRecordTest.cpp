@@ -115,6 +115,17 @@ TEST_F(SnippetRecordTest, TitleSetRightAfterTheTextSurvivesTheRegeneration)
     EXPECT_EQ(snippet->title(), QStringLiteral("Imported title"));
 }
 
+TEST_F(SnippetRecordTest, TitleSetBeforeTheTextIsNotTakenForTheNewSnippetsTitle)
+{
+    // The importer's order: the title, then the text, before the new snippet's first-text step.
+    auto *snippet = controller().context()->insertNewObject<HSSnippet>();
+    snippet->applyTitle(QStringLiteral("Order confirmation"));
+    snippet->setPlainTextForPlainType(QStringLiteral("Thanks for your order"));
+    ASSERT_TRUE(waitUntil([] { return DeferredRecordWork::shared().pendingCount() == 0; }));
+    EXPECT_EQ(snippet->title(), QStringLiteral("Order confirmation"));
+    EXPECT_EQ(snippet->plainText(), QStringLiteral("Thanks for your order"));
+}
+
 TEST_F(SnippetRecordTest, UndecodableArchiveFallsBackWithoutStoringIt)
 {
     HSSnippet *snippet = controller().context()->insertNewObject<HSSnippet>();
