@@ -77,6 +77,17 @@ void PersistenceController::resetNumberOfSnippets(HSCategory *folder)
     }
 }
 
+void PersistenceController::updateCountsAfterChanges(const QList<HSCategory *> &folders)
+{
+    for (HSCategory *folder : folders) {
+        // None stands for "no folder" here, not for every folder.
+        if (folder)
+            resetNumberOfSnippets(folder);
+    }
+    for (CategoryType type : kCountedTypes)
+        updateNumberOfSnippets(type);
+}
+
 void PersistenceController::moveToTrash(const QList<HSSnippet *> &snippets)
 {
     const QDateTime now = QDateTime::currentDateTime();

@@ -61,6 +61,7 @@ public:
     bool save();
     // One save 3 s after the first of a series of requests: requests that
     // keep coming (one expansion after another) never put the save off.
+    // Every change of a record asks for one.
     void requestSave();
     // The delay of `requestSave` (tests).
     void setRequestedSaveDelayMs(int milliseconds) { m_saveTimer.setInterval(milliseconds); }
@@ -72,7 +73,8 @@ public:
     // Opens the closed store file again at its path (after a move that failed).
     bool reopenStore();
     bool isStoreClosed() const { return m_storeClosed; }
-    // Saves at once on resign-active and quit, and 3 s after the last input.
+    // Saves at once on resign-active and quit, and 3 s after the last input
+    // (changes themselves are saved through `requestSave`).
     void armAutosave();
 
     // Merging what another process (the share tool) saved: polls for its
@@ -110,6 +112,9 @@ public:
     int publishedNumberOfSnippets(CategoryType type) const { return m_publishedCounts.value(type, 0); }
     void updateNumberOfSnippets(CategoryType type);
     void resetNumberOfSnippets(HSCategory *folder);
+    // After many snippets came at once (an import): every built-in count is
+    // published again and the cached counts of `folders` are dropped.
+    void updateCountsAfterChanges(const QList<HSCategory *> &folders);
 
     // Moves and trash.
     void moveToTrash(const QList<HSSnippet *> &snippets);

@@ -49,7 +49,8 @@ void TransactionDeduplicator::process(const QList<HistoryTransaction> &transacti
                         if (HSSnippet *snippet = loadedSnippet(change))
                             snippet->resetCaches();
                     });
-                } else if (property == QLatin1String("deletionDate") || property == QLatin1String("formatted")) {
+                } else if (property == QLatin1String("deletionDate") || property == QLatin1String("formatted")
+                           || property == QLatin1String("category")) {
                     recountNeeded = true;
                 }
             }

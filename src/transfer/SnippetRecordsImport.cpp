@@ -208,6 +208,7 @@ QList<HSSnippet *> HSSnippetImporter::createSnippets(const QList<SnippetRecord> 
         }
     }
     hideProgress();
+    PersistenceController::shared().updateCountsAfterChanges({target.category});
     return result;
 }
 

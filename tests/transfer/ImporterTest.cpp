@@ -225,6 +225,26 @@ TEST_F(ImporterTest, EachSnippetIsFiledAndAbbreviationsAreCheckedAgainstEarlierR
     EXPECT_EQ(snippets[1]->category(), folder);
 }
 
+TEST_F(ImporterTest, ImportUpdatesEveryCountItTouches)
+{
+    HSCategory *work = controller().fetchOrCreateCategory(QStringLiteral("title"), true, QStringLiteral("Work"));
+    // As the sidebar counted them before the import.
+    work->setNumberOfSnippets(0);
+    controller().updateNumberOfSnippets(CategoryType::AllSnippets);
+    controller().updateNumberOfSnippets(CategoryType::PlainText);
+    ASSERT_EQ(controller().publishedNumberOfSnippets(CategoryType::AllSnippets), 0);
+
+    QList<SnippetRecord> records;
+    for (int i = 0; i < 3; ++i)
+        records << SnippetRecord{{QStringLiteral("plainText"), QStringLiteral("Imported %1").arg(i)}};
+    importRecords(records, work);
+    importRecords(records.mid(0, 1));
+
+    EXPECT_EQ(controller().publishedNumberOfSnippets(CategoryType::AllSnippets), 4);
+    EXPECT_EQ(controller().publishedNumberOfSnippets(CategoryType::PlainText), 4);
+    EXPECT_FALSE(work->numberOfSnippets().has_value()) << "the folder kept the count from before the import";
+}
+
 TEST_F(ImporterTest, UnsupportedExtensionsAreCaseSensitive)
 {
     const QString upper = writeTemp(QStringLiteral("list.PLIST"), PropertyList::toXml(QVariantList{}));
