@@ -157,6 +157,12 @@ bool ShareViewController::saveSharedSnippet()
         snippet->setTitle(customTitle);
     }
     snippet->setAttributedText(*m_text->document());
+    // The tool quits right after the save: the text forms and the title that
+    // a new text otherwise gets a moment later are stored with it, so that
+    // the row is complete for every reader of the store.
+    snippet->plainText();
+    if (!snippet->titleIsCustom())
+        snippet->setTitle(snippet->generatedTitle());
     if (abbreviationIsFree)
         snippet->setAbbreviation(abbreviation);
 

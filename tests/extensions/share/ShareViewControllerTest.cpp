@@ -6,6 +6,7 @@
 #include "store/HSSnippet.h"
 #include "store/ManagedObjectContext.h"
 #include "store/PersistenceController.h"
+#include "store/SqliteDatabase.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -75,6 +76,31 @@ TEST_F(ShareTest, addWritesOneSnippetWithAGeneratedTitleAsTheShareToolsAuthor)
     EXPECT_TRUE(snippets.first()->title().startsWith(QStringLiteral("Kind regards,")));
     EXPECT_EQ(snippets.first()->plainText(), QStringLiteral("Kind regards,\nAda"));
     EXPECT_EQ(snippets.first()->type(), SnippetType::plainText);
+}
+
+// The application may take the row over from the store's history at any
+// moment; it holds the title and plain text then, whatever the type.
+TEST_F(ShareTest, theSavedRowHoldsItsTitleAndPlainText)
+{
+    for (const SnippetType type : {SnippetType::plainText, SnippetType::formatted, SnippetType::code}) {
+        SCOPED_TRACE(int(type));
+        form = std::make_unique<ShareViewController>(controller());
+        QString error;
+        ASSERT_TRUE(form->loadView(&error)) << error.toStdString();
+        share(QStringLiteral("Kind regards,\nAda"));
+        chooseType(type);
+        ASSERT_TRUE(form->saveSharedSnippet());
+
+        SqliteDatabase store;
+        ASSERT_TRUE(store.open(storeFile()));
+        auto row = store.prepare(QStringLiteral("SELECT title, plainText FROM Snippet ORDER BY pk DESC LIMIT 1;"));
+        ASSERT_TRUE(row.next());
+        EXPECT_FALSE(row.isNull(0)) << "no title";
+        EXPECT_TRUE(row.text(0).startsWith(QStringLiteral("Kind regards,")));
+        EXPECT_FALSE(row.isNull(1)) << "no plain text";
+        EXPECT_EQ(row.text(1), QStringLiteral("Kind regards,\nAda"));
+        row.reset();
+    }
 }
 
 TEST_F(ShareTest, aTitleTypedInTheFormIsACustomTitle)
