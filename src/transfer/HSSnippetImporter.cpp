@@ -267,8 +267,11 @@ void HSSnippetImporter::readBackupFolder(const QString &path, QList<Batch> &batc
 QList<HSSnippet *> HSSnippetImporter::finishCSVImport(const QList<SnippetRecord> &records, const ImportTarget &target)
 {
     m_importing = true;
+    // The progress window stays up over the save of the new rows too.
+    showProgress(int(records.size()));
     const QList<HSSnippet *> result = createSnippets(records, target);
     saveAfterImport(target.context, "efwewfd");
+    hideProgress();
     m_importing = false;
     Q_EMIT importFinished();
     return result;
