@@ -1,6 +1,7 @@
 // zorvan-scrivel-preview: shows one own snippet file, or renders it as a
 // thumbnail for file managers. Files come from anywhere: reading is bounded
-// in size and pictures, and the process ends itself after a time limit.
+// in size and pictures, the process ends itself after a time limit, and a
+// thumbnail run may not grow past a fixed address space.
 
 #include "extensions/preview/PreviewViewController.h"
 #include "shell/NamedAssets.h"
@@ -10,6 +11,8 @@
 #include <QImageReader>
 #include <QPixmap>
 
+#include <sys/resource.h>
+
 #include <unistd.h>
 
 namespace {
@@ -18,6 +21,9 @@ namespace {
 constexpr int kImageAllocationLimitMb = 64;
 // A file that takes longer than this to read is given up on.
 constexpr unsigned kTimeLimitSeconds = 20;
+// A thumbnail run reserves about 400 MB of address space; past this an
+// allocation fails instead of the machine running short of memory.
+constexpr rlim_t kThumbnailAddressSpaceBytes = 1024ULL * 1024 * 1024;
 constexpr int kPreviewWidth = 600;
 constexpr int kPreviewHeight = 400;
 
@@ -27,6 +33,30 @@ bool wantsThumbnail(int argc, char *argv[])
         if (qstrcmp(argv[i], "--thumbnail") == 0)
             return true;
     return false;
+}
+
+// AddressSanitizer reserves terabytes of address space up front: its builds keep no limit.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAddressSpaceLimited = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kAddressSpaceLimited = false;
+#else
+constexpr bool kAddressSpaceLimited = true;
+#endif
+#else
+constexpr bool kAddressSpaceLimited = true;
+#endif
+
+// Never raises a limit the process was given.
+void limitAddressSpace()
+{
+    rlimit limit{};
+    if (!kAddressSpaceLimited || ::getrlimit(RLIMIT_AS, &limit) != 0)
+        return;
+    limit.rlim_cur = std::min(limit.rlim_cur, kThumbnailAddressSpaceBytes);
+    limit.rlim_max = std::min(limit.rlim_max, kThumbnailAddressSpaceBytes);
+    ::setrlimit(RLIMIT_AS, &limit);
 }
 
 // The thumbnailer's "SIZE": the longest side of the picture.
@@ -44,8 +74,10 @@ int main(int argc, char *argv[])
     // SIGALRM's default action ends the process: nothing can keep it busy for good.
     ::alarm(kTimeLimitSeconds);
     // Thumbnails are drawn without a display.
-    if (wantsThumbnail(argc, argv))
+    if (wantsThumbnail(argc, argv)) {
+        limitAddressSpace();
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Zorvan Scrivel"));
     QApplication::setApplicationVersion(QStringLiteral(ZS_VERSION));

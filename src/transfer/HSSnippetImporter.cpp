@@ -148,6 +148,24 @@ std::optional<QList<SnippetRecord>> HSSnippetImporter::loadPropertyListArray(con
     return records;
 }
 
+std::optional<HSSnippetImporter::BackupGroup> HSSnippetImporter::backupGroupOf(const SnippetRecord &root)
+{
+    const QVariant name = root.value(QStringLiteral("name"));
+    std::optional<QList<SnippetRecord>> records = recordsOf(root.value(QStringLiteral("snippetPlists")));
+    if (name.typeId() != QMetaType::QString || !records)
+        return std::nullopt;
+    return BackupGroup{name.toString(), std::move(*records)};
+}
+
+std::optional<HSSnippetImporter::BackupGroup> HSSnippetImporter::readBackupGroup(const QString &path, QString *error)
+{
+    const std::optional<SnippetRecord> root = loadPropertyListDictionary(path, error);
+    std::optional<BackupGroup> group = root ? backupGroupOf(*root) : std::nullopt;
+    if (root && !group && error)
+        *error = tr("It is no snippet group.");
+    return group;
+}
+
 QList<HSSnippet *> HSSnippetImporter::importSnippets(HSCategory *category, const QList<QUrl> &urls,
                                                      bool importAsPlainText, ManagedObjectContext *context)
 {
@@ -248,19 +266,15 @@ void HSSnippetImporter::readBackupFolder(const QString &path, QList<Batch> &batc
             continue;
         const QString itemPath = folder.filePath(item);
         QString error;
-        const std::optional<SnippetRecord> group = loadPropertyListDictionary(itemPath, &error);
-        const QString name = group ? group->value(QStringLiteral("name")).toString() : QString();
-        const std::optional<QList<SnippetRecord>> records
-            = group ? recordsOf(group->value(QStringLiteral("snippetPlists"))) : std::nullopt;
-        if (!group || group->value(QStringLiteral("name")).typeId() != QMetaType::QString || !records) {
-            m_problems
-                << tr("“%1” in “%2”: %3").arg(item, displayName(path), group ? tr("It is no snippet group.") : error);
+        const std::optional<BackupGroup> group = readBackupGroup(itemPath, &error);
+        if (!group) {
+            m_problems << tr("“%1” in “%2”: %3").arg(item, displayName(path), error);
             continue;
         }
-        importProgressViewController()->setDescription(name);
+        importProgressViewController()->setDescription(group->name);
         HSCategory *category
-            = PersistenceController::shared().fetchOrCreateCategory(QStringLiteral("title"), true, name);
-        batches.append({*records, {category, m_target.importAsPlainText, m_target.context}});
+            = PersistenceController::shared().fetchOrCreateCategory(QStringLiteral("title"), true, group->name);
+        batches.append({group->records, {category, m_target.importAsPlainText, m_target.context}});
     }
 }
 

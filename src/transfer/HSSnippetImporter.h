@@ -75,6 +75,16 @@ public:
     // The root array of dictionaries, or none (logged, `error` set).
     static std::optional<QList<SnippetRecord>> loadPropertyListArray(const QString &path, QString *error = nullptr);
 
+    // A group of a backup folder: the title of the folder its records go to.
+    struct BackupGroup {
+        QString name;
+        QList<SnippetRecord> records;
+    };
+    // The group in a root dictionary ("name" and "snippetPlists"), or none.
+    static std::optional<BackupGroup> backupGroupOf(const SnippetRecord &root);
+    // The group in a backup-folder item, or none (`error` set).
+    static std::optional<BackupGroup> readBackupGroup(const QString &path, QString *error = nullptr);
+
     // Imported rich text: labelled text fields and choice lists take the
     // default and the choices that their label already has in the collection.
     static void rewriteMacroStrings(QTextDocument &text);

@@ -10,12 +10,18 @@
 // QVariantMap, an array a QVariantList, strings QString, data QByteArray,
 // integers qint64, reals double, Booleans bool and dates QDateTime.
 //
-// Files come from outside: their size and nesting depth are capped, so a
-// hostile file costs no more than a bounded read.
+// Files come from outside, so reading is bounded: it costs time and memory in
+// proportion to the file, and the file's size, its nesting depth and the size
+// of the value it stands for (a binary list may use one object many times) are
+// capped. Nothing recursive runs deeper than the depth cap.
 namespace PropertyList {
 
 constexpr qint64 maxFileBytes = 256LL * 1024 * 1024;
 constexpr int maxDepth = 64;
+// The values of the whole tree, each use of a shared object counted again.
+constexpr qint64 maxValues = 2'000'000;
+// The bytes of its strings and data, counted the same way.
+constexpr qint64 maxTextBytes = maxFileBytes;
 
 // The root value of a property list, or none with `error` (a sentence for the user).
 std::optional<QVariant> parse(const QByteArray &data, QString *error);

@@ -4,6 +4,7 @@
 // in the options window), and the imported abbreviation then expands in
 // another application's window.
 #include "ApplicationTest.h"
+#include "support/HostilePropertyLists.h"
 
 #include <QFile>
 #include <QProcess>
@@ -115,5 +116,54 @@ INSTANTIATE_TEST_SUITE_P(
                                   QStringLiteral("Down"), QStringLiteral("Down"), QStringLiteral("Down"),
                                   QStringLiteral("Return")}}),
     [](const ::testing::TestParamInfo<ImportCase> &importCase) { return std::string(importCase.param.name); });
+
+class HostileImportEndToEndTest : public ApplicationTest
+{
+protected:
+    QString write(const QString &name, const QByteArray &bytes)
+    {
+        const QString path = rootPath() + QLatin1Char('/') + name;
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return path;
+    }
+
+    QString copyOfCorpusFile(const char *name, const QString &as)
+    {
+        QFile file(QStringLiteral(ZS_PROPERTY_LIST_CORPUS "/") + QLatin1String(name));
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name;
+        return write(as, file.readAll());
+    }
+};
+
+// Files made to exhaust a property-list reader, opened with the running
+// application: it names the ones it refuses and keeps running.
+TEST_F(HostileImportEndToEndTest, refusedFilesAreNamedAndTheApplicationKeepsRunning)
+{
+    launch();
+    const QStringList files{
+        copyOfCorpusFile("nul-in-utf16-key.bplist", QStringLiteral("nul.zorvanscrivel")),
+        copyOfCorpusFile("shared-7x12.bplist", QStringLiteral("shared.plist")),
+        write(QStringLiteral("nested.plist"), HostilePropertyLists::xmlChain(200'000)),
+    };
+    RunningApplication opener;
+    opener.start(files);
+    ASSERT_TRUE(opener.waitForFinished());
+    ASSERT_TRUE(waitForActiveWindow(QStringLiteral("Import Snippets"))) << application.log().toStdString();
+    ASSERT_TRUE(pressKeys(QStringLiteral("Return")));
+
+    EXPECT_TRUE(waitForActiveWindow(QStringLiteral("Some Files Were Not Imported")))
+        << "the active window is \"" << activeWindowName().toStdString() << "\"\n"
+        << application.log().toStdString();
+    for (const QString &refused : {files[1], files[2]})
+        EXPECT_TRUE(application.waitForLine(QStringLiteral("ERROR: #4wtbrv - Failed to load ") + refused
+                                            + QStringLiteral(" as a property list array")))
+            << refused.toStdString() << "\n"
+            << application.log().toStdString();
+    EXPECT_TRUE(application.isRunning());
+    ASSERT_TRUE(pressKeys(QStringLiteral("Return")));
+    EXPECT_TRUE(application.terminate()) << application.log().toStdString();
+}
 
 } // namespace

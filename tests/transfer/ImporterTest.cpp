@@ -1,6 +1,7 @@
 #include "TransferTestSupport.h"
 #include "richtext/RichText.h"
 #include "store/SettingsController.h"
+#include "support/HostilePropertyLists.h"
 #include "transfer/HSCSVOptionsViewController.h"
 #include "transfer/PropertyList.h"
 
@@ -145,6 +146,29 @@ TEST_F(ImporterTest, DeeplyNestedPropertyListIsRefused)
     QString error;
     EXPECT_FALSE(PropertyList::parse(xml, &error).has_value());
     EXPECT_FALSE(error.isEmpty());
+}
+
+TEST_F(ImporterTest, ListsMadeToExhaustTheReaderAreNamedWithTheirReasonAndTheOthersImported)
+{
+    const auto corpusFile = [this](const char *name, const QString &as) {
+        QFile file(QStringLiteral(IMPORT_FUZZ_CORPUS "/property_list/") + QLatin1String(name));
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name;
+        return QUrl::fromLocalFile(writeTemp(as, file.readAll()));
+    };
+    const QList<HSSnippet *> snippets = import(
+        {corpusFile("shared-7x12.bplist", QStringLiteral("shared.plist")),
+         QUrl::fromLocalFile(writeTemp(QStringLiteral("chain.plist"), HostilePropertyLists::binaryChain(100'000))),
+         corpusFile("array-holds-itself.bplist", QStringLiteral("loop.plist")),
+         corpusFile("nul-in-utf16-key.bplist", QStringLiteral("nul.zorvanscrivel")),
+         fixtureUrl(QStringLiteral("Clippings.typeit4me"))});
+    // The key holding U+0000 is read; the record has nothing the record step knows.
+    EXPECT_EQ(snippets.size(), 3 + 1);
+    ASSERT_EQ(messages.size(), 1);
+    for (const char *line : {"“shared.plist”: The property list holds too many values.",
+                             "“chain.plist”: The property list is nested more than 64 levels deep.",
+                             "“loop.plist”: The file is not a property list or is damaged."})
+        EXPECT_TRUE(messages.first().contains(QString::fromUtf8(line))) << line << "\n"
+                                                                        << messages.first().toStdString();
 }
 
 TEST_F(ImporterTest, RecordKeysFollowTheirPrecedence)
