@@ -104,6 +104,7 @@ void PasteController::paste(const QTextDocument &text, const InsertedSnippet &sn
     request.completion = std::move(completion);
     request.swallowedCharactersInTarget = swallowedCharactersInTarget;
     request.queuedKeys = m_heldKeyReplay.takeKeysForNextInsertion();
+    request.userKeysBefore = m_userKeysSeen;
     if (isTheAbbreviationTypedBack(abbreviation))
         return; // it stays as typed, with its trigger key
     enqueue(std::move(request));
@@ -132,6 +133,10 @@ void PasteController::enqueue(Request request)
     }
     if (!m_running) {
         startNext();
+        return;
+    }
+    if (m_awaitingAnswer) {
+        giveUpTheAwaitedAnswer(); // starts this one
         return;
     }
     setPerformingAPaste(true); // the user's keys wait for this one from its trigger on
@@ -219,6 +224,8 @@ void PasteController::endInsertion(bool restoreClipboardNow)
     m_numberOfKeyTypesToGetToCursorPosition = 0;
     m_ignorePaste = false;
     m_deletedAwaitingPaste = false;
+    m_awaitingAnswer = false;
+    m_keysAfterTheAnswer.clear();
     m_running = false;
     Q_EMIT insertionEnded();
     if (!m_waiting.empty())
@@ -409,17 +416,23 @@ void PasteController::tellOnceThatTheTargetDoesNotPaste(const QString &applicati
     if (m_toldTargetDoesNotPaste)
         return;
     m_toldTargetDoesNotPaste = true;
+    tellThatTheSnippetWasNotInserted(
+        application.isEmpty()
+            ? QCoreApplication::translate(
+                "PasteController", "The window didn't take the pasted snippet; your abbreviation was typed back.")
+            : QCoreApplication::translate("PasteController",
+                                          "%1 didn't take the pasted snippet; your abbreviation was typed back.")
+                  .arg(application));
+}
+
+void PasteController::tellThatTheSnippetWasNotInserted(const QString &why)
+{
     UserNotifications *notifications = ServiceRegistry::get<UserNotifications>();
     if (!notifications)
         return;
     UserNotifications::Notification notice;
     notice.title = QCoreApplication::translate("PasteController", "Snippet not inserted");
-    notice.body = application.isEmpty()
-        ? QCoreApplication::translate("PasteController",
-                                      "The window didn't take the pasted snippet; your abbreviation was typed back.")
-        : QCoreApplication::translate("PasteController",
-                                      "%1 didn't take the pasted snippet; your abbreviation was typed back.")
-              .arg(application);
+    notice.body = why;
     notifications->post(notice, {}, [](const QString &error) { Log::error("n0PastN", error); });
 }
 
@@ -471,6 +484,8 @@ bool PasteController::isPerformingAPaste() const
 
 bool PasteController::holdBackIfPerformingAPaste(const KeyEvent &key)
 {
+    if (!key.isOwnEvent)
+        ++m_userKeysSeen;
     return m_heldKeyReplay.holdBackIfHolding(key);
 }
 
