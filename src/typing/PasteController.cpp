@@ -48,14 +48,6 @@ PasteController::PasteController()
     : m_macroEngine(std::make_shared<InterpreterMacroStages>())
 {
     m_heldKeyReplay.setInsertionWaitingCheck([this] { return !m_waiting.empty(); });
-    // The user's clipboard this process put back goes with it at a normal
-    // end; only a kill mid-insertion or while holding it leaves it to the next start.
-    if (QCoreApplication *application = QCoreApplication::instance()) {
-        connect(application, &QCoreApplication::aboutToQuit, this, [this] {
-            if (!m_running && !m_userClipboardFromTheInsertionBefore)
-                PasteboardSafekeeping::release();
-        });
-    }
 }
 
 PasteController::~PasteController() = default;
@@ -204,10 +196,10 @@ void PasteController::endInsertion(bool restoreClipboardNow)
 
     ++m_generation;
     m_steps.stop();
-    // Left with the snippet on purpose, or given back: then the file stays
-    // until the user's content is replaced, as this process holds it. Handed
-    // to the next insertion, it stays until that one gives it back.
-    if (!std::exchange(m_userClipboardPutBack, false) && !m_userClipboardFromTheInsertionBefore)
+    // Left with the snippet on purpose, or given back: the user's clipboard
+    // is no longer kept on disk. Handed to the next insertion, it stays until
+    // that one gives it back.
+    if (!m_userClipboardFromTheInsertionBefore)
         PasteboardSafekeeping::release();
     m_current.reset();
     m_typingStarted = false;

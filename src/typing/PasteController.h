@@ -256,7 +256,6 @@ private:
     void handTheUserClipboardToTheNextInsertion();
     static std::optional<QString> firstPlainText(const PasteboardContent &content);
     void onPasteboardFetched();
-    void releaseKeptClipboardWhenReplaced(Pasteboard &board);
 
     // Keys.
     // Each answers false when the key couldn't be pressed: the insertion has
@@ -312,9 +311,6 @@ private:
     // The abbreviation is deleted, and the target hasn't read the paste yet.
     bool m_deletedAwaitingPaste = false;
     bool m_toldTargetDoesNotPaste = false;
-    // The user's clipboard was put back: this process holds it, and its file
-    // stays until the content is replaced.
-    bool m_userClipboardPutBack = false;
     struct TypedBack {
         QString abbreviation;
         quint64 windowId = 0;
