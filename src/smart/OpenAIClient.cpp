@@ -9,6 +9,23 @@
 #include <QTimer>
 #include <QUrl>
 
+namespace {
+
+// Why the client itself stopped a reply (a property of the reply).
+constexpr auto kStoppedBecause = "zsStoppedBecause";
+constexpr auto kTooLarge = "tooLarge";
+constexpr auto kTooSlow = "tooSlow";
+
+void stopReply(QNetworkReply *reply, const char *why)
+{
+    if (reply->isFinished())
+        return;
+    reply->setProperty(kStoppedBecause, QByteArray(why));
+    reply->abort();
+}
+
+} // namespace
+
 OpenAIClient::OpenAIClient(Configuration configuration, QObject *parent)
     : QObject(parent)
     , m_configuration(std::move(configuration))
@@ -46,6 +63,13 @@ QNetworkReply *OpenAIClient::send(const QString &endpoint, const QByteArray *bod
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     QNetworkReply *reply = body ? m_network->post(request, *body) : m_network->get(request);
     m_reply = reply;
+    // The transfer time-out above counts only silence: a server that sends a
+    // byte now and then would keep the request going for ever.
+    QTimer::singleShot(m_configuration.timeoutSeconds * 1000, reply, [reply] { stopReply(reply, kTooSlow); });
+    connect(reply, &QNetworkReply::downloadProgress, reply, [reply](qint64 received, qint64 total) {
+        if (received > kMaximumAnswerBytes || total > kMaximumAnswerBytes)
+            stopReply(reply, kTooLarge);
+    });
     return reply;
 }
 
@@ -85,6 +109,19 @@ void OpenAIClient::finish(QNetworkReply *reply, const Callback &done, bool chat)
 {
     reply->deleteLater();
     Result result;
+    const QByteArray stoppedBecause = reply->property(kStoppedBecause).toByteArray();
+    // An answer that came whole at once was never stopped on its way.
+    if (stoppedBecause == kTooLarge || reply->bytesAvailable() > kMaximumAnswerBytes) {
+        result.error = tr("The server's answer is larger than %n KB; it was not used.", nullptr,
+                          static_cast<int>(kMaximumAnswerBytes / 1024));
+        done(result);
+        return;
+    }
+    if (stoppedBecause == kTooSlow) {
+        result.error = tr("The server took longer than %n seconds to answer.", nullptr, m_configuration.timeoutSeconds);
+        done(result);
+        return;
+    }
     const QByteArray data = reply->readAll();
     const QJsonDocument document = QJsonDocument::fromJson(data);
     const QJsonObject root = document.object();

@@ -15,7 +15,9 @@ class QNetworkReply;
 // completions without streaming. Requests carry "Content-Type:
 // application/json" and, only when a key is configured, "Authorization:
 // Bearer <key>". Every optional parameter of a chat completion is left out,
-// so the service's defaults apply.
+// so the service's defaults apply. A request ends after `timeoutSeconds`
+// however the server sends (a byte now and then keeps nothing alive), and an
+// answer larger than kMaximumAnswerBytes fails.
 //
 // Results arrive on the thread that made the request (the GUI thread).
 class OpenAIClient : public QObject
@@ -66,6 +68,8 @@ public:
 
     // The public endpoint of the provider.
     static constexpr auto kPublicHost = "api.openai.com";
+    // Far beyond any snippet, and beyond any model list.
+    static constexpr qint64 kMaximumAnswerBytes = 512 * 1024;
 
 private:
     QNetworkReply *send(const QString &endpoint, const QByteArray *body);

@@ -29,6 +29,16 @@ void SmartSnippetTextGenerator::generate(Kind kind, const QString &text,
         runScript(text, std::move(done));
 }
 
+void SmartSnippetTextGenerator::cancel()
+{
+    // A script runs to its end; its value is not typed.
+    if (m_runningGeneration == 0)
+        return;
+    m_abortPasteProgress = true;
+    SmartSnippetsAIController::shared().cancelGeneration(m_runningGeneration);
+    SmartSnippetProgressWindowController::shared().close();
+}
+
 void SmartSnippetTextGenerator::generateAnswer(const QString &prompt, std::function<void(std::optional<QString>)> done)
 {
     // A window closed earlier, with nothing pending, must not drop this answer.

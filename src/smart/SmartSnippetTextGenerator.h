@@ -19,6 +19,7 @@ public:
     SmartSnippetTextGenerator();
 
     void generate(Kind kind, const QString &text, std::function<void(std::optional<QString> text)> done) override;
+    void cancel() override;
 
     // Set when the user closes the progress window: the answer of the running
     // request is dropped. Cleared when a generation starts.

@@ -150,6 +150,18 @@ void HeldKeyReplay::startInsertion(QList<KeyEvent> queuedKeys)
     m_missedEvents = std::move(queuedKeys);
 }
 
+QList<KeyEvent> HeldKeyReplay::takeInsertionKeys()
+{
+    QMutexLocker lock(&m_mutex);
+    return std::exchange(m_missedEvents, {});
+}
+
+void HeldKeyReplay::giveBackInsertionKeys(QList<KeyEvent> keys)
+{
+    QMutexLocker lock(&m_mutex);
+    m_missedEvents = std::move(keys) + m_missedEvents;
+}
+
 void HeldKeyReplay::hold()
 {
     {

@@ -71,6 +71,12 @@ public:
     void discardKeysForNextInsertion();
     // The insertion starting now replays these first when it ends.
     void startInsertion(QList<KeyEvent> queuedKeys);
+    // The running insertion's own keys (its trigger key), out of the replay
+    // while it waits for its text with the user's keys free, and back.
+    QList<KeyEvent> takeInsertionKeys();
+    void giveBackInsertionKeys(QList<KeyEvent> keys);
+    // Hands the monitor every key the X server has handled so far.
+    void catchUpWithTheTap();
     // Holds the user's keys and arms the watchdog.
     void hold();
     // Stops holding and replays what was held (after the insertion's own keys).
@@ -115,7 +121,6 @@ private:
     bool anotherInsertionWaits() const;
     bool handingOverToAnotherInsertion() const;
     void afterOwnKeysSeen(std::function<void()> next);
-    void catchUpWithTheTap();
 
     mutable QMutex m_mutex;
     // Guarded by m_mutex (shared with the monitor).

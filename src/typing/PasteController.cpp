@@ -48,14 +48,6 @@ PasteController::PasteController()
     : m_macroEngine(std::make_shared<InterpreterMacroStages>())
 {
     m_heldKeyReplay.setInsertionWaitingCheck([this] { return !m_waiting.empty(); });
-    // The user's clipboard this process put back goes with it at a normal
-    // end; only a kill mid-insertion or while holding it leaves it to the next start.
-    if (QCoreApplication *application = QCoreApplication::instance()) {
-        connect(application, &QCoreApplication::aboutToQuit, this, [this] {
-            if (!m_running && !m_userClipboardFromTheInsertionBefore)
-                PasteboardSafekeeping::release();
-        });
-    }
 }
 
 PasteController::~PasteController() = default;
@@ -104,6 +96,7 @@ void PasteController::paste(const QTextDocument &text, const InsertedSnippet &sn
     request.completion = std::move(completion);
     request.swallowedCharactersInTarget = swallowedCharactersInTarget;
     request.queuedKeys = m_heldKeyReplay.takeKeysForNextInsertion();
+    request.userKeysBefore = m_userKeysSeen;
     if (isTheAbbreviationTypedBack(abbreviation))
         return; // it stays as typed, with its trigger key
     enqueue(std::move(request));
@@ -132,6 +125,10 @@ void PasteController::enqueue(Request request)
     }
     if (!m_running) {
         startNext();
+        return;
+    }
+    if (m_awaitingAnswer) {
+        giveUpTheAwaitedAnswer(); // starts this one
         return;
     }
     setPerformingAPaste(true); // the user's keys wait for this one from its trigger on
@@ -199,10 +196,10 @@ void PasteController::endInsertion(bool restoreClipboardNow)
 
     ++m_generation;
     m_steps.stop();
-    // Left with the snippet on purpose, or given back: then the file stays
-    // until the user's content is replaced, as this process holds it. Handed
-    // to the next insertion, it stays until that one gives it back.
-    if (!std::exchange(m_userClipboardPutBack, false) && !m_userClipboardFromTheInsertionBefore)
+    // Left with the snippet on purpose, or given back: the user's clipboard
+    // is no longer kept on disk. Handed to the next insertion, it stays until
+    // that one gives it back.
+    if (!m_userClipboardFromTheInsertionBefore)
         PasteboardSafekeeping::release();
     m_current.reset();
     m_typingStarted = false;
@@ -219,6 +216,8 @@ void PasteController::endInsertion(bool restoreClipboardNow)
     m_numberOfKeyTypesToGetToCursorPosition = 0;
     m_ignorePaste = false;
     m_deletedAwaitingPaste = false;
+    m_awaitingAnswer = false;
+    m_keysAfterTheAnswer.clear();
     m_running = false;
     Q_EMIT insertionEnded();
     if (!m_waiting.empty())
@@ -409,17 +408,23 @@ void PasteController::tellOnceThatTheTargetDoesNotPaste(const QString &applicati
     if (m_toldTargetDoesNotPaste)
         return;
     m_toldTargetDoesNotPaste = true;
+    tellThatTheSnippetWasNotInserted(
+        application.isEmpty()
+            ? QCoreApplication::translate(
+                "PasteController", "The window didn't take the pasted snippet; your abbreviation was typed back.")
+            : QCoreApplication::translate("PasteController",
+                                          "%1 didn't take the pasted snippet; your abbreviation was typed back.")
+                  .arg(application));
+}
+
+void PasteController::tellThatTheSnippetWasNotInserted(const QString &why)
+{
     UserNotifications *notifications = ServiceRegistry::get<UserNotifications>();
     if (!notifications)
         return;
     UserNotifications::Notification notice;
     notice.title = QCoreApplication::translate("PasteController", "Snippet not inserted");
-    notice.body = application.isEmpty()
-        ? QCoreApplication::translate("PasteController",
-                                      "The window didn't take the pasted snippet; your abbreviation was typed back.")
-        : QCoreApplication::translate("PasteController",
-                                      "%1 didn't take the pasted snippet; your abbreviation was typed back.")
-              .arg(application);
+    notice.body = why;
     notifications->post(notice, {}, [](const QString &error) { Log::error("n0PastN", error); });
 }
 
@@ -471,6 +476,8 @@ bool PasteController::isPerformingAPaste() const
 
 bool PasteController::holdBackIfPerformingAPaste(const KeyEvent &key)
 {
+    if (!key.isOwnEvent)
+        ++m_userKeysSeen;
     return m_heldKeyReplay.holdBackIfHolding(key);
 }
 

@@ -16,6 +16,7 @@
 #include <QTimer>
 
 #include <any>
+#include <atomic>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -207,10 +208,19 @@ private:
     static bool generatesItsText(const InsertedSnippet &snippet);
     StepResult generatePart(const QList<InsertionAction> &actions);
     void appendGeneratedPart(const QString &text);
+    // While the answer is on its way the abbreviation stays as typed and the
+    // user's keys go where they are typed; its trigger key waits with it.
+    void awaitTheAnswer();
+    // Another insertion is asked for while an answer is on its way: the
+    // abbreviation waiting for it stays as typed, and the new one goes at once.
+    void giveUpTheAwaitedAnswer();
+    // Whether the user typed after the abbreviation: its place is not known any more.
+    bool userTypedSinceTheTrigger();
     // The target never read the paste that followed the deletion: the
     // abbreviation is typed back, the user told once.
     void putBackDeletedText();
     void tellOnceThatTheTargetDoesNotPaste(const QString &application);
+    void tellThatTheSnippetWasNotInserted(const QString &why);
     // Whether a request is the abbreviation just typed back into the same window.
     bool isTheAbbreviationTypedBack(const std::optional<QString> &abbreviation);
     // Ends the insertion before it has been typed: logged, clipboard back.
@@ -246,7 +256,6 @@ private:
     void handTheUserClipboardToTheNextInsertion();
     static std::optional<QString> firstPlainText(const PasteboardContent &content);
     void onPasteboardFetched();
-    void releaseKeptClipboardWhenReplaced(Pasteboard &board);
 
     // Keys.
     // Each answers false when the key couldn't be pressed: the insertion has
@@ -302,13 +311,15 @@ private:
     // The abbreviation is deleted, and the target hasn't read the paste yet.
     bool m_deletedAwaitingPaste = false;
     bool m_toldTargetDoesNotPaste = false;
-    // The user's clipboard was put back: this process holds it, and its file
-    // stays until the content is replaced.
-    bool m_userClipboardPutBack = false;
     struct TypedBack {
         QString abbreviation;
         quint64 windowId = 0;
     };
     std::optional<TypedBack> m_typedBack;
     quint64 m_generation = 0; // invalidates the callbacks of an ended insertion
+    // A generated snippet's answer is awaited, and the keys to type after it.
+    bool m_awaitingAnswer = false;
+    QList<KeyEvent> m_keysAfterTheAnswer;
+    // Every key of the user's the keyboard monitor has seen (monitor's side).
+    std::atomic<quint64> m_userKeysSeen = 0;
 };

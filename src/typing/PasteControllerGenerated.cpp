@@ -1,7 +1,8 @@
-// Smart and script snippets in the insertion: the typed abbreviation goes
-// first, clipboard and selection text take the place of their macros, and the
-// text is handed to the generator (a language model or the script runner);
-// what comes back is typed as one plain part.
+// Smart and script snippets in the insertion: clipboard and selection text
+// take the place of their macros, and the text is handed to the generator (a
+// language model or the script runner); what comes back replaces the typed
+// abbreviation as one plain part. Until then the abbreviation stays as typed,
+// so that a failure leaves the user's text as it was.
 
 #include "platform/Log.h"
 #include "platform/ServiceRegistry.h"
@@ -9,6 +10,7 @@
 #include "typing/PasteControllerState.h"
 #include "typing/SnippetTextGenerator.h"
 
+#include <QCoreApplication>
 #include <QPointer>
 #include <QTextCursor>
 
@@ -19,9 +21,6 @@ bool PasteController::generatesItsText(const InsertedSnippet &snippet)
 
 StepResult PasteController::generatePart(const QList<InsertionAction> &actions)
 {
-    if (!removeTypedAbbreviation())
-        return StepResult::failed;
-
     // Last action first, so every recorded position still holds.
     QTextCursor cursor(m_snippetText.get());
     for (auto action = actions.crbegin(); action != actions.crend(); ++action) {
@@ -47,12 +46,14 @@ StepResult PasteController::generatePart(const QList<InsertionAction> &actions)
         : SnippetTextGenerator::Kind::script;
     const quint64 generation = m_generation;
     QPointer<PasteController> self(this);
+    awaitTheAnswer();
     generator->generate(kind, m_snippetText->toPlainText(), [self, generation](std::optional<QString> text) {
         PasteController *engine = self.data();
         if (!engine || generation != engine->m_generation)
             return;
         if (!text) {
-            // Nothing to type: no completion, but the clipboard is the user's again.
+            // Nothing to type, and the abbreviation is still there: no
+            // completion, but the clipboard is the user's again.
             engine->endInsertion(true);
             return;
         }
@@ -62,14 +63,58 @@ StepResult PasteController::generatePart(const QList<InsertionAction> &actions)
     return StepResult::done;
 }
 
+void PasteController::awaitTheAnswer()
+{
+    m_awaitingAnswer = true;
+    // It was typed after the abbreviation, and follows the answer; without one it stays where it is.
+    m_keysAfterTheAnswer = m_heldKeyReplay.takeInsertionKeys();
+    // An answer may take its time: the user's keys are not held meanwhile.
+    setPerformingAPaste(false);
+}
+
+bool PasteController::userTypedSinceTheTrigger()
+{
+    // A snippet picked in a menu goes where the cursor is.
+    if (!m_current->abbreviation || m_current->abbreviation->isEmpty())
+        return false;
+    m_heldKeyReplay.catchUpWithTheTap();
+    return m_userKeysSeen != m_current->userKeysBefore;
+}
+
 void PasteController::appendGeneratedPart(const QString &text)
 {
+    m_awaitingAnswer = false;
+    // The user's keys wait again while the answer is typed.
+    setPerformingAPaste(true);
+    if (userTypedSinceTheTrigger()) {
+        // Deleting from the cursor would take the user's words, and the answer
+        // would land where the cursor is now.
+        Log::warning("typ3dOn",
+                     QStringLiteral("Keys were typed after the abbreviation while its answer was on its "
+                                    "way; the answer was not typed and the text stays as typed."));
+        tellThatTheSnippetWasNotInserted(QCoreApplication::translate(
+            "PasteController",
+            "You typed on while the answer was on its way, so it was not inserted. Your text "
+            "is as you typed it."));
+        endInsertion(true);
+        return;
+    }
+    m_heldKeyReplay.giveBackInsertionKeys(std::exchange(m_keysAfterTheAnswer, {}));
     auto part = std::make_shared<QTextDocument>();
     part->setPlainText(text);
     if (Pasteboard *board = pasteboard())
         board->clear();
-    // The user's keys wait again while the answer is typed.
-    setPerformingAPaste(true);
     hideApp();
     withTargetFocused([this, parts = QList<Part>{Part{part}}] { m_steps.run(typingSteps(parts, {})); });
+}
+
+void PasteController::giveUpTheAwaitedAnswer()
+{
+    Log::warning("ansGvUp",
+                 QStringLiteral("Another snippet was asked for while an answer was on its way; the "
+                                "abbreviation waiting for it stays as typed."));
+    // The waiting request starts once this has ended, with the user's keys held for it.
+    endInsertion(true);
+    if (SnippetTextGenerator *generator = ServiceRegistry::get<SnippetTextGenerator>())
+        generator->cancel();
 }

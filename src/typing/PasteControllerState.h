@@ -22,6 +22,8 @@ struct PasteController::Request {
     QString correctionNew;
     // The window that receives the keys, taken when the insertion was asked for.
     std::optional<RunningApplication> target;
+    // The user's keys seen up to the trigger: one seen later sits after the abbreviation.
+    quint64 userKeysBefore = 0;
 };
 
 struct PasteController::Part {

@@ -16,12 +16,6 @@ constexpr quint32 kMagic = 0x5a53'4342; // "ZSCB"
 constexpr quint32 kVersion = 1;
 constexpr auto kPrivate = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
 
-quint64 &timesKept()
-{
-    static quint64 count = 0;
-    return count;
-}
-
 } // namespace
 
 QString filePath()
@@ -31,7 +25,6 @@ QString filePath()
 
 bool keep(const PasteboardContent &content)
 {
-    ++timesKept();
     // Written beside the file and renamed over it: a kill mid-write never
     // leaves a damaged file in place of the clipboard kept before.
     QFile file(filePath() + QStringLiteral(".new"));
@@ -54,17 +47,6 @@ bool keep(const PasteboardContent &content)
         return false;
     }
     return true;
-}
-
-quint64 keptCount()
-{
-    return timesKept();
-}
-
-void releaseIfNothingKeptSince(quint64 count)
-{
-    if (timesKept() == count)
-        release();
 }
 
 void release()

@@ -7,8 +7,8 @@
 #include <optional>
 
 // The user's clipboard, kept in a private file (0600) while an insertion has
-// replaced it with a snippet: when the process is killed mid-insertion, the
-// next start puts it back.
+// replaced it with a snippet, and removed once it is back on the clipboard:
+// when the process is killed mid-insertion, the next start puts it back.
 namespace PasteboardSafekeeping {
 
 QString filePath();
@@ -18,10 +18,6 @@ QString filePath();
 bool keep(const PasteboardContent &content);
 // The insertion gave the clipboard back, or left the snippet on purpose.
 void release();
-// Counts the calls of `keep`: a release for content kept earlier must not
-// remove what a later insertion kept.
-quint64 keptCount();
-void releaseIfNothingKeptSince(quint64 count);
 // What an insertion that was cut short kept, and the file removed; none when
 // no insertion was cut short (or the file is damaged).
 std::optional<PasteboardContent> takeLeftOver();

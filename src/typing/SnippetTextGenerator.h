@@ -20,4 +20,7 @@ public:
     // with the text to insert, or with none when nothing is to be inserted
     // (the failure was shown and logged, or the user gave up).
     virtual void generate(Kind kind, const QString &text, std::function<void(std::optional<QString> text)> done) = 0;
+    // Gives up the generation under way (its text is not wanted any more):
+    // the progress shown for it goes away.
+    virtual void cancel() = 0;
 };

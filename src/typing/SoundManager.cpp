@@ -58,9 +58,10 @@ const QStringList &SoundManager::allowedSoundFilenameExtensions()
 QString SoundManager::customSnippetFolderPath()
 {
     if (!m_customFolder) {
-        const QString folder = Paths::applicationSupportFolder(QString::fromLatin1(Paths::kBundleIdentifier))
-            + QStringLiteral("/Custom Sounds");
-        if (!QDir().mkpath(folder))
+        const QString support = Paths::applicationSupportFolder(QString::fromLatin1(Paths::kBundleIdentifier));
+        const QString folder = support + QStringLiteral("/Custom Sounds");
+        // Private from the start, not only from the next start on.
+        if (!Paths::ensurePrivateFolder(support) || !Paths::ensurePrivateFolder(folder))
             Log::warning("cUst0mF", QStringLiteral("Couldn't create the folder of custom sounds: %1").arg(folder));
         m_customFolder = folder;
     }
@@ -126,8 +127,11 @@ bool copyIntoCustomSounds(const QString &source, const QString &target)
         return true;
     const QString partial = target + QStringLiteral(".part");
     QFile::remove(partial);
-    if (!QFile::copy(source, partial))
+    // A copy takes the source's rights (0755 for an executable file); ours are private.
+    if (!QFile::copy(source, partial) || !QFile::setPermissions(partial, QFile::ReadOwner | QFile::WriteOwner)) {
+        QFile::remove(partial);
         return false;
+    }
     QFile::remove(target);
     if (!QFile::rename(partial, target)) {
         QFile::remove(partial);

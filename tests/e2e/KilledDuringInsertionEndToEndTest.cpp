@@ -1,9 +1,11 @@
 // The running application killed (SIGKILL) at random moments of insertions,
-// again and again: every next start finds the user's clipboard back, and the
+// again and again: every next start after a kill during an insertion finds
+// the user's clipboard back, the clipboard never holds the snippet, and the
 // store keeps every snippet, undamaged.
 #include "ApplicationTest.h"
 #include "store/SqliteDatabase.h"
 
+#include <QFile>
 #include <QRandomGenerator>
 #include <QTest>
 
@@ -31,6 +33,27 @@ protected:
         ASSERT_TRUE(instance.waitForLine(kMonitorRuns)) << instance.log().toStdString();
         ASSERT_TRUE(activate(target));
     }
+
+    // Whether the user's clipboard was kept on disk when the application was
+    // killed: the snippet had replaced it and it was not back yet.
+    bool clipboardKeptOnDisk() const
+    {
+        return QFile::exists(rootPath()
+                             + QStringLiteral("/data/Q4XK7N2PLM.com.halvorn-software.Zorvan-Scrivel/"
+                                              "clipboard-during-insertion"));
+    }
+
+    // Killed once the user's clipboard was back, and so held by the killed
+    // process: X11 takes it along, as with any program. Never the snippet's
+    // text is left there; the user copies again.
+    void expectUserClipboardBackOrGone()
+    {
+        ASSERT_TRUE(pressKeys(QStringLiteral("shift")) && target.reportClipboard());
+        if (target.clipboardText == kUserClipboard && target.clipboardImageBytes > 0)
+            return;
+        EXPECT_TRUE(target.clipboardText.isEmpty()) << "the clipboard holds \"" << target.clipboardText.toStdString();
+        ASSERT_TRUE(target.copyToClipboard(kUserClipboard));
+    }
 };
 
 TEST_F(KilledDuringInsertionTest, userClipboardAndStoreSurviveKillsAtRandomMoments)
@@ -48,11 +71,15 @@ TEST_F(KilledDuringInsertionTest, userClipboardAndStoreSurviveKillsAtRandomMomen
 
     QRandomGenerator random(615);
     const int kills = killCount();
+    bool keptAtTheKill = false;
     for (int kill = 0; kill < kills; ++kill) {
         RunningApplication instance;
         ASSERT_NO_FATAL_FAILURE(start(instance));
         if (kill > 0) {
-            expectUserClipboardBack();
+            if (keptAtTheKill)
+                expectUserClipboardBack();
+            else
+                expectUserClipboardBackOrGone();
             if (HasFailure())
                 FAIL() << "after kill " << kill << '\n' << instance.log().toStdString();
         }
@@ -62,11 +89,15 @@ TEST_F(KilledDuringInsertionTest, userClipboardAndStoreSurviveKillsAtRandomMomen
         QTest::qWait(int(random.bounded(900)));
         ASSERT_EQ(::kill(static_cast<pid_t>(instance.processId()), SIGKILL), 0);
         ASSERT_TRUE(instance.waitForFinished());
+        keptAtTheKill = clipboardKeptOnDisk();
     }
 
     RunningApplication last;
     ASSERT_NO_FATAL_FAILURE(start(last));
-    expectUserClipboardBack();
+    if (keptAtTheKill)
+        expectUserClipboardBack();
+    else
+        expectUserClipboardBackOrGone();
     ASSERT_TRUE(last.terminate()) << last.log().toStdString();
 
     SqliteDatabase db;

@@ -52,15 +52,17 @@ TEST_F(InsertionGenerationTest, ASmartSnippetsAnswerReplacesTheAbbreviationAndTh
     QSignalSpy ended(&PasteController::shared(), &PasteController::insertionEnded);
     start(QStringLiteral("Add 40 and 2"), SnippetType::smart);
 
-    // The abbreviation goes at once; the window tells the user to wait.
+    // The abbreviation stays until the answer is there; the window tells the user to wait.
     ASSERT_TRUE(waitUntil([this] { return !server.requests.isEmpty(); }));
-    EXPECT_EQ(events, (QStringList{QStringLiteral("⌫"), QStringLiteral("⌫"), QStringLiteral("⌫")}));
+    EXPECT_TRUE(events.isEmpty()) << events.join(QLatin1Char(' ')).toStdString();
     EXPECT_TRUE(SmartSnippetProgressWindowController::shared().isWindowVisible());
     EXPECT_EQ(userMessage(), QStringLiteral("Add 40 and 2"));
 
     server.answerHeld();
     ASSERT_TRUE(ended.wait(10000));
-    EXPECT_EQ(pastedText(), QStringLiteral("The sum is 42."));
+    EXPECT_EQ(events,
+              (QStringList{QStringLiteral("⌫"), QStringLiteral("⌫"), QStringLiteral("⌫"),
+                           QStringLiteral("paste:The sum is 42.")}));
     EXPECT_EQ(completions, 1);
     EXPECT_FALSE(SmartSnippetProgressWindowController::shared().isWindowVisible());
     EXPECT_EQ(pasteboard->current.first().data, userClipboard.first().data);
@@ -97,12 +99,124 @@ TEST_F(InsertionGenerationTest, AFailureStaysInTheWindowAndNothingIsTyped)
     server.setReply("/v1/chat/completions", {401, R"({"error":{"message":"Incorrect API key provided: sk-x."}})"});
     ASSERT_TRUE(insert(QStringLiteral("prompt"), SnippetType::smart));
 
-    EXPECT_EQ(pastedText(), QString());
+    // Not even the abbreviation's deletion: the text is as typed.
+    EXPECT_TRUE(events.isEmpty()) << events.join(QLatin1Char(' ')).toStdString();
     EXPECT_EQ(completions, 0);
     EXPECT_EQ(SmartSnippetsAIController::shared().errorMessage(), QStringLiteral("Incorrect API key provided: sk-x."));
     EXPECT_TRUE(SmartSnippetProgressWindowController::shared().isWindowVisible());
     // The clipboard is the user's again.
     EXPECT_EQ(pasteboard->current.first().data, userClipboard.first().data);
+}
+
+// However the generation fails, the abbreviation and its delimiter stay as
+// typed and nothing else is typed.
+TEST_F(InsertionGenerationTest, AFailedGenerationLeavesTheTextAsTyped)
+{
+    const struct {
+        const char *what;
+        LoopbackServer::Reply reply;
+        QString customURL; // empty: the loopback server
+    } cases[] = {
+        {"an error status", {500, "Internal Server Error"}, {}},
+        {"a malformed answer", {200, R"({"choices": [)"}, {}},
+        {"an answer too large", {200, chatAnswer(QString(600 * 1024, QLatin1Char('a')))}, {}},
+        {"a refused key", {200, chatAnswer(QStringLiteral("never asked"))}, QStringLiteral("http://192.0.2.1/v1")},
+    };
+    storeKey(QStringLiteral("sk-test"));
+    for (const auto &[what, reply, customURL] : cases) {
+        SCOPED_TRACE(what);
+        events.clear();
+        completions = 0;
+        server.setReply("/v1/chat/completions", reply);
+        standard().setValue(QStringLiteral("CustomOpenAIURL"), customURL.isEmpty() ? server.baseURL() : customURL);
+        KeyEvent delimiter;
+        delimiter.keyCode = VirtualKey::space;
+        PasteController::shared().appendMissedEvent(delimiter);
+        QSignalSpy ended(&PasteController::shared(), &PasteController::insertionEnded);
+        // The tap only observes: the delimiter is in the window already.
+        PasteController::shared().paste(
+            QStringLiteral("prompt"), InsertedSnippet{SnippetType::smart, false, {}}, QStringLiteral("sum"),
+            [this] { ++completions; }, 1);
+        ASSERT_TRUE(ended.wait(10000));
+
+        EXPECT_TRUE(events.isEmpty()) << events.join(QLatin1Char(' ')).toStdString();
+        EXPECT_EQ(completions, 0);
+        EXPECT_TRUE(SmartSnippetsAIController::shared().errorMessage().has_value());
+        EXPECT_EQ(pasteboard->current.first().data, userClipboard.first().data);
+    }
+}
+
+// The trigger key went to the window with the abbreviation: the answer takes
+// the abbreviation's place before it, however long it takes (longer than the
+// 2 s after which the user's keys are no longer held).
+TEST_F(InsertionGenerationTest, ASlowAnswerLandsBeforeTheDelimiter)
+{
+    server.setReply("/v1/chat/completions", {200, chatAnswer(QStringLiteral("world")), true});
+    KeyEvent delimiter;
+    delimiter.keyCode = VirtualKey::space;
+    PasteController::shared().appendMissedEvent(delimiter);
+    QSignalSpy ended(&PasteController::shared(), &PasteController::insertionEnded);
+    PasteController::shared().paste(
+        QStringLiteral("prompt"), InsertedSnippet{SnippetType::smart, false, {}}, QStringLiteral("sum"),
+        [this] { ++completions; }, 1);
+    ASSERT_TRUE(waitUntil([this] { return !server.requests.isEmpty(); }));
+    QTest::qWait(2500);
+    EXPECT_TRUE(events.isEmpty()) << events.join(QLatin1Char(' ')).toStdString();
+
+    server.answerHeld();
+    ASSERT_TRUE(ended.wait(10000));
+    const QString bs = QStringLiteral("⌫");
+    EXPECT_EQ(events,
+              (QStringList{bs, bs, bs, bs, QStringLiteral("paste:world"),
+                           QStringLiteral("replay:%1").arg(VirtualKey::space)}));
+    EXPECT_EQ(completions, 1);
+}
+
+// While an answer is on its way, another abbreviation is expanded where it is
+// typed, at once; the one waiting for the answer stays as typed, and the
+// answer, should it still come, is typed nowhere.
+TEST_F(InsertionGenerationTest, AnotherAbbreviationWhileAnAnswerIsOnItsWayGoesAtOnce)
+{
+    server.setReply("/v1/chat/completions", {200, chatAnswer(QStringLiteral("late answer")), true});
+    start(QStringLiteral("prompt"), SnippetType::smart);
+    ASSERT_TRUE(waitUntil([this] { return !server.requests.isEmpty(); }));
+
+    QSignalSpy ended(&PasteController::shared(), &PasteController::insertionEnded);
+    int thanked = 0;
+    PasteController::shared().paste(QStringLiteral("Thanks"), InsertedSnippet{}, QStringLiteral("thx"),
+                                    [&thanked] { ++thanked; });
+    ASSERT_TRUE(waitUntil([&ended] { return ended.count() == 2; }));
+    const QString bs = QStringLiteral("⌫");
+    EXPECT_EQ(events, (QStringList{bs, bs, bs, QStringLiteral("paste:Thanks")}));
+    EXPECT_EQ(thanked, 1);
+    EXPECT_FALSE(SmartSnippetProgressWindowController::shared().isWindowVisible());
+
+    server.answerHeld();
+    QTest::qWait(100);
+    EXPECT_EQ(pastedText(), QStringLiteral("Thanks"));
+    EXPECT_EQ(completions, 0);
+}
+
+// Keys typed after the abbreviation while the answer was on its way: the
+// answer is not typed where the cursor is now, the text stays as typed, and
+// the user is told.
+TEST_F(InsertionGenerationTest, AnAnswerAfterTheUserTypedOnIsNotTyped)
+{
+    server.setReply("/v1/chat/completions", {200, chatAnswer(QStringLiteral("answer")), true});
+    QSignalSpy ended(&PasteController::shared(), &PasteController::insertionEnded);
+    start(QStringLiteral("prompt"), SnippetType::smart);
+    ASSERT_TRUE(waitUntil([this] { return !server.requests.isEmpty(); }));
+    KeyEvent key;
+    key.keyCode = VirtualKey::ansiA;
+    key.characters = QStringLiteral("a");
+    EXPECT_FALSE(userTypes(key)) << "the user's keys are not held while the answer is awaited";
+
+    server.answerHeld();
+    ASSERT_TRUE(ended.wait(10000));
+    EXPECT_TRUE(events.isEmpty()) << events.join(QLatin1Char(' ')).toStdString();
+    EXPECT_EQ(completions, 0);
+    ASSERT_EQ(notifications->posted.size(), 1);
+    EXPECT_EQ(notifications->posted.first().title, QStringLiteral("Snippet not inserted"));
 }
 
 TEST_F(InsertionGenerationTest, SwitchedOffSmartSnippetsSendNothingAndLeadToTheSettings)
@@ -146,8 +260,8 @@ TEST_F(InsertionGenerationTest, ScriptSnippetsTypeTheirValueOrNothing)
         events.clear();
         completions = 0;
         ASSERT_TRUE(insert(QString::fromUtf8(c.script), SnippetType::code, true));
-        // The abbreviation is gone either way.
-        EXPECT_EQ(events.count(QStringLiteral("⌫")), 3);
+        // The abbreviation goes only for a value that takes its place.
+        EXPECT_EQ(events.count(QStringLiteral("⌫")), c.typed ? 3 : 0);
         EXPECT_EQ(pastedText(), c.typed ? QString::fromUtf8(c.typed) : QString());
         EXPECT_EQ(completions, c.typed ? 1 : 0);
     }

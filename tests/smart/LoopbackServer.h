@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
 
 #include <functional>
 #include <utility>
@@ -42,6 +43,8 @@ public:
         int status = 200;
         QByteArray body;
         bool hold = false;
+        // Sends the answer one byte at a time, this far apart.
+        int trickleMs = 0;
     };
 
     LoopbackServer()
@@ -115,8 +118,19 @@ private:
         QByteArray response = "HTTP/1.1 " + QByteArray::number(reply.status) + " X\r\n";
         response += "Content-Type: application/json\r\nContent-Length: " + QByteArray::number(reply.body.size())
             + "\r\n\r\n" + reply.body;
-        socket->write(response);
-        socket->flush();
+        if (reply.trickleMs <= 0) {
+            socket->write(response);
+            socket->flush();
+            return;
+        }
+        auto *timer = new QTimer(socket);
+        connect(timer, &QTimer::timeout, socket, [socket, timer, response, sent = qsizetype(0)]() mutable {
+            socket->write(response.mid(sent++, 1));
+            socket->flush();
+            if (sent == response.size())
+                timer->stop();
+        });
+        timer->start(reply.trickleMs);
     }
 
     QMap<QByteArray, Reply> m_replies;

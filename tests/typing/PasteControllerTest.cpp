@@ -701,11 +701,9 @@ TEST_F(InsertionTest, theUserClipboardIsKeptInAPrivateFileWhileASnippetReplacesI
     ASSERT_TRUE(insert(QStringLiteral("Hello")));
     EXPECT_TRUE(keptAtPaste);
     EXPECT_EQ(permissions & ~(QFile::ReadUser | QFile::WriteUser), QFile::ReadOwner | QFile::WriteOwner);
-    // This process holds the user's clipboard now: a kill would take it along,
-    // so the file stays until something else is put on the clipboard.
-    EXPECT_TRUE(QFile::exists(kept)) << "the clipboard is back, held by this process alone";
-    pasteboard->setContents({{QStringLiteral("text/plain"), QByteArrayLiteral("copied later")}});
-    EXPECT_FALSE(QFile::exists(kept)) << "the user's clipboard was replaced: nothing to keep";
+    // The user's clipboard is back: its data is no longer kept on disk.
+    EXPECT_EQ(pasteboard->plainText(), QStringLiteral("user clip"));
+    EXPECT_FALSE(QFile::exists(kept));
 }
 
 // The user copied just before the abbreviation, and the copy of the
@@ -791,9 +789,7 @@ TEST_F(InsertionTest, aKeptClipboardComesBackOnlyOverNothingOrOverOwnContent)
         pasteboard->current = onTheClipboard;
         PasteController::shared().restoreClipboardOfAnInterruptedInsertion();
         EXPECT_EQ(pasteboard->plainText() == QStringLiteral("user clip"), restored) << what;
-        // Put back, it stays kept until replaced.
-        EXPECT_EQ(QFile::exists(PasteboardSafekeeping::filePath()), restored) << what;
-        pasteboard->setContents({{QStringLiteral("text/plain"), QByteArrayLiteral("next")}});
+        // Back or left alone, it is no longer kept on disk.
         EXPECT_FALSE(QFile::exists(PasteboardSafekeeping::filePath())) << what;
     }
 }

@@ -7,6 +7,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -93,6 +96,28 @@ TEST_F(SoundManagerTest, importTakesFilesUpToFourSeconds)
     sounds.playSnippetSound();
     EXPECT_EQ(player->played.last(), sounds.customSnippetFolderPath() + QStringLiteral("/bell.wav"));
     EXPECT_EQ(QDir(sounds.customSnippetFolderPath()).entryList(QDir::Files).size(), 2);
+}
+
+// Whatever rights the chosen file has, its copy and the folders that hold it
+// are the user's alone from the import on.
+TEST_F(SoundManagerTest, anImportedSoundIsPrivateAtOnce)
+{
+    const QFile::Permissions privateFile = QFile::ReadOwner | QFile::WriteOwner;
+    const QFile::Permissions privateFolder = privateFile | QFile::ExeOwner;
+    const QFile::Permissions ownerRights = privateFolder | QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup
+        | QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
+    const QString source = audioFile(QStringLiteral("chime.wav"), 1.0);
+    ASSERT_TRUE(QFile::setPermissions(source, ownerRights & ~(QFile::WriteGroup | QFile::WriteOther))); // 0755
+    const mode_t umask = ::umask(022);
+
+    const bool imported = import(source);
+    ::umask(umask);
+
+    ASSERT_TRUE(imported);
+    const QString folder = SoundManager::shared().customSnippetFolderPath();
+    EXPECT_EQ(QFile::permissions(folder + QStringLiteral("/chime.wav")) & ownerRights, privateFile);
+    EXPECT_EQ(QFile::permissions(folder) & ownerRights, privateFolder);
+    EXPECT_EQ(QFile::permissions(QFileInfo(folder).absolutePath()) & ownerRights, privateFolder);
 }
 
 TEST_F(SoundManagerTest, withoutAPlayerPlayingStillFlashes)

@@ -11,6 +11,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QTest>
 
 #include <algorithm>
 
@@ -25,15 +26,7 @@ protected:
         UserDefaults &standard = SettingsController::standardDefaults();
         standard.setValue(QStringLiteral("EnableSmartSnippets"), true);
         standard.setValue(QStringLiteral("CustomOpenAIURL"), server.baseURL());
-        const QByteArray answer
-            = QJsonDocument(
-                  QJsonObject{{QStringLiteral("choices"),
-                               QJsonArray{QJsonObject{
-                                   {QStringLiteral("message"),
-                                    QJsonObject{{QStringLiteral("role"), QStringLiteral("assistant")},
-                                                {QStringLiteral("content"), QStringLiteral("Hello, Ola!")}}}}}}})
-                  .toJson();
-        server.setReply("/v1/chat/completions", {200, answer});
+        server.setReply("/v1/chat/completions", {200, chatAnswer(QStringLiteral("Hello, Ola!"))});
         server.setReply("/v1/models", {200, R"({"data":[{"id":"local-model"}]})"});
         startKeyring();
     }
@@ -42,6 +35,16 @@ protected:
         keyring.kill();
         keyring.waitForFinished(3000);
         ApplicationTest::TearDown();
+    }
+
+    static QByteArray chatAnswer(const QString &text)
+    {
+        return QJsonDocument(QJsonObject{{QStringLiteral("choices"),
+                                          QJsonArray{QJsonObject{
+                                              {QStringLiteral("message"),
+                                               QJsonObject{{QStringLiteral("role"), QStringLiteral("assistant")},
+                                                           {QStringLiteral("content"), text}}}}}}})
+            .toJson();
     }
 
     static void storeSnippet(const QString &abbreviation, const QString &text, SnippetType type, bool script)
@@ -106,6 +109,59 @@ TEST_F(SmartSnippetEndToEndTest, SmartAndScriptSnippetsAreTypedAsTheirResults)
         << "target holds: " << target.fields[0].toStdString() << "\n"
         << application.log().toStdString();
     EXPECT_FALSE(target.fields[0].contains(QStringLiteral("zjs")));
+
+    ASSERT_TRUE(application.terminate()) << application.log().toStdString();
+}
+
+// The answer takes the abbreviation's place, before the space that
+// triggered it, however long it takes; a failure leaves the text as typed; an
+// abbreviation typed while an answer is on its way is expanded at once, and
+// the answer that comes later is typed nowhere.
+TEST_F(SmartSnippetEndToEndTest, AnAnswerReplacesItsAbbreviationWhereItWasTypedOrNothingIs)
+{
+    storeSnippet(QStringLiteral("zai"), QStringLiteral("Greet Ola"), SnippetType::smart, false);
+    storeSnippet(QStringLiteral("zpl"), QStringLiteral("plain words"), SnippetType::plainText, false);
+    ASSERT_TRUE(PersistenceController::shared().save());
+    PersistenceController::resetForTesting();
+    launch();
+    startTarget();
+    const auto chatRequests = [this] {
+        return std::count_if(server.requests.cbegin(), server.requests.cend(),
+                             [](const auto &request) { return request.path == "/v1/chat/completions"; });
+    };
+
+    // Slower than the 2 s after which the user's keys are no longer held.
+    server.setReply("/v1/chat/completions", {200, chatAnswer(QStringLiteral("world")), true});
+    ASSERT_TRUE(typeKeys(QStringLiteral("zai ")));
+    ASSERT_TRUE(waitUntil([&] { return chatRequests() == 1; }, 15000)) << application.log().toStdString();
+    QTest::qWait(3000);
+    EXPECT_EQ(target.fields[0], QStringLiteral("zai "));
+    server.answerHeld();
+    EXPECT_TRUE(waitForFirstField(target, QStringLiteral("world ")))
+        << "target holds: " << target.fields[0].toStdString() << "\n"
+        << application.log().toStdString();
+    expectUserClipboardBack();
+
+    server.setReply("/v1/chat/completions", {401, R"({"error":{"message":"Incorrect API key provided."}})"});
+    ASSERT_TRUE(typeKeys(QStringLiteral("zai ")));
+    ASSERT_TRUE(application.waitForLine(QStringLiteral("ERROR #gdhjd"), 15000)) << application.log().toStdString();
+    ASSERT_TRUE(activate(target));
+    ASSERT_TRUE(typeKeys(QStringLiteral("x")));
+    EXPECT_TRUE(waitForFirstField(target, QStringLiteral("world zai x")))
+        << "target holds: " << target.fields[0].toStdString();
+
+    server.setReply("/v1/chat/completions", {200, chatAnswer(QStringLiteral("late")), true});
+    ASSERT_TRUE(typeKeys(QStringLiteral(" zai ")));
+    ASSERT_TRUE(waitUntil([&] { return chatRequests() == 3; }, 15000)) << application.log().toStdString();
+    ASSERT_TRUE(activate(target));
+    ASSERT_TRUE(typeKeys(QStringLiteral("zpl ")));
+    EXPECT_TRUE(waitForFirstField(target, QStringLiteral("world zai x zai plain words ")))
+        << "target holds: " << target.fields[0].toStdString() << "\n"
+        << application.log().toStdString();
+    server.answerHeld();
+    // Nothing tells that the late answer was thrown away: a bounded wait gives it the chance to be typed.
+    QTest::qWait(1500);
+    EXPECT_EQ(target.fields[0], QStringLiteral("world zai x zai plain words "));
 
     ASSERT_TRUE(application.terminate()) << application.log().toStdString();
 }
