@@ -4,7 +4,6 @@
 #include "shell/NavigationModel.h"
 #include "transfer/CSVParser.h"
 #include "transfer/DialogKeys.h"
-#include "transfer/PropertyList.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -15,6 +14,7 @@
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLocale>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -22,6 +22,46 @@
 namespace {
 
 constexpr int maxHeaderTitleLength = 20;
+
+// At most `limit` bytes and one more, so that a larger file shows itself
+// without being read whole.
+QByteArray readAtMost(QFile &file, qint64 limit)
+{
+    QByteArray bytes;
+    bytes.reserve(qsizetype(std::min(file.size(), limit) + 1));
+    while (bytes.size() <= limit) {
+        const QByteArray piece = file.read(std::min<qint64>(1024 * 1024, limit + 1 - bytes.size()));
+        if (piece.isEmpty())
+            break;
+        bytes += piece;
+    }
+    return bytes;
+}
+
+// Why the file can't be imported, in a sentence for the user.
+QString describe(CSVParser::Problem problem, const QString &name)
+{
+    const QLocale locale;
+    switch (problem) {
+    case CSVParser::Problem::none:
+        break;
+    case CSVParser::Problem::notUtf8:
+        return HSCSVOptionsViewController::tr(
+                   "“%1” is not UTF-8 text and can't be imported. Save it as UTF-8 and import it again.")
+            .arg(name);
+    case CSVParser::Problem::tooManyRows:
+        return HSCSVOptionsViewController::tr(
+                   "“%1” holds more than %2 rows and can't be imported. Split it into smaller files and import "
+                   "them one by one.")
+            .arg(name, locale.toString(CSVParser::maxRows));
+    case CSVParser::Problem::fieldTooLarge:
+        return HSCSVOptionsViewController::tr(
+                   "“%1” has a field longer than %2 MB, more than a snippet can hold, and can't be imported. A "
+                   "quotation mark that is never closed makes the rest of the file one field.")
+            .arg(name, locale.toString(CSVParser::maxFieldBytes / (1024 * 1024)));
+    }
+    return {};
+}
 
 } // namespace
 
@@ -148,21 +188,24 @@ void HSCSVOptionsViewController::loadCSV()
                                               : name);
     m_progressIndicator->show();
     QFile file(path);
-    std::optional<QString> text;
     QString problem;
-    if (!file.open(QIODevice::ReadOnly))
+    if (!file.open(QIODevice::ReadOnly)) {
         problem = tr("“%1” could not be read: %2").arg(name, file.errorString());
-    else if (file.size() > PropertyList::maxFileBytes)
-        problem = tr("“%1” is too large to be imported.").arg(name);
-    else if (!(text = CSVParser::decode(file.readAll())))
-        problem = tr("“%1” is not UTF-8 text and can't be imported. Save it as UTF-8 and import it again.").arg(name);
-    if (problem.isEmpty()) {
-        const CSVParser parser(*text, separator());
-        if (parser.headers().isEmpty())
-            problem = tr("“%1” holds nothing to import.").arg(name);
-        else {
-            m_headers = parser.headers();
-            m_importedRecords = parser.rows();
+    } else {
+        QByteArray bytes = readAtMost(file, CSVParser::maxFileBytes);
+        if (bytes.size() > CSVParser::maxFileBytes) {
+            problem = tr("“%1” is larger than %2 MB and can't be imported. Split it into smaller files and import "
+                         "them one by one.")
+                          .arg(name, QLocale().toString(CSVParser::maxFileBytes / (1024 * 1024)));
+        } else {
+            CSVParser parser(std::move(bytes), separator());
+            problem = describe(parser.problem(), name);
+            if (problem.isEmpty() && parser.headers().isEmpty())
+                problem = tr("“%1” holds nothing to import.").arg(name);
+            if (problem.isEmpty()) {
+                m_headers = parser.headers();
+                m_importedRecords = std::move(parser);
+            }
         }
     }
     m_progressIndicator->hide();
@@ -221,12 +264,12 @@ void HSCSVOptionsViewController::importRecords()
         Log::debug(QStringLiteral("abbreviationIndex: %1").arg(abbreviationIndex));
         Log::debug(QStringLiteral("textIndex: %1").arg(textIndex));
         // Without a header line, the first line is the first record.
-        QList<QStringList> rows;
-        if (!m_hasHeaderCheckbox->isChecked())
-            rows << *m_headers;
-        rows += *m_importedRecords;
-        m_importCSVSnippets.reserve(m_importCSVSnippets.size() + rows.size());
-        for (const QStringList &row : std::as_const(rows)) {
+        const bool headerIsARecord = !m_hasHeaderCheckbox->isChecked();
+        const qsizetype count = m_importedRecords->rowCount() + (headerIsARecord ? 1 : 0);
+        m_importCSVSnippets.reserve(m_importCSVSnippets.size() + count);
+        for (qsizetype line = 0; line < count; ++line) {
+            const QStringList row
+                = headerIsARecord && line == 0 ? *m_headers : m_importedRecords->row(line - (headerIsARecord ? 1 : 0));
             SnippetRecord record;
             // A row without the chosen column leaves that key out.
             const auto take = [&row, &record](qsizetype index, const QString &key) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "store/HSSnippet.h"
+#include "transfer/CSVParser.h"
 #include "transfer/HSSnippetImporter.h"
 
 #include <QList>
@@ -40,7 +41,6 @@ public:
     QChar separator() const;
 
     const std::optional<QStringList> &headers() const { return m_headers; }
-    const std::optional<QList<QStringList>> &importedRecords() const { return m_importedRecords; }
     // The records of the files confirmed so far.
     const QList<SnippetRecord> &importCSVSnippets() const { return m_importCSVSnippets; }
     // The message shown for a file that can't be imported, or empty.
@@ -90,5 +90,6 @@ private:
     ImportTarget m_target;
     QList<SnippetRecord> m_importCSVSnippets;
     std::optional<QStringList> m_headers;
-    std::optional<QList<QStringList>> m_importedRecords;
+    // The current file, parsed; its rows are made into records only on confirmation.
+    std::optional<CSVParser> m_importedRecords;
 };

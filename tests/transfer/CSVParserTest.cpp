@@ -89,12 +89,43 @@ TEST(CSVParser, UnbalancedQuoteInALargeTextIsReadInOnePass)
     EXPECT_EQ(parser.rows().first().size(), 1);
 }
 
-TEST(CSVParser, DecodeStripsTheByteOrderMarkAndRefusesOtherEncodings)
+TEST(CSVParser, SkipsTheByteOrderMarkAndRefusesOtherEncodings)
 {
-    EXPECT_EQ(CSVParser::decode(QByteArray("\xef\xbb\xbf"
-                                           "Caf\xc3\xa9")),
-              QStringLiteral("Café"));
-    EXPECT_FALSE(CSVParser::decode(QByteArray("Caf\xe9")).has_value());
+    const CSVParser utf8(QByteArray("\xef\xbb\xbf"
+                                    "Caf\xc3\xa9\xc2\xa0\n\xc2\xa0\n\xe3\x80\x80"),
+                         u',');
+    EXPECT_EQ(utf8.problem(), CSVParser::Problem::none);
+    EXPECT_EQ(utf8.headers(), QStringList{QStringLiteral("Café\u00a0")});
+    EXPECT_EQ(utf8.rowCount(), 0) << "lines of wide spaces are blank";
+    for (const QByteArray &bytes : {QByteArray("h\nCaf\xe9"), QByteArray("h\nCaf\xc3")}) {
+        const CSVParser latin1(bytes, u',');
+        EXPECT_EQ(latin1.problem(), CSVParser::Problem::notUtf8);
+        EXPECT_TRUE(latin1.headers().isEmpty());
+    }
+}
+
+// A file from outside is refused whole when it is more than snippets can be.
+TEST(CSVParser, TooManyRowsOrTooLongAFieldRefuseTheFile)
+{
+    const auto lines = [](qsizetype count) {
+        QByteArray text("Title\n");
+        for (qsizetype i = 0; i < count; ++i)
+            text += "a\n";
+        return text;
+    };
+    EXPECT_EQ(CSVParser(lines(CSVParser::maxRows), u',').rowCount(), CSVParser::maxRows);
+    const CSVParser tooMany(lines(CSVParser::maxRows + 1), u',');
+    EXPECT_EQ(tooMany.problem(), CSVParser::Problem::tooManyRows);
+    EXPECT_EQ(tooMany.rowCount(), 0);
+    EXPECT_TRUE(tooMany.headers().isEmpty());
+
+    const QByteArray longest(CSVParser::maxFieldBytes, 'x');
+    EXPECT_EQ(CSVParser("h\n" + longest + ",b", u',').row(0).first().size(), CSVParser::maxFieldBytes);
+    for (const QByteArray &text : {QByteArray("h\n" + longest + "x,b"), QByteArray("h\n\"" + longest)}) {
+        const CSVParser tooLong(text, u',');
+        EXPECT_EQ(tooLong.problem(), CSVParser::Problem::fieldTooLarge);
+        EXPECT_EQ(tooLong.rowCount(), 0);
+    }
 }
 
 } // namespace

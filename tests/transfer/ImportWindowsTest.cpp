@@ -6,6 +6,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
 #include <QStandardItemModel>
 
 namespace {
@@ -108,6 +109,25 @@ TEST_F(CSVOptionsTest, NothingToImportAndCancelCreateNothing)
     start({QStringLiteral("Greetings.csv")});
     chooseColumns(0, 1, 2);
     window().cancel();
+    EXPECT_TRUE(controller().allSnippets().isEmpty());
+}
+
+// A file larger than any snippet collection is named and not read at all.
+TEST_F(CSVOptionsTest, FileLargerThanTheLimitIsRefusedWithItsReason)
+{
+    const QString path = rootPath() + QStringLiteral("/big.csv");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("Title\n");
+    // Sparse: it takes no room on the disk.
+    ASSERT_TRUE(file.resize(CSVParser::maxFileBytes + 1));
+    file.close();
+    window().setImportedCSVURLs({QUrl::fromLocalFile(path)}, {nullptr, false, controller().context()});
+    EXPECT_EQ(window().message(),
+              QStringLiteral("“big.csv” is larger than 64 MB and can't be imported. Split it into smaller files and "
+                             "import them one by one."));
+    EXPECT_FALSE(window().headers());
+    window().confirmOptions();
     EXPECT_TRUE(controller().allSnippets().isEmpty());
 }
 

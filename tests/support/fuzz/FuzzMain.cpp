@@ -1,0 +1,20 @@
+// libFuzzer entry for one reader's fuzz target, chosen at build time
+// (ZS_FUZZ_TARGET, declared in the FuzzTargets.h of the fuzzer's folder).
+
+#include "FuzzTargets.h"
+
+#include <QGuiApplication>
+
+extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
+{
+    // Documents and pictures need a GUI application; one offscreen instance serves every input.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    static QGuiApplication application(*argc, *argv);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    ZS_FUZZ_TARGET(data, size);
+    return 0;
+}

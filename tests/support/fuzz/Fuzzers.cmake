@@ -1,0 +1,25 @@
+# zs_add_fuzzers(<targets library> NAMESPACE <namespace> INSTRUMENT <library>... TARGETS <target>...)
+# With -DZS_FUZZ=ON (clang): one libFuzzer program fuzz_<target> per target,
+# running <namespace>::<target> of the targets library on every input. The
+# targets library and the INSTRUMENT libraries (the readers under test) are
+# compiled with coverage instrumentation.
+function(zs_add_fuzzers library)
+  cmake_parse_arguments(ARG "" "NAMESPACE" "INSTRUMENT;TARGETS" ${ARGN})
+  if(NOT ZS_FUZZ)
+    return()
+  endif()
+  if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    message(FATAL_ERROR "ZS_FUZZ needs clang (libFuzzer)")
+  endif()
+  foreach(instrumented ${library} ${ARG_INSTRUMENT})
+    target_compile_options(${instrumented} PRIVATE -fsanitize=fuzzer-no-link)
+  endforeach()
+  foreach(target ${ARG_TARGETS})
+    add_executable(fuzz_${target} ${PROJECT_SOURCE_DIR}/tests/support/fuzz/FuzzMain.cpp)
+    target_include_directories(fuzz_${target} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
+    target_compile_definitions(fuzz_${target} PRIVATE ZS_FUZZ_TARGET=${ARG_NAMESPACE}::${target})
+    target_compile_options(fuzz_${target} PRIVATE ${ZS_WARNING_FLAGS} -fsanitize=fuzzer)
+    target_link_options(fuzz_${target} PRIVATE -fsanitize=fuzzer)
+    target_link_libraries(fuzz_${target} PRIVATE ${library} Qt6::Gui)
+  endforeach()
+endfunction()
