@@ -1,4 +1,4 @@
-// Import and export at scale: a CSV file of 50,000 rows through the CSV
+// Import and export at scale: CSV files of 10,000 and 50,000 rows through the CSV
 // options window, an own-format list of 10,000 snippet records, and the PDF
 // list of 10,000 snippets. Each import runs into a fresh, empty store.
 #include "BenchSnippets.h"
@@ -120,7 +120,7 @@ void BM_ExportPdf(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(BM_ImportCsvRows)->Arg(50000)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_ImportCsvRows)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_ImportOwnRecords)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_ExportPdf)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(3);
 

@@ -76,19 +76,19 @@ public:
         if (!badge.isNull())
             row.rect.setRight(badge.left() - 4);
         QStyledItemDelegate::paint(painter, row, index);
+        const bool selected = option.state & QStyle::State_Selected;
+        // The selection also covers the badge and the count, which are drawn over it.
+        if (selected && row.rect.right() < option.rect.right())
+            painter->fillRect(QRect(row.rect.right() + 1, option.rect.top(), option.rect.right() - row.rect.right(),
+                                    option.rect.height()),
+                              option.palette.brush(QPalette::Highlight));
         if (!badge.isNull())
             paintShortcutBadge(painter, option, badge, index.data(SidebarListView::ShortcutRole).toString());
         if (count < 1)
             return;
         painter->save();
-        const bool selected = option.state & QStyle::State_Selected;
         QColor colour = option.palette.color(selected ? QPalette::HighlightedText : QPalette::Text);
         colour.setAlphaF(0.55f);
-        // The selection also covers the count.
-        if (selected)
-            painter->fillRect(QRect(row.rect.right() + 1, option.rect.top(), option.rect.right() - row.rect.right(),
-                                    option.rect.height()),
-                              option.palette.brush(QPalette::Highlight));
         painter->setPen(colour);
         painter->drawText(option.rect.adjusted(0, 0, -8, 0), Qt::AlignRight | Qt::AlignVCenter,
                           QLocale().toString(count));

@@ -303,11 +303,16 @@ void SnippetsListView::tableSelectionChanged()
 
 void SnippetsListView::applySelectionFromModel()
 {
+    // Neighbouring rows as one range: thousands of selected rows (an
+    // import) are then a few ranges for the selection model to follow.
     QItemSelection selection;
-    for (HSSnippet *snippet : NavigationModel::shared().selectedSnippets()) {
-        const int row = m_model->rowOf(snippet);
-        if (row >= 0)
-            selection.select(m_model->index(row), m_model->index(row));
+    const QList<int> rows = m_model->rowsOf(NavigationModel::shared().selectedSnippets());
+    for (qsizetype first = 0; first < rows.size();) {
+        qsizetype last = first;
+        while (last + 1 < rows.size() && rows[last + 1] == rows[last] + 1)
+            ++last;
+        selection.select(m_model->index(rows[first]), m_model->index(rows[last]));
+        first = last + 1;
     }
     m_applyingSelection = true;
     m_table->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);

@@ -114,22 +114,64 @@ void SnippetsTableModel::processPendingChanges()
 {
     m_processScheduled = false;
     const QSet<HSSnippet *> pending = std::exchange(m_pending, {});
+    // A context that went took its records along without telling each one.
+    if (!m_context)
+        return;
+    std::vector<Row> arriving;
     for (HSSnippet *snippet : pending) {
         const bool listed = m_listed.contains(snippet);
         const bool belongs = m_request.matches(snippet);
-        if (listed && !belongs) {
+        if (listed && !belongs)
             removeRow(rowOf(snippet));
-        } else if (listed) {
+        else if (listed)
             updateRow(rowOf(snippet), snippet);
-        } else if (belongs) {
-            const SnippetOrdering::Key key = m_ordering.keyOf(snippet);
-            const int row = insertionRow(key);
+        else if (belongs)
+            arriving.push_back(Row{snippet, m_ordering.keyOf(snippet)});
+    }
+    insertArrivingRows(std::move(arriving));
+}
+
+// A few new rows go in one by one, so that the rows around them (and the
+// selection) stay where they are; many (an import) are merged into the
+// rows in one pass and one reset: one by one, each would move every
+// persistent index (the selection) again.
+void SnippetsTableModel::insertArrivingRows(std::vector<Row> arriving)
+{
+    constexpr size_t kMostRowsInsertedOneByOne = 32;
+    if (arriving.size() <= kMostRowsInsertedOneByOne) {
+        for (Row &arrival : arriving) {
+            const int row = insertionRow(arrival.key);
             beginInsertRows({}, row, row);
-            m_rows.insert(m_rows.begin() + row, Row{snippet, key});
-            m_listed.insert(snippet);
+            m_listed.insert(arrival.snippet);
+            m_rows.insert(m_rows.begin() + row, std::move(arrival));
             endInsertRows();
         }
+        return;
     }
+    const auto less = [this](const Row &a, const Row &b) { return m_ordering.less(a.key, b.key); };
+    std::sort(arriving.begin(), arriving.end(), less);
+    std::vector<Row> merged;
+    merged.reserve(m_rows.size() + arriving.size());
+    std::merge(std::make_move_iterator(m_rows.begin()), std::make_move_iterator(m_rows.end()),
+               std::make_move_iterator(arriving.begin()), std::make_move_iterator(arriving.end()),
+               std::back_inserter(merged), less);
+    beginResetModel();
+    for (const Row &arrival : arriving)
+        m_listed.insert(arrival.snippet);
+    m_rows = std::move(merged);
+    endResetModel();
+}
+
+QList<int> SnippetsTableModel::rowsOf(const QSet<HSSnippet *> &snippets) const
+{
+    QList<int> rows;
+    if (snippets.isEmpty())
+        return rows;
+    for (size_t row = 0; row < m_rows.size(); ++row) {
+        if (snippets.contains(m_rows[row].snippet))
+            rows << int(row);
+    }
+    return rows;
 }
 
 int SnippetsTableModel::insertionRow(const SnippetOrdering::Key &key) const

@@ -46,6 +46,8 @@ public:
     // -1 when the snippet is not listed.
     int rowOf(const HSSnippet *snippet) const;
     QList<HSSnippet *> snippets() const;
+    // The rows of those snippets that are listed, in order, found in one pass.
+    QList<int> rowsOf(const QSet<HSSnippet *> &snippets) const;
 
     // Applies the changes gathered since the last turn at once (tests, benchmarks).
     void processPendingChanges();
@@ -69,6 +71,7 @@ private:
     void refetch();
     void recordChanged(ManagedObject *record);
     void recordWillBeRemoved(ManagedObject *record);
+    void insertArrivingRows(std::vector<Row> arriving);
     int insertionRow(const SnippetOrdering::Key &key) const;
     void removeRow(int row);
     void updateRow(int row, HSSnippet *snippet);

@@ -259,6 +259,7 @@ bool ManagedObjectContext::save(QString *error)
     });
 
     QHash<const ManagedObject *, qint64> newKeys;
+    newKeys.reserve(qsizetype(changed.size()));
     const auto keyOf = [&newKeys](const ManagedObject *object) -> qint64 {
         return object->m_primaryKey != 0 ? object->m_primaryKey : newKeys.value(object);
     };
@@ -278,6 +279,7 @@ bool ManagedObjectContext::save(QString *error)
     if (!m_store->begin(error))
         return false;
     QList<HistoryChange> history;
+    history.reserve(qsizetype(changed.size()));
     bool ok = true;
     for (ManagedObject *object : changed) {
         if (!ok)
@@ -314,6 +316,11 @@ bool ManagedObjectContext::save(QString *error)
         const EntityDescription &description = object->entity();
         for (size_t relation = 0; ok && relation < description.toMany.size(); ++relation) {
             if (!object->m_inserted && !(object->m_dirty & (1u << description.toManyBit(int(relation)))))
+                continue;
+            // Keys are never reused and join rows go with their owner: a new
+            // record without targets has nothing to write or clear (an import
+            // of thousands of snippets ran two statements each for nothing).
+            if (object->m_inserted && object->m_toMany[relation].isEmpty())
                 continue;
             QList<qint64> targets;
             for (const ManagedObject *target : object->m_toMany[relation]) {

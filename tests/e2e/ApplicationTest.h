@@ -7,6 +7,7 @@
 #include "store/SettingsController.h"
 #include "support/TestEnvironment.h"
 
+#include <functional>
 #include <optional>
 
 // The running application under a real X display, started as a user starts
@@ -94,6 +95,27 @@ protected:
             10000);
         EXPECT_TRUE(restored) << "the clipboard holds \"" << target.clipboardText.toStdString() << "\" and "
                               << target.clipboardImageBytes << " bytes of image";
+    }
+
+    // In the main window: a new snippet, its text typed over with `text`, a
+    // text field from Ctrl+2 labelled `label` in the sheet that opens (then
+    // `inSheet` runs) and saved with Ctrl+Home.
+    void makeSnippetWithTextField(const QString &text, const QString &label, const std::function<void()> &inSheet = {})
+    {
+        ASSERT_TRUE(pressKeys(QStringLiteral("ctrl+n")));
+        ASSERT_TRUE(pressKeys(QStringLiteral("ctrl+a")));
+        ASSERT_TRUE(typeKeys(text));
+        ASSERT_TRUE(pressKeys(QStringLiteral("ctrl+2")));
+        ASSERT_TRUE(waitUntil([] { return !visibleWindowsNamed(QStringLiteral("^Edit Macro")).isEmpty(); }, 10000))
+            << "the macro sheet never opened\n"
+            << application.log().toStdString();
+        ASSERT_TRUE(typeKeys(label));
+        if (inSheet)
+            inSheet();
+        ASSERT_TRUE(pressKeys(QStringLiteral("ctrl+Home")));
+        ASSERT_TRUE(waitUntil([] { return visibleWindowsNamed(QStringLiteral("^Edit Macro")).isEmpty(); }, 10000))
+            << "the macro sheet never closed\n"
+            << application.log().toStdString();
     }
 
     RunningApplication application;

@@ -62,19 +62,9 @@ TEST_F(MacroEditorEndToEndTest, aSnippetMadeInTheEditorWithAFillInFieldExpandsIn
     // A new snippet, whose editor has the keys at once: its text typed over,
     // a text field from Ctrl+2, labelled in the sheet that opens and saved
     // with Ctrl+Home.
-    ASSERT_TRUE(pressKeys(QStringLiteral("ctrl+n")));
-    ASSERT_TRUE(pressKeys(QStringLiteral("ctrl+a")));
-    ASSERT_TRUE(typeKeys(QStringLiteral("Hello ")));
-    ASSERT_TRUE(pressKeys(QStringLiteral("ctrl+2")));
-    ASSERT_TRUE(waitUntil([] { return !visibleWindowsNamed(QStringLiteral("^Edit Macro")).isEmpty(); }, 10000))
-        << "the macro sheet never opened\n"
-        << application.log().toStdString();
-    ASSERT_TRUE(typeKeys(QStringLiteral("Name")));
-    snapshot(QStringLiteral("macro-sheet"));
-    ASSERT_TRUE(pressKeys(QStringLiteral("ctrl+Home")));
-    ASSERT_TRUE(waitUntil([] { return visibleWindowsNamed(QStringLiteral("^Edit Macro")).isEmpty(); }, 10000))
-        << "the macro sheet never closed\n"
-        << application.log().toStdString();
+    makeSnippetWithTextField(QStringLiteral("Hello "), QStringLiteral("Name"),
+                             [] { snapshot(QStringLiteral("macro-sheet")); });
+    ASSERT_FALSE(HasFatalFailure());
 
     // The abbreviation, in the field after the title's under the editor.
     ASSERT_TRUE(clickAt(mainWindow, 0.74, 0.76));

@@ -7,6 +7,13 @@
 #include "settings/SettingTab.h"
 #include "store/HSCategory.h"
 
+#include <QFile>
+#include <QTest>
+
+#include <signal.h>
+
+#include <functional>
+
 namespace {
 
 class WindowsEndToEndTest : public ApplicationTest
@@ -194,5 +201,122 @@ TEST_F(WindowsEndToEndTest, abbreviationsSwitchedOnInTheSettingsWindowExpandInTh
     SettingsController::resetForTesting();
     EXPECT_TRUE(SettingsController::shared().abbreviationsEnabled());
 }
+
+// A change made in the main window, then nothing more: 4 s later the
+// process is killed, and the next start finds the change in the store.
+class UnattendedChangeEndToEndTest;
+
+struct UnattendedChange {
+    const char *name;
+    // The user's keys after the main window opened with the sidebar focused.
+    std::function<void(UnattendedChangeEndToEndTest &)> make;
+    // What the store holds after the kill and a restart.
+    std::function<bool(UnattendedChangeEndToEndTest &)> isStored;
+};
+
+void PrintTo(const UnattendedChange &change, std::ostream *out)
+{
+    *out << change.name;
+}
+
+class UnattendedChangeEndToEndTest : public WindowsEndToEndTest, public ::testing::WithParamInterface<UnattendedChange>
+{
+public:
+    using ApplicationTest::makeSnippetWithTextField;
+
+    QString signature() const { return signatureID; }
+
+    // Work, then the list's search for a title, and the rows it shows selected.
+    void selectInWork(const QString &title)
+    {
+        ASSERT_TRUE(typeKeys(QStringLiteral("Work")));
+        ASSERT_TRUE(pressKeys(QStringLiteral("ctrl+f")));
+        ASSERT_TRUE(typeKeys(title));
+        ASSERT_TRUE(pressKeys(QStringLiteral("Tab")));
+        ASSERT_TRUE(pressKeys(QStringLiteral("ctrl+a")));
+    }
+
+    // A file opened with the running application, imported into All Snippets with Return.
+    void openAndImport()
+    {
+        const QString path = rootPath() + QStringLiteral("/greeting.zorvanscrivel");
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n"
+                   "<key>title</key><string>Imported greeting</string>\n"
+                   "<key>abbreviation</key><string>zimp</string>\n"
+                   "<key>plainText</key><string>Imported from a file</string>\n"
+                   "</dict>\n</plist>\n");
+        file.close();
+        RunningApplication opener;
+        opener.start({path});
+        ASSERT_TRUE(opener.waitForFinished());
+        ASSERT_TRUE(waitUntil([] { return !visibleWindowsNamed(QStringLiteral("^Import Snippets")).isEmpty(); }, 10000))
+            << application.log().toStdString();
+        ASSERT_TRUE(waitUntil([this] { return activeWindowProcessId() == application.processId(); }, 10000));
+        ASSERT_TRUE(pressKeys(QStringLiteral("Return")));
+        ASSERT_TRUE(waitUntil([] { return visibleWindowsNamed(QStringLiteral("^Import Snippets")).isEmpty(); }, 10000));
+    }
+
+    static HSSnippet *storedSnippet(const QString &uuid)
+    {
+        return PersistenceController::shared().fetchSnippetByUUID(uuid);
+    }
+};
+
+TEST_P(UnattendedChangeEndToEndTest, changeIsOnDiskBeforeTheProcessIsKilled)
+{
+    storeCollection();
+    launchWithTray();
+    clickTrayIcon();
+    chooseSnippetEditor();
+    GetParam().make(*this);
+    ASSERT_FALSE(HasFatalFailure());
+
+    // Nobody touches the application any more.
+    QTest::qWait(4000);
+    ASSERT_EQ(::kill(static_cast<pid_t>(application.processId()), SIGKILL), 0);
+    ASSERT_TRUE(application.waitForFinished());
+    RunningApplication restarted;
+    restarted.start();
+    ASSERT_TRUE(restarted.waitForLine(kMonitorRuns)) << restarted.log().toStdString();
+    ASSERT_TRUE(restarted.terminate()) << restarted.log().toStdString();
+
+    PersistenceController::resetForTesting();
+    EXPECT_TRUE(GetParam().isStored(*this)) << application.log().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, UnattendedChangeEndToEndTest,
+    ::testing::Values(UnattendedChange{"trashedWithTheDeleteKey",
+                                       [](UnattendedChangeEndToEndTest &test) {
+                                           test.selectInWork(QStringLiteral("Signature"));
+                                           ASSERT_TRUE(pressKeys(QStringLiteral("Delete")));
+                                       },
+                                       [](UnattendedChangeEndToEndTest &test) {
+                                           const HSSnippet *signature
+                                               = UnattendedChangeEndToEndTest::storedSnippet(test.signature());
+                                           return signature && signature->isInTrash();
+                                       }},
+                      UnattendedChange{"macroSavedInTheSheet",
+                                       [](UnattendedChangeEndToEndTest &test) {
+                                           test.makeSnippetWithTextField(QStringLiteral("Hello "),
+                                                                         QStringLiteral("Visitor"));
+                                       },
+                                       [](UnattendedChangeEndToEndTest &) {
+                                           for (HSSnippet *snippet : PersistenceController::shared().allSnippets()) {
+                                               if (snippet->plainText().contains(QLatin1String("Visitor")))
+                                                   return true;
+                                           }
+                                           return false;
+                                       }},
+                      UnattendedChange{"importedFromAFileOpenedWithTheApplication",
+                                       [](UnattendedChangeEndToEndTest &test) { test.openAndImport(); },
+                                       [](UnattendedChangeEndToEndTest &) {
+                                           return PersistenceController::shared().snippetForAbbreviation(
+                                                      QStringLiteral("zimp"))
+                                               != nullptr;
+                                       }}),
+    [](const ::testing::TestParamInfo<UnattendedChange> &change) { return std::string(change.param.name); });
 
 } // namespace

@@ -24,6 +24,7 @@
 #include <QMimeData>
 #include <QPointer>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QSplitter>
 #include <QStandardItemModel>
 #include <QTest>
@@ -189,6 +190,31 @@ TEST_F(MainWindowTest, SelectionFollowsTheModelAndTheTable)
     EXPECT_EQ(NavigationModel::shared().selectedSnippets(), QSet<HSSnippet *>({greeting}));
 }
 
+// An import's snippets arrive in one turn and are then selected: one
+// reset of the list and one range of selected rows, however many there are.
+TEST_F(MainWindowTest, ManyNewSnippetsArriveInOneResetAndAreSelectedAsOneRange)
+{
+    open();
+    select(CategorySelection::ofType(CategoryType::AllSnippets));
+    SnippetsTableModel *model = list()->model();
+    QSignalSpy inserted(model, &QAbstractItemModel::rowsInserted);
+    QSignalSpy resets(model, &QAbstractItemModel::modelReset);
+    QSet<HSSnippet *> imported;
+    for (int i = 0; i < 2000; ++i)
+        imported.insert(add(QStringLiteral("Imported %1").arg(i), QString(), QStringLiteral("text %1").arg(i), -1));
+    model->processPendingChanges();
+    NavigationModel::shared().setSelectedSnippets(imported);
+
+    EXPECT_EQ(model->rowCount(), 2006);
+    EXPECT_EQ(inserted.count(), 0) << "the rows went in one by one";
+    EXPECT_EQ(resets.count(), 1);
+    QItemSelectionModel *selection = list()->table()->selectionModel();
+    EXPECT_EQ(selection->selectedRows().size(), 2000);
+    EXPECT_EQ(selection->selection().size(), 1) << "each row was selected on its own";
+    const QList<HSSnippet *> rows = model->snippets();
+    EXPECT_EQ(QSet<HSSnippet *>(rows.begin(), rows.begin() + 2000), imported) << "the newest come first";
+}
+
 TEST_F(MainWindowTest, TitleIsRenamedInPlace)
 {
     open();
@@ -237,6 +263,29 @@ TEST_F(MainWindowTest, SidebarCountsFollowMoves)
     EXPECT_EQ(countOf(CategorySelection::ofFolder(personal)), 2);
     EXPECT_TRUE(waitUntil([&] { return countOf(CategorySelection::ofType(CategoryType::Trash)) == 2; }));
     EXPECT_EQ(countOf(CategorySelection::ofType(CategoryType::AllSnippets)), 5);
+}
+
+TEST_F(MainWindowTest, ShortcutBadgeShowsOnTheSelectedFolderRow)
+{
+    inLightAndDarkPalettes([&](const QString &name, const QPalette &) {
+        open();
+        select(CategorySelection::ofFolder(work));
+        SidebarListView *sidebar = window->sidebar();
+        const QModelIndex row = sidebar->indexOf(CategorySelection::ofFolder(work));
+        ASSERT_TRUE(waitUntil([&] { return sidebar->tree()->selectionModel()->isSelected(row); }));
+        ASSERT_GT(row.data(SidebarListView::CountRole).toInt(), 0) << "the count is drawn beside the badge";
+        const auto rowPicture = [&](const QString &shortcut) {
+            sidebar->tree()->model()->setData(row, shortcut, SidebarListView::ShortcutRole);
+            return sidebar->tree()->viewport()->grab(sidebar->tree()->visualRect(row)).toImage();
+        };
+        const QImage withoutBadge = rowPicture(QString());
+        const QImage withBadge = rowPicture(QStringLiteral("Ctrl+Alt+W"));
+        if (qEnvironmentVariableIsSet("ZS_SCREENSHOT_DIR"))
+            window->grab().save(qEnvironmentVariable("ZS_SCREENSHOT_DIR")
+                                + QStringLiteral("/sidebar-badge-%1.png").arg(name));
+        EXPECT_NE(withBadge, withoutBadge) << name.toStdString() << ": the selection hides the badge";
+        window.reset();
+    });
 }
 
 TEST_F(MainWindowTest, SidebarRowsSelectAndFoldersReorder)
