@@ -40,6 +40,16 @@ protected:
         start(text, type, script, abbreviation);
         return ended.wait(10000);
     }
+    // A smart snippet typed as "sum" and a space: the tap only observes, so
+    // the space is in the window already and is typed again after the answer.
+    void startAfterASpace(const QString &text)
+    {
+        KeyEvent delimiter;
+        delimiter.keyCode = VirtualKey::space;
+        PasteController::shared().appendMissedEvent(delimiter);
+        PasteController::shared().paste(
+            text, InsertedSnippet{SnippetType::smart, false, {}}, QStringLiteral("sum"), [this] { ++completions; }, 1);
+    }
     QString userMessage() const { return server.requests.last().userMessage(); }
 
     std::shared_ptr<SmartSnippetTextGenerator> generator = std::make_shared<SmartSnippetTextGenerator>();
@@ -129,14 +139,8 @@ TEST_F(InsertionGenerationTest, AFailedGenerationLeavesTheTextAsTyped)
         completions = 0;
         server.setReply("/v1/chat/completions", reply);
         standard().setValue(QStringLiteral("CustomOpenAIURL"), customURL.isEmpty() ? server.baseURL() : customURL);
-        KeyEvent delimiter;
-        delimiter.keyCode = VirtualKey::space;
-        PasteController::shared().appendMissedEvent(delimiter);
         QSignalSpy ended(&PasteController::shared(), &PasteController::insertionEnded);
-        // The tap only observes: the delimiter is in the window already.
-        PasteController::shared().paste(
-            QStringLiteral("prompt"), InsertedSnippet{SnippetType::smart, false, {}}, QStringLiteral("sum"),
-            [this] { ++completions; }, 1);
+        startAfterASpace(QStringLiteral("prompt"));
         ASSERT_TRUE(ended.wait(10000));
 
         EXPECT_TRUE(events.isEmpty()) << events.join(QLatin1Char(' ')).toStdString();
@@ -152,13 +156,8 @@ TEST_F(InsertionGenerationTest, AFailedGenerationLeavesTheTextAsTyped)
 TEST_F(InsertionGenerationTest, ASlowAnswerLandsBeforeTheDelimiter)
 {
     server.setReply("/v1/chat/completions", {200, chatAnswer(QStringLiteral("world")), true});
-    KeyEvent delimiter;
-    delimiter.keyCode = VirtualKey::space;
-    PasteController::shared().appendMissedEvent(delimiter);
     QSignalSpy ended(&PasteController::shared(), &PasteController::insertionEnded);
-    PasteController::shared().paste(
-        QStringLiteral("prompt"), InsertedSnippet{SnippetType::smart, false, {}}, QStringLiteral("sum"),
-        [this] { ++completions; }, 1);
+    startAfterASpace(QStringLiteral("prompt"));
     ASSERT_TRUE(waitUntil([this] { return !server.requests.isEmpty(); }));
     QTest::qWait(2500);
     EXPECT_TRUE(events.isEmpty()) << events.join(QLatin1Char(' ')).toStdString();

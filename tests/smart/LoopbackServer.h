@@ -63,6 +63,17 @@ public:
         return QStringLiteral("http://127.0.0.1:%1%2").arg(serverPort()).arg(path);
     }
 
+    // A chat completion whose first choice says `text`.
+    static QByteArray chatAnswer(const QString &text)
+    {
+        return QJsonDocument(QJsonObject{{QStringLiteral("choices"),
+                                          QJsonArray{QJsonObject{
+                                              {QStringLiteral("message"),
+                                               QJsonObject{{QStringLiteral("role"), QStringLiteral("assistant")},
+                                                           {QStringLiteral("content"), text}}}}}}})
+            .toJson();
+    }
+
     void setReply(const QByteArray &path, Reply reply) { m_replies[path] = std::move(reply); }
     void answerHeld()
     {

@@ -59,15 +59,7 @@ protected:
     // The loopback server is the custom service.
     void useServer() { standard().setValue(QStringLiteral("CustomOpenAIURL"), server.baseURL()); }
 
-    static QByteArray chatAnswer(const QString &text)
-    {
-        return QJsonDocument(QJsonObject{{QStringLiteral("choices"),
-                                          QJsonArray{QJsonObject{
-                                              {QStringLiteral("message"),
-                                               QJsonObject{{QStringLiteral("role"), QStringLiteral("assistant")},
-                                                           {QStringLiteral("content"), text}}}}}}})
-            .toJson();
-    }
+    static QByteArray chatAnswer(const QString &text) { return LoopbackServer::chatAnswer(text); }
     static QByteArray modelList(const QStringList &ids)
     {
         QJsonArray data;

@@ -26,7 +26,7 @@ protected:
         UserDefaults &standard = SettingsController::standardDefaults();
         standard.setValue(QStringLiteral("EnableSmartSnippets"), true);
         standard.setValue(QStringLiteral("CustomOpenAIURL"), server.baseURL());
-        server.setReply("/v1/chat/completions", {200, chatAnswer(QStringLiteral("Hello, Ola!"))});
+        server.setReply("/v1/chat/completions", {200, LoopbackServer::chatAnswer(QStringLiteral("Hello, Ola!"))});
         server.setReply("/v1/models", {200, R"({"data":[{"id":"local-model"}]})"});
         startKeyring();
     }
@@ -35,16 +35,6 @@ protected:
         keyring.kill();
         keyring.waitForFinished(3000);
         ApplicationTest::TearDown();
-    }
-
-    static QByteArray chatAnswer(const QString &text)
-    {
-        return QJsonDocument(QJsonObject{{QStringLiteral("choices"),
-                                          QJsonArray{QJsonObject{
-                                              {QStringLiteral("message"),
-                                               QJsonObject{{QStringLiteral("role"), QStringLiteral("assistant")},
-                                                           {QStringLiteral("content"), text}}}}}}})
-            .toJson();
     }
 
     static void storeSnippet(const QString &abbreviation, const QString &text, SnippetType type, bool script)
@@ -131,7 +121,7 @@ TEST_F(SmartSnippetEndToEndTest, AnAnswerReplacesItsAbbreviationWhereItWasTypedO
     };
 
     // Slower than the 2 s after which the user's keys are no longer held.
-    server.setReply("/v1/chat/completions", {200, chatAnswer(QStringLiteral("world")), true});
+    server.setReply("/v1/chat/completions", {200, LoopbackServer::chatAnswer(QStringLiteral("world")), true});
     ASSERT_TRUE(typeKeys(QStringLiteral("zai ")));
     ASSERT_TRUE(waitUntil([&] { return chatRequests() == 1; }, 15000)) << application.log().toStdString();
     QTest::qWait(3000);
@@ -150,7 +140,7 @@ TEST_F(SmartSnippetEndToEndTest, AnAnswerReplacesItsAbbreviationWhereItWasTypedO
     EXPECT_TRUE(waitForFirstField(target, QStringLiteral("world zai x")))
         << "target holds: " << target.fields[0].toStdString();
 
-    server.setReply("/v1/chat/completions", {200, chatAnswer(QStringLiteral("late")), true});
+    server.setReply("/v1/chat/completions", {200, LoopbackServer::chatAnswer(QStringLiteral("late")), true});
     ASSERT_TRUE(typeKeys(QStringLiteral(" zai ")));
     ASSERT_TRUE(waitUntil([&] { return chatRequests() == 3; }, 15000)) << application.log().toStdString();
     ASSERT_TRUE(activate(target));
