@@ -60,7 +60,8 @@ QStringList filesFromCommandLine(const QCoreApplication &application)
     QStringList files;
     for (const QString &argument : parser.positionalArguments()) {
         const QFileInfo file(localPath(argument));
-        if (!file.filePath().isEmpty() && file.isFile()) {
+        // A backup of the other expander is a folder.
+        if (!file.filePath().isEmpty() && (file.isFile() || file.isDir())) {
             files.append(file.absoluteFilePath());
             continue;
         }

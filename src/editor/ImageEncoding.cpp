@@ -4,6 +4,7 @@
 #include "richtext/TextAttachment.h"
 
 #include <QBuffer>
+#include <QImageReader>
 #include <QImageWriter>
 
 #include <libheif/heif.h>
@@ -68,6 +69,20 @@ std::optional<QByteArray> heicData(const QImage &image, JPEGQuality quality)
 
 namespace ImageDecoding {
 
+namespace {
+
+// A picture from outside may claim any size. One whose pixels exceed the
+// limit that Qt's image readers keep to is not decoded either.
+bool withinAllocationLimit(int width, int height)
+{
+    const int limitMegabytes = QImageReader::allocationLimit();
+    if (limitMegabytes <= 0)
+        return true;
+    return qint64(width) * height * 4 <= qint64(limitMegabytes) * 1024 * 1024;
+}
+
+} // namespace
+
 QImage decodeHeic(const QByteArray &data)
 {
     std::unique_ptr<heif_context, decltype(&heif_context_free)> context(heif_context_alloc(), heif_context_free);
@@ -83,19 +98,26 @@ QImage decodeHeic(const QByteArray &data)
         return {};
     std::unique_ptr<heif_image_handle, decltype(&heif_image_handle_release)> handle(rawHandle,
                                                                                     heif_image_handle_release);
+    const int width = heif_image_handle_get_width(handle.get());
+    const int height = heif_image_handle_get_height(handle.get());
+    if (!withinAllocationLimit(width, height)) {
+        Log::warning("hEicBig1",
+                     QStringLiteral("An HEIC picture of %1 x %2 pixels is too large to decode").arg(width).arg(height));
+        return {};
+    }
     heif_image *rawImage = nullptr;
     error = heif_decode_image(handle.get(), &rawImage, heif_colorspace_RGB, heif_chroma_interleaved_RGBA, nullptr);
     if (error.code != heif_error_Ok)
         return {};
     std::unique_ptr<heif_image, decltype(&heif_image_release)> decoded(rawImage, heif_image_release);
-    const int width = heif_image_get_width(decoded.get(), heif_channel_interleaved);
-    const int height = heif_image_get_height(decoded.get(), heif_channel_interleaved);
+    const int decodedWidth = heif_image_get_width(decoded.get(), heif_channel_interleaved);
+    const int decodedHeight = heif_image_get_height(decoded.get(), heif_channel_interleaved);
     int stride = 0;
     const uint8_t *pixels = heif_image_get_plane_readonly(decoded.get(), heif_channel_interleaved, &stride);
-    if (!pixels || width <= 0 || height <= 0)
+    if (!pixels || decodedWidth <= 0 || decodedHeight <= 0 || !withinAllocationLimit(decodedWidth, decodedHeight))
         return {};
     // Copied: the pixels belong to the decoded image, which goes away here.
-    return QImage(pixels, width, height, stride, QImage::Format_RGBA8888).copy();
+    return QImage(pixels, decodedWidth, decodedHeight, stride, QImage::Format_RGBA8888).copy();
 }
 
 QImage decode(const QByteArray &data, const QString &fileType)

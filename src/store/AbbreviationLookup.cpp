@@ -86,8 +86,10 @@ HSSnippet *PersistenceController::snippetForAbbreviation(const QString &typed)
 
 std::optional<QString> PersistenceController::validateAbbreviation(const QString &abbreviation, HSSnippet *snippet)
 {
-    if (abbreviation.contains(QChar(0x20)) || abbreviation.contains(QChar(0xA0))) {
-        Log::line(QStringLiteral("abbreviation %1 contains illegal characters").arg(abbreviation));
+    // A NUL can't be typed, and the store would keep only what comes before it.
+    if (abbreviation.contains(QChar(0x20)) || abbreviation.contains(QChar(0xA0)) || abbreviation.contains(QChar(0))) {
+        Log::line(QStringLiteral("abbreviation %1 contains illegal characters")
+                      .arg(QString(abbreviation).replace(QChar(0), QStringLiteral("\\0"))));
         return tr("The abbreviation contains one or more illegal characters.");
     }
     if (Characters::count(abbreviation) > 30) {

@@ -23,18 +23,22 @@ namespace {
 
 constexpr int maxHeaderTitleLength = 20;
 
-// At most `limit` bytes and one more, so that a larger file shows itself
-// without being read whole.
-QByteArray readAtMost(QFile &file, qint64 limit)
+// The whole file, or none when it is larger than `limit`: one whose size
+// tells is not read at all, and others are read only up to the limit.
+std::optional<QByteArray> readUpTo(QFile &file, qint64 limit)
 {
+    if (file.size() > limit)
+        return std::nullopt;
     QByteArray bytes;
-    bytes.reserve(qsizetype(std::min(file.size(), limit) + 1));
+    bytes.reserve(qsizetype(file.size() + 1));
     while (bytes.size() <= limit) {
         const QByteArray piece = file.read(std::min<qint64>(1024 * 1024, limit + 1 - bytes.size()));
         if (piece.isEmpty())
             break;
         bytes += piece;
     }
+    if (bytes.size() > limit)
+        return std::nullopt;
     return bytes;
 }
 
@@ -192,13 +196,13 @@ void HSCSVOptionsViewController::loadCSV()
     if (!file.open(QIODevice::ReadOnly)) {
         problem = tr("“%1” could not be read: %2").arg(name, file.errorString());
     } else {
-        QByteArray bytes = readAtMost(file, CSVParser::maxFileBytes);
-        if (bytes.size() > CSVParser::maxFileBytes) {
+        std::optional<QByteArray> bytes = readUpTo(file, CSVParser::maxFileBytes);
+        if (!bytes) {
             problem = tr("“%1” is larger than %2 MB and can't be imported. Split it into smaller files and import "
                          "them one by one.")
                           .arg(name, QLocale().toString(CSVParser::maxFileBytes / (1024 * 1024)));
         } else {
-            CSVParser parser(std::move(bytes), separator());
+            CSVParser parser(std::move(*bytes), separator());
             problem = describe(parser.problem(), name);
             if (problem.isEmpty() && parser.headers().isEmpty())
                 problem = tr("“%1” holds nothing to import.").arg(name);

@@ -1,6 +1,7 @@
 #include "transfer/HSSnippetImporter.h"
 
 #include "platform/Log.h"
+#include "richtext/RichText.h"
 #include "shell/ApplicationActivation.h"
 #include "store/HSCategory.h"
 #include "store/PersistenceController.h"
@@ -13,6 +14,7 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QTextDocument>
 #include <QVBoxLayout>
 
 namespace {
@@ -51,6 +53,22 @@ std::optional<QList<SnippetRecord>> recordsOf(const QVariant &value)
         records << item.toMap();
     }
     return records;
+}
+
+// Why an own snippet file's record would make no snippet, or empty. Its
+// text is data that reads as rich text: anything else there would become an
+// empty snippet.
+QString ownFileProblem(const SnippetRecord &record)
+{
+    const QVariant text = record.value(QStringLiteral("text"));
+    if (!text.isValid())
+        return {};
+    if (text.typeId() != QMetaType::QByteArray)
+        return HSSnippetImporter::tr("It holds no snippet text.");
+    QTextDocument document;
+    if (!RichText::read(text.toByteArray(), document).ok)
+        return HSSnippetImporter::tr("Its snippet text is damaged.");
+    return {};
 }
 
 } // namespace
@@ -220,8 +238,13 @@ void HSSnippetImporter::readFile(const QUrl &url, QList<Batch> &batches)
     QString error;
     std::optional<QList<SnippetRecord>> records;
     if (extension == QLatin1String("zorvanscrivel")) {
-        if (const std::optional<SnippetRecord> record = loadPropertyListDictionary(path, &error))
-            records = QList<SnippetRecord>{*record};
+        if (const std::optional<SnippetRecord> record = loadPropertyListDictionary(path, &error)) {
+            error = ownFileProblem(*record);
+            if (error.isEmpty())
+                records = QList<SnippetRecord>{*record};
+            else
+                Log::line(QStringLiteral("ERROR: #txtdat - No readable text in ") + path);
+        }
     } else if (extension == QLatin1String("plist")) {
         records = loadPropertyListArray(path, &error);
     } else if (extension == QLatin1String("textexpander") || extension == QLatin1String("typeit4me")) {

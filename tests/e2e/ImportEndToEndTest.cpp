@@ -6,6 +6,7 @@
 #include "ApplicationTest.h"
 #include "support/HostilePropertyLists.h"
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 
@@ -101,6 +102,57 @@ TEST_P(ImportEndToEndTest, fileOpenedWithTheRunningApplicationIsImportedAndItsAb
     ASSERT_TRUE(application.terminate()) << application.log().toStdString();
     // The import was saved: the next start finds the snippet in the store.
     EXPECT_EQ(storedUseCount(QStringLiteral("zimp")), 1);
+}
+
+class CommandLineImportEndToEndTest : public ApplicationTest
+{
+protected:
+    QString writeFile(const QString &name, const QByteArray &contents)
+    {
+        const QString path = rootPath() + QLatin1Char('/') + name;
+        QDir().mkpath(QFileInfo(path).path());
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(contents);
+        return path;
+    }
+};
+
+// A backup of the other expander is a folder; named on the command line it is
+// imported as the Import command imports it.
+TEST_F(CommandLineImportEndToEndTest, backupFolderNamedOnTheCommandLineIsImported)
+{
+    SettingsController::shared().setDebugModeEnabled(true);
+    SettingsController::shared().setDebugEnabledDate(QDateTime::currentDateTimeUtc());
+    writeFile(QStringLiteral("Exports.textexpanderbackup/group_1_Work.xml"),
+              "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n"
+              "\t<key>name</key>\n\t<string>Work</string>\n\t<key>snippetPlists</key>\n\t<array>\n\t\t<dict>\n"
+              "\t\t\t<key>abbreviation</key>\n\t\t\t<string>zbak</string>\n"
+              "\t\t\t<key>plainText</key>\n\t\t\t<string>From the backup</string>\n"
+              "\t\t</dict>\n\t</array>\n</dict>\n</plist>\n");
+    const QString folder = rootPath() + QStringLiteral("/Exports.textexpanderbackup");
+    launch({folder});
+    EXPECT_FALSE(application.hasLine(QStringLiteral("no such file"))) << application.log().toStdString();
+    ASSERT_TRUE(application.waitForLine(QStringLiteral("createSnippetsFromDics 1 records")))
+        << application.log().toStdString();
+    ASSERT_TRUE(application.terminate()) << application.log().toStdString();
+    EXPECT_EQ(storedUseCount(QStringLiteral("zbak")), 0);
+}
+
+// A file that can't be imported is named to the user, as after the Import command.
+TEST_F(CommandLineImportEndToEndTest, damagedFileNamedOnTheCommandLineIsToldToTheUser)
+{
+    const QString damaged
+        = writeFile(QStringLiteral("Damaged.zorvanscrivel"), "<?xml version=\"1.0\"?><plist><dict><key>");
+    launch({damaged});
+    ASSERT_TRUE(waitForActiveWindow(QStringLiteral("Import Snippets")))
+        << "the import sheet did not come up; the active window is \"" << activeWindowName().toStdString() << "\"\n"
+        << application.log().toStdString();
+    ASSERT_TRUE(pressKeys(QStringLiteral("Return")));
+    EXPECT_TRUE(waitForActiveWindow(QStringLiteral("Some Files Were Not Imported")))
+        << "the active window is \"" << activeWindowName().toStdString() << "\"\n"
+        << application.log().toStdString();
+    EXPECT_TRUE(application.terminate()) << application.log().toStdString();
 }
 
 // The CSV options window: each column's pop-up is reached with Alt and its

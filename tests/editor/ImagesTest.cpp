@@ -70,6 +70,25 @@ TEST(ImageDecoding, BrokenHeicDataGivesNoPicture)
     EXPECT_FALSE(ImageDecoding::decode(pngOf(Qt::blue), QString::fromLatin1(UniformType::png)).isNull());
 }
 
+// A picture from outside may claim any size: HEIC keeps to the limit of
+// Qt's image readers as the other formats do.
+TEST(ImageDecoding, HeicLargerThanTheAllocationLimitIsNotDecoded)
+{
+    QFile file(QStringLiteral(ZS_EDITOR_FIXTURES "/square-1024.heic"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray heic = file.readAll();
+    const int limit = QImageReader::allocationLimit();
+    EXPECT_EQ(ImageDecoding::decode(heic, QString()).size(), QSize(1024, 1024));
+    // The picture needs 4 MB.
+    QImageReader::setAllocationLimit(3);
+    const QImage refused = ImageDecoding::decode(heic, QString::fromLatin1(UniformType::heic));
+    QImageReader::setAllocationLimit(4);
+    const QImage taken = ImageDecoding::decode(heic, QString::fromLatin1(UniformType::heic));
+    QImageReader::setAllocationLimit(limit);
+    EXPECT_TRUE(refused.isNull());
+    EXPECT_EQ(taken.size(), QSize(1024, 1024));
+}
+
 TEST_F(ImagesTest, RemovingAnUndecodedImageRemovesOnlyThatOne)
 {
     HSSnippet *snippet = imageSnippet();

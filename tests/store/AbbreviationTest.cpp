@@ -91,6 +91,8 @@ TEST_F(AbbreviationTest, ValidationRefusesIllegalAndLongAbbreviations)
               QStringLiteral("The abbreviation contains one or more illegal characters."));
     EXPECT_EQ(controller().validateAbbreviation(QStringLiteral("a\u00a0b"), nullptr),
               QStringLiteral("The abbreviation contains one or more illegal characters."));
+    EXPECT_EQ(controller().validateAbbreviation(QStringLiteral("a") + QChar(0) + QStringLiteral("b"), nullptr),
+              QStringLiteral("The abbreviation contains one or more illegal characters."));
     EXPECT_EQ(controller().validateAbbreviation(QStringLiteral("a\tb"), nullptr), std::nullopt);
     EXPECT_EQ(controller().validateAbbreviation(QString(30, QLatin1Char('a')), nullptr), std::nullopt);
     EXPECT_EQ(controller().validateAbbreviation(tooLong, nullptr), QStringLiteral("The abbreviation is too long."));

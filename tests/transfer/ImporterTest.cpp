@@ -123,6 +123,47 @@ TEST_F(ImporterTest, BrokenFilesImportNothingAndAreNamedOnce)
         EXPECT_TRUE(messages.first().contains(QLatin1String(name))) << name;
 }
 
+TEST_F(ImporterTest, OwnFileWithoutReadableTextIsNamedAndSkipped)
+{
+    QTextDocument text;
+    text.setPlainText(QStringLiteral("Hello"));
+    const QVariantMap good{{QStringLiteral("uuid"), QStringLiteral("8F1C62E0-3D0B-4C7A-9B57-0A9E1D2C3B4A")},
+                           {QStringLiteral("title"), QStringLiteral("Greeting")},
+                           {QStringLiteral("text"), RichText::writeRtfd(text)},
+                           {QStringLiteral("formatted"), 0},
+                           {QStringLiteral("abbreviation"), QStringLiteral("hi")},
+                           {QStringLiteral("executesAsJavaScript"), false},
+                           {QStringLiteral("caseSensitivityType"), 0}};
+    QVariantMap stringText = good;
+    stringText[QStringLiteral("text")] = QStringLiteral("$null");
+    stringText[QStringLiteral("abbreviation")] = QStringLiteral("str");
+    QVariantMap damagedText = good;
+    damagedText[QStringLiteral("text")] = QByteArray("rtfd\0\0\0\x03\xff\xff", 10);
+    damagedText[QStringLiteral("abbreviation")] = QStringLiteral("dmg");
+    const QList<HSSnippet *> snippets = import(
+        {QUrl::fromLocalFile(writeTemp(QStringLiteral("Good.zorvanscrivel"), PropertyList::toXml(good))),
+         QUrl::fromLocalFile(writeTemp(QStringLiteral("StringText.zorvanscrivel"), PropertyList::toXml(stringText))),
+         QUrl::fromLocalFile(
+             writeTemp(QStringLiteral("DamagedText.zorvanscrivel"), PropertyList::toXml(damagedText)))});
+    ASSERT_EQ(snippets.size(), 1);
+    EXPECT_EQ(snippets[0]->plainText(), QStringLiteral("Hello"));
+    EXPECT_EQ(controller().allSnippets().size(), 1);
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].contains(QStringLiteral("“StringText.zorvanscrivel”: It holds no snippet text.")))
+        << messages[0].toStdString();
+    EXPECT_TRUE(messages[0].contains(QStringLiteral("“DamagedText.zorvanscrivel”: Its snippet text is damaged.")));
+}
+
+TEST_F(ImporterTest, AbbreviationHoldingANulIsLeftOut)
+{
+    const QString withNul = QStringLiteral("ab") + QChar(0) + QStringLiteral("cd");
+    const QList<HSSnippet *> snippets = importRecords(
+        {{{QStringLiteral("abbreviation"), withNul}, {QStringLiteral("plainText"), QStringLiteral("x")}}});
+    ASSERT_EQ(snippets.size(), 1);
+    EXPECT_EQ(snippets[0]->abbreviation(), QString());
+    EXPECT_EQ(controller().snippetForAbbreviation(QStringLiteral("ab")), nullptr);
+}
+
 TEST_F(ImporterTest, BinaryAndXmlPropertyListArraysBothRead)
 {
     const QVariantList records{QVariantMap{{QStringLiteral("title"), QStringLiteral("Binary")},

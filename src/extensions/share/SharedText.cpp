@@ -27,6 +27,8 @@ bool readBytes(QFile &file, QByteArray &bytes, QString *error)
     return true;
 }
 
+} // namespace
+
 bool readData(const QByteArray &bytes, bool isHtml, QTextDocument &document, QString *error)
 {
     const RichTextReadResult result
@@ -35,8 +37,6 @@ bool readData(const QByteArray &bytes, bool isHtml, QTextDocument &document, QSt
         *error = result.message.isEmpty() ? QObject::tr("The text could not be read.") : result.message;
     return result.ok;
 }
-
-} // namespace
 
 bool readFile(const QString &path, QTextDocument &document, QString *error)
 {
@@ -62,6 +62,11 @@ bool readStandardInput(QTextDocument &document, QString *error)
     QByteArray bytes;
     if (!readBytes(input, bytes, error))
         return false;
+    return readPiped(std::move(bytes), document, error);
+}
+
+bool readPiped(QByteArray bytes, QTextDocument &document, QString *error)
+{
     const bool isHtml = bytes.trimmed().startsWith("<");
     // Piped text ends with the newline that ends the command's output, which
     // is not part of the text.

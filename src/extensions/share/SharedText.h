@@ -19,6 +19,11 @@ inline constexpr qint64 kMaximumBytes = 10 * 1024 * 1024;
 bool readFile(const QString &path, QTextDocument &document, QString *error);
 // Reads standard input to its end.
 bool readStandardInput(QTextDocument &document, QString *error);
+// Reads what was piped in: HTML, RTF or RTFD told apart by their content,
+// anything else as UTF-8 text without the newline that ends it.
+bool readPiped(QByteArray bytes, QTextDocument &document, QString *error);
+// Reads `bytes` as HTML, or else as RTF, RTFD or UTF-8 text by their content.
+bool readData(const QByteArray &bytes, bool isHtml, QTextDocument &document, QString *error);
 // The clipboard's richest text form.
 bool readMimeData(const QMimeData &data, QTextDocument &document);
 

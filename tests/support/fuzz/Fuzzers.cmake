@@ -1,10 +1,21 @@
-# zs_add_fuzzers(<targets library> NAMESPACE <namespace> INSTRUMENT <library>... TARGETS <target>...)
-# With -DZS_FUZZ=ON (clang): one libFuzzer program fuzz_<target> per target,
-# running <namespace>::<target> of the targets library on every input. The
-# targets library and the INSTRUMENT libraries (the readers under test) are
-# compiled with coverage instrumentation.
-function(zs_add_fuzzers library)
-  cmake_parse_arguments(ARG "" "NAMESPACE" "INSTRUMENT;TARGETS" ${ARGN})
+# zs_add_reader_fuzzing(<name> LIBS <library>... NAMESPACE <namespace> INSTRUMENT <library>... TARGETS <target>...)
+# The fuzz targets of one reader of outside data, in the FuzzTargets.cpp of
+# the current folder: the corpus replay test <name>_fuzz_corpus_tests (the
+# folder's CorpusReplayTest.cpp over its corpus/), run with the unit tests,
+# and with -DZS_FUZZ=ON (clang) one libFuzzer program fuzz_<target> per
+# target, running <namespace>::<target> on every input. The INSTRUMENT
+# libraries (the readers under test) are compiled for coverage then.
+function(zs_add_reader_fuzzing name)
+  cmake_parse_arguments(ARG "" "NAMESPACE" "LIBS;INSTRUMENT;TARGETS" ${ARGN})
+  set(library zs_${name}_fuzz_targets)
+  add_library(${library} STATIC FuzzTargets.cpp FuzzTargets.h)
+  target_compile_options(${library} PRIVATE ${ZS_WARNING_FLAGS})
+  target_include_directories(${library} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+  target_link_libraries(${library} PUBLIC ${ARG_LIBS})
+
+  zs_add_test(${name}_fuzz_corpus_tests SOURCES CorpusReplayTest.cpp LIBS ${library})
+  target_compile_definitions(${name}_fuzz_corpus_tests PRIVATE ZS_FUZZ_CORPUS="${CMAKE_CURRENT_SOURCE_DIR}/corpus")
+
   if(NOT ZS_FUZZ)
     return()
   endif()
