@@ -90,6 +90,8 @@ bool HeldKeyReplay::holdBackIfHolding(const KeyEvent &key)
         return m_undoingBackspaces.takeFirst();
     }
     if (m_holding) {
+        if (m_ownWindowKeys.wasPressedInOurWindow(key))
+            return true;
         m_seenWhileHolding.append(key);
         return true;
     }
