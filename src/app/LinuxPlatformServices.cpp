@@ -4,6 +4,7 @@
 #include "platform/linux/DBusUserNotifications.h"
 #include "platform/linux/NoTouchBarHost.h"
 #include "platform/linux/PackageManagedUpdater.h"
+#include "platform/linux/PortalMotionPreference.h"
 #include "platform/linux/QtExpansionSoundPlayer.h"
 #include "platform/linux/QtPasteboard.h"
 #include "platform/x11/GlobalShortcutGrabber.h"
@@ -28,6 +29,7 @@ void installLinuxPlatformServices()
     ServiceRegistry::install<ExpansionSoundPlayer>(std::make_shared<QtExpansionSoundPlayer>());
     ServiceRegistry::install<AccessibilityPermission>(std::make_shared<X11AccessibilityPermission>());
     ServiceRegistry::install<KeyboardLayout>(std::make_shared<XkbKeyboardLayout>());
+    ServiceRegistry::install<MotionPreference>(std::make_shared<PortalMotionPreference>());
 
     // The keyboard monitor's tap tells our own synthesized keys by the synthesizer's
     // connection, and keeps the synthesizer's record of what is on its way.

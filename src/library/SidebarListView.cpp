@@ -9,6 +9,7 @@
 #include "shell/NavigationModel.h"
 #include "shell/SheetsModel.h"
 #include "shell/statusbar/KeyCombinationForms.h"
+#include "store/DragTypes.h"
 #include "store/HSCategory.h"
 #include "store/HSSnippet.h"
 #include "store/ManagedObjectContext.h"
@@ -47,6 +48,29 @@ bool isSection(const QModelIndex &index)
 {
     return index.isValid() && !index.data(SidebarListView::CategoryTypeRole).isValid();
 }
+
+// A dragged folder row also carries the folder itself (its object URI under
+// the folder type), for receivers outside the sidebar.
+class SidebarModel : public QStandardItemModel
+{
+public:
+    using QStandardItemModel::QStandardItemModel;
+
+    QStringList mimeTypes() const override { return QStandardItemModel::mimeTypes() << DragTypes::category; }
+
+    QMimeData *mimeData(const QModelIndexList &indexes) const override
+    {
+        QMimeData *data = QStandardItemModel::mimeData(indexes);
+        QList<QByteArray> uris;
+        for (const QModelIndex &index : indexes) {
+            if (const HSCategory *folder = folderOf(index))
+                uris << folder->objectURI().toUtf8();
+        }
+        if (data && !uris.isEmpty())
+            data->setData(DragTypes::category, uris.join('\n'));
+        return data;
+    }
+};
 
 // A row: the category's icon and title, its count on the right (none for 0).
 class SidebarRowDelegate : public QStyledItemDelegate
@@ -339,7 +363,7 @@ SidebarListView::SidebarListView(QWidget *parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
 
-    m_model = new QStandardItemModel(this);
+    m_model = new SidebarModel(this);
     QStandardItem *general = sectionItem(QString());
     for (CategoryType type : kGeneralRows)
         general->appendRow(categoryItem(type));
@@ -369,6 +393,7 @@ SidebarListView::SidebarListView(QWidget *parent)
     m_tree->setDropIndicatorShown(true);
     m_tree->setContextMenuPolicy(Qt::CustomContextMenu);
     m_tree->expandAll();
+    addFoldersHeaderButton();
     QPalette palette = m_tree->palette();
     palette.setColor(QPalette::Base, palette.color(QPalette::Window));
     m_tree->setPalette(palette);
@@ -428,17 +453,36 @@ SidebarListView::SidebarListView(QWidget *parent)
     });
 }
 
+QToolButton *SidebarListView::makeAddFolderButton(const QString &objectName, QWidget *parent)
+{
+    auto *button = new QToolButton(parent);
+    button->setObjectName(objectName);
+    button->setIcon(CategoryPresentation::themeIcon(QStringLiteral("folder-new")));
+    button->setToolTip(tr("Add Folder"));
+    button->setAccessibleName(tr("Add Folder"));
+    button->setAutoRaise(true);
+    connect(button, &QToolButton::clicked, this, &SidebarListView::addFolder);
+    return button;
+}
+
+// The Folders header carries the button at its end, over the header's row.
+void SidebarListView::addFoldersHeaderButton()
+{
+    auto *header = new QWidget;
+    auto *row = new QHBoxLayout(header);
+    row->setContentsMargins(0, 0, 4, 0);
+    row->addStretch();
+    QToolButton *button = makeAddFolderButton(QStringLiteral("foldersHeaderAddFolderButton"), header);
+    button->setIconSize(QSize(14, 14));
+    row->addWidget(button);
+    m_tree->setIndexWidget(m_model->indexFromItem(m_foldersSection), header);
+}
+
 void SidebarListView::buildBottomBar(QWidget *bar)
 {
     auto *layout = new QHBoxLayout(bar);
     layout->setContentsMargins(14, 4, 10, 8);
-    auto *addFolderButton = new QToolButton;
-    addFolderButton->setObjectName(QStringLiteral("addFolderButton"));
-    addFolderButton->setIcon(CategoryPresentation::themeIcon(QStringLiteral("folder-new")));
-    addFolderButton->setToolTip(tr("Add Folder"));
-    addFolderButton->setAutoRaise(true);
-    connect(addFolderButton, &QToolButton::clicked, this, &SidebarListView::addFolder);
-    layout->addWidget(addFolderButton);
+    layout->addWidget(makeAddFolderButton(QStringLiteral("addFolderButton"), bar));
     layout->addWidget(new CloudSyncView(CloudSyncMonitor::shared()));
     layout->addStretch();
     auto *settings = new QToolButton;

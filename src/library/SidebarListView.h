@@ -12,6 +12,7 @@ class ManagedObject;
 class QMenu;
 class QStandardItem;
 class QStandardItemModel;
+class QToolButton;
 class QTreeView;
 
 // The first column of the main window: the built-in categories, the snippet
@@ -54,6 +55,8 @@ public:
 
 private:
     void buildBottomBar(QWidget *bar);
+    void addFoldersHeaderButton();
+    QToolButton *makeAddFolderButton(const QString &objectName, QWidget *parent);
     void rebuildFolders();
     void scheduleFolderRebuild();
     void updateCounts();

@@ -10,11 +10,16 @@
 #include "store/HSSnippet.h"
 #include "store/SettingsController.h"
 
+#include <QLabel>
 #include <QPushButton>
 #include <QStackedLayout>
+#include <QStyle>
 #include <QToolButton>
 
 namespace {
+
+// The help on smart snippets: the help pages' section of that name.
+constexpr char kSmartSnippetsHelpUrl[] = "https://halvorn-software.com/zorvan-scrivel/help#Smart-Snippets";
 
 bool smartSnippetsEnabled()
 {
@@ -55,6 +60,12 @@ QWidget *SnippetDetailView::smartSnippetsNotice()
     auto *openSettings = new QPushButton(tr("Open Settings"));
     connect(openSettings, &QPushButton::clicked, this, [] { LibraryServices::current().openSettings(); });
     notice->addAction(openSettings);
+    auto *help = new QLabel(QStringLiteral("<a href=\"%1\">%2</a>")
+                                .arg(QString::fromLatin1(kSmartSnippetsHelpUrl), tr("Help on Smart Snippets")));
+    help->setObjectName(QStringLiteral("smartSnippetsHelpLink"));
+    help->setOpenExternalLinks(true);
+    help->setContentsMargins(0, help->style()->pixelMetric(QStyle::PM_LayoutTopMargin), 0, 0);
+    notice->addAction(help);
     return notice;
 }
 

@@ -27,6 +27,8 @@
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 
+#include <algorithm>
+
 namespace {
 
 // The room the delimiter grid has beside its label in the 600-point window.
@@ -298,6 +300,7 @@ QList<HSApp *> AbbreviationsSettingsView::blockedApps() const
         if (app->type() == HSApp::kGlobalListType)
             apps.append(app);
     }
+    std::sort(apps.begin(), apps.end(), [](const HSApp *a, const HSApp *b) { return a->bundleID() < b->bundleID(); });
     return apps;
 }
 

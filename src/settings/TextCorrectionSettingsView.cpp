@@ -22,10 +22,21 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <unicode/locid.h>
+#include <unicode/unistr.h>
+
 namespace {
 
 constexpr int kTagColumns = 6;
 const char *const kDefaultLanguages[] = {"en", "fr", "de", "it", "es"};
+
+// The language's name in the user's language ("allemand" for "de" in French).
+QString languageNameForTheUser(const char *code)
+{
+    icu::UnicodeString name;
+    icu::Locale(code).getDisplayLanguage(icu::Locale(QLocale().name().toLatin1().constData()), name);
+    return QString(reinterpret_cast<const QChar *>(name.getBuffer()), name.length());
+}
 
 } // namespace
 
@@ -165,8 +176,7 @@ QGroupBox *TextCorrectionSettingsView::buildBlackList(QWidget *parent)
     auto *menu = new QMenu(m_defaults);
     for (const char *code : kDefaultLanguages) {
         const QString language = QString::fromLatin1(code);
-        const QString name = QLocale().languageToString(QLocale(language).language());
-        menu->addAction(tr("Common %1 Abbreviations").arg(name), this, [language] {
+        menu->addAction(tr("Common %1 Abbreviations").arg(languageNameForTheUser(code)), this, [language] {
             CloudSettingsController &cloud = CloudSettingsController::shared();
             cloud.addTerms(CloudSettingsController::defaultBlackList(language));
         });

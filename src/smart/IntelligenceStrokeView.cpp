@@ -1,5 +1,8 @@
 #include "smart/IntelligenceStrokeView.h"
 
+#include "platform/MotionPreference.h"
+#include "platform/ServiceRegistry.h"
+
 #include <QConicalGradient>
 #include <QEasingCurve>
 #include <QPainter>
@@ -38,6 +41,9 @@ IntelligenceStrokeView::IntelligenceStrokeView(QList<qreal> lineWidths, QList<qr
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setAttribute(Qt::WA_NoSystemBackground);
+    // The desktop's accessibility setting: colours then jump instead of moving.
+    if (MotionPreference *motion = ServiceRegistry::get<MotionPreference>())
+        m_reduceMotion = motion->reducesMotion();
     m_target = generateGradientStops();
     m_previous = m_target;
     m_sinceChange.start();

@@ -36,8 +36,10 @@ public:
     int regenerations() const { return m_regenerations; }
 
     void setCornerRadius(qreal radius);
-    // Colours jump to each new arrangement without moving.
+    // Colours jump to each new arrangement without moving; from the
+    // desktop's motion setting at first.
     void setReduceMotion(bool reduce) { m_reduceMotion = reduce; }
+    bool reducesMotion() const { return m_reduceMotion; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;

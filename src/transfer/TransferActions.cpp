@@ -33,18 +33,20 @@ QAction *makePrintAction(QObject *parent)
     action->setObjectName(QStringLiteral("printSnippets"));
     action->setShortcut(QKeySequence::Print);
     QObject::connect(action, &QAction::triggered, action, [] {
-        const std::optional<CategorySelection> selection = NavigationModel::shared().categorySelection();
-        PersistenceController &store = PersistenceController::shared();
-        QList<HSSnippet *> snippets;
-        if (selection && selection->isFolder())
-            snippets = store.snippetsInCategory(selection->folder, std::nullopt, MainExportMenu::listOrder());
-        else
-            snippets = store.snippetsInCategory(nullptr, selection ? selection->type : CategoryType::AllSnippets,
-                                                MainExportMenu::listOrder());
-        SnippetPDFExporter::print(snippets, QApplication::translate("TransferActions", "Snippets"),
-                                  QApplication::activeWindow());
+        SnippetPDFExporter::print(snippetsToPrint(NavigationModel::shared().categorySelection()),
+                                  QApplication::translate("TransferActions", "Snippets"), QApplication::activeWindow());
     });
     return action;
+}
+
+QList<HSSnippet *> snippetsToPrint(const std::optional<CategorySelection> &selection)
+{
+    if (!selection)
+        return {};
+    PersistenceController &store = PersistenceController::shared();
+    if (selection->isFolder())
+        return store.snippetsInCategory(selection->folder, std::nullopt, MainExportMenu::listOrder());
+    return store.snippetsInCategory(nullptr, selection->type, MainExportMenu::listOrder());
 }
 
 } // namespace TransferActions

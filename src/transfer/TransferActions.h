@@ -1,5 +1,12 @@
 #pragma once
 
+#include "store/CategorySelection.h"
+
+#include <QList>
+
+#include <optional>
+
+class HSSnippet;
 class NavigationModel;
 class QAction;
 class QMenu;
@@ -16,5 +23,8 @@ QAction *makeImportAction(QObject *parent);
 QMenu *makeExportMenu(QWidget *parent = nullptr);
 // "Print…": the PDF list of the main window's current category, to a printer.
 QAction *makePrintAction(QObject *parent);
+// The snippets that "Print…" lists for a sidebar selection, in the list's
+// order; none without a selection.
+QList<HSSnippet *> snippetsToPrint(const std::optional<CategorySelection> &selection);
 
 } // namespace TransferActions

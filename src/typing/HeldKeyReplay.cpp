@@ -90,6 +90,8 @@ bool HeldKeyReplay::holdBackIfHolding(const KeyEvent &key)
         return m_undoingBackspaces.takeFirst();
     }
     if (m_holding) {
+        if (m_ownWindowKeys.wasPressedInOurWindow(key))
+            return true;
         m_seenWhileHolding.append(key);
         return true;
     }
@@ -305,10 +307,16 @@ int HeldKeyReplay::takeKeysAheadOfThePaste()
         return 0;
     if (isHolding())
         catchUpWithTheTap();
+    collectHeldKeys();
+    QList<KeyEvent> held = m_heldKeys;
     int characters = 0;
     QMutexLocker lock(&m_mutex);
+    // Keys typed after the paste key went out too: a target that reads the
+    // paste while it goes on with the keys after it (GTK) puts those ahead of
+    // the text, one that waits for the text first (Qt) behind it. Either way
+    // they and the pasted text are what the field ends with.
     for (auto it = m_seenWhileHolding.begin(); it != m_seenWhileHolding.end();) {
-        if (it->isSpecialKey || it->characters.isEmpty() || it->ownKeysBefore > m_paste->first) {
+        if (it->isSpecialKey || it->characters.isEmpty() || takeSamePress(held, *it)) {
             ++it;
             continue;
         }
@@ -316,13 +324,14 @@ int HeldKeyReplay::takeKeysAheadOfThePaste()
         m_landedKeys.append(*it);
         it = m_seenWhileHolding.erase(it);
     }
+    // Read and looked at: keys from now on follow its text.
+    const int pasted = std::exchange(m_paste, std::nullopt)->second;
     if (characters == 0)
         return 0;
     // The monitor never saw these keys, nor the pasted text as keys.
-    const int deleted = characters + m_paste->second;
+    const int deleted = characters + pasted;
     for (int i = 0; i < deleted; ++i)
         m_undoingBackspaces.append(true);
-    m_paste.reset();
     return deleted;
 }
 

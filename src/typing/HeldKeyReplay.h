@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/EventTap.h"
+#include "typing/OwnWindowKeyPresses.h"
 
 #include <QList>
 #include <QMutex>
@@ -25,8 +26,8 @@ class KeySynthesizer;
 // tap is made to hand on every key the X server has handled so far, and the
 // characters that landed since the last look are deleted, so that nothing
 // lands inside the snippet or ahead of a key typed earlier, and are queued to
-// be typed again. A key that still slips in just ahead of a paste is taken
-// out with the pasted text, which goes again. A key the monitor sees late, that landed before keys the
+// be typed again. A key that slips in around a paste (ahead of it, or of its text where the target reads pastes
+// late) is taken out with the pasted text, which goes again. A key the monitor sees late, that landed before keys the
 // replay already typed again, is put right by deleting those too (the tap
 // tells where a key landed among the synthesizer's own). When the insertion
 // ends, or after the 2 s watchdog at the latest, the insertion's queued keys
@@ -50,7 +51,8 @@ public:
     bool isHolding() const;
     // Answers whether the monitor must leave the user's key to the replay:
     // keys are held, or the key was held and has been replayed already (the
-    // monitor saw it late).
+    // monitor saw it late). A key pressed in one of our windows, seen late,
+    // is left alone: it never reached the target.
     bool holdBackIfHolding(const KeyEvent &key);
     // Queues a key to follow the snippet of the next insertion (the delimiter
     // that triggered it), also while another insertion still runs.
@@ -97,10 +99,10 @@ public:
     // The paste key goes out next, over a text of `characters` characters:
     // a key seen later that landed before it sits ahead of the pasted text.
     void notePaste(int characters);
-    // Keys that landed ahead of the last paste (looked for after catching up
-    // with the tap), queued to be typed again after the snippet: answers the
-    // characters to delete from the end to take them out with the pasted
-    // text, which then goes again; 0 when none.
+    // Keys that landed around the last paste (looked for after catching up with the tap), ahead of it or, in a
+    // target that reads pastes late, ahead of its text: queued to be typed again after the snippet. Answers the
+    // characters to delete from the end to take them out with the pasted text, which then goes again; 0 when
+    // none.
     int takeKeysAheadOfThePaste();
     // Whether another insertion waits to start; a replayed key that started one
     // leaves the rest of the replay to it.
@@ -163,4 +165,5 @@ private:
     bool m_insertionStartedWhileReplaying = false;
     QTimer m_watchdog;
     std::function<bool()> m_insertionWaiting;
+    OwnWindowKeyPresses m_ownWindowKeys;
 };

@@ -1,8 +1,9 @@
 // Keys typed around an expansion in the running application, as people type
 // them: each key held for a while, the next often pressed before the last is
 // released, Shift held across an expansion, on several keyboard layouts and
-// at every pace from a hesitant 2 keys/s to 200 keys/s. The target window
-// must end up with exactly the typed text, each abbreviation replaced.
+// at every pace from a hesitant 2 keys/s to 200 keys/s, into Qt and GTK
+// fields. The target window must end up with exactly the typed text, each
+// abbreviation replaced.
 #include "ApplicationTest.h"
 #include "support/TextDifference.h"
 
@@ -112,6 +113,10 @@ void setLayout(const QString &layout)
     ASSERT_TRUE(setKeyboardLayout(layout));
 }
 
+// GTK reads a paste while it goes on handling the keys typed after it; Qt
+// waits for the pasted text first.
+enum class Toolkit { qt, gtk };
+
 class TypingRhythmTest : public ApplicationTest
 {
 protected:
@@ -123,13 +128,20 @@ protected:
         ApplicationTest::TearDown();
     }
 
-    void launchOn(const QString &layout)
+    // The Qt target holds the user's clipboard; a GTK window, when asked
+    // for, is the one typed into.
+    void launchOn(const QString &layout, Toolkit toolkit = Toolkit::qt)
     {
         storeSnippets(kSnippets);
         setLayout(layout);
         application.start();
         ASSERT_TRUE(application.waitForLine(kMonitorRuns)) << application.log().toStdString();
         startTarget();
+        if (toolkit == Toolkit::gtk) {
+            ASSERT_TRUE(gtkTarget.startProgram(QStringLiteral(ZS_GTK_PASTE_TARGET))) << "the GTK window never came up";
+            ASSERT_TRUE(activate(gtkTarget)) << "the GTK window never became active";
+            typedInto = &gtkTarget;
+        }
     }
 
     // Types the text (the test's event loop keeps running, so the target's
@@ -141,18 +153,22 @@ protected:
         ASSERT_TRUE(typing.waitForStarted());
         ASSERT_TRUE(waitUntil([&typing] { return typing.state() == QProcess::NotRunning; }, 180000));
         ASSERT_EQ(typing.exitCode(), 0) << typing.readAllStandardError().toStdString();
-        const bool exact = waitForFirstField(target, expected, 15000);
-        const TextDifference difference = textDifference(expected, target.fields[0]);
+        const bool exact = waitForFirstField(*typedInto, expected, 15000);
+        const QString &field = typedInto->fields[0];
+        const TextDifference difference = textDifference(expected, field);
         EXPECT_TRUE(exact) << "typed:    \"" << text.toStdString() << "\"\nexpected: \"" << expected.toStdString()
-                           << "\"\ntarget:   \"" << target.fields[0].toStdString() << "\"\n"
+                           << "\"\ntarget:   \"" << field.toStdString() << "\"\n"
                            << difference.missing << " characters missing, " << difference.extra << " extra, "
                            << difference.misplaced << " misplaced";
         if (exact) {
             // The user's clipboard comes back, and nothing lands after the text.
             expectUserClipboardBack();
-            EXPECT_EQ(target.fields[0], expected);
+            EXPECT_EQ(field, expected);
         }
     }
+
+    PasteTarget gtkTarget;
+    PasteTarget *typedInto = &target;
 };
 
 struct Rhythm {
@@ -160,6 +176,7 @@ struct Rhythm {
     const char *layout;
     int keysPerSecond;
     int holdMs;
+    Toolkit toolkit = Toolkit::qt;
 };
 
 void PrintTo(const Rhythm &rhythm, std::ostream *out)
@@ -175,7 +192,7 @@ class AbbreviationRhythmTest : public TypingRhythmTest, public ::testing::WithPa
 TEST_P(AbbreviationRhythmTest, targetHoldsTheTypedTextWithEachAbbreviationReplaced)
 {
     const Rhythm &rhythm = GetParam();
-    ASSERT_NO_FATAL_FAILURE(launchOn(QString::fromLatin1(rhythm.layout)));
+    ASSERT_NO_FATAL_FAILURE(launchOn(QString::fromLatin1(rhythm.layout), rhythm.toolkit));
     const QString text = rhythm.keysPerSecond <= 5 ? QStringLiteral("thx ab ")
                                                    : QStringLiteral("ok thx adr zq AND more thx HI there ");
     typeAndExpect(
@@ -192,7 +209,10 @@ INSTANTIATE_TEST_SUITE_P(
                       Rhythm{"de_25keys_hold100", "de", 25, 100}, Rhythm{"us_50keys_hold60", "us", 50, 60},
                       Rhythm{"us_100keys_hold120", "us", 100, 120}, Rhythm{"us_150keys_hold30", "us", 150, 30},
                       Rhythm{"de_150keys_hold60", "de", 150, 60}, Rhythm{"us_200keys_hold30", "us", 200, 30},
-                      Rhythm{"fr_200keys_hold60", "fr", 200, 60}),
+                      Rhythm{"fr_200keys_hold60", "fr", 200, 60},
+                      Rhythm{"gtk_us_5keys_hold200", "us", 5, 200, Toolkit::gtk},
+                      Rhythm{"gtk_us_50keys_hold60", "us", 50, 60, Toolkit::gtk},
+                      Rhythm{"gtk_us_200keys_hold30", "us", 200, 30, Toolkit::gtk}),
     rhythmName);
 
 class SentenceRhythmTest : public TypingRhythmTest, public ::testing::WithParamInterface<Rhythm>
@@ -204,19 +224,34 @@ TEST_P(SentenceRhythmTest, sentenceCorrectionLosesNoKey)
 {
     const Rhythm &rhythm = GetParam();
     SettingsController::shared().setBeginNewSentencesWithUppercase(true);
-    ASSERT_NO_FATAL_FAILURE(launchOn(QString::fromLatin1(rhythm.layout)));
+    ASSERT_NO_FATAL_FAILURE(launchOn(QString::fromLatin1(rhythm.layout), rhythm.toolkit));
     typeAndExpect(
         QStringLiteral("the end. then more. so on "), 1000 / rhythm.keysPerSecond, [&rhythm] { return rhythm.holdMs; },
         QStringLiteral("the end. Then more. So on "));
 }
 
-INSTANTIATE_TEST_SUITE_P(Rhythms, SentenceRhythmTest,
-                         ::testing::Values(Rhythm{"us_10keys_hold100", "us", 10, 100},
-                                           Rhythm{"us_25keys_hold80", "us", 25, 80},
-                                           Rhythm{"de_25keys_hold80", "de", 25, 80},
-                                           Rhythm{"us_80keys_hold50", "us", 80, 50},
-                                           Rhythm{"us_200keys_hold30", "us", 200, 30}),
-                         rhythmName);
+// Both corrections at once: the second follows the first within a few keys.
+TEST_P(SentenceRhythmTest, sentenceAndDoubleCapitalCorrectionsLoseNoKey)
+{
+    const Rhythm &rhythm = GetParam();
+    SettingsController::shared().setBeginNewSentencesWithUppercase(true);
+    SettingsController::shared().setCorrectDoubleUppercaseLettersEnabled(true);
+    ASSERT_NO_FATAL_FAILURE(launchOn(QString::fromLatin1(rhythm.layout), rhythm.toolkit));
+    typeAndExpect(
+        QStringLiteral("ok. this is fine. THis one. "), 1000 / rhythm.keysPerSecond,
+        [&rhythm] { return rhythm.holdMs; }, QStringLiteral("ok. This is fine. This one. "));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rhythms, SentenceRhythmTest,
+    ::testing::Values(Rhythm{"us_10keys_hold100", "us", 10, 100}, Rhythm{"us_25keys_hold80", "us", 25, 80},
+                      Rhythm{"de_25keys_hold80", "de", 25, 80}, Rhythm{"us_50keys_hold60", "us", 50, 60},
+                      Rhythm{"us_80keys_hold50", "us", 80, 50}, Rhythm{"us_200keys_hold30", "us", 200, 30},
+                      Rhythm{"gtk_us_10keys_hold100", "us", 10, 100, Toolkit::gtk},
+                      Rhythm{"gtk_us_50keys_hold60", "us", 50, 60, Toolkit::gtk},
+                      Rhythm{"gtk_us_80keys_hold50", "us", 80, 50, Toolkit::gtk},
+                      Rhythm{"gtk_us_200keys_hold30", "us", 200, 30, Toolkit::gtk}),
+    rhythmName);
 
 // A first start under the C locale, which names no language: the exception
 // list is the English one, not an empty one kept for good.

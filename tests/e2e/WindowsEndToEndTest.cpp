@@ -4,6 +4,7 @@
 #include "ApplicationTest.h"
 #include "E2eProcesses.h"
 #include "platform/UserDefaults.h"
+#include "platform/VirtualKeyCodes.h"
 #include "settings/SettingTab.h"
 #include "store/HSCategory.h"
 
@@ -44,6 +45,10 @@ protected:
         HSCategory *work = folder(QStringLiteral("Work"), 0);
         HSCategory *personal = folder(QStringLiteral("Personal"), 1);
         workID = work->uuid();
+        // Ctrl+Alt+K opens the menu of the Work folder.
+        constexpr qint64 kKeyK = 40;
+        work->setShortcutKeyCode(kKeyK);
+        work->setShortcutModifierFlags(ModifierFlag::command | ModifierFlag::option);
         snippet(QStringLiteral("Greeting"), QStringLiteral("zgrt"), QStringLiteral("Hello there"), work);
         signatureID
             = snippet(QStringLiteral("Signature"), QStringLiteral("zsig"), QStringLiteral("Kind regards, Ola"), work);
@@ -90,6 +95,20 @@ protected:
             10000))
             << "the main window did not open\n"
             << application.log().toStdString();
+    }
+
+    // With the menu open: its search, then Down and Return choose the first result.
+    void chooseTheFirstResultFor(const QString &search)
+    {
+        ASSERT_TRUE(typeKeys(search));
+        ASSERT_TRUE(pressKeys(QStringLiteral("Down")));
+        ASSERT_TRUE(pressKeys(QStringLiteral("Return")));
+    }
+
+    void closeTheMainWindow()
+    {
+        ASSERT_TRUE(pressKeys(QStringLiteral("alt+F4")));
+        ASSERT_TRUE(waitUntil([] { return visibleWindowsNamed(QStringLiteral("^Snippet Editor")).isEmpty(); }, 10000));
     }
 
     // The selection the application stored as it quit.
@@ -167,6 +186,78 @@ TEST_F(WindowsEndToEndTest, anExpansionBesideTheOpenMainWindowLeavesTheKeyboardW
         << application.log().toStdString();
     EXPECT_NE(activeWindowProcessId(), application.processId());
     EXPECT_FALSE(visibleWindowsNamed(QStringLiteral("^Snippet Editor")).isEmpty());
+}
+
+// A snippet chosen in the tray menu after the main window was open and
+// closed again goes into the window the user works in, every time.
+TEST_F(WindowsEndToEndTest, aSnippetChosenInTheTrayMenuGoesIntoTheWindowTheUserWorksIn)
+{
+    storeCollection();
+    launchWithTray();
+    clickTrayIcon();
+    chooseSnippetEditor();
+    closeTheMainWindow();
+    startTarget();
+
+    clickTrayIcon();
+    chooseTheFirstResultFor(QStringLiteral("regards"));
+    ASSERT_TRUE(waitForFirstField(target, QStringLiteral("Kind regards, Ola")))
+        << "target holds: " << target.fields[0].toStdString() << "\n"
+        << application.log().toStdString();
+    expectUserClipboardBack();
+
+    clickTrayIcon();
+    chooseSnippetEditor();
+    closeTheMainWindow();
+    ASSERT_TRUE(activate(target));
+    clickTrayIcon();
+    chooseTheFirstResultFor(QStringLiteral("Solbakken"));
+    EXPECT_TRUE(waitForFirstField(target, QStringLiteral("Kind regards, OlaSolbakken 1, Oslo")))
+        << "target holds: " << target.fields[0].toStdString() << "\n"
+        << application.log().toStdString();
+}
+
+// The menu of a folder's shortcut steps over the open main window: the same
+// window is there afterwards, where it was and as large as it was.
+TEST_F(WindowsEndToEndTest, aFolderShortcutMenuLeavesTheOpenMainWindowAsItWas)
+{
+    storeCollection();
+    launchWithTray();
+    clickTrayIcon();
+    chooseSnippetEditor();
+    const QStringList editors = visibleWindowsNamed(QStringLiteral("^Snippet Editor"));
+    ASSERT_EQ(editors.size(), 1);
+    const QString editor = editors.first();
+    ASSERT_TRUE(xdotool({QStringLiteral("windowsize"), QStringLiteral("--sync"), editor, QStringLiteral("1180"),
+                         QStringLiteral("520")}));
+    ASSERT_TRUE(xdotool(
+        {QStringLiteral("windowmove"), QStringLiteral("--sync"), editor, QStringLiteral("40"), QStringLiteral("60")}));
+    const QRect where = windowGeometry(editor);
+    startTarget();
+
+    // Chosen: the snippet goes into the target, and the window stays behind it.
+    ASSERT_TRUE(pressKeys(QStringLiteral("ctrl+alt+k")));
+    ASSERT_TRUE(waitUntil([this] { return menuIsOpen(); }, 10000)) << application.log().toStdString();
+    chooseTheFirstResultFor(QStringLiteral("Solbakken"));
+    EXPECT_TRUE(waitForFirstField(target, QStringLiteral("Solbakken 1, Oslo")))
+        << "target holds: " << target.fields[0].toStdString() << "\n"
+        << application.log().toStdString();
+    expectUserClipboardBack();
+    EXPECT_TRUE(waitUntil(
+        [&editor] { return visibleWindowsNamed(QStringLiteral("^Snippet Editor")) == QStringList{editor}; }, 10000))
+        << "the main window is gone";
+    EXPECT_EQ(windowGeometry(editor), where);
+    EXPECT_NE(activeWindowProcessId(), application.processId());
+
+    // Dismissed: nothing changes.
+    ASSERT_TRUE(pressKeys(QStringLiteral("ctrl+alt+k")));
+    ASSERT_TRUE(waitUntil([this] { return menuIsOpen(); }, 10000)) << application.log().toStdString();
+    ASSERT_TRUE(pressKeys(QStringLiteral("Escape")));
+    ASSERT_TRUE(waitUntil([this] { return !menuIsOpen(); }, 10000));
+    EXPECT_TRUE(waitUntil(
+        [&editor] { return visibleWindowsNamed(QStringLiteral("^Snippet Editor")) == QStringList{editor}; }, 10000))
+        << "the main window is gone";
+    EXPECT_EQ(windowGeometry(editor), where);
 }
 
 TEST_F(WindowsEndToEndTest, abbreviationsSwitchedOnInTheSettingsWindowExpandInTheTarget)

@@ -247,6 +247,22 @@ TEST_F(CategoryDropTest, SidebarRowsTakeDropsOfSnippets)
     EXPECT_TRUE(greeting->isInTrash());
 }
 
+// A folder dragged out of the sidebar says what it is: the folder type with its object URI.
+TEST_F(CategoryDropTest, AFolderDraggedFromTheSidebarCarriesTheFolderType)
+{
+    SidebarListView sidebar;
+    const QModelIndex row = sidebar.indexOf(CategorySelection::ofFolder(personal));
+    ASSERT_TRUE(row.isValid());
+    std::unique_ptr<QMimeData> drag(sidebar.model()->mimeData({row}));
+    ASSERT_NE(drag, nullptr);
+    EXPECT_EQ(drag->data(DragTypes::category), personal->objectURI().toUtf8());
+    EXPECT_TRUE(sidebar.model()->mimeTypes().contains(DragTypes::category));
+
+    const QModelIndex allSnippets = sidebar.indexOf(CategorySelection::ofType(CategoryType::AllSnippets));
+    std::unique_ptr<QMimeData> category(sidebar.model()->mimeData({allSnippets}));
+    EXPECT_FALSE(category && category->hasFormat(DragTypes::category)) << "only folders are folders";
+}
+
 TEST_F(CategoryDropTest, TheListTakesDropsForItsCategory)
 {
     const auto dropOnList = [](SnippetsListView &list, const QMimeData &drag) {

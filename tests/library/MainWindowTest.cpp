@@ -313,6 +313,26 @@ TEST_F(MainWindowTest, SidebarRowsSelectAndFoldersReorder)
     EXPECT_EQ(sidebar->folders(), QList<HSCategory *>({personal, work, shared}));
 }
 
+// The Folders header has its own Add Folder button, at the header's end.
+TEST_F(MainWindowTest, TheFoldersHeaderAddsAFolder)
+{
+    open();
+    SidebarListView *sidebar = window->sidebar();
+    auto *button = sidebar->findChild<QToolButton *>(QStringLiteral("foldersHeaderAddFolderButton"));
+    ASSERT_NE(button, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return button->isVisible(); }));
+    EXPECT_EQ(button->toolTip(), QStringLiteral("Add Folder"));
+    const QModelIndex foldersHeader = sidebar->indexOf(CategorySelection::ofFolder(work)).parent();
+    const QRect header = sidebar->tree()->visualRect(foldersHeader);
+    const QRect where(button->mapTo(sidebar->tree()->viewport(), QPoint(0, 0)), button->size());
+    EXPECT_TRUE(header.contains(where)) << "the button sits in the header's row";
+    EXPECT_GT(where.left(), header.center().x()) << "at the header's end";
+
+    const qsizetype before = sidebar->folders().size();
+    button->click();
+    EXPECT_TRUE(waitUntil([&] { return sidebar->folders().size() == before + 1; }));
+}
+
 TEST_F(MainWindowTest, RemoveDuplicatesActsOnTheCategoryOfItsMenu)
 {
     HSSnippet *copy = add(QStringLiteral("Greeting copy"), QString(), QStringLiteral("Hello there"), 1, personal);
@@ -348,6 +368,11 @@ TEST_F(MainWindowTest, DetailFollowsTheSelectedSnippets)
     NavigationModel::shared().setSelectedSnippets({smart});
     EXPECT_TRUE(window->detail()->findChild<QWidget *>(QStringLiteral("smartSnippetsNotice")));
     EXPECT_EQ(SettingsController::standardDefaults().integerValue(QStringLiteral("SettingTabSelection")), 5);
+    // Below "Open Settings", a link to the help on smart snippets.
+    const auto *help = window->detail()->findChild<QLabel *>(QStringLiteral("smartSnippetsHelpLink"));
+    ASSERT_NE(help, nullptr);
+    EXPECT_TRUE(help->openExternalLinks());
+    EXPECT_TRUE(help->text().contains(QStringLiteral("#Smart-Snippets\""))) << help->text().toStdString();
     SettingsController::standardDefaults().setValue(QStringLiteral("EnableSmartSnippets"), true);
     EXPECT_TRUE(waitUntil([&] { return window->detail()->findChild<SingleSnippetDetailView *>() != nullptr; }));
 }

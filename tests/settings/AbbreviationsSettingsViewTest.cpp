@@ -206,13 +206,26 @@ TEST_F(AbbreviationsSettingsViewTest, RemovingSelectedApplicationsDeletesThemAnd
                           installApplication(QStringLiteral("three"))});
     ASSERT_EQ(view.applicationList()->count(), 3);
     EXPECT_FALSE(view.removeApplicationButton()->isEnabled());
+    // In the order of their identifiers: one, three, two.
     view.applicationList()->item(0)->setSelected(true);
-    view.applicationList()->item(2)->setSelected(true);
+    view.applicationList()->item(1)->setSelected(true);
     EXPECT_TRUE(view.removeApplicationButton()->isEnabled());
     view.removeApplicationButton()->click();
     EXPECT_EQ(globalList(), QStringList{QStringLiteral("two")});
     EXPECT_FALSE(PersistenceController::shared().context()->hasChanges());
     EXPECT_EQ(view.applicationList()->count(), 1);
+}
+
+TEST_F(AbbreviationsSettingsViewTest, TheListIsInTheOrderOfTheApplicationsIdentifiers)
+{
+    enableAbbreviations();
+    auto &view = open<AbbreviationsSettingsView>();
+    for (const char *identifier : {"org.example.Zed", "com.example.Mail", "org.example.Anvil", "com.example.Browser"})
+        view.addApplications({installApplication(QString::fromLatin1(identifier))});
+    QStringList shown;
+    for (int row = 0; row < view.applicationList()->count(); ++row)
+        shown << view.applicationList()->item(row)->data(Qt::UserRole).toString();
+    EXPECT_EQ(shown, (QStringList{"com.example.Browser", "com.example.Mail", "org.example.Anvil", "org.example.Zed"}));
 }
 
 TEST_F(AbbreviationsSettingsViewTest, FrenchTitlesGetWiderDelimiterColumns)

@@ -126,6 +126,22 @@ TEST_F(TextCorrectionSettingsViewTest, TheDefaultsMenuAddsALanguageOnce)
         EXPECT_EQ(blackList().count(term), 1) << term.toStdString();
 }
 
+TEST_F(TextCorrectionSettingsViewTest, TheDefaultsMenuNamesTheLanguagesInTheUsersLanguage)
+{
+    group().setValue(QStringLiteral("BeginNewScentencesWithUppercase"), true);
+    const QLocale before;
+    QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
+    auto &view = open<TextCorrectionSettingsView>();
+    QLocale::setDefault(before);
+    QStringList titles;
+    for (const QAction *item : view.defaultsMenuButton()->menu()->actions())
+        titles << item->text();
+    ASSERT_EQ(titles.size(), 5);
+    EXPECT_TRUE(titles[0].contains(QStringLiteral("anglais"))) << titles[0].toStdString();
+    EXPECT_TRUE(titles[2].contains(QStringLiteral("allemand"))) << titles[2].toStdString();
+    EXPECT_TRUE(titles[4].contains(QStringLiteral("espagnol"))) << titles[4].toStdString();
+}
+
 TEST_F(TextCorrectionSettingsViewTest, AHiddenListIsNotWrittenBack)
 {
     auto &view = open<TextCorrectionSettingsView>();

@@ -1,4 +1,6 @@
 #include "SmartTestSupport.h"
+#include "platform/MotionPreference.h"
+#include "platform/ServiceRegistry.h"
 #include "smart/AnimatedSmartSnippetBackgroundView.h"
 #include "smart/IntelligenceStrokeView.h"
 
@@ -126,6 +128,31 @@ TEST(GenerationEffects, LayersAreTheShortestListAndStopsKeepMoving)
     EXPECT_TRUE(waitUntil([&none] { return none.regenerations() >= 3; }));
     const std::unique_ptr<IntelligenceStrokeView> standard(IntelligenceStrokeView::makeStandard());
     EXPECT_EQ(standard->layerCount(), 4);
+}
+
+// The desktop's setting to reduce motion: the colours jump, nothing moves between them.
+TEST(GenerationEffects, StrokesFollowTheDesktopsMotionSetting)
+{
+    class Motion final : public MotionPreference
+    {
+    public:
+        explicit Motion(bool reduces)
+            : m_reduces(reduces)
+        {
+        }
+        bool reducesMotion() override { return m_reduces; }
+
+    private:
+        bool m_reduces;
+    };
+    for (const bool reduces : {true, false}) {
+        ServiceRegistry::install<MotionPreference>(std::make_shared<Motion>(reduces));
+        const std::unique_ptr<IntelligenceStrokeView> stroke(IntelligenceStrokeView::makeStandard());
+        EXPECT_EQ(stroke->reducesMotion(), reduces);
+    }
+    ServiceRegistry::uninstall<MotionPreference>();
+    const std::unique_ptr<IntelligenceStrokeView> stroke(IntelligenceStrokeView::makeStandard());
+    EXPECT_FALSE(stroke->reducesMotion()) << "without a desktop setting, motion stays";
 }
 
 TEST(GenerationEffects, BackgroundMovesOnlyWhileAnimating)

@@ -17,11 +17,13 @@ public:
     PasteTarget &operator=(const PasteTarget &) = delete;
 
     // `--long-text` gives fields whose cost per key doesn't grow with their text.
-    bool start(const QStringList &arguments = {})
+    bool start(const QStringList &arguments = {}) { return startProgram(QStringLiteral(ZS_PASTE_TARGET), arguments); }
+    // Another program that speaks the same lines (a window of another toolkit).
+    bool startProgram(const QString &program, const QStringList &arguments = {})
     {
         m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         QObject::connect(&m_process, &QProcess::readyReadStandardOutput, [this] { readLines(); });
-        m_process.start(QStringLiteral(ZS_PASTE_TARGET), arguments);
+        m_process.start(program, arguments);
         return waitUntil([this] { return processId != 0; }, 10000);
     }
     // The target quits when its input closes.

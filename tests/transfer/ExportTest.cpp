@@ -5,6 +5,7 @@
 #include "transfer/SnippetPDFExporter.h"
 #include "transfer/SnippetTextExports.h"
 #include "transfer/SnippetTransfer.h"
+#include "transfer/TransferActions.h"
 
 #include <QDir>
 #include <QFile>
@@ -224,6 +225,23 @@ TEST_F(ExportControllerTest, MenuListsSelectionCategoriesAndFolders)
     EXPECT_EQ(types.size(), 4);
     EXPECT_EQ(types.first(), QStringLiteral("Zorvan Scrivel Snippet File"));
     EXPECT_EQ(types.at(1), QStringLiteral("Comma Separated Values (CSV)"));
+}
+
+// Print lists the sidebar's selection: nothing when nothing is selected.
+TEST_F(ExportControllerTest, PrintListsTheSelectedCategoryAndNothingWithoutASelection)
+{
+    HSCategory *work = controller().fetchOrCreateCategory(QStringLiteral("title"), true, QStringLiteral("Work"));
+    HSSnippet *inside = makeSnippet(QStringLiteral("in"), 0, QStringLiteral("inside"));
+    controller().moveSnippets({inside}, work);
+    HSSnippet *outside = makeSnippet(QStringLiteral("out"), 0, QStringLiteral("outside"));
+    controller().save();
+
+    EXPECT_TRUE(TransferActions::snippetsToPrint(std::nullopt).isEmpty());
+    EXPECT_EQ(TransferActions::snippetsToPrint(CategorySelection::ofFolder(work)), QList<HSSnippet *>{inside});
+    const QList<HSSnippet *> all
+        = TransferActions::snippetsToPrint(CategorySelection::ofType(CategoryType::AllSnippets));
+    EXPECT_EQ(all.size(), 2);
+    EXPECT_TRUE(all.contains(outside));
 }
 
 // A sidebar row's "Export…" submenu exports that folder alone.

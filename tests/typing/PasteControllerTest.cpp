@@ -5,10 +5,12 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QKeyEvent>
 #include <QTest>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTimer>
+#include <QWindow>
 
 #include <gmock/gmock.h>
 
@@ -466,6 +468,53 @@ TEST_F(InsertionTest, fillInSnippetWaitsWithoutHoldingKeys)
     controller.setSnippetText(completed);
     controller.performPaste();
     controller.performPaste(); // a second "Paste Now" while typing is ignored
+    ASSERT_TRUE(ended.wait(5000));
+    EXPECT_EQ(events, (QStringList{kBs, kBs, kBs, kBs, QStringLiteral("paste:Dear Ann"), QStringLiteral("replay:49")}));
+}
+
+// On a busy machine the keyboard watcher hands on the keys typed into the
+// fill-in window only once the insertion holds keys again: they went to our
+// window, not to the target, and are neither deleted nor typed again.
+TEST_F(InsertionTest, keysTypedIntoTheFillInWindowThatTheWatcherSeesLateNeverCountAsReachingTheTarget)
+{
+    PasteController &controller = PasteController::shared();
+    bool shown = false;
+    const auto keyInOurWindow = [](quint32 nativeCode, quint16 keyCode, const QString &text, quint32 time) {
+        KeyEvent key;
+        key.keyCode = keyCode;
+        key.nativeKeyCode = nativeCode;
+        key.timestamp = time;
+        key.characters = text;
+        key.isSpecialKey = text.isEmpty();
+        return key;
+    };
+    const QList<KeyEvent> typedInOurWindow{keyInOurWindow(38, VirtualKey::ansiA, QStringLiteral("a"), 5001),
+                                           keyInOurWindow(36, VirtualKey::returnKey, {}, 5002)};
+    PasteController::Hooks hooks;
+    hooks.showFillInWindow = [&shown](const QTextDocument &, const InsertedSnippet &) { shown = true; };
+    hooks.hideApplication = [&typedInOurWindow] {
+        for (const KeyEvent &key : typedInOurWindow)
+            EXPECT_TRUE(PasteController::shared().holdBackIfPerformingAPaste(key));
+    };
+    controller.setHooks(hooks);
+    KeyEvent delimiter;
+    delimiter.keyCode = VirtualKey::space;
+    controller.appendMissedEvent(delimiter);
+    controller.paste(QStringLiteral("Dear %textfield:name=Name:textfield%"), {}, QStringLiteral("dear"));
+    ASSERT_TRUE(waitUntil([&] { return shown; }));
+
+    QWindow fillInWindow;
+    for (const KeyEvent &key : typedInOurWindow) {
+        QKeyEvent press(QEvent::KeyPress, key.isSpecialKey ? Qt::Key_Return : Qt::Key_A, Qt::NoModifier,
+                        key.nativeKeyCode, 0, 0, key.characters);
+        press.setTimestamp(key.timestamp);
+        QCoreApplication::sendEvent(&fillInWindow, &press);
+    }
+    QSignalSpy ended(&controller, &PasteController::insertionEnded);
+    QTextDocument completed;
+    completed.setPlainText(QStringLiteral("Dear Ann"));
+    controller.setSnippetText(completed);
+    controller.performPaste();
     ASSERT_TRUE(ended.wait(5000));
     EXPECT_EQ(events, (QStringList{kBs, kBs, kBs, kBs, QStringLiteral("paste:Dear Ann"), QStringLiteral("replay:49")}));
 }

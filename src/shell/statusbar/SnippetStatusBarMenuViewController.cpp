@@ -249,6 +249,7 @@ void SnippetStatusBarMenuViewController::statusItemClicked()
     // The click that closed the open menu does not open it again.
     if (m_menuHasJustBeenDisplayed)
         return;
+    m_openedByShortcut = false;
     StatusMenuHost::current().activateApplication();
     QTimer::singleShot(trayClickDelayMs, this, [this] {
         if (!m_statusItem || !m_snippetsMenu) {
@@ -272,7 +273,9 @@ void SnippetStatusBarMenuViewController::popUpMenu(const std::optional<QString> 
 {
     if (m_menuHasJustBeenDisplayed)
         return;
-    StatusMenuHost::current().closeAllWindows();
+    // Our open windows stay as they are: the insertion steps them aside
+    // when one of them has the keyboard, and brings them back.
+    m_openedByShortcut = senderIsShortcut;
     StatusMenuHost::current().activateApplication();
     m_senderIsShortcut = senderIsShortcut;
     m_filteredCategory = categoryID;
@@ -600,7 +603,7 @@ void SnippetStatusBarMenuViewController::copySelectedSnippetToPasteboard(QAction
     const QString objectID = entry->property(objectIDProperty).toString();
     if (objectID.isEmpty() || !m_source->insertableSnippet(objectID))
         return;
-    if (editorVisible()) {
+    if (editorVisible() && !m_openedByShortcut) {
         m_snippetsMenu->close();
         StatusMenuHost::current().selectSnippetInEditor(objectID);
         return;
@@ -612,7 +615,10 @@ void SnippetStatusBarMenuViewController::copySelectedSnippetToPasteboard(QAction
         StatusMenuHost::current().selectSnippetInEditor(objectID);
         return;
     }
-    StatusMenuHost::current().hideApplication();
+    // Over the window the user works in, the insertion steps our open
+    // windows aside itself and brings them back.
+    if (!m_openedByShortcut)
+        StatusMenuHost::current().hideApplication();
     m_snippetsMenu->close();
     insert(objectID);
 }

@@ -134,6 +134,9 @@ private:
     std::optional<QString> m_filteredCategory;
     bool m_menuHasJustBeenDisplayed = false;
     bool m_senderIsShortcut = false;
+    // Opened by a shortcut over whatever window the user works in: a chosen
+    // snippet goes there even while the main window is open (behind it).
+    bool m_openedByShortcut = false;
     bool m_shouldHighLightOrUnhighlight = true;
     bool m_statusItemHighlighted = false;
 

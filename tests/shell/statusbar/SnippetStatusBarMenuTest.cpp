@@ -164,6 +164,24 @@ TEST_F(StatusMenuTest, EditorVisibleSelectsInsteadOfInserting)
     EXPECT_EQ(selected, QStringList{"s1"});
 }
 
+// A shortcut opens the menu over the window the user works in: the chosen
+// snippet goes there, and the main window open behind it stays open.
+TEST_F(StatusMenuTest, AShortcutMenuInsertsWhileTheEditorStaysOpen)
+{
+    editorVisible = true;
+    int hidden = 0;
+    host->onHideApplication = [&hidden] { ++hidden; };
+    controller->popUpMenu(std::nullopt, true);
+    ASSERT_TRUE(waitUntil([&] { return controller->snippetsMenu()->isVisible(); }, 2000));
+    controller->setSearchString(QString("greet"));
+    entryTitled("Greeting")->trigger();
+    EXPECT_EQ(pastes.size(), 1);
+    EXPECT_TRUE(selected.isEmpty());
+    EXPECT_EQ(windowsClosed, 0);
+    EXPECT_EQ(hidden, 0) << "the insertion steps the windows aside, and brings them back";
+    controller->snippetsMenu()->close();
+}
+
 TEST_F(StatusMenuTest, EntriesWithoutTheirSnippetOrOutsideTheListDoNothing)
 {
     controller->setSearchString(QString("greet"));
@@ -209,7 +227,7 @@ TEST_F(StatusMenuTest, TogglesChangeTheirSettings)
 TEST_F(StatusMenuTest, FolderLimitedMenuShowsThatFolderAndSurvivesTheSettingsSubmenuClosing)
 {
     controller->popUpMenu(QString("folder-Work"), true);
-    EXPECT_EQ(windowsClosed, 1);
+    EXPECT_EQ(windowsClosed, 0) << "the open windows stay as they are";
     ASSERT_TRUE(waitUntil([&] { return controller->snippetsMenu()->isVisible(); }, 2000));
     EXPECT_EQ(visibleEntries(), (QStringList{"[search]", "-", "-", "Work", "Greeting\tgrt", "Macro only\tmo"}));
 
@@ -222,7 +240,7 @@ TEST_F(StatusMenuTest, FolderLimitedMenuShowsThatFolderAndSurvivesTheSettingsSub
 
     // Open: a second shortcut press does nothing.
     controller->popUpMenu(std::nullopt, true);
-    EXPECT_EQ(windowsClosed, 1);
+    EXPECT_EQ(windowsClosed, 0);
 
     controller->snippetsMenu()->close();
     EXPECT_EQ(controller->filteredCategory(), std::nullopt);

@@ -173,7 +173,7 @@ TEST_F(StatusMenuStoreTest, FolderShortcutPopsTheMenuUpForThatFolderAndGoesWithT
     shortcuts->press(ctrlK);
     QMenu *menu = openMenu();
     ASSERT_NE(menu, nullptr);
-    EXPECT_EQ(windowsClosed, 1);
+    EXPECT_EQ(windowsClosed, 0) << "the open windows stay as they are";
     EXPECT_EQ(shownEntries(menu), (QStringList{"Work", "Greeting\tgrt"}));
 
     // Choosing the entry inserts the snippet and counts the use in the store.
@@ -212,7 +212,8 @@ TEST_F(StatusMenuStoreTest, ChosenWhileTheEditorIsOpenTheSnippetIsSelectedInItsF
     installStatusMenuServices(std::make_shared<FakeGlobalShortcuts>());
     std::unique_ptr<StatusMenuController> menu = makeStatusMenu();
     menu->setUpMenus();
-    menu->popUpMenu(work, true);
+    // Opened by the tray, not by a shortcut over another window.
+    menu->popUpMenu(work, false);
     QMenu *shown = openMenu();
     ASSERT_NE(shown, nullptr);
     shown->actions().last()->trigger();

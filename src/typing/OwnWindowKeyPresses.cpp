@@ -1,0 +1,46 @@
+#include "typing/OwnWindowKeyPresses.h"
+
+#include <QCoreApplication>
+#include <QKeyEvent>
+
+namespace {
+
+// More than a user types in our windows while the watcher lags behind.
+constexpr qsizetype kPressesKept = 128;
+
+} // namespace
+
+OwnWindowKeyPresses::OwnWindowKeyPresses(QObject *parent)
+    : QObject(parent)
+{
+    if (QCoreApplication *application = QCoreApplication::instance())
+        application->installEventFilter(this);
+}
+
+OwnWindowKeyPresses::~OwnWindowKeyPresses()
+{
+    if (QCoreApplication *application = QCoreApplication::instance())
+        application->removeEventFilter(this);
+}
+
+bool OwnWindowKeyPresses::wasPressedInOurWindow(const KeyEvent &key) const
+{
+    // Without a time stamp the press can't be told from another of the same key.
+    if (key.timestamp == 0 || key.nativeKeyCode == 0)
+        return false;
+    QMutexLocker lock(&m_mutex);
+    return m_presses.contains(std::pair<quint32, quint64>(key.nativeKeyCode, key.timestamp));
+}
+
+bool OwnWindowKeyPresses::eventFilter(QObject *watched, QEvent *event)
+{
+    // A press comes to the window first, then to its widgets: counted once.
+    if (event->type() == QEvent::KeyPress && watched->isWindowType()) {
+        const auto *key = static_cast<const QKeyEvent *>(event);
+        QMutexLocker lock(&m_mutex);
+        m_presses.append({key->nativeScanCode(), key->timestamp()});
+        if (m_presses.size() > kPressesKept)
+            m_presses.removeFirst();
+    }
+    return QObject::eventFilter(watched, event);
+}

@@ -1,0 +1,67 @@
+#!/usr/bin/python3
+# A GTK window with two text fields for the end-to-end insertion tests: GTK
+# reads a paste while it goes on handling the keys typed after it, where Qt
+# waits for the pasted text first. It reports on standard output, one line each:
+#   ready <window id> <pid>
+#   text <field 0|1> <base64 text> <cursor position>
+# and quits when its standard input closes.
+import base64
+import os
+import sys
+
+import gi
+
+gi.require_version("Gtk", "3.0")
+gi.require_version("GdkX11", "3.0")
+from gi.repository import GdkX11, GLib, Gtk  # noqa: E402,F401  (GdkX11 gives the window its X id)
+
+
+def say(line):
+    sys.stdout.write(line + "\n")
+    sys.stdout.flush()
+
+
+def main():
+    window = Gtk.Window(title="GTK paste target")
+    window.set_default_size(400, 120)
+    box = Gtk.Box(orientation=Gtk.Orientation.VERTICAL)
+    window.add(box)
+    fields = [Gtk.Entry(), Gtk.Entry()]
+    pending = [False, False]
+
+    def report(index):
+        pending[index] = False
+        field = fields[index]
+        text = base64.b64encode(field.get_text().encode()).decode()
+        say("text %d %s %d" % (index, text, field.get_position()))
+        return False
+
+    # One report for all the changes of one pass of the main loop.
+    def changed(index):
+        if not pending[index]:
+            pending[index] = True
+            GLib.idle_add(report, index)
+
+    for index, field in enumerate(fields):
+        box.pack_start(field, False, False, 0)
+        field.connect("changed", lambda _field, index=index: changed(index))
+        field.connect("notify::cursor-position", lambda _field, _spec, index=index: changed(index))
+
+    def input_ready(source, condition):
+        if not os.read(source.unix_get_fd(), 4096):
+            Gtk.main_quit()
+            return False
+        return True
+
+    channel = GLib.IOChannel.unix_new(sys.stdin.fileno())
+    GLib.io_add_watch(channel, GLib.PRIORITY_DEFAULT, GLib.IOCondition.IN | GLib.IOCondition.HUP, input_ready)
+    window.connect("destroy", lambda _window: Gtk.main_quit())
+    window.show_all()
+    window.present()
+    fields[0].grab_focus()
+    say("ready %d %d" % (window.get_window().get_xid(), os.getpid()))
+    Gtk.main()
+
+
+if __name__ == "__main__":
+    main()
