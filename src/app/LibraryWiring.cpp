@@ -1,5 +1,6 @@
 #include "LibraryWiring.h"
 
+#include "editor/AbbreviationTextFieldView.h"
 #include "editor/HSSnippetEditorTextView.h"
 #include "editor/SnippetEditorView.h"
 #include "editor/SnippetSettingsView.h"
@@ -50,18 +51,16 @@ public:
     QWidget *macroEditor() override { return new MacroEditorBaseView; }
     QMenu *insertMacroMenu(QWidget *parent) override { return new MacroInsertionMenuView(parent); }
     QMimeData *dragData(const QList<HSSnippet *> &snippets) override { return SnippetTransfer::mimeData(snippets); }
-    // The examples' text: a view of its own (not the shared editor), macros as chips, not editable.
     QWidget *readOnlySnippetText(const QTextDocument &text) override
     {
-        auto *view = new HSSnippetEditorTextView;
-        auto *macros = ServiceRegistry::get<SnippetMacroServices>();
-        const std::unique_ptr<QTextDocument> chips
-            = macros ? macros->documentWithChips(text) : std::unique_ptr<QTextDocument>(text.clone());
-        QTextCursor(view->document()).insertFragment(QTextDocumentFragment(chips.get()));
-        view->setReadOnly(true);
-        return view;
+        return HSSnippetEditorTextView::readOnlyView(text);
     }
     void openSettings() override { m_app.openSettingsWindow(); }
+    void placeFormatBar(QWidget *editor, QWidget *host) override { SnippetEditorView::placeFormatBar(editor, host); }
+    QWidget *abbreviationField(HSSnippet *snippet, QWidget *parent, std::function<void()> finished) override
+    {
+        return AbbreviationTextFieldView::forListRow(snippet, parent, std::move(finished));
+    }
 
 private:
     ZorvanScrivelApp &m_app;

@@ -35,6 +35,9 @@ AbbreviationTextFieldView::AbbreviationTextFieldView(HSSnippet *snippet, bool is
     m_label->setContentsMargins(8, 0, 3, 1);
     m_label->setAutoFillBackground(true);
     m_field = new QLineEdit(this);
+    m_field->setObjectName(QStringLiteral("abbreviationTextField"));
+    // A host that focuses the view (a list row's editor) focuses the text.
+    setFocusProxy(m_field);
     m_field->setFont(font);
     m_field->setFrame(false);
     m_field->setPlaceholderText(QStringLiteral("    "));
@@ -71,6 +74,14 @@ AbbreviationTextFieldView::AbbreviationTextFieldView(HSSnippet *snippet, bool is
                 m_model->setAbbreviation(m_snippet->abbreviation());
         });
     updateForm();
+}
+
+AbbreviationTextFieldView *AbbreviationTextFieldView::forListRow(HSSnippet *snippet, QWidget *parent,
+                                                                 std::function<void()> finished)
+{
+    auto *field = new AbbreviationTextFieldView(snippet, true, parent);
+    field->setOnFinished(std::move(finished));
+    return field;
 }
 
 bool AbbreviationTextFieldView::fieldHasFocus() const
@@ -116,6 +127,8 @@ bool AbbreviationTextFieldView::eventFilter(QObject *watched, QEvent *event)
         } else if (event->type() == QEvent::FocusOut) {
             m_model->validateAndSave(m_snippet);
             updateForm();
+            if (!m_model->showAbbreviationAlert() && m_onFinished)
+                m_onFinished();
         }
     }
     return QWidget::eventFilter(watched, event);

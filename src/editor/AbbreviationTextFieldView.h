@@ -5,6 +5,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <functional>
+
 class AbbreviationSettingsModel;
 class QGraphicsOpacityEffect;
 class QLabel;
@@ -23,6 +25,12 @@ class AbbreviationTextFieldView : public QWidget
 
 public:
     AbbreviationTextFieldView(HSSnippet *snippet, bool isHovering, QWidget *parent = nullptr);
+    // The field as a snippet list row opens it under the pointer; `finished` as for setOnFinished.
+    static AbbreviationTextFieldView *forListRow(HSSnippet *snippet, QWidget *parent, std::function<void()> finished);
+
+    // Called each time the field has stored what the user left in it (not
+    // when it reports a rejected text: the field then takes the focus back).
+    void setOnFinished(std::function<void()> finished) { m_onFinished = std::move(finished); }
 
     AbbreviationSettingsModel *model() const { return m_model; }
     QLineEdit *textField() const { return m_field; }
@@ -53,4 +61,5 @@ private:
     QLabel *m_label = nullptr;
     QToolButton *m_addButton = nullptr;
     bool m_isHovering = false;
+    std::function<void()> m_onFinished;
 };

@@ -6,6 +6,7 @@
 #include "macros/MacroTextAttachment.h"
 #include "platform/Log.h"
 #include "richtext/RichText.h"
+#include "richtext/TextAttachment.h"
 #include "shell/NavigationModel.h"
 #include "shell/SheetsModel2.h"
 #include "shell/SnippetListModel.h"
@@ -17,10 +18,12 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
+#include <QBuffer>
 #include <QClipboard>
 #include <QDrag>
 #include <QFrame>
 #include <QGuiApplication>
+#include <QImage>
 #include <QLabel>
 #include <QMenu>
 #include <QMimeData>
@@ -34,11 +37,14 @@
 #include <QToolTip>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
 
 namespace {
 
 // Show source snippet selects the snippet only once the list shows its folder.
 constexpr int kSelectSourceSnippetDelayMs = 100;
+// A chip's highlight follows the pointer in and out over this time.
+constexpr int kChipHoverAnimationMs = 250;
 
 bool isEditable(MacroType type)
 {
@@ -58,8 +64,14 @@ HSSnippetEditorTextView::HSSnippetEditorTextView(QWidget *parent)
     , m_chipDragSource(new QObject(this))
 {
     setObjectName(QStringLiteral("HSSnippetEditorTextView"));
-    m_chipRenderer = new MacroChipTextObject([this](const MacroTextAttachment *chip) { return chip == m_hoveredChip; },
+    m_chipRenderer = new MacroChipTextObject([this](const MacroTextAttachment *chip) { return hoverAmount(chip); },
                                              [this] { return palette(); }, this);
+    m_hoverAnimation = new QVariantAnimation(this);
+    m_hoverAnimation->setStartValue(0.0);
+    m_hoverAnimation->setEndValue(1.0);
+    m_hoverAnimation->setDuration(kChipHoverAnimationMs);
+    m_hoverAnimation->setEasingCurve(QEasingCurve::InQuad);
+    connect(m_hoverAnimation, &QVariantAnimation::valueChanged, viewport(), qOverload<>(&QWidget::update));
     installChipRenderer();
     setMouseTracking(true);
     viewport()->setMouseTracking(true);
@@ -69,6 +81,16 @@ HSSnippetEditorTextView::~HSSnippetEditorTextView()
 {
     if (NavigationModel::shared().textAttachmentBeingDragged() && m_chipDragStarted)
         NavigationModel::shared().setTextAttachmentBeingDragged(nullptr);
+}
+
+HSSnippetEditorTextView *HSSnippetEditorTextView::readOnlyView(const QTextDocument &text, QWidget *parent)
+{
+    auto *view = new HSSnippetEditorTextView(parent);
+    const std::unique_ptr<QTextDocument> chips(text.clone());
+    HSSnippetMacroInterpreter::shared().processMacros(*chips, std::nullopt, true, {}, false, false);
+    QTextCursor(view->document()).insertFragment(QTextDocumentFragment(chips.get()));
+    view->setReadOnly(true);
+    return view;
 }
 
 void HSSnippetEditorTextView::installAsSharedEditorTextView()
@@ -191,13 +213,54 @@ bool HSSnippetEditorTextView::refusesDrop(const QMimeData *source) const
     return std::any_of(urls.begin(), urls.end(), [](const QUrl &url) { return url.isLocalFile(); });
 }
 
+namespace {
+
+// A picture offered as a file of a known kind ("image/png", ...), or else as
+// an image the toolkit decoded, which goes in as PNG.
+std::optional<TextAttachment> offeredPicture(const QMimeData &source)
+{
+    for (const QString &format : source.formats()) {
+        if (!format.startsWith(QLatin1String("image/")))
+            continue;
+        const QString type = UniformType::forMimeType(format);
+        if (!UniformType::isPicture(type))
+            continue;
+        const QByteArray contents = source.data(format);
+        if (contents.isEmpty())
+            continue;
+        const QString extension = UniformType::preferredExtension(type);
+        return TextAttachment{contents, QStringLiteral("image.") + extension, type, {}};
+    }
+    if (!source.hasImage())
+        return std::nullopt;
+    const QImage image = qvariant_cast<QImage>(source.imageData());
+    if (image.isNull())
+        return std::nullopt;
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return TextAttachment{png, QStringLiteral("image.png"), QString::fromLatin1(UniformType::png), {}};
+}
+
+bool offersPicture(const QMimeData &source)
+{
+    const QStringList formats = source.formats();
+    return source.hasImage() || std::any_of(formats.begin(), formats.end(), [](const QString &format) {
+               return format.startsWith(QLatin1String("image/"))
+                   && UniformType::isPicture(UniformType::forMimeType(format));
+           });
+}
+
+} // namespace
+
 bool HSSnippetEditorTextView::canInsertFromMimeData(const QMimeData *source) const
 {
     if (refusesDrop(source))
         return false;
     if (source->hasText() || source->hasFormat(QString::fromLatin1(legacyStringPasteboardType)))
         return true;
-    return m_importsGraphics && QTextEdit::canInsertFromMimeData(source);
+    return m_importsGraphics && (offersPicture(*source) || QTextEdit::canInsertFromMimeData(source));
 }
 
 std::unique_ptr<QTextDocument> HSSnippetEditorTextView::incomingText(const QMimeData &source, bool *isPlain) const
@@ -230,6 +293,15 @@ std::unique_ptr<QTextDocument> HSSnippetEditorTextView::incomingText(const QMime
         if (!RichText::read(bytes, *text).ok)
             return nullptr;
         return text;
+    }
+    // A picture copied without text (a screenshot, an image viewer's or a
+    // browser's Copy Image, whose HTML only points at the picture's address).
+    if (!source.hasText()) {
+        if (const std::optional<TextAttachment> picture = offeredPicture(source)) {
+            QTextCursor cursor(text.get());
+            RichText::insertAttachment(cursor, *picture);
+            return text;
+        }
     }
     if (source.hasHtml()) {
         if (!RichText::readHtml(source.html(), *text).ok)
@@ -303,7 +375,7 @@ QMimeData *HSSnippetEditorTextView::createMimeDataFromSelection() const
         mime->setData(QStringLiteral("text/rtf"), RichText::writeRtf(*copy));
         mime->setData(QString::fromLatin1(rtfdPasteboardType), RichText::writeRtfd(*copy));
     }
-    mime->setText(copy->toPlainText());
+    mime->setText(RichText::withoutObjectCharacters(copy->toPlainText()));
     return mime;
 }
 
@@ -376,11 +448,28 @@ void HSSnippetEditorTextView::startChipDrag(const std::shared_ptr<MacroTextAttac
 
 // ---- Chip interactions ----
 
+double HSSnippetEditorTextView::hoverAmount(const MacroTextAttachment *chip) const
+{
+    if (!chip)
+        return 0;
+    const double progress = m_hoverAnimation->currentValue().toDouble();
+    if (chip == m_hoveredChip)
+        return progress;
+    if (chip == m_fadingChip)
+        return m_fadeFrom * (1 - progress);
+    return 0;
+}
+
 void HSSnippetEditorTextView::setHoveredChip(const MacroTextAttachment *chip)
 {
     if (chip == m_hoveredChip)
         return;
+    m_fadeFrom = hoverAmount(m_hoveredChip);
+    m_fadingChip = m_hoveredChip;
     m_hoveredChip = chip;
+    m_hoverAnimation->stop();
+    m_hoverAnimation->setCurrentTime(0);
+    m_hoverAnimation->start();
     viewport()->update();
 }
 

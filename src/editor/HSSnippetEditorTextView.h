@@ -12,6 +12,7 @@
 #include <optional>
 
 class MacroChipTextObject;
+class QVariantAnimation;
 class MacroTextAttachment;
 
 // The one text view in which snippets are edited. Macros show in it as
@@ -38,6 +39,11 @@ public:
 
     explicit HSSnippetEditorTextView(QWidget *parent = nullptr);
     ~HSSnippetEditorTextView() override;
+
+    // A view of its own (not the shared editor) that shows `text` read-only
+    // with its macros as chips whose interaction is off: a click explains the
+    // chip's kind, and there is no menu to change or remove it.
+    static HSSnippetEditorTextView *readOnlyView(const QTextDocument &text, QWidget *parent = nullptr);
 
     // Makes the window manager build its one editor text view as this class.
     static void installAsSharedEditorTextView();
@@ -70,6 +76,10 @@ public:
     };
     std::optional<ChipHit> chipAt(const QPoint &viewportPoint) const;
     const MacroTextAttachment *hoveredChip() const { return m_hoveredChip; }
+    // How far `chip` is highlighted: from 0 to 1 as the pointer enters it,
+    // back to 0 as it leaves, over a quarter second (ease-in).
+    double hoverAmount(const MacroTextAttachment *chip) const;
+    QVariantAnimation *hoverAnimation() const { return m_hoverAnimation; }
 
     // The chip actions of the context menu.
     void duplicateChip(const MacroTextAttachment *chip);
@@ -120,6 +130,10 @@ private:
     int m_cursorLocation = -1;
     MacroChipTextObject *m_chipRenderer = nullptr;
     const MacroTextAttachment *m_hoveredChip = nullptr;
+    // The chip whose highlight fades out, and from how far.
+    const MacroTextAttachment *m_fadingChip = nullptr;
+    double m_fadeFrom = 0;
+    QVariantAnimation *m_hoverAnimation = nullptr;
     std::shared_ptr<MacroTextAttachment> m_pressedChip;
     QPoint m_pressPoint;
     bool m_chipDragStarted = false;

@@ -139,8 +139,7 @@ QSizeF size(const MacroTextAttachment &chip)
     return {width, height};
 }
 
-void draw(QPainter &painter, const QRectF &rect, const MacroTextAttachment &chip, bool hovering,
-          const QPalette &palette)
+void draw(QPainter &painter, const QRectF &rect, const MacroTextAttachment &chip, double hover, const QPalette &palette)
 {
     const Metrics metrics = metricsFor(chip);
     const ContentSizes content = contentSizes(chip, metrics);
@@ -152,9 +151,9 @@ void draw(QPainter &painter, const QRectF &rect, const MacroTextAttachment &chip
     const QRectF box = rect.adjusted(metrics.outerSpace, 0, -metrics.outerSpace, 0).translated(0, metrics.downShift);
     QPainterPath outline;
     outline.addRoundedRect(box, metrics.cornerRadius, metrics.cornerRadius);
-    if (hovering) {
+    if (hover > 0) {
         QColor fill = accent;
-        fill.setAlphaF(0.5);
+        fill.setAlphaF(float(0.5 * std::min(hover, 1.0)));
         painter.fillPath(outline, fill);
     }
     const double contentHeight = box.height() - kPaddingTop - kPaddingBottom;
@@ -206,10 +205,10 @@ QPixmap dragImage(const MacroTextAttachment &chip, const QPalette &palette)
 
 } // namespace MacroTextAttachmentView
 
-MacroChipTextObject::MacroChipTextObject(std::function<bool(const MacroTextAttachment *)> isHovering,
+MacroChipTextObject::MacroChipTextObject(std::function<double(const MacroTextAttachment *)> hover,
                                          std::function<QPalette()> palette, QObject *parent)
     : QObject(parent)
-    , m_isHovering(std::move(isHovering))
+    , m_hover(std::move(hover))
     , m_palette(std::move(palette))
 {
 }
@@ -227,7 +226,7 @@ void MacroChipTextObject::drawObject(QPainter *painter, const QRectF &rect, QTex
     if (!chip)
         return;
     chip->location = positionInDocument;
-    MacroTextAttachmentView::draw(*painter, rect, *chip, m_isHovering && m_isHovering(chip.get()),
+    MacroTextAttachmentView::draw(*painter, rect, *chip, m_hover ? m_hover(chip.get()) : 0.0,
                                   m_palette ? m_palette() : QGuiApplication::palette());
 }
 

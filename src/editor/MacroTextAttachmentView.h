@@ -39,8 +39,9 @@ QString systemImageName(MacroType type);
 
 // The chip's size on its text line.
 QSizeF size(const MacroTextAttachment &chip);
-// Draws the chip into `rect` (its size from `size`).
-void draw(QPainter &painter, const QRectF &rect, const MacroTextAttachment &chip, bool hovering,
+// Draws the chip into `rect` (its size from `size`); `hover` from 0 (at
+// rest) to 1 (under the pointer) fades the highlight in.
+void draw(QPainter &painter, const QRectF &rect, const MacroTextAttachment &chip, double hover,
           const QPalette &palette);
 // The picture a drag of the chip shows: the symbol alone on an accent-coloured rounded box.
 QPixmap dragImage(const MacroTextAttachment &chip, const QPalette &palette);
@@ -55,8 +56,8 @@ class MacroChipTextObject : public QObject, public QTextObjectInterface
     Q_INTERFACES(QTextObjectInterface)
 
 public:
-    // `isHovering` tells which chip the pointer is over; `palette` gives the colours.
-    MacroChipTextObject(std::function<bool(const MacroTextAttachment *)> isHovering, std::function<QPalette()> palette,
+    // `hover` tells how far each chip is highlighted (0 to 1); `palette` gives the colours.
+    MacroChipTextObject(std::function<double(const MacroTextAttachment *)> hover, std::function<QPalette()> palette,
                         QObject *parent);
 
     QSizeF intrinsicSize(QTextDocument *document, int positionInDocument, const QTextFormat &format) override;
@@ -67,6 +68,6 @@ public:
     static void install(QTextDocument &document, MacroChipTextObject *renderer);
 
 private:
-    std::function<bool(const MacroTextAttachment *)> m_isHovering;
+    std::function<double(const MacroTextAttachment *)> m_hover;
     std::function<QPalette()> m_palette;
 };

@@ -6,6 +6,7 @@
 #include "shell/Debouncer.h"
 #include "shell/NavigationModel.h"
 #include "store/HSSnippet.h"
+#include "store/SnippetTextAttributes.h"
 
 #include <QDateTime>
 #include <QTextBlock>
@@ -207,7 +208,9 @@ void SnippetEditorTextView::loadSnippet(HSSnippet *snippet)
     cursor.select(QTextCursor::Document);
     cursor.removeSelectedText();
     cursor.setBlockFormat(chipText->begin().blockFormat());
-    cursor.setBlockCharFormat(chipText->begin().charFormat());
+    // An empty text has no character to take the font from: what is typed
+    // gets the font of the snippet's type (monospaced for code).
+    cursor.setBlockCharFormat(chipText->isEmpty() ? textAttributes(snippet->type()) : chipText->begin().charFormat());
     cursor.insertFragment(QTextDocumentFragment(chipText));
     cursor.endEditBlock();
     RichText::restoreAttachmentResources(*document);

@@ -24,7 +24,38 @@ SnippetEditorView::SnippetEditorView(HSSnippet *snippet, QWidget *parent)
     setSnippet(snippet);
 }
 
-SnippetEditorView::~SnippetEditorView() = default;
+SnippetEditorView::~SnippetEditorView()
+{
+    delete m_formatBar.data();
+}
+
+void SnippetEditorView::setFormatBarHost(QWidget *host)
+{
+    if (host == m_formatBarHost)
+        return;
+    m_formatBarHost = host;
+    placeFormatBar();
+}
+
+void SnippetEditorView::placeFormatBar(QWidget *editor, QWidget *host)
+{
+    if (auto *view = qobject_cast<SnippetEditorView *>(editor))
+        view->setFormatBarHost(host);
+}
+
+void SnippetEditorView::placeFormatBar()
+{
+    SnippetTextStyleFormatEditorBar *bar = m_formatBar.data();
+    if (!bar)
+        return;
+    if (QWidget *host = m_formatBarHost.data(); host && host->layout()) {
+        host->layout()->addWidget(bar);
+    } else {
+        bar->setParent(this);
+        m_layout->insertWidget(0, bar);
+    }
+    bar->show();
+}
 
 void SnippetEditorView::setSnippet(HSSnippet *snippet)
 {
@@ -52,16 +83,17 @@ void SnippetEditorView::rebuild()
 
     if (showFormatBar && !m_formatBar) {
         m_formatBar = new SnippetTextStyleFormatEditorBar(TextEditorViewModel::shared(), this);
-        m_layout->insertWidget(0, m_formatBar);
+        placeFormatBar();
     } else if (!showFormatBar && m_formatBar) {
-        delete std::exchange(m_formatBar, nullptr);
+        delete m_formatBar.data();
     }
+    const int textIndex = m_formatBar && m_layout->indexOf(m_formatBar.data()) >= 0 ? 1 : 0;
 
     if (isImage) {
         delete std::exchange(m_textEditor, nullptr);
         if (!m_imagesView) {
             m_imagesView = new SnippetImagesView(snippet, this);
-            m_layout->insertWidget(m_formatBar ? 1 : 0, m_imagesView, 1);
+            m_layout->insertWidget(textIndex, m_imagesView, 1);
         } else {
             m_imagesView->setSnippet(snippet);
         }
@@ -69,7 +101,7 @@ void SnippetEditorView::rebuild()
         delete std::exchange(m_imagesView, nullptr);
         if (!m_textEditor) {
             m_textEditor = new SnippetEditorTextView(this);
-            m_layout->insertWidget(m_formatBar ? 1 : 0, m_textEditor, 1);
+            m_layout->insertWidget(textIndex, m_textEditor, 1);
         }
         m_textEditor->setSnippet(snippet);
     }

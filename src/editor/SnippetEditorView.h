@@ -29,17 +29,24 @@ public:
     void setSnippet(HSSnippet *snippet);
 
     SnippetTextStyleFormatEditorBar *formatBar() const { return m_formatBar; }
+    // Where the formatting bar goes: into `host` (whose layout takes it, as
+    // above the text and a preview beside it), or back above the text with none.
+    void setFormatBarHost(QWidget *host);
+    // The same for an editor known only as a widget; other widgets are left alone.
+    static void placeFormatBar(QWidget *editor, QWidget *host);
     SnippetEditorTextView *textEditor() const { return m_textEditor; }
     SnippetImagesView *imagesView() const { return m_imagesView; }
     EditorSnippetSettingsView *settingsBar() const { return m_settingsBar; }
 
 private:
     void rebuild();
+    void placeFormatBar();
 
     QPointer<HSSnippet> m_snippet;
     QVBoxLayout *m_layout = nullptr;
-    // The parts shown; children of this view.
-    SnippetTextStyleFormatEditorBar *m_formatBar = nullptr;
+    // The parts shown; children of this view, but the formatting bar while it has a host.
+    QPointer<SnippetTextStyleFormatEditorBar> m_formatBar;
+    QPointer<QWidget> m_formatBarHost;
     SnippetEditorTextView *m_textEditor = nullptr;
     SnippetImagesView *m_imagesView = nullptr;
     EditorSnippetSettingsView *m_settingsBar = nullptr;

@@ -5,6 +5,7 @@
 #include "platform/Log.h"
 #include "richtext/RichText.h"
 #include "richtext/TextAttachment.h"
+#include "shell/NamedAssets.h"
 #include "shell/SnippetCopiedView.h"
 #include "store/HSSnippet.h"
 #include "store/SnippetImage.h"
@@ -180,14 +181,26 @@ SnippetImagesView::SnippetImagesView(HSSnippet *snippet, QWidget *parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     m_stack = new QStackedWidget(this);
-    m_emptyNotice = new QLabel(QStringLiteral("🖼\n") + tr("No image has been added yet"), m_stack);
+    // The picture symbol is drawn from the icon set: a text glyph for it is
+    // missing from many desktop fonts.
+    auto *empty = new QWidget(m_stack);
+    auto *emptyLayout = new QVBoxLayout(empty);
+    emptyLayout->addStretch(1);
+    auto *symbol = new QLabel(empty);
+    symbol->setObjectName(QStringLiteral("emptyImagesSymbol"));
+    symbol->setPixmap(NamedImages::menuIcon(QStringLiteral("image-x-generic")).pixmap(48, 48, QIcon::Disabled));
+    symbol->setAlignment(Qt::AlignCenter);
+    emptyLayout->addWidget(symbol);
+    m_emptyNotice = new QLabel(tr("No image has been added yet"), empty);
     m_emptyNotice->setAlignment(Qt::AlignCenter);
     QFont noticeFont = m_emptyNotice->font();
     noticeFont.setPointSizeF(noticeFont.pointSizeF() * 1.4);
     noticeFont.setBold(true);
     m_emptyNotice->setFont(noticeFont);
     m_emptyNotice->setForegroundRole(QPalette::PlaceholderText);
-    m_stack->addWidget(m_emptyNotice);
+    emptyLayout->addWidget(m_emptyNotice);
+    emptyLayout->addStretch(1);
+    m_stack->addWidget(empty);
     m_scroll = new QScrollArea(m_stack);
     m_scroll->setWidgetResizable(true);
     m_scroll->setFrameShape(QFrame::NoFrame);
@@ -199,6 +212,9 @@ SnippetImagesView::SnippetImagesView(HSSnippet *snippet, QWidget *parent)
     hostLayout->addSpacing(100);
     hostLayout->addStretch(1);
     m_scroll->setWidget(m_gridHost);
+    // The columns follow the width the pictures get, which is known only
+    // once the scroll area has laid out its viewport.
+    m_scroll->viewport()->installEventFilter(this);
     m_stack->addWidget(m_scroll);
     layout->addWidget(m_stack, 1);
 
@@ -285,10 +301,11 @@ void SnippetImagesView::layoutCells()
     }
 }
 
-void SnippetImagesView::resizeEvent(QResizeEvent *event)
+bool SnippetImagesView::eventFilter(QObject *watched, QEvent *event)
 {
-    QWidget::resizeEvent(event);
-    layoutCells();
+    if (watched == m_scroll->viewport() && event->type() == QEvent::Resize)
+        layoutCells();
+    return QWidget::eventFilter(watched, event);
 }
 
 void SnippetImagesView::updateButtons()
@@ -372,9 +389,16 @@ void SnippetImagesView::chooseFiles()
     auto *dialog = new QFileDialog(this, tr("Add"));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setFileMode(QFileDialog::ExistingFiles);
-    dialog->setMimeTypeFilters({QStringLiteral("image/png"), QStringLiteral("image/jpeg"), QStringLiteral("image/gif"),
-                                QStringLiteral("image/heic"), QStringLiteral("image/tiff"), QStringLiteral("image/bmp"),
-                                QStringLiteral("image/webp")});
+    dialog->setObjectName(QStringLiteral("addImagesDialog"));
+    // Every kind of picture at once, chosen first; one kind alone on request.
+    dialog->setNameFilters(
+        {tr("Images (%1)")
+             .arg(QStringLiteral("*.png *.jpg *.jpeg *.gif *.heic *.heif *.tif *.tiff "
+                                 "*.bmp *.webp")),
+         tr("PNG (%1)").arg(QStringLiteral("*.png")), tr("JPEG (%1)").arg(QStringLiteral("*.jpg *.jpeg")),
+         tr("GIF (%1)").arg(QStringLiteral("*.gif")), tr("HEIC (%1)").arg(QStringLiteral("*.heic *.heif")),
+         tr("TIFF (%1)").arg(QStringLiteral("*.tif *.tiff")), tr("BMP (%1)").arg(QStringLiteral("*.bmp")),
+         tr("WebP (%1)").arg(QStringLiteral("*.webp"))});
     connect(dialog, &QFileDialog::filesSelected, this, &SnippetImagesView::addFiles);
     dialog->open();
 }

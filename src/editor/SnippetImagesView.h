@@ -77,6 +77,8 @@ public:
     // Adds the files in order; files that cannot be read are logged and skipped.
     void addFiles(const QStringList &paths);
     void copySnippet();
+    // Asks for picture files to add (several at a time).
+    void chooseFiles();
     QList<GridItemView *> cells() const { return m_cells; }
     QPushButton *enlargeButton() const { return m_enlarge; }
     QPushButton *removeButton() const { return m_remove; }
@@ -85,7 +87,7 @@ public:
     QWidget *quickLookWindow() const { return m_quickLook; }
 
 protected:
-    void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dragLeaveEvent(QDragLeaveEvent *event) override;
     void dropEvent(QDropEvent *event) override;
@@ -96,7 +98,6 @@ private:
     void rebuild();
     void layoutCells();
     void updateButtons();
-    void chooseFiles();
     void setTargeted(bool targeted);
 
     // Forgotten when the record goes away.

@@ -1,6 +1,7 @@
 #include "editor/SnippetSettingsAbbreviationSection.h"
 
 #include "editor/AbbreviationSettingsModel.h"
+#include "shell/CaseSensitivityImages.h"
 #include "shell/LabeledTextField.h"
 #include "store/EnumCases.h"
 #include "store/HSSnippet.h"
@@ -57,7 +58,7 @@ SnippetSettingsAbbreviationSection::SnippetSettingsAbbreviationSection(Abbreviat
     m_casePicker = new QComboBox(m_caseBlock);
     m_casePicker->setAccessibleName(tr("Case Sensitivity"));
     for (CaseSensitivityType type : EnumCases<CaseSensitivityType>::all) {
-        m_casePicker->addItem(title(type), int(type));
+        m_casePicker->addItem(::caseSensitivityImage(type), title(type), int(type));
         m_casePicker->setItemData(m_casePicker->count() - 1, example(type), Qt::ToolTipRole);
     }
     if (options.showCaseSensitvitySettings) {

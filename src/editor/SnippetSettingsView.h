@@ -11,6 +11,7 @@ class LabeledTextField;
 class QCheckBox;
 class QComboBox;
 class QLabel;
+class QToolButton;
 class SnippetSettingsAbbreviationSection;
 
 // The sheet that edits the settings of one snippet: title, type, the script
@@ -32,6 +33,8 @@ public:
     QLabel *typeWarning() const { return m_typeWarning; }
     QCheckBox *javaScriptSwitch() const { return m_javaScriptSwitch; }
     QLabel *javaScriptDescription() const { return m_javaScriptDescription; }
+    // Opens the help on script snippets.
+    QToolButton *javaScriptHelpButton() const { return m_javaScriptHelpButton; }
     QLabel *modificationDateLabel() const { return m_modificationDate; }
     QLabel *useCountLabel() const { return m_useCount; }
     SnippetSettingsAbbreviationSection *abbreviationSection() const { return m_section; }
@@ -56,6 +59,7 @@ private:
     QWidget *m_javaScriptBlock = nullptr;
     QCheckBox *m_javaScriptSwitch = nullptr;
     QLabel *m_javaScriptDescription = nullptr;
+    QToolButton *m_javaScriptHelpButton = nullptr;
     SnippetSettingsAbbreviationSection *m_section = nullptr;
     QLabel *m_modificationDateTitle = nullptr;
     QLabel *m_modificationDate = nullptr;

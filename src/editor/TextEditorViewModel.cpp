@@ -4,10 +4,14 @@
 #include "editor/HSSnippetEditorTextView.h"
 
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextList>
 #include <QTimer>
+
+#include <algorithm>
+#include <cstdlib>
 
 TextEditorViewModel::TextEditorViewModel()
 {
@@ -29,13 +33,45 @@ HSSnippetEditorTextView *TextEditorViewModel::textView() const
     return HSSnippetEditorTextView::shared();
 }
 
+namespace {
+
+bool slanted(const QString &styleName)
+{
+    const QString lower = styleName.toLower();
+    return lower.contains(QLatin1String("italic")) || lower.contains(QLatin1String("oblique"));
+}
+
+// The family whose faces stand behind `name`: a desktop alias such as
+// "Sans Serif" lists only the faces the alias names, not those of the font it
+// stands for.
+QString resolvedFamily(const QString &name)
+{
+    const QString resolved = QFontInfo(QFont(name)).family();
+    return QFontDatabase::families().contains(resolved) ? resolved : name;
+}
+
+} // namespace
+
 void TextEditorViewModel::loadFontFamilies()
 {
     m_fontFamilies = availableFontFamilies();
     m_selectedFontFamily = m_fontFamilies.isEmpty() ? std::nullopt : std::optional(m_fontFamilies.first());
-    m_selectedFontStyle = m_selectedFontFamily && !m_selectedFontFamily->fontStyles.isEmpty()
-        ? std::optional(m_selectedFontFamily->fontStyles.first())
-        : std::nullopt;
+    m_selectedFontStyle = m_selectedFontFamily ? regularStyleOf(*m_selectedFontFamily) : std::nullopt;
+}
+
+std::optional<FontStyle> TextEditorViewModel::regularStyleOf(const FontFamily &family)
+{
+    if (family.fontStyles.isEmpty())
+        return std::nullopt;
+    // Upright first, then the weight nearest to normal; the listed order breaks ties.
+    const auto distance = [&family](const FontStyle &style) {
+        const int weight = QFontDatabase::weight(family.postScriptName, style.postScriptName);
+        const QString lower = style.styleName.toLower();
+        const bool narrowed = lower.contains(QLatin1String("condensed")) || lower.contains(QLatin1String("narrow"));
+        return (slanted(style.styleName) ? 10000 : 0) + (narrowed ? 1000 : 0) + std::abs(weight - int(QFont::Normal));
+    };
+    return *std::min_element(family.fontStyles.cbegin(), family.fontStyles.cend(),
+                             [&distance](const FontStyle &a, const FontStyle &b) { return distance(a) < distance(b); });
 }
 
 QList<FontFamily> TextEditorViewModel::availableFontFamilies()
@@ -46,11 +82,13 @@ QList<FontFamily> TextEditorViewModel::availableFontFamilies()
         family.id = QUuid::createUuid();
         family.postScriptName = name;
         family.fontStyles = fontStylesOfFamily(name);
-        for (const FontStyle &style : std::as_const(family.fontStyles)) {
-            const QString lower = style.styleName.toLower();
-            family.supportsBold = family.supportsBold || lower.contains(QLatin1String("bold"));
-            family.supportsItalic = family.supportsItalic || lower.contains(QLatin1String("italic"))
-                || lower.contains(QLatin1String("oblique"));
+        QStringList faces = QFontDatabase::styles(name);
+        const QString resolved = resolvedFamily(name);
+        if (resolved != name)
+            faces << QFontDatabase::styles(resolved);
+        for (const QString &face : std::as_const(faces)) {
+            family.supportsBold = family.supportsBold || face.toLower().contains(QLatin1String("bold"));
+            family.supportsItalic = family.supportsItalic || slanted(face);
         }
         families << family;
     }
@@ -154,10 +192,11 @@ void TextEditorViewModel::selectFontFamily(const FontFamily &family)
 {
     m_selectedFontFamily = family;
     Q_EMIT stateChanged();
-    if (family.fontStyles.isEmpty())
+    const std::optional<FontStyle> regular = regularStyleOf(family);
+    if (!regular)
         return;
-    m_selectedFontStyle = family.fontStyles.first();
-    applyFontStyle(family.fontStyles.first().styleName);
+    m_selectedFontStyle = regular;
+    applyFontStyle(regular->styleName);
 }
 
 void TextEditorViewModel::selectFontStyle(const FontStyle &style)

@@ -92,6 +92,8 @@ private:
 
     void loadFontFamilies();
     static QList<FontFamily> availableFontFamilies();
+    // The upright typeface of normal weight ("Regular", "Book"), or the nearest to it.
+    static std::optional<FontStyle> regularStyleOf(const FontFamily &family);
     static QList<FontStyle> fontStylesOfFamily(const QString &name);
     void applyFontStyle(const QString &styleName);
     HSSnippetEditorTextView *textView() const;

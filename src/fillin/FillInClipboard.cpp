@@ -33,7 +33,7 @@ std::optional<QString> plainText()
 
 void write(const QTextDocument &text)
 {
-    const QByteArray plain = RichText::plainString(text).toUtf8();
+    const QByteArray plain = RichText::withoutObjectCharacters(RichText::plainString(text)).toUtf8();
     const QByteArray html = RichText::writeHtml(text).toUtf8();
     const QByteArray rtf = RichText::writeRtf(text);
     if (Pasteboard *board = ServiceRegistry::get<Pasteboard>()) {

@@ -5,6 +5,8 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
+
 class HSCategory;
 class HSSnippet;
 class QDialog;
@@ -55,4 +57,17 @@ public:
     virtual QWidget *readOnlySnippetText(const QTextDocument & /*text*/) { return nullptr; }
     // Opens the settings window.
     virtual void openSettings() {}
+    // Puts the formatting bar of `editor` (one made by snippetEditor) into
+    // `host`, above the editor and the preview beside it, or back into the
+    // editor when `host` is null.
+    virtual void placeFormatBar(QWidget * /*editor*/, QWidget * /*host*/) {}
+    // The abbreviation field of a snippet list row. It validates and stores
+    // the abbreviation itself (and reports a rejected one); `finished` is
+    // called once the user is done with it. Without one, rows only show the
+    // abbreviation.
+    virtual QWidget *abbreviationField(HSSnippet * /*snippet*/, QWidget * /*parent*/,
+                                       std::function<void()> /*finished*/)
+    {
+        return nullptr;
+    }
 };

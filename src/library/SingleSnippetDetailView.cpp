@@ -70,6 +70,12 @@ SingleSnippetDetailView::SingleSnippetDetailView(HSSnippet *snippet, QWidget *pa
     m_toolbar->addAction(ShareSnippetsAction::makeForSelection(m_toolbar));
     layout->addWidget(m_toolbar);
 
+    m_formatBarHost = new QWidget;
+    m_formatBarHost->setObjectName(QStringLiteral("formatBarHost"));
+    auto *hostLayout = new QVBoxLayout(m_formatBarHost);
+    hostLayout->setContentsMargins(0, 0, 0, 0);
+    hostLayout->setSpacing(0);
+    layout->addWidget(m_formatBarHost);
     m_body = new QWidget;
     layout->addWidget(m_body, 1);
 
@@ -199,8 +205,10 @@ void SingleSnippetDetailView::rebuild()
     m_preview = nullptr;
     if (!m_snippet) {
         // The snippet is gone: nothing to show.
-        if (m_editor)
+        if (m_editor) {
+            LibraryServices::current().placeFormatBar(m_editor, nullptr);
             m_editor->hide();
+        }
         return;
     }
     m_arrangement = currentArrangement();
@@ -235,6 +243,9 @@ void SingleSnippetDetailView::rebuild()
         break;
     }
     }
+    if (m_editor)
+        LibraryServices::current().placeFormatBar(m_editor,
+                                                  m_arrangement == Arrangement::sideBySide ? m_formatBarHost : nullptr);
     if (m_editor && m_arrangement != Arrangement::previewOnly)
         m_editor->show();
     if (m_preview && m_arrangement == Arrangement::sideBySide)

@@ -31,6 +31,7 @@ public:
     // The arrangement for a snippet type, the settings and a width.
     static Arrangement arrangementFor(bool isImage, bool previewMode, bool previewNextToText, int width);
     QAction *previewToggle() const { return m_previewToggle; }
+    QWidget *formatBarHost() const { return m_formatBarHost; }
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -48,6 +49,9 @@ private:
     Arrangement m_arrangement = Arrangement::editorOnly;
     QToolBar *m_toolbar = nullptr;
     QAction *m_previewToggle = nullptr;
+    // Above the body: the editor's formatting bar while the preview is beside
+    // the editor, so that the bar spans both.
+    QWidget *m_formatBarHost = nullptr;
     QWidget *m_body = nullptr;
     QBoxLayout *m_layout = nullptr;
     QPointer<QWidget> m_editor;

@@ -4,6 +4,7 @@
 #include "library/LibraryCommands.h"
 #include "library/ShareSnippetsAction.h"
 #include "library/SnippetActions.h"
+#include "shell/CaseSensitivityImages.h"
 #include "shell/NavigationModel.h"
 #include "store/EnumCases.h"
 #include "store/HSCategory.h"
@@ -101,15 +102,7 @@ QString moveToTrashTitle()
 
 QIcon caseSensitivityImage(CaseSensitivityType type)
 {
-    switch (type) {
-    case CaseSensitivityType::CaseSensitive:
-        return CategoryPresentation::themeIcon(QStringLiteral("zoom-original"));
-    case CaseSensitivityType::IgnoreCase:
-        return CategoryPresentation::themeIcon(QStringLiteral("edit-copy"));
-    case CaseSensitivityType::AdaptSnippettoCaseOfAbbreviation:
-        return CategoryPresentation::themeIcon(QStringLiteral("go-up"));
-    }
-    return {};
+    return ::caseSensitivityImage(type);
 }
 
 QMenu *addMoveToFolderMenu(QMenu *menu, const QList<HSSnippet *> &snippets)

@@ -1,6 +1,7 @@
 #include "library/SnippetListItemDelegate.h"
 
 #include "library/CategoryPresentation.h"
+#include "library/LibraryServices.h"
 #include "library/SnippetsTableModel.h"
 #include "shell/statusbar/SharedFormatters.h"
 #include "store/HSSnippet.h"
@@ -10,8 +11,8 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QLocale>
-#include <QMessageBox>
 #include <QPainter>
+#include <QPointer>
 
 namespace {
 
@@ -204,49 +205,61 @@ QSize SnippetListItemDelegate::sizeHint(const QStyleOptionViewItem &option, cons
 }
 
 QWidget *SnippetListItemDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &option,
-                                               const QModelIndex &) const
+                                               const QModelIndex &index) const
 {
+    if (m_editedPart == Part::abbreviation) {
+        auto *snippet = qobject_cast<HSSnippet *>(index.data(SnippetsTableModel::SnippetRole).value<QObject *>());
+        if (!snippet)
+            return nullptr;
+        // The field stores (or reports) as the focus leaves it, then the row shows the result.
+        auto *self = const_cast<SnippetListItemDelegate *>(this);
+        auto field = std::make_shared<QPointer<QWidget>>();
+        *field = LibraryServices::current().abbreviationField(snippet, parent, [self, field] {
+            QMetaObject::invokeMethod(
+                self,
+                [self, field] {
+                    if (QWidget *editor = field->data())
+                        Q_EMIT self->closeEditor(editor, QAbstractItemDelegate::NoHint);
+                },
+                Qt::QueuedConnection);
+        });
+        return field->data();
+    }
     auto *editor = new QLineEdit(parent);
     editor->setFrame(true);
-    editor->setObjectName(m_editedPart == Part::title ? QStringLiteral("snippetTitleField")
-                                                      : QStringLiteral("snippetAbbreviationField"));
-    editor->setFont(m_editedPart == Part::title ? headlineFont(option.font) : subheadlineFont(option.font));
-    if (m_editedPart == Part::title)
-        editor->setAccessibleName(tr("Title"));
-    else
-        editor->setPlaceholderText(tr("Abbreviation"));
+    editor->setObjectName(QStringLiteral("snippetTitleField"));
+    editor->setFont(headlineFont(option.font));
+    editor->setAccessibleName(tr("Title"));
     return editor;
 }
 
+namespace {
+
+// The title's field; the abbreviation field loads and stores by itself.
+QLineEdit *titleField(QWidget *editor)
+{
+    return editor->objectName() == QLatin1String("snippetTitleField") ? qobject_cast<QLineEdit *>(editor) : nullptr;
+}
+
+} // namespace
+
 void SnippetListItemDelegate::setEditorData(QWidget *editor, const QModelIndex &index) const
 {
-    const int role = m_editedPart == Part::title ? int(Qt::EditRole) : int(SnippetsTableModel::AbbreviationRole);
-    static_cast<QLineEdit *>(editor)->setText(index.data(role).toString());
+    if (QLineEdit *title = titleField(editor))
+        title->setText(index.data(Qt::EditRole).toString());
 }
 
 void SnippetListItemDelegate::setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const
 {
-    const QString text = static_cast<QLineEdit *>(editor)->text();
-    if (m_editedPart == Part::title) {
-        model->setData(index, text, Qt::EditRole);
-        return;
-    }
-    // An abbreviation is stored only when it may be used.
-    auto *snippet = qobject_cast<HSSnippet *>(index.data(SnippetsTableModel::SnippetRole).value<QObject *>());
-    if (!text.isEmpty()) {
-        if (const auto message = PersistenceController::shared().validateAbbreviation(text, snippet)) {
-            QMessageBox::warning(editor->window(), tr("Abbreviation"), *message);
-            return;
-        }
-    }
-    model->setData(index, text, SnippetsTableModel::AbbreviationRole);
+    if (QLineEdit *title = titleField(editor))
+        model->setData(index, title->text(), Qt::EditRole);
 }
 
 void SnippetListItemDelegate::updateEditorGeometry(QWidget *editor, const QStyleOptionViewItem &option,
                                                    const QModelIndex &index) const
 {
     const Layout layout = layoutFor(option, index);
-    if (m_editedPart == Part::title) {
+    if (titleField(editor)) {
         // The abbreviation steps aside while the title is edited.
         QRect area = layout.title;
         area.setRight(option.rect.right() - kPadding - 4);

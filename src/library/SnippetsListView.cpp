@@ -8,6 +8,7 @@
 #include "library/NewSnippetButton.h"
 #include "library/SnippetContextMenuContent.h"
 #include "library/SnippetListItemDelegate.h"
+#include "library/SnippetListTable.h"
 #include "library/SnippetsTableModel.h"
 #include "platform/UserDefaults.h"
 #include "shell/NavigationModel.h"
@@ -112,7 +113,7 @@ SnippetsListView::SnippetsListView(const CategorySelection &selection, QWidget *
     headerLayout->addWidget(m_emptyTrashButton);
     tableLayout->addWidget(m_header);
 
-    m_table = new QListView;
+    m_table = new SnippetListTable;
     m_table->setObjectName(QStringLiteral("snippetTable"));
     m_table->setModel(m_model);
     m_delegate = new SnippetListItemDelegate(m_table);

@@ -181,6 +181,18 @@ void DateAndTimeMacroEditorView::setShowPicker(bool show)
 
 void DateAndTimeMacroEditorView::fillControls(const QString &)
 {
+    // Every macro loads as into a new sheet: what the previous macro set
+    // must not stay for the arguments this one lacks.
+    m_selectedDateFormat = DateAndTimeMacroDateFormat::none;
+    m_selectedTimeFormat = DateAndTimeMacroDateFormat::none;
+    m_customDateFormat.clear();
+    m_customTimeFormat.clear();
+    m_customDateEditor->setCustomFormat(QString());
+    m_customTimeEditor->setCustomFormat(QString());
+    m_mathValue = 0;
+    m_selectedMathType = DateAndTimeMacroMathType::days;
+    m_showPicker = false;
+    showFormats();
     const std::optional<QString> dateLength = argument(QStringLiteral("dateLength"));
     const std::optional<QString> timeLength = argument(QStringLiteral("timeLength"));
     const std::optional<qint64> math

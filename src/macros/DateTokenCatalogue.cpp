@@ -135,13 +135,28 @@ const QStringList &orderedKeys(CustomFormatType type)
     return catalogue(type).orderedKeys;
 }
 
+namespace {
+
+// A run of "y" is the calendar year, as the catalogue's "Y" tokens are when
+// a date is formatted: "yy" its last two digits, any other length in full.
+QString catalogueKeyOfYear(const QString &key)
+{
+    if (key.isEmpty() || key.count(QLatin1Char('y')) != key.size())
+        return key;
+    return key.size() == 2 ? QStringLiteral("YY") : QStringLiteral("Y");
+}
+
+} // namespace
+
 const Definition *lookup(const QString &key)
 {
-    for (CustomFormatType type : {CustomFormatType::date, CustomFormatType::time}) {
-        const auto &entries = definitions(type);
-        const auto found = entries.constFind(key);
-        if (found != entries.cend())
-            return &found.value();
+    for (const QString &candidate : {key, catalogueKeyOfYear(key)}) {
+        for (CustomFormatType type : {CustomFormatType::date, CustomFormatType::time}) {
+            const auto &entries = definitions(type);
+            const auto found = entries.constFind(candidate);
+            if (found != entries.cend())
+                return &found.value();
+        }
     }
     return nullptr;
 }

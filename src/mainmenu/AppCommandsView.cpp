@@ -68,7 +68,15 @@ AppCommandsView::AppCommandsView(QMainWindow *window, Hooks hooks)
     addHelpMenu();
 
     NavigationModel &navigation = NavigationModel::shared();
-    connect(&navigation, &NavigationModel::selectedSnippetsChanged, this, &AppCommandsView::evaluate);
+    connect(&navigation, &NavigationModel::selectedSnippetsChanged, this, [this] {
+        disconnect(m_selectedTypeConnection);
+        if (HSSnippet *first = firstSelected(NavigationModel::shared().selectedSnippets()))
+            m_selectedTypeConnection = connect(first, &ManagedObject::valueChanged, this, [this](const QString &key) {
+                if (key == QLatin1String("formatted"))
+                    evaluate();
+            });
+        evaluate();
+    });
     connect(&navigation, &NavigationModel::categorySelectionChanged, this, &AppCommandsView::evaluate);
     connect(&SettingsController::shared(), &SettingsController::settingChanged, this, [this](const QString &key) {
         if (key == kDebugModeKey)

@@ -90,6 +90,8 @@ private:
     QAction *m_folderSettings = nullptr;
     QAction *m_findWithinSnippet = nullptr;
     QAction *m_editLink = nullptr;
+    // The selected snippet's type decides the Format menu: a type change is watched.
+    QMetaObject::Connection m_selectedTypeConnection;
     QAction *m_debugMode = nullptr;
     QAction *m_deleteLocalData = nullptr;
 };

@@ -129,4 +129,9 @@ QString plainString(const QTextDocument &document)
     return text;
 }
 
+QString withoutObjectCharacters(QString plain)
+{
+    return plain.remove(QChar::ObjectReplacementCharacter);
+}
+
 } // namespace RichText

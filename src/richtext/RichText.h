@@ -79,6 +79,9 @@ RichTextReadResult read(const QByteArray &data, QTextDocument &document);
 // object is one U+FFFC, line separators (U+2028) and no-break spaces stay.
 // Position i of the document is index i of the string.
 QString plainString(const QTextDocument &document);
+// The text that leaves as plain text (clipboard, insertion): `plain` without
+// the U+FFFC of attachments and other objects, which no plain field can show.
+QString withoutObjectCharacters(QString plain);
 
 // Inserts one attachment at the cursor, with the cursor's character format.
 void insertAttachment(QTextCursor &cursor, const TextAttachment &attachment);

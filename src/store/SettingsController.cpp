@@ -363,7 +363,9 @@ void SettingsController::setShowNotificationForExpansion(bool enabled)
 
 double SettingsController::editorFontSize() const
 {
-    return readDouble(kEditorFontSize, systemFontSize());
+    // The settings' slider offers 10 to 24 points: a desktop font size
+    // outside them is brought to the nearer end, so that the slider shows the size in use.
+    return readDouble(kEditorFontSize, std::clamp(systemFontSize(), 10.0, 24.0));
 }
 void SettingsController::setEditorFontSize(double points)
 {

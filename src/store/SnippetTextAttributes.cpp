@@ -92,9 +92,12 @@ QString helpText(SnippetType type)
         return translate("Use this snippet type for one or more embedded images without text. Image snippets can "
                          "also be inserted into other Text Snippets.");
     case SnippetType::formatted:
-        return translate("SNIPPET_TYPE_DESCRIPTON_FORMATTED");
+        return translate("Use Formatted Snippets for text with fonts, styles, colors, links, lists and images. "
+                         "Where the target application takes only plain text, the text is inserted without "
+                         "its formatting.");
     case SnippetType::smart:
-        return translate("SNIPPET_TYPE_DESCRIPTON_SMART");
+        return translate("Use Smart Snippets for prompts to a language model: the snippet text, with its macros "
+                         "filled in, is sent to the chosen AI provider and the answer is inserted.");
     case SnippetType::code:
         break;
     }

@@ -206,7 +206,9 @@ void PasteController::writePart(const Part &part)
             && plain.trimmed() == QString(QChar::ObjectReplacementCharacter))
             content.append({UniformType::mimeType(pictures.first().fileType), pictures.first().contents});
     }
-    content.append(plainTextContent(plain));
+    // A part that is pictures alone has no plain form.
+    if (const QString outgoing = RichText::withoutObjectCharacters(plain); !outgoing.isEmpty() || !rich)
+        content.append(plainTextContent(outgoing));
     addTransientMarkers(content);
     writeToPasteboard(content);
     m_pastedCharacters = Characters::count(plain);

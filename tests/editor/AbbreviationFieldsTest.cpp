@@ -3,14 +3,20 @@
 #include "editor/AbbreviationTextFieldView.h"
 #include "editor/EditorSnippetSettingsView.h"
 #include "editor/SnippetSettingsAbbreviationSection.h"
+#include "library/LibraryServices.h"
+#include "library/SnippetsListView.h"
+#include "library/SnippetsTableModel.h"
+#include "platform/ServiceRegistry.h"
 #include "shell/LabeledTextField.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QMessageBox>
 #include <QSignalSpy>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -224,6 +230,71 @@ TEST_F(AbbreviationFieldsTest, TheCompactFieldStoresWhenItLosesTheFocus)
     alert->button(QMessageBox::Ok)->click();
     EXPECT_TRUE(waitUntil([&] { return field->textField()->text() == QStringLiteral("ty"); }));
     EXPECT_EQ(snippet->abbreviation(), QStringLiteral("ty"));
+}
+
+} // namespace
+
+namespace {
+
+// What the application gives the snippet list's rows.
+class RowFieldServices final : public LibraryServices
+{
+public:
+    QWidget *abbreviationField(HSSnippet *snippet, QWidget *parent, std::function<void()> finished) override
+    {
+        return AbbreviationTextFieldView::forListRow(snippet, parent, std::move(finished));
+    }
+};
+
+// A list row edits the abbreviation in the one abbreviation field: spaces
+// are removed, a rejected text is reported and the stored one comes back.
+TEST_F(AbbreviationFieldsTest, AListRowStoresWithoutSpacesAndReportsARejectedAbbreviation)
+{
+    HSSnippet *snippet = plainSnippet(QStringLiteral("me"), QStringLiteral("old"));
+    plainSnippet(QStringLiteral("other"), QStringLiteral("used"));
+    ServiceRegistry::install<LibraryServices>(std::make_shared<RowFieldServices>());
+    NavigationModel::shared().finishInitiating();
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    auto *list = new SnippetsListView(CategorySelection::ofType(CategoryType::AllSnippets), &window);
+    auto *after = new QLineEdit(&window);
+    layout->addWidget(list);
+    layout->addWidget(after);
+    window.resize(500, 400);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(waitUntil([&] { return list->model()->rowOf(snippet) >= 0; }));
+
+    const auto editRow = [&] {
+        list->editAbbreviation(snippet);
+        QLineEdit *field = nullptr;
+        waitUntil([&] {
+            field = list->table()->findChild<QLineEdit *>(QStringLiteral("abbreviationTextField"));
+            return field && field->hasFocus();
+        });
+        return field;
+    };
+    QLineEdit *field = editRow();
+    ASSERT_NE(field, nullptr);
+    field->selectAll();
+    QTest::keyClicks(field, QStringLiteral("a b"));
+    QTest::keyClick(field, Qt::Key_Tab);
+    EXPECT_TRUE(waitUntil([&] { return snippet->abbreviation() == QStringLiteral("ab"); }));
+    EXPECT_TRUE(
+        waitUntil([&] { return !list->table()->findChild<QLineEdit *>(QStringLiteral("abbreviationTextField")); }));
+
+    field = editRow();
+    ASSERT_NE(field, nullptr);
+    field->selectAll();
+    QTest::keyClicks(field, QStringLiteral("used"));
+    QTest::keyClick(field, Qt::Key_Tab);
+    QMessageBox *alert = openAlert();
+    ASSERT_NE(alert, nullptr);
+    EXPECT_EQ(alert->windowTitle(), QStringLiteral("Abbreviation Error"));
+    alert->button(QMessageBox::Ok)->click();
+    EXPECT_TRUE(waitUntil([&] { return field->hasFocus() && field->text() == QStringLiteral("ab"); }));
+    EXPECT_EQ(snippet->abbreviation(), QStringLiteral("ab"));
+    ServiceRegistry::uninstall<LibraryServices>();
 }
 
 } // namespace

@@ -210,3 +210,27 @@ TEST(FormattingAttributesEqual, ComparesColoursFontAndUnderlineOnly)
 }
 
 } // namespace
+
+namespace {
+
+// Text typed into a new snippet takes the font of its type at once.
+TEST_F(EditorBindingTest, TypingIntoANewSnippetUsesTheFontOfItsType)
+{
+    const struct {
+        CategoryType category;
+        bool fixedPitch;
+    } cases[] = {{CategoryType::Code, true}, {CategoryType::PlainText, false}, {CategoryType::Code, true}};
+    show(plainSnippet(QStringLiteral("earlier text")));
+    for (const auto &test : cases) {
+        HSSnippet *fresh = controller().newSnippet(nullptr, test.category);
+        ASSERT_NE(fresh, nullptr);
+        show(fresh);
+        view().setFocus();
+        QTest::keyClicks(&view(), QStringLiteral("let"));
+        ASSERT_EQ(view().toPlainText(), QStringLiteral("let"));
+        const QFont typed = ChipText::formatOfCharacter(*view().document(), 0).font();
+        EXPECT_EQ(QFontInfo(typed).fixedPitch(), test.fixedPitch) << typed.family().toStdString();
+    }
+}
+
+} // namespace

@@ -1,6 +1,8 @@
 #include "EditorTestSupport.h"
 
+#include <QBuffer>
 #include <QDropEvent>
+#include <QImage>
 #include <QUrl>
 
 namespace {
@@ -238,6 +240,57 @@ TEST_F(EditorTextViewTest, ThePointerFindsTheChipUnderIt)
     QCoreApplication::sendEvent(view().viewport(), &move);
     EXPECT_EQ(view().hoveredChip(), hit->chip.get());
     EXPECT_EQ(view().viewport()->cursor().shape(), Qt::PointingHandCursor);
+}
+
+} // namespace
+
+namespace {
+
+QByteArray bluePng()
+{
+    QImage image(6, 4, QImage::Format_RGB32);
+    image.fill(Qt::blue);
+    QByteArray data;
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return data;
+}
+
+// A picture alone on the X11 clipboard comes with the list of its types
+// ("TARGETS") first; a formatted snippet takes the picture, a plain one nothing.
+TEST_F(EditorTextViewTest, APictureOnTheClipboardIsPastedIntoAFormattedSnippet)
+{
+    const QByteArray png = bluePng();
+    const auto offerPicture = [&png] {
+        auto *data = new QMimeData;
+        data->setData(QStringLiteral("TARGETS"), QByteArrayLiteral("TARGETS image/png"));
+        data->setData(QStringLiteral("image/png"), png);
+        QGuiApplication::clipboard()->setMimeData(data);
+    };
+    QTextDocument text;
+    QTextCursor(&text).insertText(QStringLiteral("Logo: "));
+    HSSnippet *formatted = formattedSnippet(text);
+    show(formatted);
+    moveCaret(6);
+    offerPicture();
+    EXPECT_TRUE(view().canPaste());
+    view().paste();
+    const QList<TextAttachment> pictures = RichText::attachments(*view().document());
+    ASSERT_EQ(pictures.size(), 1);
+    EXPECT_EQ(pictures.first().contents, png);
+    EXPECT_EQ(pictures.first().fileType, QString::fromLatin1(UniformType::png));
+    EXPECT_TRUE(waitUntil([&] {
+        QString error;
+        const auto stored = formatted->text() ? SnippetRichText::attachments(*formatted->text(), &error) : std::nullopt;
+        return stored && stored->size() == 1;
+    }));
+
+    show(plainSnippet(QStringLiteral("plain")));
+    moveCaret(5);
+    offerPicture();
+    view().paste();
+    EXPECT_EQ(view().toPlainText(), QStringLiteral("plain"));
 }
 
 } // namespace

@@ -141,3 +141,60 @@ TEST_F(FormattingTest, TheBarShowsTheStateOfTheSelection)
 }
 
 } // namespace
+
+namespace {
+
+// The desktop's default font is named by an alias ("Sans Serif") whose own
+// faces include no bold one; the font behind it has a bold face.
+TEST_F(FormattingTest, BoldAndItalicFollowTheFontBehindAnAliasFamily)
+{
+    const QString alias = QFontDatabase::systemFont(QFontDatabase::GeneralFont).family();
+    const QString behind = QFontInfo(QFont(alias)).family();
+    if (alias == behind || !QFontDatabase::styles(behind).join(QLatin1Char(' ')).contains(QLatin1String("Bold")))
+        GTEST_SKIP() << "the desktop font here is no alias of a family with a bold face";
+    QTextCharFormat plain = defaultTextAttributes();
+    showFormatted({{QStringLiteral("plain text"), plain}});
+    TextEditorViewModel &model = TextEditorViewModel::shared();
+    SnippetTextStyleFormatEditorBar bar(model);
+    moveCaret(3, 0);
+    model.refreshState(model.currentAttributes());
+    ASSERT_TRUE(model.selectedFontFamily());
+    EXPECT_EQ(model.selectedFontFamily()->postScriptName, alias);
+    EXPECT_TRUE(bar.boldButton()->isEnabled());
+    EXPECT_TRUE(bar.italicButton()->isEnabled());
+}
+
+// Choosing a family gives its upright face of normal weight, whatever face the
+// font database lists first (DejaVu Sans lists "Oblique" first).
+TEST_F(FormattingTest, ChoosingAFamilyGivesItsRegularFace)
+{
+    showFormatted({{QStringLiteral("some text"), defaultTextAttributes()}});
+    TextEditorViewModel &model = TextEditorViewModel::shared();
+    int checked = 0;
+    for (const FontFamily &family : model.fontFamilies()) {
+        if (family.fontStyles.size() < 2)
+            continue;
+        const bool hasUprightNormal
+            = std::any_of(family.fontStyles.begin(), family.fontStyles.end(), [&family](const FontStyle &style) {
+                  return !QFontDatabase::italic(family.postScriptName, style.postScriptName)
+                      && !style.styleName.contains(QLatin1String("Oblique"))
+                      && QFontDatabase::weight(family.postScriptName, style.postScriptName) == QFont::Normal;
+              });
+        if (!hasUprightNormal)
+            continue;
+        moveCaret(9, 0);
+        model.selectFontFamily(family);
+        const QFont chosen = at(2).font();
+        EXPECT_EQ(chosen.family(), family.postScriptName);
+        EXPECT_FALSE(QFontInfo(chosen).italic()) << family.postScriptName.toStdString();
+        EXPECT_EQ(QFontInfo(chosen).weight(), QFont::Normal) << family.postScriptName.toStdString();
+        ASSERT_TRUE(model.selectedFontStyle());
+        EXPECT_FALSE(model.selectedFontStyle()->styleName.contains(QLatin1String("Oblique")));
+        if (++checked == 12)
+            break;
+    }
+    if (checked == 0)
+        GTEST_SKIP() << "no font family with several typefaces here";
+}
+
+} // namespace

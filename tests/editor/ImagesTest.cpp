@@ -5,8 +5,10 @@
 
 #include <QBuffer>
 #include <QFile>
+#include <QFileDialog>
 #include <QImageReader>
 #include <QPushButton>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -141,6 +143,75 @@ TEST_F(ImagesTest, TheGridShowsAddsSelectsAndCopies)
             = snippet->text() ? SnippetRichText::attachments(*snippet->text(), &error) : std::nullopt;
         return attachments && attachments->size() == 2;
     }));
+}
+
+} // namespace
+
+namespace {
+
+class ImageGridTest : public EditorTest
+{
+protected:
+    HSSnippet *imageSnippetWith(int count)
+    {
+        auto *snippet = controller().context()->insertNewObject<HSSnippet>();
+        snippet->setType(SnippetType::image);
+        for (int index = 0; index < count; ++index)
+            snippet->addImage(pngOf(QColor::fromHsv(index * 40, 200, 200)), QString::fromLatin1(UniformType::png));
+        return snippet;
+    }
+};
+
+// The grid inside a window as the main window's detail hosts it.
+TEST_F(ImageGridTest, TheColumnsFillTheWidthFromTheFirstShow)
+{
+    HSSnippet *snippet = imageSnippetWith(4);
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto *grid = new SnippetImagesView(snippet, &window);
+    layout->addWidget(grid);
+    window.resize(700, 500);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(waitUntil([&] { return grid->cells().size() == 4; }));
+    const int width = grid->cells().first()->parentWidget()->width();
+    EXPECT_EQ(grid->numberOfColumns(), SnippetImagesView::columnsForWidth(width));
+    EXPECT_GE(grid->numberOfColumns(), 3);
+    EXPECT_GT(grid->cells().first()->width(), 150);
+}
+
+TEST_F(ImageGridTest, TheAddDialogOffersEveryPictureKindAtOnceAndSeveralFiles)
+{
+    SnippetImagesView grid(imageSnippetWith(0));
+    grid.chooseFiles();
+    auto *dialog = grid.findChild<QFileDialog *>(QStringLiteral("addImagesDialog"));
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->fileMode(), QFileDialog::ExistingFiles);
+    const QString first = dialog->nameFilters().value(0);
+    for (const char *pattern : {"*.png", "*.jpg", "*.jpeg", "*.gif", "*.heic", "*.tiff", "*.bmp", "*.webp"})
+        EXPECT_TRUE(first.contains(QLatin1String(pattern))) << pattern;
+    EXPECT_EQ(dialog->selectedNameFilter(), first);
+    dialog->close();
+}
+
+// The empty grid's symbol is a picture, not a character the font may lack.
+TEST_F(ImageGridTest, TheEmptyGridShowsOnlyCharactersItsFontHas)
+{
+    SnippetImagesView grid(imageSnippetWith(0));
+    grid.resize(500, 400);
+    grid.show();
+    const QLabel *notice = grid.emptyNotice();
+    ASSERT_TRUE(notice->isVisible());
+    const QFontMetrics metrics(notice->font());
+    for (const uint character : notice->text().toUcs4()) {
+        if (!QChar::isSpace(character)) {
+            EXPECT_TRUE(metrics.inFontUcs4(character)) << std::hex << character;
+        }
+    }
+    auto *symbol = grid.findChild<QLabel *>(QStringLiteral("emptyImagesSymbol"));
+    ASSERT_NE(symbol, nullptr);
+    EXPECT_FALSE(symbol->pixmap().isNull());
 }
 
 } // namespace

@@ -2,6 +2,8 @@
 #include "editor/MacroTextAttachmentView.h"
 #include "macros/HSSnippetMacroInterpreter.h"
 
+#include <QVariantAnimation>
+
 namespace {
 
 TEST(MacroChipMetrics, FollowTheFontSizeOfTheText)
@@ -70,6 +72,73 @@ TEST_F(MacroChipViewTest, ChipsAreDrawnAsWideAsTheirPreviewAndKeepTheirIdentityI
                                   true, view().palette());
     painter.end();
     EXPECT_NE(canvas.pixel(10, 10), QColor(Qt::white).rgb());
+}
+
+} // namespace
+
+namespace {
+
+// The examples' text: its chips explain themselves and cannot be changed.
+TEST_F(MacroChipViewTest, ReadOnlyChipsShowTheirHelpAndOfferNoMenu)
+{
+    QTextDocument text;
+    text.setPlainText(QStringLiteral("Dear %textfield:name=Customer:default=:textfield%, %clipboard%%cursor%"));
+    std::unique_ptr<HSSnippetEditorTextView> example(HSSnippetEditorTextView::readOnlyView(text));
+    example->resize(500, 200);
+    example->show();
+    const QList<std::shared_ptr<MacroTextAttachment>> chips = ChipText::chipsIn(*example->document());
+    ASSERT_EQ(chips.size(), 3);
+    for (const std::shared_ptr<MacroTextAttachment> &chip : chips) {
+        EXPECT_FALSE(chip->interactionAllowed()) << chip->macroString().toStdString();
+        EXPECT_EQ(example->chipMenu(chip, nullptr), nullptr) << chip->macroString().toStdString();
+        example->clickChip(chip, Qt::NoModifier);
+        EXPECT_EQ(SheetsModel2::shared().selectedMacroTextAttachment(), nullptr) << chip->macroString().toStdString();
+        QWidget *popover = QApplication::activePopupWidget();
+        ASSERT_NE(popover, nullptr) << chip->macroString().toStdString();
+        EXPECT_TRUE(popover->findChild<QLabel *>()) << chip->macroString().toStdString();
+        popover->close();
+        QCoreApplication::processEvents();
+    }
+    EXPECT_TRUE(example->isReadOnly());
+    EXPECT_EQ(ChipText::chipsIn(*example->document()).size(), 3);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(MacroChipViewTest, TheHoverHighlightEasesInAndOutOverAQuarterSecond)
+{
+    show(plainSnippet(QStringLiteral("ab %textfield:name=Customer:default=:textfield% cd")));
+    QTextCursor at(view().document());
+    at.setPosition(3);
+    const std::optional<HSSnippetEditorTextView::ChipHit> hit
+        = view().chipAt(view().cursorRect(at).center() + QPoint(6, 0));
+    ASSERT_TRUE(hit);
+    const auto moveTo = [this](const QPoint &point) {
+        QMouseEvent move(QEvent::MouseMove, point, view().viewport()->mapToGlobal(point), Qt::NoButton, Qt::NoButton,
+                         Qt::NoModifier);
+        QCoreApplication::sendEvent(view().viewport(), &move);
+    };
+    QVariantAnimation *animation = view().hoverAnimation();
+    EXPECT_EQ(animation->duration(), 250);
+    EXPECT_EQ(animation->easingCurve().type(), QEasingCurve::InQuad);
+
+    moveTo(hit->rect.center());
+    const MacroTextAttachment *chip = hit->chip.get();
+    const struct {
+        int ms;
+        double entering, leaving;
+    } steps[] = {{0, 0, 1}, {125, 0.25, 0.75}, {250, 1, 0}};
+    for (const auto &step : steps) {
+        animation->setCurrentTime(step.ms);
+        EXPECT_DOUBLE_EQ(view().hoverAmount(chip), step.entering) << step.ms;
+    }
+    moveTo(QPoint(1, 1));
+    for (const auto &step : steps) {
+        animation->setCurrentTime(step.ms);
+        EXPECT_DOUBLE_EQ(view().hoverAmount(chip), step.leaving) << step.ms;
+    }
 }
 
 } // namespace

@@ -3,6 +3,9 @@
 #include "editor/SnippetEditorView.h"
 #include "editor/SnippetTextStyleFormatEditorBar.h"
 #include "editor/TextEditorViewModel.h"
+#include "library/LibraryServices.h"
+#include "library/SingleSnippetDetailView.h"
+#include "platform/ServiceRegistry.h"
 #include "support/DarkPalette.h"
 
 #include <QDir>
@@ -96,6 +99,61 @@ TEST_F(ShowcaseTest, AFormattedSnippetWithChipsIsDrawnInBothPalettes)
             QTest::qWait(holdMs);
         m_window.reset();
     }
+}
+
+} // namespace
+
+namespace {
+
+// The main window's detail with the application's editor.
+class EditorDetailServices final : public LibraryServices
+{
+public:
+    bool offersSnippetEditor() override { return true; }
+    QWidget *snippetEditor(HSSnippet *snippet) override { return new SnippetEditorView(snippet); }
+    void placeFormatBar(QWidget *editor, QWidget *host) override { SnippetEditorView::placeFormatBar(editor, host); }
+};
+
+// Beside the preview the editor is narrow: the formatting bar goes above both
+// panes, with room for its font pickers' whole names.
+TEST_F(ShowcaseTest, TheFormattingBarSpansTheEditorAndThePreviewBesideIt)
+{
+    ServiceRegistry::install<LibraryServices>(std::make_shared<EditorDetailServices>());
+    SettingsController &settings = SettingsController::shared();
+    settings.setShowFormatInspector(true);
+    settings.setShowMacroReplacementPreviewInSnippetEditor(true);
+    settings.setShowPreviewNextToEditorText(true);
+    QTextDocument document;
+    QTextCursor(&document).insertText(QStringLiteral("Dear %textfield:name=Customer:default=:textfield%, welcome."),
+                                      defaultTextAttributes());
+    HSSnippet *snippet = formattedSnippet(document);
+    NavigationModel::shared().setSelectedSnippets({snippet});
+    const QString directory = qEnvironmentVariable("ZS_SCREENSHOT_DIR");
+    inLightAndDarkPalettes([&](const QString &appearance, const QPalette &) {
+        auto detail = std::make_unique<SingleSnippetDetailView>(snippet);
+        detail->resize(720, 420);
+        detail->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(detail.get()));
+        ASSERT_TRUE(
+            waitUntil([&] { return detail->arrangement() == SingleSnippetDetailView::Arrangement::sideBySide; }));
+        auto *bar = detail->findChild<SnippetTextStyleFormatEditorBar *>();
+        ASSERT_NE(bar, nullptr);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(bar->parentWidget(), detail->formatBarHost());
+        EXPECT_GE(bar->width(), detail->width() - 2);
+        for (QToolButton *picker : {bar->familyButton(), bar->styleButton()})
+            EXPECT_GE(picker->width(), picker->sizeHint().width()) << picker->text().toStdString();
+        if (!directory.isEmpty())
+            detail->grab().save(QDir(directory).filePath(QStringLiteral("side-by-side-%1.png").arg(appearance)));
+
+        // With the preview off the bar is the editor's again.
+        settings.setShowMacroReplacementPreviewInSnippetEditor(false);
+        ASSERT_TRUE(
+            waitUntil([&] { return detail->arrangement() == SingleSnippetDetailView::Arrangement::editorOnly; }));
+        EXPECT_TRUE(qobject_cast<SnippetEditorView *>(bar->parentWidget()));
+        settings.setShowMacroReplacementPreviewInSnippetEditor(true);
+    });
+    ServiceRegistry::uninstall<LibraryServices>();
 }
 
 } // namespace

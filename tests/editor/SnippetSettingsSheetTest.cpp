@@ -3,12 +3,17 @@
 #include "editor/SnippetSettingsAbbreviationSection.h"
 #include "editor/SnippetSettingsView.h"
 #include "editor/SnippetTypeChange.h"
+#include "shell/CaseSensitivityImages.h"
+#include "shell/HelpBook.h"
 #include "shell/LabeledTextField.h"
+#include "support/ShownTexts.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTextBrowser>
+#include <QToolButton>
 
 namespace {
 
@@ -105,6 +110,58 @@ TEST_F(SnippetSettingsSheetTest, ChangingTheTypeConvertsTheStoredTextBothWays)
     changeSnippetType(*reloaded, SnippetType::plainText);
     EXPECT_FALSE(reloaded->text().has_value());
     EXPECT_EQ(reloaded->plainText(), QStringLiteral("Hello %clipboard%"));
+}
+
+} // namespace
+
+TEST_F(SnippetSettingsSheetTest, NoShownTextLooksLikeATextKeyForAnyType)
+{
+    HSSnippet *snippet = plainSnippet(QStringLiteral("text"), QStringLiteral("ab"));
+    SnippetSettingsView sheet(snippet);
+    for (const SnippetType type : EnumCases<SnippetType>::all) {
+        choose(sheet.typePicker(), type);
+        EXPECT_EQ(ShownTexts::keyLikeTextsOf(&sheet), QStringList()) << title(type).toStdString();
+    }
+}
+
+namespace {
+
+// Each case sensitivity has its own picture, the same as in the list's menu.
+TEST_F(SnippetSettingsSheetTest, TheCaseSensitivityPickerShowsEachCasesPicture)
+{
+    SnippetSettingsView sheet(plainSnippet(QStringLiteral("text"), QStringLiteral("ab")));
+    QComboBox *picker = sheet.abbreviationSection()->caseSensitivityPicker();
+    ASSERT_EQ(picker->count(), 3);
+    QList<QImage> pictures;
+    for (int index = 0; index < picker->count(); ++index) {
+        const auto type = CaseSensitivityType(picker->itemData(index).toInt());
+        const QImage shown = picker->itemIcon(index).pixmap(16, 16).toImage();
+        ASSERT_FALSE(shown.isNull()) << title(type).toStdString();
+        EXPECT_EQ(shown, ::caseSensitivityImage(type).pixmap(16, 16).toImage()) << title(type).toStdString();
+        EXPECT_FALSE(pictures.contains(shown)) << title(type).toStdString();
+        pictures << shown;
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(SnippetSettingsSheetTest, TheScriptNoteHasAHelpButtonThatOpensTheHelpOnScripts)
+{
+    SnippetSettingsView sheet(plainSnippet(QStringLiteral("text")));
+    sheet.show();
+    choose(sheet.typePicker(), SnippetType::code);
+    sheet.javaScriptSwitch()->setChecked(false);
+    EXPECT_FALSE(sheet.javaScriptHelpButton()->isVisible());
+    sheet.javaScriptSwitch()->setChecked(true);
+    ASSERT_TRUE(sheet.javaScriptHelpButton()->isVisible());
+    sheet.javaScriptHelpButton()->click();
+    auto *help = qobject_cast<QTextBrowser *>(HelpBook::window());
+    ASSERT_NE(help, nullptr);
+    EXPECT_TRUE(help->isVisible());
+    EXPECT_TRUE(help->document()->toPlainText().contains(QStringLiteral("JavaScript Snippets")));
+    help->close();
 }
 
 } // namespace

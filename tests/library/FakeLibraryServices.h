@@ -18,6 +18,7 @@ public:
     std::function<QMimeData *(const QList<HSSnippet *> &snippets)> onDragData;
     std::function<QWidget *(const QTextDocument &text)> onReadOnlySnippetText;
     std::function<void()> onOpenSettings;
+    std::function<QWidget *(HSSnippet *snippet, QWidget *parent, std::function<void()> finished)> onAbbreviationField;
 
     bool offersSnippetEditor() override { return bool(onSnippetEditor); }
     QWidget *snippetEditor(HSSnippet *snippet) override { return onSnippetEditor ? onSnippetEditor(snippet) : nullptr; }
@@ -45,5 +46,9 @@ public:
     {
         if (onOpenSettings)
             onOpenSettings();
+    }
+    QWidget *abbreviationField(HSSnippet *snippet, QWidget *parent, std::function<void()> finished) override
+    {
+        return onAbbreviationField ? onAbbreviationField(snippet, parent, std::move(finished)) : nullptr;
     }
 };

@@ -1,17 +1,21 @@
 #include "LibraryTestSupport.h"
+#include "library/CategoryPresentation.h"
 #include "library/ContentUnavailableView.h"
 #include "library/FakeLibraryServices.h"
 #include "library/ShareSnippetsAction.h"
 #include "library/SidebarListView.h"
 #include "library/SingleSnippetDetailView.h"
+#include "library/SnippetContextMenuContent.h"
 #include "library/SnippetDetailView.h"
 #include "library/SnippetEditorMainView.h"
+#include "library/SnippetListTable.h"
 #include "library/SnippetsListView.h"
 #include "library/SnippetsTableModel.h"
 #include "platform/ServiceRegistry.h"
 #include "platform/UserDefaults.h"
 #include "shell/SheetsModel.h"
 #include "support/DarkPalette.h"
+#include "support/ShownTexts.h"
 
 #include <QAction>
 #include <QApplication>
@@ -217,6 +221,18 @@ TEST_F(MainWindowTest, ManyNewSnippetsArriveInOneResetAndAreSelectedAsOneRange)
 
 TEST_F(MainWindowTest, TitleIsRenamedInPlace)
 {
+    // The rows host the editor's abbreviation field; this one stores as it is left.
+    auto services = std::make_shared<FakeLibraryServices>();
+    services->onAbbreviationField = [](HSSnippet *snippet, QWidget *parent, std::function<void()> finished) {
+        auto *field = new QLineEdit(parent);
+        field->setObjectName(QStringLiteral("snippetAbbreviationField"));
+        QObject::connect(field, &QLineEdit::editingFinished, field, [field, snippet, finished] {
+            snippet->setAbbreviation(field->text());
+            finished();
+        });
+        return field;
+    };
+    ServiceRegistry::install<LibraryServices>(services);
     open();
     select(CategorySelection::ofFolder(work));
     NavigationModel::shared().setSelectedSnippets({address});
@@ -239,6 +255,8 @@ TEST_F(MainWindowTest, TitleIsRenamedInPlace)
     abbreviation->clearFocus();
     list()->table()->setFocus();
     EXPECT_TRUE(waitUntil([&] { return address->abbreviation() == QStringLiteral("hom"); }));
+    EXPECT_TRUE(waitUntil(
+        [&] { return !list()->table()->findChild<QLineEdit *>(QStringLiteral("snippetAbbreviationField")); }));
 }
 
 TEST_F(MainWindowTest, SidebarCountsFollowMoves)
@@ -582,3 +600,48 @@ TEST_F(MainWindowTest, SnippetBeingEditedOpensItsSettingsSheetOnce)
 }
 
 } // namespace
+
+TEST_F(MainWindowTest, NoShownTextLooksLikeATextKey)
+{
+    open();
+    const QList<CategorySelection> selections = {
+        CategorySelection::ofType(CategoryType::AllSnippets), CategorySelection::ofType(CategoryType::Examples),
+        CategorySelection::ofType(CategoryType::Popular),     CategorySelection::ofType(CategoryType::PlainText),
+        CategorySelection::ofType(CategoryType::Formatted),   CategorySelection::ofType(CategoryType::Image),
+        CategorySelection::ofType(CategoryType::Code),        CategorySelection::ofType(CategoryType::Smart),
+        CategorySelection::ofType(CategoryType::Trash),       CategorySelection::ofFolder(work),
+    };
+    for (const CategorySelection &selection : selections) {
+        select(selection);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(ShownTexts::keyLikeTextsOf(window.get()), QStringList()) << caseName(selection.type).toStdString();
+    }
+    for (CategoryType type : EnumCases<CategoryType>::all) {
+        const CategoryPresentation::Tip tip = CategoryPresentation::tip(type);
+        EXPECT_EQ(ShownTexts::keyLike({tip.title, tip.message}), QStringList()) << caseName(type).toStdString();
+    }
+    QMenu menu;
+    SnippetContextMenuContent::addItems(&menu, {greeting}, true);
+    EXPECT_EQ(ShownTexts::keyLikeTextsOf(&menu), QStringList());
+}
+
+// Dragged snippets show a small translucent label beside the pointer, not
+// their opaque rows across the list, which hid the folder under the pointer.
+TEST_F(MainWindowTest, DraggedSnippetsShowASmallLabelBesideThePointer)
+{
+    open();
+    select(CategorySelection::ofType(CategoryType::AllSnippets));
+    ASSERT_TRUE(qobject_cast<SnippetListTable *>(list()->table()));
+    for (const QList<HSSnippet *> &dragged : {QList<HSSnippet *>{greeting}, QList<HSSnippet *>{greeting, cafe, code}}) {
+        const QImage image = snippetDragImage(dragged, list()->table()->palette()).toImage();
+        ASSERT_FALSE(image.isNull());
+        const QSizeF size = image.deviceIndependentSize();
+        EXPECT_LE(size.width(), 240);
+        EXPECT_LT(size.width(), list()->table()->viewport()->width());
+        EXPECT_LT(size.height(), 40);
+        EXPECT_EQ(qAlpha(image.pixel(0, 0)), 0) << "rounded corners";
+        EXPECT_LT(qAlpha(image.pixel(6, image.height() / 2)), 255) << "the drop target shows through";
+    }
+    EXPECT_GT(SnippetListTable::kDragImageOffset.x(), 0);
+    EXPECT_GT(SnippetListTable::kDragImageOffset.y(), 0);
+}

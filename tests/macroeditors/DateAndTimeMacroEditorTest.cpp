@@ -298,3 +298,48 @@ TEST_F(DateAndTimeMacroEditorTest, SavingByLabelRewritesTheDateMacrosThatCarryIt
     EXPECT_EQ(argumentOf(written, "dateLength"), QStringLiteral("long"));
     EXPECT_EQ(argumentOf(written, "math"), QStringLiteral("7"));
 }
+
+// The sheet keeps its editor from one date macro to the next: every control
+// shows the new macro's own values, or its defaults where the macro has none.
+TEST_F(DateAndTimeMacroEditorTest, ADateMacroOpenedAfterAnotherShowsOnlyItsOwnValues)
+{
+    HSSnippet *snippet = plainSnippet(
+        QStringLiteral("%date:dateLength=custom:dateFormat=%dd.%MM.%y:timeLength=none:math=3:mathType=hours:date% "
+                       "%date:dateLength=long:timeLength=full:showPicker=1:date%"));
+    const std::shared_ptr<MacroTextAttachment> first = openChip(snippet, 0);
+    ASSERT_NE(first, nullptr);
+    MacroEditorBaseView &sheet = frame();
+    auto *editor = editorOf<DateAndTimeMacroEditorView>(sheet);
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->dateFormatPicker()->currentText(), QStringLiteral("Custom"));
+    EXPECT_EQ(editor->mathValueField()->value(), 3);
+
+    const QList<std::shared_ptr<MacroTextAttachment>> chips = ChipText::chipsIn(*view().document());
+    ASSERT_EQ(chips.size(), 2);
+    view().clickChip(chips[1], Qt::NoModifier);
+    ASSERT_EQ(editorOf<DateAndTimeMacroEditorView>(sheet), editor);
+    EXPECT_EQ(editor->dateFormatPicker()->currentText(), QStringLiteral("None"));
+    EXPECT_EQ(editor->timeFormatPicker()->currentText(), QStringLiteral("None"));
+    EXPECT_EQ(editor->mathTypePicker()->currentText(), QStringLiteral("Days"));
+    EXPECT_EQ(editor->mathTypeTitle()->text(), QStringLiteral("Add"));
+    EXPECT_EQ(editor->mathValueField()->value(), 0);
+    EXPECT_TRUE(editor->showPickerToggle()->isChecked());
+    EXPECT_TRUE(editor->customDateFormat().isEmpty());
+    EXPECT_FALSE(editor->macroHasChanged());
+}
+
+// A year written "%y" (as the formatter spells it) is a year token too.
+TEST_F(DateAndTimeMacroEditorTest, EveryRunOfACustomFormatIsShownAsItsToken)
+{
+    const QList<DateTokenElement> elements
+        = HSSnippetMacroInterpreter::shared().dateTokens(QStringLiteral("%dd.%MM.%y %yy %yyyy %YY"));
+    QStringList labels;
+    for (const DateTokenElement &element : elements)
+        if (const auto *token = std::get_if<HSDateToken>(&element)) {
+            labels << token->label().value_or(QStringLiteral("raw ") + token->representedString());
+            EXPECT_TRUE(token->displayString()) << token->representedString().toStdString();
+        }
+    EXPECT_EQ(labels, (QStringList{"Day", "Month", "Year", "Year", "Year", "Year"}));
+    EXPECT_EQ(*HSDateToken(QStringLiteral("%y")).displayString(), *HSDateToken(QStringLiteral("%Y")).displayString());
+    EXPECT_EQ(*HSDateToken(QStringLiteral("%yy")).displayString(), *HSDateToken(QStringLiteral("%YY")).displayString());
+}

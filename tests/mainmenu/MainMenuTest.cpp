@@ -159,6 +159,22 @@ TEST_F(MainMenuTest, SelectionDecidesWhichEditAndFormatItemsApply)
     EXPECT_NE(AppCommandsView::selectionLacksText({bold, image}), AppCommandsView::selectionIsFormatted({bold, image}));
 }
 
+// The type of the selected snippet changed in place (its settings, its menu).
+TEST_F(MainMenuTest, TheFormatMenuFollowsATypeChangeOfTheSelectedSnippet)
+{
+    selectSnippets({greeting});
+    EXPECT_FALSE(commands->formatMenu()->menuAction()->isVisible());
+    greeting->setType(SnippetType::formatted);
+    EXPECT_TRUE(commands->formatMenu()->menuAction()->isVisible());
+    EXPECT_TRUE(item("editLinkAction")->isEnabled());
+    greeting->setType(SnippetType::plainText);
+    EXPECT_FALSE(commands->formatMenu()->menuAction()->isVisible());
+    // A snippet no longer selected decides nothing.
+    selectSnippets({code});
+    greeting->setType(SnippetType::formatted);
+    EXPECT_FALSE(commands->formatMenu()->menuAction()->isVisible());
+}
+
 TEST_F(MainMenuTest, SnippetAndFolderSettingsOpenTheirSheets)
 {
     NavigationModel::shared().setCategorySelectionStored(CategorySelection::ofType(CategoryType::AllSnippets));

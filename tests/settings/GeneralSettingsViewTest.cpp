@@ -2,6 +2,7 @@
 
 #include "SettingsTestSupport.h"
 #include "store/SnippetTextAttributes.h"
+#include "support/ShownTexts.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -153,3 +154,29 @@ TEST_F(GeneralSettingsViewTest, TheApplicationSuppliesTheShortcutRecorder)
 }
 
 } // namespace
+
+// A desktop font smaller or larger than the slider's sizes: the slider, its
+// number and the editor's text agree on the nearer end.
+TEST_F(GeneralSettingsViewTest, TheFontSizeSliderShowsTheSizeInUse)
+{
+    const QFont desktop = QApplication::font();
+    for (const auto &[desktopSize, shown] : {std::pair{9.0, 10}, std::pair{30.0, 24}, std::pair{12.0, 12}}) {
+        QFont font = desktop;
+        font.setPointSizeF(desktopSize);
+        QApplication::setFont(font);
+        auto &view = open<GeneralSettingsView>();
+        EXPECT_EQ(view.fontSizeSlider()->value(), shown) << desktopSize;
+        EXPECT_EQ(view.fontSizeValue()->text(), QString::number(shown)) << desktopSize;
+        EXPECT_DOUBLE_EQ(SettingsController::shared().editorFontSize(), shown) << desktopSize;
+    }
+    QApplication::setFont(desktop);
+}
+
+TEST_F(GeneralSettingsViewTest, NoShownTextLooksLikeATextKeyForAnyFormat)
+{
+    for (const SnippetType type : EnumCases<SnippetType>::all) {
+        SettingsController::shared().setSnippetFormat(type);
+        auto &view = open<GeneralSettingsView>();
+        EXPECT_EQ(ShownTexts::keyLikeTextsOf(&view), QStringList()) << title(type).toStdString();
+    }
+}

@@ -197,6 +197,46 @@ TEST_F(InsertionTest, imageSnippetGoesOutAsPictureRtfAndHtml)
     EXPECT_TRUE(seenAtPaste.contains(PasteboardEntry{QStringLiteral("image/png"), png}));
 }
 
+// A plain-text field takes the plain entry: pictures have no place in it.
+TEST_F(InsertionTest, thePlainFormOfAFormattedSnippetWithAPictureHoldsNoObjectCharacter)
+{
+    PasteboardContent seenAtPaste;
+    keys->onPress = [this, &seenAtPaste](const FakeKeySynthesizer::Press &press) {
+        if (press.keyCode == VirtualKey::ansiV)
+            seenAtPaste = pasteboard->fetch();
+    };
+    const QByteArray png = QByteArrayLiteral("\x89PNG\r\n\x1a\n-picture");
+    const TextAttachment picture{png, QStringLiteral("p.png"), QString::fromLatin1(UniformType::png), {}};
+    struct Case {
+        const char *name;
+        QString before, after;
+        SnippetType type;
+    };
+    const QList<Case> cases{
+        {"text around a picture", QStringLiteral("Logo: "), QStringLiteral(" (c)"), SnippetType::formatted},
+        {"a picture alone", QString(), QString(), SnippetType::image},
+    };
+    for (const Case &test : cases) {
+        QTextDocument text;
+        QTextCursor cursor(&text);
+        cursor.insertText(test.before);
+        RichText::insertAttachment(cursor, picture);
+        cursor.insertText(test.after);
+        QSignalSpy ended(&PasteController::shared(), &PasteController::insertionEnded);
+        PasteController::shared().paste(text, InsertedSnippet{test.type, false, {}}, std::nullopt);
+        ASSERT_TRUE(ended.wait(5000)) << test.name;
+        QStringList types;
+        for (const PasteboardEntry &entry : seenAtPaste) {
+            types << entry.type;
+            if (entry.type.startsWith(QLatin1String("text/plain"))) {
+                EXPECT_EQ(QString::fromUtf8(entry.data), test.before + test.after) << test.name;
+            }
+        }
+        EXPECT_TRUE(types.contains(QStringLiteral("text/html"))) << test.name;
+        EXPECT_EQ(types.contains(QStringLiteral("image/png")), test.before.isEmpty()) << test.name;
+    }
+}
+
 TEST_F(InsertionTest, terminalsPasteWithShift)
 {
     frontmost->active->isTerminal = true;

@@ -34,7 +34,7 @@ PreviewViewController::PreviewViewController(QWidget *parent)
     m_text->setReadOnly(true);
     MacroChipTextObject::install(
         *m_text->document(),
-        new MacroChipTextObject([](const MacroTextAttachment *) { return false; }, [this] { return palette(); }, this));
+        new MacroChipTextObject([](const MacroTextAttachment *) { return 0.0; }, [this] { return palette(); }, this));
 
     auto *header = new QHBoxLayout(m_stack);
     header->setContentsMargins(0, 0, 0, 0);

@@ -26,6 +26,17 @@ constexpr qreal itemSpacing = 8;
 constexpr qreal folderIconSpacing = 2.5;
 constexpr qreal verticalPadding = 3;
 
+// The badge, the count and the folder line are a little smaller than the
+// title, in step with the desktop's menu font whatever its size.
+constexpr qreal badgeStep = 1;
+constexpr qreal folderStep = 2;
+
+qreal titlePointSize()
+{
+    const qreal size = QGuiApplication::font().pointSizeF();
+    return size > 0 ? size : 13;
+}
+
 QFont sizedFont(qreal pointSize, QFont::Weight weight)
 {
     QFont font = QGuiApplication::font();
@@ -34,29 +45,37 @@ QFont sizedFont(qreal pointSize, QFont::Weight weight)
     return font;
 }
 
-// The fonts are made once: up to 50 pictures are drawn at each opening.
+// A font made once per title size: up to 50 pictures are drawn at each opening.
+template <typename Make> const QFont &fontForTitleSize(Make make)
+{
+    static qreal madeFor = -1;
+    static QFont font;
+    if (const qreal size = titlePointSize(); size != madeFor) {
+        font = make(size);
+        madeFor = size;
+    }
+    return font;
+}
+
 const QFont &badgeFont()
 {
-    static const QFont font = sizedFont(12, QFont::DemiBold);
-    return font;
+    return fontForTitleSize([](qreal title) { return sizedFont(std::max(title - badgeStep, 6.0), QFont::DemiBold); });
 }
 
 // Digits of equal width, so counts line up.
 const QFont &countFont()
 {
-    static const QFont font = [] {
+    return fontForTitleSize([](qreal title) {
         QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-        fixed.setPointSizeF(12);
+        fixed.setPointSizeF(std::max(title - badgeStep, 6.0));
         fixed.setWeight(QFont::Normal);
         return fixed;
-    }();
-    return font;
+    });
 }
 
 const QFont &folderFont()
 {
-    static const QFont font = sizedFont(11, QFont::Normal);
-    return font;
+    return fontForTitleSize([](qreal title) { return sizedFont(std::max(title - folderStep, 6.0), QFont::Normal); });
 }
 
 struct Inks {

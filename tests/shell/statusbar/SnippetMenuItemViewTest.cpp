@@ -2,6 +2,7 @@
 
 #include "support/TestEnvironment.h"
 
+#include <QGuiApplication>
 #include <QImage>
 
 namespace {
@@ -87,6 +88,29 @@ TEST(SnippetMenuItemView, DarkMenusGetWhiteInkAndLightOnesBlack)
     ASSERT_GE(lightBrightest, 0);
     EXPECT_LT(lightBrightest, 60);
     EXPECT_GT(darkBrightest, 200);
+}
+
+} // namespace
+
+namespace {
+
+// The badge and the count go with the title's size: an entry that has them is
+// no taller than one without, at any desktop font size.
+TEST(SnippetMenuItemView, BadgeAndCountKeepToTheTitlesSize)
+{
+    const QFont desktop = QGuiApplication::font();
+    for (const qreal points : {9.0, 11.0, 13.0}) {
+        QFont font = desktop;
+        font.setPointSizeF(points);
+        QGuiApplication::setFont(font);
+        SnippetMenuItemView plain;
+        plain.title = "Greeting";
+        SnippetMenuItemView full = plain;
+        full.abbreviation = QString("grt");
+        full.useCount = 1234;
+        EXPECT_EQ(full.size().height(), plain.size().height()) << points;
+    }
+    QGuiApplication::setFont(desktop);
 }
 
 } // namespace
