@@ -2,7 +2,6 @@
 
 #include "library/CategoryDropDelegate.h"
 #include "library/CategoryPresentation.h"
-#include "library/CloudSyncView.h"
 #include "library/LibraryCommands.h"
 #include "library/LibraryServices.h"
 #include "shell/NamedAssets.h"
@@ -439,7 +438,6 @@ void SidebarListView::buildBottomBar(QWidget *bar)
     addFolderButton->setAutoRaise(true);
     connect(addFolderButton, &QToolButton::clicked, this, &SidebarListView::addFolder);
     layout->addWidget(addFolderButton);
-    layout->addWidget(new CloudSyncView(CloudSyncMonitor::shared()));
     layout->addStretch();
     auto *settings = new QToolButton;
     settings->setObjectName(QStringLiteral("sidebarSettingsMenu"));
