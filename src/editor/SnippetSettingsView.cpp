@@ -4,6 +4,7 @@
 #include "editor/AbbreviationSettingsModel.h"
 #include "editor/SnippetSettingsAbbreviationSection.h"
 #include "editor/SnippetTypeChange.h"
+#include "shell/HeightFollowsContent.h"
 #include "shell/LabeledTextField.h"
 #include "shell/NavigationModel.h"
 #include "shell/SnippetListModel.h"
@@ -26,6 +27,8 @@
 #include <QVBoxLayout>
 
 namespace {
+
+constexpr int kSheetWidth = 460;
 
 QLabel *secondary(const QString &text, QWidget *parent)
 {
@@ -51,7 +54,6 @@ SnippetSettingsView::SnippetSettingsView(HSSnippet *snippet, QWidget *parent)
         connect(snippet, &QObject::destroyed, this, [this] { m_snippet = nullptr; });
     setObjectName(QStringLiteral("SnippetSettingsView"));
     setWindowTitle(tr("Snippet Settings"));
-    setMaximumWidth(500);
     auto *layout = new QVBoxLayout(this);
     auto *headline = new QLabel(tr("Snippet Settings"), this);
     QFont bold = headline->font();
@@ -135,6 +137,7 @@ SnippetSettingsView::SnippetSettingsView(HSSnippet *snippet, QWidget *parent)
     connect(m_model, &AbbreviationSettingsModel::alertRequested, this, &SnippetSettingsView::presentAlert,
             Qt::QueuedConnection);
     load();
+    makeHeightFollowContent(this, kSheetWidth);
 }
 
 SnippetSettingsView *SnippetSettingsView::present(HSSnippet *snippet, QWidget *parent)

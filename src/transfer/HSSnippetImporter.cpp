@@ -2,6 +2,7 @@
 
 #include "platform/Log.h"
 #include "shell/ApplicationActivation.h"
+#include "shell/ScreenFit.h"
 #include "store/HSCategory.h"
 #include "store/PersistenceController.h"
 #include "transfer/HSCSVOptionsViewController.h"
@@ -67,7 +68,10 @@ HSSnippetImporter::HSSnippetImporter()
         });
     }
     m_messenger = [](const QString &title, const QString &message) {
-        auto *box = new QMessageBox(QMessageBox::Warning, title, message, QMessageBox::Ok);
+        // The title in the text, where it is never cut short as in a narrow title bar.
+        auto *box
+            = new QMessageBox(QMessageBox::Warning, QApplication::applicationDisplayName(), title, QMessageBox::Ok);
+        box->setInformativeText(message);
         box->setAttribute(Qt::WA_DeleteOnClose);
         box->show();
     };
@@ -187,6 +191,10 @@ QList<HSSnippet *> HSSnippetImporter::importSnippets(HSCategory *category, const
     if (!csvFiles.isEmpty()) {
         HSCSVOptionsViewController *options = csvImportOptionsWindow();
         options->setImportedCSVURLs(csvFiles, m_target);
+        if (!options->isVisible()) {
+            options->adjustSize();
+            fitWithinScreen(options);
+        }
         ApplicationActivation::shared().activateAsRegularApp(true);
         ApplicationActivation::shared().showWindow(options);
     }
@@ -253,8 +261,8 @@ void HSSnippetImporter::readBackupFolder(const QString &path, QList<Batch> &batc
         const std::optional<QList<SnippetRecord>> records
             = group ? recordsOf(group->value(QStringLiteral("snippetPlists"))) : std::nullopt;
         if (!group || group->value(QStringLiteral("name")).typeId() != QMetaType::QString || !records) {
-            m_problems
-                << tr("“%1” in “%2”: %3").arg(item, displayName(path), group ? tr("It is no snippet group.") : error);
+            m_problems << tr("“%1” in “%2”: %3")
+                              .arg(item, displayName(path), group ? tr("It is not a snippet group.") : error);
             continue;
         }
         importProgressViewController()->setDescription(name);

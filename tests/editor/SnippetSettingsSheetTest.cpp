@@ -4,11 +4,14 @@
 #include "editor/SnippetSettingsView.h"
 #include "editor/SnippetTypeChange.h"
 #include "shell/LabeledTextField.h"
+#include "support/DarkPalette.h"
+#include "support/LayoutChecks.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTest>
 
 namespace {
 
@@ -83,6 +86,30 @@ TEST_F(SnippetSettingsSheetTest, TheTypeRowsWarnAndOfferTheScriptSwitchForCode)
     SnippetSettingsView fresh(snippet);
     fresh.show();
     EXPECT_FALSE(fresh.modificationDateLabel()->isVisible());
+}
+
+// Every row that appears (type help, type warning, script explanation,
+// conflict warning) makes the sheet taller instead of overlapping the others.
+TEST_F(SnippetSettingsSheetTest, TheSheetGrowsWithTheRowsThatAppear)
+{
+    HSSnippet *snippet = plainSnippet(QStringLiteral("text"));
+    plainSnippet(QStringLiteral("short"), QStringLiteral("ad"));
+    SettingsController::shared().setAbbreviationsTriggerType(AbbreviationTriggerType::lastSymbol);
+    inLightAndDarkPalettes([&](const QString &appearance, const QPalette &) {
+        SnippetSettingsView sheet(snippet);
+        sheet.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&sheet));
+        const int plainHeight = sheet.height();
+        expectNothingClipped(&sheet, "plain text");
+        choose(sheet.typePicker(), SnippetType::code);
+        sheet.javaScriptSwitch()->setChecked(true);
+        sheet.abbreviationModel()->setAbbreviation(QStringLiteral("adre"));
+        ASSERT_TRUE(sheet.abbreviationSection()->conflictNote()->isVisible());
+        EXPECT_TRUE(waitUntil([&] { return sheet.height() > plainHeight + 60; }));
+        QTest::qWait(50);
+        expectNothingClipped(&sheet, "code with every note");
+        saveScreenshot(&sheet, QStringLiteral("snippet-settings-") + appearance);
+    });
 }
 
 TEST_F(SnippetSettingsSheetTest, ChangingTheTypeConvertsTheStoredTextBothWays)
