@@ -110,6 +110,8 @@ SnippetsListView::SnippetsListView(const CategorySelection &selection, QWidget *
     warning.setColor(QPalette::ButtonText, QColor(0xd7, 0x37, 0x37));
     m_emptyTrashButton->setPalette(warning);
     connect(m_emptyTrashButton, &QPushButton::clicked, this, [] { PersistenceController::shared().emptyTrash(); });
+    // As wide as the column, however narrow: its text wraps (fitEmptyTrashText).
+    m_emptyTrashButton->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     headerLayout->addWidget(m_emptyTrashButton);
     m_header->installEventFilter(this);
     tableLayout->addWidget(m_header);
@@ -417,8 +419,11 @@ void SnippetsListView::startEditing(HSSnippet *snippet, int part)
 // abbreviation (or its add button) edits the abbreviation.
 bool SnippetsListView::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_header && event->type() == QEvent::Resize)
-        fitEmptyTrashText();
+    if (watched == m_header) {
+        if (event->type() == QEvent::Resize)
+            fitEmptyTrashText();
+        return false;
+    }
     if (watched == m_table->viewport() && handleDragEvent(event))
         return true;
     if (watched == m_table && event->type() == QEvent::KeyPress) {

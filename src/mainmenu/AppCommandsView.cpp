@@ -307,18 +307,18 @@ void AppCommandsView::addWindowMenu()
 {
     m_windowMenu = m_window->menuBar()->addMenu(tr("&Window"));
     m_windowMenu->setObjectName(QStringLiteral("windowMenu"));
-    addItem(m_windowMenu, QStringLiteral("snippetEditorWindowAction"), QStringLiteral("window-new"),
-            tr("Snippet Editor"), [] {
-                QWidget *editor = WindowsAndViewsManager::shared().appkitEditorWindow();
-                if (!editor)
-                    return;
-                editor->show();
-                editor->raise();
-                editor->activateWindow();
-            });
+    // Without an icon: at menu size the window symbol reads as an empty box.
+    addItem(m_windowMenu, QStringLiteral("snippetEditorWindowAction"), QString(), tr("Snippet Editor"), [] {
+        QWidget *editor = WindowsAndViewsManager::shared().appkitEditorWindow();
+        if (!editor)
+            return;
+        editor->show();
+        editor->raise();
+        editor->activateWindow();
+    });
     m_windowMenu->addSeparator();
-    QAction *close = addItem(m_windowMenu, QStringLiteral("closeWindowAction"), QStringLiteral("window-close"),
-                             tr("Close Window"), [this] { m_window->close(); });
+    QAction *close = addItem(m_windowMenu, QStringLiteral("closeWindowAction"), QString(), tr("Close Window"),
+                             [this] { m_window->close(); });
     close->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_W));
 }
 

@@ -5,6 +5,7 @@
 #include "library/SnippetEditorMainView.h"
 #include "library/SnippetsListView.h"
 #include "library/SnippetsTableModel.h"
+#include "platform/UserDefaults.h"
 #include "platform/VirtualKeyCodes.h"
 #include "shell/LabeledTextField.h"
 #include "shell/statusbar/KeyCombinationForms.h"

@@ -171,6 +171,9 @@ TEST_F(MainWindowTest, EmptyStatesAndTheTrashButton)
     window->splitter()->setSizes({180, 250, 900});
     EXPECT_TRUE(waitUntil([&] { return list()->width() <= 260; }));
     EXPECT_TRUE(waitUntil([&] { return list()->emptyTrashButton()->text().contains(QLatin1Char('\n')); }));
+    QPushButton *emptyTrash = list()->emptyTrashButton();
+    EXPECT_TRUE(waitUntil([emptyTrash] { return emptyTrash->height() >= emptyTrash->sizeHint().height(); }))
+        << emptyTrash->height() << " < " << emptyTrash->sizeHint().height();
     expectNothingClipped(list(), "the Trash's list");
     saveScreenshot(window.get(), QStringLiteral("trash-narrow"));
     typeSearch(QStringLiteral("old"));

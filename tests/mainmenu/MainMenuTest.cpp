@@ -19,7 +19,6 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QSplitter>
-#include <QTest>
 
 namespace {
 
@@ -174,8 +173,9 @@ TEST_F(MainMenuTest, TheViewMenuFollowsTheSettingsWhereverTheyChange)
 
     // A checked item shows its check mark: styles draw one only for an item without an icon.
     for (QAction *action : commands->viewMenu()->actions()) {
-        if (action->isCheckable())
+        if (action->isCheckable()) {
             EXPECT_FALSE(action->isIconVisibleInMenu()) << action->text().toStdString();
+        }
     }
 }
 
@@ -314,7 +314,8 @@ TEST_F(MainMenuTest, FindFocusesTheListSearchAndTheWindowItemRaisesTheEditor)
     item("toggleSidebarAction")->trigger();
     EXPECT_TRUE(sidebar->isVisible());
 
-    QTest::keyClick(window.get(), Qt::Key_W, Qt::ControlModifier);
+    // Ctrl+W (see the shortcuts above) closes the window.
+    item("closeWindowAction")->trigger();
     EXPECT_FALSE(window->isVisible());
     WindowsAndViewsManager::shared().setAppkitEditorWindow(nullptr);
 }

@@ -192,8 +192,9 @@ TEST_F(StatusMenuTest, TogglesChangeTheirSettings)
 
     // A checked item shows its check mark: styles draw one only for an item without an icon.
     for (QAction *toggle : {controller->toggleAbbreviationsMenuItem(), controller->toggleAutoPasteMenuItem(),
-                            controller->toggleLaunchAtLoginMenuItem()})
+                            controller->toggleLaunchAtLoginMenuItem()}) {
         EXPECT_FALSE(toggle->isIconVisibleInMenu()) << toggle->text().toStdString();
+    }
 
     ASSERT_TRUE(settings.showInMenuBar());
     EXPECT_NE(controller->statusItem(), nullptr);
