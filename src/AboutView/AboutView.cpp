@@ -150,10 +150,8 @@ QWidget *AboutView::makeAppDescription()
     auto *lines = new QVBoxLayout(page);
     lines->setContentsMargins(0, 0, 0, 0);
     lines->setSpacing(2);
-    auto *version = makeCallout(AboutStrings::text("Version %@ (%@)")
-                                    .replace(QStringLiteral("%@"), QStringLiteral("%1"))
-                                    .arg(bundle.shortVersion(), bundle.buildVersion()),
-                                page);
+    auto *version = makeCallout(bundle.versionLine(), page);
+    version->setObjectName(QStringLiteral("aboutVersionLine"));
     QFont bold = version->font();
     bold.setBold(true);
     version->setFont(bold);

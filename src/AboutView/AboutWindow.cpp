@@ -1,10 +1,10 @@
 #include "AboutView/AboutWindow.h"
 
 #include "AboutView/AboutStrings.h"
+#include "shell/BackgroundWindowDrag.h"
 
-#include <QMouseEvent>
+#include <QShortcut>
 #include <QVBoxLayout>
-#include <QWindow>
 
 AboutWindow::AboutWindow(QWidget *content)
     : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
@@ -19,11 +19,7 @@ AboutWindow::AboutWindow(QWidget *content)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(content);
     layout->setSizeConstraint(QLayout::SetFixedSize);
-}
-
-void AboutWindow::mousePressEvent(QMouseEvent *event)
-{
-    if (event->button() == Qt::LeftButton && windowHandle())
-        windowHandle()->startSystemMove();
-    QWidget::mousePressEvent(event);
+    new BackgroundWindowDrag(this);
+    auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    connect(escape, &QShortcut::activated, this, &QWidget::close);
 }

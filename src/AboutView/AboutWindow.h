@@ -2,15 +2,12 @@
 
 #include <QWidget>
 
-// The about window: only a close button, not resizable, moved by dragging
-// anywhere on its background, sized by its content.
+// The about window: only a close button (or Escape), not resizable, moved by
+// dragging anywhere on its background, sized by its content.
 class AboutWindow : public QWidget
 {
     Q_OBJECT
 
 public:
     explicit AboutWindow(QWidget *content);
-
-protected:
-    void mousePressEvent(QMouseEvent *event) override;
 };

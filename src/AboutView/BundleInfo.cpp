@@ -62,6 +62,15 @@ QString BundleInfo::buildVersion() const
     return infoString(QStringLiteral("CFBundleVersion")).value_or(QStringLiteral("0"));
 }
 
+QString BundleInfo::versionLine() const
+{
+    const QString version = shortVersion();
+    const QString build = buildVersion();
+    if (build.isEmpty() || build == version)
+        return QCoreApplication::translate("AboutView", "Version %1").arg(version);
+    return QCoreApplication::translate("AboutView", "Version %1 (%2)").arg(version, build);
+}
+
 QString BundleInfo::copyright() const
 {
     return infoString(QStringLiteral("NSHumanReadableCopyright")).value_or(QStringLiteral("© 20xx Developer Name"));

@@ -22,6 +22,8 @@ public:
     QString displayName() const;
     QString shortVersion() const;
     QString buildVersion() const;
+    // "Version 1.2", with the build in brackets where it says more than the version.
+    QString versionLine() const;
     QString copyright() const;
     QString appIdentifier() const;
 

@@ -6,9 +6,6 @@
 #include <QUrl>
 
 #include <cstdio>
-#include <cstring>
-
-namespace {
 
 void describeOptions(QCommandLineParser &parser)
 {
@@ -21,6 +18,8 @@ void describeOptions(QCommandLineParser &parser)
                                  QStringLiteral("[files...]"));
 }
 
+namespace {
+
 // A local file URL (as file managers hand them over) or a path.
 QString localPath(const QString &argument)
 {
@@ -32,24 +31,6 @@ QString localPath(const QString &argument)
 }
 
 } // namespace
-
-void answerHelpAndVersion(int argc, char *argv[])
-{
-    bool asked = false;
-    for (int index = 1; index < argc; ++index) {
-        for (const char *option : {"-h", "--help", "-?", "--help-all", "-v", "--version"})
-            asked = asked || std::strcmp(argv[index], option) == 0;
-    }
-    if (!asked)
-        return;
-    // The name and version come from the application object as main sets them.
-    QCoreApplication console(argc, argv);
-    QCoreApplication::setApplicationName(QStringLiteral("Zorvan Scrivel"));
-    QCoreApplication::setApplicationVersion(QStringLiteral(ZS_VERSION));
-    QCommandLineParser parser;
-    describeOptions(parser);
-    parser.process(console); // prints and exits
-}
 
 QStringList filesFromCommandLine(const QCoreApplication &application)
 {

@@ -2,12 +2,11 @@
 
 #include <QStringList>
 
+class QCommandLineParser;
 class QCoreApplication;
 
-// Answers "--help" and "--version" (and "-h", "-v") on standard output and
-// ends the process, before a display is needed: one may ask from a console
-// without one. Call first thing in main.
-void answerHelpAndVersion(int argc, char *argv[]);
+// The application's description, options and arguments.
+void describeOptions(QCommandLineParser &parser);
 
 // The files and folders named on the command line, to import: absolute
 // paths of the ones that exist (local file URLs included); each one that

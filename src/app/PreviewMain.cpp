@@ -3,13 +3,15 @@
 // in size and pictures, the process ends itself after a time limit, and a
 // thumbnail run may not grow past a fixed address space.
 
+#include "HelpAndVersion.h"
 #include "extensions/preview/PreviewViewController.h"
 #include "shell/NamedAssets.h"
+#include "shell/ScreenFit.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QImage>
 #include <QImageReader>
-#include <QPixmap>
 
 #include <sys/resource.h>
 
@@ -67,12 +69,27 @@ int thumbnailSide(const QString &size)
     return ok && side > 0 && side <= 1024 ? side : 256;
 }
 
+const QString kThumbnailOption = QStringLiteral("thumbnail");
+
+void describeOptions(QCommandLineParser &parser)
+{
+    parser.setApplicationDescription(QApplication::translate("main", "Shows a Zorvan Scrivel snippet file."));
+    parser.addHelpOption();
+    parser.addVersionOption();
+    parser.addOption(QCommandLineOption(
+        kThumbnailOption,
+        QApplication::translate("main", "Renders FILE as a PNG picture of SIZE pixels into OUTPUT.")));
+    parser.addPositionalArgument(QStringLiteral("file"), QApplication::translate("main", "The snippet file."),
+                                 QStringLiteral("FILE [OUTPUT SIZE]"));
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
 {
     // SIGALRM's default action ends the process: nothing can keep it busy for good.
     ::alarm(kTimeLimitSeconds);
+    answerHelpAndVersion(argc, argv, describeOptions);
     // Thumbnails are drawn without a display.
     if (wantsThumbnail(argc, argv)) {
         limitAddressSpace();
@@ -86,32 +103,23 @@ int main(int argc, char *argv[])
     QImageReader::setAllocationLimit(kImageAllocationLimitMb);
 
     QCommandLineParser parser;
-    parser.setApplicationDescription(QApplication::translate("main", "Shows a Zorvan Scrivel snippet file."));
-    parser.addHelpOption();
-    parser.addVersionOption();
-    const QCommandLineOption thumbnail(
-        QStringLiteral("thumbnail"),
-        QApplication::translate("main", "Renders FILE as a PNG picture of SIZE pixels into OUTPUT."));
-    parser.addOption(thumbnail);
-    parser.addPositionalArgument(QStringLiteral("file"), QApplication::translate("main", "The snippet file."),
-                                 QStringLiteral("FILE [OUTPUT SIZE]"));
+    describeOptions(parser);
     parser.process(application);
     const QStringList arguments = parser.positionalArguments();
-    if (arguments.isEmpty() || (parser.isSet(thumbnail) && arguments.size() < 2))
+    const bool thumbnail = parser.isSet(kThumbnailOption);
+    if (arguments.isEmpty() || (thumbnail && arguments.size() < 2))
         parser.showHelp(1);
 
     PreviewViewController preview;
     const bool shown = preview.preparePreviewOfFile(arguments.first());
-    if (parser.isSet(thumbnail)) {
+    if (thumbnail) {
         if (!shown)
             return 1;
-        preview.resize(kPreviewWidth, kPreviewHeight);
-        const int side = thumbnailSide(arguments.value(2));
-        const QPixmap picture = preview.grab().scaled(side, side, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-        return picture.save(arguments.at(1), "PNG") ? 0 : 1;
+        return preview.thumbnail(thumbnailSide(arguments.value(2))).save(arguments.at(1), "PNG") ? 0 : 1;
     }
-    preview.setWindowTitle(arguments.first());
+    preview.setWindowTitle(PreviewViewController::titleForFile(arguments.first()));
     preview.resize(kPreviewWidth, kPreviewHeight);
+    fitWithinScreen(&preview);
     preview.show();
     return application.exec();
 }

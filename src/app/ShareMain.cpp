@@ -2,9 +2,11 @@
 // snippet in the shared store. The running application shows it through the
 // store's history merge.
 
+#include "HelpAndVersion.h"
 #include "extensions/share/ShareViewController.h"
 #include "extensions/share/SharedText.h"
 #include "shell/NamedAssets.h"
+#include "shell/ScreenFit.h"
 #include "store/PersistenceController.h"
 
 #include <QApplication>
@@ -34,18 +36,8 @@ bool readInput(const QStringList &files, QTextDocument &text, QString *error)
     return true;
 }
 
-} // namespace
-
-int main(int argc, char *argv[])
+void describeOptions(QCommandLineParser &parser)
 {
-    QApplication application(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Zorvan Scrivel"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Zorvan Scrivel"));
-    QApplication::setApplicationVersion(QStringLiteral(ZS_VERSION));
-    QApplication::setDesktopFileName(QStringLiteral("zorvan-scrivel-share"));
-    QApplication::setWindowIcon(NamedImages::appIcon());
-
-    QCommandLineParser parser;
     parser.setApplicationDescription(
         QApplication::translate("main",
                                 "Adds text to Zorvan Scrivel as a new snippet: the text of FILE, of standard input "
@@ -54,6 +46,22 @@ int main(int argc, char *argv[])
     parser.addVersionOption();
     parser.addPositionalArgument(QStringLiteral("file"), QApplication::translate("main", "The text to add."),
                                  QStringLiteral("[FILE]"));
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    answerHelpAndVersion(argc, argv, describeOptions);
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Zorvan Scrivel"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Zorvan Scrivel"));
+    QApplication::setApplicationVersion(QStringLiteral(ZS_VERSION));
+    QApplication::setDesktopFileName(QStringLiteral("zorvan-scrivel-share"));
+    QApplication::setWindowIcon(NamedImages::appIcon());
+
+    QCommandLineParser parser;
+    describeOptions(parser);
     parser.process(application);
 
     QTextDocument text;
@@ -79,6 +87,7 @@ int main(int argc, char *argv[])
     });
     // Closing the window cancels, as the Cancel button does.
     QObject::connect(&application, &QGuiApplication::lastWindowClosed, &form, &ShareViewController::cancel);
+    fitWithinScreen(&form);
     form.show();
     application.exec();
     return result.value_or(kCancelled);

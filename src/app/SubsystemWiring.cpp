@@ -17,6 +17,7 @@
 #include "shell/WindowsAndViewsManager.h"
 #include "shell/ZorvanScrivelApp.h"
 #include "shell/statusbar/StatusMenuSetup.h"
+#include "shell/statusbar/TrayMessage.h"
 #include "store/SettingsController.h"
 #include "typing/AccessibilityManager.h"
 #include "typing/PasteController.h"
@@ -44,6 +45,9 @@ void connectInsertionEngine(ZorvanScrivelApp &app)
     // The user goes on typing where the snippet went: our windows come back without the keyboard.
     hooks.showApplication = [] { ApplicationActivation::shared().unhideWithoutActivating(); };
     hooks.openSettings = [&app] { app.openSettingsWindow(); };
+    hooks.showTrayMessage = [&app](const QString &title, const QString &body) {
+        showTrayIconMessage(title, body, [&app] { app.openSettingsWindow(); });
+    };
     PasteController::shared().setHooks(hooks);
     PasteController::shared().restoreClipboardOfAnInterruptedInsertion();
     SoundManager::shared().setFlashStatusIcon(

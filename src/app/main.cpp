@@ -1,4 +1,5 @@
 #include "CommandLine.h"
+#include "HelpAndVersion.h"
 #include "StoreWiring.h"
 #include "SubsystemWiring.h"
 #include "platform/Log.h"
@@ -56,7 +57,7 @@ void quitOnSignals(AppDelegate &delegate)
 
 int main(int argc, char *argv[])
 {
-    answerHelpAndVersion(argc, argv);
+    answerHelpAndVersion(argc, argv, describeOptions);
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Zorvan Scrivel"));
     QApplication::setApplicationDisplayName(QStringLiteral("Zorvan Scrivel"));

@@ -5,6 +5,7 @@
 #include "editor/SnippetSettingsAbbreviationSection.h"
 #include "editor/SnippetTypeChange.h"
 #include "shell/HelpBook.h"
+#include "shell/HeightFollowsContent.h"
 #include "shell/LabeledTextField.h"
 #include "shell/NavigationModel.h"
 #include "shell/SnippetListModel.h"
@@ -28,6 +29,8 @@
 #include <QVBoxLayout>
 
 namespace {
+
+constexpr int kSheetWidth = 460;
 
 QLabel *secondary(const QString &text, QWidget *parent)
 {
@@ -53,7 +56,6 @@ SnippetSettingsView::SnippetSettingsView(HSSnippet *snippet, QWidget *parent)
         connect(snippet, &QObject::destroyed, this, [this] { m_snippet = nullptr; });
     setObjectName(QStringLiteral("SnippetSettingsView"));
     setWindowTitle(tr("Snippet Settings"));
-    setMaximumWidth(500);
     auto *layout = new QVBoxLayout(this);
     auto *headline = new QLabel(tr("Snippet Settings"), this);
     QFont bold = headline->font();
@@ -149,6 +151,7 @@ SnippetSettingsView::SnippetSettingsView(HSSnippet *snippet, QWidget *parent)
     connect(m_model, &AbbreviationSettingsModel::alertRequested, this, &SnippetSettingsView::presentAlert,
             Qt::QueuedConnection);
     load();
+    makeHeightFollowContent(this, kSheetWidth);
 }
 
 SnippetSettingsView *SnippetSettingsView::present(HSSnippet *snippet, QWidget *parent)

@@ -1,6 +1,7 @@
 #include "editor/SnippetTextStyleFormatEditorBar.h"
 
 #include "editor/TextEditorViewModel.h"
+#include "shell/TitleFit.h"
 
 #include <QButtonGroup>
 #include <QColorDialog>
@@ -201,13 +202,14 @@ void SnippetTextStyleFormatEditorBar::editLink()
 
 void SnippetTextStyleFormatEditorBar::editLink(TextEditorViewModel &viewModel, QWidget *parent)
 {
-    bool ok = false;
-    const QString title = viewModel.hasLink() ? tr("Update Link") : tr("Add Link");
-    const QString url
-        = QInputDialog::getText(parent, title, tr("Link address:"), QLineEdit::Normal, viewModel.currentLink(), &ok);
-    if (!ok)
+    QInputDialog dialog(parent);
+    dialog.setWindowTitle(viewModel.hasLink() ? tr("Update Link") : tr("Add Link"));
+    dialog.setLabelText(tr("Link address:"));
+    dialog.setTextValue(viewModel.currentLink());
+    widenForTitle(&dialog);
+    if (dialog.exec() != QDialog::Accepted)
         return;
-    const QString trimmed = url.trimmed();
+    const QString trimmed = dialog.textValue().trimmed();
     // Only addresses that open in a browser or mail program; an empty one removes the link.
     const QUrl parsed = QUrl::fromUserInput(trimmed);
     if (!trimmed.isEmpty() && !parsed.isValid())

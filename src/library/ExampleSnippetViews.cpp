@@ -129,6 +129,7 @@ ExampleSnippetsView::ExampleSnippetsView(QWidget *parent)
         item->setSizeHint(QSize(1, row->sizeHint().height()));
         m_list->setItemWidget(item, row);
     }
+    m_list->viewport()->installEventFilter(this);
     connect(m_list, &QListWidget::itemSelectionChanged, this, [this] {
         if (m_applyingSelection)
             return;
@@ -170,6 +171,27 @@ void ExampleSnippetsView::applySelectionFromModel()
         }
     }
     m_applyingSelection = false;
+}
+
+bool ExampleSnippetsView::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_list->viewport() && event->type() == QEvent::Resize)
+        fitRowsToWidth();
+    return QWidget::eventFilter(watched, event);
+}
+
+void ExampleSnippetsView::fitRowsToWidth()
+{
+    const int width = m_list->viewport()->width();
+    for (int row = 0; row < m_list->count(); ++row) {
+        QListWidgetItem *item = m_list->item(row);
+        const QWidget *view = m_list->itemWidget(item);
+        if (!view)
+            continue;
+        const int height = view->hasHeightForWidth() ? view->heightForWidth(width) : view->sizeHint().height();
+        if (item->sizeHint().height() != height)
+            item->setSizeHint(QSize(1, height));
+    }
 }
 
 ExampleSnippetDetailView::ExampleSnippetDetailView(const ExampleSnippet &example, QWidget *parent)

@@ -31,8 +31,13 @@ public:
     // Whether the row shows the added-already check mark.
     bool rowShowsAdded(int row) const;
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void applySelectionFromModel();
+    // Each row as tall as its wrapped texts need at the list's width.
+    void fitRowsToWidth();
 
     QListWidget *m_list = nullptr;
     bool m_applyingSelection = false;

@@ -145,6 +145,9 @@ QWidget *FolderSettingsView::buildShortcutRow()
     m_shortcut->setFixedWidth(150 + 2 * 8);
     m_shortcutValue = m_folder->shortcutValue();
     m_shortcut->setValue(toKeyShortcut(m_shortcutValue));
+    // A combination another menu answers to would never open this folder.
+    m_shortcut->setTakenCheck(
+        [this](const KeyShortcut &combination) { return shortcutInUse(combination, toKeyShortcut(m_shortcutValue)); });
     layout->addWidget(m_shortcut, 0, Qt::AlignTop);
     return row;
 }

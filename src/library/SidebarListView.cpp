@@ -2,7 +2,6 @@
 
 #include "library/CategoryDropDelegate.h"
 #include "library/CategoryPresentation.h"
-#include "library/CloudSyncView.h"
 #include "library/LibraryCommands.h"
 #include "library/LibraryServices.h"
 #include "shell/NamedAssets.h"
@@ -483,7 +482,6 @@ void SidebarListView::buildBottomBar(QWidget *bar)
     auto *layout = new QHBoxLayout(bar);
     layout->setContentsMargins(14, 4, 10, 8);
     layout->addWidget(makeAddFolderButton(QStringLiteral("addFolderButton"), bar));
-    layout->addWidget(new CloudSyncView(CloudSyncMonitor::shared()));
     layout->addStretch();
     auto *settings = new QToolButton;
     settings->setObjectName(QStringLiteral("sidebarSettingsMenu"));

@@ -18,6 +18,7 @@
 
 #include <QAction>
 #include <QDialog>
+#include <QPushButton>
 #include <QSplitter>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -55,7 +56,8 @@ SnippetEditorMainView::SnippetEditorMainView(QWidget *parent)
     m_splitter->setChildrenCollapsible(true);
     m_sidebar = new SidebarListView;
     m_splitter->addWidget(m_sidebar);
-    for (const auto &[minimum, maximum] : {std::pair{250, QWIDGETSIZE_MAX}, std::pair{600, 720}}) {
+    // The three columns at their narrowest fit a 1024 pixel screen.
+    for (const auto &[minimum, maximum] : {std::pair{250, QWIDGETSIZE_MAX}, std::pair{440, 720}}) {
         auto *holder = new QWidget;
         auto *holderLayout = new QVBoxLayout(holder);
         holderLayout->setContentsMargins(0, 0, 0, 0);
@@ -175,6 +177,14 @@ QDialog *SnippetEditorMainView::makeSheet(const QString &title, QWidget *content
     auto *layout = new QVBoxLayout(sheet);
     layout->addWidget(content);
     layout->setSizeConstraint(QLayout::SetFixedSize);
+    // The content chose its default button before it was in a dialog: set
+    // again, the dialog knows it, or Return would press the first button.
+    for (QPushButton *button : content->findChildren<QPushButton *>()) {
+        if (button->isDefault()) {
+            button->setDefault(false);
+            button->setDefault(true);
+        }
+    }
     return sheet;
 }
 

@@ -21,6 +21,7 @@
 #include "store/SettingsController.h"
 
 #include <QAction>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -110,7 +111,10 @@ SnippetsListView::SnippetsListView(const CategorySelection &selection, QWidget *
     warning.setColor(QPalette::ButtonText, QColor(0xd7, 0x37, 0x37));
     m_emptyTrashButton->setPalette(warning);
     connect(m_emptyTrashButton, &QPushButton::clicked, this, [] { PersistenceController::shared().emptyTrash(); });
+    // As wide as the column, however narrow: its text wraps (fitEmptyTrashText).
+    m_emptyTrashButton->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     headerLayout->addWidget(m_emptyTrashButton);
+    m_header->installEventFilter(this);
     tableLayout->addWidget(m_header);
 
     m_table = new SnippetListTable;
@@ -150,6 +154,14 @@ SnippetsListView::SnippetsListView(const CategorySelection &selection, QWidget *
         = new ContentUnavailableView(CategoryPresentation::icon(m_categoryType),
                                      categoryTitle(m_categoryType, m_folder), tr("You don't have any snippets here."));
     m_emptyState->setObjectName(QStringLiteral("snippetListEmptyState"));
+    if (m_folder) {
+        // A new folder is named after its list was shown.
+        QPointer<HSCategory> folder = m_folder;
+        connect(m_folder, &ManagedObject::valueChanged, m_emptyState, [this, folder](const QString &key) {
+            if (folder && key == QLatin1String("title"))
+                m_emptyState->setTitle(categoryTitle(m_categoryType, folder));
+        });
+    }
     auto *newSnippet
         = new QPushButton(CategoryPresentation::themeIcon(QStringLiteral("document-new")), tr("New Snippet"));
     newSnippet->setDefault(true);
@@ -249,6 +261,26 @@ QString SnippetsListView::searchResultText(int count, const QString &searchText)
 QString SnippetsListView::emptyTrashLabel()
 {
     return tr("Permanently delete all snippets in %1").arg(CategoryPresentation::quoted(title(CategoryType::Trash)));
+}
+
+// The button's text takes as many lines as the column's width needs: it is never cut off.
+void SnippetsListView::fitEmptyTrashText()
+{
+    const QFontMetrics metrics(m_emptyTrashButton->font());
+    const int room = m_header->contentsRect().width() - m_emptyTrashButton->iconSize().width() - 24;
+    QStringList lines;
+    QString line;
+    for (const QString &word : emptyTrashLabel().split(QLatin1Char(' '))) {
+        const QString longer = line.isEmpty() ? word : line + QLatin1Char(' ') + word;
+        if (!line.isEmpty() && metrics.horizontalAdvance(longer) > room) {
+            lines << line;
+            line = word;
+        } else {
+            line = longer;
+        }
+    }
+    lines << line;
+    m_emptyTrashButton->setText(lines.join(QLatin1Char('\n')));
 }
 
 void SnippetsListView::searchTextEdited(const QString &text)
@@ -393,6 +425,11 @@ void SnippetsListView::startEditing(HSSnippet *snippet, int part)
 // abbreviation (or its add button) edits the abbreviation.
 bool SnippetsListView::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == m_header) {
+        if (event->type() == QEvent::Resize)
+            fitEmptyTrashText();
+        return false;
+    }
     if (watched == m_table->viewport() && handleDragEvent(event))
         return true;
     if (watched == m_table && event->type() == QEvent::KeyPress) {

@@ -70,6 +70,7 @@ private:
     void buildToolbar(QWidget *bar);
     void searchTextEdited(const QString &text);
     void updateContent();
+    void fitEmptyTrashText();
     void sortSettingChanged(const QString &key);
     void tableSelectionChanged();
     void applySelectionFromModel();

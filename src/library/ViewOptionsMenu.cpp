@@ -8,6 +8,8 @@
 #include <QCoreApplication>
 #include <QMenu>
 
+#include <functional>
+
 namespace {
 
 QString text(const char *source)
@@ -15,13 +17,25 @@ QString text(const char *source)
     return QCoreApplication::translate("ViewOptionsMenu", source);
 }
 
-QAction *addToggle(QMenu *menu, const QString &title, const QString &iconName, bool checked,
-                   void (SettingsController::*setter)(bool))
+// Shows the stored settings now and after every change, wherever it was made
+// (another menu, a window, the suite's file): a menu built once stays true.
+void follow(QAction *item, const std::function<void()> &update)
+{
+    update();
+    QObject::connect(&SettingsController::shared(), &SettingsController::settingChanged, item,
+                     [update](const QString &) { update(); });
+}
+
+QAction *addToggle(QMenu *menu, const QString &title, const QString &iconName,
+                   bool (SettingsController::*getter)() const, void (SettingsController::*setter)(bool))
 {
     QAction *action = menu->addAction(CategoryPresentation::themeIcon(iconName), title);
     action->setCheckable(true);
-    action->setChecked(checked);
-    QObject::connect(action, &QAction::toggled, menu,
+    // Styles draw a checked item with an icon as a faint frame around it: without, it gets its check mark.
+    action->setIconVisibleInMenu(false);
+    follow(action, [action, getter] { action->setChecked((SettingsController::shared().*getter)()); });
+    // triggered, not toggled: following the setting must not write it back.
+    QObject::connect(action, &QAction::triggered, menu,
                      [setter](bool on) { (SettingsController::shared().*setter)(on); });
     return action;
 }
@@ -32,7 +46,6 @@ namespace ViewOptionsMenu {
 
 void addItems(QMenu *menu)
 {
-    SettingsController &settings = SettingsController::shared();
     menu->addSection(text("Snippet List"));
     QMenu *sortation
         = menu->addMenu(CategoryPresentation::themeIcon(QStringLiteral("view-sort-descending")), text("Sortation"));
@@ -41,37 +54,42 @@ void addItems(QMenu *menu)
     for (const SnippetSortOption option : EnumCases<SnippetSortOption>::all) {
         QAction *choice = sortation->addAction(title(option));
         choice->setCheckable(true);
-        choice->setChecked(option == settings.snippetsSortOption());
+        follow(choice,
+               [choice, option] { choice->setChecked(option == SettingsController::shared().snippetsSortOption()); });
         options->addAction(choice);
         QObject::connect(choice, &QAction::triggered, sortation,
                          [option] { SettingsController::shared().setSnippetsSortOption(option); });
     }
     sortation->addSeparator();
-    const bool ascending = settings.ascendingSnippetSortation();
-    QAction *direction
-        = sortation->addAction(CategoryPresentation::themeIcon(ascending ? QStringLiteral("view-sort-ascending")
-                                                                         : QStringLiteral("view-sort-descending")),
-                               ascending ? text("Ascending sorting") : text("Descending sorting"));
+    QAction *direction = sortation->addAction(QString());
     direction->setObjectName(QStringLiteral("sortDirectionAction"));
+    follow(direction, [direction] {
+        const bool ascending = SettingsController::shared().ascendingSnippetSortation();
+        direction->setIcon(CategoryPresentation::themeIcon(ascending ? QStringLiteral("view-sort-ascending")
+                                                                     : QStringLiteral("view-sort-descending")));
+        direction->setText(ascending ? text("Ascending sorting") : text("Descending sorting"));
+    });
     QObject::connect(direction, &QAction::triggered, sortation, [] {
         SettingsController &current = SettingsController::shared();
         current.setAscendingSnippetSortation(!current.ascendingSnippetSortation());
     });
 
-    addToggle(menu, text("Show usage count"), QStringLiteral("starred"), settings.showSnippetUseCount(),
+    addToggle(menu, text("Show usage count"), QStringLiteral("starred"), &SettingsController::showSnippetUseCount,
               &SettingsController::setShowSnippetUseCount);
     addToggle(menu, text("Hide button for new abbreviation"), QStringLiteral("list-add"),
-              settings.hideAbbreviationAddButton(), &SettingsController::setHideAbbreviationAddButton);
+              &SettingsController::hideAbbreviationAddButton, &SettingsController::setHideAbbreviationAddButton);
 
     menu->addSection(text("Snippet Editor"));
     addToggle(menu, text("Show snippet title and abbreviation below the editor"), QStringLiteral("view-list"),
-              settings.showTitleAndAbbreviationBelowEditor(),
+              &SettingsController::showTitleAndAbbreviationBelowEditor,
               &SettingsController::setShowTitleAndAbbreviationBelowEditor);
     QAction *nextToText = addToggle(menu, text("In preview mode show snippet text if enough space is available"),
-                                    QStringLiteral("view-dual"), settings.showPreviewNextToEditorText(),
+                                    QStringLiteral("view-dual"), &SettingsController::showPreviewNextToEditorText,
                                     &SettingsController::setShowPreviewNextToEditorText);
     nextToText->setToolTip(text("If there is not enough space, the preview may appear above the text."));
-    nextToText->setEnabled(settings.showMacroReplacementPreviewInSnippetEditor());
+    follow(nextToText, [nextToText] {
+        nextToText->setEnabled(SettingsController::shared().showMacroReplacementPreviewInSnippetEditor());
+    });
 }
 
 } // namespace ViewOptionsMenu

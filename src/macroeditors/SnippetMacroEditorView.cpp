@@ -38,7 +38,7 @@ SnippetMacroEditorView::SnippetMacroEditorView(QWidget *parent)
     row->addWidget(m_picker, 1);
     pickerSection->addLayout(row);
     pickerSection->addWidget(
-        MacroEditorForm::makeFooter(tr("Only snippets with an abbreviation are can be selected."), this));
+        MacroEditorForm::makeFooter(tr("Only snippets with an abbreviation can be selected."), this));
 
     QVBoxLayout *matchSection = form()->addSection(QStringLiteral("matchFormatSection"));
     m_matchFormatSection = MacroEditorForm::sectionOf(matchSection);

@@ -16,6 +16,7 @@
 #include "shell/NamedAssets.h"
 #include "shell/NavigationModel.h"
 #include "shell/WindowsAndViewsManager.h"
+#include "shell/ZorvanScrivelApp.h"
 #include "store/HSSnippet.h"
 #include "store/HSUser.h"
 #include "store/PersistenceController.h"
@@ -165,7 +166,7 @@ void AppCommandsView::addApplicationMenu()
                                     if (m_hooks.openSettings)
                                         m_hooks.openSettings();
                                 });
-    settings->setShortcut(QKeySequence::Preferences);
+    settings->setShortcut(ZorvanScrivelApp::settingsShortcut());
     m_applicationMenu->addSeparator();
     QAction *quit = addItem(m_applicationMenu, QStringLiteral("quitAction"), QStringLiteral("application-exit"),
                             tr("Quit"), [this] {
@@ -314,15 +315,19 @@ void AppCommandsView::addWindowMenu()
 {
     m_windowMenu = m_window->menuBar()->addMenu(tr("&Window"));
     m_windowMenu->setObjectName(QStringLiteral("windowMenu"));
-    addItem(m_windowMenu, QStringLiteral("snippetEditorWindowAction"), QStringLiteral("window-new"),
-            tr("Snippet Editor"), [] {
-                QWidget *editor = WindowsAndViewsManager::shared().appkitEditorWindow();
-                if (!editor)
-                    return;
-                editor->show();
-                editor->raise();
-                editor->activateWindow();
-            });
+    // Without an icon: at menu size the window symbol reads as an empty box.
+    addItem(m_windowMenu, QStringLiteral("snippetEditorWindowAction"), QString(), tr("Snippet Editor"), [] {
+        QWidget *editor = WindowsAndViewsManager::shared().appkitEditorWindow();
+        if (!editor)
+            return;
+        editor->show();
+        editor->raise();
+        editor->activateWindow();
+    });
+    m_windowMenu->addSeparator();
+    QAction *close = addItem(m_windowMenu, QStringLiteral("closeWindowAction"), QString(), tr("Close Window"),
+                             [this] { m_window->close(); });
+    close->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_W));
 }
 
 void AppCommandsView::addHelpMenu()
@@ -333,6 +338,8 @@ void AppCommandsView::addHelpMenu()
     m_debugMode = addItem(m_helpMenu, QStringLiteral("debugModeAction"), QString(), tr("Debug Mode"),
                           [this] { SettingsController::shared().setDebugModeEnabled(m_debugMode->isChecked()); });
     m_debugMode->setCheckable(true);
+    // Shown with its check mark, not as a frame around its icon.
+    m_debugMode->setIconVisibleInMenu(false);
     m_helpMenu->addMenu(new SettingsExportMenu(m_helpMenu));
     m_deleteLocalData = addItem(
         m_helpMenu, QStringLiteral("deleteLocalDataAction"), QStringLiteral("dialog-warning"), tr("Delete local data"),

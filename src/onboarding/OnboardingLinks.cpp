@@ -2,34 +2,65 @@
 
 #include "shell/NamedAssets.h"
 
-#include <QDesktopServices>
-#include <QFileInfo>
+#include <QFile>
+#include <QGuiApplication>
 #include <QLabel>
+#include <QPointer>
+#include <QScreen>
+#include <QTextBrowser>
+
+namespace {
+
+constexpr QSize kGuideSize(760, 640);
+
+QTextBrowser *makeGuideWindow()
+{
+    auto *guide = new QTextBrowser;
+    guide->setObjectName(QStringLiteral("guideWindow"));
+    guide->setWindowTitle(QCoreApplication::translate("Onboarding", "Zorvan Scrivel Guide"));
+    guide->setAttribute(Qt::WA_QuitOnClose, false);
+    guide->setOpenExternalLinks(true);
+    guide->setMarkdown(Onboarding::guideMarkdown());
+    QSize size = kGuideSize;
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        size = size.boundedTo(screen->availableGeometry().size() * 9 / 10);
+    guide->resize(size);
+    return guide;
+}
+
+} // namespace
 
 namespace Onboarding {
 
-QUrl guideUrl()
+QString guideMarkdown()
 {
-    for (const char *path : {ZS_INSTALLED_GUIDE, ZS_SOURCE_GUIDE})
-        if (QFileInfo::exists(QString::fromUtf8(path)))
-            return QUrl::fromLocalFile(QString::fromUtf8(path));
-    return {};
+    QFile guide(QStringLiteral(":/onboarding/README.md"));
+    if (!guide.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(guide.readAll());
 }
 
-QLabel *makeLinkLabel(const QString &text, const QUrl &url, QWidget *parent)
+QTextBrowser *showGuide()
+{
+    // Lives until the application ends, shown again where it was left.
+    static QPointer<QTextBrowser> guide;
+    if (!guide)
+        guide = makeGuideWindow();
+    guide->show();
+    guide->raise();
+    guide->activateWindow();
+    return guide;
+}
+
+QLabel *makeGuideLink(const QString &text, QWidget *parent)
 {
     auto *label = new QLabel(parent);
     label->setAlignment(Qt::AlignCenter);
     label->setWordWrap(true);
-    if (url.isEmpty()) {
-        label->hide();
-        return label;
-    }
-    label->setText(QStringLiteral("<a href=\"%1\" style=\"color:%2; text-decoration:none\">%3 &#x203A;</a>")
-                       .arg(url.toString(QUrl::FullyEncoded), NamedColors::accentColor().name(), text.toHtmlEscaped()));
+    label->setText(QStringLiteral("<a href=\"#guide\" style=\"color:%1; text-decoration:none\">%2 &#x203A;</a>")
+                       .arg(NamedColors::accentColor().name(), text.toHtmlEscaped()));
     label->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
-    QObject::connect(label, &QLabel::linkActivated, label,
-                     [](const QString &link) { QDesktopServices::openUrl(QUrl(link)); });
+    QObject::connect(label, &QLabel::linkActivated, label, [] { showGuide(); });
     return label;
 }
 

@@ -1,19 +1,19 @@
 #pragma once
 
 #include <QString>
-#include <QUrl>
 
 class QLabel;
+class QTextBrowser;
 class QWidget;
 
 namespace Onboarding {
 
-// The guide to the first steps and the full feature list: the README that
-// is installed with the application (or the one of the source tree when it
-// runs from its build folder). Empty when neither exists.
-QUrl guideUrl();
-// A link row "text ›" in the accent colour that opens `url` in the user's
-// default application; nothing when `url` is empty.
-QLabel *makeLinkLabel(const QString &text, const QUrl &url, QWidget *parent);
+// The guide to the first steps and the full feature list: the README,
+// compiled into the program so that it is there wherever the program runs.
+QString guideMarkdown();
+// The guide's window, shown and raised; one window however often it is asked for.
+QTextBrowser *showGuide();
+// A link row "text ›" in the accent colour that shows the guide.
+QLabel *makeGuideLink(const QString &text, QWidget *parent);
 
 } // namespace Onboarding

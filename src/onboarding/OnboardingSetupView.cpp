@@ -75,7 +75,7 @@ OnboardingSetupView::OnboardingSetupView(SettingsController &settingsController,
         m_autoPaste));
     column->addWidget(makeGroup(this, nullptr, m_launchAtLogin));
     column->addStretch();
-    column->addWidget(Onboarding::makeLinkLabel(tr("Open Quick Start Guide"), Onboarding::guideUrl(), this));
+    column->addWidget(Onboarding::makeGuideLink(tr("Open Quick Start Guide"), this));
 
     connect(m_abbreviations, &QCheckBox::clicked, this, [this](bool on) {
         m_settings.setAbbreviationsEnabled(on);

@@ -59,12 +59,12 @@ int &entranceDurationMs()
 
 QString oneLineGreeting()
 {
-    return OnboardingView::tr("Welcome to Zorvan Scrivel 3");
+    return OnboardingView::tr("Welcome to Zorvan Scrivel");
 }
 
 QString twoLineGreeting()
 {
-    return OnboardingView::tr("Welcome to\nZorvan Scrivel 3");
+    return OnboardingView::tr("Welcome to\nZorvan Scrivel");
 }
 
 } // namespace

@@ -177,7 +177,7 @@ void WhatsNewView::restartRows()
         stack->addWidget(row);
         m_rows.append(row);
     }
-    stack->addWidget(Onboarding::makeLinkLabel(tr("Complete feature list"), Onboarding::guideUrl(), limited));
+    stack->addWidget(Onboarding::makeGuideLink(tr("Complete feature list"), limited));
     updateSpacing();
 }
 

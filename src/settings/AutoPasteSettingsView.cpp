@@ -6,6 +6,7 @@
 #include "widgets/SettingTexts.h"
 #include "widgets/SettingsForm.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileDialog>
@@ -279,7 +280,8 @@ void AutoPasteSettingsView::importSound(const QString &filePath)
 
 void AutoPasteSettingsView::showIncompatibleSoundAlert()
 {
-    auto *alert = new QMessageBox(QMessageBox::Warning, SoundManager::incompatibleFileTitle(),
+    // The title bar names the application: the sentence would be cut short there.
+    auto *alert = new QMessageBox(QMessageBox::Warning, QApplication::applicationDisplayName(),
                                   SoundManager::incompatibleFileTitle(), QMessageBox::Ok, this);
     alert->setInformativeText(SoundManager::incompatibleFileMessage());
     alert->setAttribute(Qt::WA_DeleteOnClose);

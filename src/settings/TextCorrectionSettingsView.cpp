@@ -141,7 +141,7 @@ TextCorrectionSettingsView::TextCorrectionSettingsView(QWidget *parent)
     static_cast<QVBoxLayout *>(sentences->layout())->setSpacing(20);
     m_sentences = new QCheckBox(tr("Capitalize new Sentences"));
     sentences->layout()->addWidget(SettingsForm::toggleWithNote(
-        m_sentences, tr("Automatically capitalizes the first word new sentences."), sentences));
+        m_sentences, tr("Automatically capitalizes the first word of new sentences."), sentences));
     m_blackList = buildBlackList(sentences);
     sentences->layout()->addWidget(m_blackList);
     layout->addWidget(sentences);

@@ -2,8 +2,11 @@
 
 #include "platform/Log.h"
 #include "platform/Paths.h"
+#include "platform/UserDefaults.h"
 #include "shell/AppDelegate.h"
 #include "shell/ApplicationActivation.h"
+#include "shell/BackgroundWindowDrag.h"
+#include "shell/EveryWindowShortcut.h"
 #include "shell/HSPanel.h"
 #include "shell/NavigationModel.h"
 #include "shell/ShellStore.h"
@@ -16,17 +19,18 @@
 #include <QLocale>
 #include <QMainWindow>
 #include <QMessageBox>
-#include <QMouseEvent>
 #include <QPushButton>
 #include <QScreen>
 #include <QStatusBar>
 #include <QTimer>
 #include <QVBoxLayout>
-#include <QWindow>
 
 namespace {
 
 const QString kDebugModeKey = QStringLiteral("HSDebugModeEnabled");
+constexpr auto kMainWindowGeometryKey = "SnippetEditorWindowGeometry";
+constexpr QSize kMainWindowMinimumSize(760, 430);
+constexpr QSize kMainWindowDefaultSize(1150, 700);
 
 void centreOnScreen(QWidget *window)
 {
@@ -77,6 +81,8 @@ ZorvanScrivelApp::ZorvanScrivelApp(QObject *parent)
     });
     connect(&ApplicationActivation::shared(), &ApplicationActivation::terminationRequested, m_delegate,
             &AppDelegate::terminate);
+    new EveryWindowShortcut(
+        settingsShortcut(), [this] { openSettingsWindow(); }, this);
 
     // The auxiliary window of the other desktop's scenes: handed over and closed at once.
     auto *auxiliary = new QWidget();
@@ -88,10 +94,12 @@ ZorvanScrivelApp::~ZorvanScrivelApp()
 {
     // A window in its destructor still sends events, and by then it is no
     // longer the type the filter's pointers name.
-    if (m_mainWindow)
-        m_mainWindow->removeEventFilter(this);
-    if (m_welcomeWindow)
-        m_welcomeWindow->removeEventFilter(this);
+    if (QMainWindow *window = m_mainWindow) {
+        window->removeEventFilter(this);
+        // Quitting with the window open keeps where it is.
+        if (window->isVisible())
+            saveMainWindowGeometry();
+    }
     delete m_mainWindow;
     delete m_welcomeWindow;
     delete m_settingsWindow;
@@ -109,13 +117,41 @@ QMainWindow *ZorvanScrivelApp::ensureMainWindow()
     m_mainWindow = new QMainWindow();
     m_mainWindow->setObjectName(QString::fromLatin1(kMainWindowIdentifier));
     m_mainWindow->setWindowTitle(tr("Snippet Editor"));
-    m_mainWindow->setMinimumSize(1150, 430);
+    // Small enough for a 1024 × 768 screen with a panel.
+    m_mainWindow->setMinimumSize(kMainWindowMinimumSize);
     m_mainWindow->setCentralWidget(contentOrEmpty(m_contents.mainWindow));
     if (m_contents.mainMenu)
         m_contents.mainMenu(m_mainWindow);
+    restoreMainWindowGeometry();
     m_mainWindow->installEventFilter(this);
     WindowsAndViewsManager::shared().setAppkitEditorWindow(m_mainWindow);
     return m_mainWindow;
+}
+
+// Where the user left it; the first time a good size in the middle of the screen.
+void ZorvanScrivelApp::restoreMainWindowGeometry()
+{
+    QMainWindow *window = m_mainWindow;
+    if (!window)
+        return;
+    const std::optional<QByteArray> saved
+        = SettingsController::standardDefaults().dataValue(QString::fromLatin1(kMainWindowGeometryKey));
+    if (saved && window->restoreGeometry(*saved))
+        return;
+    QSize size = kMainWindowDefaultSize;
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        size = size.boundedTo(screen->availableGeometry().size() * 9 / 10);
+    window->resize(size.expandedTo(window->minimumSize()));
+    centreOnScreen(window);
+}
+
+void ZorvanScrivelApp::saveMainWindowGeometry()
+{
+    QMainWindow *window = m_mainWindow;
+    if (!window)
+        return;
+    SettingsController::standardDefaults().setValue(QString::fromLatin1(kMainWindowGeometryKey),
+                                                    window->saveGeometry());
 }
 
 void ZorvanScrivelApp::openEditorWindow()
@@ -137,7 +173,8 @@ void ZorvanScrivelApp::openWelcomeWindow()
         layout->setContentsMargins(0, 0, 0, 0);
         layout->addWidget(contentOrEmpty(m_contents.welcome));
         m_welcomeWindow->setFixedSize(600, 610);
-        m_welcomeWindow->installEventFilter(this);
+        // It moves by dragging its background.
+        new BackgroundWindowDrag(m_welcomeWindow);
         centreOnScreen(m_welcomeWindow);
     }
     ApplicationActivation::shared().showWindow(m_welcomeWindow);
@@ -192,6 +229,11 @@ void ZorvanScrivelApp::mainWindowAppeared()
         m_isBetaString = marking;
         m_mainWindow->setWindowTitle(tr("Snippet Editor") + QStringLiteral(" — ") + marking);
     });
+}
+
+QKeySequence ZorvanScrivelApp::settingsShortcut()
+{
+    return QKeySequence(Qt::CTRL | Qt::Key_Comma);
 }
 
 QString ZorvanScrivelApp::betaMarking(const QString &version)
@@ -252,11 +294,7 @@ bool ZorvanScrivelApp::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_mainWindow && event->type() == QEvent::Show)
         mainWindowAppeared();
-    // The welcome window moves by dragging its background.
-    if (watched == m_welcomeWindow && event->type() == QEvent::MouseButtonPress) {
-        auto *press = static_cast<QMouseEvent *>(event);
-        if (press->button() == Qt::LeftButton && m_welcomeWindow->windowHandle())
-            return m_welcomeWindow->windowHandle()->startSystemMove();
-    }
+    if (watched == m_mainWindow && event->type() == QEvent::Hide)
+        saveMainWindowGeometry();
     return QObject::eventFilter(watched, event);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QKeySequence>
 #include <QMainWindow>
 #include <QObject>
 #include <QPointer>
@@ -58,6 +59,9 @@ public:
     // The main window's subtitle: "Version …" for a beta build, else empty.
     QString betaSubtitle() const { return m_isBetaString; }
 
+    // Opens the settings from every window of the application.
+    static QKeySequence settingsShortcut();
+
     // "Version <version>" when the version names a beta (any letter case), else empty.
     static QString betaMarking(const QString &version);
     // The title and message of the folder-deletion confirmation.
@@ -70,6 +74,8 @@ protected:
 private:
     QMainWindow *ensureMainWindow();
     void mainWindowAppeared();
+    void restoreMainWindowGeometry();
+    void saveMainWindowGeometry();
     void showCategoryDeletionAlert();
     void debugModeChanged();
 

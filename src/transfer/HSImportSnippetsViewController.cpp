@@ -2,6 +2,7 @@
 
 #include "platform/Log.h"
 #include "shell/NavigationModel.h"
+#include "shell/TitleFit.h"
 #include "store/PersistenceController.h"
 #include "transfer/DialogKeys.h"
 #include "transfer/HSSnippetImporter.h"
@@ -50,6 +51,7 @@ HSImportSnippetsViewController::HSImportSnippetsViewController(QWidget *parent)
     layout->addWidget(m_filesLabel);
     layout->addSpacing(8);
     layout->addWidget(buttons);
+    widenForTitle(this);
 }
 
 void HSImportSnippetsViewController::setImportURLs(const std::optional<QList<QUrl>> &urls)

@@ -3,6 +3,7 @@
 #include "platform/Log.h"
 #include "richtext/RichText.h"
 #include "shell/ApplicationActivation.h"
+#include "shell/ScreenFit.h"
 #include "store/HSCategory.h"
 #include "store/PersistenceController.h"
 #include "transfer/HSCSVOptionsViewController.h"
@@ -85,7 +86,10 @@ HSSnippetImporter::HSSnippetImporter()
         });
     }
     m_messenger = [](const QString &title, const QString &message) {
-        auto *box = new QMessageBox(QMessageBox::Warning, title, message, QMessageBox::Ok);
+        // The title in the text, where it is never cut short as in a narrow title bar.
+        auto *box
+            = new QMessageBox(QMessageBox::Warning, QApplication::applicationDisplayName(), title, QMessageBox::Ok);
+        box->setInformativeText(message);
         box->setAttribute(Qt::WA_DeleteOnClose);
         box->show();
     };
@@ -180,7 +184,7 @@ std::optional<HSSnippetImporter::BackupGroup> HSSnippetImporter::readBackupGroup
     const std::optional<SnippetRecord> root = loadPropertyListDictionary(path, error);
     std::optional<BackupGroup> group = root ? backupGroupOf(*root) : std::nullopt;
     if (root && !group && error)
-        *error = tr("It is no snippet group.");
+        *error = tr("It is not a snippet group.");
     return group;
 }
 
@@ -223,6 +227,10 @@ QList<HSSnippet *> HSSnippetImporter::importSnippets(HSCategory *category, const
     if (!csvFiles.isEmpty()) {
         HSCSVOptionsViewController *options = csvImportOptionsWindow();
         options->setImportedCSVURLs(csvFiles, m_target);
+        if (!options->isVisible()) {
+            options->adjustSize();
+            fitWithinScreen(options);
+        }
         ApplicationActivation::shared().activateAsRegularApp(true);
         ApplicationActivation::shared().showWindow(options);
     }

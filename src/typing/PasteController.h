@@ -130,6 +130,9 @@ public:
         std::function<void()> showApplication;
         // Opens the settings window (the copy-only notice's default action).
         std::function<void()> openSettings;
+        // Shows a message at the tray icon: the copy-only notice where no
+        // notification service shows it.
+        std::function<void(const QString &title, const QString &body)> showTrayMessage;
     };
     void setHooks(Hooks hooks);
 

@@ -46,20 +46,28 @@ void PasteController::openSettingsWindow()
 
 void PasteController::postCopyOnlyNotice()
 {
+    const QString title = QCoreApplication::translate("PasteController", "Auto-Paste deactivated");
+    const QString body = QCoreApplication::translate("PasteController", "Press Ctrl+V to insert snippet.");
+    // Without a notification service the user still learns where the snippet went.
+    const QPointer<PasteController> self(this);
+    const auto showAtTrayIcon = [self, title, body] {
+        if (self && self->m_hooks.showTrayMessage)
+            self->m_hooks.showTrayMessage(title, body);
+    };
     UserNotifications *notifications = ServiceRegistry::get<UserNotifications>();
     if (!notifications) {
         Log::error("rjghiW2", QStringLiteral("No notification service."));
+        showAtTrayIcon();
         return;
     }
     UserNotifications::Notification notice;
-    notice.title = QCoreApplication::translate("PasteController", "Auto-Paste deactivated");
-    notice.body = QCoreApplication::translate("PasteController", "Press Ctrl+V to insert snippet.");
+    notice.title = title;
+    notice.body = body;
     notice.categoryIdentifier = QString::fromLatin1(kDoNotShowAgain);
     //: PLESE DO NOT USE MORE THAN 20 CHARACTERS. Alternative string to translate could just be: Hide
     notice.actions.append(
         {QString::fromLatin1(kDoNotShowAgain), QCoreApplication::translate("PasteController", "Don't show again")});
 
-    const QPointer<PasteController> self(this);
     notifications->post(
         notice,
         [self](const QString &actionIdentifier) {
@@ -70,7 +78,10 @@ void PasteController::postCopyOnlyNotice()
                 SettingsController::shared().setShowNotificationForExpansion(false);
             }
         },
-        [](const QString &error) { Log::error("3xMCsUF", error); });
+        [showAtTrayIcon](const QString &error) {
+            Log::error("3xMCsUF", error);
+            showAtTrayIcon();
+        });
     QTimer::singleShot(kNoticeLifetimeMs, this, [] {
         if (UserNotifications *service = ServiceRegistry::get<UserNotifications>())
             service->removeAllDelivered();

@@ -50,6 +50,22 @@ TEST(BundleInfoTest, localisedTextsWinAndMissingOnesFallBack)
     EXPECT_EQ(empty.appIdentifier(), QStringLiteral("com.example.app"));
 }
 
+TEST(BundleInfoTest, theVersionLineNamesTheBuildOnlyWhereItDiffers)
+{
+    struct Case {
+        const char *version;
+        const char *build;
+        const char *line;
+    };
+    for (const Case &c : {Case{"0.1.0", "0.1.0", "Version 0.1.0"}, Case{"2.5", "117", "Version 2.5 (117)"},
+                          Case{"2.5", "", "Version 2.5"}}) {
+        const BundleInfo bundle({},
+                                {{QStringLiteral("CFBundleShortVersionString"), QString::fromLatin1(c.version)},
+                                 {QStringLiteral("CFBundleVersion"), QString::fromLatin1(c.build)}});
+        EXPECT_EQ(bundle.versionLine(), QString::fromLatin1(c.line)) << c.version << " " << c.build;
+    }
+}
+
 TEST(AboutDocumentsTest, bothDocumentsAreCompiledInAndAMissingOneIsEmpty)
 {
     for (const char *name : {"License Agreement", "Acknowledgments"}) {
@@ -77,6 +93,22 @@ TEST_F(AboutWindowTest, choosingAboutAgainShowsTheSameWindowInTheStateItWasLeft)
     model.showAboutWindow();
     EXPECT_EQ(model.aboutBoxWindowController(), window);
     EXPECT_TRUE(view->showAboutDeveloper());
+}
+
+TEST_F(AboutWindowTest, theVersionLineIsTheBuiltVersionAndEscapeCloses)
+{
+    QCoreApplication::setApplicationVersion(QStringLiteral(ZS_BUILD_VERSION));
+    AboutViewModel model(configuration());
+    model.showAboutWindow();
+    QWidget *window = model.aboutBoxWindowController();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    auto *version = window->findChild<QLabel *>(QStringLiteral("aboutVersionLine"));
+    ASSERT_NE(version, nullptr);
+    EXPECT_EQ(version->text(), QStringLiteral("Version " ZS_BUILD_VERSION));
+
+    window->activateWindow();
+    QTest::keyClick(window, Qt::Key_Escape);
+    EXPECT_TRUE(waitUntil([window] { return !window->isVisible(); }));
 }
 
 TEST_F(AboutWindowTest, aFlipSwapsTheNamesAndTheLinks)

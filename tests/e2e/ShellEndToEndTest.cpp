@@ -4,6 +4,7 @@
 #include "E2eProcesses.h"
 
 #include <QProcess>
+#include <QProcessEnvironment>
 
 namespace {
 
@@ -47,6 +48,29 @@ TEST_F(ShellEndToEndTest, helpAndVersionAreAnsweredWithoutStartingTheApplication
     const CommandLineRun unknown = runApplication({QStringLiteral("--no-such-option")});
     EXPECT_NE(unknown.exitCode, 0);
     EXPECT_TRUE(unknown.errors.contains(QLatin1String("no-such-option"))) << unknown.errors.toStdString();
+}
+
+// From a console without a display, each program still prints its usage and version.
+TEST_F(ShellEndToEndTest, everyProgramAnswersHelpAndVersionWithoutADisplay)
+{
+    QProcessEnvironment console = QProcessEnvironment::systemEnvironment();
+    for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XAUTHORITY"})
+        console.remove(QString::fromLatin1(name));
+    for (const char *program : {ZS_APPLICATION, ZS_SHARE_TOOL, ZS_PREVIEW_TOOL}) {
+        for (const char *option : {"--help", "--version"}) {
+            QProcess process;
+            process.setProcessEnvironment(console);
+            process.start(QString::fromUtf8(program), {QString::fromLatin1(option)});
+            ASSERT_TRUE(process.waitForFinished(20000)) << program << " " << option;
+            const QString output = QString::fromUtf8(process.readAllStandardOutput());
+            const QString errors = QString::fromUtf8(process.readAllStandardError());
+            EXPECT_EQ(process.exitStatus(), QProcess::NormalExit) << program << " " << option;
+            EXPECT_EQ(process.exitCode(), 0) << program << " " << option << "\n" << errors.toStdString();
+            EXPECT_TRUE(output.contains(QLatin1String(qstrcmp(option, "--help") == 0 ? "Usage:" : ZS_VERSION)))
+                << program << " " << option << "\n"
+                << output.toStdString();
+        }
+    }
 }
 
 TEST_F(ShellEndToEndTest, onlyFilesThatExistAreHandedToTheImport)

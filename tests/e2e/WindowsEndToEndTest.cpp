@@ -258,6 +258,30 @@ TEST_F(WindowsEndToEndTest, aFolderShortcutMenuLeavesTheOpenMainWindowAsItWas)
         [&editor] { return visibleWindowsNamed(QStringLiteral("^Snippet Editor")) == QStringList{editor}; }, 10000))
         << "the main window is gone";
     EXPECT_EQ(windowGeometry(editor), where);
+// A click on an empty place of the welcome window, then a move of the
+// pointer with no button held: the window stays where it was.
+TEST_F(WindowsEndToEndTest, aClickOnTheWelcomeWindowsBackgroundLeavesTheWindowWhereItIs)
+{
+    SettingsController::shared().setWelcomeViewHasBeenShown(false);
+    launchWithTray();
+    QString welcome;
+    ASSERT_TRUE(waitUntil(
+        [&welcome] {
+            const QStringList windows = visibleWindowsNamed(QStringLiteral("^Welcome$"));
+            welcome = windows.value(0);
+            return !welcome.isEmpty() && activeWindowProcessId() != 0;
+        },
+        10000))
+        << application.log().toStdString();
+    const QRect before = windowGeometry(welcome);
+    // The margin beside the page's texts.
+    const QPoint spot(6, before.height() / 2);
+    ASSERT_TRUE(xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), welcome, QString::number(spot.x()),
+                         QString::number(spot.y()), QStringLiteral("click"), QStringLiteral("1")}));
+    ASSERT_TRUE(
+        xdotool({QStringLiteral("mousemove"), QString::number(before.x() + 150), QString::number(before.y() + 120)}));
+    EXPECT_FALSE(waitUntil([&] { return windowGeometry(welcome) != before; }, 1500))
+        << "the window followed the pointer after a click";
 }
 
 TEST_F(WindowsEndToEndTest, abbreviationsSwitchedOnInTheSettingsWindowExpandInTheTarget)

@@ -7,6 +7,8 @@
 #include "shell/HelpBook.h"
 #include "shell/LabeledTextField.h"
 #include "support/ShownTexts.h"
+#include "support/DarkPalette.h"
+#include "support/LayoutChecks.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -14,6 +16,7 @@
 #include <QLineEdit>
 #include <QTextBrowser>
 #include <QToolButton>
+#include <QTest>
 
 namespace {
 
@@ -88,6 +91,30 @@ TEST_F(SnippetSettingsSheetTest, TheTypeRowsWarnAndOfferTheScriptSwitchForCode)
     SnippetSettingsView fresh(snippet);
     fresh.show();
     EXPECT_FALSE(fresh.modificationDateLabel()->isVisible());
+}
+
+// Every row that appears (type help, type warning, script explanation,
+// conflict warning) makes the sheet taller instead of overlapping the others.
+TEST_F(SnippetSettingsSheetTest, TheSheetGrowsWithTheRowsThatAppear)
+{
+    HSSnippet *snippet = plainSnippet(QStringLiteral("text"));
+    plainSnippet(QStringLiteral("short"), QStringLiteral("ad"));
+    SettingsController::shared().setAbbreviationsTriggerType(AbbreviationTriggerType::lastSymbol);
+    inLightAndDarkPalettes([&](const QString &appearance, const QPalette &) {
+        SnippetSettingsView sheet(snippet);
+        sheet.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&sheet));
+        const int plainHeight = sheet.height();
+        expectNothingClipped(&sheet, "plain text");
+        choose(sheet.typePicker(), SnippetType::code);
+        sheet.javaScriptSwitch()->setChecked(true);
+        sheet.abbreviationModel()->setAbbreviation(QStringLiteral("adre"));
+        ASSERT_TRUE(sheet.abbreviationSection()->conflictNote()->isVisible());
+        EXPECT_TRUE(waitUntil([&] { return sheet.height() > plainHeight + 60; }));
+        QTest::qWait(50);
+        expectNothingClipped(&sheet, "code with every note");
+        saveScreenshot(&sheet, QStringLiteral("snippet-settings-") + appearance);
+    });
 }
 
 TEST_F(SnippetSettingsSheetTest, ChangingTheTypeConvertsTheStoredTextBothWays)

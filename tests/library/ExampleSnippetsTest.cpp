@@ -2,9 +2,12 @@
 #include "library/ExampleSnippetViews.h"
 #include "library/SimpleAbbreviationBadge.h"
 #include "store/SnippetTextAttributes.h"
+#include "support/DarkPalette.h"
+#include "support/LayoutChecks.h"
 
 #include <QLabel>
 #include <QListWidget>
+#include <QTest>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QToolButton>
@@ -124,6 +127,23 @@ TEST_F(ExampleSnippetsTest, TheListSelectsIntoTheNavigationModel)
     QWidget *withBadge = view.list()->itemWidget(view.list()->item(view.rowOf(example)));
     ASSERT_NE(withBadge->findChild<SimpleAbbreviationBadge *>(), nullptr);
     EXPECT_EQ(withBadge->findChild<SimpleAbbreviationBadge *>()->abbreviation(), ":happy");
+}
+
+// In a narrow column the tip takes the lines its wrapped text needs.
+TEST_F(ExampleSnippetsTest, TheTipIsWholeInANarrowColumn)
+{
+    inLightAndDarkPalettes([](const QString &appearance, const QPalette &) {
+        ExampleSnippetsView view;
+        view.resize(220, 600);
+        view.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+        QWidget *tip = view.findChild<QWidget *>(QStringLiteral("CategoryType.ExamplesTextTip"));
+        ASSERT_NE(tip, nullptr);
+        EXPECT_TRUE(waitUntil([tip] { return tip->height() >= tip->heightForWidth(tip->width()); }))
+            << tip->height() << " < " << tip->heightForWidth(tip->width());
+        expectNothingClipped(tip, "the Examples tip");
+        saveScreenshot(&view, QStringLiteral("examples-tip-") + appearance);
+    });
 }
 
 TEST_F(ExampleSnippetsTest, ANarrowDetailShowsThePlusAlone)

@@ -1,11 +1,14 @@
 #include "LibraryTestSupport.h"
+#include "library/ContentUnavailableView.h"
 #include "library/FolderSettingsView.h"
 #include "library/SnippetActions.h"
 #include "library/SnippetEditorMainView.h"
 #include "library/SnippetsListView.h"
 #include "library/SnippetsTableModel.h"
+#include "platform/UserDefaults.h"
 #include "platform/VirtualKeyCodes.h"
 #include "shell/LabeledTextField.h"
+#include "shell/statusbar/KeyCombinationForms.h"
 #include "shell/statusbar/ShortcutRecorder.h"
 #include "store/HSApp.h"
 
@@ -13,9 +16,14 @@
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QKeySequenceEdit>
+#include <QLineEdit>
 #include <QListWidget>
+#include <QMainWindow>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QStandardPaths>
+#include <QTest>
 #include <QToolButton>
 
 namespace {
@@ -106,6 +114,36 @@ TEST_F(FolderSettingsTest, TitleScopeAndShortcutAreStagedUntilDone)
     view.done();
     EXPECT_EQ(work->shortcutValue(), std::nullopt);
     EXPECT_TRUE(registrar->unregistered.contains(work->uuid()));
+}
+
+// A combination another menu answers to would never open the folder.
+TEST_F(FolderSettingsTest, ACombinationAnotherMenuUsesIsRefusedWithAMessage)
+{
+    QMainWindow window;
+    window.menuBar()
+        ->addMenu(QStringLiteral("&File"))
+        ->addAction(QStringLiteral("New Snippet"))
+        ->setShortcut(QKeySequence(Qt::ControlModifier | Qt::Key_N));
+    SettingsController::standardDefaults().setValue(
+        QStringLiteral("SnippetMenuViewShortcut"),
+        storedShortcutValue(KeyShortcut{VirtualKey::ansiA, ModifierFlag::command | ModifierFlag::option}));
+    FolderSettingsView view(work);
+    const struct {
+        QKeySequence keys;
+        const char *message;
+    } cases[] = {
+        {QKeySequence(Qt::ControlModifier | Qt::Key_N), "the menu item “New Snippet”"},
+        {QKeySequence(Qt::ControlModifier | Qt::AltModifier | Qt::Key_A), "the snippet menu"},
+    };
+    for (const auto &each : cases) {
+        view.shortcutView()->editor()->setKeySequence(each.keys);
+        EXPECT_TRUE(view.shortcutView()->message().contains(QString::fromUtf8(each.message)))
+            << view.shortcutView()->message().toStdString();
+        EXPECT_EQ(view.shortcutView()->shortcut(), std::nullopt);
+    }
+    view.shortcutView()->editor()->setKeySequence(QKeySequence(Qt::ControlModifier | Qt::AltModifier | Qt::Key_V));
+    EXPECT_EQ(view.shortcutView()->shortcut(),
+              (KeyShortcut{VirtualKey::ansiV, ModifierFlag::command | ModifierFlag::option}));
 }
 
 TEST_F(FolderSettingsTest, AnEmptiedTitleIsStoredEmpty)
@@ -243,6 +281,34 @@ TEST_F(FolderSettingsTest, TheMainWindowPresentsTheSheetAndClosesItOnDone)
         return NavigationModel::shared().categorySelection() == CategorySelection::ofType(CategoryType::AllSnippets);
     }));
     EXPECT_TRUE(waitUntil([&] { return window.snippetList() && window.snippetList()->model()->folder() == nullptr; }));
+}
+
+// Return in a new folder's sheet is its Done, and the folder's empty list takes the name.
+TEST_F(FolderSettingsTest, ReturnNamesANewFolderAndItsEmptyListSaysTheName)
+{
+    SnippetEditorMainView window;
+    window.show();
+    HSCategory *folder = SnippetActions::newFolderFromSelection({});
+    const QString uuid = folder->uuid();
+    FolderSettingsView *view = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        view = window.findChild<FolderSettingsView *>();
+        return view && view->window()->isVisible();
+    }));
+    ASSERT_TRUE(waitUntil([&] { return window.snippetList() && window.snippetList()->showsEmptyState(); }));
+    auto *field = qobject_cast<QLineEdit *>(view->titleField()->editor());
+    ASSERT_NE(field, nullptr);
+    field->setFocus();
+    field->selectAll();
+    QTest::keyClicks(field, QStringLiteral("Dev"));
+    QTest::keyClick(field, Qt::Key_Return);
+
+    EXPECT_TRUE(waitUntil([] { return SheetsModel::shared().categoryBeingEdited() == nullptr; }));
+    ASSERT_EQ(controller().fetchCategoryByUUID(uuid), folder);
+    EXPECT_EQ(folder->title(), "Dev");
+    auto *empty = window.snippetList()->findChild<ContentUnavailableView *>(QStringLiteral("snippetListEmptyState"));
+    ASSERT_NE(empty, nullptr);
+    EXPECT_EQ(empty->title(), "Dev");
 }
 
 } // namespace

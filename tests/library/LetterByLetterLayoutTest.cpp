@@ -1,6 +1,5 @@
 #include "library/LetterByLetterLayout.h"
 
-#include "library/CloudSyncView.h"
 #include "library/SimpleAbbreviationBadge.h"
 
 #include <gtest/gtest.h>
@@ -78,40 +77,6 @@ TEST(LetterByLetterLayoutTest, AnEmptyBadgeDrawsNothing)
     SimpleAbbreviationBadge badge(QStringLiteral("loremipsum"), true);
     // Narrower than the text: it wraps onto more lines instead of widening.
     EXPECT_GT(badge.heightForWidth(40), badge.heightForWidth(400));
-}
-
-TEST(CloudSyncViewTest, OnlyTheStatesWorthTellingDrawAnything)
-{
-    using State = CloudSyncMonitor::SummaryState;
-    const struct {
-        State state;
-        bool shown;
-        QString text;
-        bool spinner;
-    } cases[] = {
-        {State::noNetwork, true, "No network available", false},
-        {State::accountNotAvailable, false, "", false},
-        {State::error, true, "Error", false},
-        {State::notSyncing, true, "Not syncing to iCloud", false},
-        {State::notStarted, false, "", false},
-        {State::inProgress, true, "Syncing...", true},
-        {State::succeeded, false, "", false},
-        {State::undetermined, true, "Error", false},
-    };
-    CloudSyncMonitor &monitor = CloudSyncMonitor::shared();
-    EXPECT_EQ(monitor.summaryState(), State::accountNotAvailable);
-    QWidget holder;
-    auto *view = new CloudSyncView(monitor, &holder);
-    holder.show();
-    for (const auto &each : cases) {
-        monitor.setSummaryState(each.state);
-        EXPECT_EQ(view->isVisible(), each.shown) << int(each.state);
-        EXPECT_EQ(view->text(), each.text) << int(each.state);
-        EXPECT_EQ(view->showsSpinner(), each.spinner) << int(each.state);
-    }
-    EXPECT_EQ(CloudSyncView::presentation(State::undetermined).colour,
-              CloudSyncView::presentation(State::error).colour);
-    SharedInstance<CloudSyncMonitor>::reset();
 }
 
 } // namespace

@@ -16,6 +16,7 @@
 #include "shell/SheetsModel.h"
 #include "support/DarkPalette.h"
 #include "support/ShownTexts.h"
+#include "support/LayoutChecks.h"
 
 #include <QAction>
 #include <QApplication>
@@ -114,6 +115,31 @@ TEST_F(MainWindowTest, EachSelectionShowsItsContentColumn)
     EXPECT_EQ(noExample->text(), QStringLiteral("No Example Snippet selected"));
 }
 
+// The collection stays on this computer: the bar under the sidebar offers no sync status.
+TEST_F(MainWindowTest, TheSidebarsBottomBarHoldsAddFolderAndSettingsOnly)
+{
+    open();
+    auto *addFolder = window->findChild<QToolButton *>(QStringLiteral("addFolderButton"));
+    ASSERT_NE(addFolder, nullptr);
+    QStringList parts;
+    for (QWidget *child : addFolder->parentWidget()->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+        parts << child->objectName();
+    EXPECT_EQ(parts, (QStringList{"addFolderButton", "sidebarSettingsMenu"}));
+}
+
+TEST_F(MainWindowTest, TheWindowFitsAScreenOf1024Pixels)
+{
+    open();
+    select(CategorySelection::ofFolder(work));
+    NavigationModel::shared().setSelectedSnippets({greeting});
+    EXPECT_LE(window->minimumSizeHint().width(), 1024 - 24);
+    window->resize(1000, 600);
+    EXPECT_TRUE(waitUntil([this] { return window->width() == 1000; }));
+    for (QWidget *column :
+         {window->splitter()->widget(0), window->splitter()->widget(1), window->splitter()->widget(2)})
+        EXPECT_GT(column->width(), 100) << column->metaObject()->className();
+}
+
 TEST_F(MainWindowTest, SearchHeaderCountsTheResults)
 {
     open();
@@ -144,7 +170,17 @@ TEST_F(MainWindowTest, EmptyStatesAndTheTrashButton)
     select(CategorySelection::ofType(CategoryType::Trash));
     EXPECT_FALSE(list()->showsEmptyState());
     EXPECT_TRUE(list()->emptyTrashButton()->isVisible());
-    EXPECT_EQ(list()->emptyTrashButton()->text(), QStringLiteral("Permanently delete all snippets in “Trash”"));
+    EXPECT_EQ(list()->emptyTrashButton()->text().replace(QLatin1Char('\n'), QLatin1Char(' ')),
+              QStringLiteral("Permanently delete all snippets in “Trash”"));
+    // In the narrowest column the text takes more lines instead of being cut off.
+    window->splitter()->setSizes({180, 250, 900});
+    EXPECT_TRUE(waitUntil([&] { return list()->width() <= 260; }));
+    EXPECT_TRUE(waitUntil([&] { return list()->emptyTrashButton()->text().contains(QLatin1Char('\n')); }));
+    QPushButton *emptyTrash = list()->emptyTrashButton();
+    EXPECT_TRUE(waitUntil([emptyTrash] { return emptyTrash->height() >= emptyTrash->sizeHint().height(); }))
+        << emptyTrash->height() << " < " << emptyTrash->sizeHint().height();
+    expectNothingClipped(list(), "the Trash's list");
+    saveScreenshot(window.get(), QStringLiteral("trash-narrow"));
     typeSearch(QStringLiteral("old"));
     EXPECT_FALSE(list()->emptyTrashButton()->isVisible());
     typeSearch(QString());

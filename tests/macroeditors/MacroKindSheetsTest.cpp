@@ -11,6 +11,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QKeySequenceEdit>
+#include <QLabel>
 #include <QRadioButton>
 
 class MacroKindSheetsTest : public MacroEditorTest
@@ -102,6 +103,11 @@ TEST_F(MacroKindSheetsTest, ANewNestedSnippetMacroPicksTheFirstSnippetByAbbrevia
     EXPECT_TRUE(entries.value(3).startsWith(QStringLiteral("zz [")));
     EXPECT_EQ(editor->snippetPicker()->itemData(2, Qt::ToolTipRole).toString(), QStringLiteral("Best regards"));
     EXPECT_TRUE(editor->matchFormatToggle()->isVisible());
+    QStringList notes;
+    for (const QLabel *label : editor->findChildren<QLabel *>())
+        notes << label->text();
+    EXPECT_TRUE(notes.contains(QStringLiteral("Only snippets with an abbreviation can be selected.")))
+        << notes.join('|').toStdString();
 
     // Every control, then the save.
     editor->snippetPicker()->setCurrentIndex(3);

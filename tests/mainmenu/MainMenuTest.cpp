@@ -10,6 +10,7 @@
 #include "shell/ShellStoreNavigation.h"
 #include "shell/WindowsAndViewsManager.h"
 #include "store/HSUser.h"
+#include "store/SettingsController.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -105,7 +106,7 @@ TEST_F(MainMenuTest, MenusAndTheirEntriesInOrder)
     EXPECT_EQ(shown(commands->editMenu()),
               (QStringList{"Undo", "Redo", "-", "Cut", "Copy", "Paste", "Select All", "-", "-", "Insert Macro ▸",
                            "Find within snippet…"}));
-    EXPECT_EQ(shown(commands->windowMenu()), QStringList{"Snippet Editor"});
+    EXPECT_EQ(shown(commands->windowMenu()), (QStringList{"Snippet Editor", "-", "Close Window"}));
     EXPECT_EQ(shown(commands->helpMenu()), (QStringList{"Debug Mode", "Export all app settings ▸"}));
     EXPECT_EQ(shown(commands->viewMenu()).value(0), QStringLiteral("Toggle Sidebar"));
     EXPECT_TRUE(shown(commands->viewMenu()).contains(QStringLiteral("Sortation ▸")));
@@ -121,6 +122,8 @@ TEST_F(MainMenuTest, MenusAndTheirEntriesInOrder)
         {"printSnippets", QKeySequence(Qt::CTRL | Qt::Key_P)},
         {"findWithinSnippetAction", QKeySequence(Qt::CTRL | Qt::Key_G)},
         {"editLinkAction", QKeySequence(Qt::CTRL | Qt::Key_K)},
+        {"settingsAction", QKeySequence(Qt::CTRL | Qt::Key_Comma)},
+        {"closeWindowAction", QKeySequence(Qt::CTRL | Qt::Key_W)},
     };
     for (const auto &[name, shortcut] : shortcuts) {
         ASSERT_NE(item(name), nullptr) << name;
@@ -128,6 +131,52 @@ TEST_F(MainMenuTest, MenusAndTheirEntriesInOrder)
     }
     // The main window's own Ctrl+N action is the menu's: one owner of the shortcut.
     EXPECT_EQ(window->findChildren<QAction *>(QStringLiteral("newSnippetAction")).size(), 1);
+}
+
+TEST_F(MainMenuTest, TheViewMenuFollowsTheSettingsWhereverTheyChange)
+{
+    SettingsController &settings = SettingsController::shared();
+    settings.setAscendingSnippetSortation(false);
+    settings.setShowMacroReplacementPreviewInSnippetEditor(false);
+    QAction *direction = item("sortDirectionAction");
+    ASSERT_NE(direction, nullptr);
+    const auto viewItem = [this](const QString &text) {
+        for (QAction *action : commands->viewMenu()->actions()) {
+            if (action->text() == text)
+                return action;
+        }
+        return static_cast<QAction *>(nullptr);
+    };
+    QAction *nextToText = viewItem(QStringLiteral("In preview mode show snippet text if enough space is available"));
+    QAction *useCount = viewItem(QStringLiteral("Show usage count"));
+    ASSERT_NE(nextToText, nullptr);
+    ASSERT_NE(useCount, nullptr);
+    EXPECT_EQ(direction->text(), QStringLiteral("Descending sorting"));
+    EXPECT_FALSE(nextToText->isEnabled());
+
+    direction->trigger();
+    EXPECT_TRUE(settings.ascendingSnippetSortation());
+    EXPECT_EQ(direction->text(), QStringLiteral("Ascending sorting"));
+    direction->trigger();
+    EXPECT_FALSE(settings.ascendingSnippetSortation());
+    EXPECT_EQ(direction->text(), QStringLiteral("Descending sorting"));
+
+    // Changed elsewhere (the editor's Preview toggle, the list's Options menu).
+    settings.setShowMacroReplacementPreviewInSnippetEditor(true);
+    EXPECT_TRUE(nextToText->isEnabled());
+    settings.setShowSnippetUseCount(!useCount->isChecked());
+    EXPECT_EQ(useCount->isChecked(), settings.showSnippetUseCount());
+    settings.setSnippetsSortOption(SnippetSortOption::title);
+    auto *sortation = commands->viewMenu()->findChild<QMenu *>(QStringLiteral("sortationMenu"));
+    ASSERT_NE(sortation, nullptr);
+    EXPECT_TRUE(sortation->actions().value(0)->isChecked());
+
+    // A checked item shows its check mark: styles draw one only for an item without an icon.
+    for (QAction *action : commands->viewMenu()->actions()) {
+        if (action->isCheckable()) {
+            EXPECT_FALSE(action->isIconVisibleInMenu()) << action->text().toStdString();
+        }
+    }
 }
 
 TEST_F(MainMenuTest, SelectionDecidesWhichEditAndFormatItemsApply)
@@ -280,6 +329,10 @@ TEST_F(MainMenuTest, FindFocusesTheListSearchAndTheWindowItemRaisesTheEditor)
     EXPECT_FALSE(sidebar->isVisible());
     item("toggleSidebarAction")->trigger();
     EXPECT_TRUE(sidebar->isVisible());
+
+    // Ctrl+W (see the shortcuts above) closes the window.
+    item("closeWindowAction")->trigger();
+    EXPECT_FALSE(window->isVisible());
     WindowsAndViewsManager::shared().setAppkitEditorWindow(nullptr);
 }
 

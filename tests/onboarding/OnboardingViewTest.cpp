@@ -8,10 +8,12 @@
 #include "store/SettingsController.h"
 #include "support/TestEnvironment.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QFileInfo>
 #include <QLabel>
 #include <QTest>
+#include <QTextBrowser>
 #include <QVBoxLayout>
 
 namespace {
@@ -85,11 +87,11 @@ TEST_F(OnboardingTest, theGreetingTakesTwoLinesWhenOneDoesNotFit)
 {
     window->resize(1200, 610);
     EXPECT_TRUE(waitUntil([this] { return view->width() >= 1100; }));
-    EXPECT_EQ(view->greetingTitle()->text(), QStringLiteral("Welcome to Zorvan Scrivel 3"));
+    EXPECT_EQ(view->greetingTitle()->text(), QStringLiteral("Welcome to Zorvan Scrivel"));
     window->setMinimumWidth(0);
     window->resize(300, 610);
     EXPECT_TRUE(waitUntil([this] { return view->width() <= 300; }));
-    EXPECT_EQ(view->greetingTitle()->text(), QStringLiteral("Welcome to\nZorvan Scrivel 3"));
+    EXPECT_EQ(view->greetingTitle()->text(), QStringLiteral("Welcome to\nZorvan Scrivel"));
 }
 
 TEST_F(OnboardingTest, theIconEndsFullyVisibleAtItsSizeEvenWhenThePageIsLeftEarly)
@@ -167,6 +169,41 @@ TEST_F(QuickSetupTest, withoutAccessibilityBothTogglesSpringBackOff)
     page->autoPasteToggle()->click();
     EXPECT_FALSE(page->autoPasteToggle()->isChecked());
     EXPECT_FALSE(SettingsController::shared().autoPasteEnabled());
+}
+
+// The guide is the program's own window, wherever the program was built or installed.
+TEST_F(QuickSetupTest, bothGuideLinksShowTheGuideInOneWindow)
+{
+    WhatsNewView features;
+    QList<QLabel *> links;
+    for (QWidget *owner : {static_cast<QWidget *>(page.get()), static_cast<QWidget *>(&features)}) {
+        for (QLabel *label : owner->findChildren<QLabel *>()) {
+            if (label->text().contains(QStringLiteral("Open Quick Start Guide"))
+                || label->text().contains(QStringLiteral("Complete feature list")))
+                links << label;
+        }
+    }
+    ASSERT_EQ(links.size(), 2);
+    QSet<QWidget *> windows;
+    for (QLabel *link : links) {
+        EXPECT_FALSE(link->isHidden());
+        Q_EMIT link->linkActivated(QStringLiteral("#guide"));
+        QTextBrowser *guide = nullptr;
+        for (QWidget *candidate : QApplication::topLevelWidgets()) {
+            if (candidate->objectName() == QLatin1String("guideWindow") && candidate->isVisible())
+                guide = qobject_cast<QTextBrowser *>(candidate);
+        }
+        ASSERT_NE(guide, nullptr);
+        windows << guide;
+        // The Markdown is rendered: headings and tables, not their marks.
+        const QString shown = guide->toPlainText();
+        EXPECT_TRUE(shown.contains(QStringLiteral("First steps")));
+        EXPECT_TRUE(shown.contains(QStringLiteral("Where your data lives")));
+        EXPECT_FALSE(shown.contains(QStringLiteral("## ")));
+        EXPECT_FALSE(shown.contains(QStringLiteral("|---|")));
+    }
+    EXPECT_EQ(windows.size(), 1);
+    (*windows.begin())->close();
 }
 
 TEST_F(QuickSetupTest, launchAtLoginWritesTheAutostartEntry)

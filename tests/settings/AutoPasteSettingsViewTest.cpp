@@ -217,7 +217,8 @@ TEST_F(AutoPasteSettingsViewTest, ATooLongSoundShowsTheAlertNamingTheFourSecondL
     ASSERT_EQ(alerted.count(), 1);
     auto *alert = view.findChild<QMessageBox *>();
     ASSERT_NE(alert, nullptr);
-    EXPECT_EQ(alert->windowTitle(), QStringLiteral("The audio file is not compatible."));
+    // The sentence is the text; a narrow title bar would cut it short.
+    EXPECT_EQ(alert->windowTitle(), QApplication::applicationDisplayName());
     EXPECT_EQ(alert->text(), QStringLiteral("The audio file is not compatible."));
     EXPECT_TRUE(alert->informativeText().contains(QStringLiteral("4 seconds")));
     EXPECT_EQ(standard().stringValue(QStringLiteral("CustomSnippetSound")), std::nullopt);

@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QFile>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QToolButton>
@@ -62,6 +63,11 @@ TEST_F(TextCorrectionSettingsViewTest, TogglesWriteTheSharedSuite)
     EXPECT_EQ(group().boolValue(QStringLiteral("BeginNewScentencesWithUppercase")), true);
     EXPECT_TRUE(view.blackListGroup()->isVisible());
     EXPECT_EQ(tagTerms(view), (QStringList{"e.g.", "etc."}));
+    QStringList texts;
+    for (const QLabel *label : view.findChildren<QLabel *>())
+        texts << label->text();
+    EXPECT_TRUE(texts.contains(QStringLiteral("Automatically capitalizes the first word of new sentences.")))
+        << texts.join('|').toStdString();
 }
 
 TEST_F(TextCorrectionSettingsViewTest, TheAddButtonTakesOnlyATermEndingWithAPeriod)

@@ -1,3 +1,4 @@
+#include "shell/BackgroundWindowDrag.h"
 #include "shell/ColorFromHex.h"
 #include "shell/Debouncer.h"
 #include "shell/LabeledTextField.h"
@@ -7,7 +8,9 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QTest>
 
@@ -126,4 +129,37 @@ TEST(NamedAssetsTest, everyOwnImageLoads)
         EXPECT_FALSE(icon.pixmap(32, 32).isNull());
     }
     EXPECT_TRUE(NamedColors::accentColor().isValid());
+}
+
+// A click on a window's background leaves the window where it is; only a
+// drag with the button held moves it.
+TEST(BackgroundWindowDragTest, aClickLeavesTheWindowAndADragMovesIt)
+{
+    QWidget window;
+    window.setGeometry(100, 100, 300, 200);
+    auto *label = new QLabel(QStringLiteral("background"), &window);
+    label->setGeometry(10, 10, 200, 40);
+    new BackgroundWindowDrag(&window);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    const QPoint start = window.pos();
+
+    // Points on the screen, as the pointer is; given relative to where the label started.
+    const QPoint origin = label->mapToGlobal(QPoint(0, 0));
+    const auto send = [label, origin](QEvent::Type type, QPoint at, Qt::MouseButtons buttons) {
+        const QPoint global = origin + at;
+        QMouseEvent event(type, label->mapFromGlobal(global), global,
+                          type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, buttons, Qt::NoModifier);
+        QApplication::sendEvent(label, &event);
+    };
+    send(QEvent::MouseButtonPress, QPoint(20, 20), Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, QPoint(20, 20), Qt::NoButton);
+    send(QEvent::MouseMove, QPoint(120, 80), Qt::NoButton);
+    EXPECT_EQ(window.pos(), start) << "the window followed the mouse after a click";
+
+    send(QEvent::MouseButtonPress, QPoint(20, 20), Qt::LeftButton);
+    send(QEvent::MouseMove, QPoint(60, 50), Qt::LeftButton);
+    send(QEvent::MouseMove, QPoint(70, 60), Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, QPoint(70, 60), Qt::NoButton);
+    EXPECT_EQ(window.pos(), start + QPoint(50, 40));
 }

@@ -5,8 +5,11 @@
 #include "shell/WindowsAndViewsManager.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMainWindow>
+#include <QScreen>
+#include <QTest>
 
 class ZorvanScrivelAppTest : public ShellTest
 {};
@@ -33,7 +36,6 @@ TEST_F(ZorvanScrivelAppTest, theEditorFlagOpensOneMainWindowAndFallsBack)
     EXPECT_TRUE(window->isVisible());
     EXPECT_EQ(window->objectName(), QStringLiteral("Snippet-Editor"));
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Snippet Editor"));
-    EXPECT_GE(window->minimumWidth(), 1150);
     EXPECT_FALSE(navigation.openEditorWindow());
     EXPECT_EQ(WindowsAndViewsManager::shared().appkitEditorWindow(), window);
 
@@ -41,6 +43,42 @@ TEST_F(ZorvanScrivelAppTest, theEditorFlagOpensOneMainWindowAndFallsBack)
     navigation.setOpenEditorWindow(true);
     EXPECT_EQ(app.mainWindow(), window) << "the one main window comes back";
     EXPECT_TRUE(window->isVisible());
+}
+
+TEST_F(ZorvanScrivelAppTest, theMainWindowFitsASmallScreenAndOpensWhereItWasLeft)
+{
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    const QRect left(available.topLeft() + QPoint(30, 40), QSize(780, 450));
+    {
+        ZorvanScrivelApp app;
+        NavigationModel::shared().setOpenEditorWindow(true);
+        QMainWindow *window = app.mainWindow();
+        ASSERT_NE(window, nullptr);
+        EXPECT_LE(window->minimumWidth(), 800);
+        // The first time: in the middle of the screen, not in its corner.
+        EXPECT_LE((window->geometry().center() - available.center()).manhattanLength(), 2);
+        window->setGeometry(left);
+        window->close();
+    }
+    ZorvanScrivelApp again;
+    NavigationModel::shared().setOpenEditorWindow(true);
+    QMainWindow *reopened = again.mainWindow();
+    ASSERT_NE(reopened, nullptr);
+    EXPECT_EQ(reopened->geometry(), left);
+}
+
+TEST_F(ZorvanScrivelAppTest, ctrlCommaOpensTheSettingsFromEveryWindow)
+{
+    ZorvanScrivelApp app;
+    NavigationModel::shared().setOpenWelcomeWindow(true);
+    QWidget *welcome = app.welcomeWindow();
+    ASSERT_NE(welcome, nullptr);
+    welcome->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(welcome));
+    QTest::keyClick(welcome, Qt::Key_Comma, Qt::ControlModifier);
+    QWidget *settings = app.settingsWindow();
+    ASSERT_NE(settings, nullptr);
+    EXPECT_TRUE(settings->isVisible());
 }
 
 TEST_F(ZorvanScrivelAppTest, theWelcomeFlagOpensTheFixedWelcomeWindow)

@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QPalette>
 #include <QStyleFactory>
@@ -47,6 +48,13 @@ protected:
             EXPECT_TRUE(inside.contains(QRect(child->mapTo(&window, QPoint()), child->size())))
                 << name.toStdString() << ": " << child->metaObject()->className();
         }
+        // Whole on an 800 pixel high screen, title bar and panel included.
+        EXPECT_LE(window.height(), 800 - 38 - 32) << name.toStdString();
+        // Wide enough for the window manager to show the whole title.
+        QFont titleFont = QApplication::font();
+        titleFont.setBold(true);
+        EXPECT_GE(window.width(), QFontMetrics(titleFont).horizontalAdvance(window.windowTitle()) + 100)
+            << name.toStdString();
         const bool dark = window.palette().color(QPalette::Window).lightness() < 128;
         EXPECT_EQ(dark, GetParam()) << name.toStdString();
         const QString folder = qEnvironmentVariable("ZS_SCREENSHOT_DIR");

@@ -915,6 +915,26 @@ TEST_F(InsertionTest, clickingTheNoticeOpensTheSettingsAndItIsWithdrawnAfterFour
     EXPECT_TRUE(waitUntil([&] { return notifications->removals == 1; }, 5000));
 }
 
+// Where no notification service answers, the notice appears at the tray icon.
+TEST_F(InsertionTest, withoutANotificationServiceTheNoticeAppearsAtTheTrayIcon)
+{
+    SettingsController::shared().setAutoPasteEnabled(false);
+    QStringList shown;
+    PasteController::Hooks hooks;
+    hooks.showTrayMessage = [&shown](const QString &title, const QString &body) { shown << title + ": " + body; };
+    PasteController::shared().setHooks(hooks);
+    const QString expected = QStringLiteral("Auto-Paste deactivated: Press Ctrl+V to insert snippet.");
+
+    notifications->failure = QStringLiteral("org.freedesktop.Notifications was not provided by any .service files");
+    ASSERT_TRUE(insert(QStringLiteral("refused")));
+    EXPECT_EQ(shown, QStringList{expected});
+
+    ServiceRegistry::uninstall<UserNotifications>();
+    ASSERT_TRUE(insert(QStringLiteral("missing")));
+    EXPECT_EQ(shown, (QStringList{expected, expected}));
+    EXPECT_EQ(pasteboard->plainText(), QStringLiteral("missing"));
+}
+
 TEST_F(InsertionTest, correctionReplacesTheTypedWordAndRestoresTheClipboard)
 {
     PasteController &controller = PasteController::shared();

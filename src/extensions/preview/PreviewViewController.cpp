@@ -7,14 +7,21 @@
 #include "store/SnippetTextAttributes.h"
 #include "transfer/PropertyList.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QFile>
+#include <QFileInfo>
 #include <QHBoxLayout>
+#include <QImage>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
 #include <QTextCursor>
 #include <QTextDocumentFragment>
 #include <QTextEdit>
 #include <QVBoxLayout>
+
+#include <memory>
 
 PreviewViewController::PreviewViewController(QWidget *parent)
     : QWidget(parent)
@@ -22,6 +29,7 @@ PreviewViewController::PreviewViewController(QWidget *parent)
     , m_title(new QLineEdit(m_stack))
     , m_abbreviation(new QPushButton(m_stack))
     , m_text(new QTextEdit(this))
+    , m_emptyNote(new QLabel(this))
 {
     setDefaultTextAttributesFontSize(kTextSize);
     m_title->setReadOnly(true);
@@ -43,7 +51,27 @@ PreviewViewController::PreviewViewController(QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(m_stack);
     layout->addWidget(m_text, 1);
+    m_emptyNote->setObjectName(QStringLiteral("previewEmptyNote"));
+    m_emptyNote->setAlignment(Qt::AlignCenter);
+    m_emptyNote->setWordWrap(true);
+    m_emptyNote->setForegroundRole(QPalette::PlaceholderText);
+    layout->addWidget(m_emptyNote, 1);
     m_stack->hide();
+    m_emptyNote->hide();
+}
+
+QString PreviewViewController::titleForFile(const QString &path)
+{
+    const QString name = QFileInfo(path).fileName();
+    return name.isEmpty() ? path : name;
+}
+
+bool PreviewViewController::showEmpty(const QString &reason)
+{
+    m_text->hide();
+    m_emptyNote->setText(reason);
+    m_emptyNote->show();
+    return false;
 }
 
 bool PreviewViewController::preparePreviewOfFile(const QString &path)
@@ -52,18 +80,58 @@ bool PreviewViewController::preparePreviewOfFile(const QString &path)
     m_snippetType.reset();
     m_text->clear();
     m_stack->hide();
+    m_emptyNote->hide();
+    m_text->show();
 
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || file.size() > kMaximumFileBytes)
-        return false;
+    if (!file.open(QIODevice::ReadOnly))
+        return showEmpty(tr("The file can't be opened: %1").arg(file.errorString()));
+    const QString tooLarge = tr("The file is larger than 10 MB: no snippet file is that large.");
+    if (file.size() > kMaximumFileBytes)
+        return showEmpty(tooLarge);
     const QByteArray bytes = file.read(kMaximumFileBytes + 1);
     if (bytes.size() > kMaximumFileBytes)
-        return false;
+        return showEmpty(tooLarge);
     QString error;
     const std::optional<QVariant> root = PropertyList::parse(bytes, &error);
-    if (!root || root->typeId() != QMetaType::QVariantMap)
-        return false;
-    return showSnippet(root->toMap());
+    if (!root || root->typeId() != QMetaType::QVariantMap || !showSnippet(root->toMap()))
+        return showEmpty(tr("The file is no Zorvan Scrivel snippet, or it is damaged."));
+    return true;
+}
+
+QImage PreviewViewController::thumbnail(int side) const
+{
+    // The text is laid out on a small page, a dozen lines of about thirty
+    // characters, and the page drawn at the thumbnail's size: large enough
+    // to tell snippets apart, not a picture of a whole window.
+    constexpr qreal kPage = 320;
+    constexpr qreal kMargin = 18;
+    std::unique_ptr<QTextDocument> text(m_text->document()->clone());
+    text->setDocumentMargin(0);
+    text->setTextWidth(kPage - 2 * kMargin);
+    // A white page in every desktop palette.
+    QPalette page = palette();
+    page.setColor(QPalette::Text, Qt::black);
+    page.setColor(QPalette::Base, Qt::white);
+    MacroChipTextObject::install(*text,
+                                 new MacroChipTextObject([](const MacroTextAttachment *) { return false; },
+                                                         [page] { return page; }, text.get()));
+
+    QImage picture(side, side, QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::white);
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    painter.scale(side / kPage, side / kPage);
+    painter.setPen(QColor(0xc8, 0xc8, 0xc8));
+    painter.drawRect(QRectF(0.5, 0.5, kPage - 1, kPage - 1));
+    painter.translate(kMargin, kMargin);
+    QAbstractTextDocumentLayout::PaintContext context;
+    context.palette = page;
+    context.clip = QRectF(0, 0, kPage - 2 * kMargin, kPage - 2 * kMargin);
+    painter.setClipRect(context.clip);
+    text->documentLayout()->draw(&painter, context);
+    return picture;
 }
 
 bool PreviewViewController::showSnippet(const QVariantMap &snippet)

@@ -6,6 +6,8 @@
 
 #include <optional>
 
+class QImage;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTextEdit;
@@ -25,21 +27,31 @@ public:
 
     explicit PreviewViewController(QWidget *parent = nullptr);
 
-    // Renders the file; answers whether a snippet was shown (else the preview is empty).
+    // Renders the file; answers whether a snippet was shown (else the preview
+    // is empty and says why).
     bool preparePreviewOfFile(const QString &path);
+    // The window's title for the file: its name, not the path it was given by.
+    static QString titleForFile(const QString &path);
+    // The snippet's text drawn on a page of `side` × `side` pixels, in a
+    // size that can be read there (a file manager's thumbnail).
+    QImage thumbnail(int side) const;
 
     std::optional<SnippetType> snippetType() const { return m_snippetType; }
     QTextEdit *snippetTextView() const { return m_text; }
     QWidget *stackView() const { return m_stack; }
     QLineEdit *titleTextField() const { return m_title; }
     QPushButton *abbreviationButton() const { return m_abbreviation; }
+    // Why the preview is empty; hidden while a snippet is shown.
+    QLabel *emptyNote() const { return m_emptyNote; }
 
 private:
     bool showSnippet(const QVariantMap &snippet);
+    bool showEmpty(const QString &reason);
 
     QWidget *m_stack;
     QLineEdit *m_title;
     QPushButton *m_abbreviation;
     QTextEdit *m_text;
+    QLabel *m_emptyNote;
     std::optional<SnippetType> m_snippetType;
 };

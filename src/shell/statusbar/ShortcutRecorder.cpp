@@ -170,20 +170,28 @@ std::optional<QString> mainMenuItemUsing(const KeyShortcut &combination)
     return std::nullopt;
 }
 
+std::optional<QString> shortcutInUse(const KeyShortcut &combination, const std::optional<KeyShortcut> &own)
+{
+    const QString shown = displayText(combination);
+    if (const auto item = mainMenuItemUsing(combination))
+        return ShortcutRecorder::tr("%1 is already the shortcut of the menu item “%2”.").arg(shown, *item);
+    if (combination == own)
+        return std::nullopt;
+    if (shortcutFromStoredValue(SettingsController::standardDefaults().value(QStringLiteral("SnippetMenuViewShortcut")))
+        == combination)
+        return ShortcutRecorder::tr("%1 is already the shortcut of the snippet menu.").arg(shown);
+    // Our own registrations: the folders'.
+    const auto *shortcuts = ServiceRegistry::get<GlobalShortcuts>();
+    if (shortcuts && shortcuts->isRegistered(combination))
+        return ShortcutRecorder::tr("%1 is already the shortcut of a folder.").arg(shown);
+    return std::nullopt;
+}
+
 AppShortcutView::AppShortcutView(const QString &associatedUserDefaultsKey, QWidget *parent)
     : ShortcutRecorder(parent)
     , m_key(associatedUserDefaultsKey)
 {
-    setTakenCheck([this](const KeyShortcut &combination) -> std::optional<QString> {
-        const QString shown = displayText(combination);
-        if (const auto item = mainMenuItemUsing(combination))
-            return tr("%1 is already the shortcut of the menu item “%2”.").arg(shown, *item);
-        // Our own registrations: a folder's (the menu's own is this recorder's value).
-        const auto *shortcuts = ServiceRegistry::get<GlobalShortcuts>();
-        if (shortcuts && combination != shortcut() && shortcuts->isRegistered(combination))
-            return tr("%1 is already the shortcut of a folder.").arg(shown);
-        return std::nullopt;
-    });
+    setTakenCheck([this](const KeyShortcut &combination) { return shortcutInUse(combination, shortcut()); });
     setShortcut(shortcutFromStoredValue(SettingsController::standardDefaults().value(m_key)));
     connect(this, &ShortcutRecorder::shortcutChanged, this, [this](const std::optional<KeyShortcut> &shortcut) {
         SettingsController::standardDefaults().setValue(m_key, storedShortcutValue(shortcut));

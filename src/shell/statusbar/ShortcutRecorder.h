@@ -77,6 +77,11 @@ private:
 // submenus included) whose shortcut is the combination: its title, or none.
 std::optional<QString> mainMenuItemUsing(const KeyShortcut &combination);
 
+// Why another menu already answers to the combination (an item of the main
+// menu, the snippet menu's shortcut, a folder's), or none. `own` is the
+// recorder's current value, which never counts against itself.
+std::optional<QString> shortcutInUse(const KeyShortcut &combination, const std::optional<KeyShortcut> &own);
+
 // The recorder bound to a key of the standard settings (the snippet menu's
 // shortcut under "SnippetMenuViewShortcut"): it shows the stored value and
 // writes every recorded change back. It refuses a combination that an item

@@ -187,6 +187,8 @@ void SnippetStatusBarMenuViewController::setUpMenus()
         = [this](const char *icon, const QString &title, void (SnippetStatusBarMenuViewController::*slot)()) {
               auto *toggle = tagged(new QAction(themeIcon(icon), title, m_preferenceMenu), 0);
               toggle->setCheckable(true);
+              // Shown with its check mark, not as a frame around its icon.
+              toggle->setIconVisibleInMenu(false);
               connect(toggle, &QAction::triggered, this, slot);
               return toggle;
           };
@@ -227,6 +229,7 @@ void SnippetStatusBarMenuViewController::setUpStatusItem()
         m_statusItemHighlighted = false;
         m_statusItem = std::make_unique<QSystemTrayIcon>(m_statusIcon);
         m_statusItem->setToolTip(tr("Zorvan Scrivel"));
+        setTrayIconForMessages(m_statusItem.get());
         // The menu is popped up by hand: a tray that exports menus over D-Bus
         // could not show the search row.
         connect(m_statusItem.get(), &QSystemTrayIcon::activated, this,

@@ -2,7 +2,18 @@
 
 #include <QString>
 
+#include <functional>
+
+class QSystemTrayIcon;
+
 // Tells the user about something the tray menu could not do. The menu is
 // closed by then and no window of ours is open, so the message is a desktop
-// notification; without a notification service it is only logged.
+// notification; without a notification service it is the tray icon's message.
 void showTrayMessage(const QString &title, const QString &body);
+
+// The tray icon that shows messages where no notification service does;
+// forgotten when it is deleted.
+void setTrayIconForMessages(QSystemTrayIcon *icon);
+// Shows a message at the tray icon; `onClicked` runs when the user clicks it.
+// Only logged while there is no tray icon.
+void showTrayIconMessage(const QString &title, const QString &body, const std::function<void()> &onClicked = {});

@@ -7,6 +7,7 @@
 
 #include <QFile>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -118,6 +119,66 @@ TEST_F(PreviewTest, unreadableFilesGiveTheEmptyPreview)
     }
 }
 
+// An empty preview says why, instead of showing a white box.
+TEST_F(PreviewTest, anEmptyPreviewSaysWhy)
+{
+    const QList<std::pair<QString, const char *>> cases = {
+        {rootPath() + QStringLiteral("/missing.zorvanscrivel"), "can't be opened"},
+        {writeBytes("just some words", QStringLiteral("words.zorvanscrivel")), "no Zorvan Scrivel snippet"},
+        {writeBytes(QByteArray(PreviewViewController::kMaximumFileBytes + 1, ' '), QStringLiteral("big.zorvanscrivel")),
+         "larger than 10 MB"},
+    };
+    preview.show();
+    for (const auto &[path, reason] : cases) {
+        SCOPED_TRACE(reason);
+        EXPECT_FALSE(preview.preparePreviewOfFile(path));
+        EXPECT_TRUE(preview.emptyNote()->isVisible());
+        EXPECT_TRUE(preview.emptyNote()->text().contains(QLatin1String(reason)))
+            << preview.emptyNote()->text().toStdString();
+        EXPECT_FALSE(preview.snippetTextView()->isVisible());
+    }
+    ASSERT_TRUE(preview.preparePreviewOfFile(writeFile({{QStringLiteral("text"), rtfdOf(QStringLiteral("Hi"))}})));
+    EXPECT_FALSE(preview.emptyNote()->isVisible());
+    EXPECT_TRUE(preview.snippetTextView()->isVisible());
+}
+
+TEST(PreviewTitleTest, theWindowIsTitledWithTheFilesName)
+{
+    EXPECT_EQ(PreviewViewController::titleForFile(QStringLiteral("../Downloads/Order.zorvanscrivel")),
+              QStringLiteral("Order.zorvanscrivel"));
+    EXPECT_EQ(PreviewViewController::titleForFile(QStringLiteral("/home/ola/Order reply.zorvanscrivel")),
+              QStringLiteral("Order reply.zorvanscrivel"));
+}
+
+// The height of the first line of ink on the picture, in pixels.
+int firstInkLineHeight(const QImage &image)
+{
+    int first = -1;
+    for (int y = 2; y < image.height() - 2; ++y) {
+        bool ink = false;
+        for (int x = 2; x < image.width() - 2 && !ink; ++x)
+            ink = qGray(image.pixel(x, y)) < 128;
+        if (ink && first < 0)
+            first = y;
+        if (!ink && first >= 0)
+            return y - first;
+    }
+    return 0;
+}
+
+// A thumbnail is the text on a page of the thumbnail's size, readable there;
+// not a picture of the 600 × 400 window scaled down.
+TEST_F(PreviewTest, theThumbnailIsTheTextOnAPageOfItsSize)
+{
+    ASSERT_TRUE(preview.preparePreviewOfFile(writeFile({{QStringLiteral("title"), QStringLiteral("Greeting")},
+                                                        {QStringLiteral("text"), rtfdOf(QStringLiteral("Mg jy"))}})));
+    const QImage thumbnail = preview.thumbnail(256);
+    ASSERT_EQ(thumbnail.size(), QSize(256, 256));
+    EXPECT_EQ(thumbnail.pixelColor(128, 250), QColor(Qt::white)) << "a white page";
+    EXPECT_GE(firstInkLineHeight(thumbnail), 11) << "14 points at 600 → 256 pixels were 8 pixels high";
+    EXPECT_GT(firstInkLineHeight(preview.thumbnail(128)), 4);
+}
+
 TEST_F(PreviewTest, theThumbnailerWritesAPictureAndRefusesABrokenFile)
 {
     const QString path = writeFile({{QStringLiteral("title"), QStringLiteral("Address")},
@@ -130,7 +191,7 @@ TEST_F(PreviewTest, theThumbnailerWritesAPictureAndRefusesABrokenFile)
               0);
     const QImage image(picture);
     ASSERT_FALSE(image.isNull());
-    EXPECT_EQ(std::max(image.width(), image.height()), 256);
+    EXPECT_EQ(image.size(), QSize(256, 256));
 
     const QString broken = writeBytes("<plist><dict><key>text</key>", QStringLiteral("broken.zorvanscrivel"));
     EXPECT_NE(QProcess::execute(QStringLiteral(ZS_PREVIEW_TOOL),

@@ -212,7 +212,7 @@ TEST_F(ShortcutsTest, CallersRecorderWritesAChangedValueBackATenthOfASecondLater
     ASSERT_TRUE(waitUntil([&] { return written.size() == 1; }, 1000));
     EXPECT_EQ(written.at(0), (KeyShortcut{keyK, ModifierFlag::command}));
 
-    // A menu item's combination is fine for a folder.
+    // A menu item's combination is fine for the recorder of a key-press macro.
     QMainWindow window;
     window.menuBar()->addMenu("&Edit")->addAction("Cut")->setShortcut(QKeySequence(Qt::AltModifier | Qt::Key_K));
     view.editor()->setKeySequence(QKeySequence(Qt::AltModifier | Qt::Key_K));

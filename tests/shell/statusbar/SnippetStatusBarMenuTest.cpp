@@ -208,6 +208,12 @@ TEST_F(StatusMenuTest, TogglesChangeTheirSettings)
     controller->toggleLaunchAtLoginMenuItem()->trigger();
     EXPECT_TRUE(loginItem);
 
+    // A checked item shows its check mark: styles draw one only for an item without an icon.
+    for (QAction *toggle : {controller->toggleAbbreviationsMenuItem(), controller->toggleAutoPasteMenuItem(),
+                            controller->toggleLaunchAtLoginMenuItem()}) {
+        EXPECT_FALSE(toggle->isIconVisibleInMenu()) << toggle->text().toStdString();
+    }
+
     ASSERT_TRUE(settings.showInMenuBar());
     EXPECT_NE(controller->statusItem(), nullptr);
     controller->toggleShowInMenu();
