@@ -1,8 +1,11 @@
 #include "LibraryWiring.h"
 
+#include "StoreWiring.h"
+
 #include "editor/HSSnippetEditorTextView.h"
 #include "editor/SnippetEditorView.h"
 #include "editor/SnippetSettingsView.h"
+#include "library/FoldedSnippetTexts.h"
 #include "library/LibraryServices.h"
 #include "library/SnippetEditorMainView.h"
 #include "macroeditors/MacroEditorBaseView.h"
@@ -10,6 +13,7 @@
 #include "macroeditors/MacroListView.h"
 #include "platform/ServiceRegistry.h"
 #include "shell/ZorvanScrivelApp.h"
+#include "store/PersistenceController.h"
 #include "store/StoreHooks.h"
 #include "transfer/MainExportMenu.h"
 #include "transfer/SnippetTransfer.h"
@@ -80,4 +84,8 @@ void connectLibrary(ZorvanScrivelApp &app)
     ZorvanScrivelApp::SceneContents contents = app.sceneContents();
     contents.mainWindow = [] { return new SnippetEditorMainView(); };
     app.setSceneContents(contents);
+
+    // The list's search finds the folded texts ready, even at its first key.
+    FoldedSnippetTexts &folded = FoldedSnippetTexts::shared();
+    whenStoreIsLoaded(&folded, [&folded] { folded.prepare(PersistenceController::shared().context()); });
 }
