@@ -1,8 +1,8 @@
 // The main window's snippet library over stores of 10,000 and 20,000
 // snippets in 40 folders: filling the list when a category is chosen, one
-// search keystroke (first over texts never searched, then as typing goes
-// on), a re-sort, one edited snippet finding its new row, and opening the
-// main window's content with its list of All Snippets.
+// search keystroke (the first, with the texts folded at load and without;
+// then as typing goes on), what folding at load costs the main thread, a re-sort, one edited snippet finding its new
+// row, and opening the main window's content with its list of All Snippets.
 #include "WidgetBenchmarkMain.h"
 #include "library/FoldedSnippetTexts.h"
 #include "library/SnippetEditorMainView.h"
@@ -18,6 +18,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QLineEdit>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -113,7 +114,28 @@ void searchKeystroke(benchmark::State &state)
     }
 }
 
+// The first keystroke as the user meets it: the texts were folded on a
+// worker thread once the store was loaded, before anyone could type.
 void firstSearchKeystroke(benchmark::State &state)
+{
+    useStore(int(state.range(0)));
+    SnippetsTableModel list(PersistenceController::shared().context(), CategoryType::AllSnippets, nullptr);
+    for (auto _ : state) {
+        state.PauseTiming();
+        FoldedSnippetTexts::resetForTesting();
+        FoldedSnippetTexts &folded = FoldedSnippetTexts::shared();
+        QSignalSpy prepared(&folded, &FoldedSnippetTexts::prepared);
+        folded.prepare(PersistenceController::shared().context());
+        if (!prepared.wait(10'000))
+            state.SkipWithError("the texts were never folded");
+        state.ResumeTiming();
+        list.setSearch(QStringLiteral("regards"), 7);
+        benchmark::DoNotOptimize(list.rowCount());
+    }
+}
+
+// The first keystroke had nothing been folded before: every text is folded on it.
+void firstSearchKeystrokeUnprepared(benchmark::State &state)
 {
     useStore(int(state.range(0)));
     SnippetsTableModel list(PersistenceController::shared().context(), CategoryType::AllSnippets, nullptr);
@@ -124,6 +146,25 @@ void firstSearchKeystroke(benchmark::State &state)
         state.ResumeTiming();
         list.setSearch(QStringLiteral("regards"), 7);
         benchmark::DoNotOptimize(list.rowCount());
+    }
+}
+
+// What the preparation at load costs the main thread: reading the texts
+// for the worker (the folding itself runs beside it).
+void prepareFoldedTexts(benchmark::State &state)
+{
+    useStore(int(state.range(0)));
+    for (auto _ : state) {
+        state.PauseTiming();
+        FoldedSnippetTexts::resetForTesting();
+        FoldedSnippetTexts &folded = FoldedSnippetTexts::shared();
+        QSignalSpy prepared(&folded, &FoldedSnippetTexts::prepared);
+        state.ResumeTiming();
+        folded.prepare(PersistenceController::shared().context());
+        state.PauseTiming();
+        if (!prepared.wait(10'000))
+            state.SkipWithError("the texts were never folded");
+        state.ResumeTiming();
     }
 }
 
@@ -175,6 +216,8 @@ void openWindow(benchmark::State &state)
 BENCHMARK(switchCategory)->Arg(10'000)->Arg(20'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(searchKeystroke)->Arg(10'000)->Arg(20'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(firstSearchKeystroke)->Arg(10'000)->Arg(20'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(firstSearchKeystrokeUnprepared)->Arg(10'000)->Arg(20'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(prepareFoldedTexts)->Arg(10'000)->Arg(20'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(resort)->Arg(10'000)->Arg(20'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(editedSnippetMoves)->Arg(10'000)->Arg(20'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(openWindow)->Arg(10'000)->Arg(20'000)->Unit(benchmark::kMillisecond);

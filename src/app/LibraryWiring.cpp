@@ -1,9 +1,12 @@
 #include "LibraryWiring.h"
 
+#include "StoreWiring.h"
+
 #include "editor/AbbreviationTextFieldView.h"
 #include "editor/HSSnippetEditorTextView.h"
 #include "editor/SnippetEditorView.h"
 #include "editor/SnippetSettingsView.h"
+#include "library/FoldedSnippetTexts.h"
 #include "library/LibraryServices.h"
 #include "library/SnippetEditorMainView.h"
 #include "macroeditors/MacroEditorBaseView.h"
@@ -11,6 +14,7 @@
 #include "macroeditors/MacroListView.h"
 #include "platform/ServiceRegistry.h"
 #include "shell/ZorvanScrivelApp.h"
+#include "store/PersistenceController.h"
 #include "store/StoreHooks.h"
 #include "transfer/MainExportMenu.h"
 #include "transfer/SnippetTransfer.h"
@@ -79,4 +83,8 @@ void connectLibrary(ZorvanScrivelApp &app)
     ZorvanScrivelApp::SceneContents contents = app.sceneContents();
     contents.mainWindow = [] { return new SnippetEditorMainView(); };
     app.setSceneContents(contents);
+
+    // The list's search finds the folded texts ready, even at its first key.
+    FoldedSnippetTexts &folded = FoldedSnippetTexts::shared();
+    whenStoreIsLoaded(&folded, [&folded] { folded.prepare(PersistenceController::shared().context()); });
 }

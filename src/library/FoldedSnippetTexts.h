@@ -1,17 +1,23 @@
 #pragma once
 
-#include <QHash>
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QString>
+
+#include <optional>
+#include <thread>
+#include <vector>
 
 class HSSnippet;
 class ManagedObject;
 class ManagedObjectContext;
 
-// The searchable fields of each snippet with their folded forms, made on the
-// first search and kept until the snippet changes, so that a keystroke in
-// the list's search field folds nothing but the typed text. Only fields
+// The searchable fields of each snippet with their folded forms, kept until
+// the snippet changes, so that a keystroke in the list's search field folds
+// nothing but the typed text. `prepare` folds them all on a worker thread
+// once the store is loaded, so that the first search finds them ready; a
+// snippet not folded yet is folded when a search first reads it. Only fields
 // that are not plain ASCII keep a folded copy.
 class FoldedSnippetTexts : public QObject
 {
@@ -33,14 +39,36 @@ public:
 
     static FoldedSnippetTexts &shared();
     static void resetForTesting();
+    FoldedSnippetTexts();
+    ~FoldedSnippetTexts() override;
 
     // Follows the changes of the records of `context` (a new context drops the cache).
     void follow(ManagedObjectContext *context);
+    // Follows `context` and folds the fields of its snippets on a worker
+    // thread; `prepared` follows from the event loop.
+    void prepare(ManagedObjectContext *context);
+    // Valid until the next call.
     const Fields &fieldsOf(HSSnippet *snippet);
 
+Q_SIGNALS:
+    // The fields folded by `prepare` are in the cache.
+    void prepared();
+
 private:
+    struct Folding;
+
     void forget(ManagedObject *record);
+    void adopt(Folding *folding);
+    void finishFolding();
+
+    std::optional<Fields> &slotOf(const ManagedObject *record);
 
     QPointer<ManagedObjectContext> m_context;
-    QHash<const ManagedObject *, Fields> m_fields;
+    // By the records' store order: a search reads the snippets in that order,
+    // and so the cache from start to end instead of all over memory.
+    std::vector<std::optional<Fields>> m_fields;
+    // While a worker folds: its texts, and the records changed since they were read.
+    std::unique_ptr<Folding> m_folding;
+    std::thread m_worker;
+    QSet<quint64> m_changedWhileFolding;
 };

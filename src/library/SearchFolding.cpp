@@ -1,18 +1,12 @@
 #include "library/SearchFolding.h"
 
-bool isAscii(const QString &text)
-{
-    for (const QChar character : text) {
-        if (character.unicode() >= 0x80)
-            return false;
-    }
-    return true;
-}
+#include <algorithm>
+#include <array>
 
-QString foldForSearch(const QString &text)
+namespace {
+
+QString foldByDecomposing(const QString &text)
 {
-    if (isAscii(text))
-        return text.toLower();
     const QString decomposed = text.normalized(QString::NormalizationForm_KD);
     QString kept;
     kept.reserve(decomposed.size());
@@ -30,6 +24,59 @@ QString foldForSearch(const QString &text)
         i += length - 1;
     }
     return kept.toCaseFolded();
+}
+
+// Latin-1 holds no combining marks, so its characters fold one by one: a
+// table of their folded forms spares most European texts the decomposition.
+const std::array<QString, 256> &latin1Folds()
+{
+    static const std::array<QString, 256> folds = [] {
+        std::array<QString, 256> made;
+        for (int code = 0; code < 256; ++code)
+            made[size_t(code)] = foldByDecomposing(QString(QChar(code)));
+        return made;
+    }();
+    return folds;
+}
+
+bool isLatin1(const QString &text)
+{
+    for (const QChar character : text) {
+        if (character.unicode() >= 0x100)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool isAscii(const QString &text)
+{
+    for (const QChar character : text) {
+        if (character.unicode() >= 0x80)
+            return false;
+    }
+    return true;
+}
+
+QString foldForSearch(const QString &text)
+{
+    if (isAscii(text))
+        return text.toLower();
+    if (!isLatin1(text))
+        return foldByDecomposing(text);
+    // Measured first, so that the copy kept in the cache takes no more than its length.
+    const std::array<QString, 256> &folds = latin1Folds();
+    qsizetype length = 0;
+    for (const QChar character : text)
+        length += folds[character.unicode()].size();
+    QString folded(length, Qt::Uninitialized);
+    QChar *out = folded.data();
+    for (const QChar character : text) {
+        const QString &fold = folds[character.unicode()];
+        out = std::copy(fold.begin(), fold.end(), out);
+    }
+    return folded;
 }
 
 FoldedTerm::FoldedTerm(const QString &term)

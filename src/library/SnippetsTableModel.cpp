@@ -72,6 +72,7 @@ void SnippetsTableModel::refetch()
     if (!context)
         return;
     const std::vector<ManagedObject *> &records = context->registeredObjects(EntityKind::Snippet);
+    m_rows.reserve(records.size());
     for (ManagedObject *record : records) {
         auto *snippet = static_cast<HSSnippet *>(record);
         if (m_request.matches(snippet))
@@ -79,6 +80,7 @@ void SnippetsTableModel::refetch()
     }
     std::sort(m_rows.begin(), m_rows.end(),
               [this](const Row &a, const Row &b) { return m_ordering.less(a.key, b.key); });
+    m_listed.reserve(qsizetype(m_rows.size()));
     for (const Row &row : m_rows)
         m_listed.insert(row.snippet);
 }

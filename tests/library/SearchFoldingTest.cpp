@@ -44,4 +44,19 @@ TEST(SearchFolding, AsciiFoldsToLowerCaseOnly)
     EXPECT_EQ(foldForSearch(QStringLiteral("Ünïcödé")), QStringLiteral("unicode"));
 }
 
+// Latin-1 texts fold through a table of their characters: the same as the
+// full folding, which a character beyond Latin-1 ("Ā", folded "a") brings in.
+TEST(SearchFolding, Latin1FoldsAsTheFullFolding)
+{
+    const QString beyond = QString::fromUtf8("Ā");
+    QString every;
+    for (char16_t code = 1; code < 0x100; ++code) {
+        const QString text = QStringLiteral("x") + QChar(code) + QStringLiteral("Y");
+        EXPECT_EQ(foldForSearch(text) + QLatin1Char('a'), foldForSearch(text + beyond)) << int(code);
+        every += QChar(code);
+    }
+    EXPECT_EQ(foldForSearch(every) + QLatin1Char('a'), foldForSearch(every + beyond));
+    EXPECT_EQ(foldForSearch(QString::fromUtf8("Département ½ ÆSIR")), QString::fromUtf8("departement 1⁄2 æsir"));
+}
+
 } // namespace

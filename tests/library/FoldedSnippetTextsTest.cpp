@@ -1,0 +1,63 @@
+#include "library/FoldedSnippetTexts.h"
+
+#include "LibraryTestSupport.h"
+#include "library/SnippetsTableModel.h"
+
+#include <QSignalSpy>
+
+namespace {
+
+class FoldedSnippetTextsTest : public LibraryTest
+{
+protected:
+    void SetUp() override
+    {
+        LibraryTest::SetUp();
+        makeCollection();
+    }
+
+    QStringList found(const QString &text)
+    {
+        SnippetsTableModel list(controller().context(), CategoryType::AllSnippets, nullptr);
+        list.setSearch(text, SearchScope::title | SearchScope::abbreviation | SearchScope::text);
+        return titlesOf(list.snippets());
+    }
+};
+
+TEST_F(FoldedSnippetTextsTest, PreparedAtLoadTheFieldsAreFoldedBeforeTheFirstSearch)
+{
+    FoldedSnippetTexts &folded = FoldedSnippetTexts::shared();
+    QSignalSpy prepared(&folded, &FoldedSnippetTexts::prepared);
+    folded.prepare(controller().context());
+    ASSERT_TRUE(prepared.wait(5000));
+    const FoldedSnippetTexts::Fields &fields = folded.fieldsOf(cafe);
+    EXPECT_EQ(fields.title.folded, QStringLiteral("cafe order"));
+    EXPECT_FALSE(fields.title.ascii);
+    EXPECT_TRUE(fields.abbreviation.ascii);
+    EXPECT_EQ(found(QStringLiteral("CAFE")), QStringList({"Café order"}));
+}
+
+// A snippet edited while the worker folds its former text is searched by its new text.
+TEST_F(FoldedSnippetTextsTest, AnEditWhileFoldingWinsOverTheFoldedFormerText)
+{
+    FoldedSnippetTexts &folded = FoldedSnippetTexts::shared();
+    QSignalSpy prepared(&folded, &FoldedSnippetTexts::prepared);
+    folded.prepare(controller().context());
+    cafe->applyTitle(QStringLiteral("Thé vert"));
+    greeting->setPlainTextForPlainType(QStringLiteral("Grüezi"));
+    ASSERT_TRUE(prepared.wait(5000));
+    EXPECT_EQ(found(QStringLiteral("the vert")), QStringList({"Thé vert"}));
+    EXPECT_TRUE(found(QStringLiteral("cafe order")).isEmpty());
+    EXPECT_EQ(found(QStringLiteral("GRUEZI")), QStringList({"Greeting"}));
+    EXPECT_TRUE(found(QStringLiteral("hello there")).isEmpty());
+}
+
+// A search that comes before the worker has finished takes its work and finds the same.
+TEST_F(FoldedSnippetTextsTest, ASearchDuringFoldingFindsWhatItWouldAfter)
+{
+    FoldedSnippetTexts::shared().prepare(controller().context());
+    EXPECT_EQ(found(QStringLiteral("cafe")), QStringList({"Café order"}));
+    EXPECT_EQ(found(QStringLiteral("regards")), QStringList({"Signature"}));
+}
+
+} // namespace
