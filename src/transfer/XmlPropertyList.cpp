@@ -111,7 +111,7 @@ private:
         if (!text)
             return std::nullopt;
         std::optional<QVariant> value = leaf(name, *text);
-        if (value && !count(name == QLatin1String("data") ? value->toByteArray().size() : 2 * text->size()))
+        if (value && !count(name == QLatin1String("data") ? value->toByteArray().size() : text->size()))
             return std::nullopt;
         return value;
     }
@@ -166,7 +166,7 @@ private:
                 if (m_xml.name() != QLatin1String("key"))
                     return std::nullopt;
                 key = readText();
-                if (!key || !count(2 * key->size()) || next() != Step::element)
+                if (!key || !count(key->size()) || next() != Step::element)
                     return std::nullopt;
             }
             std::optional<QVariant> value = readValue(depth + 1);

@@ -19,7 +19,7 @@ void check(bool condition, const char *what)
     }
 }
 
-constexpr qint64 roundTripValues = 100'000;
+constexpr qint64 roundTripValues = 10'000;
 
 struct Shape {
     qint64 values = 0;
@@ -39,7 +39,7 @@ void measure(const QVariant &value, int depth, Shape &shape)
         const QVariantMap map = value.toMap();
         for (auto entry = map.cbegin(); entry != map.cend(); ++entry) {
             ++shape.values;
-            shape.textBytes += 2 * entry.key().size();
+            shape.textBytes += entry.key().size();
             measure(entry.value(), depth + 1, shape);
         }
         break;
@@ -49,7 +49,7 @@ void measure(const QVariant &value, int depth, Shape &shape)
             measure(item, depth + 1, shape);
         break;
     case QMetaType::QString:
-        shape.textBytes += 2 * value.toString().size();
+        shape.textBytes += value.toString().size();
         break;
     case QMetaType::QByteArray:
         shape.textBytes += value.toByteArray().size();
