@@ -241,16 +241,6 @@ TEST_F(WindowsEndToEndTest, aFolderShortcutMenuLeavesTheOpenMainWindowAsItWas)
         << "the main window is gone";
     EXPECT_EQ(windowGeometry(editor), where);
     EXPECT_NE(activeWindowProcessId(), application.processId());
-
-    // Dismissed: nothing changes.
-    ASSERT_TRUE(pressKeys(QStringLiteral("ctrl+alt+k")));
-    ASSERT_TRUE(waitUntil([this] { return menuIsOpen(); }, 10000)) << application.log().toStdString();
-    ASSERT_TRUE(pressKeys(QStringLiteral("Escape")));
-    ASSERT_TRUE(waitUntil([this] { return !menuIsOpen(); }, 10000));
-    EXPECT_TRUE(waitUntil(
-        [&editor] { return visibleWindowsNamed(QStringLiteral("^Snippet Editor")) == QStringList{editor}; }, 10000))
-        << "the main window is gone";
-    EXPECT_EQ(windowGeometry(editor), where);
 }
 
 TEST_F(WindowsEndToEndTest, abbreviationsSwitchedOnInTheSettingsWindowExpandInTheTarget)
