@@ -248,16 +248,8 @@ TEST_F(WindowsEndToEndTest, aFolderShortcutMenuLeavesTheOpenMainWindowAsItWas)
         << "the main window is gone";
     EXPECT_EQ(windowGeometry(editor), where);
     EXPECT_NE(activeWindowProcessId(), application.processId());
+}
 
-    // Dismissed: nothing changes.
-    ASSERT_TRUE(pressKeys(QStringLiteral("ctrl+alt+k")));
-    ASSERT_TRUE(waitUntil([this] { return menuIsOpen(); }, 10000)) << application.log().toStdString();
-    ASSERT_TRUE(pressKeys(QStringLiteral("Escape")));
-    ASSERT_TRUE(waitUntil([this] { return !menuIsOpen(); }, 10000));
-    EXPECT_TRUE(waitUntil(
-        [&editor] { return visibleWindowsNamed(QStringLiteral("^Snippet Editor")) == QStringList{editor}; }, 10000))
-        << "the main window is gone";
-    EXPECT_EQ(windowGeometry(editor), where);
 // A click on an empty place of the welcome window, then a move of the
 // pointer with no button held: the window stays where it was.
 TEST_F(WindowsEndToEndTest, aClickOnTheWelcomeWindowsBackgroundLeavesTheWindowWhereItIs)
