@@ -292,7 +292,9 @@ TEST_F(AbbreviationFieldsTest, AListRowStoresWithoutSpacesAndReportsARejectedAbb
     ASSERT_NE(alert, nullptr);
     EXPECT_EQ(alert->windowTitle(), QStringLiteral("Abbreviation Error"));
     alert->button(QMessageBox::Ok)->click();
-    EXPECT_TRUE(waitUntil([&] { return field->hasFocus() && field->text() == QStringLiteral("ab"); }));
+    EXPECT_TRUE(waitUntil([&] { return field->text() == QStringLiteral("ab"); })) << field->text().toStdString();
+    // The field takes the focus back within its window (which the window manager activates again).
+    EXPECT_TRUE(waitUntil([&] { return window.focusWidget() == field; }));
     EXPECT_EQ(snippet->abbreviation(), QStringLiteral("ab"));
     ServiceRegistry::uninstall<LibraryServices>();
 }
