@@ -60,6 +60,8 @@ QLabel *makeGuideLink(const QString &text, QWidget *parent)
     label->setText(QStringLiteral("<a href=\"#guide\" style=\"color:%1; text-decoration:none\">%2 &#x203A;</a>")
                        .arg(NamedColors::accentColor().name(), text.toHtmlEscaped()));
     label->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
+    // A full line however the page's rows are squeezed.
+    label->setMinimumHeight(label->fontMetrics().height() + 8);
     QObject::connect(label, &QLabel::linkActivated, label, [] { showGuide(); });
     return label;
 }

@@ -101,11 +101,11 @@ bool PreviewViewController::preparePreviewOfFile(const QString &path)
 
 QImage PreviewViewController::thumbnail(int side) const
 {
-    // The text is laid out on a small page, a dozen lines of about thirty
+    // The text is laid out on a small page, a dozen lines of about twenty
     // characters, and the page drawn at the thumbnail's size: large enough
     // to tell snippets apart, not a picture of a whole window.
-    constexpr qreal kPage = 320;
-    constexpr qreal kMargin = 18;
+    constexpr qreal kPage = 240;
+    constexpr qreal kMargin = 14;
     std::unique_ptr<QTextDocument> text(m_text->document()->clone());
     text->setDocumentMargin(0);
     text->setTextWidth(kPage - 2 * kMargin);
