@@ -1,7 +1,9 @@
 // The tray menu's search over 10,000 snippets: one keystroke's search with
 // its grouping, as the menu runs it after each edit of the search field;
 // and the same over a real store of 10,000 snippets through the menu's
-// source, with the store unchanged and after a change.
+// source, with the store unchanged and after a change. The whole keystroke
+// (search and entries drawn) over 10,000 and 20,000 snippets, from a fixed
+// list and from the store.
 #include "shell/statusbar/SnippetMenuSearch.h"
 #include "shell/statusbar/SnippetStatusBarMenuViewController.h"
 #include "shell/statusbar/StatusMenuSnippetSource.h"
@@ -17,6 +19,9 @@
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
+
+#include <map>
+#include <memory>
 
 namespace {
 
@@ -54,23 +59,31 @@ void searchKeystroke(benchmark::State &state, const char *typed)
     }
 }
 
-// A store of 10,000 snippets in 40 folders, made once in a private data folder.
-void useStore()
+// A store of `count` snippets in 40 folders, made once per size in a private data folder.
+void useStore(int count)
 {
-    static std::unique_ptr<QTemporaryDir> folder;
-    if (folder)
+    static std::map<int, std::unique_ptr<QTemporaryDir>> stores;
+    static int current = 0;
+    if (current == count)
         return;
-    folder = std::make_unique<QTemporaryDir>();
+    current = count;
+    auto &folder = stores[count];
+    const bool fresh = !folder;
+    if (fresh)
+        folder = std::make_unique<QTemporaryDir>();
     qputenv("XDG_DATA_HOME", QFile::encodeName(folder->path()));
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(folder->path() + QStringLiteral("/config")));
     PersistenceController::resetForTesting();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    if (!fresh)
+        return;
     ManagedObjectContext *context = PersistenceController::shared().context();
     QList<HSCategory *> folders;
     for (int i = 0; i < 40; ++i) {
         folders.append(context->insertNewObject<HSCategory>());
         folders.last()->setTitle(QStringLiteral("Folder %1").arg(i));
     }
-    for (const MenuSnippet &made : makeSnippets(10'000)) {
+    for (const MenuSnippet &made : makeSnippets(count)) {
         auto *snippet = context->insertNewObject<HSSnippet>();
         snippet->setPlainTextForPlainType(made.plainText);
         snippet->setAbbreviation(made.abbreviation);
@@ -83,7 +96,7 @@ void useStore()
 
 void storeKeystroke(benchmark::State &state, bool storeChanged)
 {
-    useStore();
+    useStore(10'000);
     StoreMenuSnippetSource source;
     HSSnippet *edited = PersistenceController::shared().allSnippets().first();
     const SnippetMenuQuery query{QStringLiteral("regards"), std::nullopt, 7};
@@ -118,7 +131,7 @@ private:
 // entries made again with their pictures.
 void menuKeystroke(benchmark::State &state)
 {
-    SnippetStatusBarMenuViewController controller(std::make_shared<ListSource>(makeSnippets(10'000)));
+    SnippetStatusBarMenuViewController controller(std::make_shared<ListSource>(makeSnippets(int(state.range(0)))));
     controller.setUpMenus();
     bool flip = false;
     for (auto _ : state) {
@@ -128,9 +141,33 @@ void menuKeystroke(benchmark::State &state)
     }
 }
 
+// The same over the store, with the store unchanged between keystrokes or
+// changed before each (as a use of a snippet changes its count).
+void menuKeystrokeOverStore(benchmark::State &state, bool storeChanged)
+{
+    useStore(int(state.range(0)));
+    SnippetStatusBarMenuViewController controller(std::make_shared<StoreMenuSnippetSource>());
+    controller.setUpMenus();
+    HSSnippet *edited = PersistenceController::shared().allSnippets().first();
+    bool flip = false;
+    int round = 0;
+    for (auto _ : state) {
+        if (storeChanged)
+            edited->setAbbreviation(QStringLiteral(";edited%1").arg(++round));
+        controller.setSearchString(QString::fromLatin1(flip ? "regards" : "regard"));
+        flip = !flip;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
 } // namespace
 
-BENCHMARK(menuKeystroke)->Unit(benchmark::kMillisecond);
+BENCHMARK(menuKeystroke)->Arg(10'000)->Arg(20'000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(menuKeystrokeOverStore, unchangedStore, false)
+    ->Arg(10'000)
+    ->Arg(20'000)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(menuKeystrokeOverStore, afterAChange, true)->Arg(10'000)->Arg(20'000)->Unit(benchmark::kMillisecond);
 
 // The menu's source over the store: a keystroke while the store is unchanged
 // (the list is kept) and right after a change (the list is made again).

@@ -5,6 +5,7 @@
 #include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QGuiApplication>
+#include <QHash>
 #include <QLocale>
 #include <QPainter>
 #include <QPainterPath>
@@ -93,20 +94,66 @@ Inks inks(bool isDark)
     return result;
 }
 
-// The icon painted in one colour, as symbols are.
-void drawTinted(QPainter &painter, const QIcon &icon, const QRectF &target, const QColor &color, qreal scale)
+QString typeIconName(SnippetType type)
 {
-    if (icon.isNull())
-        return;
+    switch (type) {
+    case SnippetType::formatted:
+        return QStringLiteral("format-text-bold");
+    case SnippetType::image:
+        return QStringLiteral("image-x-generic");
+    case SnippetType::smart:
+        return QStringLiteral("applications-science");
+    case SnippetType::code:
+        return QStringLiteral("text-x-script");
+    case SnippetType::plainText:
+        break;
+    }
+    return QStringLiteral("format-justify-left");
+}
+
+// Each symbol is looked up once per icon theme: a keystroke in the menu's
+// search makes 25 entries, each with its symbol.
+QIcon cachedMenuIcon(const QString &name)
+{
+    static QString theme;
+    static QHash<QString, QIcon> icons;
+    if (theme != QIcon::themeName()) {
+        theme = QIcon::themeName();
+        icons.clear();
+    }
+    auto found = icons.find(name);
+    if (found == icons.end())
+        found = icons.insert(name, NamedImages::menuIcon(name));
+    return found.value();
+}
+
+// The symbol painted in one colour, as symbols are; kept per size and colour.
+void drawTinted(QPainter &painter, const QString &iconName, const QRectF &target, const QColor &color, qreal scale)
+{
     const QSize pixels(qCeil(target.width() * scale), qCeil(target.height() * scale));
-    QImage tinted = icon.pixmap(pixels).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    if (tinted.isNull())
-        return;
-    QPainter tint(&tinted);
-    tint.setCompositionMode(QPainter::CompositionMode_SourceIn);
-    tint.fillRect(tinted.rect(), color);
-    tint.end();
-    painter.drawImage(target, tinted);
+    static QString theme;
+    static QHash<QString, QImage> tintedImages;
+    if (theme != QIcon::themeName()) {
+        theme = QIcon::themeName();
+        tintedImages.clear();
+    }
+    const QString key
+        = QStringLiteral("%1 %2x%3 %4").arg(iconName).arg(pixels.width()).arg(pixels.height()).arg(color.rgba(), 0, 16);
+    auto found = tintedImages.find(key);
+    if (found == tintedImages.end()) {
+        const QIcon icon = cachedMenuIcon(iconName);
+        QImage tinted;
+        if (!icon.isNull())
+            tinted = icon.pixmap(pixels).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        if (!tinted.isNull()) {
+            QPainter tint(&tinted);
+            tint.setCompositionMode(QPainter::CompositionMode_SourceIn);
+            tint.fillRect(tinted.rect(), color);
+        }
+        found = tintedImages.insert(key, tinted);
+    }
+    if (!found->isNull())
+        painter.drawImage(target, *found);
 }
 
 bool hasBadge(const SnippetMenuItemView &view)
@@ -133,19 +180,7 @@ qreal folderRowHeight()
 
 QIcon snippetTypeIcon(SnippetType type)
 {
-    switch (type) {
-    case SnippetType::formatted:
-        return NamedImages::menuIcon(QStringLiteral("format-text-bold"));
-    case SnippetType::image:
-        return NamedImages::menuIcon(QStringLiteral("image-x-generic"));
-    case SnippetType::smart:
-        return NamedImages::menuIcon(QStringLiteral("applications-science"));
-    case SnippetType::code:
-        return NamedImages::menuIcon(QStringLiteral("text-x-script"));
-    case SnippetType::plainText:
-        break;
-    }
-    return NamedImages::menuIcon(QStringLiteral("format-justify-left"));
+    return cachedMenuIcon(typeIconName(type));
 }
 
 QSize SnippetMenuItemView::size() const
@@ -174,7 +209,7 @@ QImage SnippetMenuItemView::render(qreal scale) const
     const qreal mainCentre = top + rowHeight / 2;
 
     // The label's icon, then the text column.
-    drawTinted(painter, snippetTypeIcon(type), QRectF(0, mainCentre - iconSize / 2, iconSize, iconSize), colors.ink,
+    drawTinted(painter, typeIconName(type), QRectF(0, mainCentre - iconSize / 2, iconSize, iconSize), colors.ink,
                scale);
     const qreal left = iconSize + iconSpacing;
     qreal right = width;
@@ -215,7 +250,7 @@ QImage SnippetMenuItemView::render(qreal scale) const
         const qreal lineTop = top + rowHeight + rowSpacing;
         const qreal lineHeight = folderRowHeight();
         const qreal folderIcon = QFontMetricsF(folderFont()).ascent();
-        drawTinted(painter, NamedImages::menuIcon(QStringLiteral("folder")),
+        drawTinted(painter, QStringLiteral("folder"),
                    QRectF(left, lineTop + (lineHeight - folderIcon) / 2, folderIcon, folderIcon), colors.faint, scale);
         const qreal textLeft = left + folderIcon + folderIconSpacing;
         painter.setFont(folderFont());

@@ -28,6 +28,8 @@
 #include <QTimer>
 #include <QWidgetAction>
 
+#include <algorithm>
+
 namespace {
 
 constexpr auto tagProperty = "zsMenuTag";
@@ -441,7 +443,8 @@ QAction *SnippetStatusBarMenuViewController::makeSnippetEntry(const MenuSnippet 
     if (!trailing.isEmpty())
         text += QLatin1Char('\t') + menuText(trailing);
     auto *entry = tagged(new QAction(snippetTypeIcon(snippet.type), text, menu), resultEntryTag);
-    HSMenu::setPicture(entry, QPixmap::fromImage(view.render()));
+    // Drawn for the menu's screen: a finer picture would only be scaled down when shown.
+    HSMenu::setPicture(entry, QPixmap::fromImage(view.render(std::max<qreal>(1, menu->devicePixelRatioF()))));
     entry->setProperty(objectIDProperty, snippet.objectID);
     if (!snippet.contentString.isEmpty())
         entry->setToolTip(snippet.contentString);

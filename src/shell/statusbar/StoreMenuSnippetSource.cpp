@@ -20,17 +20,46 @@ void StoreMenuSnippetSource::refreshIfStale()
             disconnect(m_context, nullptr, this, nullptr);
         m_context = context;
         m_stale = true;
-        if (context)
+        if (context) {
             connect(context, &ManagedObjectContext::objectsDidChange, this, [this] { m_stale = true; });
+            connect(context, &ManagedObjectContext::recordChanged, this, &StoreMenuSnippetSource::recordChanged);
+            connect(context, &ManagedObjectContext::recordWillBeRemoved, this, [this] { m_stale = true; });
+        }
     }
     if (!context) {
         m_snippets.clear();
         m_recordOf.clear();
         m_objectIDOf.clear();
+        m_indexOf.clear();
+        m_changed.clear();
         return;
     }
-    if (m_stale || context->changeGeneration() != m_generation)
+    if (m_stale) {
         rebuild(context);
+        return;
+    }
+    const QSet<HSSnippet *> changed = std::exchange(m_changed, {});
+    for (HSSnippet *record : changed) {
+        const qsizetype index = m_indexOf.value(record, -1);
+        // A new UUID is a new identifier: the whole list follows.
+        if (index < 0 || record->uuid() != m_objectIDOf.value(record)) {
+            rebuild(context);
+            return;
+        }
+        m_snippets[index] = menuSnippet(record, m_objectIDOf.value(record));
+    }
+}
+
+void StoreMenuSnippetSource::recordChanged(ManagedObject *record)
+{
+    if (m_stale)
+        return;
+    const bool snippet = record->entityKind() == EntityKind::Snippet;
+    // A folder's title and section show on the entries of its snippets.
+    if (record->entityKind() == EntityKind::Category || (snippet && record->isDeleted()))
+        m_stale = true;
+    else if (snippet)
+        m_changed.insert(static_cast<HSSnippet *>(record));
 }
 
 void StoreMenuSnippetSource::rebuild(ManagedObjectContext *context)
@@ -38,6 +67,8 @@ void StoreMenuSnippetSource::rebuild(ManagedObjectContext *context)
     m_snippets.clear();
     m_recordOf.clear();
     m_objectIDOf.clear();
+    m_indexOf.clear();
+    m_changed.clear();
     const QList<HSSnippet *> records = context->objects<HSSnippet>();
     m_snippets.reserve(records.size());
     for (HSSnippet *record : records) {
@@ -47,10 +78,11 @@ void StoreMenuSnippetSource::rebuild(ManagedObjectContext *context)
             objectID = QStringLiteral("zs-record-%1").arg(record->storeOrder());
         m_recordOf.insert(objectID, record);
         m_objectIDOf.insert(record, objectID);
+        m_indexOf.insert(record, m_snippets.size());
         m_snippets.append(menuSnippet(record, objectID));
     }
-    // Reading a title may store the generated one: take the generation afterwards.
-    m_generation = context->changeGeneration();
+    // Reading a title may store the generated one: those changes are in already.
+    m_changed.clear();
     m_stale = false;
 }
 

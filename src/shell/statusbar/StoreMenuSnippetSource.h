@@ -6,17 +6,20 @@
 #include <QList>
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QString>
 
 class HSCategory;
 class HSSnippet;
+class ManagedObject;
 class ManagedObjectContext;
 
 // The tray menu's view of the snippet store (PersistenceController::shared()).
 // Everything is answered from the context's records in memory. The menu list
-// is rebuilt only after the store changed (its change generation moved, or
-// records were inserted or deleted), so a search keystroke never copies the
-// collection again. A snippet is known by its UUID.
+// is kept in step with the store: a changed snippet's entry is made again at
+// the next use, and only inserts, deletions and folder changes rebuild the
+// whole list, so a search keystroke never copies the collection again. A
+// snippet is known by its UUID.
 class StoreMenuSnippetSource final : public QObject, public StatusMenuSnippetSource
 {
     Q_OBJECT
@@ -39,12 +42,15 @@ public:
 private:
     void refreshIfStale();
     void rebuild(ManagedObjectContext *context);
+    void recordChanged(ManagedObject *record);
     MenuSnippet menuSnippet(HSSnippet *snippet, const QString &objectID) const;
 
     QPointer<ManagedObjectContext> m_context;
-    quint64 m_generation = 0;
     bool m_stale = true;
     QList<MenuSnippet> m_snippets;
     QHash<QString, QPointer<HSSnippet>> m_recordOf;
     QHash<const HSSnippet *, QString> m_objectIDOf;
+    QHash<const HSSnippet *, qsizetype> m_indexOf;
+    // Snippets changed since their entries were made.
+    QSet<HSSnippet *> m_changed;
 };

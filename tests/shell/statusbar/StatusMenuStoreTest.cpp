@@ -137,6 +137,38 @@ TEST_F(StatusMenuStoreTest, SourceAnswersFromTheStoreAndFollowsItsChanges)
     EXPECT_FALSE(source.categoryExists("no-such-folder"));
 }
 
+// Edits without new or deleted snippets renew the changed entries in place:
+// every field follows, and so do the entries of a renamed folder.
+TEST_F(StatusMenuStoreTest, SourceFollowsEditsOfSnippetsAndFolders)
+{
+    StoreMenuSnippetSource source;
+    ASSERT_EQ(source.menuSnippets().size(), 3);
+
+    greeting->applyTitle("Hello");
+    greeting->setAbbreviation("hi");
+    greeting->setPlainTextForPlainType("Hi there");
+    loose->setCategoryPrimitive(work);
+    QList<MenuSnippet> listed = source.menuSnippets();
+    ASSERT_EQ(listed.size(), 3);
+    const MenuSnippet *edited = titled(listed, "Hello");
+    ASSERT_NE(edited, nullptr);
+    EXPECT_EQ(edited->abbreviation, "hi");
+    EXPECT_EQ(edited->plainText, "Hi there");
+    EXPECT_EQ(edited->contentString, "Hi there");
+    EXPECT_EQ(edited->objectID, greeting->uuid());
+    EXPECT_EQ(titled(listed, "Loose")->categoryID, work->uuid());
+
+    work->setTitle("Office");
+    controller().moveToTrash({published});
+    greeting->incrementUseCount();
+    listed = source.menuSnippets();
+    EXPECT_EQ(titled(listed, "Hello")->categoryTitle, "Office");
+    EXPECT_EQ(titled(listed, "Loose")->categoryTitle, "Office");
+    EXPECT_EQ(titled(listed, "Hello")->useCount, 1);
+    EXPECT_TRUE(titled(listed, "Published")->inTrash);
+    EXPECT_EQ(source.snippet(greeting->uuid()), greeting);
+}
+
 TEST_F(StatusMenuStoreTest, InsertableSnippetCarriesItsRecordAndAUseIsCountedInTheStore)
 {
     StoreMenuSnippetSource source;
