@@ -50,14 +50,11 @@ void PasteController::postCopyOnlyNotice()
     const QString body = QCoreApplication::translate("PasteController", "Press Ctrl+V to insert snippet.");
     // Without a notification service the user still learns where the snippet went.
     const QPointer<PasteController> self(this);
-    const auto showAtTrayIcon = [self, title, body] {
-        if (self && self->m_hooks.showTrayMessage)
-            self->m_hooks.showTrayMessage(title, body);
-    };
     UserNotifications *notifications = ServiceRegistry::get<UserNotifications>();
     if (!notifications) {
         Log::error("rjghiW2", QStringLiteral("No notification service."));
-        showAtTrayIcon();
+        if (m_hooks.showTrayMessage)
+            m_hooks.showTrayMessage(title, body);
         return;
     }
     UserNotifications::Notification notice;
@@ -78,9 +75,11 @@ void PasteController::postCopyOnlyNotice()
                 SettingsController::shared().setShowNotificationForExpansion(false);
             }
         },
-        [showAtTrayIcon](const QString &error) {
+        [self, title, body](const QString &error) {
             Log::error("3xMCsUF", error);
-            showAtTrayIcon();
+            PasteController *controller = self.data();
+            if (controller && controller->m_hooks.showTrayMessage)
+                controller->m_hooks.showTrayMessage(title, body);
         });
     QTimer::singleShot(kNoticeLifetimeMs, this, [] {
         if (UserNotifications *service = ServiceRegistry::get<UserNotifications>())
