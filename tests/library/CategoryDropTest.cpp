@@ -8,6 +8,7 @@
 #include <QDragEnterEvent>
 #include <QListView>
 #include <QMimeData>
+#include <QStandardItemModel>
 #include <QTreeView>
 
 namespace {
