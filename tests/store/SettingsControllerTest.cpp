@@ -6,6 +6,7 @@
 
 #include <QSignalSpy>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -71,7 +72,7 @@ std::vector<KeyCase> keyCases()
         {"ShowNotificationForExpension", false, [](S &s) { return QVariant(s.showNotificationForExpansion()); },
          [](S &s) { s.setShowNotificationForExpansion(false); }, true, false},
         {"EditorFontSize", false, [](S &s) { return QVariant(s.editorFontSize()); },
-         [](S &s) { s.setEditorFontSize(18.5); }, SettingsController::systemFontSize(), 18.5},
+         [](S &s) { s.setEditorFontSize(18.5); }, std::clamp(SettingsController::systemFontSize(), 10.0, 24.0), 18.5},
         {"SnippetFormat", false, [](S &s) { return v(rawValue(s.snippetFormat())); },
          [](S &s) { s.setSnippetFormat(SnippetType::code); }, v(0), v(8)},
         {"SnippetCaseSensitivity", false, [](S &s) { return v(rawValue(s.snippetCaseSensitivity())); },
