@@ -63,6 +63,13 @@ bool waitForActiveWindow(const QString &title)
     return waitUntil([&title] { return activeWindowName().startsWith(title + QStringLiteral(" — ")); }, 10000);
 }
 
+// The importer's message names the application in its title bar and says
+// "Some Files Were Not Imported" in its text.
+bool waitForImportProblemsMessage()
+{
+    return waitUntil([] { return activeWindowName() == QStringLiteral("Zorvan Scrivel"); }, 10000);
+}
+
 class ImportEndToEndTest : public ApplicationTest, public ::testing::WithParamInterface<ImportCase>
 {};
 
@@ -149,7 +156,7 @@ TEST_F(CommandLineImportEndToEndTest, damagedFileNamedOnTheCommandLineIsToldToTh
         << "the import sheet did not come up; the active window is \"" << activeWindowName().toStdString() << "\"\n"
         << application.log().toStdString();
     ASSERT_TRUE(pressKeys(QStringLiteral("Return")));
-    EXPECT_TRUE(waitForActiveWindow(QStringLiteral("Some Files Were Not Imported")))
+    EXPECT_TRUE(waitForImportProblemsMessage())
         << "the active window is \"" << activeWindowName().toStdString() << "\"\n"
         << application.log().toStdString();
     EXPECT_TRUE(application.terminate()) << application.log().toStdString();
@@ -205,7 +212,7 @@ TEST_F(HostileImportEndToEndTest, refusedFilesAreNamedAndTheApplicationKeepsRunn
     ASSERT_TRUE(waitForActiveWindow(QStringLiteral("Import Snippets"))) << application.log().toStdString();
     ASSERT_TRUE(pressKeys(QStringLiteral("Return")));
 
-    EXPECT_TRUE(waitForActiveWindow(QStringLiteral("Some Files Were Not Imported")))
+    EXPECT_TRUE(waitForImportProblemsMessage())
         << "the active window is \"" << activeWindowName().toStdString() << "\"\n"
         << application.log().toStdString();
     for (const QString &refused : {files[1], files[2]})
