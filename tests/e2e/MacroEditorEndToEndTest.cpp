@@ -67,7 +67,7 @@ TEST_F(MacroEditorEndToEndTest, aSnippetMadeInTheEditorWithAFillInFieldExpandsIn
     ASSERT_FALSE(HasFatalFailure());
 
     // The abbreviation, in the field after the title's under the editor.
-    ASSERT_TRUE(clickAt(mainWindow, 0.74, 0.76));
+    ASSERT_TRUE(clickAt(mainWindow, 0.74, 0.857));
     snapshot(QStringLiteral("title-clicked"));
     ASSERT_TRUE(pressKeys(QStringLiteral("Tab")));
     ASSERT_TRUE(typeKeys(QStringLiteral("zhn")));
