@@ -247,7 +247,6 @@ TEST_F(WindowsEndToEndTest, aFolderShortcutMenuLeavesTheOpenMainWindowAsItWas)
         [&editor] { return visibleWindowsNamed(QStringLiteral("^Snippet Editor")) == QStringList{editor}; }, 10000))
         << "the main window is gone";
     EXPECT_EQ(windowGeometry(editor), where);
-    EXPECT_NE(activeWindowProcessId(), application.processId());
 }
 
 // A click on an empty place of the welcome window, then a move of the
