@@ -77,11 +77,7 @@ TEST_P(ImportEndToEndTest, fileOpenedWithTheRunningApplicationIsImportedAndItsAb
 {
     const ImportCase &importCase = GetParam();
     launch();
-    const QString path = rootPath() + QLatin1Char('/') + QLatin1String(importCase.fileName);
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(importCase.contents);
-    file.close();
+    const QString path = writeFile(QLatin1String(importCase.fileName), importCase.contents);
 
     RunningApplication opener;
     opener.start({path});
@@ -112,18 +108,7 @@ TEST_P(ImportEndToEndTest, fileOpenedWithTheRunningApplicationIsImportedAndItsAb
 }
 
 class CommandLineImportEndToEndTest : public ApplicationTest
-{
-protected:
-    QString writeFile(const QString &name, const QByteArray &contents)
-    {
-        const QString path = rootPath() + QLatin1Char('/') + name;
-        QDir().mkpath(QFileInfo(path).path());
-        QFile file(path);
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(contents);
-        return path;
-    }
-};
+{};
 
 // A backup of the other expander is a folder; named on the command line it is
 // imported as the Import command imports it.
@@ -179,20 +164,11 @@ INSTANTIATE_TEST_SUITE_P(
 class HostileImportEndToEndTest : public ApplicationTest
 {
 protected:
-    QString write(const QString &name, const QByteArray &bytes)
-    {
-        const QString path = rootPath() + QLatin1Char('/') + name;
-        QFile file(path);
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
-        return path;
-    }
-
     QString copyOfCorpusFile(const char *name, const QString &as)
     {
         QFile file(QStringLiteral(ZS_PROPERTY_LIST_CORPUS "/") + QLatin1String(name));
         EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name;
-        return write(as, file.readAll());
+        return writeFile(as, file.readAll());
     }
 };
 
@@ -204,7 +180,7 @@ TEST_F(HostileImportEndToEndTest, refusedFilesAreNamedAndTheApplicationKeepsRunn
     const QStringList files{
         copyOfCorpusFile("nul-in-utf16-key.bplist", QStringLiteral("nul.zorvanscrivel")),
         copyOfCorpusFile("shared-7x12.bplist", QStringLiteral("shared.plist")),
-        write(QStringLiteral("nested.plist"), HostilePropertyLists::xmlChain(200'000)),
+        writeFile(QStringLiteral("nested.plist"), HostilePropertyLists::xmlChain(200'000)),
     };
     RunningApplication opener;
     opener.start(files);

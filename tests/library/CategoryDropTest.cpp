@@ -67,14 +67,7 @@ protected:
         return drag;
     }
 
-    QUrl fileNamed(const QString &name) const
-    {
-        const QString path = rootPath() + QLatin1Char('/') + name;
-        QFile file(path);
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("text");
-        return QUrl::fromLocalFile(path);
-    }
+    QUrl fileNamed(const QString &name) const { return QUrl::fromLocalFile(writeFile(name, "text")); }
 
     // Enters, hovers and drops as the platform does; answers whether the drop was taken.
     bool drop(CategoryDropDelegate &target, const QMimeData &drag, bool *highlighted = nullptr)

@@ -4,6 +4,7 @@
 #include "platform/SharedInstance.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 void useXdgFoldersUnder(const QString &root)
 {
@@ -39,4 +40,14 @@ void IsolatedTest::TearDown()
 QString IsolatedTest::rootPath() const
 {
     return m_root->path();
+}
+
+QString IsolatedTest::writeFile(const QString &name, const QByteArray &bytes) const
+{
+    const QString path = rootPath() + QLatin1Char('/') + name;
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly)) << qPrintable(path);
+    EXPECT_EQ(file.write(bytes), bytes.size()) << qPrintable(path);
+    return path;
 }

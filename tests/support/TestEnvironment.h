@@ -20,6 +20,10 @@ protected:
     // The temporary root under which this test's XDG folders live.
     QString rootPath() const;
 
+    // Writes `bytes` to the file `name` (a path relative to rootPath(), its
+    // folders made as needed) and answers the file's whole path.
+    QString writeFile(const QString &name, const QByteArray &bytes) const;
+
 private:
     std::unique_ptr<QTemporaryDir> m_root;
 };

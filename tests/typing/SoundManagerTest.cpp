@@ -30,12 +30,8 @@ protected:
 
     QString audioFile(const QString &name, double seconds)
     {
-        const QString path = rootPath() + QLatin1Char('/') + name;
-        QFile file(path);
-        file.open(QIODevice::WriteOnly);
-        file.write("RIFF");
         player->durations.insert(name, seconds);
-        return path;
+        return writeFile(name, "RIFF");
     }
 
     // Imports and waits for the answer.

@@ -16,15 +16,6 @@ namespace {
 class PreviewToolTest : public IsolatedTest
 {
 protected:
-    QString write(const QString &name, const QByteArray &bytes)
-    {
-        const QString path = rootPath() + QLatin1Char('/') + name;
-        QFile file(path);
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
-        return path;
-    }
-
     // The hostile files: the kept corpus and two nestings too large to keep.
     QStringList hostileFiles()
     {
@@ -32,8 +23,8 @@ protected:
         QStringList files;
         for (const QString &name : corpus.entryList(QDir::Files))
             files << corpus.filePath(name);
-        files << write(QStringLiteral("chain.zorvanscrivel"), HostilePropertyLists::binaryChain(100'000));
-        files << write(QStringLiteral("nested.zorvanscrivel"), HostilePropertyLists::xmlChain(200'000));
+        files << writeFile(QStringLiteral("chain.zorvanscrivel"), HostilePropertyLists::binaryChain(100'000));
+        files << writeFile(QStringLiteral("nested.zorvanscrivel"), HostilePropertyLists::xmlChain(200'000));
         return files;
     }
 

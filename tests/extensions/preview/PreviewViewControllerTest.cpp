@@ -44,14 +44,7 @@ protected:
     {
         return writeBytes(PropertyList::toXml(snippet), name);
     }
-    QString writeBytes(const QByteArray &bytes, const QString &name)
-    {
-        const QString path = rootPath() + QLatin1Char('/') + name;
-        QFile file(path);
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
-        return path;
-    }
+    QString writeBytes(const QByteArray &bytes, const QString &name) { return IsolatedTest::writeFile(name, bytes); }
 
     PreviewViewController preview;
 };
