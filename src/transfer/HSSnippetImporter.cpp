@@ -348,20 +348,29 @@ void HSSnippetImporter::importNextSlice()
     // A folder deleted meanwhile takes no more snippets; the rest go to no folder.
     if (const HSCategory *folder = target.category.data(); folder && folder->isDeleted())
         target.category = nullptr;
+    // A slice works at least as long as the event loop took since the last
+    // one (the list taking the new rows), so that the import keeps at least
+    // half of the time however slow the rest becomes.
+    const qint64 sliceMs
+        = run.sinceLastSlice.isValid() ? std::max<qint64>(m_sliceMs, run.sinceLastSlice.elapsed()) : m_sliceMs;
     QElapsedTimer clock;
     clock.start();
     qsizetype made = 0;
+    SnippetRecord record;
     while (target.context && run.next < run.records.size()
-           && (made < leastRecordsPerSlice || clock.elapsed() < m_sliceMs)) {
-        run.made << createFiledSnippet(run.records.at(run.next), target, run.now);
-        ++run.next;
+           && (made < leastRecordsPerSlice || clock.elapsed() < sliceMs)) {
+        // A record goes once its snippet is made: the memory it frees holds
+        // the next snippets instead of new pages.
+        record = std::exchange(run.records[run.next++], {});
+        run.made << createFiledSnippet(record, target, run.now);
         ++made;
     }
     if (target.context && run.next < run.records.size()) {
         ImportProgressViewController *view = importProgressViewController();
         view->setDone(int(run.next));
-        view->setDescription(run.records.at(run.next - 1).value(QStringLiteral("title")).toString());
+        view->setDescription(record.value(QStringLiteral("title")).toString());
         // The event loop runs (input too) before the next slice.
+        run.sinceLastSlice.start();
         QTimer::singleShot(0, this, [this] { importNextSlice(); });
         return;
     }

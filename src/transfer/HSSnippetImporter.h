@@ -5,6 +5,7 @@
 #include "store/ManagedObjectContext.h"
 
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -129,6 +130,7 @@ private:
         ImportTarget target;
         QDateTime now;
         qsizetype next = 0;
+        QElapsedTimer sinceLastSlice;
         QList<QPointer<HSSnippet>> made;
         SnippetsDone done;
     };

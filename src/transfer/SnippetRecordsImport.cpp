@@ -228,7 +228,8 @@ HSSnippet *HSSnippetImporter::createSnippet(const SnippetRecord &record, const I
             break;
     }
     if (!title.isEmpty()) {
-        Log::debug(QStringLiteral("Importing... ") + title);
+        if (Log::debugMode())
+            Log::debug(QStringLiteral("Importing... ") + title);
         snippet->applyTitle(title);
     }
     const QVariant type = record.value(QStringLiteral("formatted"));

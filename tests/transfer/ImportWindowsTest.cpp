@@ -132,19 +132,20 @@ TEST_F(CSVOptionsTest, WindowsTakeInputWhileALargeImportRuns)
         imported = snippets;
         untilImported.quit();
     });
-    window().confirmOptions();
-    ASSERT_TRUE(importer.isImporting()) << "the import goes on from the event loop";
-    const QList<HSSnippet *> madeSoFar = controller().allSnippets();
-    ASSERT_FALSE(madeSoFar.isEmpty());
-    EXPECT_LT(madeSoFar.size(), rows);
-    HSSnippet *deleted = madeSoFar.first();
-    const QString deletedAbbreviation = deleted->abbreviation();
+    // Typing and a deletion, in the event loop's first turn after the confirmation.
+    QString deletedAbbreviation;
     QTimer::singleShot(0, &field, [&] {
         QTest::keyClicks(&field, QStringLiteral("abc"));
         if (importer.isImporting())
             typedDuringImport = field.text();
+        HSSnippet *deleted = controller().allSnippets().value(0);
+        ASSERT_TRUE(deleted);
+        deletedAbbreviation = deleted->abbreviation();
         controller().context()->deleteObject(deleted);
     });
+    window().confirmOptions();
+    ASSERT_TRUE(importer.isImporting()) << "the import goes on from the event loop";
+    EXPECT_LT(controller().allSnippets().size(), rows);
     untilImported.exec();
     EXPECT_EQ(typedDuringImport, QStringLiteral("abc"));
     EXPECT_FALSE(importer.isImporting());
