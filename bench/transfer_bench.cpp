@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QEventLoop>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTextDocument>
@@ -88,6 +89,12 @@ void BM_ImportCsvRows(benchmark::State &state)
         window->abbreviationPopUpButton()->setCurrentIndex(3);
         window->textPopUpButton()->setCurrentIndex(4);
         window->confirmOptions();
+        // The rows become snippets in slices from the event loop.
+        QEventLoop untilImported;
+        QObject::connect(&HSSnippetImporter::shared(), &HSSnippetImporter::importFinished, &untilImported,
+                         &QEventLoop::quit);
+        if (HSSnippetImporter::shared().isImporting())
+            untilImported.exec();
         if (PersistenceController::shared().allSnippets().size() != state.range(0))
             state.SkipWithError("not every row was imported");
     }

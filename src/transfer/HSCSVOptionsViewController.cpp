@@ -15,6 +15,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLocale>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -293,13 +294,17 @@ void HSCSVOptionsViewController::importRecords()
         return;
     }
     close();
-    const QList<SnippetRecord> records = std::exchange(m_importCSVSnippets, {});
+    QList<SnippetRecord> records = std::exchange(m_importCSVSnippets, {});
     m_urls.clear();
-    const QList<HSSnippet *> snippets = HSSnippetImporter::shared().finishCSVImport(records, m_target);
-    NavigationModel &navigation = NavigationModel::shared();
-    navigation.setCategorySelection(CategorySelection::ofType(CategoryType::AllSnippets));
-    navigation.setSelectedSnippets({snippets.begin(), snippets.end()});
-    Q_EMIT snippetsImported(snippets);
+    HSSnippetImporter::shared().finishCSVImport(
+        std::move(records), m_target,
+        [window = QPointer<HSCSVOptionsViewController>(this)](const QList<HSSnippet *> &snippets) {
+            NavigationModel &navigation = NavigationModel::shared();
+            navigation.setCategorySelection(CategorySelection::ofType(CategoryType::AllSnippets));
+            navigation.setSelectedSnippets({snippets.begin(), snippets.end()});
+            if (window)
+                Q_EMIT window->snippetsImported(snippets);
+        });
 }
 
 void HSCSVOptionsViewController::keyPressEvent(QKeyEvent *event)

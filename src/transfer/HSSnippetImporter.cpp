@@ -5,6 +5,7 @@
 #include "shell/ApplicationActivation.h"
 #include "shell/ScreenFit.h"
 #include "store/HSCategory.h"
+#include "store/HSSnippet.h"
 #include "store/PersistenceController.h"
 #include "transfer/HSCSVOptionsViewController.h"
 #include "transfer/ImportProgressViewController.h"
@@ -16,6 +17,7 @@
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QTextDocument>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -309,17 +311,89 @@ void HSSnippetImporter::readBackupFolder(const QString &path, QList<Batch> &batc
     }
 }
 
-QList<HSSnippet *> HSSnippetImporter::finishCSVImport(const QList<SnippetRecord> &records, const ImportTarget &target)
+void HSSnippetImporter::finishCSVImport(QList<SnippetRecord> records, const ImportTarget &target, SnippetsDone done)
 {
+    if (m_recordImport) {
+        // One import at a time: this one follows the running one.
+        connect(
+            this, &HSSnippetImporter::importFinished, this,
+            [this, records = std::move(records), target, done = std::move(done)]() mutable {
+                finishCSVImport(std::move(records), target, std::move(done));
+            },
+            Qt::SingleShotConnection);
+        return;
+    }
     m_importing = true;
     // The progress window stays up over the save of the new rows too.
     showProgress(int(records.size()));
-    const QList<HSSnippet *> result = createSnippets(records, target);
-    saveAfterImport(target.context, "efwewfd");
+    if (!records.isEmpty() && !target.context)
+        Log::line(QStringLiteral("ERROR #3sveEE - Unable to create snippet: no store to import into"));
+    else if (!records.isEmpty())
+        Log::debug(QStringLiteral("createSnippetsFromDics %1 records").arg(records.size()));
+    m_recordImport = std::make_unique<RecordImport>();
+    m_recordImport->made.reserve(records.size());
+    m_recordImport->records = target.context ? std::move(records) : QList<SnippetRecord>();
+    m_recordImport->target = target;
+    m_recordImport->now = QDateTime::currentDateTimeUtc();
+    m_recordImport->done = std::move(done);
+    importNextSlice();
+}
+
+void HSSnippetImporter::importNextSlice()
+{
+    // Small imports end in the first slice, before the caller goes on.
+    constexpr qsizetype leastRecordsPerSlice = 200;
+    RecordImport &run = *m_recordImport;
+    ImportTarget target = run.target;
+    // A folder deleted meanwhile takes no more snippets; the rest go to no folder.
+    if (const HSCategory *folder = target.category.data(); folder && folder->isDeleted())
+        target.category = nullptr;
+    // A slice works at least as long as the event loop took since the last
+    // one (the list taking the new rows), so that the import keeps at least
+    // half of the time however slow the rest becomes.
+    const qint64 sliceMs
+        = run.sinceLastSlice.isValid() ? std::max<qint64>(m_sliceMs, run.sinceLastSlice.elapsed()) : m_sliceMs;
+    QElapsedTimer clock;
+    clock.start();
+    qsizetype made = 0;
+    SnippetRecord record;
+    while (target.context && run.next < run.records.size()
+           && (made < leastRecordsPerSlice || clock.elapsed() < sliceMs)) {
+        // A record goes once its snippet is made: the memory it frees holds
+        // the next snippets instead of new pages.
+        record = std::exchange(run.records[run.next++], {});
+        run.made << createFiledSnippet(record, target, run.now);
+        ++made;
+    }
+    if (target.context && run.next < run.records.size()) {
+        ImportProgressViewController *view = importProgressViewController();
+        view->setDone(int(run.next));
+        view->setDescription(record.value(QStringLiteral("title")).toString());
+        // The event loop runs (input too) before the next slice.
+        run.sinceLastSlice.start();
+        QTimer::singleShot(0, this, [this] { importNextSlice(); });
+        return;
+    }
+    finishRecordImport();
+}
+
+void HSSnippetImporter::finishRecordImport()
+{
+    const std::unique_ptr<RecordImport> run = std::move(m_recordImport);
+    QList<HSSnippet *> result;
+    result.reserve(run->made.size());
+    for (const QPointer<HSSnippet> &made : run->made) {
+        if (HSSnippet *snippet = made.data(); snippet && !snippet->isDeleted())
+            result << snippet;
+    }
+    if (run->target.context && !run->made.isEmpty())
+        PersistenceController::shared().updateCountsAfterChanges({run->target.category});
+    saveAfterImport(run->target.context, "efwewfd");
     hideProgress();
     m_importing = false;
+    if (run->done)
+        run->done(result);
     Q_EMIT importFinished();
-    return result;
 }
 
 void HSSnippetImporter::saveAfterImport(ManagedObjectContext *context, const char *tag)

@@ -4,6 +4,8 @@
 #include "store/HSCategory.h"
 #include "store/ManagedObjectContext.h"
 
+#include <QDateTime>
+#include <QElapsedTimer>
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -13,6 +15,7 @@
 #include <QVariantMap>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class HSCSVOptionsViewController;
@@ -37,8 +40,10 @@ struct ImportTarget {
 // the files of two other expanders and their backup folders, hands CSV files
 // to the CSV options window, and turns every record into a snippet.
 //
-// An import runs on the main thread with a progress window; it lets the
-// window paint (no user input) while it works. A file that can't be read
+// An import runs on the main thread with a progress window. A file import
+// lets the windows paint (no user input) while it works; the confirmed rows
+// of CSV files become snippets in slices from the event loop, so that the
+// windows take input meanwhile. A file that can't be read
 // adds nothing and is named in one message at the end; the others are
 // imported. Every failure is logged.
 class HSSnippetImporter : public QObject
@@ -60,8 +65,14 @@ public:
     // The record step for given records and target.
     QList<HSSnippet *> createSnippets(const QList<SnippetRecord> &records, const ImportTarget &target);
     // The end of a CSV import: the confirmed records become snippets of the
-    // target that the import took, which is saved.
-    QList<HSSnippet *> finishCSVImport(const QList<SnippetRecord> &records, const ImportTarget &target);
+    // target that the import took, in slices from the event loop; once all
+    // are made and saved, `done` gets them (at once when they fit in one
+    // slice). Snippets deleted meanwhile are left out.
+    using SnippetsDone = std::function<void(const QList<HSSnippet *> &snippets)>;
+    void finishCSVImport(QList<SnippetRecord> records, const ImportTarget &target, SnippetsDone done);
+    // How long one slice of a CSV import works before the event loop runs
+    // again (tests: zero makes every slice the smallest).
+    void setSliceTimeForTesting(int milliseconds) { m_sliceMs = milliseconds; }
 
     QList<SnippetRecord> &rawImportSnippetsDataArray() { return m_rawImportSnippetsDataArray; }
     ImportTarget currentTarget() const { return m_target; }
@@ -112,6 +123,19 @@ private:
     void readFile(const QUrl &url, QList<Batch> &batches);
     void readBackupFolder(const QString &path, QList<Batch> &batches);
     HSSnippet *createSnippet(const SnippetRecord &record, const ImportTarget &target);
+    HSSnippet *createFiledSnippet(const SnippetRecord &record, const ImportTarget &target, const QDateTime &now);
+    // The CSV import's records still to make, between slices.
+    struct RecordImport {
+        QList<SnippetRecord> records;
+        ImportTarget target;
+        QDateTime now;
+        qsizetype next = 0;
+        QElapsedTimer sinceLastSlice;
+        QList<QPointer<HSSnippet>> made;
+        SnippetsDone done;
+    };
+    void importNextSlice();
+    void finishRecordImport();
     void showProgress(int total);
     void advanceProgress(int done, const QString &description);
     void hideProgress();
@@ -119,6 +143,8 @@ private:
     void saveAfterImport(ManagedObjectContext *context, const char *tag);
 
     QList<SnippetRecord> m_rawImportSnippetsDataArray;
+    std::unique_ptr<RecordImport> m_recordImport;
+    int m_sliceMs = 50;
     ImportTarget m_target;
     bool m_importing = false;
     int m_progressDepth = 0;

@@ -197,11 +197,7 @@ QList<HSSnippet *> HSSnippetImporter::createSnippets(const QList<SnippetRecord> 
     const QDateTime now = QDateTime::currentDateTimeUtc();
     result.reserve(records.size());
     for (qsizetype i = 0; i < records.size(); ++i) {
-        HSSnippet *snippet = createSnippet(records.at(i), target);
-        // Filed once, before the next record's abbreviation is checked.
-        snippet->setCategoryPrimitive(target.category);
-        snippet->setModifiedDate(now);
-        result << snippet;
+        result << createFiledSnippet(records.at(i), target, now);
         if (clock.elapsed() >= progressIntervalMs) {
             advanceProgress(int(i + 1), nonEmptyString(records.at(i), QStringLiteral("title")));
             clock.restart();
@@ -210,6 +206,16 @@ QList<HSSnippet *> HSSnippetImporter::createSnippets(const QList<SnippetRecord> 
     hideProgress();
     PersistenceController::shared().updateCountsAfterChanges({target.category});
     return result;
+}
+
+HSSnippet *HSSnippetImporter::createFiledSnippet(const SnippetRecord &record, const ImportTarget &target,
+                                                 const QDateTime &now)
+{
+    HSSnippet *snippet = createSnippet(record, target);
+    // Filed at once, before the next record's abbreviation is checked.
+    snippet->setCategoryPrimitive(target.category);
+    snippet->setModifiedDate(now);
+    return snippet;
 }
 
 HSSnippet *HSSnippetImporter::createSnippet(const SnippetRecord &record, const ImportTarget &target)
@@ -222,7 +228,8 @@ HSSnippet *HSSnippetImporter::createSnippet(const SnippetRecord &record, const I
             break;
     }
     if (!title.isEmpty()) {
-        Log::debug(QStringLiteral("Importing... ") + title);
+        if (Log::debugMode())
+            Log::debug(QStringLiteral("Importing... ") + title);
         snippet->applyTitle(title);
     }
     const QVariant type = record.value(QStringLiteral("formatted"));

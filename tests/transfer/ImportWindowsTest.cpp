@@ -6,8 +6,13 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QEventLoop>
 #include <QFile>
+#include <QLineEdit>
 #include <QStandardItemModel>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -98,6 +103,59 @@ TEST_F(CSVOptionsTest, SeveralFilesAreConfirmedInTurnIntoTheTargetTakenAtTheStar
     for (HSSnippet *snippet : all)
         EXPECT_EQ(snippet->category(), folder);
     EXPECT_TRUE(withAbbreviation(QStringLiteral("cafe")));
+}
+
+// A large import leaves the windows taking input: its rows become snippets in
+// slices from the event loop, and typing reaches a field before the last row
+// is made. A snippet deleted meanwhile is not among the imported ones.
+TEST_F(CSVOptionsTest, WindowsTakeInputWhileALargeImportRuns)
+{
+    constexpr int rows = 1000;
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("Large.csv"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("Title,Abbreviation,Text\n");
+    for (int i = 0; i < rows; ++i)
+        file.write(QStringLiteral("Title %1,abbr%1,Text %1\n").arg(i).toUtf8());
+    file.close();
+    HSSnippetImporter &importer = HSSnippetImporter::shared();
+    importer.setSliceTimeForTesting(0);
+    window().setImportedCSVURLs({QUrl::fromLocalFile(path)}, {nullptr, false, controller().context()});
+    chooseColumns(0, 1, 2);
+    QLineEdit field;
+    field.show();
+    QString typedDuringImport;
+    QList<HSSnippet *> imported;
+    QEventLoop untilImported;
+    QObject::connect(&window(), &HSCSVOptionsViewController::snippetsImported, [&](const QList<HSSnippet *> &snippets) {
+        imported = snippets;
+        untilImported.quit();
+    });
+    // Typing and a deletion, in the event loop's first turn after the confirmation.
+    QString deletedAbbreviation;
+    QTimer::singleShot(0, &field, [&] {
+        QTest::keyClicks(&field, QStringLiteral("abc"));
+        if (importer.isImporting())
+            typedDuringImport = field.text();
+        HSSnippet *deleted = controller().allSnippets().value(0);
+        ASSERT_TRUE(deleted);
+        deletedAbbreviation = deleted->abbreviation();
+        controller().context()->deleteObject(deleted);
+    });
+    window().confirmOptions();
+    ASSERT_TRUE(importer.isImporting()) << "the import goes on from the event loop";
+    EXPECT_LT(controller().allSnippets().size(), rows);
+    untilImported.exec();
+    EXPECT_EQ(typedDuringImport, QStringLiteral("abc"));
+    EXPECT_FALSE(importer.isImporting());
+    EXPECT_EQ(imported.size(), rows - 1);
+    // Its memory may hold a later snippet by now: it is known by its abbreviation.
+    for (HSSnippet *snippet : imported)
+        EXPECT_NE(snippet->abbreviation(), deletedAbbreviation);
+    EXPECT_EQ(controller().allSnippets().size(), rows - 1);
+    EXPECT_EQ(NavigationModel::shared().selectedSnippets().size(), rows - 1);
+    EXPECT_FALSE(controller().context()->hasChanges()) << "saved";
 }
 
 TEST_F(CSVOptionsTest, NothingToImportAndCancelCreateNothing)
