@@ -52,7 +52,12 @@ HeldKeyReplay::HeldKeyReplay(QObject *parent)
 {
     m_watchdog.setSingleShot(true);
     m_watchdog.setInterval(kWatchdogMs);
-    connect(&m_watchdog, &QTimer::timeout, this, &HeldKeyReplay::startReplay);
+    connect(&m_watchdog, &QTimer::timeout, this, [this] {
+        Log::warning(
+            "h0ldW4tc",
+            QStringLiteral("The insertion ran past %1 ms; the keys held meanwhile are typed now.").arg(kWatchdogMs));
+        startReplay();
+    });
 }
 
 HeldKeyReplay::~HeldKeyReplay()

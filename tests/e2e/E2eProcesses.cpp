@@ -2,7 +2,12 @@
 
 #include "support/TestEnvironment.h"
 
+#include <QGuiApplication>
+#include <QImage>
+#include <QPalette>
+#include <QPixmap>
 #include <QRegularExpression>
+#include <QScreen>
 
 #include <algorithm>
 
@@ -204,4 +209,55 @@ bool clickWindow(const QString &window)
     return xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), window,
                     QString::number(geometry.width() / 2), QString::number(geometry.height() / 2),
                     QStringLiteral("click"), QStringLiteral("1")});
+}
+
+QPoint selectionIn(const QRect &area)
+{
+    // The application and the tests draw with the same style, so its selection has the tests' colour; a
+    // default button shades it, keeping its hue.
+    const QColor selection = QGuiApplication::palette().color(QPalette::Active, QPalette::Highlight);
+    const QImage shot = QGuiApplication::primaryScreen()
+                            ->grabWindow(0, area.x(), area.y(), area.width(), area.height())
+                            .toImage()
+                            .convertToFormat(QImage::Format_RGB32);
+    const auto near = [&selection](QRgb pixel) {
+        const QColor colour(pixel);
+        return std::abs(colour.hslHue() - selection.hslHue()) <= 12
+            && colour.hslSaturation() >= selection.hslSaturation() / 2;
+    };
+    // Lines where most of a stretch of 40 pixels has the colour: a filled band, not a thin frame or a glyph.
+    QRect band;
+    for (int y = 0; y < shot.height(); ++y) {
+        int run = 0;
+        int firstOfRun = -1;
+        for (int x = 0; x < shot.width() && run < 40; ++x) {
+            if (near(shot.pixel(x, y))) {
+                if (run++ == 0)
+                    firstOfRun = x;
+            } else {
+                run = 0;
+            }
+        }
+        if (run < 40)
+            continue;
+        band = band.isNull() ? QRect(firstOfRun, y, 40, 1) : band.united(QRect(firstOfRun, y, 40, 1));
+    }
+    return band.isNull() ? QPoint() : area.topLeft() + QPoint(band.left() + 20, band.center().y());
+}
+
+bool dragWithTheMouse(const QPoint &from, const QPoint &to)
+{
+    QStringList steps{QStringLiteral("mousemove"), QString::number(from.x()), QString::number(from.y()),
+                      QStringLiteral("sleep"),     QStringLiteral("0.3"),     QStringLiteral("mousedown"),
+                      QStringLiteral("1")};
+    // A hand's pace: the drag starts after the first few pixels, then each move is seen by the place under it.
+    constexpr int kMoves = 12;
+    for (int i = 1; i <= kMoves; ++i) {
+        const QPoint at = from + (to - from) * i / kMoves;
+        steps << QStringLiteral("sleep") << QStringLiteral("0.08") << QStringLiteral("mousemove")
+              << QString::number(at.x()) << QString::number(at.y());
+    }
+    // Held a moment over the target, as a person looks before letting go.
+    steps << QStringLiteral("sleep") << QStringLiteral("0.5") << QStringLiteral("mouseup") << QStringLiteral("1");
+    return xdotool(steps);
 }

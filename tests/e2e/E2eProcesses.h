@@ -78,3 +78,8 @@ QString trayIconWindow(qint64 processId);
 QRect windowGeometry(const QString &window);
 // A left click in the middle of a window, as a user clicks an icon.
 bool clickWindow(const QString &window);
+// The middle of what shows the selection colour (a selected row, a default
+// button) in a part of the screen; null when nothing does.
+QPoint selectionIn(const QRect &area);
+// The left button pressed at `from`, the pointer moved by hand to `to`, and let go there.
+bool dragWithTheMouse(const QPoint &from, const QPoint &to);

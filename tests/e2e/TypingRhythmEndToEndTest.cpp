@@ -159,7 +159,9 @@ protected:
         EXPECT_TRUE(exact) << "typed:    \"" << text.toStdString() << "\"\nexpected: \"" << expected.toStdString()
                            << "\"\ntarget:   \"" << field.toStdString() << "\"\n"
                            << difference.missing << " characters missing, " << difference.extra << " extra, "
-                           << difference.misplaced << " misplaced";
+                           << difference.misplaced << " misplaced\n"
+                           << typedInto->firstFieldHistory.join(QStringLiteral("|\n")).toStdString() << "\n"
+                           << application.log().toStdString();
         if (exact) {
             // The user's clipboard comes back, and nothing lands after the text.
             expectUserClipboardBack();

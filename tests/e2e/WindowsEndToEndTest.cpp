@@ -8,11 +8,13 @@
 #include "settings/SettingTab.h"
 #include "store/HSCategory.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QTest>
 
 #include <signal.h>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -55,6 +57,11 @@ protected:
         addressID
             = snippet(QStringLiteral("Address"), QStringLiteral("zadr"), QStringLiteral("Solbakken 1, Oslo"), work);
         snippet(QStringLiteral("Old friends"), QStringLiteral("zold"), QStringLiteral("Dear all"), personal);
+        // In the trash, from Work.
+        const QString oldAddress
+            = snippet(QStringLiteral("Old address"), QStringLiteral("zoad"), QStringLiteral("Storgata 9, Oslo"), work);
+        oldAddressID = oldAddress;
+        PersistenceController::shared().moveToTrash({PersistenceController::shared().fetchSnippetByUUID(oldAddress)});
         ASSERT_TRUE(PersistenceController::shared().save());
         PersistenceController::resetForTesting();
     }
@@ -125,6 +132,7 @@ protected:
     QString workID;
     QString signatureID;
     QString addressID;
+    QString oldAddressID;
 };
 
 // Every key comes right after the window or menu it is meant for has the keyboard.
@@ -332,6 +340,101 @@ public:
 
     QString signature() const { return signatureID; }
 
+    QString oldAddress() const { return oldAddressID; }
+
+    // The main window in a known place and size, so that its columns are where
+    // the pointer looks for them.
+    void placeTheMainWindow()
+    {
+        editor = visibleWindowsNamed(QStringLiteral("^Snippet Editor")).value(0);
+        ASSERT_FALSE(editor.isEmpty());
+        ASSERT_TRUE(xdotool({QStringLiteral("windowsize"), QStringLiteral("--sync"), editor, QStringLiteral("1000"),
+                             QStringLiteral("600")}));
+        ASSERT_TRUE(xdotool({QStringLiteral("windowmove"), QStringLiteral("--sync"), editor, QStringLiteral("40"),
+                             QStringLiteral("60")}));
+        ASSERT_TRUE(waitUntil([this] { return windowGeometry(editor).width() == 1000; }, 5000));
+    }
+
+    // Parts of the main window, on the screen.
+    QRect sidebar() const { return windowPart(5, 0, 150, 560); }
+    QRect snippetList() const { return windowPart(200, 40, 200, 520); }
+    QRect detailTop() const { return windowPart(500, 0, 495, 60); }
+
+    // The sidebar row of a category, selected by typing its name (the sidebar has the keyboard).
+    QPoint sidebarRow(const QString &name)
+    {
+        if (editor.isEmpty())
+            placeTheMainWindow();
+        // Typed after the keyboard search of the name before ended.
+        QTest::qWait(QApplication::keyboardInputInterval() + 100);
+        typeKeys(name);
+        QPoint row;
+        EXPECT_TRUE(waitUntil([&] { return !(row = selectionIn(sidebar())).isNull(); }, 5000))
+            << "no row of " << name.toStdString() << " selected in the sidebar";
+        return row;
+    }
+
+    // The rows the list shows for a search, selected with the keyboard and
+    // dragged onto a sidebar row with the mouse.
+    void dragListedSnippetsOnto(const QPoint &row, const QString &search = {})
+    {
+        ASSERT_TRUE(pressKeys(QStringLiteral("ctrl+f")));
+        if (!search.isEmpty()) {
+            ASSERT_TRUE(typeKeys(search));
+        }
+        // Tab by Tab from the search to the list (the trash has a button between them).
+        QPoint selected;
+        ASSERT_TRUE(waitUntil(
+            [&] {
+                pressKeys(QStringLiteral("Tab"));
+                pressKeys(QStringLiteral("ctrl+a"));
+                QTest::qWait(300);
+                return !(selected = selectionIn(snippetList())).isNull();
+            },
+            5000))
+            << "no snippet selected in the list";
+        ASSERT_TRUE(dragWithTheMouse(selected, row));
+    }
+
+    // A snippet file shown in another program's window beside the main window, dragged onto a sidebar row.
+    void dropAFileOnto(const QString &category)
+    {
+        const QPoint row = sidebarRow(category);
+        const QString path = writeSnippetFile();
+        ASSERT_TRUE(fileSource.startProgram(QStringLiteral(ZS_FILE_DRAG_SOURCE), {path}))
+            << "the file's window never came up";
+        const QString window = QString::number(fileSource.windowId);
+        ASSERT_TRUE(xdotool({QStringLiteral("windowmove"), QStringLiteral("--sync"), window, QStringLiteral("1070"),
+                             QStringLiteral("100")}));
+        ASSERT_TRUE(xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), window}));
+        const QRect source = windowGeometry(window);
+        ASSERT_TRUE(dragWithTheMouse(source.center(), row));
+    }
+
+    // Examples, the first example chosen with the keyboard, and its "Add to My Snippets" button clicked.
+    void addTheFirstExample()
+    {
+        sidebarRow(QStringLiteral("Examples"));
+        const QRect list = snippetList();
+        // Empty space below the rows: the list takes the keyboard without a row chosen.
+        ASSERT_TRUE(xdotool({QStringLiteral("mousemove"), QString::number(list.center().x()),
+                             QString::number(list.bottom() - 10), QStringLiteral("click"), QStringLiteral("1")}));
+        QPoint button;
+        ASSERT_TRUE(waitUntil(
+            [&] {
+                if (!(button = selectionIn(detailTop())).isNull())
+                    return true;
+                pressKeys(QStringLiteral("Down"));
+                return false;
+            },
+            5000))
+            << "no example's detail shows \"Add to My Snippets\"";
+        ASSERT_TRUE(xdotool({QStringLiteral("mousemove"), QString::number(button.x()), QString::number(button.y()),
+                             QStringLiteral("click"), QStringLiteral("1")}));
+        ASSERT_TRUE(waitUntil([&] { return selectionIn(detailTop()).isNull(); }, 5000))
+            << "the button is still there after the click";
+    }
+
     // Work, then the list's search for a title, and the rows it shows selected.
     void selectInWork(const QString &title)
     {
@@ -342,18 +445,26 @@ public:
         ASSERT_TRUE(pressKeys(QStringLiteral("ctrl+a")));
     }
 
-    // A file opened with the running application, imported into All Snippets with Return.
-    void openAndImport()
+    // A snippet file with the abbreviation "zimp"; its path.
+    QString writeSnippetFile() const
     {
         const QString path = rootPath() + QStringLiteral("/greeting.zorvanscrivel");
         QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        if (!file.open(QIODevice::WriteOnly))
+            return {};
         file.write("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n"
                    "<key>title</key><string>Imported greeting</string>\n"
                    "<key>abbreviation</key><string>zimp</string>\n"
                    "<key>plainText</key><string>Imported from a file</string>\n"
                    "</dict>\n</plist>\n");
-        file.close();
+        return path;
+    }
+
+    // A file opened with the running application, imported into All Snippets with Return.
+    void openAndImport()
+    {
+        const QString path = writeSnippetFile();
+        ASSERT_FALSE(path.isEmpty());
         RunningApplication opener;
         opener.start({path});
         ASSERT_TRUE(opener.waitForFinished());
@@ -368,6 +479,15 @@ public:
     {
         return PersistenceController::shared().fetchSnippetByUUID(uuid);
     }
+
+private:
+    QRect windowPart(int x, int y, int width, int height) const
+    {
+        return QRect(windowGeometry(editor).topLeft() + QPoint(x, y), QSize(width, height));
+    }
+
+    QString editor;
+    PasteTarget fileSource;
 };
 
 TEST_P(UnattendedChangeEndToEndTest, changeIsOnDiskBeforeTheProcessIsKilled)
@@ -394,35 +514,72 @@ TEST_P(UnattendedChangeEndToEndTest, changeIsOnDiskBeforeTheProcessIsKilled)
 
 INSTANTIATE_TEST_SUITE_P(
     Changes, UnattendedChangeEndToEndTest,
-    ::testing::Values(UnattendedChange{"trashedWithTheDeleteKey",
-                                       [](UnattendedChangeEndToEndTest &test) {
-                                           test.selectInWork(QStringLiteral("Signature"));
-                                           ASSERT_TRUE(pressKeys(QStringLiteral("Delete")));
-                                       },
-                                       [](UnattendedChangeEndToEndTest &test) {
-                                           const HSSnippet *signature
-                                               = UnattendedChangeEndToEndTest::storedSnippet(test.signature());
-                                           return signature && signature->isInTrash();
-                                       }},
-                      UnattendedChange{"macroSavedInTheSheet",
-                                       [](UnattendedChangeEndToEndTest &test) {
-                                           test.makeSnippetWithTextField(QStringLiteral("Hello "),
-                                                                         QStringLiteral("Visitor"));
-                                       },
-                                       [](UnattendedChangeEndToEndTest &) {
-                                           for (HSSnippet *snippet : PersistenceController::shared().allSnippets()) {
-                                               if (snippet->plainText().contains(QLatin1String("Visitor")))
-                                                   return true;
-                                           }
-                                           return false;
-                                       }},
-                      UnattendedChange{"importedFromAFileOpenedWithTheApplication",
-                                       [](UnattendedChangeEndToEndTest &test) { test.openAndImport(); },
-                                       [](UnattendedChangeEndToEndTest &) {
-                                           return PersistenceController::shared().snippetForAbbreviation(
-                                                      QStringLiteral("zimp"))
-                                               != nullptr;
-                                       }}),
+    ::testing::Values(
+        UnattendedChange{"trashedWithTheDeleteKey",
+                         [](UnattendedChangeEndToEndTest &test) {
+                             test.selectInWork(QStringLiteral("Signature"));
+                             ASSERT_TRUE(pressKeys(QStringLiteral("Delete")));
+                         },
+                         [](UnattendedChangeEndToEndTest &test) {
+                             const HSSnippet *signature = UnattendedChangeEndToEndTest::storedSnippet(test.signature());
+                             return signature && signature->isInTrash();
+                         }},
+        UnattendedChange{"macroSavedInTheSheet",
+                         [](UnattendedChangeEndToEndTest &test) {
+                             test.makeSnippetWithTextField(QStringLiteral("Hello "), QStringLiteral("Visitor"));
+                         },
+                         [](UnattendedChangeEndToEndTest &) {
+                             for (HSSnippet *snippet : PersistenceController::shared().allSnippets()) {
+                                 if (snippet->plainText().contains(QLatin1String("Visitor")))
+                                     return true;
+                             }
+                             return false;
+                         }},
+        UnattendedChange{"importedFromAFileOpenedWithTheApplication",
+                         [](UnattendedChangeEndToEndTest &test) { test.openAndImport(); },
+                         [](UnattendedChangeEndToEndTest &) {
+                             return PersistenceController::shared().snippetForAbbreviation(QStringLiteral("zimp"))
+                                 != nullptr;
+                         }},
+        UnattendedChange{"restoredFromTheTrashByDraggingOntoAllSnippets",
+                         [](UnattendedChangeEndToEndTest &test) {
+                             const QPoint allSnippets = test.sidebarRow(QStringLiteral("All Snippets"));
+                             test.sidebarRow(QStringLiteral("Trash"));
+                             test.dragListedSnippetsOnto(allSnippets);
+                         },
+                         [](UnattendedChangeEndToEndTest &test) {
+                             const HSSnippet *restored = UnattendedChangeEndToEndTest::storedSnippet(test.oldAddress());
+                             return restored && !restored->isInTrash();
+                         }},
+        UnattendedChange{"draggedOntoAnotherFolder",
+                         [](UnattendedChangeEndToEndTest &test) {
+                             const QPoint personal = test.sidebarRow(QStringLiteral("Personal"));
+                             test.sidebarRow(QStringLiteral("Work"));
+                             test.dragListedSnippetsOnto(personal, QStringLiteral("Signature"));
+                         },
+                         [](UnattendedChangeEndToEndTest &test) {
+                             const HSSnippet *signature = UnattendedChangeEndToEndTest::storedSnippet(test.signature());
+                             return signature && signature->category()
+                                 && signature->category()->title() == QLatin1String("Personal");
+                         }},
+        UnattendedChange{"fileFromAnotherProgramDroppedOntoTheTrash",
+                         [](UnattendedChangeEndToEndTest &test) { test.dropAFileOnto(QStringLiteral("Trash")); },
+                         [](UnattendedChangeEndToEndTest &) {
+                             // The abbreviation lookup leaves the trash out.
+                             const QList<HSSnippet *> all = PersistenceController::shared().allSnippets();
+                             return std::any_of(all.begin(), all.end(), [](HSSnippet *snippet) {
+                                 return snippet->abbreviation() == QLatin1String("zimp") && snippet->isInTrash();
+                             });
+                         }},
+        UnattendedChange{"exampleAddedToMySnippets",
+                         [](UnattendedChangeEndToEndTest &test) { test.addTheFirstExample(); },
+                         [](UnattendedChangeEndToEndTest &) {
+                             const QList<HSSnippet *> all = PersistenceController::shared().allSnippets();
+                             return std::any_of(all.begin(), all.end(), [](HSSnippet *snippet) {
+                                 return snippet->title() == QLatin1String("Today's date")
+                                     && snippet->abbreviation() == QLatin1String("ddate") && !snippet->isInTrash();
+                             });
+                         }}),
     [](const ::testing::TestParamInfo<UnattendedChange> &change) { return std::string(change.param.name); });
 
 } // namespace

@@ -54,6 +54,7 @@ public:
     qint64 processId = 0;
     quint64 windowId = 0;
     QString fields[2];
+    QStringList firstFieldHistory;
     int cursor[2] = {0, 0};
     bool copied = false;
     bool clipboardReported = false;
@@ -75,6 +76,7 @@ private:
                 if (index != 0 && index != 1)
                     continue;
                 fields[index] = QString::fromUtf8(QByteArray::fromBase64(words.value(2)));
+                firstFieldHistory.append(fields[0]);
                 cursor[index] = words.value(3).toInt();
             } else if (kind == "copied") {
                 copied = true;
