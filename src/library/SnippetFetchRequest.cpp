@@ -130,13 +130,16 @@ bool SnippetOrdering::sameKey(const Key &a, const Key &b) const
     return a.hasValue == b.hasValue && a.number == b.number && a.text == b.text;
 }
 
-bool SnippetFetchRequest::matches(HSSnippet *snippet) const
+bool SnippetFetchRequest::inCategory(HSSnippet *snippet) const
 {
     if (snippet->isDeleted() || !snippet->managedObjectContext())
         return false;
     if (category == CategoryType::Folder && !folder)
         return false;
-    if (!PersistenceController::categoryContains(category, folder, snippet))
-        return false;
-    return !search || search->matches(snippet);
+    return PersistenceController::categoryContains(category, folder, snippet);
+}
+
+bool SnippetFetchRequest::matches(HSSnippet *snippet) const
+{
+    return inCategory(snippet) && (!search || search->matches(snippet));
 }

@@ -64,5 +64,7 @@ struct SnippetFetchRequest {
     QPointer<HSCategory> folder;
     std::optional<SnippetSearch> search;
 
+    // In the category (or folder), whatever the search.
+    bool inCategory(HSSnippet *snippet) const;
     bool matches(HSSnippet *snippet) const;
 };
