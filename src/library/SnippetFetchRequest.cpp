@@ -55,7 +55,12 @@ SnippetSearch::SnippetSearch(const QString &text, QList<qint64> scopes)
 
 bool SnippetSearch::matches(HSSnippet *snippet) const
 {
-    const FoldedSnippetTexts::Fields &fields = FoldedSnippetTexts::shared().fieldsOf(snippet);
+    return matches(snippet, snippet->storeOrder());
+}
+
+bool SnippetSearch::matches(HSSnippet *snippet, quint64 storeOrder) const
+{
+    const FoldedSnippetTexts::Fields &fields = FoldedSnippetTexts::shared().fieldsOf(snippet, storeOrder);
     for (const qint64 scope : m_scopes) {
         const FoldedSnippetTexts::Field &field = scope == SearchScope::title ? fields.title
             : scope == SearchScope::abbreviation                             ? fields.abbreviation

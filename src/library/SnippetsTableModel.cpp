@@ -106,7 +106,7 @@ void SnippetsTableModel::filterRows()
         m_rows = m_categoryRows;
     } else {
         for (const Row &row : m_categoryRows) {
-            if (m_request.search->matches(row.snippet))
+            if (m_request.search->matches(row.snippet, row.key.storeOrder))
                 m_rows.push_back(row);
         }
     }
