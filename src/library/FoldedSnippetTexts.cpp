@@ -128,20 +128,29 @@ void FoldedSnippetTexts::finishFolding()
 
 std::optional<FoldedSnippetTexts::Fields> &FoldedSnippetTexts::slotOf(const ManagedObject *record)
 {
-    const quint64 order = record->storeOrder();
-    if (order >= m_fields.size())
-        m_fields.resize(order + 1);
-    return m_fields[order];
+    return slotAt(record->storeOrder());
+}
+
+std::optional<FoldedSnippetTexts::Fields> &FoldedSnippetTexts::slotAt(quint64 storeOrder)
+{
+    if (storeOrder >= m_fields.size())
+        m_fields.resize(storeOrder + 1);
+    return m_fields[storeOrder];
 }
 
 const FoldedSnippetTexts::Fields &FoldedSnippetTexts::fieldsOf(HSSnippet *snippet)
 {
-    if (!slotOf(snippet) && m_folding) {
+    return fieldsOf(snippet, snippet->storeOrder());
+}
+
+const FoldedSnippetTexts::Fields &FoldedSnippetTexts::fieldsOf(HSSnippet *snippet, quint64 storeOrder)
+{
+    if (!slotAt(storeOrder) && m_folding) {
         // The worker is under way: what it has left is less than folding everything here.
         finishFolding();
         Q_EMIT prepared();
     }
-    std::optional<Fields> &slot = slotOf(snippet);
+    std::optional<Fields> &slot = slotAt(storeOrder);
     if (!slot)
         slot = Fields{fieldOf(snippet->title()), fieldOf(snippet->abbreviation()), fieldOf(snippet->plainText())};
     return *slot;

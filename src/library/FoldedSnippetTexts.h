@@ -49,6 +49,9 @@ public:
     void prepare(ManagedObjectContext *context);
     // Valid until the next call.
     const Fields &fieldsOf(HSSnippet *snippet);
+    // The same, given the snippet's store order (kept in a list, it spares
+    // reading the record).
+    const Fields &fieldsOf(HSSnippet *snippet, quint64 storeOrder);
 
 Q_SIGNALS:
     // The fields folded by `prepare` are in the cache.
@@ -62,6 +65,7 @@ private:
     void finishFolding();
 
     std::optional<Fields> &slotOf(const ManagedObject *record);
+    std::optional<Fields> &slotAt(quint64 storeOrder);
 
     QPointer<ManagedObjectContext> m_context;
     // By the records' store order: a search reads the snippets in that order,

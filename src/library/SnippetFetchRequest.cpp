@@ -55,7 +55,12 @@ SnippetSearch::SnippetSearch(const QString &text, QList<qint64> scopes)
 
 bool SnippetSearch::matches(HSSnippet *snippet) const
 {
-    const FoldedSnippetTexts::Fields &fields = FoldedSnippetTexts::shared().fieldsOf(snippet);
+    return matches(snippet, snippet->storeOrder());
+}
+
+bool SnippetSearch::matches(HSSnippet *snippet, quint64 storeOrder) const
+{
+    const FoldedSnippetTexts::Fields &fields = FoldedSnippetTexts::shared().fieldsOf(snippet, storeOrder);
     for (const qint64 scope : m_scopes) {
         const FoldedSnippetTexts::Field &field = scope == SearchScope::title ? fields.title
             : scope == SearchScope::abbreviation                             ? fields.abbreviation
@@ -130,13 +135,16 @@ bool SnippetOrdering::sameKey(const Key &a, const Key &b) const
     return a.hasValue == b.hasValue && a.number == b.number && a.text == b.text;
 }
 
-bool SnippetFetchRequest::matches(HSSnippet *snippet) const
+bool SnippetFetchRequest::inCategory(HSSnippet *snippet) const
 {
     if (snippet->isDeleted() || !snippet->managedObjectContext())
         return false;
     if (category == CategoryType::Folder && !folder)
         return false;
-    if (!PersistenceController::categoryContains(category, folder, snippet))
-        return false;
-    return !search || search->matches(snippet);
+    return PersistenceController::categoryContains(category, folder, snippet);
+}
+
+bool SnippetFetchRequest::matches(HSSnippet *snippet) const
+{
+    return inCategory(snippet) && (!search || search->matches(snippet));
 }

@@ -22,6 +22,8 @@ public:
     // None when the text is absent or blank: the category alone decides.
     static std::optional<SnippetSearch> make(const std::optional<QString> &text, qint64 scopes);
     bool matches(HSSnippet *snippet) const;
+    // The same, given the snippet's store order (read from a list of them).
+    bool matches(HSSnippet *snippet, quint64 storeOrder) const;
 
 private:
     SnippetSearch(const QString &text, QList<qint64> scopes);
@@ -64,5 +66,7 @@ struct SnippetFetchRequest {
     QPointer<HSCategory> folder;
     std::optional<SnippetSearch> search;
 
+    // In the category (or folder), whatever the search.
+    bool inCategory(HSSnippet *snippet) const;
     bool matches(HSSnippet *snippet) const;
 };

@@ -14,6 +14,13 @@
 
 #include <algorithm>
 
+namespace {
+
+// Up to this many changed rows move one by one; more (an import) are merged in one pass.
+constexpr size_t kMostRowsPlacedOneByOne = 32;
+
+} // namespace
+
 SnippetsTableModel::SnippetsTableModel(ManagedObjectContext *context, CategoryType category, HSCategory *folder,
                                        QObject *parent)
     : QAbstractListModel(parent)
@@ -37,7 +44,7 @@ void SnippetsTableModel::setSearch(const std::optional<QString> &text, qint64 sc
 {
     m_request.search = SnippetSearch::make(text, scopes);
     beginResetModel();
-    refetch();
+    filterRows();
     endResetModel();
 }
 
@@ -52,10 +59,16 @@ void SnippetsTableModel::setOrdering(SnippetSortOption option, bool ascending)
     QList<HSSnippet *> snippetsBefore;
     for (const QModelIndex &index : before)
         snippetsBefore << snippetAt(index.row());
-    for (Row &row : m_rows)
+    for (Row &row : m_categoryRows)
         row.key = m_ordering.keyOf(row.snippet);
-    std::sort(m_rows.begin(), m_rows.end(),
-              [this](const Row &a, const Row &b) { return m_ordering.less(a.key, b.key); });
+    sortRows(m_categoryRows);
+    std::vector<Row> rows;
+    rows.reserve(m_rows.size());
+    for (const Row &row : m_categoryRows) {
+        if (m_listed.contains(row.snippet))
+            rows.push_back(row);
+    }
+    m_rows = std::move(rows);
     QModelIndexList after;
     for (HSSnippet *snippet : snippetsBefore)
         after << index(rowOf(snippet));
@@ -65,24 +78,58 @@ void SnippetsTableModel::setOrdering(SnippetSortOption option, bool ascending)
 
 void SnippetsTableModel::refetch()
 {
+    m_categoryRows.clear();
+    m_inCategory.clear();
+    m_pending.clear();
+    if (const ManagedObjectContext *context = m_context.data()) {
+        const std::vector<ManagedObject *> &records = context->registeredObjects(EntityKind::Snippet);
+        m_categoryRows.reserve(records.size());
+        for (ManagedObject *record : records) {
+            auto *snippet = static_cast<HSSnippet *>(record);
+            if (m_request.inCategory(snippet))
+                m_categoryRows.push_back({snippet, m_ordering.keyOf(snippet)});
+        }
+        sortRows(m_categoryRows);
+        m_inCategory.reserve(qsizetype(m_categoryRows.size()));
+        for (const Row &row : m_categoryRows)
+            m_inCategory.insert(row.snippet);
+    }
+    filterRows();
+}
+
+// The category's rows are in order already: the search only leaves some out.
+void SnippetsTableModel::filterRows()
+{
     m_rows.clear();
     m_listed.clear();
-    m_pending.clear();
-    const ManagedObjectContext *context = m_context.data();
-    if (!context)
-        return;
-    const std::vector<ManagedObject *> &records = context->registeredObjects(EntityKind::Snippet);
-    m_rows.reserve(records.size());
-    for (ManagedObject *record : records) {
-        auto *snippet = static_cast<HSSnippet *>(record);
-        if (m_request.matches(snippet))
-            m_rows.push_back({snippet, m_ordering.keyOf(snippet)});
+    if (!m_request.search) {
+        m_rows = m_categoryRows;
+    } else {
+        for (const Row &row : m_categoryRows) {
+            if (m_request.search->matches(row.snippet, row.key.storeOrder))
+                m_rows.push_back(row);
+        }
     }
-    std::sort(m_rows.begin(), m_rows.end(),
-              [this](const Row &a, const Row &b) { return m_ordering.less(a.key, b.key); });
     m_listed.reserve(qsizetype(m_rows.size()));
     for (const Row &row : m_rows)
         m_listed.insert(row.snippet);
+}
+
+void SnippetsTableModel::sortRows(std::vector<Row> &rows) const
+{
+    std::sort(rows.begin(), rows.end(), [this](const Row &a, const Row &b) { return m_ordering.less(a.key, b.key); });
+}
+
+void SnippetsTableModel::mergeRows(std::vector<Row> &rows, std::vector<Row> arriving) const
+{
+    const auto less = [this](const Row &a, const Row &b) { return m_ordering.less(a.key, b.key); };
+    std::sort(arriving.begin(), arriving.end(), less);
+    std::vector<Row> merged;
+    merged.reserve(rows.size() + arriving.size());
+    std::merge(std::make_move_iterator(rows.begin()), std::make_move_iterator(rows.end()),
+               std::make_move_iterator(arriving.begin()), std::make_move_iterator(arriving.end()),
+               std::back_inserter(merged), less);
+    rows = std::move(merged);
 }
 
 void SnippetsTableModel::recordChanged(ManagedObject *record)
@@ -108,6 +155,8 @@ void SnippetsTableModel::recordWillBeRemoved(ManagedObject *record)
         return;
     auto *snippet = static_cast<HSSnippet *>(record);
     m_pending.remove(snippet);
+    if (m_inCategory.remove(snippet))
+        std::erase_if(m_categoryRows, [snippet](const Row &row) { return row.snippet == snippet; });
     if (m_listed.contains(snippet))
         removeRow(rowOf(snippet));
 }
@@ -119,10 +168,12 @@ void SnippetsTableModel::processPendingChanges()
     // A context that went took its records along without telling each one.
     if (!m_context)
         return;
+    updateCategoryRows(pending);
     std::vector<Row> arriving;
     for (HSSnippet *snippet : pending) {
         const bool listed = m_listed.contains(snippet);
-        const bool belongs = m_request.matches(snippet);
+        const bool belongs
+            = m_inCategory.contains(snippet) && (!m_request.search || m_request.search->matches(snippet));
         if (listed && !belongs)
             removeRow(rowOf(snippet));
         else if (listed)
@@ -133,16 +184,49 @@ void SnippetsTableModel::processPendingChanges()
     insertArrivingRows(std::move(arriving));
 }
 
+// The category's rows follow the changed snippets, unseen: each leaves and,
+// while it still belongs, comes back at its place; a few one by one, many (an
+// import) in one pass.
+void SnippetsTableModel::updateCategoryRows(const QSet<HSSnippet *> &changed)
+{
+    std::vector<Row> arriving;
+    for (HSSnippet *snippet : changed) {
+        if (m_request.inCategory(snippet))
+            arriving.push_back(Row{snippet, m_ordering.keyOf(snippet)});
+    }
+    if (changed.size() <= qsizetype(kMostRowsPlacedOneByOne)) {
+        for (HSSnippet *snippet : changed) {
+            if (!m_inCategory.remove(snippet))
+                continue;
+            const auto found = std::find_if(m_categoryRows.begin(), m_categoryRows.end(),
+                                            [snippet](const Row &row) { return row.snippet == snippet; });
+            if (found != m_categoryRows.end())
+                m_categoryRows.erase(found);
+        }
+        for (Row &arrival : arriving) {
+            m_inCategory.insert(arrival.snippet);
+            const int row = insertionRow(m_categoryRows, arrival.key);
+            m_categoryRows.insert(m_categoryRows.begin() + row, std::move(arrival));
+        }
+        return;
+    }
+    std::erase_if(m_categoryRows, [&changed](const Row &row) { return changed.contains(row.snippet); });
+    for (HSSnippet *snippet : changed)
+        m_inCategory.remove(snippet);
+    for (const Row &arrival : arriving)
+        m_inCategory.insert(arrival.snippet);
+    mergeRows(m_categoryRows, std::move(arriving));
+}
+
 // A few new rows go in one by one, so that the rows around them (and the
 // selection) stay where they are; many (an import) are merged into the
 // rows in one pass and one reset: one by one, each would move every
 // persistent index (the selection) again.
 void SnippetsTableModel::insertArrivingRows(std::vector<Row> arriving)
 {
-    constexpr size_t kMostRowsInsertedOneByOne = 32;
-    if (arriving.size() <= kMostRowsInsertedOneByOne) {
+    if (arriving.size() <= kMostRowsPlacedOneByOne) {
         for (Row &arrival : arriving) {
-            const int row = insertionRow(arrival.key);
+            const int row = insertionRow(m_rows, arrival.key);
             beginInsertRows({}, row, row);
             m_listed.insert(arrival.snippet);
             m_rows.insert(m_rows.begin() + row, std::move(arrival));
@@ -150,17 +234,10 @@ void SnippetsTableModel::insertArrivingRows(std::vector<Row> arriving)
         }
         return;
     }
-    const auto less = [this](const Row &a, const Row &b) { return m_ordering.less(a.key, b.key); };
-    std::sort(arriving.begin(), arriving.end(), less);
-    std::vector<Row> merged;
-    merged.reserve(m_rows.size() + arriving.size());
-    std::merge(std::make_move_iterator(m_rows.begin()), std::make_move_iterator(m_rows.end()),
-               std::make_move_iterator(arriving.begin()), std::make_move_iterator(arriving.end()),
-               std::back_inserter(merged), less);
     beginResetModel();
     for (const Row &arrival : arriving)
         m_listed.insert(arrival.snippet);
-    m_rows = std::move(merged);
+    mergeRows(m_rows, std::move(arriving));
     endResetModel();
 }
 
@@ -176,12 +253,12 @@ QList<int> SnippetsTableModel::rowsOf(const QSet<HSSnippet *> &snippets) const
     return rows;
 }
 
-int SnippetsTableModel::insertionRow(const SnippetOrdering::Key &key) const
+int SnippetsTableModel::insertionRow(const std::vector<Row> &rows, const SnippetOrdering::Key &key) const
 {
-    const auto position
-        = std::lower_bound(m_rows.begin(), m_rows.end(), key,
-                           [this](const Row &row, const auto &wanted) { return m_ordering.less(row.key, wanted); });
-    return int(position - m_rows.begin());
+    const auto position = std::lower_bound(rows.begin(), rows.end(), key, [this](const Row &row, const auto &wanted) {
+        return m_ordering.less(row.key, wanted);
+    });
+    return int(position - rows.begin());
 }
 
 void SnippetsTableModel::removeRow(int row)
@@ -202,7 +279,7 @@ void SnippetsTableModel::updateRow(int row, HSSnippet *snippet)
     if (!m_ordering.sameKey(m_rows[size_t(row)].key, key)) {
         Row moving = m_rows[size_t(row)];
         m_rows.erase(m_rows.begin() + row);
-        const int target = insertionRow(key);
+        const int target = insertionRow(m_rows, key);
         m_rows.insert(m_rows.begin() + row, moving);
         if (target != row) {
             // In the coordinates before the move, a row going down lands after its target.

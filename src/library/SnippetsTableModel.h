@@ -16,7 +16,8 @@ class ManagedObjectContext;
 // the search lets through, in the chosen order, live from the store's
 // context. A change of a record (an edit here, a merge from another process)
 // moves, inserts or removes only its own row, gathered once per turn of the
-// event loop; a new search or order re-evaluates the rows in one reset.
+// event loop; a new search filters the category's ordered rows again in one
+// reset, a new order sorts them again.
 class SnippetsTableModel : public QAbstractListModel
 {
     Q_OBJECT
@@ -69,16 +70,26 @@ private:
     };
 
     void refetch();
+    void filterRows();
     void recordChanged(ManagedObject *record);
     void recordWillBeRemoved(ManagedObject *record);
+    void updateCategoryRows(const QSet<HSSnippet *> &changed);
     void insertArrivingRows(std::vector<Row> arriving);
-    int insertionRow(const SnippetOrdering::Key &key) const;
+    void sortRows(std::vector<Row> &rows) const;
+    // Merges the arriving rows (in any order) into `rows` (in order).
+    void mergeRows(std::vector<Row> &rows, std::vector<Row> arriving) const;
+    int insertionRow(const std::vector<Row> &rows, const SnippetOrdering::Key &key) const;
     void removeRow(int row);
     void updateRow(int row, HSSnippet *snippet);
 
     QPointer<ManagedObjectContext> m_context;
     SnippetFetchRequest m_request;
     SnippetOrdering m_ordering;
+    // Every snippet of the category in order, kept in step with the store,
+    // so that a search keystroke only filters it and never sorts.
+    std::vector<Row> m_categoryRows;
+    QSet<const HSSnippet *> m_inCategory;
+    // The rows shown: those of the category that the search lets through.
     std::vector<Row> m_rows;
     QSet<const HSSnippet *> m_listed;
     QSet<HSSnippet *> m_pending;

@@ -117,6 +117,40 @@ TEST_F(SnippetsTableModelTest, SearchesEachScopeWithTheWholeUntrimmedText)
     EXPECT_EQ(found(QStringLiteral("oat"), 12).size(), 1) << "an unknown scope member is skipped";
 }
 
+// A search filters the category's rows, which follow every edit in order,
+// shown or not: the next keystroke finds the edited snippets at their places.
+TEST_F(SnippetsTableModelTest, SearchKeepsTheCategoryOrderThroughEdits)
+{
+    auto list = listOf(CategoryType::AllSnippets);
+    list->setOrdering(SnippetSortOption::title, true);
+    list->setSearch(QStringLiteral("o"), SearchScope::title);
+    EXPECT_EQ(titlesOf(list->snippets()), QStringList({"Bold note", "Café order", "Code sample"}));
+
+    bold->applyTitle(QStringLiteral("Zoo note"));
+    address->applyTitle(QStringLiteral("Yard"));
+    greeting->applyTitle(QStringLiteral("Alpha"));
+    list->processPendingChanges();
+    EXPECT_EQ(titlesOf(list->snippets()), QStringList({"Café order", "Code sample", "Zoo note"}));
+
+    list->setSearch(QStringLiteral("a"), SearchScope::title);
+    EXPECT_EQ(titlesOf(list->snippets()), QStringList({"Alpha", "Café order", "Code sample", "Signature", "Yard"}));
+
+    // Many at once (an import) are merged in their places too.
+    QStringList imported;
+    for (int i = 0; i < 40; ++i) {
+        imported << QStringLiteral("Import %1").arg(i, 2, 10, QLatin1Char('0'));
+        add(imported.last(), QString(), QStringLiteral("imported"), 0);
+    }
+    list->processPendingChanges();
+    list->setSearch(QStringLiteral("o"), SearchScope::title);
+    EXPECT_EQ(titlesOf(list->snippets()),
+              QStringList({"Café order", "Code sample"}) + imported + QStringList({"Zoo note"}));
+    list->setSearch(std::nullopt, SearchScope::title);
+    EXPECT_EQ(titlesOf(list->snippets()),
+              QStringList({"Alpha", "Café order", "Code sample"}) + imported
+                  + QStringList({"Signature", "Yard", "Zoo note"}));
+}
+
 TEST_F(SnippetsTableModelTest, ExamplesAndMacrosFetchNothingWhateverTheSearch)
 {
     for (CategoryType category : {CategoryType::Examples, CategoryType::Macros}) {

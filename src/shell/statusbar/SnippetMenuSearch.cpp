@@ -68,40 +68,40 @@ SnippetRecord snippetRecord(const MenuSnippet &snippet)
     return {snippet.title, snippet.type, snippet.contentString, snippet.abbreviation, snippet.objectID};
 }
 
-QList<SnippetGroup> searchSnippetMenu(const QList<MenuSnippet> &snippets, const SnippetMenuQuery &query)
+namespace {
+
+// What one query looks for, made once per search.
+class MenuFilter
 {
-    std::optional<QStringMatcher> term;
-    QList<qint64> scopes;
-    if (query.searchString) {
-        scopes = knownScopes(query.searchScopes);
-        if (!scopes.isEmpty())
-            term.emplace(query.searchString->toLower(), Qt::CaseInsensitive);
+public:
+    explicit MenuFilter(const SnippetMenuQuery &query)
+        : m_filteredCategoryID(query.filteredCategoryID)
+    {
+        if (query.searchString) {
+            m_scopes = knownScopes(query.searchScopes);
+            if (!m_scopes.isEmpty())
+                m_term.emplace(query.searchString->toLower(), Qt::CaseInsensitive);
+        }
     }
 
-    QList<const MenuSnippet *> found;
-    for (const MenuSnippet &snippet : snippets) {
-        if (inBase(snippet, query.filteredCategoryID) && (!term || matches(snippet, *term, scopes)))
-            found.append(&snippet);
+    bool accepts(const MenuSnippet &snippet) const
+    {
+        return inBase(snippet, m_filteredCategoryID) && (!m_term || matches(snippet, *m_term, m_scopes));
     }
 
-    // The first 25 by folder title (no folder first), store order among equals.
-    const auto byFolderTitle = [&found](const MenuSnippet *a, const MenuSnippet *b) {
-        const bool aHasFolder = !a->categoryID.isEmpty();
-        const bool bHasFolder = !b->categoryID.isEmpty();
-        if (aHasFolder != bHasFolder)
-            return !aHasFolder;
-        const int order = QString::compare(a->categoryTitle, b->categoryTitle);
-        if (order != 0)
-            return order < 0;
-        return a < b; // both point into `snippets`: its order
-    };
-    const auto shown = std::min<qsizetype>(found.size(), snippetMenuResultLimit);
-    std::partial_sort(found.begin(), found.begin() + shown, found.end(), byFolderTitle);
-    found.resize(shown);
+private:
+    std::optional<QString> m_filteredCategoryID;
+    std::optional<QStringMatcher> m_term;
+    QList<qint64> m_scopes;
+};
 
+// The found snippets (in the menu's order) grouped by folder title, each
+// group sorted by title ignoring case.
+QList<SnippetGroup> groupResults(const QList<const MenuSnippet *> &found)
+{
     QList<SnippetGroup> groups;
     const QString allSnippetsTitle = QCoreApplication::translate("SnippetMenuSearch", "All Snippets");
-    for (const MenuSnippet *snippet : std::as_const(found)) {
+    for (const MenuSnippet *snippet : found) {
         const QString groupTitle = snippet->categoryID.isEmpty() ? allSnippetsTitle : snippet->categoryTitle;
         SnippetGroup group;
         const auto existing = std::find_if(groups.begin(), groups.end(),
@@ -121,4 +121,50 @@ QList<SnippetGroup> searchSnippetMenu(const QList<MenuSnippet> &snippets, const 
             [](const SnippetRecord &a, const SnippetRecord &b) { return a.title.toLower() < b.title.toLower(); });
     }
     return groups;
+}
+
+} // namespace
+
+int compareMenuPlaces(const MenuSnippet &a, const MenuSnippet &b)
+{
+    const bool aHasFolder = !a.categoryID.isEmpty();
+    const bool bHasFolder = !b.categoryID.isEmpty();
+    if (aHasFolder != bHasFolder)
+        return aHasFolder ? 1 : -1;
+    return QString::compare(a.categoryTitle, b.categoryTitle);
+}
+
+QList<SnippetGroup> searchSnippetMenu(const QList<MenuSnippet> &snippets, const SnippetMenuQuery &query)
+{
+    const MenuFilter filter(query);
+    QList<const MenuSnippet *> found;
+    for (const MenuSnippet &snippet : snippets) {
+        if (filter.accepts(snippet))
+            found.append(&snippet);
+    }
+    // The first 25 in the menu's order; both point into `snippets`: its order among equals.
+    const auto shown = std::min<qsizetype>(found.size(), snippetMenuResultLimit);
+    std::partial_sort(found.begin(), found.begin() + shown, found.end(),
+                      [](const MenuSnippet *a, const MenuSnippet *b) {
+                          const int order = compareMenuPlaces(*a, *b);
+                          return order != 0 ? order < 0 : a < b;
+                      });
+    found.resize(shown);
+    return groupResults(found);
+}
+
+QList<SnippetGroup> searchSnippetMenuInOrder(const QList<MenuSnippet> &snippets,
+                                             const std::vector<qsizetype> &menuOrder, const SnippetMenuQuery &query)
+{
+    const MenuFilter filter(query);
+    QList<const MenuSnippet *> found;
+    for (const qsizetype index : menuOrder) {
+        const MenuSnippet &snippet = snippets.at(index);
+        if (!filter.accepts(snippet))
+            continue;
+        found.append(&snippet);
+        if (found.size() == snippetMenuResultLimit)
+            break;
+    }
+    return groupResults(found);
 }

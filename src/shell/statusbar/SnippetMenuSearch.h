@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <optional>
+#include <vector>
 
 // One snippet as the tray menu sees it: what it searches and what it shows.
 // The store's adapter keeps a list of these in step with the store.
@@ -66,5 +67,13 @@ inline constexpr int snippetMenuResultLimit = 25;
 inline constexpr int publicSourceType = 20;
 
 QList<SnippetGroup> searchSnippetMenu(const QList<MenuSnippet> &snippets, const SnippetMenuQuery &query);
+
+// Where `a` goes in the menu against `b` (below zero: before): no folder
+// first, then by folder title; the list's order among equals.
+int compareMenuPlaces(const MenuSnippet &a, const MenuSnippet &b);
+// The same search over snippets walked in the menu's order (`menuOrder`
+// holds indexes of `snippets`): it stops at the 25th found.
+QList<SnippetGroup> searchSnippetMenuInOrder(const QList<MenuSnippet> &snippets,
+                                             const std::vector<qsizetype> &menuOrder, const SnippetMenuQuery &query);
 
 SnippetRecord snippetRecord(const MenuSnippet &snippet);

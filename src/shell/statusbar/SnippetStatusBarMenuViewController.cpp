@@ -335,7 +335,7 @@ const QList<SnippetGroup> &SnippetStatusBarMenuViewController::allCategories()
         query.searchString = m_searchString;
         query.filteredCategoryID = m_filteredCategory;
         query.searchScopes = LagacySettingsController::shared().searchScopes();
-        m_allCategories = searchSnippetMenu(m_source ? m_source->menuSnippets() : QList<MenuSnippet>{}, query);
+        m_allCategories = m_source ? m_source->searchMenu(query) : QList<SnippetGroup>{};
     }
     return *m_allCategories;
 }

@@ -27,6 +27,11 @@ public:
 
     // Every snippet, kept in step with the store (cheap to call: a shared list).
     virtual QList<MenuSnippet> menuSnippets() = 0;
+    // The menu's search (searchSnippetMenu) over every snippet.
+    virtual QList<SnippetGroup> searchMenu(const SnippetMenuQuery &query)
+    {
+        return searchSnippetMenu(menuSnippets(), query);
+    }
     // The most used snippets (use count above zero, not in the trash), most used first.
     virtual QList<MenuSnippet> mostPopularSnippets(int limit) = 0;
     // None when the snippet no longer exists.

@@ -7,6 +7,10 @@
 #include "store/PersistenceController.h"
 
 #include <QTextDocument>
+#include <QTimer>
+
+#include <algorithm>
+#include <numeric>
 
 StoreMenuSnippetSource::StoreMenuSnippetSource() = default;
 StoreMenuSnippetSource::~StoreMenuSnippetSource() = default;
@@ -21,9 +25,9 @@ void StoreMenuSnippetSource::refreshIfStale()
         m_context = context;
         m_stale = true;
         if (context) {
-            connect(context, &ManagedObjectContext::objectsDidChange, this, [this] { m_stale = true; });
+            connect(context, &ManagedObjectContext::objectsDidChange, this, &StoreMenuSnippetSource::markStale);
             connect(context, &ManagedObjectContext::recordChanged, this, &StoreMenuSnippetSource::recordChanged);
-            connect(context, &ManagedObjectContext::recordWillBeRemoved, this, [this] { m_stale = true; });
+            connect(context, &ManagedObjectContext::recordWillBeRemoved, this, &StoreMenuSnippetSource::markStale);
         }
     }
     if (!context) {
@@ -32,6 +36,7 @@ void StoreMenuSnippetSource::refreshIfStale()
         m_objectIDOf.clear();
         m_indexOf.clear();
         m_changed.clear();
+        m_menuOrder.clear();
         return;
     }
     if (m_stale) {
@@ -46,8 +51,26 @@ void StoreMenuSnippetSource::refreshIfStale()
             rebuild(context);
             return;
         }
-        m_snippets[index] = menuSnippet(record, m_objectIDOf.value(record));
+        MenuSnippet renewed = menuSnippet(record, m_objectIDOf.value(record));
+        // Another folder, or none: the entry takes another place in the menu.
+        if (compareMenuPlaces(renewed, m_snippets.at(index)) != 0)
+            m_menuOrderStale = true;
+        m_snippets[index] = std::move(renewed);
     }
+}
+
+void StoreMenuSnippetSource::markStale()
+{
+    m_stale = true;
+    if (m_rebuildScheduled)
+        return;
+    m_rebuildScheduled = true;
+    QTimer::singleShot(0, this, [this] {
+        m_rebuildScheduled = false;
+        // A store that went is not opened again from here.
+        if (m_stale && m_context)
+            refreshIfStale();
+    });
 }
 
 void StoreMenuSnippetSource::recordChanged(ManagedObject *record)
@@ -57,7 +80,7 @@ void StoreMenuSnippetSource::recordChanged(ManagedObject *record)
     const bool snippet = record->entityKind() == EntityKind::Snippet;
     // A folder's title and section show on the entries of its snippets.
     if (record->entityKind() == EntityKind::Category || (snippet && record->isDeleted()))
-        m_stale = true;
+        markStale();
     else if (snippet)
         m_changed.insert(static_cast<HSSnippet *>(record));
 }
@@ -84,6 +107,17 @@ void StoreMenuSnippetSource::rebuild(ManagedObjectContext *context)
     // Reading a title may store the generated one: those changes are in already.
     m_changed.clear();
     m_stale = false;
+    sortMenuOrder();
+}
+
+void StoreMenuSnippetSource::sortMenuOrder()
+{
+    m_menuOrder.resize(size_t(m_snippets.size()));
+    std::iota(m_menuOrder.begin(), m_menuOrder.end(), 0);
+    std::stable_sort(m_menuOrder.begin(), m_menuOrder.end(), [this](qsizetype a, qsizetype b) {
+        return compareMenuPlaces(m_snippets.at(a), m_snippets.at(b)) < 0;
+    });
+    m_menuOrderStale = false;
 }
 
 MenuSnippet StoreMenuSnippetSource::menuSnippet(HSSnippet *record, const QString &objectID) const
@@ -109,6 +143,14 @@ QList<MenuSnippet> StoreMenuSnippetSource::menuSnippets()
 {
     refreshIfStale();
     return m_snippets;
+}
+
+QList<SnippetGroup> StoreMenuSnippetSource::searchMenu(const SnippetMenuQuery &query)
+{
+    refreshIfStale();
+    if (m_menuOrderStale)
+        sortMenuOrder();
+    return searchSnippetMenuInOrder(m_snippets, m_menuOrder, query);
 }
 
 QList<MenuSnippet> StoreMenuSnippetSource::mostPopularSnippets(int limit)

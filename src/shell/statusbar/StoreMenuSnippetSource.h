@@ -9,6 +9,8 @@
 #include <QSet>
 #include <QString>
 
+#include <vector>
+
 class HSCategory;
 class HSSnippet;
 class ManagedObject;
@@ -18,8 +20,10 @@ class ManagedObjectContext;
 // Everything is answered from the context's records in memory. The menu list
 // is kept in step with the store: a changed snippet's entry is made again at
 // the next use, and only inserts, deletions and folder changes rebuild the
-// whole list, so a search keystroke never copies the collection again. A
-// snippet is known by its UUID.
+// whole list, as soon as the event loop turns (or at the next use, if that
+// comes first), so a search keystroke never copies the collection again. The
+// list's menu order is kept too: a search walks it and stops at the last
+// entry shown. A snippet is known by its UUID.
 class StoreMenuSnippetSource final : public QObject, public StatusMenuSnippetSource
 {
     Q_OBJECT
@@ -29,6 +33,7 @@ public:
     ~StoreMenuSnippetSource() override;
 
     QList<MenuSnippet> menuSnippets() override;
+    QList<SnippetGroup> searchMenu(const SnippetMenuQuery &query) override;
     QList<MenuSnippet> mostPopularSnippets(int limit) override;
     std::optional<InsertableSnippet> insertableSnippet(const QString &objectID) override;
     // Counts through the record, which also asks the store to save.
@@ -41,13 +46,20 @@ public:
 
 private:
     void refreshIfStale();
+    // The list is made again once the event loop turns.
+    void markStale();
     void rebuild(ManagedObjectContext *context);
+    void sortMenuOrder();
     void recordChanged(ManagedObject *record);
     MenuSnippet menuSnippet(HSSnippet *snippet, const QString &objectID) const;
 
     QPointer<ManagedObjectContext> m_context;
     bool m_stale = true;
+    bool m_rebuildScheduled = false;
     QList<MenuSnippet> m_snippets;
+    // Indexes of m_snippets in the menu's order (compareMenuPlaces, then the list's order).
+    std::vector<qsizetype> m_menuOrder;
+    bool m_menuOrderStale = true;
     QHash<QString, QPointer<HSSnippet>> m_recordOf;
     QHash<const HSSnippet *, QString> m_objectIDOf;
     QHash<const HSSnippet *, qsizetype> m_indexOf;

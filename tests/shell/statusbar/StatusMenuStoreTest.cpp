@@ -10,6 +10,7 @@
 #include "shell/statusbar/KeyCombinationForms.h"
 #include "shell/statusbar/MenuShortcutBinding.h"
 #include "shell/statusbar/MenuTestSupport.h"
+#include "shell/statusbar/SnippetStatusBarMenuViewController.h"
 #include "shell/statusbar/StatusMenuSetup.h"
 #include "shell/statusbar/StoreMenuSnippetSource.h"
 #include "store/HSCategory.h"
@@ -167,6 +168,76 @@ TEST_F(StatusMenuStoreTest, SourceFollowsEditsOfSnippetsAndFolders)
     EXPECT_EQ(titled(listed, "Hello")->useCount, 1);
     EXPECT_TRUE(titled(listed, "Published")->inTrash);
     EXPECT_EQ(source.snippet(greeting->uuid()), greeting);
+}
+
+QStringList resultTitles(SnippetStatusBarMenuViewController &menu)
+{
+    QStringList titles;
+    for (const SnippetRecord &record : menu.allFilteredSnippets())
+        titles << record.title;
+    return titles;
+}
+
+QStringList groupTitles(SnippetStatusBarMenuViewController &menu)
+{
+    QStringList titles;
+    for (const SnippetGroup &group : menu.allCategories())
+        titles << group.title;
+    return titles;
+}
+
+// A keystroke right after a change, before the event loop turns, finds the
+// store as it is now: the new, the renamed, the moved, not the deleted.
+TEST_F(StatusMenuStoreTest, SearchKeystrokeSeesTheChangeJustMadeBeforeIt)
+{
+    SnippetStatusBarMenuViewController menu(std::make_shared<StoreMenuSnippetSource>());
+    menu.setUpMenus();
+    menu.setSearchString(QStringLiteral("e"));
+    EXPECT_EQ(resultTitles(menu), QStringList({"Loose", "Greeting"}));
+
+    HSSnippet *extra = snippet("Extra", "ex", "Fresh", work);
+    menu.setSearchString(QStringLiteral("e"));
+    EXPECT_EQ(resultTitles(menu), QStringList({"Loose", "Extra", "Greeting"}));
+
+    greeting->applyTitle("Welcome");
+    menu.setSearchString(QStringLiteral("e"));
+    EXPECT_EQ(resultTitles(menu), QStringList({"Loose", "Extra", "Welcome"}));
+
+    controller().context()->deleteObject(loose);
+    menu.setSearchString(QStringLiteral("e"));
+    EXPECT_EQ(resultTitles(menu), QStringList({"Extra", "Welcome"}));
+
+    HSCategory *archive = controller().newFolder({});
+    archive->setTitle("Archive");
+    extra->setCategoryPrimitive(archive);
+    menu.setSearchString(QStringLiteral("e"));
+    EXPECT_EQ(groupTitles(menu), QStringList({"Archive", "Work"}));
+
+    work->setTitle("Admin");
+    menu.setSearchString(QStringLiteral("e"));
+    EXPECT_EQ(groupTitles(menu), QStringList({"Admin", "Archive"}));
+}
+
+// The search stops at the 25th found in the menu's order, whatever the order
+// the snippets were made in.
+TEST_F(StatusMenuStoreTest, SearchKeepsTheFirst25InTheMenusOrder)
+{
+    HSCategory *zed = controller().newFolder({});
+    zed->setTitle("Zed");
+    for (int i = 0; i < 30; ++i)
+        snippet(QStringLiteral("Zed %1").arg(i), QString(), "Found", zed);
+    HSSnippet *late = snippet("Late", "late", "Found", work);
+    SnippetStatusBarMenuViewController menu(std::make_shared<StoreMenuSnippetSource>());
+    menu.setUpMenus();
+    menu.setSearchString(QStringLiteral("found"));
+    ASSERT_EQ(groupTitles(menu), QStringList({"Work", "Zed"}));
+    EXPECT_EQ(menu.allFilteredSnippets().size(), snippetMenuResultLimit);
+    EXPECT_EQ(menu.allFilteredSnippets().first().title, "Late");
+
+    late->setCategoryPrimitive(nullptr);
+    menu.setSearchString(QStringLiteral("found"));
+    EXPECT_EQ(groupTitles(menu), QStringList({"All Snippets", "Zed"}));
+    EXPECT_EQ(menu.allFilteredSnippets().size(), snippetMenuResultLimit);
 }
 
 TEST_F(StatusMenuStoreTest, InsertableSnippetCarriesItsRecordAndAUseIsCountedInTheStore)
