@@ -6,6 +6,7 @@
 #include "HelpAndVersion.h"
 #include "extensions/preview/PreviewViewController.h"
 #include "shell/NamedAssets.h"
+#include "shell/ReadablePlaceholder.h"
 #include "shell/ScreenFit.h"
 
 #include <QApplication>
@@ -100,6 +101,7 @@ int main(int argc, char *argv[])
     QApplication::setApplicationVersion(QStringLiteral(ZS_VERSION));
     QApplication::setDesktopFileName(QStringLiteral("zorvan-scrivel-preview"));
     QApplication::setWindowIcon(NamedImages::appIcon());
+    keepPlaceholderTextReadable(application);
     QImageReader::setAllocationLimit(kImageAllocationLimitMb);
 
     QCommandLineParser parser;

@@ -6,6 +6,7 @@
 #include "extensions/share/ShareViewController.h"
 #include "extensions/share/SharedText.h"
 #include "shell/NamedAssets.h"
+#include "shell/ReadablePlaceholder.h"
 #include "shell/ScreenFit.h"
 #include "store/PersistenceController.h"
 
@@ -59,6 +60,7 @@ int main(int argc, char *argv[])
     QApplication::setApplicationVersion(QStringLiteral(ZS_VERSION));
     QApplication::setDesktopFileName(QStringLiteral("zorvan-scrivel-share"));
     QApplication::setWindowIcon(NamedImages::appIcon());
+    keepPlaceholderTextReadable(application);
 
     QCommandLineParser parser;
     describeOptions(parser);

@@ -6,6 +6,7 @@
 #include "platform/ServiceRegistry.h"
 #include "shell/AppDelegate.h"
 #include "shell/NamedAssets.h"
+#include "shell/ReadablePlaceholder.h"
 #include "shell/ShellServices.h"
 #include "shell/SingleInstance.h"
 #include "shell/ZorvanScrivelApp.h"
@@ -65,6 +66,7 @@ int main(int argc, char *argv[])
     QApplication::setOrganizationDomain(QStringLiteral("halvorn-software.com"));
     QApplication::setDesktopFileName(QStringLiteral("zorvan-scrivel"));
     QApplication::setWindowIcon(NamedImages::appIcon());
+    keepPlaceholderTextReadable(application);
     // A tray application: closing its last window must not end it.
     QApplication::setQuitOnLastWindowClosed(false);
 

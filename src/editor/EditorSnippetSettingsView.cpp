@@ -59,6 +59,8 @@ EditorSnippetSettingsView::EditorSnippetSettingsView(HSSnippet *snippet, QWidget
     rows->addRow(headline(tr("Title"), this), m_titleField);
     m_model->setAbbreviation(snippet ? snippet->abbreviation() : QString());
     m_section = new SnippetSettingsAbbreviationSection(m_model, snippet, {}, this);
+    // The row's headline names the field already.
+    m_section->abbreviationField()->hideTitle();
     rows->addRow(headline(tr("Abbreviation"), this), m_section);
     layout->addLayout(rows);
 

@@ -9,7 +9,11 @@
 #include <QPainterPath>
 #include <QPalette>
 #include <QPixmap>
+#include <QTextBlock>
 #include <QTextDocument>
+#include <QTextLayout>
+
+#include <algorithm>
 
 namespace MacroTextAttachmentView {
 namespace {
@@ -139,7 +143,8 @@ QSizeF size(const MacroTextAttachment &chip)
     return {width, height};
 }
 
-void draw(QPainter &painter, const QRectF &rect, const MacroTextAttachment &chip, double hover, const QPalette &palette)
+void draw(QPainter &painter, const QRectF &rect, const MacroTextAttachment &chip, double hover, const QPalette &palette,
+          double roomBelow)
 {
     const Metrics metrics = metricsFor(chip);
     const ContentSizes content = contentSizes(chip, metrics);
@@ -148,7 +153,8 @@ void draw(QPainter &painter, const QRectF &rect, const MacroTextAttachment &chip
 
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF box = rect.adjusted(metrics.outerSpace, 0, -metrics.outerSpace, 0).translated(0, metrics.downShift);
+    const double shift = std::clamp(roomBelow, 0.0, metrics.downShift);
+    const QRectF box = rect.adjusted(metrics.outerSpace, 0, -metrics.outerSpace, 0).translated(0, shift);
     QPainterPath outline;
     outline.addRoundedRect(box, metrics.cornerRadius, metrics.cornerRadius);
     if (hover > 0) {
@@ -166,9 +172,11 @@ void draw(QPainter &painter, const QRectF &rect, const MacroTextAttachment &chip
     painter.setFont(metrics.font);
     painter.drawText(QRectF(x, box.top() + kPaddingTop, content.text.width() + 1, contentHeight), Qt::AlignVCenter,
                      chip.previewValue());
-    // The border's top edge sits half its width lower, inside the box.
+    // The border's top edge sits half its width lower, inside the box; so
+    // does its bottom edge where the line has no room for its outer half.
     QRectF borderRect = box;
     borderRect.setTop(box.top() + metrics.borderWidth / 2);
+    borderRect.setBottom(std::min(box.bottom(), rect.bottom() + roomBelow - metrics.borderWidth / 2));
     painter.setPen(QPen(accent, metrics.borderWidth));
     painter.setBrush(Qt::NoBrush);
     painter.drawRoundedRect(borderRect, metrics.cornerRadius, metrics.cornerRadius);
@@ -205,6 +213,22 @@ QPixmap dragImage(const MacroTextAttachment &chip, const QPalette &palette)
 
 } // namespace MacroTextAttachmentView
 
+namespace {
+
+// The space under the baseline of the line that holds `position`. A line of
+// a chip alone has none: the layout gives inline objects no descent.
+double descentOfLineAt(const QTextDocument &document, int position)
+{
+    const QTextBlock block = document.findBlock(position);
+    const QTextLayout *layout = block.layout();
+    if (!layout)
+        return 0;
+    const QTextLine line = layout->lineForTextPosition(position - block.position());
+    return line.isValid() ? line.descent() : 0;
+}
+
+} // namespace
+
 MacroChipTextObject::MacroChipTextObject(std::function<double(const MacroTextAttachment *)> hover,
                                          std::function<QPalette()> palette, QObject *parent)
     : QObject(parent)
@@ -219,15 +243,16 @@ QSizeF MacroChipTextObject::intrinsicSize(QTextDocument *, int, const QTextForma
     return chip ? MacroTextAttachmentView::size(*chip) : QSizeF();
 }
 
-void MacroChipTextObject::drawObject(QPainter *painter, const QRectF &rect, QTextDocument *, int positionInDocument,
-                                     const QTextFormat &format)
+void MacroChipTextObject::drawObject(QPainter *painter, const QRectF &rect, QTextDocument *document,
+                                     int positionInDocument, const QTextFormat &format)
 {
     const std::shared_ptr<MacroTextAttachment> chip = MacroTextAttachment::fromFormat(format);
     if (!chip)
         return;
     chip->location = positionInDocument;
     MacroTextAttachmentView::draw(*painter, rect, *chip, m_hover ? m_hover(chip.get()) : 0.0,
-                                  m_palette ? m_palette() : QGuiApplication::palette());
+                                  m_palette ? m_palette() : QGuiApplication::palette(),
+                                  document ? descentOfLineAt(*document, positionInDocument) : 0);
 }
 
 void MacroChipTextObject::install(QTextDocument &document, MacroChipTextObject *renderer)

@@ -8,6 +8,7 @@
 #include <QTextObjectInterface>
 
 #include <functional>
+#include <limits>
 
 class MacroTextAttachment;
 class QPainter;
@@ -40,9 +41,10 @@ QString systemImageName(MacroType type);
 // The chip's size on its text line.
 QSizeF size(const MacroTextAttachment &chip);
 // Draws the chip into `rect` (its size from `size`); `hover` from 0 (at
-// rest) to 1 (under the pointer) fades the highlight in.
-void draw(QPainter &painter, const QRectF &rect, const MacroTextAttachment &chip, double hover,
-          const QPalette &palette);
+// rest) to 1 (under the pointer) fades the highlight in. The chip is drawn
+// lower than `rect` by at most `roomBelow`, the space its line has under it.
+void draw(QPainter &painter, const QRectF &rect, const MacroTextAttachment &chip, double hover, const QPalette &palette,
+          double roomBelow = std::numeric_limits<double>::infinity());
 // The picture a drag of the chip shows: the symbol alone on an accent-coloured rounded box.
 QPixmap dragImage(const MacroTextAttachment &chip, const QPalette &palette);
 

@@ -12,6 +12,7 @@
 #include "shell/NavigationModel.h"
 #include "shell/SheetsModel.h"
 #include "shell/SheetsModel2.h"
+#include "shell/WrappedTextFit.h"
 #include "store/HSCategory.h"
 #include "store/ManagedObjectContext.h"
 #include "store/PersistenceController.h"
@@ -263,6 +264,8 @@ void SnippetEditorMainView::presentMacroSheet()
     layout->setSizeConstraint(QLayout::SetMinimumSize);
     layout->addWidget(content);
     sheet->resize(kMacroSheetMinimumWidth, std::max(sheet->sizeHint().height(), kMacroSheetIdealHeight));
+    // Its notes wrap: the command bar stays inside at any width.
+    keepTallEnoughForWrappedText(sheet);
     // However the sheet goes, the chip is let go and the next opening loads afresh.
     connect(sheet, &QDialog::finished, this, [] {
         SheetsModel2 &macroSheets = SheetsModel2::shared();

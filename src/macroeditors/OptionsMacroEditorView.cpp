@@ -274,7 +274,7 @@ void OptionsMacroEditorView::showState()
     if (rowsChange)
         growWindowToContent(this);
     const qsizetype count = m_options.size();
-    m_editOptionsLink->setText(
-        tr("Edit %1 %2").arg(count).arg(count == 1 ? QStringLiteral("Option") : QStringLiteral("Options"))
-        + QStringLiteral("  \u203a"));
+    // Whole sentences, so that a translation can say each its own way.
+    const QString title = count == 1 ? tr("Edit 1 Option") : tr("Edit %1 Options").arg(count);
+    m_editOptionsLink->setText(title + QStringLiteral("  \u203a"));
 }

@@ -61,6 +61,12 @@ QString LabeledTextField::title() const
     return m_title->text();
 }
 
+void LabeledTextField::hideTitle()
+{
+    m_title->hide();
+    editor()->setAccessibleName(m_title->text());
+}
+
 QString LabeledTextField::placeholderText() const
 {
     return m_line ? m_line->placeholderText() : m_multiline->placeholderText();

@@ -26,6 +26,9 @@ public:
     void setText(const QString &text);
 
     QString title() const;
+    // For a row whose own label already names the field: the title is not
+    // shown again beside it and stays the field's accessible name.
+    void hideTitle();
     QString placeholderText() const;
     bool showsBorder() const;
     // The editing widget: a QLineEdit, or a QPlainTextEdit for a vertical axis.

@@ -3,6 +3,7 @@
 #include "editor/AbbreviationTextFieldView.h"
 #include "editor/EditorSnippetSettingsView.h"
 #include "editor/SnippetSettingsAbbreviationSection.h"
+#include "editor/SnippetSettingsView.h"
 #include "library/LibraryServices.h"
 #include "library/SnippetsListView.h"
 #include "library/SnippetsTableModel.h"
@@ -164,6 +165,31 @@ TEST_F(AbbreviationFieldsTest, WithAbbreviationsOffTheBarShowsOnlyTheSwitchUntil
     EXPECT_TRUE(section->abbreviationField()->isVisible());
     EXPECT_TRUE(section->caseSensitivityPicker()->isVisible());
     EXPECT_FALSE(section->enableAbbreviationsSwitch()->isVisible());
+}
+
+// The bar's row headline names the field; the sheet has no headline and
+// shows the field's own title.
+TEST_F(AbbreviationFieldsTest, TheWordAbbreviationIsShownOnceInTheBarAndInTheSheet)
+{
+    HSSnippet *snippet = plainSnippet(QStringLiteral("me"), QStringLiteral("ab"));
+    SettingsController::shared().setAbbreviationsEnabled(true);
+    EditorSnippetSettingsView bar(snippet);
+    SnippetSettingsView sheet(snippet);
+    for (const auto &[name, window, section] :
+         {std::tuple<const char *, QWidget *, SnippetSettingsAbbreviationSection *>{"bar", &bar,
+                                                                                    bar.abbreviationSection()},
+          {"sheet", &sheet, sheet.abbreviationSection()}}) {
+        window->show();
+        int shown = 0;
+        for (const QLabel *label : window->findChildren<QLabel *>())
+            if (label->isVisible() && label->text() == QStringLiteral("Abbreviation"))
+                ++shown;
+        EXPECT_EQ(shown, 1) << name;
+        const QLineEdit *field = section->abbreviationLineEdit();
+        const bool named = field->accessibleName() == QStringLiteral("Abbreviation")
+            || section->abbreviationField()->findChild<QLabel *>()->buddy() == field;
+        EXPECT_TRUE(named) << name;
+    }
 }
 
 TEST_F(AbbreviationFieldsTest, TheBarSavesTheTitleAfterAPauseAndTheAbbreviationOnReturn)

@@ -2,7 +2,12 @@
 #include "editor/MacroTextAttachmentView.h"
 #include "macros/HSSnippetMacroInterpreter.h"
 
+#include <QAbstractTextDocumentLayout>
+#include <QScrollBar>
+#include <QTextBlock>
 #include <QVariantAnimation>
+
+#include <cmath>
 
 namespace {
 
@@ -72,6 +77,36 @@ TEST_F(MacroChipViewTest, ChipsAreDrawnAsWideAsTheirPreviewAndKeepTheirIdentityI
                                   true, view().palette());
     painter.end();
     EXPECT_NE(canvas.pixel(10, 10), QColor(Qt::white).rgb());
+}
+
+// The layout gives a chip no room under the baseline: alone on its line, at
+// the start of a paragraph, it must not be drawn lower, over the next line.
+TEST_F(MacroChipViewTest, AChipAloneAtTheStartOfAParagraphStaysAboveTheNextLine)
+{
+    QTextDocument text;
+    text.setPlainText(QStringLiteral("%clipboard%\nTall letters Tgjpq"));
+    show(formattedSnippet(text));
+    moveCaret(view().document()->characterCount() - 1);
+    // An accent that no letter is drawn in tells the chip's border apart.
+    QPalette palette = view().palette();
+    palette.setColor(QPalette::Highlight, QColor(255, 0, 255));
+    view().setPalette(palette);
+    QCoreApplication::processEvents();
+
+    const QTextBlock next = view().document()->firstBlock().next();
+    ASSERT_TRUE(next.isValid());
+    const int nextLineTop = int(std::floor(view().document()->documentLayout()->blockBoundingRect(next).top()))
+        - view().verticalScrollBar()->value();
+    const QImage picture = view().viewport()->grab().toImage();
+    int lowestAccentRow = -1;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x) {
+            const QColor pixel = picture.pixelColor(x, y);
+            if (pixel.red() > 200 && pixel.blue() > 200 && pixel.green() < 120)
+                lowestAccentRow = y;
+        }
+    ASSERT_GE(lowestAccentRow, 0) << "the chip is not drawn";
+    EXPECT_LT(lowestAccentRow, nextLineTop);
 }
 
 } // namespace
