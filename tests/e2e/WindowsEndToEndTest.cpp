@@ -234,6 +234,10 @@ TEST_F(WindowsEndToEndTest, aFolderShortcutMenuLeavesTheOpenMainWindowAsItWas)
         {QStringLiteral("windowmove"), QStringLiteral("--sync"), editor, QStringLiteral("40"), QStringLiteral("60")}));
     const QRect where = windowGeometry(editor);
     startTarget();
+    // The user was in the main window and goes over to the target, then
+    // presses the shortcut at once.
+    ASSERT_TRUE(xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), editor}));
+    ASSERT_TRUE(activate(target));
 
     // Chosen: the snippet goes into the target, and the window stays behind it.
     ASSERT_TRUE(pressKeys(QStringLiteral("ctrl+alt+k")));
@@ -247,6 +251,12 @@ TEST_F(WindowsEndToEndTest, aFolderShortcutMenuLeavesTheOpenMainWindowAsItWas)
         [&editor] { return visibleWindowsNamed(QStringLiteral("^Snippet Editor")) == QStringList{editor}; }, 10000))
         << "the main window is gone";
     EXPECT_EQ(windowGeometry(editor), where);
+    EXPECT_NE(activeWindowProcessId(), application.processId());
+    // Once the window is back, the user's keys still go where the snippet went.
+    ASSERT_TRUE(typeKeys(QStringLiteral(" 7")));
+    EXPECT_TRUE(waitForFirstField(target, QStringLiteral("Solbakken 1, Oslo 7")))
+        << "target holds: " << target.fields[0].toStdString() << "\n"
+        << application.log().toStdString();
 }
 
 // A click on an empty place of the welcome window, then a move of the
