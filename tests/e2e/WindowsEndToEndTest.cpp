@@ -435,4 +435,57 @@ INSTANTIATE_TEST_SUITE_P(
                                        }}),
     [](const ::testing::TestParamInfo<UnattendedChange> &change) { return std::string(change.param.name); });
 
+// A snippet chosen in the tray menu after the main window was open and
+// closed again, by a click on its entry and by Return.
+class TrayMenuChoiceEndToEndTest : public WindowsEndToEndTest
+{
+protected:
+    // With the menu open: its search, then a click on the last entry, the
+    // only result. Down first, so the results are in the menu before it is measured.
+    void clickTheOnlyResultFor(const QString &search)
+    {
+        ASSERT_TRUE(typeKeys(search));
+        ASSERT_TRUE(pressKeys(QStringLiteral("Down")));
+        QString menu;
+        QRect placed;
+        ASSERT_TRUE(waitUntil(
+            [&] {
+                const QStringList popups = visiblePopupWindows(application.processId());
+                const QRect before = placed;
+                menu = popups.value(0);
+                placed = popups.size() == 1 ? windowGeometry(menu) : QRect();
+                return placed.isValid() && placed == before;
+            },
+            10000))
+            << "the menu did not settle";
+        ASSERT_TRUE(xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), menu,
+                             QString::number(placed.width() / 2), QString::number(placed.height() - 12)}));
+        ASSERT_TRUE(xdotool({QStringLiteral("click"), QStringLiteral("1")}));
+    }
+};
+
+TEST_F(TrayMenuChoiceEndToEndTest, aResultChosenByClickOrReturnAfterTheMainWindowClosedGoesIntoTheTarget)
+{
+    storeCollection();
+    launchWithTray();
+    clickTrayIcon();
+    chooseSnippetEditor();
+    closeTheMainWindow();
+    startTarget();
+
+    clickTrayIcon();
+    clickTheOnlyResultFor(QStringLiteral("regards"));
+    ASSERT_TRUE(waitForFirstField(target, QStringLiteral("Kind regards, Ola")))
+        << "target holds: " << target.fields[0].toStdString() << "\n"
+        << application.log().toStdString();
+    expectUserClipboardBack();
+
+    clickTrayIcon();
+    chooseTheFirstResultFor(QStringLiteral("Solbakken"));
+    EXPECT_TRUE(waitForFirstField(target, QStringLiteral("Kind regards, OlaSolbakken 1, Oslo")))
+        << "target holds: " << target.fields[0].toStdString() << "\n"
+        << application.log().toStdString();
+    EXPECT_NE(activeWindowProcessId(), application.processId());
+}
+
 } // namespace
