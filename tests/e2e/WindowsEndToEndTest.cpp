@@ -450,10 +450,16 @@ protected:
         QRect placed;
         ASSERT_TRUE(waitUntil(
             [&] {
-                const QStringList popups = visiblePopupWindows(application.processId());
+                // The menu is the tallest of the pop-ups (a tool tip may show beside it).
                 const QRect before = placed;
-                menu = popups.value(0);
-                placed = popups.size() == 1 ? windowGeometry(menu) : QRect();
+                placed = QRect();
+                for (const QString &popup : visiblePopupWindows(application.processId())) {
+                    const QRect geometry = windowGeometry(popup);
+                    if (geometry.height() > placed.height()) {
+                        placed = geometry;
+                        menu = popup;
+                    }
+                }
                 return placed.isValid() && placed == before;
             },
             10000))
