@@ -466,7 +466,7 @@ INSTANTIATE_TEST_SUITE_P(Insertion, ShowAgainTest,
                          ::testing::Values(ShowAgainCase{"steppedAside", true, true, true},
                                            ShowAgainCase{"leftBehindTheTarget", true, false, false},
                                            ShowAgainCase{"noMainWindow", false, true, false}),
-                         [](const ::testing::TestParamInfo<ShowAgainCase> &info) { return info.param.name; });
+                         [](const ::testing::TestParamInfo<ShowAgainCase> &row) { return row.param.name; });
 
 // An insertion queued while the one before only waits to give the user's
 // clipboard back takes that clipboard over: it goes back once, after the
