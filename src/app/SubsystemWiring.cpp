@@ -41,7 +41,7 @@ void connectInsertionEngine(ZorvanScrivelApp &app)
         const QWidget *editor = WindowsAndViewsManager::shared().appkitEditorWindow();
         return editor && editor->isVisible();
     };
-    hooks.hideApplication = [] { ApplicationActivation::shared().hideForInsertion(); };
+    hooks.hideApplication = [] { return ApplicationActivation::shared().hideForInsertion(); };
     // The user goes on typing where the snippet went: our windows come back without the keyboard.
     hooks.showApplication = [] { ApplicationActivation::shared().unhideWithoutActivating(); };
     hooks.openSettings = [&app] { app.openSettingsWindow(); };

@@ -85,7 +85,7 @@ void ApplicationActivation::hide()
         frontmost->activateWindow(previous->windowId, kFocusReturnMs);
 }
 
-void ApplicationActivation::hideForInsertion()
+bool ApplicationActivation::hideForInsertion()
 {
     // Typed into another application's window, the target already has the
     // keyboard: hiding our windows there would only bring them back over it
@@ -93,9 +93,10 @@ void ApplicationActivation::hideForInsertion()
     if (FrontmostApplication *frontmost = ServiceRegistry::get<FrontmostApplication>()) {
         const std::optional<RunningApplication> active = frontmost->activeApplication();
         if (active && !active->isOwnApplication)
-            return;
+            return false;
     }
     hide();
+    return true;
 }
 
 void ApplicationActivation::forgetHiddenWindow(QWidget *window)

@@ -29,8 +29,8 @@ public:
     // Hides every window of ours and returns the focus to the window that had it before.
     void hide();
     // Before an insertion: hides our windows only when one of them has the
-    // keyboard, so that the target gets it back.
-    void hideForInsertion();
+    // keyboard, so that the target gets it back. Answers whether it hid them.
+    bool hideForInsertion();
     // Shows the hidden windows again behind the window the user works in,
     // which keeps the keyboard (after an insertion into it, for example).
     void unhideWithoutActivating();

@@ -442,10 +442,12 @@ void PasteController::hideApp()
 {
     if (!SettingsController::shared().autoPasteEnabled())
         return;
-    if (m_hooks.isEditorWindowVisible && m_hooks.isEditorWindowVisible())
+    const bool editorWindowVisible = m_hooks.isEditorWindowVisible && m_hooks.isEditorWindowVisible();
+    // Only windows that stepped aside come back: showing ours again when they
+    // stayed where they were would only pull them over the target.
+    const bool hidden = m_hooks.hideApplication && m_hooks.hideApplication();
+    if (editorWindowVisible && hidden)
         m_hadRegularActivationPolicy = true;
-    if (m_hooks.hideApplication)
-        m_hooks.hideApplication();
 }
 
 // ---- The end ----

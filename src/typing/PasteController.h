@@ -124,8 +124,9 @@ public:
         std::function<void(const QTextDocument &text, const InsertedSnippet &snippet)> showFillInWindow;
         // Whether the main editor window is visible.
         std::function<bool()> isEditorWindowVisible;
-        // Hides the application's windows so the target window gets the keys.
-        std::function<void()> hideApplication;
+        // Hides the application's windows so the target window gets the keys;
+        // answers whether it hid them (not when the target has the keyboard already).
+        std::function<bool()> hideApplication;
         // Shows the application again (its editor window), after an insertion.
         std::function<void()> showApplication;
         // Opens the settings window (the copy-only notice's default action).

@@ -242,6 +242,10 @@ TEST_F(WindowsEndToEndTest, aFolderShortcutMenuLeavesTheOpenMainWindowAsItWas)
         {QStringLiteral("windowmove"), QStringLiteral("--sync"), editor, QStringLiteral("40"), QStringLiteral("60")}));
     const QRect where = windowGeometry(editor);
     startTarget();
+    // The user was in the main window and goes over to the target, then
+    // presses the shortcut at once.
+    ASSERT_TRUE(xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), editor}));
+    ASSERT_TRUE(activate(target));
 
     // Chosen: the snippet goes into the target, and the window stays behind it.
     ASSERT_TRUE(pressKeys(QStringLiteral("ctrl+alt+k")));
@@ -255,6 +259,12 @@ TEST_F(WindowsEndToEndTest, aFolderShortcutMenuLeavesTheOpenMainWindowAsItWas)
         [&editor] { return visibleWindowsNamed(QStringLiteral("^Snippet Editor")) == QStringList{editor}; }, 10000))
         << "the main window is gone";
     EXPECT_EQ(windowGeometry(editor), where);
+    EXPECT_NE(activeWindowProcessId(), application.processId());
+    // Once the window is back, the user's keys still go where the snippet went.
+    ASSERT_TRUE(typeKeys(QStringLiteral(" 7")));
+    EXPECT_TRUE(waitForFirstField(target, QStringLiteral("Solbakken 1, Oslo 7")))
+        << "target holds: " << target.fields[0].toStdString() << "\n"
+        << application.log().toStdString();
 }
 
 // A click on an empty place of the welcome window, then a move of the
@@ -581,5 +591,64 @@ INSTANTIATE_TEST_SUITE_P(
                              });
                          }}),
     [](const ::testing::TestParamInfo<UnattendedChange> &change) { return std::string(change.param.name); });
+
+// A snippet chosen in the tray menu after the main window was open and
+// closed again, by a click on its entry and by Return.
+class TrayMenuChoiceEndToEndTest : public WindowsEndToEndTest
+{
+protected:
+    // With the menu open: its search, then a click on the last entry, the
+    // only result. Down first, so the results are in the menu before it is measured.
+    void clickTheOnlyResultFor(const QString &search)
+    {
+        ASSERT_TRUE(typeKeys(search));
+        ASSERT_TRUE(pressKeys(QStringLiteral("Down")));
+        QString menu;
+        QRect placed;
+        ASSERT_TRUE(waitUntil(
+            [&] {
+                // The menu is the tallest of the pop-ups (a tool tip may show beside it).
+                const QRect before = placed;
+                placed = QRect();
+                for (const QString &popup : visiblePopupWindows(application.processId())) {
+                    const QRect geometry = windowGeometry(popup);
+                    if (geometry.height() > placed.height()) {
+                        placed = geometry;
+                        menu = popup;
+                    }
+                }
+                return placed.isValid() && placed == before;
+            },
+            10000))
+            << "the menu did not settle";
+        ASSERT_TRUE(xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), menu,
+                             QString::number(placed.width() / 2), QString::number(placed.height() - 12)}));
+        ASSERT_TRUE(xdotool({QStringLiteral("click"), QStringLiteral("1")}));
+    }
+};
+
+TEST_F(TrayMenuChoiceEndToEndTest, aResultChosenByClickOrReturnAfterTheMainWindowClosedGoesIntoTheTarget)
+{
+    storeCollection();
+    launchWithTray();
+    clickTrayIcon();
+    chooseSnippetEditor();
+    closeTheMainWindow();
+    startTarget();
+
+    clickTrayIcon();
+    clickTheOnlyResultFor(QStringLiteral("regards"));
+    ASSERT_TRUE(waitForFirstField(target, QStringLiteral("Kind regards, Ola")))
+        << "target holds: " << target.fields[0].toStdString() << "\n"
+        << application.log().toStdString();
+    expectUserClipboardBack();
+
+    clickTrayIcon();
+    chooseTheFirstResultFor(QStringLiteral("Solbakken"));
+    EXPECT_TRUE(waitForFirstField(target, QStringLiteral("Kind regards, OlaSolbakken 1, Oslo")))
+        << "target holds: " << target.fields[0].toStdString() << "\n"
+        << application.log().toStdString();
+    EXPECT_NE(activeWindowProcessId(), application.processId());
+}
 
 } // namespace

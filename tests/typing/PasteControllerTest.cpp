@@ -431,6 +431,43 @@ TEST_F(InsertionTest, secondInsertionWaitsUntilTheFirstHasEnded)
     EXPECT_EQ(pasteboard->plainText(), QStringLiteral("user clip"));
 }
 
+// The open main window comes back after an insertion only when the
+// insertion stepped it aside: left behind the target, it stays there.
+struct ShowAgainCase {
+    const char *name;
+    bool editorVisible;
+    bool windowsHidden;
+    bool shownAgain;
+};
+
+class ShowAgainTest : public InsertionTest, public ::testing::WithParamInterface<ShowAgainCase>
+{};
+
+TEST_P(ShowAgainTest, theWindowsComeBackOnlyWhenTheyWereHidden)
+{
+    const ShowAgainCase &row = GetParam();
+    PasteController &controller = PasteController::shared();
+    int shown = 0;
+    PasteController::Hooks hooks;
+    hooks.isEditorWindowVisible = [&row] { return row.editorVisible; };
+    hooks.hideApplication = [&row] { return row.windowsHidden; };
+    hooks.showApplication = [&shown] { ++shown; };
+    controller.setHooks(hooks);
+    ASSERT_TRUE(insert(QStringLiteral("plain"), QStringLiteral("pl")));
+    // Shown again 0.3 s after the end, if at all.
+    if (row.shownAgain)
+        EXPECT_TRUE(waitUntil([&shown] { return shown == 1; }));
+    else
+        QTest::qWait(600);
+    EXPECT_EQ(shown, row.shownAgain ? 1 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Insertion, ShowAgainTest,
+                         ::testing::Values(ShowAgainCase{"steppedAside", true, true, true},
+                                           ShowAgainCase{"leftBehindTheTarget", true, false, false},
+                                           ShowAgainCase{"noMainWindow", false, true, false}),
+                         [](const ::testing::TestParamInfo<ShowAgainCase> &row) { return row.param.name; });
+
 // An insertion queued while the one before only waits to give the user's
 // clipboard back takes that clipboard over: it goes back once, after the
 // last snippet, also when that one stops before it types anything.
@@ -535,6 +572,7 @@ TEST_F(InsertionTest, keysTypedIntoTheFillInWindowThatTheWatcherSeesLateNeverCou
     hooks.hideApplication = [&typedInOurWindow] {
         for (const KeyEvent &key : typedInOurWindow)
             EXPECT_TRUE(PasteController::shared().holdBackIfPerformingAPaste(key));
+        return true;
     };
     controller.setHooks(hooks);
     KeyEvent delimiter;

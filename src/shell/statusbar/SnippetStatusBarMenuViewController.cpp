@@ -279,9 +279,12 @@ void SnippetStatusBarMenuViewController::popUpMenu(const std::optional<QString> 
     if (m_menuHasJustBeenDisplayed)
         return;
     // Our open windows stay as they are: the insertion steps them aside
-    // when one of them has the keyboard, and brings them back.
+    // when one of them has the keyboard, and brings them back. A shortcut's
+    // menu opens over the window the user types in and takes the keyboard
+    // itself: bringing our windows forward would take it from that window.
     m_openedByShortcut = senderIsShortcut;
-    StatusMenuHost::current().activateApplication();
+    if (!senderIsShortcut)
+        StatusMenuHost::current().activateApplication();
     m_senderIsShortcut = senderIsShortcut;
     m_filteredCategory = categoryID;
     setSearchString(std::nullopt);
