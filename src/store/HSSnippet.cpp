@@ -65,12 +65,6 @@ HSSnippet::DerivedForms &HSSnippet::derived()
     return *m_derived;
 }
 
-const std::optional<QStringList> &HSSnippet::cachedMacroStrings() const
-{
-    static const std::optional<QStringList> none;
-    return m_derived ? m_derived->macroStrings : none;
-}
-
 void HSSnippet::forgetTitledFile()
 {
     if (m_derived)
@@ -419,8 +413,8 @@ void HSSnippet::setPlainTextForPlainType(const QString &newPlainText)
 void HSSnippet::dropTextCaches()
 {
     m_title.reset();
+    m_macroStrings.reset();
     if (m_derived) {
-        m_derived->macroStrings.reset();
         m_derived->attributedStringText.reset();
         m_derived->plainTextWithoutMacroStrings.reset();
         m_derived->numberOfCharacters = 0;
@@ -539,10 +533,10 @@ void HSSnippet::resetCaches()
         m_derived->attributedStringText.reset();
         m_derived->attributedStringTextWithAttachmetns.reset();
         m_derived->plainTextWithoutMacroStrings.reset();
-        m_derived->macroStrings.reset();
         m_derived->numberOfCharacters = 0;
     }
     m_title.reset();
+    m_macroStrings.reset();
     m_imagesReadFromCurrentText = false;
     m_textDidChangeSinceLastImagesUpdate = true;
 }

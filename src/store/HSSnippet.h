@@ -136,8 +136,8 @@ public:
     qint64 numberOfCharacters();
 
     // The labelled-macro index keeps the snippet's macro strings here.
-    const std::optional<QStringList> &cachedMacroStrings() const;
-    void setCachedMacroStrings(const std::optional<QStringList> &strings) { derived().macroStrings = strings; }
+    const std::optional<QStringList> &cachedMacroStrings() const { return m_macroStrings; }
+    void setCachedMacroStrings(const std::optional<QStringList> &strings) { m_macroStrings = strings; }
 
     // Images of an image snippet (in text order).
     QList<std::shared_ptr<SnippetImage>> images() const
@@ -186,7 +186,6 @@ private:
         std::unique_ptr<QTextDocument> attributedStringText;
         std::unique_ptr<QTextDocument> attributedStringTextWithAttachmetns;
         std::optional<QString> plainTextWithoutMacroStrings;
-        std::optional<QStringList> macroStrings;
         qint64 numberOfCharacters = 0;
         std::optional<QString> titledFileURL;
         QList<std::shared_ptr<SnippetImage>> images;
@@ -196,6 +195,8 @@ private:
     void forgetTitledFile();
 
     std::optional<QString> m_title;
+    // Set for every snippet when the labelled macros are counted at launch.
+    std::optional<QStringList> m_macroStrings;
     std::unique_ptr<DerivedForms> m_derived;
     bool m_doNotResetAttributedStringTextWithAttachmetns = false;
     bool m_textDidChangeSinceLastImagesUpdate = true;
