@@ -1,6 +1,7 @@
 // The whole application with an empty store and with 10,000 snippets: the time from
 // process start to the running keyboard monitor (its log line), and the
-// resident memory once it is idle. Needs an X display with RECORD, e.g.
+// resident memory once it is idle (also with 20,000 snippets, to show what each
+// costs). Needs an X display with RECORD, e.g.
 //   xvfb-run -a -s "+extension RECORD +extension XTEST" dbus-run-session -- build/bench/bench_startup
 #include "BenchSnippets.h"
 #include "store/PersistenceController.h"
@@ -165,7 +166,7 @@ void BM_IdleResidentMemory(benchmark::State &state)
         state.counters["idle_RSS_MB"] = application.residentMegabytes();
     }
 }
-BENCHMARK(BM_IdleResidentMemory)->Arg(0)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_IdleResidentMemory)->Arg(0)->Arg(10000)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
 

@@ -12,7 +12,12 @@
 #include <QMessageBox>
 #include <QTimer>
 
+#include <malloc.h>
+
 namespace {
+
+// After the store is loaded, the launch's remaining steps are done within this time.
+constexpr int kLaunchSettlesMs = 3000;
 
 // Shown once the event loop runs: a store error can come while the
 // application is still being set up. The message appears without taking the
@@ -50,6 +55,10 @@ void installStoreServices()
     });
     // Read while the rest of the application starts.
     store.loadInBackground();
+    // The launch frees much of what it used (the reading thread's rows, the
+    // search preparation); glibc keeps such memory for reuse unless told to
+    // give it back. A tray application then stays idle for hours.
+    whenStoreIsLoaded(qApp, [] { QTimer::singleShot(kLaunchSettlesMs, qApp, [] { malloc_trim(0); }); });
 }
 
 void whenStoreIsLoaded(QObject *context, const std::function<void()> &work)

@@ -58,6 +58,19 @@ HSSnippet::HSSnippet()
 
 HSSnippet::~HSSnippet() = default;
 
+HSSnippet::DerivedForms &HSSnippet::derived()
+{
+    if (!m_derived)
+        m_derived = std::make_unique<DerivedForms>();
+    return *m_derived;
+}
+
+void HSSnippet::forgetTitledFile()
+{
+    if (m_derived)
+        m_derived->titledFileURL.reset();
+}
+
 QString HSSnippet::uuid() const
 {
     return primitiveValue(uuidAttribute).toString();
@@ -301,7 +314,7 @@ QDateTime HSSnippet::modifiedDate() const
 void HSSnippet::setModifiedDate(const QDateTime &date)
 {
     setDateNotifying(modifiedDateAttribute, date);
-    m_titledFileURL.reset();
+    forgetTitledFile();
 }
 
 void HSSnippet::touch()
@@ -309,7 +322,7 @@ void HSSnippet::touch()
     // The date is stored as an instant: now needs no time zone, whose look-up
     // reads the system's zone file again on every call.
     setValueNotifying(modifiedDateAttribute, QDateTime::currentMSecsSinceEpoch());
-    m_titledFileURL.reset();
+    forgetTitledFile();
 }
 
 QDateTime HSSnippet::deletionDate() const
@@ -399,13 +412,15 @@ void HSSnippet::setPlainTextForPlainType(const QString &newPlainText)
 
 void HSSnippet::dropTextCaches()
 {
-    m_macroStrings.reset();
     m_title.reset();
-    m_attributedStringText.reset();
-    m_plainTextWithoutMacroStrings.reset();
-    m_numberOfCharacters = 0;
-    if (!m_doNotResetAttributedStringTextWithAttachmetns)
-        m_attributedStringTextWithAttachmetns.reset();
+    m_macroStrings.reset();
+    if (m_derived) {
+        m_derived->attributedStringText.reset();
+        m_derived->plainTextWithoutMacroStrings.reset();
+        m_derived->numberOfCharacters = 0;
+        if (!m_doNotResetAttributedStringTextWithAttachmetns)
+            m_derived->attributedStringTextWithAttachmetns.reset();
+    }
     m_doNotResetAttributedStringTextWithAttachmetns = false;
     m_imagesReadFromCurrentText = false;
 }
@@ -441,19 +456,21 @@ std::unique_ptr<QTextDocument> HSSnippet::decodedDocument(const char *firstTag, 
 
 QTextDocument *HSSnippet::attributedStringText()
 {
-    if (!m_attributedStringText)
-        m_attributedStringText = decodedDocument("k47Gss", "tuilkrzT");
-    return m_attributedStringText.get();
+    DerivedForms &forms = derived();
+    if (!forms.attributedStringText)
+        forms.attributedStringText = decodedDocument("k47Gss", "tuilkrzT");
+    return forms.attributedStringText.get();
 }
 
 QTextDocument *HSSnippet::attributedStringTextWithAttachmetns()
 {
-    if (!m_attributedStringTextWithAttachmetns) {
+    DerivedForms &forms = derived();
+    if (!forms.attributedStringTextWithAttachmetns) {
         std::unique_ptr<QTextDocument> source = decodedDocument("tuzkzukr", "GRhtjr");
         auto *macros = ServiceRegistry::get<SnippetMacroServices>();
-        m_attributedStringTextWithAttachmetns = macros ? macros->documentWithChips(*source) : std::move(source);
+        forms.attributedStringTextWithAttachmetns = macros ? macros->documentWithChips(*source) : std::move(source);
     }
-    return m_attributedStringTextWithAttachmetns.get();
+    return forms.attributedStringTextWithAttachmetns.get();
 }
 
 void HSSnippet::setAttributedStringTextWithAttachmetns(std::unique_ptr<QTextDocument> document)
@@ -463,7 +480,7 @@ void HSSnippet::setAttributedStringTextWithAttachmetns(std::unique_ptr<QTextDocu
     auto *macros = ServiceRegistry::get<SnippetMacroServices>();
     std::unique_ptr<QTextDocument> stored
         = macros ? macros->documentWithMacroStrings(*document) : std::unique_ptr<QTextDocument>(document->clone());
-    m_attributedStringTextWithAttachmetns = std::move(document);
+    derived().attributedStringTextWithAttachmetns = std::move(document);
     m_doNotResetAttributedStringTextWithAttachmetns = true;
     if (isPlainType(type())) {
         setValueNotifying(plainTextAttribute,
@@ -482,8 +499,8 @@ void HSSnippet::setAttributedStringTextWithAttachmetns(std::unique_ptr<QTextDocu
 void HSSnippet::rerenderEditorText()
 {
     const QVariant modified = primitiveValue(modifiedDateAttribute);
-    m_attributedStringTextWithAttachmetns.reset();
-    m_attributedStringText.reset();
+    derived().attributedStringTextWithAttachmetns.reset();
+    derived().attributedStringText.reset();
     std::unique_ptr<QTextDocument> fresh(attributedStringTextWithAttachmetns()->clone());
     setAttributedStringTextWithAttachmetns(std::move(fresh));
     setValueNotifying(modifiedDateAttribute, modified);
@@ -502,30 +519,34 @@ void HSSnippet::setAttributedText(const QTextDocument &document)
 
 QString HSSnippet::plainTextWithoutMacroStrings()
 {
-    if (!m_plainTextWithoutMacroStrings) {
+    DerivedForms &forms = derived();
+    if (!forms.plainTextWithoutMacroStrings) {
         auto *macros = ServiceRegistry::get<SnippetMacroServices>();
-        m_plainTextWithoutMacroStrings = macros ? macros->replaceMacrosWithPlaceholders(plainText()) : plainText();
+        forms.plainTextWithoutMacroStrings = macros ? macros->replaceMacrosWithPlaceholders(plainText()) : plainText();
     }
-    return *m_plainTextWithoutMacroStrings;
+    return *forms.plainTextWithoutMacroStrings;
 }
 
 void HSSnippet::resetCaches()
 {
-    m_attributedStringText.reset();
-    m_attributedStringTextWithAttachmetns.reset();
-    m_plainTextWithoutMacroStrings.reset();
+    if (m_derived) {
+        m_derived->attributedStringText.reset();
+        m_derived->attributedStringTextWithAttachmetns.reset();
+        m_derived->plainTextWithoutMacroStrings.reset();
+        m_derived->numberOfCharacters = 0;
+    }
     m_title.reset();
     m_macroStrings.reset();
-    m_numberOfCharacters = 0;
     m_imagesReadFromCurrentText = false;
     m_textDidChangeSinceLastImagesUpdate = true;
 }
 
 qint64 HSSnippet::numberOfCharacters()
 {
-    if (m_numberOfCharacters == 0)
-        m_numberOfCharacters = Characters::count(plainText());
-    return m_numberOfCharacters;
+    DerivedForms &forms = derived();
+    if (forms.numberOfCharacters == 0)
+        forms.numberOfCharacters = Characters::count(plainText());
+    return forms.numberOfCharacters;
 }
 
 void HSSnippet::awakeFromInsert()

@@ -123,8 +123,8 @@ public:
     void setAttributedStringTextWithAttachmetns(std::unique_ptr<QTextDocument> document);
     // Builds the cached editor text again (new text attributes), keeping the modification date.
     void rerenderEditorText();
-    bool hasCachedEditorText() const { return m_attributedStringTextWithAttachmetns != nullptr; }
-    bool hasCachedAttributedText() const { return m_attributedStringText != nullptr; }
+    bool hasCachedEditorText() const { return m_derived && m_derived->attributedStringTextWithAttachmetns; }
+    bool hasCachedAttributedText() const { return m_derived && m_derived->attributedStringText; }
     // Stores a rich text as the snippet's RTFD archive.
     void setAttributedText(const QTextDocument &document);
     QString plainTextWithoutMacroStrings();
@@ -140,7 +140,10 @@ public:
     void setCachedMacroStrings(const std::optional<QStringList> &strings) { m_macroStrings = strings; }
 
     // Images of an image snippet (in text order).
-    QList<std::shared_ptr<SnippetImage>> images() const { return m_images; }
+    QList<std::shared_ptr<SnippetImage>> images() const
+    {
+        return m_derived ? m_derived->images : QList<std::shared_ptr<SnippetImage>>();
+    }
     // Replaces the list; `scheduleImagesUpdate` writes it back.
     void setImages(const QList<std::shared_ptr<SnippetImage>> &images);
     void refreshImages();
@@ -176,15 +179,26 @@ private:
     std::unique_ptr<QTextDocument> decodedDocument(const char *firstTag, const char *secondTag);
     void dropTextCaches();
 
+    // The forms a snippet gets once it is edited, inserted, dragged or shown
+    // with its images: made on first use, so that the thousands of snippets
+    // that are only listed and matched carry none of them.
+    struct DerivedForms {
+        std::unique_ptr<QTextDocument> attributedStringText;
+        std::unique_ptr<QTextDocument> attributedStringTextWithAttachmetns;
+        std::optional<QString> plainTextWithoutMacroStrings;
+        qint64 numberOfCharacters = 0;
+        std::optional<QString> titledFileURL;
+        QList<std::shared_ptr<SnippetImage>> images;
+    };
+    DerivedForms &derived();
+    // Drops the cached title file (the snippet changed).
+    void forgetTitledFile();
+
     std::optional<QString> m_title;
-    std::unique_ptr<QTextDocument> m_attributedStringText;
-    std::unique_ptr<QTextDocument> m_attributedStringTextWithAttachmetns;
-    bool m_doNotResetAttributedStringTextWithAttachmetns = false;
-    std::optional<QString> m_plainTextWithoutMacroStrings;
+    // Set for every snippet when the labelled macros are counted at launch.
     std::optional<QStringList> m_macroStrings;
-    qint64 m_numberOfCharacters = 0;
-    std::optional<QString> m_titledFileURL;
-    QList<std::shared_ptr<SnippetImage>> m_images;
+    std::unique_ptr<DerivedForms> m_derived;
+    bool m_doNotResetAttributedStringTextWithAttachmetns = false;
     bool m_textDidChangeSinceLastImagesUpdate = true;
     bool m_updateImagesInTextAtNextChange = true;
     bool m_imagesReadFromCurrentText = false;

@@ -8,7 +8,7 @@
 
 void HSSnippet::setImages(const QList<std::shared_ptr<SnippetImage>> &newImages)
 {
-    m_images = newImages;
+    derived().images = newImages;
     Q_EMIT imagesChanged();
 }
 
@@ -34,13 +34,14 @@ void HSSnippet::refreshImages()
     for (const TextAttachment &attachment : attachments) {
         if (attachment.contents.isEmpty())
             continue;
-        const auto reused = std::find_if(m_images.begin(), m_images.end(), [&attachment](const auto &image) {
+        const QList<std::shared_ptr<SnippetImage>> &current = derived().images;
+        const auto reused = std::find_if(current.begin(), current.end(), [&attachment](const auto &image) {
             return image->imageData() == attachment.contents;
         });
         const QString fileType
             = attachment.fileType.isEmpty() ? QString::fromLatin1(UniformType::heic) : attachment.fileType;
-        list << (reused != m_images.end() ? *reused
-                                          : std::make_shared<SnippetImage>(fileType, attachment.contents, this));
+        list << (reused != current.end() ? *reused
+                                         : std::make_shared<SnippetImage>(fileType, attachment.contents, this));
     }
     m_updateImagesInTextAtNextChange = false;
     setImages(list);
@@ -64,7 +65,7 @@ void HSSnippet::scheduleImagesUpdate()
         }
         updateNumberOfImagesString();
         QList<TextAttachment> attachments;
-        for (const auto &image : m_images) {
+        for (const auto &image : images()) {
             const QString extension = UniformType::preferredExtension(image->fileType());
             attachments << TextAttachment{image->imageData(),
                                           QStringLiteral("Image%1.%2").arg(attachments.size() + 1).arg(extension),
@@ -86,7 +87,7 @@ void HSSnippet::scheduleImagesUpdate()
 void HSSnippet::updateNumberOfImagesString()
 {
     m_title.reset();
-    const auto count = m_images.size();
+    const auto count = images().size();
     setNumberOFImagesString(count == 1 ? tr("1 image") : tr("%1 images").arg(count));
 }
 
@@ -104,7 +105,7 @@ void HSSnippet::addImage(const QByteArray &data, const QString &fileType)
         return;
     }
     m_imagesReadFromCurrentText = true;
-    QList<std::shared_ptr<SnippetImage>> list = m_images;
+    QList<std::shared_ptr<SnippetImage>> list = images();
     list << std::make_shared<SnippetImage>(fileType, data, this);
     setImages(list);
     Q_EMIT objectChanged();

@@ -6,7 +6,6 @@ ManagedObject::ManagedObject(EntityKind entity)
     : m_entity(entity)
 {
     m_values.resize(entityDescription(entity).attributes.size());
-    m_toMany.resize(entityDescription(entity).toMany.size());
     m_blobsLoaded = ~quint32(0);
 }
 
@@ -106,14 +105,27 @@ void ManagedObject::setToOne(int index, ManagedObject *target)
     setValueNotifying(index, target ? QVariant::fromValue<QObject *>(target) : QVariant());
 }
 
+const QList<ManagedObject *> &ManagedObject::toManyTargets(int relationIndex) const
+{
+    static const QList<ManagedObject *> none;
+    return m_toMany.empty() ? none : m_toMany[size_t(relationIndex)];
+}
+
+QList<ManagedObject *> &ManagedObject::toManyTargetsToChange(int relationIndex)
+{
+    if (m_toMany.empty())
+        m_toMany.resize(entity().toMany.size());
+    return m_toMany[size_t(relationIndex)];
+}
+
 QList<ManagedObject *> ManagedObject::toMany(int relationIndex) const
 {
-    return m_toMany[size_t(relationIndex)];
+    return toManyTargets(relationIndex);
 }
 
 void ManagedObject::setToMany(int relationIndex, const QList<ManagedObject *> &targets)
 {
-    m_toMany[size_t(relationIndex)] = targets;
+    toManyTargetsToChange(relationIndex) = targets;
     m_dirty |= 1u << entity().toManyBit(relationIndex);
     if (m_context) {
         m_context->valueDidChange(this);

@@ -63,7 +63,7 @@ public:
     template <typename Record> QList<Record *> toManyRecords(int relationIndex) const
     {
         QList<Record *> records;
-        for (ManagedObject *object : m_toMany[size_t(relationIndex)])
+        for (ManagedObject *object : toManyTargets(relationIndex))
             records << static_cast<Record *>(object);
         return records;
     }
@@ -96,6 +96,8 @@ private:
     friend class ManagedObjectContext;
 
     void storeValue(int index, const QVariant &value, bool markDirty);
+    const QList<ManagedObject *> &toManyTargets(int relationIndex) const;
+    QList<ManagedObject *> &toManyTargetsToChange(int relationIndex);
     void loadBlobIfNeeded(int index) const;
 
     EntityKind m_entity;
@@ -103,6 +105,8 @@ private:
     qint64 m_primaryKey = 0;
     quint64 m_order = 0; // store order: primary key order, then insertion order
     mutable std::vector<QVariant> m_values;
+    // One list per to-many relationship, made when the first gets a target:
+    // most records have none.
     std::vector<QList<ManagedObject *>> m_toMany;
     quint32 m_dirty = 0;
     mutable quint32 m_blobsLoaded = 0;

@@ -102,7 +102,7 @@ bool ManagedObjectContext::loadAll(QString *error)
                 ManagedObject *ownerObject = registeredObject(kind, owner);
                 ManagedObject *targetObject = registeredObject(target, key);
                 if (ownerObject && targetObject)
-                    ownerObject->m_toMany[relation].append(targetObject);
+                    ownerObject->toManyTargetsToChange(int(relation)).append(targetObject);
             });
         }
     }
@@ -168,8 +168,8 @@ void ManagedObjectContext::nullifyRelationshipsTo(ManagedObject *object)
             if (description.toMany[relation].target != object->m_entity)
                 continue;
             for (ManagedObject *other : m_objects[size_t(kind)]) {
-                if (other->m_toMany[relation].contains(object)) {
-                    QList<ManagedObject *> targets = other->m_toMany[relation];
+                if (other->toManyTargets(int(relation)).contains(object)) {
+                    QList<ManagedObject *> targets = other->toManyTargets(int(relation));
                     targets.removeAll(object);
                     other->setToMany(int(relation), targets);
                 }
@@ -320,10 +320,10 @@ bool ManagedObjectContext::save(QString *error)
             // Keys are never reused and join rows go with their owner: a new
             // record without targets has nothing to write or clear (an import
             // of thousands of snippets ran two statements each for nothing).
-            if (object->m_inserted && object->m_toMany[relation].isEmpty())
+            if (object->m_inserted && object->toManyTargets(int(relation)).isEmpty())
                 continue;
             QList<qint64> targets;
-            for (const ManagedObject *target : object->m_toMany[relation]) {
+            for (const ManagedObject *target : object->toManyTargets(int(relation))) {
                 if (const qint64 key = keyOf(target))
                     targets << key;
             }
@@ -376,7 +376,7 @@ void ManagedObjectContext::refreshToMany(ManagedObject *object, const QStringLis
             if (ManagedObject *target = registeredObject(toMany.target, key))
                 targets << target;
         }
-        object->m_toMany[relation] = targets;
+        object->toManyTargetsToChange(int(relation)) = targets;
         Q_EMIT object->valueChanged(QLatin1String(toMany.name));
     }
 }

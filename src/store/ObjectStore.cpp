@@ -153,6 +153,10 @@ bool ObjectStore::loadAll(EntityKind kind, const RowHandler &handler, QString *e
         *error = statement.error();
         return false;
     }
+    // The rows now live in the records: the pages read for them need not stay cached
+    // (about 2 MB for 10,000 snippets, for the whole run of the application).
+    statement.reset();
+    m_db.exec(QStringLiteral("PRAGMA shrink_memory;"));
     return true;
 }
 

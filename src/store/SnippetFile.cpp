@@ -30,8 +30,8 @@ std::optional<QString> HSSnippet::titledFileURL(QString *error)
 {
     QString ignored;
     QString &reason = error ? *error : ignored;
-    if (m_titledFileURL)
-        return m_titledFileURL;
+    if (m_derived && m_derived->titledFileURL)
+        return m_derived->titledFileURL;
     // The identifier becomes a folder name: nothing but a UUID may.
     const QString identifier = uuid();
     if (QUuid::fromString(identifier).isNull()) {
@@ -55,6 +55,6 @@ std::optional<QString> HSSnippet::titledFileURL(QString *error)
         Log::error("wRdf9Tmx", reason + QStringLiteral(" - path:") + path);
         return std::nullopt;
     }
-    m_titledFileURL = path;
+    derived().titledFileURL = path;
     return path;
 }

@@ -139,7 +139,13 @@ QString SqliteStatement::text(int column) const
 {
     const auto *data = reinterpret_cast<const char *>(sqlite3_column_text(m_statement, column));
     const int size = sqlite3_column_bytes(m_statement, column);
-    return QString::fromUtf8(data, size);
+    QString text = QString::fromUtf8(data, size);
+    // The decoder reserves a character for each byte: a text outside ASCII,
+    // which the records keep for the whole run, would hold up to three times
+    // the room it needs.
+    if (text.capacity() > text.size())
+        text.squeeze();
+    return text;
 }
 
 QByteArray SqliteStatement::blob(int column) const
