@@ -196,35 +196,6 @@ TEST_F(WindowsEndToEndTest, anExpansionBesideTheOpenMainWindowLeavesTheKeyboardW
     EXPECT_FALSE(visibleWindowsNamed(QStringLiteral("^Snippet Editor")).isEmpty());
 }
 
-// A snippet chosen in the tray menu after the main window was open and
-// closed again goes into the window the user works in, every time.
-TEST_F(WindowsEndToEndTest, aSnippetChosenInTheTrayMenuGoesIntoTheWindowTheUserWorksIn)
-{
-    storeCollection();
-    launchWithTray();
-    clickTrayIcon();
-    chooseSnippetEditor();
-    closeTheMainWindow();
-    startTarget();
-
-    clickTrayIcon();
-    chooseTheFirstResultFor(QStringLiteral("regards"));
-    ASSERT_TRUE(waitForFirstField(target, QStringLiteral("Kind regards, Ola")))
-        << "target holds: " << target.fields[0].toStdString() << "\n"
-        << application.log().toStdString();
-    expectUserClipboardBack();
-
-    clickTrayIcon();
-    chooseSnippetEditor();
-    closeTheMainWindow();
-    ASSERT_TRUE(activate(target));
-    clickTrayIcon();
-    chooseTheFirstResultFor(QStringLiteral("Solbakken"));
-    EXPECT_TRUE(waitForFirstField(target, QStringLiteral("Kind regards, OlaSolbakken 1, Oslo")))
-        << "target holds: " << target.fields[0].toStdString() << "\n"
-        << application.log().toStdString();
-}
-
 // The menu of a folder's shortcut steps over the open main window: the same
 // window is there afterwards, where it was and as large as it was.
 TEST_F(WindowsEndToEndTest, aFolderShortcutMenuLeavesTheOpenMainWindowAsItWas)
@@ -593,7 +564,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<UnattendedChange> &change) { return std::string(change.param.name); });
 
 // A snippet chosen in the tray menu after the main window was open and
-// closed again, by a click on its entry and by Return.
+// closed again goes into the window the user works in, every time: by a
+// click on its entry and by Return.
 class TrayMenuChoiceEndToEndTest : public WindowsEndToEndTest
 {
 protected:
@@ -643,6 +615,10 @@ TEST_F(TrayMenuChoiceEndToEndTest, aResultChosenByClickOrReturnAfterTheMainWindo
         << application.log().toStdString();
     expectUserClipboardBack();
 
+    clickTrayIcon();
+    chooseSnippetEditor();
+    closeTheMainWindow();
+    ASSERT_TRUE(activate(target));
     clickTrayIcon();
     chooseTheFirstResultFor(QStringLiteral("Solbakken"));
     EXPECT_TRUE(waitForFirstField(target, QStringLiteral("Kind regards, OlaSolbakken 1, Oslo")))
