@@ -104,7 +104,7 @@ void storeKeystroke(benchmark::State &state, bool storeChanged)
     for (auto _ : state) {
         if (storeChanged)
             edited->setAbbreviation(QStringLiteral(";edited%1").arg(++round));
-        auto groups = searchSnippetMenu(source.menuSnippets(), query);
+        auto groups = source.searchMenu(query);
         benchmark::DoNotOptimize(groups);
     }
 }

@@ -6,6 +6,7 @@
 #include <QStringMatcher>
 
 #include <algorithm>
+#include <numeric>
 
 namespace {
 
@@ -134,23 +135,19 @@ int compareMenuPlaces(const MenuSnippet &a, const MenuSnippet &b)
     return QString::compare(a.categoryTitle, b.categoryTitle);
 }
 
+std::vector<qsizetype> menuOrderOf(const QList<MenuSnippet> &snippets)
+{
+    std::vector<qsizetype> order(size_t(snippets.size()));
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [&snippets](qsizetype a, qsizetype b) {
+        return compareMenuPlaces(snippets.at(a), snippets.at(b)) < 0;
+    });
+    return order;
+}
+
 QList<SnippetGroup> searchSnippetMenu(const QList<MenuSnippet> &snippets, const SnippetMenuQuery &query)
 {
-    const MenuFilter filter(query);
-    QList<const MenuSnippet *> found;
-    for (const MenuSnippet &snippet : snippets) {
-        if (filter.accepts(snippet))
-            found.append(&snippet);
-    }
-    // The first 25 in the menu's order; both point into `snippets`: its order among equals.
-    const auto shown = std::min<qsizetype>(found.size(), snippetMenuResultLimit);
-    std::partial_sort(found.begin(), found.begin() + shown, found.end(),
-                      [](const MenuSnippet *a, const MenuSnippet *b) {
-                          const int order = compareMenuPlaces(*a, *b);
-                          return order != 0 ? order < 0 : a < b;
-                      });
-    found.resize(shown);
-    return groupResults(found);
+    return searchSnippetMenuInOrder(snippets, menuOrderOf(snippets), query);
 }
 
 QList<SnippetGroup> searchSnippetMenuInOrder(const QList<MenuSnippet> &snippets,

@@ -69,10 +69,12 @@ inline constexpr int publicSourceType = 20;
 QList<SnippetGroup> searchSnippetMenu(const QList<MenuSnippet> &snippets, const SnippetMenuQuery &query);
 
 // Where `a` goes in the menu against `b` (below zero: before): no folder
-// first, then by folder title; the list's order among equals.
+// first, then by folder title.
 int compareMenuPlaces(const MenuSnippet &a, const MenuSnippet &b);
-// The same search over snippets walked in the menu's order (`menuOrder`
-// holds indexes of `snippets`): it stops at the 25th found.
+// The indexes of `snippets` in the menu's order; the list's order among equals.
+std::vector<qsizetype> menuOrderOf(const QList<MenuSnippet> &snippets);
+// The same search over snippets walked in the menu's order (`menuOrder`,
+// from menuOrderOf): it stops at the 25th found.
 QList<SnippetGroup> searchSnippetMenuInOrder(const QList<MenuSnippet> &snippets,
                                              const std::vector<qsizetype> &menuOrder, const SnippetMenuQuery &query);
 

@@ -9,8 +9,7 @@
 #include <QTextDocument>
 #include <QTimer>
 
-#include <algorithm>
-#include <numeric>
+#include <utility>
 
 StoreMenuSnippetSource::StoreMenuSnippetSource() = default;
 StoreMenuSnippetSource::~StoreMenuSnippetSource() = default;
@@ -112,11 +111,7 @@ void StoreMenuSnippetSource::rebuild(ManagedObjectContext *context)
 
 void StoreMenuSnippetSource::sortMenuOrder()
 {
-    m_menuOrder.resize(size_t(m_snippets.size()));
-    std::iota(m_menuOrder.begin(), m_menuOrder.end(), 0);
-    std::stable_sort(m_menuOrder.begin(), m_menuOrder.end(), [this](qsizetype a, qsizetype b) {
-        return compareMenuPlaces(m_snippets.at(a), m_snippets.at(b)) < 0;
-    });
+    m_menuOrder = menuOrderOf(m_snippets);
     m_menuOrderStale = false;
 }
 
