@@ -203,6 +203,14 @@ QRect windowGeometry(const QString &window)
     return QRect(value("X"), value("Y"), value("WIDTH"), value("HEIGHT"));
 }
 
+bool placeWindow(const QString &window, const QRect &geometry)
+{
+    return xdotool({QStringLiteral("windowsize"), QStringLiteral("--sync"), window, QString::number(geometry.width()),
+                    QString::number(geometry.height())})
+        && xdotool({QStringLiteral("windowmove"), QStringLiteral("--sync"), window, QString::number(geometry.x()),
+                    QString::number(geometry.y())});
+}
+
 bool clickWindow(const QString &window)
 {
     const QRect geometry = windowGeometry(window);

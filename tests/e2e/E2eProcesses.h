@@ -76,6 +76,8 @@ bool showsTrayIcon(qint64 processId);
 QString trayIconWindow(qint64 processId);
 // Where a window is on the screen.
 QRect windowGeometry(const QString &window);
+// Moves and sizes `window` to `geometry` and waits until the window manager did.
+bool placeWindow(const QString &window, const QRect &geometry);
 // A left click in the middle of a window, as a user clicks an icon.
 bool clickWindow(const QString &window);
 // The middle of what shows the selection colour (a selected row, a default

@@ -207,10 +207,7 @@ TEST_F(WindowsEndToEndTest, aFolderShortcutMenuLeavesTheOpenMainWindowAsItWas)
     const QStringList editors = visibleWindowsNamed(QStringLiteral("^Snippet Editor"));
     ASSERT_EQ(editors.size(), 1);
     const QString editor = editors.first();
-    ASSERT_TRUE(xdotool({QStringLiteral("windowsize"), QStringLiteral("--sync"), editor, QStringLiteral("1180"),
-                         QStringLiteral("520")}));
-    ASSERT_TRUE(xdotool(
-        {QStringLiteral("windowmove"), QStringLiteral("--sync"), editor, QStringLiteral("40"), QStringLiteral("60")}));
+    ASSERT_TRUE(placeWindow(editor, QRect(40, 60, 1180, 520)));
     const QRect where = windowGeometry(editor);
     startTarget();
     // The user was in the main window and goes over to the target, then
@@ -329,10 +326,7 @@ public:
     {
         editor = visibleWindowsNamed(QStringLiteral("^Snippet Editor")).value(0);
         ASSERT_FALSE(editor.isEmpty());
-        ASSERT_TRUE(xdotool({QStringLiteral("windowsize"), QStringLiteral("--sync"), editor, QStringLiteral("1000"),
-                             QStringLiteral("600")}));
-        ASSERT_TRUE(xdotool({QStringLiteral("windowmove"), QStringLiteral("--sync"), editor, QStringLiteral("40"),
-                             QStringLiteral("60")}));
+        ASSERT_TRUE(placeWindow(editor, QRect(40, 60, 1000, 600)));
         ASSERT_TRUE(waitUntil([this] { return windowGeometry(editor).width() == 1000; }, 5000));
     }
 
@@ -429,16 +423,12 @@ public:
     // A snippet file with the abbreviation "zimp"; its path.
     QString writeSnippetFile() const
     {
-        const QString path = rootPath() + QStringLiteral("/greeting.zorvanscrivel");
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly))
-            return {};
-        file.write("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n"
-                   "<key>title</key><string>Imported greeting</string>\n"
-                   "<key>abbreviation</key><string>zimp</string>\n"
-                   "<key>plainText</key><string>Imported from a file</string>\n"
-                   "</dict>\n</plist>\n");
-        return path;
+        return writeFile(QStringLiteral("greeting.zorvanscrivel"),
+                         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n"
+                         "<key>title</key><string>Imported greeting</string>\n"
+                         "<key>abbreviation</key><string>zimp</string>\n"
+                         "<key>plainText</key><string>Imported from a file</string>\n"
+                         "</dict>\n</plist>\n");
     }
 
     // A file opened with the running application, imported into All Snippets with Return.
