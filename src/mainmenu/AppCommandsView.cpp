@@ -346,7 +346,7 @@ void AppCommandsView::addHelpMenu()
     m_deleteLocalData = addItem(
         m_helpMenu, QStringLiteral("deleteLocalDataAction"), QStringLiteral("dialog-warning"), tr("Delete local data"),
         [this] { LocalDataDeletion::run(LocalDataDeletion::Environment::system(m_hooks.terminateWithoutSaving)); });
-    m_deleteLocalData->setToolTip(tr("Hold down the Shift key while selecting this action to confirm that you realy "
+    m_deleteLocalData->setToolTip(tr("Hold down the Shift key while selecting this action to confirm that you really "
                                      "want to delete your local data. A backup of the data will be placed on your "
                                      "Desktop."));
 }
