@@ -15,6 +15,7 @@
 #include "store/PersistenceController.h"
 #include "store/SettingsController.h"
 #include "store/SnippetTextAttributes.h"
+#include "widgets/ReadableIcon.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
@@ -619,7 +620,7 @@ QMenu *HSSnippetEditorTextView::chipMenu(const std::shared_ptr<MacroTextAttachme
         if (HSSnippetEditorTextView *view = self.data())
             view->removeChip(chip.get());
     });
-    remove->setIcon(QIcon::fromTheme(QStringLiteral("edit-delete")));
+    remove->setIcon(ReadableIcon::fromTheme(QStringLiteral("edit-delete")));
     return menu;
 }
 

@@ -9,6 +9,7 @@
 #include "shell/SnippetCopiedView.h"
 #include "store/HSSnippet.h"
 #include "store/SnippetImage.h"
+#include "widgets/ReadableIcon.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -161,10 +162,10 @@ void GridItemView::contextMenuEvent(QContextMenuEvent *event)
 {
     m_grid.selectImage(m_image);
     QMenu menu(this);
-    menu.addAction(QIcon::fromTheme(QStringLiteral("zoom-in")), SnippetImagesView::tr("Enlarge"), this,
+    menu.addAction(ReadableIcon::fromTheme(QStringLiteral("zoom-in")), SnippetImagesView::tr("Enlarge"), this,
                    [this] { m_grid.enlarge(m_image); });
     menu.addSeparator();
-    menu.addAction(QIcon::fromTheme(QStringLiteral("list-remove")), SnippetImagesView::tr("Remove"), this,
+    menu.addAction(ReadableIcon::fromTheme(QStringLiteral("list-remove")), SnippetImagesView::tr("Remove"), this,
                    [this] { m_grid.removeImage(m_image); });
     menu.exec(event->globalPos());
     event->accept();
@@ -188,7 +189,8 @@ SnippetImagesView::SnippetImagesView(HSSnippet *snippet, QWidget *parent)
     emptyLayout->addStretch(1);
     auto *symbol = new QLabel(empty);
     symbol->setObjectName(QStringLiteral("emptyImagesSymbol"));
-    symbol->setPixmap(NamedImages::menuIcon(QStringLiteral("image-x-generic")).pixmap(48, 48, QIcon::Disabled));
+    symbol->setPixmap(
+        ReadableIcon::of(NamedImages::menuIcon(QStringLiteral("image-x-generic"))).pixmap(48, 48, QIcon::Disabled));
     symbol->setAlignment(Qt::AlignCenter);
     emptyLayout->addWidget(symbol);
     m_emptyNotice = new QLabel(tr("No image has been added yet"), empty);
@@ -222,7 +224,7 @@ SnippetImagesView::SnippetImagesView(HSSnippet *snippet, QWidget *parent)
     bar->setAutoFillBackground(true);
     bar->setBackgroundRole(QPalette::Window);
     auto *barLayout = new QHBoxLayout(bar);
-    m_enlarge = new QPushButton(QIcon::fromTheme(QStringLiteral("zoom-in")), tr("Enlarge"), bar);
+    m_enlarge = new QPushButton(ReadableIcon::fromTheme(QStringLiteral("zoom-in")), tr("Enlarge"), bar);
     m_remove = new QPushButton(tr("Remove"), bar);
     m_add = new QPushButton(tr("Add"), bar);
     m_copy = new QPushButton(tr("Copy Snippet"), bar);

@@ -44,7 +44,8 @@ SnippetSettingsAbbreviationSection::SnippetSettingsAbbreviationSection(Abbreviat
     m_conflictNote->setObjectName(QStringLiteral("conflictNote"));
     fieldLayout->addWidget(m_conflictNote);
     m_disabledNote = SettingsForm::note(QString(), m_fieldBlock);
-    m_disabledNote->setText(QStringLiteral("ⓘ ") + tr("Abbreviations are disabled."));
+    // No sign before it: the circled i is in few fonts and shows as an empty box.
+    m_disabledNote->setText(tr("Abbreviations are disabled."));
     fieldLayout->addWidget(m_disabledNote);
     layout->addWidget(m_fieldBlock);
 

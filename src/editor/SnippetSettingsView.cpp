@@ -3,9 +3,8 @@
 #include "editor/AbbreviationAlert.h"
 #include "editor/AbbreviationSettingsModel.h"
 #include "editor/SnippetSettingsAbbreviationSection.h"
-#include "editor/SnippetTypeChange.h"
-#include "shell/HelpBook.h"
 #include "shell/HeightFollowsContent.h"
+#include "shell/HelpBook.h"
 #include "shell/LabeledTextField.h"
 #include "shell/NavigationModel.h"
 #include "shell/SnippetListModel.h"
@@ -14,6 +13,9 @@
 #include "store/PersistenceController.h"
 #include "store/SettingsController.h"
 #include "store/SnippetTextAttributes.h"
+#include "widgets/ReadableIcon.h"
+#include "widgets/SnippetTypeChange.h"
+#include "widgets/SnippetTypeIcon.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -75,7 +77,7 @@ SnippetSettingsView::SnippetSettingsView(HSSnippet *snippet, QWidget *parent)
     m_typePicker = new QComboBox(titleAndType);
     m_typePicker->setAccessibleName(tr("Type"));
     for (SnippetType type : EnumCases<SnippetType>::all) {
-        m_typePicker->addItem(QIcon::fromTheme(symbolName(type)), title(type), int(type));
+        m_typePicker->addItem(SnippetTypeIcon::of(type), title(type), int(type));
         m_typePicker->setItemData(m_typePicker->count() - 1, helpText(type), Qt::ToolTipRole);
     }
     typeRow->addWidget(m_typePicker);
@@ -98,7 +100,7 @@ SnippetSettingsView::SnippetSettingsView(HSSnippet *snippet, QWidget *parent)
                     m_javaScriptBlock);
     m_javaScriptHelpButton = new QToolButton(m_javaScriptBlock);
     m_javaScriptHelpButton->setObjectName(QStringLiteral("javaScriptHelpButton"));
-    m_javaScriptHelpButton->setIcon(QIcon::fromTheme(QStringLiteral("help-contents")));
+    m_javaScriptHelpButton->setIcon(ReadableIcon::fromTheme(QStringLiteral("help-contents")));
     if (m_javaScriptHelpButton->icon().isNull())
         m_javaScriptHelpButton->setText(QStringLiteral("?"));
     m_javaScriptHelpButton->setToolTip(tr("Help"));

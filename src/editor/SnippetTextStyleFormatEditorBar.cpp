@@ -2,6 +2,7 @@
 
 #include "editor/TextEditorViewModel.h"
 #include "shell/TitleFit.h"
+#include "widgets/ReadableIcon.h"
 
 #include <QButtonGroup>
 #include <QColorDialog>
@@ -26,7 +27,7 @@ QToolButton *iconButton(const QString &name, const QString &glyph, const QString
                         bool checkable = true)
 {
     auto *button = new QToolButton(parent);
-    const QIcon icon = QIcon::fromTheme(name);
+    const QIcon icon = ReadableIcon::fromTheme(name);
     if (icon.isNull())
         button->setText(glyph);
     else

@@ -1,6 +1,8 @@
 #include "library/CategoryPresentation.h"
 
 #include "store/SnippetTextAttributes.h"
+#include "widgets/ReadableIcon.h"
+#include "widgets/SnippetTypeIcon.h"
 
 #include <QCoreApplication>
 #include <QLocale>
@@ -9,20 +11,12 @@ namespace CategoryPresentation {
 
 QIcon themeIcon(const QString &name)
 {
-    if (QIcon::hasThemeIcon(name))
-        return QIcon::fromTheme(name);
-    return QIcon::fromTheme(name + QStringLiteral("-symbolic"));
+    return ReadableIcon::fromTheme(name);
 }
 
 QIcon icon(SnippetType type)
 {
-    QIcon found = themeIcon(symbolName(type));
-    // Themes without a hint icon still show smart snippets with one of their own.
-    if (found.isNull() && type == SnippetType::smart)
-        found = themeIcon(QStringLiteral("applications-science"));
-    if (found.isNull() && type == SnippetType::smart)
-        found = themeIcon(QStringLiteral("dialog-information"));
-    return found;
+    return SnippetTypeIcon::of(type);
 }
 
 QIcon icon(CategoryType type)

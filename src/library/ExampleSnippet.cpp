@@ -27,8 +27,8 @@ QList<ExampleSnippet> ExampleSnippet::examples()
 {
     return {
         {QUuid(QStringLiteral("b7c79c67-57ff-4083-8233-2014b7523bef")), text("Today's date"), SnippetType::plainText,
-         text("This example is simple but powerfull. Just type the abbreviation and it will insert with the "
-              "current date. Of cause you can also configure the macro to show the time only or to add days or "
+         text("This example is simple but powerful. Just type the abbreviation and it will insert with the "
+              "current date. Of course you can also configure the macro to show the time only or to add days or "
               "years to the current date."),
          text("ddate"),
          text("%date:name=Today:dateLength=short:timeLength=none:math=0:mathType=days:showPicker=0:date%"), false},

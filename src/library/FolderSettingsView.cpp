@@ -10,6 +10,7 @@
 #include "store/EnumCases.h"
 #include "store/HSApp.h"
 #include "store/PersistenceController.h"
+#include "widgets/ReadableIcon.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -247,7 +248,7 @@ void FolderSettingsView::showApplications()
     const QString selected = m_apps->currentItem() ? m_apps->currentItem()->data(Qt::UserRole).toString() : QString();
     m_apps->clear();
     for (HSApp *app : listedApplications()) {
-        auto *item = new QListWidgetItem(QIcon::fromTheme(app->iconName()), app->name(), m_apps);
+        auto *item = new QListWidgetItem(ReadableIcon::fromTheme(app->iconName()), app->name(), m_apps);
         item->setData(Qt::UserRole, app->bundleID());
         if (app->bundleID() == selected)
             m_apps->setCurrentItem(item);

@@ -44,9 +44,8 @@ SingleSnippetDetailView::SingleSnippetDetailView(HSSnippet *snippet, QWidget *pa
 
     m_toolbar = new QToolBar;
     m_toolbar->setIconSize(QSize(18, 18));
-    QMenu *insertMacroMenu = snippet && snippet->type() != SnippetType::image
-        ? LibraryServices::current().insertMacroMenu(m_toolbar)
-        : nullptr;
+    // Made for every snippet and shown for those with text: the type can change while the detail shows.
+    QMenu *insertMacroMenu = snippet ? LibraryServices::current().insertMacroMenu(m_toolbar) : nullptr;
     if (insertMacroMenu) {
         auto *insertMacro = new QToolButton;
         insertMacro->setObjectName(QStringLiteral("insertMacroButton"));
@@ -55,7 +54,7 @@ SingleSnippetDetailView::SingleSnippetDetailView(HSSnippet *snippet, QWidget *pa
         insertMacro->setText(insertMacro->menu()->title());
         insertMacro->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
         insertMacro->setPopupMode(QToolButton::InstantPopup);
-        m_toolbar->addWidget(insertMacro);
+        m_insertMacroItem = m_toolbar->addWidget(insertMacro);
     }
     auto *spacer = new QWidget;
     spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
@@ -183,6 +182,8 @@ void SingleSnippetDetailView::showPreviewBesideTheEditor(const QPointer<QWidget>
 void SingleSnippetDetailView::rebuild()
 {
     m_rebuildScheduled = false;
+    if (m_insertMacroItem)
+        m_insertMacroItem->setVisible(m_snippet && m_snippet->type() != SnippetType::image);
     const QPointer<QWidget> focused = QApplication::focusWidget();
     if (m_snippet && m_body->layout() && currentArrangement() == m_arrangement) {
         // The editor stays where it is, and with it the focus and the caret

@@ -49,6 +49,7 @@ private:
     Arrangement m_arrangement = Arrangement::editorOnly;
     QToolBar *m_toolbar = nullptr;
     QAction *m_previewToggle = nullptr;
+    QAction *m_insertMacroItem = nullptr;
     // Above the body: the editor's formatting bar while the preview is beside
     // the editor, so that the bar spans both.
     QWidget *m_formatBarHost = nullptr;

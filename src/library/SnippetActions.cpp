@@ -7,6 +7,7 @@
 #include "store/HSSnippet.h"
 #include "store/PersistenceController.h"
 #include "store/SettingsController.h"
+#include "widgets/SnippetTypeChange.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -112,8 +113,9 @@ void deletePermanently(const QList<HSSnippet *> &snippets)
 
 void setType(const QList<HSSnippet *> &snippets, SnippetType type)
 {
+    // Converted as the settings sheet converts: a formatted snippet without its formatted text shows empty.
     for (HSSnippet *snippet : snippets)
-        snippet->setType(type);
+        changeSnippetType(*snippet, type);
     if (snippets.isEmpty())
         return;
     HSSnippet *first = snippets.constFirst();

@@ -3,6 +3,7 @@
 #include "macros/DateTokenCatalogue.h"
 #include "macros/HSSnippetMacroInterpreter.h"
 #include "shell/NamedAssets.h"
+#include "widgets/ReadableIcon.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -64,7 +65,7 @@ DateAndTimeMacroCustomFormatEditorViewController::DateAndTimeMacroCustomFormatEd
             });
 
     // The menu opens as the button is pressed, under it.
-    m_addCustomDateTokenButton->setIcon(NamedImages::menuIcon(QStringLiteral("list-add")));
+    m_addCustomDateTokenButton->setIcon(ReadableIcon::of(NamedImages::menuIcon(QStringLiteral("list-add"))));
     m_addCustomDateTokenButton->setText(QStringLiteral("+"));
     m_addCustomDateTokenButton->setToolTip(tr("Add date components"));
     m_addCustomDateTokenButton->setAccessibleName(tr("Add date components"));

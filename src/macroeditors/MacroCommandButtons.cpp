@@ -1,5 +1,7 @@
 #include "macroeditors/MacroCommandButtons.h"
 
+#include "widgets/ReadableIcon.h"
+
 #include <QAbstractScrollArea>
 #include <QIcon>
 #include <QKeyEvent>
@@ -44,7 +46,7 @@ void neverDefault(QPushButton *button)
 
 QPushButton *makeCloseButton(QWidget *parent)
 {
-    auto *button = new QPushButton(QIcon::fromTheme(QStringLiteral("dialog-ok")), QString(), parent);
+    auto *button = new QPushButton(ReadableIcon::fromTheme(QStringLiteral("dialog-ok")), QString(), parent);
     button->setObjectName(QStringLiteral("closeButton"));
     button->setShortcut(QKeySequence(Qt::Key_Escape));
     neverDefault(button);

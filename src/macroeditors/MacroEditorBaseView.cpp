@@ -9,6 +9,7 @@
 #include "macros/HSSnippetMacroInterpreter.h"
 #include "macros/MacroTextAttachment.h"
 #include "shell/SheetsModel2.h"
+#include "widgets/ReadableIcon.h"
 
 #include <QHBoxLayout>
 #include <QIcon>
@@ -105,7 +106,7 @@ void MacroEditorBaseView::rebuild()
 
     if (!type) {
         auto *placeholder = new ContentUnavailableView(
-            QIcon::fromTheme(QStringLiteral("tools-wizard")), tr("No macro selected"),
+            ReadableIcon::fromTheme(QStringLiteral("tools-wizard")), tr("No macro selected"),
             tr("You can assign labels to macros used within your snippets. This practice will improve their "
                "recognizability and allow you to edit them across multiple snippets."),
             this);

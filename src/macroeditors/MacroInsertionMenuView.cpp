@@ -5,6 +5,7 @@
 #include "macroeditors/SnippetsWithAbbreviation.h"
 #include "macros/HSSnippetMacroInterpreter.h"
 #include "store/HSSnippet.h"
+#include "widgets/ReadableIcon.h"
 
 #include <QAction>
 #include <QIcon>
@@ -16,7 +17,7 @@ const QString kNestedSnippetTemplate = QStringLiteral("%snippet:abbreviation=:sn
 
 QIcon iconOf(MacroType type)
 {
-    return QIcon::fromTheme(MacroTextAttachmentView::systemImageName(type));
+    return ReadableIcon::fromTheme(MacroTextAttachmentView::systemImageName(type));
 }
 
 // The shortcut is shown in the menu's shortcut column; the window's own
@@ -86,7 +87,7 @@ MacroInsertionMenuView::MacroInsertionMenuView(QWidget *parent)
     : QMenu(tr("Insert Macro"), parent)
 {
     setObjectName(QStringLiteral("insertMacroMenu"));
-    setIcon(QIcon::fromTheme(QStringLiteral("tools-wizard")));
+    setIcon(ReadableIcon::fromTheme(QStringLiteral("tools-wizard")));
     connect(this, &QMenu::aboutToShow, this, [this] { fill(this); });
 }
 

@@ -9,6 +9,7 @@
 #include "store/CategorySelection.h"
 #include "store/HSSnippet.h"
 #include "store/PersistenceController.h"
+#include "widgets/ReadableIcon.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -98,7 +99,7 @@ MacroListView::MacroListView(QWidget *parent)
     layout->addWidget(m_list, 1);
     for (const MacroType type : kListedKinds) {
         auto *header = new QTreeWidgetItem(m_list, {MacroTypes::title(type)});
-        header->setIcon(0, QIcon::fromTheme(MacroTextAttachmentView::systemImageName(type)));
+        header->setIcon(0, ReadableIcon::fromTheme(MacroTextAttachmentView::systemImageName(type)));
         header->setFlags(Qt::ItemIsEnabled);
         header->setData(0, Qt::UserRole, static_cast<int>(type));
         QFont bold = header->font(0);
@@ -210,13 +211,13 @@ QMenu *MacroListView::rowMenu(const QString &macroString, QWidget *parent)
     if (!found)
         return nullptr;
     auto *menu = new QMenu(parent);
-    menu->addAction(QIcon::fromTheme(QStringLiteral("edit-copy")), tr("Copy"), menu, [macroString] {
+    menu->addAction(ReadableIcon::fromTheme(QStringLiteral("edit-copy")), tr("Copy"), menu, [macroString] {
         QClipboard *clipboard = QGuiApplication::clipboard();
         clipboard->clear();
         clipboard->setText(macroString);
     });
     menu->addSeparator();
-    QMenu *showIn = menu->addMenu(QIcon::fromTheme(QStringLiteral("text-x-generic")), tr("Show in"));
+    QMenu *showIn = menu->addMenu(ReadableIcon::fromTheme(QStringLiteral("text-x-generic")), tr("Show in"));
     QList<HSSnippet *> snippets;
     for (const QString &uuid : std::as_const(found->snippets)) {
         if (HSSnippet *snippet = PersistenceController::shared().fetchSnippetByUUID(uuid))

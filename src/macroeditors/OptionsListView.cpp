@@ -3,6 +3,7 @@
 #include "fillin/GrowingTextField.h"
 #include "macroeditors/OptionMarkScales.h"
 #include "shell/NamedAssets.h"
+#include "widgets/ReadableIcon.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -48,7 +49,7 @@ public:
 
         const bool selected = option.state & QStyle::State_Selected;
         const QPalette &palette = option.palette;
-        const QIcon handle = NamedImages::menuIcon(QStringLiteral("open-menu"));
+        const QIcon handle = ReadableIcon::of(NamedImages::menuIcon(QStringLiteral("open-menu")));
         handle.paint(painter, QRect(option.rect.left() + 4, option.rect.center().y() - 7, 14, 14));
 
         QStyleOptionButton mark;
@@ -120,7 +121,7 @@ private:
 QToolButton *rowButton(const QString &title, const QString &icon, QWidget *parent)
 {
     auto *button = new QToolButton(parent);
-    button->setIcon(NamedImages::menuIcon(icon));
+    button->setIcon(ReadableIcon::of(NamedImages::menuIcon(icon)));
     button->setToolTip(title);
     button->setAccessibleName(title);
     button->setAutoRaise(true);
@@ -182,7 +183,7 @@ OptionsListView::OptionsListView(QWidget *parent)
     m_selectedOptionField->setMaximumLineCount(kSelectedOptionFieldLines);
     footer->addWidget(m_selectedOptionField, 1);
     m_makeDefaultButton->setText(tr("Make Default"));
-    m_makeDefaultButton->setIcon(NamedImages::menuIcon(QStringLiteral("object-select")));
+    m_makeDefaultButton->setIcon(ReadableIcon::of(NamedImages::menuIcon(QStringLiteral("object-select"))));
     m_makeDefaultButton->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     footer->addWidget(m_makeDefaultButton);
     auto *group = new QHBoxLayout;
@@ -312,17 +313,19 @@ void OptionsListView::makeDefault(std::optional<int> row)
 QMenu *OptionsListView::contextMenuForRow(int row, QWidget *parent)
 {
     auto *menu = new QMenu(parent);
-    menu->addAction(NamedImages::menuIcon(QStringLiteral("object-select")), tr("Make Default"), this,
+    menu->addAction(ReadableIcon::of(NamedImages::menuIcon(QStringLiteral("object-select"))), tr("Make Default"), this,
                     [this, row] { makeDefault(row); });
-    menu->addAction(NamedImages::menuIcon(QStringLiteral("go-up")), tr("Move up"), this, [this, row] { moveUp(row); })
+    menu->addAction(ReadableIcon::of(NamedImages::menuIcon(QStringLiteral("go-up"))), tr("Move up"), this,
+                    [this, row] { moveUp(row); })
         ->setEnabled(canMoveUp(row));
-    menu->addAction(NamedImages::menuIcon(QStringLiteral("go-down")), tr("Move down"), this,
+    menu->addAction(ReadableIcon::of(NamedImages::menuIcon(QStringLiteral("go-down"))), tr("Move down"), this,
                     [this, row] { moveDown(row); })
         ->setEnabled(canMoveDown(row));
-    menu->addAction(NamedImages::menuIcon(QStringLiteral("list-remove")), tr("Remove"), this,
+    menu->addAction(ReadableIcon::of(NamedImages::menuIcon(QStringLiteral("list-remove"))), tr("Remove"), this,
                     [this, row] { remove(row); })
         ->setEnabled(canRemove(row));
-    menu->addAction(NamedImages::menuIcon(QStringLiteral("list-add")), tr("Add"), this, &OptionsListView::add);
+    menu->addAction(ReadableIcon::of(NamedImages::menuIcon(QStringLiteral("list-add"))), tr("Add"), this,
+                    &OptionsListView::add);
     return menu;
 }
 

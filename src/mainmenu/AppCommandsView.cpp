@@ -22,6 +22,7 @@
 #include "store/PersistenceController.h"
 #include "store/SettingsController.h"
 #include "transfer/TransferActions.h"
+#include "widgets/ReadableIcon.h"
 
 #include <QApplication>
 #include <QColorDialog>
@@ -44,7 +45,7 @@ HSSnippet *firstSelected(const QSet<HSSnippet *> &selection)
 void addTextEditingItem(QMenu *menu, const QString &iconName, const QString &title, QKeySequence::StandardKey key,
                         const char *slot)
 {
-    QAction *item = menu->addAction(NamedImages::menuIcon(iconName), title, menu, [slot] {
+    QAction *item = menu->addAction(ReadableIcon::of(NamedImages::menuIcon(iconName)), title, menu, [slot] {
         if (QWidget *focus = QApplication::focusWidget())
             QMetaObject::invokeMethod(focus, slot);
     });
@@ -93,7 +94,8 @@ AppCommandsView::AppCommandsView(QMainWindow *window, Hooks hooks)
 QAction *AppCommandsView::addItem(QMenu *menu, const QString &objectName, const QString &iconName, const QString &title,
                                   std::function<void()> action)
 {
-    QAction *item = menu->addAction(iconName.isEmpty() ? QIcon() : NamedImages::menuIcon(iconName), title);
+    QAction *item
+        = menu->addAction(iconName.isEmpty() ? QIcon() : ReadableIcon::of(NamedImages::menuIcon(iconName)), title);
     item->setObjectName(objectName);
     connect(item, &QAction::triggered, this, [action = std::move(action)] { action(); });
     return item;
@@ -132,8 +134,8 @@ void AppCommandsView::evaluate()
 
     const bool debugMode = SettingsController::shared().debugModeEnabled();
     m_debugMode->setChecked(debugMode);
-    m_debugMode->setIcon(
-        NamedImages::menuIcon(debugMode ? QStringLiteral("tools-report-bug") : QStringLiteral("debug-run")));
+    m_debugMode->setIcon(ReadableIcon::of(
+        NamedImages::menuIcon(debugMode ? QStringLiteral("tools-report-bug") : QStringLiteral("debug-run"))));
     m_deleteLocalData->setVisible(debugMode);
 }
 
@@ -187,7 +189,7 @@ void AppCommandsView::addFileMenu()
         newSnippet = NewSnippetButton::makeAction(m_window);
         newSnippet->setShortcut(QKeySequence::New);
     }
-    newSnippet->setIcon(NamedImages::menuIcon(QStringLiteral("document-new")));
+    newSnippet->setIcon(ReadableIcon::of(NamedImages::menuIcon(QStringLiteral("document-new"))));
     m_fileMenu->addAction(newSnippet);
     QAction *addFolder = addItem(m_fileMenu, QStringLiteral("addFolderAction"), QStringLiteral("folder-new"),
                                  tr("Add Folder"), [] { LibraryCommands::addFolder(); });
@@ -344,7 +346,7 @@ void AppCommandsView::addHelpMenu()
     m_deleteLocalData = addItem(
         m_helpMenu, QStringLiteral("deleteLocalDataAction"), QStringLiteral("dialog-warning"), tr("Delete local data"),
         [this] { LocalDataDeletion::run(LocalDataDeletion::Environment::system(m_hooks.terminateWithoutSaving)); });
-    m_deleteLocalData->setToolTip(tr("Hold down the Shift key while selecting this action to confirm that you realy "
+    m_deleteLocalData->setToolTip(tr("Hold down the Shift key while selecting this action to confirm that you really "
                                      "want to delete your local data. A backup of the data will be placed on your "
                                      "Desktop."));
 }

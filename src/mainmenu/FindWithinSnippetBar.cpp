@@ -1,5 +1,7 @@
 #include "mainmenu/FindWithinSnippetBar.h"
 
+#include "widgets/ReadableIcon.h"
+
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -16,9 +18,9 @@ FindWithinSnippetBar::FindWithinSnippetBar(QTextEdit *textView, QWidget *parent)
     m_searchField = new QLineEdit(this);
     m_searchField->setPlaceholderText(tr("Find"));
     m_searchField->setClearButtonEnabled(true);
-    auto *previous = new QPushButton(QIcon::fromTheme(QStringLiteral("go-up")), QString(), this);
+    auto *previous = new QPushButton(ReadableIcon::fromTheme(QStringLiteral("go-up")), QString(), this);
     previous->setToolTip(tr("Previous"));
-    auto *next = new QPushButton(QIcon::fromTheme(QStringLiteral("go-down")), QString(), this);
+    auto *next = new QPushButton(ReadableIcon::fromTheme(QStringLiteral("go-down")), QString(), this);
     next->setToolTip(tr("Next"));
     layout->addWidget(m_searchField, 1);
     layout->addWidget(previous);

@@ -1,6 +1,7 @@
 #include "mainmenu/SettingsExportMenu.h"
 
 #include "store/SettingsController.h"
+#include "widgets/ReadableIcon.h"
 
 #include <QClipboard>
 #include <QDesktopServices>
@@ -16,19 +17,19 @@ SettingsExportMenu::SettingsExportMenu(QWidget *parent)
     : QMenu(tr("Export all app settings"), parent)
 {
     setObjectName(QStringLiteral("exportSettingsMenu"));
-    setIcon(QIcon::fromTheme(QStringLiteral("document-send")));
+    setIcon(ReadableIcon::fromTheme(QStringLiteral("document-send")));
     menuAction()->setToolTip(tr("The developer of the app may asks you to share the app sttings in order to help find "
                                 "a problem."));
     m_settingsText = SettingsController::shared().defaultsDump();
     connect(this, &QMenu::aboutToShow, this, [this] { m_settingsText = SettingsController::shared().defaultsDump(); });
 
-    QAction *copy = addAction(QIcon::fromTheme(QStringLiteral("edit-copy")), tr("Copy"), this,
+    QAction *copy = addAction(ReadableIcon::fromTheme(QStringLiteral("edit-copy")), tr("Copy"), this,
                               [this] { QGuiApplication::clipboard()->setText(m_settingsText); });
     copy->setObjectName(QStringLiteral("copySettingsAction"));
-    QAction *save = addAction(QIcon::fromTheme(QStringLiteral("document-save-as")), tr("Save to File…"), this,
+    QAction *save = addAction(ReadableIcon::fromTheme(QStringLiteral("document-save-as")), tr("Save to File…"), this,
                               &SettingsExportMenu::saveToFile);
     save->setObjectName(QStringLiteral("saveSettingsAction"));
-    QAction *mail = addAction(QIcon::fromTheme(QStringLiteral("mail-send")), tr("Email…"), this, [this] {
+    QAction *mail = addAction(ReadableIcon::fromTheme(QStringLiteral("mail-send")), tr("Email…"), this, [this] {
         QUrl message(QStringLiteral("mailto:"));
         QUrlQuery query;
         query.addQueryItem(QStringLiteral("body"), QString::fromUtf8(QUrl::toPercentEncoding(m_settingsText)));

@@ -2,21 +2,22 @@
 #include "editor/AbbreviationSettingsModel.h"
 #include "editor/SnippetSettingsAbbreviationSection.h"
 #include "editor/SnippetSettingsView.h"
-#include "editor/SnippetTypeChange.h"
 #include "shell/CaseSensitivityImages.h"
 #include "shell/HelpBook.h"
 #include "shell/LabeledTextField.h"
-#include "support/ShownTexts.h"
 #include "support/DarkPalette.h"
 #include "support/LayoutChecks.h"
+#include "support/ShownTexts.h"
+#include "support/SystemIconTheme.h"
+#include "widgets/SnippetTypeChange.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTest>
 #include <QTextBrowser>
 #include <QToolButton>
-#include <QTest>
 
 namespace {
 
@@ -148,6 +149,29 @@ TEST_F(SnippetSettingsSheetTest, NoShownTextLooksLikeATextKeyForAnyType)
     for (const SnippetType type : EnumCases<SnippetType>::all) {
         choose(sheet.typePicker(), type);
         EXPECT_EQ(ShownTexts::keyLikeTextsOf(&sheet), QStringList()) << title(type).toStdString();
+    }
+}
+
+// Each type has its symbol in the picker, as in the sidebar; Smart had none.
+TEST_F(SnippetSettingsSheetTest, EveryTypeInThePickerHasItsSymbol)
+{
+    if (!SystemIconTheme::installed())
+        GTEST_SKIP() << "the Adwaita icon theme is not installed";
+    SystemIconTheme theme;
+    SnippetSettingsView sheet(plainSnippet(QStringLiteral("text"), QStringLiteral("ab")));
+    QComboBox *picker = sheet.typePicker();
+    for (int index = 0; index < picker->count(); ++index)
+        EXPECT_FALSE(picker->itemIcon(index).isNull()) << picker->itemText(index).toStdString();
+}
+
+// A sign that no installed font has is drawn as an empty box.
+TEST_F(SnippetSettingsSheetTest, EveryNoteIsDrawnWithoutAnEmptyBox)
+{
+    SettingsController::shared().setAbbreviationsEnabled(false);
+    SnippetSettingsView sheet(plainSnippet(QStringLiteral("text"), QStringLiteral("ab")));
+    for (const SnippetType type : EnumCases<SnippetType>::all) {
+        choose(sheet.typePicker(), type);
+        EXPECT_EQ(ShownTexts::withMissingGlyphs(&sheet), QStringList()) << title(type).toStdString();
     }
 }
 

@@ -50,6 +50,14 @@ TEST_F(ExampleSnippetsTest, TheTableHoldsFourteenExamplesThatStayEqualAcrossCall
     EXPECT_EQ(examples[11].attributedText()->toPlainText(), examples[11].plainText);
 }
 
+// The descriptions users read are spelled right.
+TEST_F(ExampleSnippetsTest, TheDescriptionsHaveNoMisspeltWord)
+{
+    for (const ExampleSnippet &example : ExampleSnippet::examples())
+        for (const char *misspelt : {"powerfull", "Of cause"})
+            EXPECT_FALSE(example.description.contains(QLatin1String(misspelt))) << example.title.toStdString();
+}
+
 TEST_F(ExampleSnippetsTest, EveryExampleCanBeAddedOnceAndThenShowsAsAdded)
 {
     for (const ExampleSnippet &example : ExampleSnippet::examples()) {

@@ -15,8 +15,8 @@
 #include "platform/UserDefaults.h"
 #include "shell/SheetsModel.h"
 #include "support/DarkPalette.h"
-#include "support/ShownTexts.h"
 #include "support/LayoutChecks.h"
+#include "support/ShownTexts.h"
 
 #include <QAction>
 #include <QApplication>
@@ -429,6 +429,27 @@ TEST_F(MainWindowTest, DetailFollowsTheSelectedSnippets)
     EXPECT_TRUE(help->text().contains(QStringLiteral("#Smart-Snippets\""))) << help->text().toStdString();
     SettingsController::standardDefaults().setValue(QStringLiteral("EnableSmartSnippets"), true);
     EXPECT_TRUE(waitUntil([&] { return window->detail()->findChild<SingleSnippetDetailView *>() != nullptr; }));
+}
+
+// The detail's Insert Macro button is there for snippets with text and
+// follows a type change of the shown snippet, both ways.
+TEST_F(MainWindowTest, TheInsertMacroButtonFollowsATypeChangeOfTheShownSnippet)
+{
+    auto services = std::make_shared<FakeLibraryServices>();
+    services->onInsertMacroMenu = [](QWidget *parent) { return new QMenu(QStringLiteral("Insert Macro"), parent); };
+    ServiceRegistry::install<LibraryServices>(services);
+    open();
+    select(CategorySelection::ofType(CategoryType::AllSnippets));
+    NavigationModel::shared().setSelectedSnippets({signature});
+    auto *detail = window->detail()->findChild<SingleSnippetDetailView *>();
+    ASSERT_NE(detail, nullptr);
+    auto *button = detail->findChild<QToolButton *>(QStringLiteral("insertMacroButton"));
+    ASSERT_NE(button, nullptr);
+    EXPECT_TRUE(button->isVisible());
+    signature->setType(SnippetType::image);
+    EXPECT_TRUE(waitUntil([&] { return !button->isVisible(); })) << "an image has no text to put a macro in";
+    signature->setType(SnippetType::plainText);
+    EXPECT_TRUE(waitUntil([&] { return button->isVisible(); }));
 }
 
 // One "Share" for one snippet (the detail's toolbar) and for several (the

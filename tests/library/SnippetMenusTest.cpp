@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QMenu>
 #include <QMimeData>
+#include <QTextDocument>
 
 namespace {
 
@@ -175,6 +176,14 @@ TEST_F(SnippetMenusTest, TypeAndCaseChangeEverySnippetOfTheSet)
         EXPECT_EQ(SnippetListModel::shared().scrollToNextSelection() == greeting, each.scrolls)
             << int(each.sort) << each.selected;
     }
+    // The text goes with the type: a formatted snippet holds it as formatted text, and back.
+    const QString text = greeting->plainText();
+    trigger({greeting}, title(SnippetType::formatted));
+    ASSERT_TRUE(greeting->attributedStringText());
+    EXPECT_EQ(greeting->attributedStringText()->toPlainText(), text);
+    trigger({greeting}, title(SnippetType::plainText));
+    EXPECT_FALSE(greeting->text().has_value());
+    EXPECT_EQ(greeting->plainText(), text);
     trigger({greeting, signature}, title(CaseSensitivityType::IgnoreCase));
     EXPECT_EQ(greeting->storedCaseSensitivityType(), CaseSensitivityType::IgnoreCase);
     EXPECT_EQ(signature->storedCaseSensitivityType(), CaseSensitivityType::IgnoreCase);

@@ -347,6 +347,8 @@ TEST_F(MainMenuTest, DebugItemsFollowDebugMode)
     EXPECT_TRUE(item("debugModeAction")->isChecked());
     EXPECT_EQ(shown(commands->helpMenu()),
               (QStringList{"Debug Mode", "Export all app settings ▸", "Delete local data"}));
+    EXPECT_TRUE(item("deleteLocalDataAction")->toolTip().contains(QStringLiteral("that you really want")))
+        << item("deleteLocalDataAction")->toolTip().toStdString();
 
     settings.setDebugModeEnabled(false);
     EXPECT_FALSE(item("debugModeAction")->isChecked());

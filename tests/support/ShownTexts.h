@@ -12,6 +12,7 @@
 #include <QSet>
 #include <QStringList>
 #include <QTabBar>
+#include <QTextLayout>
 #include <QWidget>
 
 // The texts a user can meet in a window: labels, buttons, fields' prompts,
@@ -102,6 +103,31 @@ inline QStringList keyLike(const QStringList &texts)
 inline QStringList keyLikeTextsOf(const QWidget *root)
 {
     return keyLike(of(root));
+}
+
+// The labels' and buttons' texts under `root` that hold a character none of
+// the installed fonts draws: the user sees an empty box in its place.
+inline QStringList withMissingGlyphs(const QWidget *root)
+{
+    QStringList found;
+    for (const QWidget *widget : root->findChildren<QWidget *>()) {
+        QString text;
+        if (const auto *label = qobject_cast<const QLabel *>(widget))
+            text = label->text();
+        else if (const auto *button = qobject_cast<const QAbstractButton *>(widget))
+            text = button->text();
+        if (text.isEmpty())
+            continue;
+        QTextLayout layout(text, widget->font());
+        layout.beginLayout();
+        while (layout.createLine().isValid()) {}
+        layout.endLayout();
+        for (const QGlyphRun &run : layout.glyphRuns())
+            if (run.glyphIndexes().contains(0))
+                found << text;
+    }
+    found.removeDuplicates();
+    return found;
 }
 
 } // namespace ShownTexts

@@ -1,4 +1,4 @@
-#include "editor/SnippetTypeChange.h"
+#include "widgets/SnippetTypeChange.h"
 
 #include "store/HSSnippet.h"
 #include "store/SnippetTextAttributes.h"
