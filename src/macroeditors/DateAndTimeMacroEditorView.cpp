@@ -5,7 +5,6 @@
 #include "macroeditors/LabeledMacroEditorCommandsView.h"
 #include "macroeditors/MacroEditorForm.h"
 #include "macroeditors/PopoverTip.h"
-#include "macroeditors/WindowFit.h"
 #include "macros/DateTokenCatalogue.h"
 #include "macros/HSSnippetMacroInterpreter.h"
 
@@ -223,14 +222,10 @@ void DateAndTimeMacroEditorView::showFormats()
     showIn(m_mathTypePicker, int(m_selectedMathType));
     const bool dateCustom = m_selectedDateFormat == DateAndTimeMacroDateFormat::custom;
     const bool timeCustom = m_selectedTimeFormat == DateAndTimeMacroDateFormat::custom;
-    const bool rowsChange
-        = m_customDateEditor->isHidden() == dateCustom || m_customTimeEditor->isHidden() == timeCustom;
     m_rows->setRowVisible(m_customDateEditor, dateCustom);
     m_rows->setRowVisible(m_customTimeEditor, timeCustom);
     // One tip is enough: at the first custom row shown.
     m_customFormatTip->setAnchor(dateCustom ? m_customDateEditor : timeCustom ? m_customTimeEditor : nullptr);
-    if (rowsChange)
-        growWindowToContent(this);
     m_mathTypeTitle->setText(m_mathValue < 0 ? tr("Subtract") : tr("Add"));
     m_mathTypePicker->setAccessibleName(m_mathTypeTitle->text());
     if (m_mathValueField->value() != m_mathValue) {

@@ -3,7 +3,6 @@
 #include "macroeditors/LabeledMacroEditorCommandsView.h"
 #include "macroeditors/MacroEditorForm.h"
 #include "macroeditors/OptionsListView.h"
-#include "macroeditors/WindowFit.h"
 #include "macros/HSSnippetMacroInterpreter.h"
 #include "platform/Log.h"
 
@@ -235,7 +234,6 @@ void OptionsMacroEditorView::showOptionsList()
         if (QWidget *widget = layout()->itemAt(index)->widget())
             widget->setVisible(widget == m_optionsList);
     }
-    growWindowToContent(this);
 }
 
 void OptionsMacroEditorView::leaveOptionsList()
@@ -268,11 +266,8 @@ void OptionsMacroEditorView::showState()
     if (m_separatorField->text() != m_separator)
         m_separatorField->setText(m_separator);
     const bool separatorShown = m_isMultipleChoice && m_multipleChoiceType == MultipleChoiseType::separator;
-    const bool rowsChange = m_typeRow->isHidden() == m_isMultipleChoice || m_separatorRow->isHidden() == separatorShown;
     m_typeRow->setVisible(m_isMultipleChoice);
     m_separatorRow->setVisible(separatorShown);
-    if (rowsChange)
-        growWindowToContent(this);
     const qsizetype count = m_options.size();
     // Whole sentences, so that a translation can say each its own way.
     const QString title = count == 1 ? tr("Edit 1 Option") : tr("Edit %1 Options").arg(count);

@@ -5,11 +5,15 @@
 #include "MacroEditorTestSupport.h"
 #include "library/FakeLibraryServices.h"
 #include "library/SnippetEditorMainView.h"
+#include "macroeditors/DateAndTimeMacroCustomFormatEditorViewController.h"
+#include "macroeditors/DateAndTimeMacroEditorView.h"
 #include "macroeditors/MacroEditorBaseView.h"
 #include "macroeditors/OptionsListView.h"
 #include "macroeditors/OptionsMacroEditorView.h"
+#include "macroeditors/PopoverTip.h"
 #include "support/LayoutChecks.h"
 
+#include <QComboBox>
 #include <QDialog>
 
 namespace {
@@ -71,6 +75,23 @@ TEST_F(MacroSheetFitTest, TheOptionsSheetAndItsListKeepTheirButtonsInside)
     ASSERT_TRUE(waitUntil([&] { return editor->showsOptionsList(); }));
     expectInside(sheet, "the options list");
     EXPECT_TRUE(editor->optionsList()->addButton()->isVisible());
+}
+
+TEST_F(MacroSheetFitTest, TheDateSheetMakesRoomForTheCustomFormatRows)
+{
+    QDialog *sheet = openSheet(plainSnippet(
+        QStringLiteral("Due %date:dateLength=short:timeLength=short:math=0:mathType=days:showPicker=0:date%")));
+    ASSERT_NE(sheet, nullptr);
+    auto *editor = sheet->findChild<DateAndTimeMacroEditorView *>();
+    ASSERT_NE(editor, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return editor->commandBar()->isVisible(); }));
+    for (QComboBox *picker : {editor->dateFormatPicker(), editor->timeFormatPicker()})
+        picker->setCurrentIndex(picker->findText(QStringLiteral("Custom")));
+    ASSERT_TRUE(editor->customTimeFormatEditor()->isVisible());
+    // The tip beside the rows is a window of its own, free to stand out of the sheet.
+    if (auto *tip = sheet->findChild<PopoverTip *>())
+        tip->closeTip();
+    expectInside(sheet, "the date editor with both custom rows");
 }
 
 } // namespace
