@@ -19,7 +19,11 @@ constexpr double bytesPerMegabyte = 1000 * 1000;
 
 icu::Locale userLocale()
 {
-    return icu::Locale(QLocale().name().toUtf8().constData());
+    // By its language tag: ICU takes the name "C" for an unknown language,
+    // whose plurals read "1 seconds"; Qt tags the C locale English.
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::Locale locale = icu::Locale::forLanguageTag(QLocale().bcp47Name().toStdString(), status);
+    return U_SUCCESS(status) ? locale : icu::Locale::getUS();
 }
 
 QString fromIcu(const icu::UnicodeString &text)

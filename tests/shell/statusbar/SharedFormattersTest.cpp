@@ -46,4 +46,14 @@ TEST_F(SharedFormattersTest, RelativeDatesNameTheDayWhereTheyCan)
         EXPECT_EQ(formatter.localizedString(date, now).toLower(), expected) << date.toString().toStdString();
 }
 
+// A desktop session without a language (LANG=C, as on a bare server) still
+// reads English sentences with English plurals.
+TEST_F(SharedFormattersTest, TheCLocaleReadsEnglish)
+{
+    QLocale::setDefault(QLocale::c());
+    const QDateTime now(QDate(2026, 3, 18), QTime(12, 0));
+    EXPECT_EQ(RelativeDateTimeFormatter().localizedString(now.addSecs(-1), now).toLower(), "1 second ago");
+    EXPECT_EQ(MeasurementFormatter().stringFromSeconds(1), "1 second");
+}
+
 } // namespace
