@@ -29,7 +29,6 @@ namespace {
 
 const QString kDebugModeKey = QStringLiteral("HSDebugModeEnabled");
 constexpr auto kMainWindowGeometryKey = "SnippetEditorWindowGeometry";
-constexpr QSize kMainWindowMinimumSize(760, 430);
 constexpr QSize kMainWindowDefaultSize(1150, 700);
 
 void centreOnScreen(QWidget *window)
@@ -117,8 +116,8 @@ QMainWindow *ZorvanScrivelApp::ensureMainWindow()
     m_mainWindow = new QMainWindow();
     m_mainWindow->setObjectName(QString::fromLatin1(kMainWindowIdentifier));
     m_mainWindow->setWindowTitle(tr("Snippet Editor"));
-    // Small enough for a 1024 × 768 screen with a panel.
-    m_mainWindow->setMinimumSize(kMainWindowMinimumSize);
+    // No minimum of its own: the window's layout keeps it as large as the
+    // columns need, and the columns fit a 1024 × 768 screen.
     m_mainWindow->setCentralWidget(contentOrEmpty(m_contents.mainWindow));
     if (m_contents.mainMenu)
         m_contents.mainMenu(m_mainWindow);

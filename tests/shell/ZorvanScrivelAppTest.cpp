@@ -67,6 +67,25 @@ TEST_F(ZorvanScrivelAppTest, theMainWindowFitsASmallScreenAndOpensWhereItWasLeft
     EXPECT_EQ(reopened->geometry(), left);
 }
 
+// The window is never narrower than its columns need: a window smaller than
+// its content would cut the controls at its right edge.
+TEST_F(ZorvanScrivelAppTest, theMainWindowIsNeverSmallerThanItsContent)
+{
+    ZorvanScrivelApp app;
+    app.sceneContents().mainWindow = [] {
+        auto *content = new QWidget;
+        content->setMinimumSize(880, 480);
+        return content;
+    };
+    NavigationModel::shared().setOpenEditorWindow(true);
+    QMainWindow *window = app.mainWindow();
+    ASSERT_NE(window, nullptr);
+    window->resize(700, 400);
+    QCoreApplication::processEvents();
+    EXPECT_GE(window->width(), 880);
+    EXPECT_GE(window->height(), 480);
+}
+
 TEST_F(ZorvanScrivelAppTest, ctrlCommaOpensTheSettingsFromEveryWindow)
 {
     ZorvanScrivelApp app;
