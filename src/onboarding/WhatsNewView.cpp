@@ -137,12 +137,14 @@ void FeatureView::bounce()
 WhatsNewView::WhatsNewView(QWidget *parent)
     : QScrollArea(parent)
     , m_stack(new QWidget(this))
+    , m_guideLink(Onboarding::makeGuideLink(tr("Complete feature list"), this))
 {
     setFrameShape(QFrame::NoFrame);
     setWidgetResizable(true);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    // Bands of space above and below the rows, which never scroll under them.
+    // Bands of space above and below the rows, which never scroll under them;
+    // the link to the complete list stands in the lower one, always in view.
     setViewportMargins(0, kBandHeight, 0, kBandHeight);
     viewport()->setBackgroundRole(QPalette::Base);
     m_stack->setBackgroundRole(QPalette::Base);
@@ -177,13 +179,13 @@ void WhatsNewView::restartRows()
         stack->addWidget(row);
         m_rows.append(row);
     }
-    stack->addWidget(Onboarding::makeGuideLink(tr("Complete feature list"), limited));
     updateSpacing();
 }
 
 void WhatsNewView::resizeEvent(QResizeEvent *event)
 {
     QScrollArea::resizeEvent(event);
+    m_guideLink->setGeometry(0, height() - kBandHeight, viewport()->width(), kBandHeight);
     updateSpacing();
 }
 

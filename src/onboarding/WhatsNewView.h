@@ -59,5 +59,6 @@ private:
     void updateSpacing();
 
     QWidget *m_stack;
+    class QLabel *m_guideLink;
     QList<FeatureView *> m_rows;
 };

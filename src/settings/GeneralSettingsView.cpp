@@ -197,7 +197,7 @@ QWidget *GeneralSettingsView::buildAccessSection()
 QWidget *GeneralSettingsView::buildPreviewSection()
 {
     SettingsController &settings = SettingsController::shared();
-    QGroupBox *section = SettingsForm::section(this, tr("Preview"), QStringLiteral("document-preview"));
+    QGroupBox *section = SettingsForm::section(this, tr("Preview"), QStringLiteral("document-print-preview"));
     auto *positionRow = new QWidget(section);
     QHBoxLayout *row = rowOf(positionRow);
     row->addWidget(new QLabel(tr("Position of preview window"), positionRow));

@@ -17,6 +17,11 @@ void widenForTitle(QWidget *window)
     QFont font = QApplication::font();
     font.setBold(true);
     font.setPointSizeF(font.pointSizeF() * 1.1);
-    const int needed = QFontMetrics(font).horizontalAdvance(window->windowTitle()) + kTitleBarButtons;
+    // The title bar shows the application's name after the window's own title.
+    QString shown = window->windowTitle();
+    const QString application = QGuiApplication::applicationDisplayName();
+    if (!application.isEmpty() && !shown.contains(application))
+        shown += QStringLiteral(" \u2014 ") + application;
+    const int needed = QFontMetrics(font).horizontalAdvance(shown) + kTitleBarButtons;
     window->setMinimumWidth(qMax(window->minimumWidth(), needed));
 }

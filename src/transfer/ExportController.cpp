@@ -3,6 +3,7 @@
 #include "platform/Log.h"
 #include "store/HSSnippet.h"
 #include "transfer/SnippetTextExports.h"
+#include "transfer/StartFolder.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -11,7 +12,6 @@
 #include <QMessageBox>
 #include <QMimeDatabase>
 #include <QSaveFile>
-#include <QStandardPaths>
 #include <QTimer>
 
 #include <cstdio>
@@ -36,22 +36,17 @@ bool writeFile(const QString &path, const QByteArray &data, QString *error)
     return true;
 }
 
-QString documentsFolder()
-{
-    return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-}
-
 } // namespace
 
 ExportController::ExportController()
 {
     m_chooseFolder = [](QWidget *parent) {
-        return QFileDialog::getExistingDirectory(parent, tr("Export Snippets"), documentsFolder());
+        return QFileDialog::getExistingDirectory(parent, tr("Export Snippets"), TransferFolders::startFolder());
     };
     m_choosePDFFile = [](QWidget *parent, const QString &suggestedName) {
-        return QFileDialog::getSaveFileName(parent, tr("Export Snippets"),
-                                            documentsFolder() + u'/' + suggestedName + QStringLiteral(".pdf"),
-                                            tr("PDF document (*.pdf)"));
+        return QFileDialog::getSaveFileName(
+            parent, tr("Export Snippets"),
+            TransferFolders::startFolder() + u'/' + suggestedName + QStringLiteral(".pdf"), tr("PDF document (*.pdf)"));
     };
     m_reportFailure = [this](const QString &message) {
         auto *box

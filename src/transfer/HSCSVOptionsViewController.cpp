@@ -5,6 +5,7 @@
 #include "transfer/CSVParser.h"
 #include "transfer/DialogKeys.h"
 
+#include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
@@ -103,6 +104,17 @@ HSCSVOptionsViewController::HSCSVOptionsViewController(QWidget *parent)
     for (int i = 0; i < names.size(); ++i) {
         auto *segment = new QPushButton(names.at(i), this);
         segment->setCheckable(true);
+        // A pressed button barely differs from the others in dark palettes:
+        // the chosen separator takes the selection's colours.
+        connect(segment, &QPushButton::toggled, segment, [segment](bool chosen) {
+            QPalette colours;
+            if (chosen) {
+                const QPalette application = QApplication::palette();
+                colours.setColor(QPalette::Button, application.color(QPalette::Highlight));
+                colours.setColor(QPalette::ButtonText, application.color(QPalette::HighlightedText));
+            }
+            segment->setPalette(colours);
+        });
         segment->setChecked(i == 0);
         m_seperatorSegmentedControl->addButton(segment, i);
         segments->addWidget(segment);

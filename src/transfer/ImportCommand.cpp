@@ -2,12 +2,12 @@
 
 #include "store/PersistenceController.h"
 #include "transfer/HSSnippetImporter.h"
+#include "transfer/StartFolder.h"
 
 #include <QCheckBox>
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QLabel>
-#include <QStandardPaths>
 
 namespace ImportCommand {
 
@@ -17,8 +17,7 @@ bool choose(QWidget *parent, Choice &choice)
     importer.changeImportAsPlainText(false);
 
     // Qt's own dialog: it takes the extra box and message.
-    QFileDialog dialog(parent, QFileDialog::tr("Import Snippets"),
-                       QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+    QFileDialog dialog(parent, QFileDialog::tr("Import Snippets"), TransferFolders::startFolder());
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setFileMode(QFileDialog::ExistingFiles);
     dialog.setNameFilters({QFileDialog::tr("Snippets (*.zorvanscrivel *.csv *.textexpander *.textexpanderbackup "

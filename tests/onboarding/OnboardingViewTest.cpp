@@ -12,9 +12,12 @@
 #include <QCheckBox>
 #include <QFileInfo>
 #include <QLabel>
+#include <QScrollBar>
 #include <QTest>
 #include <QTextBrowser>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -120,6 +123,42 @@ TEST_F(OnboardingTest, featureRowsBounceOnceInTheirOrderAndAgainWhenThePageIsEnt
     const QList<FeatureView *> again = features->rows();
     ASSERT_EQ(again.size(), 4);
     EXPECT_TRUE(waitUntil([&again] { return again.first()->bounces() == 1; }));
+}
+
+// As the welcome window shows it: every feature and the link to the complete
+// list in view when the page opens, none cut by the bands around the rows.
+TEST_F(OnboardingTest, theFeaturesPageShowsEveryRowAndItsLinkWhole)
+{
+    window.reset();
+    QWidget welcome;
+    auto *layout = new QVBoxLayout(&welcome);
+    layout->setContentsMargins(0, 0, 0, 0);
+    view = new OnboardingView(OnboardingScreen::welcome, true);
+    layout->addWidget(view);
+    welcome.setFixedSize(600, 610);
+    welcome.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&welcome));
+    press(Qt::Key_Return);
+    auto *features = view->findChild<WhatsNewView *>();
+    ASSERT_NE(features, nullptr);
+    const QWidget *viewport = features->viewport();
+    const auto rowShown = [viewport](const FeatureView *row) {
+        return viewport->rect().contains(QRect(row->mapTo(viewport, QPoint(0, 0)), row->size()));
+    };
+    // Once the page's icon has shrunk to its place.
+    EXPECT_TRUE(waitUntil([&] { return std::ranges::all_of(features->rows(), rowShown); }))
+        << "viewport " << viewport->height() << " high";
+    EXPECT_EQ(features->verticalScrollBar()->value(), 0);
+
+    QLabel *link = nullptr;
+    for (QLabel *label : features->findChildren<QLabel *>()) {
+        if (label->text().contains(QStringLiteral("Complete feature list")))
+            link = label;
+    }
+    ASSERT_NE(link, nullptr);
+    EXPECT_TRUE(link->isVisible());
+    EXPECT_EQ(link->visibleRegion(), QRegion(link->rect()));
+    EXPECT_GE(link->height(), link->heightForWidth(link->width()));
 }
 
 class QuickSetupTest : public IsolatedTest

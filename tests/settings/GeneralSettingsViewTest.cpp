@@ -6,6 +6,8 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGroupBox>
+#include <QIcon>
 #include <QLabel>
 #include <QSignalSpy>
 #include <QSlider>
@@ -151,6 +153,36 @@ TEST_F(GeneralSettingsViewTest, TheApplicationSuppliesTheShortcutRecorder)
     ASSERT_NE(made, nullptr);
     EXPECT_TRUE(view.isAncestorOf(made));
     EXPECT_EQ(made->width(), 150);
+}
+
+// Every section header shows its symbol in the icon theme the application
+// falls back on, none an empty space before its title.
+TEST_F(GeneralSettingsViewTest, EverySectionShowsItsSymbol)
+{
+    const QString theme = QIcon::themeName();
+    const QStringList searchPaths = QIcon::themeSearchPaths();
+    QIcon::setThemeSearchPaths({QStringLiteral("/usr/share/icons")});
+    QIcon::setThemeName(QStringLiteral("Adwaita"));
+    auto &view = open<GeneralSettingsView>();
+    int symbols = 0;
+    for (const QGroupBox *section : view.findChildren<QGroupBox *>()) {
+        QString title;
+        const QLabel *symbol = nullptr;
+        for (const QLabel *label : section->findChildren<QLabel *>()) {
+            if (label->text().isEmpty() && !label->parentWidget()->findChildren<QLabel *>().isEmpty()
+                && label->parentWidget()->parentWidget() == section)
+                symbol = label;
+            else if (title.isEmpty() && label->font().bold())
+                title = label->text();
+        }
+        if (!symbol)
+            continue;
+        ++symbols;
+        EXPECT_FALSE(symbol->pixmap().isNull()) << title.toStdString();
+    }
+    EXPECT_EQ(symbols, 4);
+    QIcon::setThemeName(theme);
+    QIcon::setThemeSearchPaths(searchPaths);
 }
 
 } // namespace

@@ -2,14 +2,20 @@
 #include "shell/NavigationModel.h"
 #include "transfer/HSCSVOptionsViewController.h"
 #include "transfer/HSImportSnippetsViewController.h"
+#include "transfer/ImportCommand.h"
 
+#include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QEventLoop>
 #include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QStandardItemModel>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -234,6 +240,27 @@ TEST_F(ImportSheetTest, ConfirmImportsIntoTheChosenFolderAndSelectsIt)
     ASSERT_EQ(controller().allSnippets().size(), 3);
     EXPECT_EQ(withAbbreviation(QStringLiteral("tyvm"))->category(), work);
     EXPECT_EQ(NavigationModel::shared().selectedSnippets().size(), 3);
+}
+
+// A home without a Documents folder: the import chooser opens at home with no
+// file name typed in, not at a folder name posing as the file to open.
+TEST_F(CSVOptionsTest, TheImportChooserOpensInAFolderThatExists)
+{
+    ASSERT_FALSE(QFileInfo::exists(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)));
+    QString folder;
+    QString typedName = QStringLiteral("(chooser not shown)");
+    QTimer::singleShot(0, [&] {
+        auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        folder = dialog->directory().absolutePath();
+        typedName = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->text();
+        dialog->reject();
+    });
+    ImportCommand::Choice choice;
+    EXPECT_FALSE(ImportCommand::choose(nullptr, choice));
+    EXPECT_EQ(folder, QDir::homePath());
+    EXPECT_EQ(typedName, QString());
 }
 
 } // namespace

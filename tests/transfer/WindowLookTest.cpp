@@ -9,10 +9,13 @@
 #include "transfer/HSImportSnippetsViewController.h"
 #include "transfer/ImportProgressViewController.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QButtonGroup>
 #include <QComboBox>
 #include <QDir>
 #include <QFontMetrics>
+#include <QImage>
 #include <QLabel>
 #include <QPalette>
 #include <QStyleFactory>
@@ -99,6 +102,33 @@ TEST_P(WindowLookTest, CsvOptionsWindow)
     check(options, QStringLiteral("csv-options"));
     options.confirmOptions();
     check(options, QStringLiteral("csv-options-unreadable"));
+}
+
+// The chosen separator stands out from the others in both palettes.
+TEST_P(WindowLookTest, TheChosenSeparatorStandsOut)
+{
+    HSCSVOptionsViewController &options = *HSSnippetImporter::shared().csvImportOptionsWindow();
+    options.setImportedCSVURLs({fixtureUrl(QStringLiteral("Greetings.csv"))}, {nullptr, false, controller().context()});
+    options.show();
+    ASSERT_TRUE(waitUntil([&options] { return options.isVisible(); }));
+    const auto meanGrey = [](QAbstractButton *button) {
+        const QImage image = button->grab().toImage();
+        qint64 sum = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x)
+                sum += qGray(image.pixel(x, y));
+        }
+        return int(sum / (qint64(image.width()) * image.height()));
+    };
+    for (const int chosen : {0, 2}) {
+        options.seperatorSegmentedControl()->button(chosen)->click();
+        const int other = chosen == 0 ? 1 : 0;
+        EXPECT_GE(std::abs(meanGrey(options.seperatorSegmentedControl()->button(chosen))
+                           - meanGrey(options.seperatorSegmentedControl()->button(other))),
+                  32)
+            << "segment " << chosen;
+    }
+    options.close();
 }
 
 INSTANTIATE_TEST_SUITE_P(Appearance, WindowLookTest, ::testing::Values(false, true),
