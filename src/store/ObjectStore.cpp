@@ -22,6 +22,7 @@ QVariant columnValue(const SqliteStatement &statement, int column, AttributeKind
         return {};
     switch (kind) {
     case AttributeKind::Text:
+    case AttributeKind::LongText:
         return statement.text(column);
     case AttributeKind::Real:
         return statement.real(column);
@@ -39,6 +40,11 @@ QVariant columnValue(const SqliteStatement &statement, int column, AttributeKind
 
 // The store holds the user's snippets: 0600, and SQLite gives its log and
 // index the mode of the main file.
+bool isReadWhenUsed(AttributeKind kind)
+{
+    return kind == AttributeKind::Blob || kind == AttributeKind::LongText;
+}
+
 bool makeStoreFilesPrivate(const QString &path)
 {
     const int descriptor
@@ -123,7 +129,7 @@ QString ObjectStore::columnList(EntityKind kind, bool withBlobs) const
 {
     QStringList columns{QStringLiteral("pk")};
     for (const AttributeDescription &attribute : entityDescription(kind).attributes) {
-        if (attribute.kind == AttributeKind::Blob && !withBlobs)
+        if (isReadWhenUsed(attribute.kind) && !withBlobs)
             columns << QStringLiteral("NULL");
         else
             columns << quoted(attribute.name);
@@ -172,20 +178,30 @@ bool ObjectStore::loadRow(EntityKind kind, qint64 primaryKey, std::vector<QVaria
     return true;
 }
 
-std::optional<QByteArray> ObjectStore::loadBlob(EntityKind kind, qint64 primaryKey, int attributeIndex)
+std::optional<QVariant> ObjectStore::loadValue(EntityKind kind, qint64 primaryKey, int attributeIndex)
 {
     const EntityDescription &entity = entityDescription(kind);
-    auto statement
-        = m_db.prepare(QStringLiteral("SELECT %1 FROM %2 WHERE pk = ?;")
-                           .arg(quoted(entity.attributes[size_t(attributeIndex)].name), quoted(entity.name)));
+    const AttributeDescription &attribute = entity.attributes[size_t(attributeIndex)];
+    auto statement = m_db.prepare(
+        QStringLiteral("SELECT %1 FROM %2 WHERE pk = ?;").arg(quoted(attribute.name), quoted(entity.name)));
     statement.bindInteger(1, primaryKey);
     if (!statement.next())
         return std::nullopt;
-    std::optional<QByteArray> result;
-    if (!statement.isNull(0))
-        result = statement.blob(0);
+    QVariant value = columnValue(statement, 0, attribute.kind);
     statement.reset();
-    return result;
+    return value;
+}
+
+bool ObjectStore::loadColumn(EntityKind kind, int attributeIndex,
+                             const std::function<void(qint64, QVariant &&)> &handler)
+{
+    const EntityDescription &entity = entityDescription(kind);
+    const AttributeDescription &attribute = entity.attributes[size_t(attributeIndex)];
+    auto statement
+        = m_db.prepare(QStringLiteral("SELECT pk, %1 FROM %2;").arg(quoted(attribute.name), quoted(entity.name)));
+    while (statement.next())
+        handler(statement.integer(0), columnValue(statement, 1, attribute.kind));
+    return !statement.failed();
 }
 
 bool ObjectStore::loadJoins(const ToManyDescription &relation, const std::function<void(qint64, qint64)> &handler)
