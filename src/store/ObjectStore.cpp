@@ -56,6 +56,26 @@ bool makeStoreFilesPrivate(const QString &path)
         && Paths::makeFilePrivate(path + QStringLiteral("-shm"));
 }
 
+// A scan of a whole table reads each page once: a few cached pages serve it,
+// and the pages it read are let go at its end. With SQLite's usual cache of
+// 2 MB the scan's pages would stay, or leave holes between the records made
+// meanwhile that the allocator cannot give back.
+class ScanningPageCache
+{
+public:
+    explicit ScanningPageCache(SqliteDatabase &db)
+        : m_db(db)
+    {
+        m_db.exec(QStringLiteral("PRAGMA cache_size = 16;"));
+    }
+    ~ScanningPageCache() { m_db.exec(QStringLiteral("PRAGMA cache_size = -2000; PRAGMA shrink_memory;")); }
+    ScanningPageCache(const ScanningPageCache &) = delete;
+    ScanningPageCache &operator=(const ScanningPageCache &) = delete;
+
+private:
+    SqliteDatabase &m_db;
+};
+
 } // namespace
 
 bool ObjectStore::open(const QString &path, QString *error)
@@ -148,10 +168,12 @@ void ObjectStore::readRow(const SqliteStatement &statement, EntityKind kind, int
 
 bool ObjectStore::loadAll(EntityKind kind, const RowHandler &handler, QString *error)
 {
+    const ScanningPageCache cache(m_db);
     auto statement = m_db.prepare(QStringLiteral("SELECT %1 FROM %2 ORDER BY pk;")
                                       .arg(columnList(kind, false), quoted(entityDescription(kind).name)));
+    // One row's values at a time, in the same memory for every row.
+    std::vector<QVariant> values;
     while (statement.next()) {
-        std::vector<QVariant> values;
         readRow(statement, kind, 1, values);
         handler(statement.integer(0), std::move(values));
     }
@@ -159,10 +181,6 @@ bool ObjectStore::loadAll(EntityKind kind, const RowHandler &handler, QString *e
         *error = statement.error();
         return false;
     }
-    // The rows now live in the records: the pages read for them need not stay cached
-    // (about 2 MB for 10,000 snippets, for the whole run of the application).
-    statement.reset();
-    m_db.exec(QStringLiteral("PRAGMA shrink_memory;"));
     return true;
 }
 
@@ -197,6 +215,7 @@ bool ObjectStore::loadColumn(EntityKind kind, int attributeIndex,
 {
     const EntityDescription &entity = entityDescription(kind);
     const AttributeDescription &attribute = entity.attributes[size_t(attributeIndex)];
+    const ScanningPageCache cache(m_db);
     auto statement
         = m_db.prepare(QStringLiteral("SELECT pk, %1 FROM %2;").arg(quoted(attribute.name), quoted(entity.name)));
     while (statement.next())

@@ -1,10 +1,10 @@
 #include "store/RecordValues.h"
 
 #include <QObject>
+#include <QVarLengthArray>
 
 #include <bit>
 #include <cstring>
-#include <vector>
 
 namespace {
 
@@ -156,44 +156,34 @@ QString RecordValues::text(int index) const
     return QString::fromLatin1(start, lengthOf(stored));
 }
 
-// The block is made anew with every text in it, `changed` taking the place of the former text.
+// The block is made anew with every text in it, `changed` taking the place of
+// the former text. Records are made by the thousand at load: nothing but the
+// block is allocated here, so that no short-lived memory lies between them.
 void RecordValues::setText(int index, const QString &changed)
 {
     const size_t slots = m_entity->attributes.size();
     const auto *oldArea = reinterpret_cast<const char *>(m_block.get() + slots);
     struct Placed {
         size_t index;
-        const char *bytes;
+        const char *bytes; // packed already, or null for `changed`
         qsizetype length;
         bool wide;
-        QByteArray latin1;
     };
-    std::vector<Placed> texts;
+    QVarLengthArray<Placed, 8> texts;
     quint64 areaSize = 0;
     for (size_t i = 0; i < slots; ++i) {
         if (m_entity->attributes[i].kind != AttributeKind::Text)
             continue;
-        Placed placed{i, nullptr, 0, false, {}};
-        if (int(i) == index) {
-            placed.length = changed.size();
-            placed.wide = !isLatin1(changed);
-            if (placed.wide) {
-                placed.bytes = reinterpret_cast<const char *>(changed.constData());
-            } else {
-                placed.latin1 = changed.toLatin1();
-                placed.bytes = placed.latin1.constData();
-            }
-        } else if (!isNull(int(i))) {
-            placed.length = lengthOf(slot(int(i)));
-            placed.wide = isWide(slot(int(i)));
-            placed.bytes = oldArea + offsetOf(slot(int(i)));
-        } else {
-            continue;
+        Placed placed{i, nullptr, changed.size(), !isLatin1(changed)};
+        if (int(i) != index) {
+            if (isNull(int(i)))
+                continue;
+            placed = {i, oldArea + offsetOf(slot(int(i))), lengthOf(slot(int(i))), isWide(slot(int(i)))};
         }
         // UTF-16 starts at an even offset.
         areaSize += areaSize % 2;
         areaSize += quint64(placed.length) * (placed.wide ? 2 : 1);
-        texts.push_back(std::move(placed));
+        texts.append(placed);
     }
     std::unique_ptr<quint64[]> block(new quint64[slots + (areaSize + 7) / 8]());
     std::memcpy(block.get(), m_block.get(), slots * sizeof(quint64));
@@ -202,8 +192,16 @@ void RecordValues::setText(int index, const QString &changed)
     for (const Placed &placed : texts) {
         offset += offset % 2;
         const quint64 bytes = quint64(placed.length) * (placed.wide ? 2 : 1);
-        if (bytes)
-            std::memcpy(area + offset, placed.bytes, bytes);
+        if (placed.bytes) {
+            if (bytes)
+                std::memcpy(area + offset, placed.bytes, bytes);
+        } else if (placed.wide) {
+            if (bytes)
+                std::memcpy(area + offset, changed.constData(), bytes);
+        } else {
+            for (qsizetype k = 0; k < placed.length; ++k)
+                area[offset + quint64(k)] = char(changed.at(k).unicode());
+        }
         block[placed.index] = textSlot(offset, placed.length, placed.wide);
         offset += bytes;
     }
