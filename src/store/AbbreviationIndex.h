@@ -17,12 +17,15 @@ public:
 
     // The snippet's abbreviation changed from `oldAbbreviation` to `newAbbreviation`.
     void update(ManagedObject *snippet, const QString &oldAbbreviation, const QString &newAbbreviation);
-    void remove(ManagedObject *snippet);
+    // The snippet, whose abbreviation is `abbreviation`, goes.
+    void remove(ManagedObject *snippet, const QString &abbreviation);
+    // Room for this many abbreviations (a store being loaded).
+    void reserve(qsizetype count) { m_byKey.reserve(count); }
 
     // The snippets whose abbreviation folds like `typed`, in store order.
     const std::vector<ManagedObject *> *candidates(const QString &typed) const;
 
 private:
+    // A snippet is found under the key of its abbreviation, which its record keeps.
     QHash<QString, std::vector<ManagedObject *>> m_byKey;
-    QHash<const ManagedObject *, QString> m_keyOf;
 };

@@ -87,6 +87,15 @@ bool ManagedObjectContext::loadAll(QString *error)
     m_lastMergedTransaction = m_store->lastHistoryTransactionId();
     m_lastDataVersion = m_store->dataVersion().value_or(-1);
     for (EntityKind kind : kSaveOrder) {
+        // Tables and lists made at their size at once: grown step by step they
+        // leave freed memory between the records.
+        const auto count = qsizetype(m_store->rowCount(kind));
+        m_objects[size_t(kind)].reserve(size_t(count));
+        m_byKey[size_t(kind)].reserve(count);
+        if (kind == EntityKind::Snippet) {
+            m_abbreviationIndex->reserve(count);
+            m_snippetCounts->reserve(count);
+        }
         const bool loaded = m_store->loadAll(
             kind,
             [this, kind](qint64 primaryKey, std::vector<QVariant> &&values) {
@@ -225,7 +234,8 @@ void ManagedObjectContext::removeObject(ManagedObject *object)
     objects.erase(std::remove(objects.begin(), objects.end(), object), objects.end());
     if (object->m_primaryKey != 0)
         m_byKey[size_t(object->m_entity)].remove(object->m_primaryKey);
-    m_abbreviationIndex->remove(object);
+    if (object->m_entity == EntityKind::Snippet)
+        m_abbreviationIndex->remove(object, object->value(QStringLiteral("abbreviation")).toString());
     m_snippetCounts->remove(object);
     m_changed.remove(object);
     object->m_context = nullptr;

@@ -196,6 +196,12 @@ bool ObjectStore::loadRow(EntityKind kind, qint64 primaryKey, std::vector<QVaria
     return true;
 }
 
+qint64 ObjectStore::rowCount(EntityKind kind)
+{
+    return m_db.integerScalar(QStringLiteral("SELECT count(*) FROM %1;").arg(quoted(entityDescription(kind).name)))
+        .value_or(0);
+}
+
 std::optional<QVariant> ObjectStore::loadValue(EntityKind kind, qint64 primaryKey, int attributeIndex)
 {
     const EntityDescription &entity = entityDescription(kind);

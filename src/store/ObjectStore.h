@@ -48,6 +48,8 @@ public:
     bool loadAll(EntityKind kind, const RowHandler &handler, QString *error);
     // One row (the columns read when used left out); false when it no longer exists.
     bool loadRow(EntityKind kind, qint64 primaryKey, std::vector<QVariant> &values);
+    // How many rows an entity has (0 when that cannot be read).
+    qint64 rowCount(EntityKind kind);
     // One value of one row; none when the row no longer exists.
     std::optional<QVariant> loadValue(EntityKind kind, qint64 primaryKey, int attributeIndex);
     // One column of every row of an entity, with each row's primary key.
