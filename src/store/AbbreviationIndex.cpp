@@ -35,7 +35,7 @@ void AbbreviationIndex::remove(ManagedObject *snippet, const QString &abbreviati
         m_byKey.erase(list);
 }
 
-const std::vector<ManagedObject *> *AbbreviationIndex::candidates(const QString &typed) const
+const AbbreviationIndex::Snippets *AbbreviationIndex::candidates(const QString &typed) const
 {
     const auto found = m_byKey.constFind(foldedKey(typed));
     return found == m_byKey.constEnd() ? nullptr : &found.value();

@@ -2,8 +2,7 @@
 
 #include <QHash>
 #include <QString>
-
-#include <vector>
+#include <QVarLengthArray>
 
 class ManagedObject;
 
@@ -13,6 +12,9 @@ class ManagedObject;
 class AbbreviationIndex
 {
 public:
+    // Most abbreviations are one snippet's: that one is held without a block of its own.
+    using Snippets = QVarLengthArray<ManagedObject *, 1>;
+
     static QString foldedKey(const QString &abbreviation);
 
     // The snippet's abbreviation changed from `oldAbbreviation` to `newAbbreviation`.
@@ -23,9 +25,9 @@ public:
     void reserve(qsizetype count) { m_byKey.reserve(count); }
 
     // The snippets whose abbreviation folds like `typed`, in store order.
-    const std::vector<ManagedObject *> *candidates(const QString &typed) const;
+    const Snippets *candidates(const QString &typed) const;
 
 private:
     // A snippet is found under the key of its abbreviation, which its record keeps.
-    QHash<QString, std::vector<ManagedObject *>> m_byKey;
+    QHash<QString, Snippets> m_byKey;
 };
