@@ -1,31 +1,71 @@
 #include "store/RecordValues.h"
 
 #include <QObject>
-#include <QVarLengthArray>
 
+#include <array>
 #include <bit>
 #include <cstring>
+#include <vector>
 
 namespace {
 
-// A text slot: its offset in the text area, its length in characters, and whether it is UTF-16.
-constexpr quint64 kWideText = quint64(1) << 63;
+// Where each value lies in a record's block: 8-byte values first, then the
+// texts' 4-byte entries, then the 1-byte flags; the texts themselves follow.
+struct Layout {
+    std::vector<quint32> offset;
+    quint32 textArea = 0; // where the texts start (even, for UTF-16)
+};
 
-quint64 textSlot(quint64 offset, qsizetype length, bool wide)
+quint32 widthOf(AttributeKind kind)
 {
-    return offset | (quint64(length) << 32) | (wide ? kWideText : 0);
+    switch (kind) {
+    case AttributeKind::Boolean:
+        return 1;
+    case AttributeKind::Text:
+        return 4;
+    default:
+        return 8;
+    }
 }
-quint64 offsetOf(quint64 slot)
+
+const Layout &layoutOf(const EntityDescription &entity)
 {
-    return slot & 0xffffffffu;
+    static const std::array<Layout, kEntityKindCount> layouts = [] {
+        std::array<Layout, kEntityKindCount> made;
+        for (int kind = 0; kind < kEntityKindCount; ++kind) {
+            const auto &attributes = entityDescription(EntityKind(kind)).attributes;
+            Layout &layout = made[size_t(kind)];
+            layout.offset.resize(attributes.size());
+            quint32 next = 0;
+            for (quint32 width : {8u, 4u, 1u}) {
+                for (size_t i = 0; i < attributes.size(); ++i) {
+                    if (widthOf(attributes[i].kind) != width)
+                        continue;
+                    layout.offset[i] = next;
+                    next += width;
+                }
+            }
+            layout.textArea = next + next % 2;
+        }
+        return made;
+    }();
+    return layouts[size_t(entity.kind)];
 }
-qsizetype lengthOf(quint64 slot)
+
+// A text's entry: its length in characters, and whether it is UTF-16 (else Latin-1).
+constexpr quint32 kWideText = quint32(1) << 31;
+
+qsizetype lengthOf(quint32 entry)
 {
-    return qsizetype((slot & ~kWideText) >> 32);
+    return qsizetype(entry & ~kWideText);
 }
-bool isWide(quint64 slot)
+bool isWide(quint32 entry)
 {
-    return slot & kWideText;
+    return entry & kWideText;
+}
+quint64 bytesOf(quint32 entry)
+{
+    return quint64(lengthOf(entry)) * (isWide(entry) ? 2 : 1);
 }
 
 bool isLatin1(QStringView text)
@@ -42,12 +82,71 @@ bool isHeldApart(AttributeKind kind)
     return kind == AttributeKind::Blob || kind == AttributeKind::LongText;
 }
 
+std::unique_ptr<quint64[]> zeroedBlock(quint64 bytes)
+{
+    return std::unique_ptr<quint64[]>(new quint64[(bytes + 7) / 8]());
+}
+
+// The fixed-width values, by the layout.
+quint64 readSlot(const EntityDescription &entity, const quint64 *block, int index)
+{
+    const quint32 offset = layoutOf(entity).offset[size_t(index)];
+    const auto *bytes = reinterpret_cast<const char *>(block) + offset;
+    switch (widthOf(entity.attributes[size_t(index)].kind)) {
+    case 1:
+        return quint64(quint8(*bytes));
+    case 4: {
+        quint32 entry;
+        std::memcpy(&entry, bytes, sizeof entry);
+        return entry;
+    }
+    default:
+        return block[offset / 8];
+    }
+}
+
+void writeSlot(const EntityDescription &entity, quint64 *block, int index, quint64 value)
+{
+    const quint32 offset = layoutOf(entity).offset[size_t(index)];
+    auto *bytes = reinterpret_cast<char *>(block) + offset;
+    switch (widthOf(entity.attributes[size_t(index)].kind)) {
+    case 1:
+        *bytes = char(value);
+        break;
+    case 4: {
+        const auto entry = quint32(value);
+        std::memcpy(bytes, &entry, sizeof entry);
+        break;
+    }
+    default:
+        block[offset / 8] = value;
+    }
+}
+
+// Where a text starts: the texts lie in attribute order behind the fixed
+// values, a null one taking no room and UTF-16 starting at an even offset.
+quint64 textOffset(const EntityDescription &entity, const quint64 *block, int index)
+{
+    quint64 offset = layoutOf(entity).textArea;
+    for (int i = 0; i <= index; ++i) {
+        if (entity.attributes[size_t(i)].kind != AttributeKind::Text)
+            continue;
+        const auto entry = quint32(readSlot(entity, block, i));
+        if (isWide(entry))
+            offset += offset % 2;
+        if (i == index)
+            break;
+        offset += bytesOf(entry);
+    }
+    return offset;
+}
+
 } // namespace
 
 RecordValues::RecordValues(const EntityDescription &entity)
     : m_entity(&entity)
     , m_nulls(~quint32(0))
-    , m_block(new quint64[entity.attributes.size()]())
+    , m_block(zeroedBlock(layoutOf(entity).textArea))
 {
 }
 
@@ -61,8 +160,8 @@ void RecordValues::freeHeld(int index)
 {
     if (!isHeldApart(kindOf(index)))
         return;
-    delete reinterpret_cast<QVariant *>(m_block[size_t(index)]);
-    m_block[size_t(index)] = 0;
+    delete reinterpret_cast<QVariant *>(readSlot(*m_entity, m_block.get(), index));
+    writeSlot(*m_entity, m_block.get(), index, 0);
 }
 
 QVariant RecordValues::value(int index) const
@@ -73,19 +172,19 @@ QVariant RecordValues::value(int index) const
     case AttributeKind::Text:
         return text(index);
     case AttributeKind::Real:
-        return std::bit_cast<double>(slot(index));
+        return std::bit_cast<double>(readSlot(*m_entity, m_block.get(), index));
     case AttributeKind::Boolean:
-        return slot(index) != 0;
+        return readSlot(*m_entity, m_block.get(), index) != 0;
     case AttributeKind::ToOne:
         return QVariant::fromValue(target(index));
     case AttributeKind::Blob:
     case AttributeKind::LongText:
-        return *reinterpret_cast<const QVariant *>(slot(index));
+        return *reinterpret_cast<const QVariant *>(readSlot(*m_entity, m_block.get(), index));
     case AttributeKind::Integer:
     case AttributeKind::Date:
         break;
     }
-    return qint64(slot(index));
+    return qint64(readSlot(*m_entity, m_block.get(), index));
 }
 
 qint64 RecordValues::integer(int index) const
@@ -96,7 +195,7 @@ qint64 RecordValues::integer(int index) const
     case AttributeKind::Integer:
     case AttributeKind::Date:
     case AttributeKind::Boolean:
-        return qint64(slot(index));
+        return qint64(readSlot(*m_entity, m_block.get(), index));
     default:
         return value(index).toLongLong();
     }
@@ -104,7 +203,7 @@ qint64 RecordValues::integer(int index) const
 
 QObject *RecordValues::target(int index) const
 {
-    return isNull(index) ? nullptr : reinterpret_cast<QObject *>(slot(index));
+    return isNull(index) ? nullptr : reinterpret_cast<QObject *>(readSlot(*m_entity, m_block.get(), index));
 }
 
 void RecordValues::setValue(int index, const QVariant &value)
@@ -117,8 +216,6 @@ void RecordValues::setValue(int index, const QVariant &value)
         return;
     }
     freeHeld(index);
-    quint64 &stored = m_block[size_t(index)];
-    stored = 0;
     if (!value.isValid()) {
         m_nulls |= 1u << index;
         return;
@@ -126,34 +223,33 @@ void RecordValues::setValue(int index, const QVariant &value)
     m_nulls &= ~(1u << index);
     switch (kind) {
     case AttributeKind::Real:
-        stored = std::bit_cast<quint64>(value.toDouble());
+        writeSlot(*m_entity, m_block.get(), index, std::bit_cast<quint64>(value.toDouble()));
         break;
     case AttributeKind::Boolean:
-        stored = value.toBool() ? 1 : 0;
+        writeSlot(*m_entity, m_block.get(), index, value.toBool() ? 1 : 0);
         break;
     case AttributeKind::ToOne:
-        stored = reinterpret_cast<quint64>(value.value<QObject *>());
+        writeSlot(*m_entity, m_block.get(), index, reinterpret_cast<quint64>(value.value<QObject *>()));
         break;
     case AttributeKind::Blob:
     case AttributeKind::LongText:
-        stored = reinterpret_cast<quint64>(new QVariant(value));
+        writeSlot(*m_entity, m_block.get(), index, reinterpret_cast<quint64>(new QVariant(value)));
         break;
     case AttributeKind::Integer:
     case AttributeKind::Date:
     case AttributeKind::Text:
-        stored = quint64(value.toLongLong());
+        writeSlot(*m_entity, m_block.get(), index, quint64(value.toLongLong()));
         break;
     }
 }
 
 QString RecordValues::text(int index) const
 {
-    const quint64 stored = slot(index);
-    const auto *area = reinterpret_cast<const char *>(m_block.get() + m_entity->attributes.size());
-    const char *start = area + offsetOf(stored);
-    if (isWide(stored))
-        return QString(reinterpret_cast<const QChar *>(start), lengthOf(stored));
-    return QString::fromLatin1(start, lengthOf(stored));
+    const auto entry = quint32(readSlot(*m_entity, m_block.get(), index));
+    const char *start = reinterpret_cast<const char *>(m_block.get()) + textOffset(*m_entity, m_block.get(), index);
+    if (isWide(entry))
+        return QString(reinterpret_cast<const QChar *>(start), lengthOf(entry));
+    return QString::fromLatin1(start, lengthOf(entry));
 }
 
 // The block is made anew with every text in it, `changed` taking the place of
@@ -161,50 +257,42 @@ QString RecordValues::text(int index) const
 // block is allocated here, so that no short-lived memory lies between them.
 void RecordValues::setText(int index, const QString &changed)
 {
-    const size_t slots = m_entity->attributes.size();
-    const auto *oldArea = reinterpret_cast<const char *>(m_block.get() + slots);
-    struct Placed {
-        size_t index;
-        const char *bytes; // packed already, or null for `changed`
-        qsizetype length;
-        bool wide;
-    };
-    QVarLengthArray<Placed, 8> texts;
-    quint64 areaSize = 0;
-    for (size_t i = 0; i < slots; ++i) {
-        if (m_entity->attributes[i].kind != AttributeKind::Text)
+    const Layout &layout = layoutOf(*m_entity);
+    const size_t count = m_entity->attributes.size();
+    const quint32 changedEntry = quint32(changed.size()) | (isLatin1(changed) ? 0 : kWideText);
+    quint64 size = layout.textArea;
+    for (size_t i = 0; i < count; ++i) {
+        if (kindOf(int(i)) != AttributeKind::Text)
             continue;
-        Placed placed{i, nullptr, changed.size(), !isLatin1(changed)};
+        const quint32 entry = int(i) == index ? changedEntry : quint32(readSlot(*m_entity, m_block.get(), int(i)));
+        if (isWide(entry))
+            size += size % 2;
+        size += bytesOf(entry);
+    }
+    std::unique_ptr<quint64[]> block = zeroedBlock(size);
+    std::memcpy(block.get(), m_block.get(), layout.textArea);
+    auto *bytes = reinterpret_cast<char *>(block.get());
+    quint64 offset = layout.textArea;
+    for (size_t i = 0; i < count; ++i) {
+        if (kindOf(int(i)) != AttributeKind::Text)
+            continue;
+        const quint32 entry = int(i) == index ? changedEntry : quint32(readSlot(*m_entity, m_block.get(), int(i)));
+        if (isWide(entry))
+            offset += offset % 2;
         if (int(i) != index) {
-            if (isNull(int(i)))
-                continue;
-            placed = {i, oldArea + offsetOf(slot(int(i))), lengthOf(slot(int(i))), isWide(slot(int(i)))};
-        }
-        // UTF-16 starts at an even offset.
-        areaSize += areaSize % 2;
-        areaSize += quint64(placed.length) * (placed.wide ? 2 : 1);
-        texts.append(placed);
-    }
-    std::unique_ptr<quint64[]> block(new quint64[slots + (areaSize + 7) / 8]());
-    std::memcpy(block.get(), m_block.get(), slots * sizeof(quint64));
-    auto *area = reinterpret_cast<char *>(block.get() + slots);
-    quint64 offset = 0;
-    for (const Placed &placed : texts) {
-        offset += offset % 2;
-        const quint64 bytes = quint64(placed.length) * (placed.wide ? 2 : 1);
-        if (placed.bytes) {
-            if (bytes)
-                std::memcpy(area + offset, placed.bytes, bytes);
-        } else if (placed.wide) {
-            if (bytes)
-                std::memcpy(area + offset, changed.constData(), bytes);
+            std::memcpy(bytes + offset,
+                        reinterpret_cast<const char *>(m_block.get()) + textOffset(*m_entity, m_block.get(), int(i)),
+                        bytesOf(entry));
+        } else if (isWide(entry)) {
+            std::memcpy(bytes + offset, changed.constData(), bytesOf(entry));
         } else {
-            for (qsizetype k = 0; k < placed.length; ++k)
-                area[offset + quint64(k)] = char(changed.at(k).unicode());
+            for (qsizetype k = 0; k < changed.size(); ++k)
+                bytes[offset + quint64(k)] = char(changed.at(k).unicode());
         }
-        block[placed.index] = textSlot(offset, placed.length, placed.wide);
-        offset += bytes;
+        offset += bytesOf(entry);
     }
+    // The new entry goes in once the former texts are copied from the former block.
     m_block = std::move(block);
+    writeSlot(*m_entity, m_block.get(), index, changedEntry);
     m_nulls &= ~(1u << index);
 }

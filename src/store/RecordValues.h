@@ -8,9 +8,9 @@
 
 class QObject;
 
-// The values of one record in one block of memory: numbers, dates, flags and
-// to-one targets in fixed slots of 8 bytes, texts packed behind them (one
-// byte a character when they are Latin-1). Blobs and long texts, rarely in
+// The values of one record in one block of memory: numbers, dates and to-one
+// targets in 8 bytes each, flags in one, texts packed behind them (one byte a
+// character when they are Latin-1). Blobs and long texts, rarely in
 // memory, are held apart. A QVariant per value and a string block per text
 // took about four times the room, for each of thousands of records.
 //
@@ -33,13 +33,12 @@ public:
 
 private:
     AttributeKind kindOf(int index) const { return m_entity->attributes[size_t(index)].kind; }
-    quint64 slot(int index) const { return m_block[size_t(index)]; }
     QString text(int index) const;
     void setText(int index, const QString &text);
     void freeHeld(int index);
 
     const EntityDescription *m_entity;
     quint32 m_nulls;
-    // The slots, then the texts; made anew when a text changes.
+    // The fixed-width values, then the texts; made anew when a text changes.
     std::unique_ptr<quint64[]> m_block;
 };
