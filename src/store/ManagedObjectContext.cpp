@@ -296,13 +296,8 @@ void ManagedObjectContext::forgetReadValuesAfterThisTurn()
 
 void ManagedObjectContext::forgetReadValues()
 {
-    const bool columnsRead = !m_columnsReadThisTurn.empty();
     m_columnsReadThisTurn.clear();
     m_valuesReadThisTurn = 0;
-    // A column of thousands of texts was read and is let go: glibc keeps such
-    // memory for reuse unless told to give it back.
-    if (columnsRead)
-        malloc_trim(0);
 }
 
 bool ManagedObjectContext::save(QString *error)
