@@ -1,7 +1,5 @@
 #include "LibraryWiring.h"
 
-#include "StoreWiring.h"
-
 #include "editor/AbbreviationTextFieldView.h"
 #include "editor/HSSnippetEditorTextView.h"
 #include "editor/SnippetEditorView.h"
@@ -81,10 +79,15 @@ void connectLibrary(ZorvanScrivelApp &app)
     ServiceRegistry::install<LibraryServices>(std::make_shared<AppLibraryServices>(app));
 
     ZorvanScrivelApp::SceneContents contents = app.sceneContents();
-    contents.mainWindow = [] { return new SnippetEditorMainView(); };
+    contents.mainWindow = [] {
+        // The list's search finds the folded texts ready, even at its first
+        // key: they are folded while the window is made, and kept only as long
+        // as it is there (an idle tray application holds none of them).
+        FoldedSnippetTexts &folded = FoldedSnippetTexts::shared();
+        folded.prepare(PersistenceController::shared().context());
+        auto *view = new SnippetEditorMainView();
+        QObject::connect(view, &QObject::destroyed, &folded, &FoldedSnippetTexts::release);
+        return view;
+    };
     app.setSceneContents(contents);
-
-    // The list's search finds the folded texts ready, even at its first key.
-    FoldedSnippetTexts &folded = FoldedSnippetTexts::shared();
-    whenStoreIsLoaded(&folded, [&folded] { folded.prepare(PersistenceController::shared().context()); });
 }

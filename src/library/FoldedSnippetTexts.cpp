@@ -67,6 +67,12 @@ void FoldedSnippetTexts::follow(ManagedObjectContext *context)
     connect(context, &ManagedObjectContext::recordWillBeRemoved, this, &FoldedSnippetTexts::forget);
 }
 
+void FoldedSnippetTexts::release()
+{
+    follow(nullptr);
+    std::vector<std::optional<Fields>>().swap(m_fields);
+}
+
 void FoldedSnippetTexts::prepare(ManagedObjectContext *context)
 {
     follow(context);

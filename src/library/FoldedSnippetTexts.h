@@ -16,7 +16,7 @@ class ManagedObjectContext;
 // The searchable fields of each snippet with their folded forms, kept until
 // the snippet changes, so that a keystroke in the list's search field folds
 // nothing but the typed text. `prepare` folds them all on a worker thread
-// once the store is loaded, so that the first search finds them ready; a
+// when the main window is made, so that the first search finds them ready; a
 // snippet not folded yet is folded when a search first reads it. Only fields
 // that are not plain ASCII keep a folded copy.
 class FoldedSnippetTexts : public QObject
@@ -47,6 +47,8 @@ public:
     // Follows `context` and folds the fields of its snippets on a worker
     // thread; `prepared` follows from the event loop.
     void prepare(ManagedObjectContext *context);
+    // Stops following and frees every folded field.
+    void release();
     // Valid until the next call.
     const Fields &fieldsOf(HSSnippet *snippet);
     // The same, given the snippet's store order (kept in a list, it spares

@@ -9,9 +9,9 @@ QString AbbreviationIndex::foldedKey(const QString &abbreviation)
     return abbreviation.toCaseFolded().normalized(QString::NormalizationForm_C);
 }
 
-void AbbreviationIndex::update(ManagedObject *snippet, const QString &, const QString &newAbbreviation)
+void AbbreviationIndex::update(ManagedObject *snippet, const QString &oldAbbreviation, const QString &newAbbreviation)
 {
-    remove(snippet);
+    remove(snippet, oldAbbreviation);
     if (newAbbreviation.isEmpty())
         return;
     const QString key = foldedKey(newAbbreviation);
@@ -21,24 +21,21 @@ void AbbreviationIndex::update(ManagedObject *snippet, const QString &, const QS
               return a->storeOrder() < b->storeOrder();
           });
     list.insert(position, snippet);
-    m_keyOf.insert(snippet, key);
 }
 
-void AbbreviationIndex::remove(ManagedObject *snippet)
+void AbbreviationIndex::remove(ManagedObject *snippet, const QString &abbreviation)
 {
-    const auto found = m_keyOf.constFind(snippet);
-    if (found == m_keyOf.constEnd())
+    if (abbreviation.isEmpty())
         return;
-    const auto list = m_byKey.find(found.value());
-    if (list != m_byKey.end()) {
-        list->erase(std::remove(list->begin(), list->end(), snippet), list->end());
-        if (list->empty())
-            m_byKey.erase(list);
-    }
-    m_keyOf.erase(found);
+    const auto list = m_byKey.find(foldedKey(abbreviation));
+    if (list == m_byKey.end())
+        return;
+    list->erase(std::remove(list->begin(), list->end(), snippet), list->end());
+    if (list->empty())
+        m_byKey.erase(list);
 }
 
-const std::vector<ManagedObject *> *AbbreviationIndex::candidates(const QString &typed) const
+const AbbreviationIndex::Snippets *AbbreviationIndex::candidates(const QString &typed) const
 {
     const auto found = m_byKey.constFind(foldedKey(typed));
     return found == m_byKey.constEnd() ? nullptr : &found.value();

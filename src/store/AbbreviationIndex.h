@@ -2,8 +2,7 @@
 
 #include <QHash>
 #include <QString>
-
-#include <vector>
+#include <QVarLengthArray>
 
 class ManagedObject;
 
@@ -13,16 +12,22 @@ class ManagedObject;
 class AbbreviationIndex
 {
 public:
+    // Most abbreviations are one snippet's: that one is held without a block of its own.
+    using Snippets = QVarLengthArray<ManagedObject *, 1>;
+
     static QString foldedKey(const QString &abbreviation);
 
     // The snippet's abbreviation changed from `oldAbbreviation` to `newAbbreviation`.
     void update(ManagedObject *snippet, const QString &oldAbbreviation, const QString &newAbbreviation);
-    void remove(ManagedObject *snippet);
+    // The snippet, whose abbreviation is `abbreviation`, goes.
+    void remove(ManagedObject *snippet, const QString &abbreviation);
+    // Room for this many abbreviations (a store being loaded).
+    void reserve(qsizetype count) { m_byKey.reserve(count); }
 
     // The snippets whose abbreviation folds like `typed`, in store order.
-    const std::vector<ManagedObject *> *candidates(const QString &typed) const;
+    const Snippets *candidates(const QString &typed) const;
 
 private:
-    QHash<QString, std::vector<ManagedObject *>> m_byKey;
-    QHash<const ManagedObject *, QString> m_keyOf;
+    // A snippet is found under the key of its abbreviation, which its record keeps.
+    QHash<QString, Snippets> m_byKey;
 };

@@ -48,7 +48,7 @@ QString quotedForLocale(const QString &text)
 
 HSSnippet *PersistenceController::snippetForAbbreviation(const QString &typed)
 {
-    const std::vector<ManagedObject *> *candidates = context()->abbreviationIndex().candidates(typed);
+    const AbbreviationIndex::Snippets *candidates = context()->abbreviationIndex().candidates(typed);
     if (!candidates)
         return nullptr;
     HSSnippet *remembered = nullptr;

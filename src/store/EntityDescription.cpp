@@ -42,7 +42,7 @@ const std::array<EntityDescription, kEntityKindCount> &descriptions()
           {"creationDate", K::Date},
           {"modifiedDate", K::Date},
           {"deletionDate", K::Date},
-          {"plainText", K::Text},
+          {"plainText", K::LongText},
           {"text", K::Blob},
           {"numberOFImagesString", K::Text},
           {"category", K::ToOne, EntityKind::Category}},

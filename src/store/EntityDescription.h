@@ -18,6 +18,7 @@ enum class AttributeKind {
     Boolean,
     Date, // milliseconds since the epoch (UTC) in an INTEGER column
     Blob, // loaded on first read, never at open
+    LongText, // TEXT read from the file whenever used, held in memory only while unsaved
     ToOne, // the target's primary key in an INTEGER column
 };
 

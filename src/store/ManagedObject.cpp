@@ -4,9 +4,9 @@
 
 ManagedObject::ManagedObject(EntityKind entity)
     : m_entity(entity)
+    , m_values(entityDescription(entity))
 {
-    m_values.resize(entityDescription(entity).attributes.size());
-    m_blobsLoaded = ~quint32(0);
+    m_inMemory = ~quint32(0);
 }
 
 ManagedObject::~ManagedObject() = default;
@@ -35,31 +35,38 @@ QStringList ManagedObject::changedKeys() const
 
 void ManagedObject::loadBlobIfNeeded(int index) const
 {
-    if (m_blobsLoaded & (1u << index))
+    if ((m_inMemory & (1u << index)) || isReadWhenUsed(index))
         return;
-    m_blobsLoaded |= 1u << index;
+    m_inMemory |= 1u << index;
     if (m_context)
-        m_values[size_t(index)] = m_context->loadBlob(this, index);
+        m_values.setValue(index, m_context->storedValue(this, index));
+}
+
+void ManagedObject::leaveInFile(int index)
+{
+    m_inMemory &= ~(1u << index);
+    m_values.setValue(index, QVariant());
 }
 
 QVariant ManagedObject::primitiveValue(int index) const
 {
+    if (!(m_inMemory & (1u << index)) && isReadWhenUsed(index))
+        return m_context ? m_context->storedValue(this, index) : QVariant();
     loadBlobIfNeeded(index);
-    return m_values[size_t(index)];
+    return m_values.value(index);
 }
 
 bool ManagedObject::hasValue(int index) const
 {
+    if (!(m_inMemory & (1u << index)) && isReadWhenUsed(index))
+        return primitiveValue(index).isValid();
     loadBlobIfNeeded(index);
-    return m_values[size_t(index)].isValid();
+    return !m_values.isNull(index);
 }
 
 qint64 ManagedObject::integerValue(int index) const
 {
-    const QVariant &value = m_values[size_t(index)];
-    if (value.typeId() == QMetaType::LongLong)
-        return *static_cast<const qint64 *>(value.constData());
-    return value.toLongLong();
+    return m_values.integer(index);
 }
 
 void ManagedObject::setPrimitiveValue(int index, const QVariant &value)
@@ -75,10 +82,11 @@ void ManagedObject::setValueNotifying(int index, const QVariant &value)
 
 void ManagedObject::storeValue(int index, const QVariant &value, bool markDirty)
 {
+    // A long text's former value is not read from the file for this: it goes to no observer.
     loadBlobIfNeeded(index);
-    QVariant &slot = m_values[size_t(index)];
-    QVariant old = std::move(slot);
-    slot = value;
+    m_inMemory |= 1u << index;
+    QVariant old = m_values.value(index);
+    m_values.setValue(index, value);
     if (markDirty && !m_deleted)
         m_dirty |= 1u << index;
     primitiveValueDidChange(index, old);
@@ -97,7 +105,7 @@ QVariant ManagedObject::value(const QString &key) const
 
 ManagedObject *ManagedObject::toOne(int index) const
 {
-    return static_cast<ManagedObject *>(m_values[size_t(index)].value<QObject *>());
+    return static_cast<ManagedObject *>(m_values.target(index));
 }
 
 void ManagedObject::setToOne(int index, ManagedObject *target)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "store/EntityDescription.h"
+#include "store/RecordValues.h"
 
 #include <QDateTime>
 #include <QList>
@@ -99,17 +100,23 @@ private:
     const QList<ManagedObject *> &toManyTargets(int relationIndex) const;
     QList<ManagedObject *> &toManyTargetsToChange(int relationIndex);
     void loadBlobIfNeeded(int index) const;
+    bool isReadWhenUsed(int index) const { return entity().attributes[size_t(index)].kind == AttributeKind::LongText; }
+    // Forgets a value that the file holds, to be read from it when next used.
+    void leaveInFile(int index);
 
     EntityKind m_entity;
     ManagedObjectContext *m_context = nullptr;
     qint64 m_primaryKey = 0;
     quint64 m_order = 0; // store order: primary key order, then insertion order
-    mutable std::vector<QVariant> m_values;
+    // A long text is here only while it is unsaved (or newly inserted); a
+    // blob once read.
+    mutable RecordValues m_values;
     // One list per to-many relationship, made when the first gets a target:
     // most records have none.
     std::vector<QList<ManagedObject *>> m_toMany;
     quint32 m_dirty = 0;
-    mutable quint32 m_blobsLoaded = 0;
+    // The attributes whose current value is in m_values (blobs and long texts may not be).
+    mutable quint32 m_inMemory = 0;
     bool m_inserted = false;
     bool m_deleted = false;
 };

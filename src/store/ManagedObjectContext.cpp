@@ -5,11 +5,17 @@
 #include "store/ObjectStore.h"
 #include "store/SnippetCounts.h"
 
+#include <QTimer>
+
+#include <malloc.h>
+
 #include <algorithm>
 
 namespace {
 
 constexpr std::array kSaveOrder{EntityKind::Category, EntityKind::App, EntityKind::User, EntityKind::Snippet};
+// Beyond this many long texts read in one turn of the event loop, the rest of the column is read at once.
+constexpr int kValuesReadOneByOnePerTurn = 16;
 
 } // namespace
 
@@ -81,6 +87,15 @@ bool ManagedObjectContext::loadAll(QString *error)
     m_lastMergedTransaction = m_store->lastHistoryTransactionId();
     m_lastDataVersion = m_store->dataVersion().value_or(-1);
     for (EntityKind kind : kSaveOrder) {
+        // Tables and lists made at their size at once: grown step by step they
+        // leave freed memory between the records.
+        const auto count = qsizetype(m_store->rowCount(kind));
+        m_objects[size_t(kind)].reserve(size_t(count));
+        m_byKey[size_t(kind)].reserve(count);
+        if (kind == EntityKind::Snippet) {
+            m_abbreviationIndex->reserve(count);
+            m_snippetCounts->reserve(count);
+        }
         const bool loaded = m_store->loadAll(
             kind,
             [this, kind](qint64 primaryKey, std::vector<QVariant> &&values) {
@@ -126,8 +141,16 @@ void ManagedObjectContext::applyStoredValues(ManagedObject *object, std::vector<
             continue;
         if (attribute.kind == AttributeKind::Blob) {
             // Read again on first use.
-            object->m_blobsLoaded &= ~bit;
-            object->m_values[i] = QVariant();
+            object->leaveInFile(int(i));
+            continue;
+        }
+        if (attribute.kind == AttributeKind::LongText) {
+            object->leaveInFile(int(i));
+            if (onlyClean) {
+                object->primitiveValueDidChange(int(i), QVariant());
+                valueDidChange(object);
+                Q_EMIT object->valueChanged(QLatin1String(attribute.name));
+            }
             continue;
         }
         QVariant value = std::move(values[i]);
@@ -211,7 +234,8 @@ void ManagedObjectContext::removeObject(ManagedObject *object)
     objects.erase(std::remove(objects.begin(), objects.end(), object), objects.end());
     if (object->m_primaryKey != 0)
         m_byKey[size_t(object->m_entity)].remove(object->m_primaryKey);
-    m_abbreviationIndex->remove(object);
+    if (object->m_entity == EntityKind::Snippet)
+        m_abbreviationIndex->remove(object, object->value(QStringLiteral("abbreviation")).toString());
     m_snippetCounts->remove(object);
     m_changed.remove(object);
     object->m_context = nullptr;
@@ -234,12 +258,46 @@ void ManagedObjectContext::recordChange(ManagedObject *object)
     Q_EMIT changeRecorded();
 }
 
-QVariant ManagedObjectContext::loadBlob(const ManagedObject *object, int index)
+QVariant ManagedObjectContext::storedValue(const ManagedObject *object, int index)
 {
     if (!m_store || object->m_primaryKey == 0)
         return {};
-    const auto blob = m_store->loadBlob(object->m_entity, object->m_primaryKey, index);
-    return blob ? QVariant(*blob) : QVariant();
+    const EntityKind kind = object->m_entity;
+    if (entityDescription(kind).attributes[size_t(index)].kind != AttributeKind::LongText)
+        return m_store->loadValue(kind, object->m_primaryKey, index).value_or(QVariant());
+    // A pass over many records (a search, a count at launch) reads the whole
+    // column once instead of row by row; it is forgotten when the pass is over.
+    const auto key = std::make_pair(int(kind), index);
+    auto column = m_columnsReadThisTurn.find(key);
+    if (column == m_columnsReadThisTurn.end()) {
+        forgetReadValuesAfterThisTurn();
+        if (++m_valuesReadThisTurn <= kValuesReadOneByOnePerTurn)
+            return m_store->loadValue(kind, object->m_primaryKey, index).value_or(QVariant());
+        column = m_columnsReadThisTurn.emplace(key, QHash<qint64, QVariant>()).first;
+        QHash<qint64, QVariant> &values = column->second;
+        values.reserve(qsizetype(m_objects[size_t(kind)].size()));
+        m_store->loadColumn(kind, index, [&values](qint64 primaryKey, QVariant &&value) {
+            values.insert(primaryKey, std::move(value));
+        });
+    }
+    return column->second.value(object->m_primaryKey);
+}
+
+void ManagedObjectContext::forgetReadValuesAfterThisTurn()
+{
+    if (m_forgetReadValuesScheduled)
+        return;
+    m_forgetReadValuesScheduled = true;
+    QTimer::singleShot(0, this, [this] {
+        m_forgetReadValuesScheduled = false;
+        forgetReadValues();
+    });
+}
+
+void ManagedObjectContext::forgetReadValues()
+{
+    m_columnsReadThisTurn.clear();
+    m_valuesReadThisTurn = 0;
 }
 
 bool ManagedObjectContext::save(QString *error)
@@ -264,11 +322,13 @@ bool ManagedObjectContext::save(QString *error)
         return object->m_primaryKey != 0 ? object->m_primaryKey : newKeys.value(object);
     };
     const auto columnValues = [&keyOf](const ManagedObject *object) {
-        std::vector<QVariant> values = object->m_values;
         const EntityDescription &description = object->entity();
+        std::vector<QVariant> values(description.attributes.size());
         for (size_t i = 0; i < values.size(); ++i) {
-            if (description.attributes[i].kind != AttributeKind::ToOne)
+            if (description.attributes[i].kind != AttributeKind::ToOne) {
+                values[i] = object->m_values.value(int(i));
                 continue;
+            }
             const ManagedObject *target = object->toOne(int(i));
             const qint64 key = target ? keyOf(target) : 0;
             values[i] = key != 0 ? QVariant(key) : QVariant();
@@ -298,7 +358,7 @@ bool ManagedObjectContext::save(QString *error)
             change.objectId = key.value_or(0);
         } else {
             std::vector<int> dirty;
-            for (size_t i = 0; i < object->m_values.size(); ++i) {
+            for (size_t i = 0; i < object->entity().attributes.size(); ++i) {
                 if (object->m_dirty & (1u << i))
                     dirty.push_back(int(i));
             }
@@ -348,8 +408,15 @@ bool ManagedObjectContext::save(QString *error)
             m_byKey[size_t(object->m_entity)].insert(object->m_primaryKey, object);
         }
         object->m_dirty = 0;
+        // Saved, a long text is read from the file again when used.
+        const EntityDescription &description = object->entity();
+        for (size_t i = 0; i < description.attributes.size(); ++i) {
+            if (description.attributes[i].kind == AttributeKind::LongText)
+                object->leaveInFile(int(i));
+        }
     }
     m_changed.clear();
+    forgetReadValues();
     Q_EMIT didSave();
     return true;
 }
@@ -394,6 +461,7 @@ QList<HistoryTransaction> ManagedObjectContext::mergeChangesFromOtherWriters()
     QList<HistoryTransaction> merged;
     if (!m_store)
         return merged;
+    forgetReadValues();
     m_lastDataVersion = m_store->dataVersion().value_or(-1);
     const QList<HistoryTransaction> transactions = m_store->historySince(m_lastMergedTransaction);
     for (const HistoryTransaction &transaction : transactions) {

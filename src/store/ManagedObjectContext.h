@@ -8,6 +8,7 @@
 #include <QSet>
 
 #include <array>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -91,8 +92,8 @@ public:
     // Starts merging after a mark kept from an earlier run, when the store holds that transaction.
     void resumeMergingAfter(qint64 transactionId);
 
-    // Called by the records.
-    QVariant loadBlob(const ManagedObject *object, int index);
+    // Called by the records: a value that is read when used, from the file.
+    QVariant storedValue(const ManagedObject *object, int index);
     void objectDidChange(ManagedObject *object);
     void valueDidChange(ManagedObject *object)
     {
@@ -121,6 +122,8 @@ private:
     void applyStoredValues(ManagedObject *object, std::vector<QVariant> &&values, bool onlyClean,
                            const QStringList &properties);
     void refreshToMany(ManagedObject *object, const QStringList &properties, bool onlyClean);
+    void forgetReadValuesAfterThisTurn();
+    void forgetReadValues();
 
     ObjectStore *m_store;
     bool m_isViewContext;
@@ -135,6 +138,10 @@ private:
     qint64 m_lastDataVersion = -1;
     std::unique_ptr<AbbreviationIndex> m_abbreviationIndex;
     std::unique_ptr<SnippetCounts> m_snippetCounts;
+    // Long texts read in this turn of the event loop: (entity, attribute) to values by primary key.
+    std::map<std::pair<int, int>, QHash<qint64, QVariant>> m_columnsReadThisTurn;
+    int m_valuesReadThisTurn = 0;
+    bool m_forgetReadValuesScheduled = false;
 };
 
 // Makes an empty record of an entity (implemented with the record classes).

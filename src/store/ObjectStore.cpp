@@ -22,6 +22,7 @@ QVariant columnValue(const SqliteStatement &statement, int column, AttributeKind
         return {};
     switch (kind) {
     case AttributeKind::Text:
+    case AttributeKind::LongText:
         return statement.text(column);
     case AttributeKind::Real:
         return statement.real(column);
@@ -39,6 +40,11 @@ QVariant columnValue(const SqliteStatement &statement, int column, AttributeKind
 
 // The store holds the user's snippets: 0600, and SQLite gives its log and
 // index the mode of the main file.
+bool isReadWhenUsed(AttributeKind kind)
+{
+    return kind == AttributeKind::Blob || kind == AttributeKind::LongText;
+}
+
 bool makeStoreFilesPrivate(const QString &path)
 {
     const int descriptor
@@ -49,6 +55,26 @@ bool makeStoreFilesPrivate(const QString &path)
     return Paths::makeFilePrivate(path) && Paths::makeFilePrivate(path + QStringLiteral("-wal"))
         && Paths::makeFilePrivate(path + QStringLiteral("-shm"));
 }
+
+// A scan of a whole table reads each page once: a few cached pages serve it,
+// and the pages it read are let go at its end. With SQLite's usual cache of
+// 2 MB the scan's pages would stay, or leave holes between the records made
+// meanwhile that the allocator cannot give back.
+class ScanningPageCache
+{
+public:
+    explicit ScanningPageCache(SqliteDatabase &db)
+        : m_db(db)
+    {
+        m_db.exec(QStringLiteral("PRAGMA cache_size = 16;"));
+    }
+    ~ScanningPageCache() { m_db.exec(QStringLiteral("PRAGMA cache_size = -2000; PRAGMA shrink_memory;")); }
+    ScanningPageCache(const ScanningPageCache &) = delete;
+    ScanningPageCache &operator=(const ScanningPageCache &) = delete;
+
+private:
+    SqliteDatabase &m_db;
+};
 
 } // namespace
 
@@ -123,7 +149,7 @@ QString ObjectStore::columnList(EntityKind kind, bool withBlobs) const
 {
     QStringList columns{QStringLiteral("pk")};
     for (const AttributeDescription &attribute : entityDescription(kind).attributes) {
-        if (attribute.kind == AttributeKind::Blob && !withBlobs)
+        if (isReadWhenUsed(attribute.kind) && !withBlobs)
             columns << QStringLiteral("NULL");
         else
             columns << quoted(attribute.name);
@@ -142,10 +168,12 @@ void ObjectStore::readRow(const SqliteStatement &statement, EntityKind kind, int
 
 bool ObjectStore::loadAll(EntityKind kind, const RowHandler &handler, QString *error)
 {
+    const ScanningPageCache cache(m_db);
     auto statement = m_db.prepare(QStringLiteral("SELECT %1 FROM %2 ORDER BY pk;")
                                       .arg(columnList(kind, false), quoted(entityDescription(kind).name)));
+    // One row's values at a time, in the same memory for every row.
+    std::vector<QVariant> values;
     while (statement.next()) {
-        std::vector<QVariant> values;
         readRow(statement, kind, 1, values);
         handler(statement.integer(0), std::move(values));
     }
@@ -153,10 +181,6 @@ bool ObjectStore::loadAll(EntityKind kind, const RowHandler &handler, QString *e
         *error = statement.error();
         return false;
     }
-    // The rows now live in the records: the pages read for them need not stay cached
-    // (about 2 MB for 10,000 snippets, for the whole run of the application).
-    statement.reset();
-    m_db.exec(QStringLiteral("PRAGMA shrink_memory;"));
     return true;
 }
 
@@ -172,20 +196,37 @@ bool ObjectStore::loadRow(EntityKind kind, qint64 primaryKey, std::vector<QVaria
     return true;
 }
 
-std::optional<QByteArray> ObjectStore::loadBlob(EntityKind kind, qint64 primaryKey, int attributeIndex)
+qint64 ObjectStore::rowCount(EntityKind kind)
+{
+    return m_db.integerScalar(QStringLiteral("SELECT count(*) FROM %1;").arg(quoted(entityDescription(kind).name)))
+        .value_or(0);
+}
+
+std::optional<QVariant> ObjectStore::loadValue(EntityKind kind, qint64 primaryKey, int attributeIndex)
 {
     const EntityDescription &entity = entityDescription(kind);
-    auto statement
-        = m_db.prepare(QStringLiteral("SELECT %1 FROM %2 WHERE pk = ?;")
-                           .arg(quoted(entity.attributes[size_t(attributeIndex)].name), quoted(entity.name)));
+    const AttributeDescription &attribute = entity.attributes[size_t(attributeIndex)];
+    auto statement = m_db.prepare(
+        QStringLiteral("SELECT %1 FROM %2 WHERE pk = ?;").arg(quoted(attribute.name), quoted(entity.name)));
     statement.bindInteger(1, primaryKey);
     if (!statement.next())
         return std::nullopt;
-    std::optional<QByteArray> result;
-    if (!statement.isNull(0))
-        result = statement.blob(0);
+    QVariant value = columnValue(statement, 0, attribute.kind);
     statement.reset();
-    return result;
+    return value;
+}
+
+bool ObjectStore::loadColumn(EntityKind kind, int attributeIndex,
+                             const std::function<void(qint64, QVariant &&)> &handler)
+{
+    const EntityDescription &entity = entityDescription(kind);
+    const AttributeDescription &attribute = entity.attributes[size_t(attributeIndex)];
+    const ScanningPageCache cache(m_db);
+    auto statement
+        = m_db.prepare(QStringLiteral("SELECT pk, %1 FROM %2;").arg(quoted(attribute.name), quoted(entity.name)));
+    while (statement.next())
+        handler(statement.integer(0), columnValue(statement, 1, attribute.kind));
+    return !statement.failed();
 }
 
 bool ObjectStore::loadJoins(const ToManyDescription &relation, const std::function<void(qint64, qint64)> &handler)

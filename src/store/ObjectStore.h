@@ -43,11 +43,17 @@ public:
     QString path() const { return m_path; }
 
     using RowHandler = std::function<void(qint64 primaryKey, std::vector<QVariant> &&values)>;
-    // Every row of an entity in primary-key order; blob columns are left out (invalid values).
+    // Every row of an entity in primary-key order; the columns read when used
+    // (blobs, long texts) are left out (invalid values).
     bool loadAll(EntityKind kind, const RowHandler &handler, QString *error);
-    // One row (blobs left out); false when it no longer exists.
+    // One row (the columns read when used left out); false when it no longer exists.
     bool loadRow(EntityKind kind, qint64 primaryKey, std::vector<QVariant> &values);
-    std::optional<QByteArray> loadBlob(EntityKind kind, qint64 primaryKey, int attributeIndex);
+    // How many rows an entity has (0 when that cannot be read).
+    qint64 rowCount(EntityKind kind);
+    // One value of one row; none when the row no longer exists.
+    std::optional<QVariant> loadValue(EntityKind kind, qint64 primaryKey, int attributeIndex);
+    // One column of every row of an entity, with each row's primary key.
+    bool loadColumn(EntityKind kind, int attributeIndex, const std::function<void(qint64, QVariant &&)> &handler);
     // Every (owner, target) pair of a join table.
     bool loadJoins(const ToManyDescription &relation, const std::function<void(qint64, qint64)> &handler);
     QList<qint64> joinTargets(const ToManyDescription &relation, qint64 ownerKey);

@@ -20,6 +20,8 @@ public:
     // The snippet is now counted under `place` (kNotCounted: nowhere).
     void update(const ManagedObject *snippet, int place);
     void remove(const ManagedObject *snippet) { update(snippet, kNotCounted); }
+    // Room for this many snippets (a store being loaded).
+    void reserve(qsizetype count) { m_placeOf.reserve(count); }
 
     // Snippets outside the trash.
     int live() const;

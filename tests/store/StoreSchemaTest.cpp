@@ -55,6 +55,7 @@ QString typeOf(AttributeKind kind)
 {
     switch (kind) {
     case AttributeKind::Text:
+    case AttributeKind::LongText:
         return QStringLiteral("TEXT");
     case AttributeKind::Real:
         return QStringLiteral("REAL");

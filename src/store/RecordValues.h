@@ -1,0 +1,44 @@
+#pragma once
+
+#include "store/EntityDescription.h"
+
+#include <QVariant>
+
+#include <memory>
+
+class QObject;
+
+// The values of one record in one block of memory: numbers, dates and to-one
+// targets in 8 bytes each, flags in one, texts packed behind them (one byte a
+// character when they are Latin-1). Blobs and long texts, rarely in
+// memory, are held apart. A QVariant per value and a string block per text
+// took about four times the room, for each of thousands of records.
+//
+// Values are in their column form (see ObjectStore), a to-one target as a
+// QObject pointer; null is an invalid QVariant.
+class RecordValues
+{
+public:
+    explicit RecordValues(const EntityDescription &entity);
+    ~RecordValues();
+    RecordValues(const RecordValues &) = delete;
+    RecordValues &operator=(const RecordValues &) = delete;
+
+    QVariant value(int index) const;
+    void setValue(int index, const QVariant &value);
+    bool isNull(int index) const { return m_nulls & (1u << index); }
+    // An integer, date or flag without a QVariant; 0 when null.
+    qint64 integer(int index) const;
+    QObject *target(int index) const;
+
+private:
+    AttributeKind kindOf(int index) const { return m_entity->attributes[size_t(index)].kind; }
+    QString text(int index) const;
+    void setText(int index, const QString &text);
+    void freeHeld(int index);
+
+    const EntityDescription *m_entity;
+    quint32 m_nulls;
+    // The fixed-width values, then the texts; made anew when a text changes.
+    std::unique_ptr<quint64[]> m_block;
+};

@@ -1,0 +1,125 @@
+#include "StoreTestSupport.h"
+#include "store/HSSnippet.h"
+#include "store/ManagedObjectContext.h"
+#include "store/ObjectStore.h"
+#include "store/PersistenceController.h"
+
+#include <QCoreApplication>
+
+#include <functional>
+
+namespace {
+
+// A snippet's plain text is kept in the file once saved and read from it
+// whenever it is used: what other writers do to the file meanwhile, and
+// unsaved edits here, must read as they did when the text stayed in memory.
+class LongTextTest : public StoreTest
+{
+protected:
+    // Changes the saved snippets on a connection of its own, as the share tool does.
+    void changeAsAnotherWriter(const std::function<void(ManagedObjectContext &)> &change)
+    {
+        ObjectStore store;
+        QString error;
+        ASSERT_TRUE(store.open(storeFile(), &error)) << error.toStdString();
+        ManagedObjectContext other(&store, false);
+        other.setTransactionAuthor(QString::fromLatin1(kShareExtensionAuthor));
+        ASSERT_TRUE(other.loadAll(&error)) << error.toStdString();
+        change(other);
+        ASSERT_TRUE(other.save(&error)) << error.toStdString();
+    }
+
+    static HSSnippet *otherRecordOf(ManagedObjectContext &other, const HSSnippet *snippet)
+    {
+        return static_cast<HSSnippet *>(other.registeredObject(EntityKind::Snippet, snippet->primaryKey()));
+    }
+
+    // The next turn of the event loop: texts read in this one are forgotten.
+    static void nextTurn() { QCoreApplication::processEvents(); }
+};
+
+TEST_F(LongTextTest, ASavedTextIsReadFromTheFileEachTime)
+{
+    HSSnippet *snippet = makeSnippet(QStringLiteral("one"), 0, QStringLiteral("first"));
+    ASSERT_TRUE(controller().save());
+    EXPECT_EQ(snippet->plainText(), QStringLiteral("first"));
+
+    changeAsAnotherWriter([snippet](ManagedObjectContext &other) {
+        otherRecordOf(other, snippet)->setPrimitiveValue(HSSnippet::plainTextAttribute, QStringLiteral("second"));
+    });
+    nextTurn();
+    EXPECT_EQ(snippet->plainText(), QStringLiteral("second"));
+    controller().context()->mergeChangesFromOtherWriters();
+    EXPECT_EQ(snippet->plainText(), QStringLiteral("second"));
+    EXPECT_FALSE(controller().context()->hasChanges());
+}
+
+TEST_F(LongTextTest, AnUnsavedEditWinsOverAnotherWritersTextUntilSaved)
+{
+    HSSnippet *snippet = makeSnippet(QStringLiteral("one"), 0, QStringLiteral("saved"));
+    ASSERT_TRUE(controller().save());
+    snippet->setPlainTextForPlainType(QStringLiteral("edited here"));
+
+    changeAsAnotherWriter([snippet](ManagedObjectContext &other) {
+        otherRecordOf(other, snippet)->setPrimitiveValue(HSSnippet::plainTextAttribute, QStringLiteral("theirs"));
+    });
+    controller().context()->mergeChangesFromOtherWriters();
+    nextTurn();
+    EXPECT_EQ(snippet->plainText(), QStringLiteral("edited here"));
+
+    ASSERT_TRUE(controller().save());
+    nextTurn();
+    EXPECT_EQ(snippet->plainText(), QStringLiteral("edited here"));
+    reopen();
+    ASSERT_EQ(controller().allSnippets().size(), 1);
+    EXPECT_EQ(controller().allSnippets().first()->plainText(), QStringLiteral("edited here"));
+}
+
+TEST_F(LongTextTest, ATextDeletedElsewhereReadsEmptyUntilTheRecordGoes)
+{
+    HSSnippet *snippet = makeSnippet(QStringLiteral("one"), 0, QStringLiteral("soon gone"));
+    ASSERT_TRUE(controller().save());
+    changeAsAnotherWriter(
+        [snippet](ManagedObjectContext &other) { other.deleteObject(otherRecordOf(other, snippet)); });
+    nextTurn();
+    EXPECT_EQ(snippet->plainText(), QString());
+    controller().context()->mergeChangesFromOtherWriters();
+    EXPECT_TRUE(controller().allSnippets().isEmpty());
+}
+
+// Beyond a few texts in one turn the whole column is read at once: what it
+// holds must follow saves and merges within the same turn.
+TEST_F(LongTextTest, ManyTextsReadInOneTurnFollowSavesAndMerges)
+{
+    QList<HSSnippet *> snippets;
+    for (int i = 0; i < 40; ++i)
+        snippets << makeSnippet(QStringLiteral("s%1").arg(i), 0, QStringLiteral("text %1").arg(i));
+    ASSERT_TRUE(controller().save());
+    nextTurn();
+
+    const auto readAll = [&snippets] {
+        QStringList texts;
+        for (HSSnippet *snippet : snippets)
+            texts << snippet->plainText();
+        return texts;
+    };
+    QStringList expected;
+    for (int i = 0; i < 40; ++i)
+        expected << QStringLiteral("text %1").arg(i);
+    EXPECT_EQ(readAll(), expected);
+
+    snippets[30]->setPlainTextForPlainType(QStringLiteral("edited"));
+    expected[30] = QStringLiteral("edited");
+    EXPECT_EQ(readAll(), expected) << "unsaved";
+    ASSERT_TRUE(controller().save());
+    EXPECT_EQ(readAll(), expected) << "saved";
+
+    changeAsAnotherWriter([&snippets](ManagedObjectContext &other) {
+        otherRecordOf(other, snippets[35])->setPrimitiveValue(HSSnippet::plainTextAttribute, QStringLiteral("theirs"));
+    });
+    controller().context()->mergeChangesFromOtherWriters();
+    expected[35] = QStringLiteral("theirs");
+    EXPECT_EQ(readAll(), expected) << "merged";
+}
+
+} // namespace
