@@ -80,6 +80,14 @@ void SnippetListTable::startDrag(Qt::DropActions supportedActions)
     drag->exec(supportedActions, defaultDropAction());
 }
 
+void SnippetListTable::paintEvent(QPaintEvent *event)
+{
+    // Rows that arrived since the last layout (a slice of an import) are laid
+    // out before the list is drawn: until then it would be drawn empty.
+    executeDelayedItemsLayout();
+    QListView::paintEvent(event);
+}
+
 void SnippetListTable::rowsInserted(const QModelIndex &parent, int start, int end)
 {
     // The scroll bar keeps its value until the rows are laid out again: the
