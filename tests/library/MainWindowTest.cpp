@@ -314,6 +314,21 @@ TEST_F(MainWindowTest, TheUsersSelectionAndCurrentRowSurviveEachSliceOfAnImport)
     }
 }
 
+// An import selects its snippets as soon as the last one is made, before
+// the list has taken the last rows in its next turn: those are selected too.
+TEST_F(MainWindowTest, SnippetsSelectedAsTheyAreMadeAreSelectedInTheList)
+{
+    open();
+    select(CategorySelection::ofType(CategoryType::AllSnippets));
+    QSet<HSSnippet *> imported;
+    for (int i = 0; i < 300; ++i)
+        imported.insert(add(QStringLiteral("Imported %1").arg(i), QString(), QStringLiteral("text"), -1));
+    NavigationModel::shared().setSelectedSnippets(imported);
+    EXPECT_EQ(list()->table()->selectionModel()->selectedRows().size(), 300);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(NavigationModel::shared().selectedSnippets(), imported);
+}
+
 TEST_F(MainWindowTest, TitleIsRenamedInPlace)
 {
     // The rows host the editor's abbreviation field; this one stores as it is left.
