@@ -75,6 +75,16 @@ QString ownRecordsFile(int count)
     return writeFile(QStringLiteral("records.plist"), PropertyList::toXml(records));
 }
 
+// Until the running import has made every snippet (it goes on from the event loop).
+void waitUntilImported()
+{
+    QEventLoop untilImported;
+    QObject::connect(&HSSnippetImporter::shared(), &HSSnippetImporter::importFinished, &untilImported,
+                     &QEventLoop::quit);
+    if (HSSnippetImporter::shared().isImporting())
+        untilImported.exec();
+}
+
 void BM_ImportCsvRows(benchmark::State &state)
 {
     const QString path = csvFile(int(state.range(0)));
@@ -89,12 +99,7 @@ void BM_ImportCsvRows(benchmark::State &state)
         window->abbreviationPopUpButton()->setCurrentIndex(3);
         window->textPopUpButton()->setCurrentIndex(4);
         window->confirmOptions();
-        // The rows become snippets in slices from the event loop.
-        QEventLoop untilImported;
-        QObject::connect(&HSSnippetImporter::shared(), &HSSnippetImporter::importFinished, &untilImported,
-                         &QEventLoop::quit);
-        if (HSSnippetImporter::shared().isImporting())
-            untilImported.exec();
+        waitUntilImported();
         if (PersistenceController::shared().allSnippets().size() != state.range(0))
             state.SkipWithError("not every row was imported");
     }
@@ -107,9 +112,12 @@ void BM_ImportOwnRecords(benchmark::State &state)
         state.PauseTiming();
         const auto store = freshStore();
         state.ResumeTiming();
-        const QList<HSSnippet *> snippets = HSSnippetImporter::shared().importSnippets(
-            nullptr, {QUrl::fromLocalFile(path)}, false, PersistenceController::shared().context());
-        if (snippets.size() != state.range(0))
+        qsizetype imported = 0;
+        HSSnippetImporter::shared().importSnippets(
+            nullptr, {QUrl::fromLocalFile(path)}, false, PersistenceController::shared().context(),
+            [&imported](const QList<HSSnippet *> &made) { imported = made.size(); });
+        waitUntilImported();
+        if (imported != state.range(0))
             state.SkipWithError("not every record was imported");
     }
 }
@@ -128,7 +136,7 @@ void BM_ExportPdf(benchmark::State &state)
 } // namespace
 
 BENCHMARK(BM_ImportCsvRows)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond)->Iterations(2);
-BENCHMARK(BM_ImportOwnRecords)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_ImportOwnRecords)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_ExportPdf)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 int main(int argc, char **argv)

@@ -111,12 +111,20 @@ void CategoryDropDelegate::importDroppedFiles(const QList<QUrl> &files)
         return;
     PersistenceController &store = PersistenceController::shared();
     store.armAutosave();
-    const QList<HSSnippet *> imported = importer->importSnippets(m_category, files, false, store.context());
-    for (HSSnippet *snippet : imported)
-        store.dropSnippet(snippet, m_category, m_categoryType);
-    if (m_category)
-        store.resetNumberOfSnippets(m_category);
-    store.updateNumberOfSnippets(CategoryType::AllSnippets);
+    importer->importSnippets(
+        m_category, files, false, store.context(),
+        [category = QPointer<HSCategory>(m_category), type = m_categoryType](const QList<HSSnippet *> &imported) {
+            HSCategory *folder = category.data();
+            // A folder deleted while the import ran takes nothing.
+            if (type == CategoryType::Folder && (!folder || folder->isDeleted()))
+                return;
+            PersistenceController &controller = PersistenceController::shared();
+            for (HSSnippet *snippet : imported)
+                controller.dropSnippet(snippet, folder, type);
+            if (folder)
+                controller.resetNumberOfSnippets(folder);
+            controller.updateNumberOfSnippets(CategoryType::AllSnippets);
+        });
 }
 
 void CategoryDropDelegate::moveDroppedSnippet(const QString &uri)

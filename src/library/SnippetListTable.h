@@ -4,6 +4,8 @@
 #include <QPalette>
 #include <QPixmap>
 
+#include <optional>
+
 class HSSnippet;
 
 // The picture that follows the pointer while snippets are dragged: the first
@@ -13,7 +15,9 @@ class HSSnippet;
 QPixmap snippetDragImage(const QList<HSSnippet *> &snippets, const QPalette &palette);
 
 // The snippet list's table: its drags show the picture above beside the
-// pointer instead of the rows themselves.
+// pointer instead of the rows themselves. Rows that arrive above the rows in
+// view (an import, slice by slice) leave those rows where they are, unless
+// the view is at the top, where the new rows show.
 class SnippetListTable : public QListView
 {
     Q_OBJECT
@@ -26,4 +30,11 @@ public:
 
 protected:
     void startDrag(Qt::DropActions supportedActions) override;
+    void paintEvent(QPaintEvent *event) override;
+    void rowsInserted(const QModelIndex &parent, int start, int end) override;
+    void updateGeometries() override;
+
+private:
+    // The scroll position that keeps the rows in view, once the new rows are laid out.
+    std::optional<int> m_keptScroll;
 };

@@ -336,6 +336,9 @@ void SnippetsListView::tableSelectionChanged()
 
 void SnippetsListView::applySelectionFromModel()
 {
+    // Snippets made a moment ago (an import's last slice) are listed first,
+    // so that they are selected with the others.
+    m_model->processPendingChanges();
     // Neighbouring rows as one range: thousands of selected rows (an
     // import) are then a few ranges for the selection model to follow.
     QItemSelection selection;

@@ -136,7 +136,7 @@ void SnippetsTableModel::recordChanged(ManagedObject *record)
 {
     if (record->entityKind() == EntityKind::Category) {
         // A folder's title shows on the rows of its snippets.
-        if (!m_rows.empty())
+        if (rowCount() > 0)
             Q_EMIT dataChanged(index(0), index(rowCount() - 1), {FolderTitleRole});
         return;
     }
@@ -218,27 +218,44 @@ void SnippetsTableModel::updateCategoryRows(const QSet<HSSnippet *> &changed)
     mergeRows(m_categoryRows, std::move(arriving));
 }
 
-// A few new rows go in one by one, so that the rows around them (and the
-// selection) stay where they are; many (an import) are merged into the
-// rows in one pass and one reset: one by one, each would move every
-// persistent index (the selection) again.
+// The arriving rows go in as one range insertion per run of neighbours, so
+// that the persistent indexes (the selection, the current row) stay on their
+// rows; the shown rows and the new ones are merged in one pass.
 void SnippetsTableModel::insertArrivingRows(std::vector<Row> arriving)
 {
-    if (arriving.size() <= kMostRowsPlacedOneByOne) {
-        for (Row &arrival : arriving) {
-            const int row = insertionRow(m_rows, arrival.key);
-            beginInsertRows({}, row, row);
-            m_listed.insert(arrival.snippet);
-            m_rows.insert(m_rows.begin() + row, std::move(arrival));
-            endInsertRows();
-        }
+    if (arriving.empty())
         return;
+    const auto less = [this](const Row &a, const Row &b) { return m_ordering.less(a.key, b.key); };
+    std::sort(arriving.begin(), arriving.end(), less);
+    m_rowsAhead = std::exchange(m_rows, {});
+    m_firstRowAhead = 0;
+    m_rows.reserve(m_rowsAhead.size() + arriving.size());
+    const auto passRowsBefore = [&](const Row *arrival) {
+        while (m_firstRowAhead < m_rowsAhead.size() && (!arrival || !less(*arrival, m_rowsAhead[m_firstRowAhead])))
+            m_rows.push_back(std::move(m_rowsAhead[m_firstRowAhead++]));
+    };
+    for (size_t next = 0; next < arriving.size();) {
+        passRowsBefore(&arriving[next]);
+        size_t end = next + 1;
+        while (end < arriving.size()
+               && (m_firstRowAhead == m_rowsAhead.size() || less(arriving[end], m_rowsAhead[m_firstRowAhead])))
+            ++end;
+        const int first = int(m_rows.size());
+        beginInsertRows({}, first, first + int(end - next) - 1);
+        for (; next < end; ++next) {
+            m_listed.insert(arriving[next].snippet);
+            m_rows.push_back(std::move(arriving[next]));
+        }
+        endInsertRows();
     }
-    beginResetModel();
-    for (const Row &arrival : arriving)
-        m_listed.insert(arrival.snippet);
-    mergeRows(m_rows, std::move(arriving));
-    endResetModel();
+    passRowsBefore(nullptr);
+    m_rowsAhead.clear();
+    m_firstRowAhead = 0;
+}
+
+const SnippetsTableModel::Row &SnippetsTableModel::shownRow(size_t row) const
+{
+    return row < m_rows.size() ? m_rows[row] : m_rowsAhead[m_firstRowAhead + row - m_rows.size()];
 }
 
 QList<int> SnippetsTableModel::rowsOf(const QSet<HSSnippet *> &snippets) const
@@ -246,8 +263,8 @@ QList<int> SnippetsTableModel::rowsOf(const QSet<HSSnippet *> &snippets) const
     QList<int> rows;
     if (snippets.isEmpty())
         return rows;
-    for (size_t row = 0; row < m_rows.size(); ++row) {
-        if (snippets.contains(m_rows[row].snippet))
+    for (size_t row = 0; row < shownRowCount(); ++row) {
+        if (snippets.contains(shownRow(row).snippet))
             rows << int(row);
     }
     return rows;
@@ -299,30 +316,32 @@ HSSnippet *SnippetsTableModel::snippetAt(int row) const
 {
     if (row < 0 || row >= rowCount())
         return nullptr;
-    return m_rows[size_t(row)].snippet;
+    return shownRow(size_t(row)).snippet;
 }
 
 int SnippetsTableModel::rowOf(const HSSnippet *snippet) const
 {
     if (!m_listed.contains(snippet))
         return -1;
-    const auto found
-        = std::find_if(m_rows.begin(), m_rows.end(), [snippet](const Row &row) { return row.snippet == snippet; });
-    return found == m_rows.end() ? -1 : int(found - m_rows.begin());
+    for (size_t row = 0; row < shownRowCount(); ++row) {
+        if (shownRow(row).snippet == snippet)
+            return int(row);
+    }
+    return -1;
 }
 
 QList<HSSnippet *> SnippetsTableModel::snippets() const
 {
     QList<HSSnippet *> result;
-    result.reserve(qsizetype(m_rows.size()));
-    for (const Row &row : m_rows)
-        result << row.snippet;
+    result.reserve(qsizetype(shownRowCount()));
+    for (size_t row = 0; row < shownRowCount(); ++row)
+        result << shownRow(row).snippet;
     return result;
 }
 
 int SnippetsTableModel::rowCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : int(m_rows.size());
+    return parent.isValid() ? 0 : int(shownRowCount());
 }
 
 QVariant SnippetsTableModel::data(const QModelIndex &index, int role) const

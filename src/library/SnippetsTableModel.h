@@ -75,6 +75,9 @@ private:
     void recordWillBeRemoved(ManagedObject *record);
     void updateCategoryRows(const QSet<HSSnippet *> &changed);
     void insertArrivingRows(std::vector<Row> arriving);
+    // The shown rows, also while arriving rows go in.
+    size_t shownRowCount() const { return m_rows.size() + (m_rowsAhead.size() - m_firstRowAhead); }
+    const Row &shownRow(size_t row) const;
     void sortRows(std::vector<Row> &rows) const;
     // Merges the arriving rows (in any order) into `rows` (in order).
     void mergeRows(std::vector<Row> &rows, std::vector<Row> arriving) const;
@@ -91,6 +94,11 @@ private:
     QSet<const HSSnippet *> m_inCategory;
     // The rows shown: those of the category that the search lets through.
     std::vector<Row> m_rows;
+    // While arriving rows go in, the shown rows not yet passed wait here
+    // after m_rows (from m_firstRowAhead): each row moves once, however many
+    // runs the arriving rows make.
+    std::vector<Row> m_rowsAhead;
+    size_t m_firstRowAhead = 0;
     QSet<const HSSnippet *> m_listed;
     QSet<HSSnippet *> m_pending;
     bool m_processScheduled = false;

@@ -78,10 +78,12 @@ void PersistenceController::importBackupFiles(const QList<QUrl> &files, bool imp
     auto *handler = ServiceRegistry::get<SnippetImportHandler>();
     if (!handler)
         return;
-    if (handler->importSnippets(nullptr, files, importAsPlainText, context()).isEmpty())
-        return;
-    QTimer::singleShot(100, this, [] {
-        if (auto *navigation = ServiceRegistry::get<StoreNavigation>())
-            navigation->setCategorySelection(CategorySelection::ofType(CategoryType::AllSnippets));
+    handler->importSnippets(nullptr, files, importAsPlainText, context(), [this](const QList<HSSnippet *> &snippets) {
+        if (snippets.isEmpty())
+            return;
+        QTimer::singleShot(100, this, [] {
+            if (auto *navigation = ServiceRegistry::get<StoreNavigation>())
+                navigation->setCategorySelection(CategorySelection::ofType(CategoryType::AllSnippets));
+        });
     });
 }

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QUrl>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -42,9 +43,11 @@ public:
     virtual ~SnippetImportHandler() = default;
     // Opens the import window listing `files`; false when it cannot be shown.
     virtual bool showImportWindow(const QList<QUrl> &files, bool importAsPlainText) = 0;
-    // Imports straight into `target` (none: no folder); answers the new snippets.
-    virtual QList<HSSnippet *> importSnippets(HSCategory *target, const QList<QUrl> &files, bool importAsPlainText,
-                                              ManagedObjectContext *context)
+    // Imports straight into `target` (none: no folder); `done` gets the new
+    // snippets once all are made (an import runs on from the event loop).
+    using SnippetsDone = std::function<void(const QList<HSSnippet *> &snippets)>;
+    virtual void importSnippets(HSCategory *target, const QList<QUrl> &files, bool importAsPlainText,
+                                ManagedObjectContext *context, SnippetsDone done)
         = 0;
     // Tells the user that nothing could be imported (the system beep).
     virtual void beep() = 0;

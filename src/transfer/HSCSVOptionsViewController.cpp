@@ -308,7 +308,7 @@ void HSCSVOptionsViewController::importRecords()
     close();
     QList<SnippetRecord> records = std::exchange(m_importCSVSnippets, {});
     m_urls.clear();
-    HSSnippetImporter::shared().finishCSVImport(
+    HSSnippetImporter::shared().importRecords(
         std::move(records), m_target,
         [window = QPointer<HSCSVOptionsViewController>(this)](const QList<HSSnippet *> &snippets) {
             NavigationModel &navigation = NavigationModel::shared();

@@ -116,12 +116,17 @@ void HSImportSnippetsViewController::importIntoSelectedCategory()
     auto *target = qobject_cast<HSCategory *>(m_categoryPopUpButton->currentData(categoryRole).value<QObject *>());
     Log::debug(target ? QStringLiteral("Import into ") + target->title() : QStringLiteral("Import into All Snippets"));
     PersistenceController &store = PersistenceController::shared();
-    const QList<HSSnippet *> snippets = HSSnippetImporter::shared().importSnippets(
-        target, m_importURLs.value_or(QList<QUrl>()), m_importAsPlainText, store.context());
-    NavigationModel &navigation = NavigationModel::shared();
-    navigation.setCategorySelection(target ? CategorySelection::ofFolder(target)
-                                           : CategorySelection::ofType(CategoryType::AllSnippets));
-    navigation.setSelectedSnippets({snippets.begin(), snippets.end()});
+    HSSnippetImporter::shared().importSnippets(
+        target, m_importURLs.value_or(QList<QUrl>()), m_importAsPlainText, store.context(),
+        [into = QPointer<HSCategory>(target)](const QList<HSSnippet *> &snippets) {
+            // A folder deleted meanwhile leaves its snippets in All Snippets.
+            HSCategory *folder = into.data();
+            NavigationModel &navigation = NavigationModel::shared();
+            navigation.setCategorySelection(folder && !folder->isDeleted()
+                                                ? CategorySelection::ofFolder(folder)
+                                                : CategorySelection::ofType(CategoryType::AllSnippets));
+            navigation.setSelectedSnippets({snippets.begin(), snippets.end()});
+        });
 }
 
 void HSImportSnippetsViewController::confirmImport()

@@ -190,54 +190,33 @@ std::optional<HSSnippetImporter::BackupGroup> HSSnippetImporter::readBackupGroup
     return group;
 }
 
-QList<HSSnippet *> HSSnippetImporter::importSnippets(HSCategory *category, const QList<QUrl> &urls,
-                                                     bool importAsPlainText, ManagedObjectContext *context)
+void HSSnippetImporter::importSnippets(HSCategory *category, const QList<QUrl> &urls, bool importAsPlainText,
+                                       ManagedObjectContext *context, SnippetsDone done)
 {
+    if (followRunningImport([this, folder = QPointer<HSCategory>(category), urls, importAsPlainText,
+                             into = QPointer<ManagedObjectContext>(context), done]() mutable {
+            if (into)
+                importSnippets(folder, urls, importAsPlainText, into, std::move(done));
+        }))
+        return;
     Log::debug(QStringLiteral("Starting import for ") + describe(urls));
     m_target = {category, importAsPlainText, context};
-    m_rawImportSnippetsDataArray.clear();
     m_problems.clear();
     m_importing = true;
     showProgress(0);
 
-    QList<Batch> batches;
-    for (const QUrl &url : urls)
-        readFile(url, batches);
-
-    QList<QUrl> csvFiles;
-    for (const QUrl &url : urls) {
-        if (extensionOf(url.toLocalFile()) == QLatin1String("csv"))
-            csvFiles << url;
-    }
-
     // Each file's snippets go to its own target: the chosen folder, or the
     // folder of its backup group.
-    QList<HSSnippet *> result;
-    for (const Batch &batch : batches) {
-        if (batch.target.category == m_target.category && batch.target.context == m_target.context) {
-            m_rawImportSnippetsDataArray += batch.records;
-            result += createSnippetsFromDics();
-        } else {
-            result += createSnippets(batch.records, batch.target);
-        }
+    auto run = std::make_unique<RecordImport>();
+    for (const QUrl &url : urls)
+        readFile(url, run->batches);
+    for (const QUrl &url : urls) {
+        if (extensionOf(url.toLocalFile()) == QLatin1String("csv"))
+            run->csvFiles << url;
     }
-    saveAfterImport(m_target.context, "efwewfd");
-    hideProgress();
-    m_importing = false;
-    reportProblems();
-
-    if (!csvFiles.isEmpty()) {
-        HSCSVOptionsViewController *options = csvImportOptionsWindow();
-        options->setImportedCSVURLs(csvFiles, m_target);
-        if (!options->isVisible()) {
-            options->adjustSize();
-            fitWithinScreen(options);
-        }
-        ApplicationActivation::shared().activateAsRegularApp(true);
-        ApplicationActivation::shared().showWindow(options);
-    }
-    Q_EMIT importFinished();
-    return result;
+    run->target = m_target;
+    run->done = std::move(done);
+    startRecordImport(std::move(run));
 }
 
 void HSSnippetImporter::readFile(const QUrl &url, QList<Batch> &batches)
@@ -311,31 +290,46 @@ void HSSnippetImporter::readBackupFolder(const QString &path, QList<Batch> &batc
     }
 }
 
-void HSSnippetImporter::finishCSVImport(QList<SnippetRecord> records, const ImportTarget &target, SnippetsDone done)
+void HSSnippetImporter::importRecords(QList<SnippetRecord> records, const ImportTarget &target, SnippetsDone done)
 {
-    if (m_recordImport) {
-        // One import at a time: this one follows the running one.
-        connect(
-            this, &HSSnippetImporter::importFinished, this,
-            [this, records = std::move(records), target, done = std::move(done)]() mutable {
-                finishCSVImport(std::move(records), target, std::move(done));
-            },
-            Qt::SingleShotConnection);
+    if (followRunningImport(
+            [this, records, target, done]() mutable { importRecords(std::move(records), target, std::move(done)); }))
         return;
-    }
     m_importing = true;
     // The progress window stays up over the save of the new rows too.
     showProgress(int(records.size()));
-    if (!records.isEmpty() && !target.context)
-        Log::line(QStringLiteral("ERROR #3sveEE - Unable to create snippet: no store to import into"));
-    else if (!records.isEmpty())
-        Log::debug(QStringLiteral("createSnippetsFromDics %1 records").arg(records.size()));
-    m_recordImport = std::make_unique<RecordImport>();
-    m_recordImport->made.reserve(records.size());
-    m_recordImport->records = target.context ? std::move(records) : QList<SnippetRecord>();
-    m_recordImport->target = target;
-    m_recordImport->now = QDateTime::currentDateTimeUtc();
-    m_recordImport->done = std::move(done);
+    auto run = std::make_unique<RecordImport>();
+    run->batches.append({std::move(records), target});
+    run->target = target;
+    run->done = std::move(done);
+    startRecordImport(std::move(run));
+}
+
+bool HSSnippetImporter::followRunningImport(std::function<void()> start)
+{
+    if (!m_recordImport)
+        return false;
+    connect(this, &HSSnippetImporter::importFinished, this, std::move(start), Qt::SingleShotConnection);
+    return true;
+}
+
+void HSSnippetImporter::startRecordImport(std::unique_ptr<RecordImport> run)
+{
+    for (Batch &batch : run->batches) {
+        if (batch.records.isEmpty())
+            continue;
+        if (!batch.target.context) {
+            Log::line(QStringLiteral("ERROR #3sveEE - Unable to create snippet: no store to import into"));
+            batch.records.clear();
+            continue;
+        }
+        Log::debug(QStringLiteral("createSnippetsFromDics %1 records").arg(batch.records.size()));
+        run->total += int(batch.records.size());
+    }
+    run->made.reserve(run->total);
+    run->now = QDateTime::currentDateTimeUtc();
+    importProgressViewController()->setTotal(run->total);
+    m_recordImport = std::move(run);
     importNextSlice();
 }
 
@@ -344,10 +338,6 @@ void HSSnippetImporter::importNextSlice()
     // Small imports end in the first slice, before the caller goes on.
     constexpr qsizetype leastRecordsPerSlice = 200;
     RecordImport &run = *m_recordImport;
-    ImportTarget target = run.target;
-    // A folder deleted meanwhile takes no more snippets; the rest go to no folder.
-    if (const HSCategory *folder = target.category.data(); folder && folder->isDeleted())
-        target.category = nullptr;
     // A slice works at least as long as the event loop took since the last
     // one (the list taking the new rows), so that the import keeps at least
     // half of the time however slow the rest becomes.
@@ -357,17 +347,25 @@ void HSSnippetImporter::importNextSlice()
     clock.start();
     qsizetype made = 0;
     SnippetRecord record;
-    while (target.context && run.next < run.records.size()
-           && (made < leastRecordsPerSlice || clock.elapsed() < sliceMs)) {
-        // A record goes once its snippet is made: the memory it frees holds
-        // the next snippets instead of new pages.
-        record = std::exchange(run.records[run.next++], {});
-        run.made << createFiledSnippet(record, target, run.now);
-        ++made;
+    for (; run.batch < run.batches.size(); ++run.batch, run.next = 0) {
+        Batch &batch = run.batches[run.batch];
+        ImportTarget target = batch.target;
+        // A folder deleted meanwhile takes no more snippets; the rest go to no folder.
+        if (const HSCategory *folder = target.category.data(); folder && folder->isDeleted())
+            target.category = nullptr;
+        while (run.next < batch.records.size() && (made < leastRecordsPerSlice || clock.elapsed() < sliceMs)) {
+            // A record goes once its snippet is made: the memory it frees
+            // holds the next snippets instead of new pages.
+            record = std::exchange(batch.records[run.next++], {});
+            run.made << createFiledSnippet(record, target, run.now);
+            ++made;
+        }
+        if (run.next < batch.records.size())
+            break;
     }
-    if (target.context && run.next < run.records.size()) {
+    if (run.batch < run.batches.size()) {
         ImportProgressViewController *view = importProgressViewController();
-        view->setDone(int(run.next));
+        view->setDone(int(run.made.size()));
         view->setDescription(record.value(QStringLiteral("title")).toString());
         // The event loop runs (input too) before the next slice.
         run.sinceLastSlice.start();
@@ -386,14 +384,32 @@ void HSSnippetImporter::finishRecordImport()
         if (HSSnippet *snippet = made.data(); snippet && !snippet->isDeleted())
             result << snippet;
     }
-    if (run->target.context && !run->made.isEmpty())
-        PersistenceController::shared().updateCountsAfterChanges({run->target.category});
+    PersistenceController &store = PersistenceController::shared();
+    for (const Batch &batch : run->batches) {
+        if (!batch.records.isEmpty())
+            store.updateCountsAfterChanges({batch.target.category});
+    }
     saveAfterImport(run->target.context, "efwewfd");
     hideProgress();
     m_importing = false;
+    reportProblems();
+    if (!run->csvFiles.isEmpty())
+        showCSVOptions(run->csvFiles, run->target);
     if (run->done)
         run->done(result);
     Q_EMIT importFinished();
+}
+
+void HSSnippetImporter::showCSVOptions(const QList<QUrl> &files, const ImportTarget &target)
+{
+    HSCSVOptionsViewController *options = csvImportOptionsWindow();
+    options->setImportedCSVURLs(files, target);
+    if (!options->isVisible()) {
+        options->adjustSize();
+        fitWithinScreen(options);
+    }
+    ApplicationActivation::shared().activateAsRegularApp(true);
+    ApplicationActivation::shared().showWindow(options);
 }
 
 void HSSnippetImporter::saveAfterImport(ManagedObjectContext *context, const char *tag)
@@ -429,15 +445,6 @@ void HSSnippetImporter::showProgress(int total)
     window->show();
     window->raise();
     window->activateWindow();
-}
-
-void HSSnippetImporter::advanceProgress(int done, const QString &description)
-{
-    ImportProgressViewController *view = importProgressViewController();
-    view->setDone(done);
-    view->setDescription(description);
-    // The windows keep painting; input waits until the import is done.
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 void HSSnippetImporter::hideProgress()

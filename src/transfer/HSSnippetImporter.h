@@ -40,12 +40,13 @@ struct ImportTarget {
 // the files of two other expanders and their backup folders, hands CSV files
 // to the CSV options window, and turns every record into a snippet.
 //
-// An import runs on the main thread with a progress window. A file import
-// lets the windows paint (no user input) while it works; the confirmed rows
-// of CSV files become snippets in slices from the event loop, so that the
-// windows take input meanwhile. A file that can't be read
-// adds nothing and is named in one message at the end; the others are
-// imported. Every failure is logged.
+// An import runs on the main thread with a progress window. The files are
+// read at once; their records (and the confirmed rows of CSV files) become
+// snippets in slices from the event loop, so that the windows take input
+// meanwhile, and the caller gets the snippets when all are made. One import
+// runs at a time: another one asked for meanwhile follows it. A file that
+// can't be read adds nothing and is named in one message at the end; the
+// others are imported. Every failure is logged.
 class HSSnippetImporter : public QObject
 {
     Q_OBJECT
@@ -55,26 +56,21 @@ public:
     static void resetForTesting() { SharedInstance<HSSnippetImporter>::reset(); }
     ~HSSnippetImporter() override;
 
-    // Imports `urls` into `category`; answers the snippets made now (CSV
-    // files give theirs later, from the options window).
-    QList<HSSnippet *> importSnippets(HSCategory *category, const QList<QUrl> &urls, bool importAsPlainText,
-                                      ManagedObjectContext *context);
-    // The record step: every pending record becomes a snippet of the last
-    // import's target; the pending list is emptied.
-    QList<HSSnippet *> createSnippetsFromDics();
-    // The record step for given records and target.
-    QList<HSSnippet *> createSnippets(const QList<SnippetRecord> &records, const ImportTarget &target);
-    // The end of a CSV import: the confirmed records become snippets of the
-    // target that the import took, in slices from the event loop; once all
-    // are made and saved, `done` gets them (at once when they fit in one
-    // slice). Snippets deleted meanwhile are left out.
+    // Once all the records of an import are made and saved, `done` gets their
+    // snippets (at once when they fit in one slice). Snippets deleted
+    // meanwhile are left out.
     using SnippetsDone = std::function<void(const QList<HSSnippet *> &snippets)>;
-    void finishCSVImport(QList<SnippetRecord> records, const ImportTarget &target, SnippetsDone done);
-    // How long one slice of a CSV import works before the event loop runs
+    // Imports `urls` into `category` (CSV files go to the CSV options window
+    // once the others are imported, and give theirs later, from there).
+    void importSnippets(HSCategory *category, const QList<QUrl> &urls, bool importAsPlainText,
+                        ManagedObjectContext *context, SnippetsDone done = {});
+    // The record step: the records (the confirmed rows of CSV files) become
+    // snippets of the target that the import took.
+    void importRecords(QList<SnippetRecord> records, const ImportTarget &target, SnippetsDone done = {});
+    // How long one slice of an import works before the event loop runs
     // again (tests: zero makes every slice the smallest).
     void setSliceTimeForTesting(int milliseconds) { m_sliceMs = milliseconds; }
 
-    QList<SnippetRecord> &rawImportSnippetsDataArray() { return m_rawImportSnippetsDataArray; }
     ImportTarget currentTarget() const { return m_target; }
     bool importAsPlainText() const { return m_target.importAsPlainText; }
     // The "Import as plain text" box of the file chooser.
@@ -116,6 +112,7 @@ private:
     friend class SharedInstance<HSSnippetImporter>;
     HSSnippetImporter();
 
+    // Records that go to one target.
     struct Batch {
         QList<SnippetRecord> records;
         ImportTarget target;
@@ -124,25 +121,33 @@ private:
     void readBackupFolder(const QString &path, QList<Batch> &batches);
     HSSnippet *createSnippet(const SnippetRecord &record, const ImportTarget &target);
     HSSnippet *createFiledSnippet(const SnippetRecord &record, const ImportTarget &target, const QDateTime &now);
-    // The CSV import's records still to make, between slices.
+    // The records of the running import still to make, between slices.
     struct RecordImport {
-        QList<SnippetRecord> records;
-        ImportTarget target;
-        QDateTime now;
+        QList<Batch> batches;
+        qsizetype batch = 0;
         qsizetype next = 0;
+        int total = 0;
+        QDateTime now;
         QElapsedTimer sinceLastSlice;
         QList<QPointer<HSSnippet>> made;
+        // The target the import took: its context is saved at the end.
+        ImportTarget target;
+        // The CSV files that the import hands to the options window at its end.
+        QList<QUrl> csvFiles;
         SnippetsDone done;
     };
+    // Runs the import once the running one has ended; false when none runs.
+    bool followRunningImport(std::function<void()> start);
+    // Starts making the records, under the progress window that the caller showed.
+    void startRecordImport(std::unique_ptr<RecordImport> run);
     void importNextSlice();
     void finishRecordImport();
+    void showCSVOptions(const QList<QUrl> &files, const ImportTarget &target);
     void showProgress(int total);
-    void advanceProgress(int done, const QString &description);
     void hideProgress();
     void reportProblems();
     void saveAfterImport(ManagedObjectContext *context, const char *tag);
 
-    QList<SnippetRecord> m_rawImportSnippetsDataArray;
     std::unique_ptr<RecordImport> m_recordImport;
     int m_sliceMs = 50;
     ImportTarget m_target;

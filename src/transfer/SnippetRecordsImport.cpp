@@ -9,7 +9,6 @@
 #include "transfer/HSSnippetImporter.h"
 
 #include <QDateTime>
-#include <QElapsedTimer>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -18,8 +17,6 @@ namespace {
 
 // Rich text from outside is read only up to this size.
 constexpr qsizetype maxTextBytes = 32 * 1024 * 1024;
-// How often the progress window is given time to paint.
-constexpr qint64 progressIntervalMs = 50;
 
 bool isNumber(const QVariant &value)
 {
@@ -174,39 +171,6 @@ void applyText(HSSnippet &snippet, const SnippetRecord &record, bool asPlainText
 }
 
 } // namespace
-
-QList<HSSnippet *> HSSnippetImporter::createSnippetsFromDics()
-{
-    const QList<SnippetRecord> records = std::exchange(m_rawImportSnippetsDataArray, {});
-    return createSnippets(records, m_target);
-}
-
-QList<HSSnippet *> HSSnippetImporter::createSnippets(const QList<SnippetRecord> &records, const ImportTarget &target)
-{
-    QList<HSSnippet *> result;
-    if (records.isEmpty())
-        return result;
-    if (!target.context) {
-        Log::line(QStringLiteral("ERROR #3sveEE - Unable to create snippet: no store to import into"));
-        return result;
-    }
-    Log::debug(QStringLiteral("createSnippetsFromDics %1 records").arg(records.size()));
-    showProgress(int(records.size()));
-    QElapsedTimer clock;
-    clock.start();
-    const QDateTime now = QDateTime::currentDateTimeUtc();
-    result.reserve(records.size());
-    for (qsizetype i = 0; i < records.size(); ++i) {
-        result << createFiledSnippet(records.at(i), target, now);
-        if (clock.elapsed() >= progressIntervalMs) {
-            advanceProgress(int(i + 1), nonEmptyString(records.at(i), QStringLiteral("title")));
-            clock.restart();
-        }
-    }
-    hideProgress();
-    PersistenceController::shared().updateCountsAfterChanges({target.category});
-    return result;
-}
 
 HSSnippet *HSSnippetImporter::createFiledSnippet(const SnippetRecord &record, const ImportTarget &target,
                                                  const QDateTime &now)

@@ -2,14 +2,11 @@
 
 #include "shell/ApplicationActivation.h"
 #include "shell/NavigationModel.h"
-#include "store/HSCategory.h"
 #include "transfer/HSImportSnippetsViewController.h"
 #include "transfer/HSSnippetImporter.h"
 
 #include <QApplication>
-#include <QPointer>
 #include <QScreen>
-#include <QTimer>
 
 TransferImportHandler::TransferImportHandler(std::function<QWidget *()> importWindow)
     : m_importWindow(std::move(importWindow))
@@ -38,24 +35,10 @@ bool TransferImportHandler::showImportWindow(const QList<QUrl> &files, bool impo
     return true;
 }
 
-QList<HSSnippet *> TransferImportHandler::importSnippets(HSCategory *target, const QList<QUrl> &files,
-                                                         bool importAsPlainText, ManagedObjectContext *context)
+void TransferImportHandler::importSnippets(HSCategory *target, const QList<QUrl> &files, bool importAsPlainText,
+                                           ManagedObjectContext *context, SnippetsDone done)
 {
-    HSSnippetImporter &importer = HSSnippetImporter::shared();
-    if (importer.isImporting()) {
-        // One import at a time: this one follows the running one.
-        QPointer<HSCategory> folder = target;
-        QPointer<ManagedObjectContext> into = context;
-        QObject::connect(
-            &importer, &HSSnippetImporter::importFinished, &importer,
-            [folder, files, importAsPlainText, into] {
-                if (into)
-                    HSSnippetImporter::shared().importSnippets(folder, files, importAsPlainText, into);
-            },
-            Qt::SingleShotConnection);
-        return {};
-    }
-    return HSSnippetImporter::shared().importSnippets(target, files, importAsPlainText, context);
+    HSSnippetImporter::shared().importSnippets(target, files, importAsPlainText, context, std::move(done));
 }
 
 void TransferImportHandler::beep()

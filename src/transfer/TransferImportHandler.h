@@ -16,8 +16,8 @@ public:
     explicit TransferImportHandler(std::function<QWidget *()> importWindow);
 
     bool showImportWindow(const QList<QUrl> &files, bool importAsPlainText) override;
-    QList<HSSnippet *> importSnippets(HSCategory *target, const QList<QUrl> &files, bool importAsPlainText,
-                                      ManagedObjectContext *context) override;
+    void importSnippets(HSCategory *target, const QList<QUrl> &files, bool importAsPlainText,
+                        ManagedObjectContext *context, SnippetsDone done) override;
     void beep() override;
 
 private:

@@ -19,8 +19,8 @@ class RecordingImporter final : public SnippetImportHandler
 {
 public:
     bool showImportWindow(const QList<QUrl> &, bool) override { return false; }
-    QList<HSSnippet *> importSnippets(HSCategory *target, const QList<QUrl> &files, bool,
-                                      ManagedObjectContext *context) override
+    void importSnippets(HSCategory *target, const QList<QUrl> &files, bool, ManagedObjectContext *context,
+                        SnippetsDone done) override
     {
         QList<HSSnippet *> made;
         for (const QUrl &file : files) {
@@ -31,7 +31,7 @@ public:
             made << snippet;
         }
         imported += files;
-        return made;
+        done(made);
     }
     void beep() override {}
 

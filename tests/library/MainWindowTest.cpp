@@ -230,9 +230,9 @@ TEST_F(MainWindowTest, SelectionFollowsTheModelAndTheTable)
     EXPECT_EQ(NavigationModel::shared().selectedSnippets(), QSet<HSSnippet *>({greeting}));
 }
 
-// An import's snippets arrive in one turn and are then selected: one
-// reset of the list and one range of selected rows, however many there are.
-TEST_F(MainWindowTest, ManyNewSnippetsArriveInOneResetAndAreSelectedAsOneRange)
+// An import's snippets arrive in one turn and are then selected: one range
+// insertion into the list and one range of selected rows, however many there are.
+TEST_F(MainWindowTest, ManyNewSnippetsArriveInOneInsertionAndAreSelectedAsOneRange)
 {
     open();
     select(CategorySelection::ofType(CategoryType::AllSnippets));
@@ -246,13 +246,87 @@ TEST_F(MainWindowTest, ManyNewSnippetsArriveInOneResetAndAreSelectedAsOneRange)
     NavigationModel::shared().setSelectedSnippets(imported);
 
     EXPECT_EQ(model->rowCount(), 2006);
-    EXPECT_EQ(inserted.count(), 0) << "the rows went in one by one";
-    EXPECT_EQ(resets.count(), 1);
+    EXPECT_EQ(inserted.count(), 1) << "the rows went in one by one";
+    EXPECT_EQ(resets.count(), 0);
     QItemSelectionModel *selection = list()->table()->selectionModel();
     EXPECT_EQ(selection->selectedRows().size(), 2000);
     EXPECT_EQ(selection->selection().size(), 1) << "each row was selected on its own";
     const QList<HSSnippet *> rows = model->snippets();
     EXPECT_EQ(QSet<HSSnippet *>(rows.begin(), rows.begin() + 2000), imported) << "the newest come first";
+}
+
+// An import's rows arrive slice by slice while the user works in the list:
+// the row the user selected stays selected, current and where the user saw
+// it after each slice, whether the new rows come in one block (newest first) or between
+// the others (by title), and each row is shown in order as it arrives.
+TEST_F(MainWindowTest, TheUsersSelectionAndCurrentRowSurviveEachSliceOfAnImport)
+{
+    struct Order {
+        SnippetSortOption option;
+        bool ascending;
+    };
+    for (const Order order : {Order{SnippetSortOption::creationDate, false}, Order{SnippetSortOption::title, true}}) {
+        SCOPED_TRACE(int(order.option));
+        SettingsController::shared().setSnippetsSortOption(order.option);
+        SettingsController::shared().setAscendingSnippetSortation(order.ascending);
+        open();
+        select(CategorySelection::ofType(CategoryType::AllSnippets));
+        SnippetsTableModel *model = list()->model();
+        QListView *table = list()->table();
+        // The user scrolls down a longer list and clicks a row there.
+        for (int i = 0; i < 200; ++i)
+            add(QStringLiteral("%1 Older %2").arg(QChar(u'A' + i % 26)).arg(i), QString(), QStringLiteral("text"),
+                100 + i);
+        model->processPendingChanges();
+        table->scrollTo(model->index(model->rowOf(cafe)), QAbstractItemView::PositionAtCenter);
+        const QPoint clicked = table->visualRect(model->index(model->rowOf(cafe))).center();
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, clicked);
+        ASSERT_EQ(NavigationModel::shared().selectedSnippets(), QSet<HSSnippet *>({cafe}));
+        ASSERT_EQ(model->snippetAt(table->currentIndex().row()), cafe);
+
+        QSet<HSSnippet *> imported;
+        QStringList misplaced;
+        QObject::connect(model, &QAbstractItemModel::rowsInserted, table,
+                         [&](const QModelIndex &, int first, int last) {
+                             for (int row = first; row <= last; ++row) {
+                                 if (!imported.contains(model->snippetAt(row)))
+                                     misplaced << QString::number(row);
+                             }
+                         });
+        for (int slice = 0; slice < 3; ++slice) {
+            for (int i = 0; i < 300; ++i) {
+                const QString title = QStringLiteral("%1 Imported %2").arg(QChar(u'A' + i % 26)).arg(slice * 300 + i);
+                imported.insert(add(title, QString(), QStringLiteral("text"), -1 - slice));
+            }
+            model->processPendingChanges();
+            QCoreApplication::processEvents();
+            EXPECT_EQ(NavigationModel::shared().selectedSnippets(), QSet<HSSnippet *>({cafe}));
+            const QModelIndexList selectedRows = table->selectionModel()->selectedRows();
+            ASSERT_EQ(selectedRows.size(), 1);
+            EXPECT_EQ(model->snippetAt(selectedRows.first().row()), cafe);
+            EXPECT_EQ(model->snippetAt(table->currentIndex().row()), cafe) << "after slice " << slice;
+            EXPECT_EQ(table->indexAt(clicked), table->currentIndex()) << "the row stays where the user saw it";
+        }
+        EXPECT_TRUE(misplaced.isEmpty()) << misplaced.join(u' ').toStdString();
+        SnippetsTableModel fresh(controller().context(), CategoryType::AllSnippets, nullptr);
+        EXPECT_EQ(model->snippets(), fresh.snippets()) << "in order";
+        window.reset();
+    }
+}
+
+// An import selects its snippets as soon as the last one is made, before
+// the list has taken the last rows in its next turn: those are selected too.
+TEST_F(MainWindowTest, SnippetsSelectedAsTheyAreMadeAreSelectedInTheList)
+{
+    open();
+    select(CategorySelection::ofType(CategoryType::AllSnippets));
+    QSet<HSSnippet *> imported;
+    for (int i = 0; i < 300; ++i)
+        imported.insert(add(QStringLiteral("Imported %1").arg(i), QString(), QStringLiteral("text"), -1));
+    NavigationModel::shared().setSelectedSnippets(imported);
+    EXPECT_EQ(list()->table()->selectionModel()->selectedRows().size(), 300);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(NavigationModel::shared().selectedSnippets(), imported);
 }
 
 TEST_F(MainWindowTest, TitleIsRenamedInPlace)

@@ -17,10 +17,11 @@ public:
         shown = files;
         return true;
     }
-    QList<HSSnippet *> importSnippets(HSCategory *, const QList<QUrl> &files, bool, ManagedObjectContext *) override
+    void importSnippets(HSCategory *, const QList<QUrl> &files, bool, ManagedObjectContext *,
+                        SnippetsDone done) override
     {
         imported = files;
-        return {};
+        done({});
     }
     void beep() override { ++beeps; }
     QList<QUrl> shown;

@@ -3,6 +3,7 @@
 #include "transfer/HSCSVOptionsViewController.h"
 #include "transfer/HSImportSnippetsViewController.h"
 #include "transfer/ImportCommand.h"
+#include "transfer/PropertyList.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -161,6 +162,61 @@ TEST_F(CSVOptionsTest, WindowsTakeInputWhileALargeImportRuns)
         EXPECT_NE(snippet->abbreviation(), deletedAbbreviation);
     EXPECT_EQ(controller().allSnippets().size(), rows - 1);
     EXPECT_EQ(NavigationModel::shared().selectedSnippets().size(), rows - 1);
+    EXPECT_FALSE(controller().context()->hasChanges()) << "saved";
+}
+
+// A large property list goes on from the event loop as the CSV rows do:
+// typing reaches a field before the last record is made, the caller gets
+// the snippets once all are made, and an import asked for meanwhile follows.
+TEST_F(CSVOptionsTest, WindowsTakeInputWhileALargeFileImportRuns)
+{
+    constexpr int records = 1000;
+    QVariantList list;
+    for (int i = 0; i < records; ++i) {
+        list << QVariantMap{{QStringLiteral("title"), QStringLiteral("Title %1").arg(i)},
+                            {QStringLiteral("abbreviation"), QStringLiteral("abbr%1").arg(i)},
+                            {QStringLiteral("plainText"), QStringLiteral("Text %1").arg(i)}};
+    }
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("Large.plist"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(PropertyList::toXml(list));
+    file.close();
+    const QString onePath = folder.filePath(QStringLiteral("One.plist"));
+    QFile one(onePath);
+    ASSERT_TRUE(one.open(QIODevice::WriteOnly));
+    one.write(PropertyList::toXml(list.mid(0, 1)));
+    one.close();
+    HSSnippetImporter &importer = HSSnippetImporter::shared();
+    importer.setSliceTimeForTesting(0);
+    QLineEdit field;
+    field.show();
+    QString typedDuringImport;
+    QTimer::singleShot(0, &field, [&] {
+        QTest::keyClicks(&field, QStringLiteral("abc"));
+        if (importer.isImporting())
+            typedDuringImport = field.text();
+    });
+    QList<HSSnippet *> imported;
+    QList<HSSnippet *> importedAfter;
+    importer.importSnippets(nullptr, {QUrl::fromLocalFile(path)}, false, controller().context(),
+                            [&](const QList<HSSnippet *> &snippets) { imported = snippets; });
+    ASSERT_TRUE(importer.isImporting()) << "the import goes on from the event loop";
+    EXPECT_LT(controller().allSnippets().size(), records);
+    importer.importSnippets(nullptr, {QUrl::fromLocalFile(onePath)}, false, controller().context(),
+                            [&](const QList<HSSnippet *> &snippets) { importedAfter = snippets; });
+    EXPECT_TRUE(importedAfter.isEmpty()) << "the second import waits for the first";
+    QEventLoop untilImported;
+    QObject::connect(&importer, &HSSnippetImporter::importFinished, &untilImported, [&] {
+        if (!importer.isImporting())
+            untilImported.quit();
+    });
+    untilImported.exec();
+    EXPECT_EQ(typedDuringImport, QStringLiteral("abc"));
+    EXPECT_EQ(imported.size(), records);
+    EXPECT_EQ(importedAfter.size(), 1);
+    EXPECT_EQ(controller().allSnippets().size(), records + 1);
     EXPECT_FALSE(controller().context()->hasChanges()) << "saved";
 }
 

@@ -8,6 +8,7 @@
 #include "store/PersistenceController.h"
 #include "transfer/HSSnippetImporter.h"
 
+#include <QEventLoop>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QUrl>
@@ -43,12 +44,29 @@ protected:
 
     QList<HSSnippet *> import(const QList<QUrl> &urls, HSCategory *folder = nullptr, bool plain = false)
     {
-        return HSSnippetImporter::shared().importSnippets(folder, urls, plain, controller().context());
+        QList<HSSnippet *> imported;
+        HSSnippetImporter::shared().importSnippets(folder, urls, plain, controller().context(),
+                                                   [&imported](const QList<HSSnippet *> &made) { imported = made; });
+        waitUntilImported();
+        return imported;
     }
     QList<HSSnippet *> importRecords(const QList<SnippetRecord> &records, HSCategory *folder = nullptr,
                                      bool plain = false)
     {
-        return HSSnippetImporter::shared().createSnippets(records, {folder, plain, controller().context()});
+        QList<HSSnippet *> imported;
+        HSSnippetImporter::shared().importRecords(records, {folder, plain, controller().context()},
+                                                  [&imported](const QList<HSSnippet *> &made) { imported = made; });
+        waitUntilImported();
+        return imported;
+    }
+    // A large import goes on from the event loop.
+    static void waitUntilImported()
+    {
+        HSSnippetImporter &importer = HSSnippetImporter::shared();
+        QEventLoop untilImported;
+        QObject::connect(&importer, &HSSnippetImporter::importFinished, &untilImported, &QEventLoop::quit);
+        if (importer.isImporting())
+            untilImported.exec();
     }
     HSSnippet *withAbbreviation(const QString &abbreviation)
     {
