@@ -54,7 +54,9 @@ public:
     virtual void clear() = 0;
 
     // Puts every entry on the clipboard at once. `onFetched` is called on the
-    // GUI thread each time another program reads a type other than the markers.
+    // GUI thread each time another program reads a type other than the markers,
+    // once the display server has handled the answer: a key sent afterwards
+    // reaches the reader after the text.
     virtual void setContents(const PasteboardContent &content, std::function<void()> onFetched = {}) = 0;
 
     // Puts the entries on the primary selection too (what xterm-style

@@ -12,6 +12,8 @@
 namespace {
 
 constexpr int kWatchdogMs = 2000;
+// How often the watchdog looks again while a paste waits for the target to read it.
+constexpr int kPasteReadLookMs = 50;
 // Enough for every key a fast typist gets in before the monitor catches up.
 constexpr qsizetype kReplayedKeysKept = 64;
 // How long a look at the keys that landed waits for the tap to catch up with
@@ -51,8 +53,14 @@ HeldKeyReplay::HeldKeyReplay(QObject *parent)
     : QObject(parent)
 {
     m_watchdog.setSingleShot(true);
-    m_watchdog.setInterval(kWatchdogMs);
     connect(&m_watchdog, &QTimer::timeout, this, [this] {
+        // A target that reads a paste while it goes on with the keys after it
+        // (GTK) would put the replayed keys ahead of the pasted text. The
+        // insertion waits for that read a bounded time only.
+        if (m_pasteAwaitsRead && m_pasteAwaitsRead()) {
+            m_watchdog.start(kPasteReadLookMs);
+            return;
+        }
         Log::warning(
             "h0ldW4tc",
             QStringLiteral("The insertion ran past %1 ms; the keys held meanwhile are typed now.").arg(kWatchdogMs));
@@ -74,6 +82,11 @@ KeySynthesizer *HeldKeyReplay::keySynthesizer() const
 void HeldKeyReplay::setInsertionWaitingCheck(std::function<bool()> check)
 {
     m_insertionWaiting = std::move(check);
+}
+
+void HeldKeyReplay::setPasteAwaitsReadCheck(std::function<bool()> check)
+{
+    m_pasteAwaitsRead = std::move(check);
 }
 
 // ---- The keyboard monitor's side ----
@@ -177,7 +190,7 @@ void HeldKeyReplay::hold()
     }
     if (KeySynthesizer *synthesizer = keySynthesizer())
         synthesizer->setHoldingUserKeys(true);
-    m_watchdog.start();
+    m_watchdog.start(kWatchdogMs);
 }
 
 void HeldKeyReplay::release()

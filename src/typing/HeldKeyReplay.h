@@ -30,7 +30,8 @@ class KeySynthesizer;
 // late) is taken out with the pasted text, which goes again. A key the monitor sees late, that landed before keys the
 // replay already typed again, is put right by deleting those too (the tap
 // tells where a key landed among the synthesizer's own). When the insertion
-// ends, or after the 2 s watchdog at the latest, the insertion's queued keys
+// ends, or after the 2 s watchdog at the latest (never while a paste waits
+// for the target to read it), the insertion's queued keys
 // (its trigger delimiter) go out first, then the user's keys, one by one, so
 // that the monitor sees each before the next (the replay waits for the tap
 // to catch up): a replayed key that completes another abbreviation starts
@@ -107,6 +108,9 @@ public:
     // Whether another insertion waits to start; a replayed key that started one
     // leaves the rest of the replay to it.
     void setInsertionWaitingCheck(std::function<bool()> check);
+    // Whether a paste went out that the target hasn't read yet: the watchdog
+    // waits for the read before it types the held keys.
+    void setPasteAwaitsReadCheck(std::function<bool()> check);
     // While the monitor is handed the keys the tap has still on their way
     // (inside the engine's own steps): an insertion a key starts must wait
     // for the step to finish.
@@ -165,5 +169,6 @@ private:
     bool m_insertionStartedWhileReplaying = false;
     QTimer m_watchdog;
     std::function<bool()> m_insertionWaiting;
+    std::function<bool()> m_pasteAwaitsRead;
     OwnWindowKeyPresses m_ownWindowKeys;
 };

@@ -48,6 +48,7 @@ PasteController::PasteController()
     : m_macroEngine(std::make_shared<InterpreterMacroStages>())
 {
     m_heldKeyReplay.setInsertionWaitingCheck([this] { return !m_waiting.empty(); });
+    m_heldKeyReplay.setPasteAwaitsReadCheck([this] { return m_steps.awaitsPasteRead(); });
 }
 
 PasteController::~PasteController() = default;

@@ -412,6 +412,39 @@ TEST_F(InsertionTest, watchdogReleasesHeldKeysAfterTwoSeconds)
     ASSERT_TRUE(ended.wait(8000));
 }
 
+// A target that reads the paste late (GTK on a busy machine) puts the keys it
+// gets meanwhile ahead of the pasted text: the watchdog's moment comes while
+// the paste waits for its read, and the held keys wait for it too.
+TEST_F(InsertionTest, watchdogWaitsForTheTargetToReadThePaste)
+{
+    // The paste goes out about 1 s after the hold began, and is waited for up to 2 s more.
+    SettingsController::shared().setPasteBetweenSnippetPartsDelay(0.9);
+    keys->onPress = [this](const FakeKeySynthesizer::Press &press) {
+        if (press.keyCode != VirtualKey::ansiV)
+            record(press); // the paste lands when the target reads it
+    };
+    PasteController &controller = PasteController::shared();
+    QSignalSpy ended(&controller, &PasteController::insertionEnded);
+    QElapsedTimer sinceTheHold;
+    sinceTheHold.start();
+    startExpandingThxBySpace();
+    KeyEvent typed;
+    typed.keyCode = VirtualKey::ansiA;
+    typed.characters = QStringLiteral("a");
+    ASSERT_TRUE(userTypes(typed));
+    // Past the watchdog's 2 s, before the read's wait is over.
+    QTest::qWait(static_cast<int>(2400 - sinceTheHold.elapsed()));
+    ASSERT_EQ(events, (QStringList{kBs, kBs, kBs})) << "the paste went out late or was given up";
+    // The text lands as the target reads it; the insertion goes on from the read.
+    events << QStringLiteral("paste:") + pasteboard->plainText();
+    pasteboard->fetch();
+    ASSERT_TRUE(ended.wait(5000));
+    EXPECT_TRUE(waitUntil([this] { return replayCount() == 2; }));
+    EXPECT_EQ(events,
+              (QStringList{kBs, kBs, kBs, QStringLiteral("paste:Thanks"), QStringLiteral("replay:49"),
+                           QStringLiteral("replay:0")}));
+}
+
 TEST_F(InsertionTest, secondInsertionWaitsUntilTheFirstHasEnded)
 {
     PasteController &controller = PasteController::shared();
