@@ -42,6 +42,7 @@ public:
 
     // The live snippet a typed abbreviation finds (Public folders included), or null.
     virtual std::shared_ptr<MacroSnippet> snippetForAbbreviation(const QString &abbreviation) = 0;
-    // Every snippet outside the trash and outside Public folders, in the store's order.
+    // Every snippet outside the trash and outside Public folders, in the store's
+    // order, for a scan done at once: valid until the event loop turns.
     virtual QList<std::shared_ptr<MacroSnippet>> nonPublicUntrashedSnippets() = 0;
 };

@@ -9,8 +9,11 @@
 
 namespace {
 
-// One snippet record; a record deleted meanwhile reads as empty.
-class RecordSnippet : public MacroSnippet
+// One snippet record, held by `Record`: a QPointer for a snippet kept across
+// turns of the event loop, where a record deleted meanwhile reads as empty;
+// a plain pointer for a scan done at once, which spares every record the
+// weak reference a QPointer attaches to it for good.
+template <typename Record> class RecordSnippet : public MacroSnippet
 {
 public:
     explicit RecordSnippet(HSSnippet *snippet)
@@ -44,7 +47,7 @@ public:
     }
 
 private:
-    QPointer<HSSnippet> m_snippet;
+    Record m_snippet;
 };
 
 } // namespace
@@ -52,7 +55,7 @@ private:
 std::shared_ptr<MacroSnippet> PersistenceMacroSnippetStore::snippetForAbbreviation(const QString &abbreviation)
 {
     HSSnippet *snippet = PersistenceController::shared().snippetForAbbreviation(abbreviation);
-    return snippet ? std::make_shared<RecordSnippet>(snippet) : nullptr;
+    return snippet ? std::make_shared<RecordSnippet<QPointer<HSSnippet>>>(snippet) : nullptr;
 }
 
 QList<std::shared_ptr<MacroSnippet>> PersistenceMacroSnippetStore::nonPublicUntrashedSnippets()
@@ -63,7 +66,7 @@ QList<std::shared_ptr<MacroSnippet>> PersistenceMacroSnippetStore::nonPublicUntr
             continue;
         if (const HSCategory *folder = snippet->category(); folder && folder->sourceType() == SourceType::Public)
             continue;
-        result.append(std::make_shared<RecordSnippet>(snippet));
+        result.append(std::make_shared<RecordSnippet<HSSnippet *>>(snippet));
     }
     return result;
 }

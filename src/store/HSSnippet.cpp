@@ -529,15 +529,8 @@ QString HSSnippet::plainTextWithoutMacroStrings()
 
 void HSSnippet::resetCaches()
 {
-    if (m_derived) {
-        m_derived->attributedStringText.reset();
-        m_derived->attributedStringTextWithAttachmetns.reset();
-        m_derived->plainTextWithoutMacroStrings.reset();
-        m_derived->numberOfCharacters = 0;
-    }
-    m_title.reset();
-    m_macroStrings.reset();
-    m_imagesReadFromCurrentText = false;
+    m_doNotResetAttributedStringTextWithAttachmetns = false;
+    dropTextCaches();
     m_textDidChangeSinceLastImagesUpdate = true;
 }
 

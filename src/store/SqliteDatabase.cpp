@@ -143,8 +143,7 @@ QString SqliteStatement::text(int column) const
     // The decoder reserves a character for each byte: a text outside ASCII,
     // which the records keep for the whole run, would hold up to three times
     // the room it needs.
-    if (text.capacity() > text.size())
-        text.squeeze();
+    text.squeeze();
     return text;
 }
 

@@ -488,10 +488,15 @@ TEST_P(ShowAgainTest, theWindowsComeBackOnlyWhenTheyWereHidden)
     controller.setHooks(hooks);
     ASSERT_TRUE(insert(QStringLiteral("plain"), QStringLiteral("pl")));
     // Shown again 0.3 s after the end, if at all.
-    if (row.shownAgain)
+    if (row.shownAgain) {
         EXPECT_TRUE(waitUntil([&shown] { return shown == 1; }));
-    else
-        QTest::qWait(600);
+    } else {
+        // A timer of the same delay started after the insertion ended runs
+        // after the showing would have, however late both run.
+        bool past = false;
+        QTimer::singleShot(300, [&past] { past = true; });
+        EXPECT_TRUE(waitUntil([&past] { return past; }));
+    }
     EXPECT_EQ(shown, row.shownAgain ? 1 : 0);
 }
 
