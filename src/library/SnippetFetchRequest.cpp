@@ -143,8 +143,3 @@ bool SnippetFetchRequest::inCategory(HSSnippet *snippet) const
         return false;
     return PersistenceController::categoryContains(category, folder, snippet);
 }
-
-bool SnippetFetchRequest::matches(HSSnippet *snippet) const
-{
-    return inCategory(snippet) && (!search || search->matches(snippet));
-}

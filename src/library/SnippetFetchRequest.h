@@ -68,5 +68,4 @@ struct SnippetFetchRequest {
 
     // In the category (or folder), whatever the search.
     bool inCategory(HSSnippet *snippet) const;
-    bool matches(HSSnippet *snippet) const;
 };
