@@ -14,41 +14,42 @@ namespace {
 
 constexpr double kReadable = 2.5;
 
-// A symbol as icon themes draw them: one dark grey on transparency.
-QIcon symbol(const QColor &ink)
+// A 16 px icon on transparency, drawn by `paint`.
+template <typename Paint> QIcon drawnIcon(Paint paint)
 {
     QPixmap pixmap(16, 16);
     pixmap.fill(Qt::transparent);
     QPainter painter(&pixmap);
-    painter.setPen(QPen(ink, 2));
-    painter.drawLine(3, 4, 13, 4);
-    painter.drawLine(3, 8, 13, 8);
-    painter.drawLine(3, 12, 13, 12);
+    paint(painter);
     painter.end();
     return QIcon(pixmap);
 }
 
+// A symbol as icon themes draw them: one dark grey on transparency.
+QIcon symbol(const QColor &ink)
+{
+    return drawnIcon([&ink](QPainter &painter) {
+        painter.setPen(QPen(ink, 2));
+        for (int y : {4, 8, 12})
+            painter.drawLine(3, y, 13, y);
+    });
+}
+
 QIcon picture()
 {
-    QPixmap pixmap(16, 16);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.fillRect(2, 2, 6, 12, QColor(0x20, 0x40, 0xa0));
-    painter.fillRect(8, 2, 6, 12, QColor(0x80, 0x10, 0x10));
-    painter.end();
-    return QIcon(pixmap);
+    return drawnIcon([](QPainter &painter) {
+        painter.fillRect(2, 2, 6, 12, QColor(0x20, 0x40, 0xa0));
+        painter.fillRect(8, 2, 6, 12, QColor(0x80, 0x10, 0x10));
+    });
 }
 
 // A full-colour theme icon drawn in shades of light grey, like a gear.
 QIcon shadedGrey()
 {
-    QPixmap pixmap(16, 16);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.fillRect(2, 2, 12, 12, QColor(0xc8, 0xc8, 0xc8));
-    painter.fillRect(5, 5, 6, 6, QColor(0xf4, 0xf4, 0xf4));
-    painter.end();
-    return QIcon(pixmap);
+    return drawnIcon([](QPainter &painter) {
+        painter.fillRect(2, 2, 12, 12, QColor(0xc8, 0xc8, 0xc8));
+        painter.fillRect(5, 5, 6, 6, QColor(0xf4, 0xf4, 0xf4));
+    });
 }
 
 QColor windowColor()
