@@ -6,6 +6,8 @@
 #include <QDBusContext>
 #include <QDBusMessage>
 #include <QDBusVariant>
+#include <QDir>
+#include <QLockFile>
 #include <QMap>
 
 namespace {
@@ -52,6 +54,10 @@ TEST_P(PortalMotionPreferenceTest, followsTheDesktopsAnimationSetting)
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected())
         GTEST_SKIP() << "no session bus";
+    // The cases run as parallel processes on one session bus: one at a time
+    // owns the portal's name, and "no portal" sees none of the others'.
+    QLockFile busTurn(QDir::temp().filePath(QStringLiteral("zorvan-scrivel-portal-test.lock")));
+    ASSERT_TRUE(busTurn.tryLock(30'000));
     const QString service = QStringLiteral("org.freedesktop.portal.Desktop");
     const QString path = QStringLiteral("/org/freedesktop/portal/desktop");
     FakePortalSettings portal;
