@@ -2,7 +2,6 @@
 
 #include "platform/ServiceRegistry.h"
 #include "platform/linux/DBusUserNotifications.h"
-#include "platform/linux/NoTouchBarHost.h"
 #include "platform/linux/PackageManagedUpdater.h"
 #include "platform/linux/PortalMotionPreference.h"
 #include "platform/linux/QtExpansionSoundPlayer.h"
@@ -25,7 +24,6 @@ void installLinuxPlatformServices()
     ServiceRegistry::install<FrontmostApplication>(frontmost);
     ServiceRegistry::install<UserNotifications>(std::make_shared<DBusUserNotifications>());
     ServiceRegistry::install<SoftwareUpdater>(std::make_shared<PackageManagedUpdater>());
-    ServiceRegistry::install<TouchBarHost>(std::make_shared<NoTouchBarHost>());
     ServiceRegistry::install<ExpansionSoundPlayer>(std::make_shared<QtExpansionSoundPlayer>());
     ServiceRegistry::install<AccessibilityPermission>(std::make_shared<X11AccessibilityPermission>());
     ServiceRegistry::install<KeyboardLayout>(std::make_shared<XkbKeyboardLayout>());

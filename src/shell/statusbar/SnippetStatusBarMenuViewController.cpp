@@ -1,10 +1,8 @@
 #include "shell/statusbar/SnippetStatusBarMenuViewController.h"
 
 #include "platform/Log.h"
-#include "platform/ServiceRegistry.h"
 #include "shell/NamedAssets.h"
 #include "shell/statusbar/HSMenu.h"
-#include "shell/statusbar/HSMenuSearchView.h"
 #include "shell/statusbar/MenubarTip.h"
 #include "shell/statusbar/NewSnippetFromSelection.h"
 #include "shell/statusbar/SnippetMenuItemView.h"
@@ -17,6 +15,7 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QLocale>
@@ -141,11 +140,11 @@ void SnippetStatusBarMenuViewController::makeSearchRow()
     m_searchTextField->setClearButtonEnabled(true);
     m_searchTextField->setMinimumWidth(300);
     m_searchTextField->installEventFilter(this);
-    m_searchView = new HSMenuSearchView(m_searchTextField);
-    m_searchView->setSnippetStatusMenuController(this);
-    m_searchRow->setDefaultWidget(m_searchView);
-    if (auto *touchBar = ServiceRegistry::get<TouchBarHost>())
-        touchBar->setProvider(m_searchView);
+    auto *searchRow = new QWidget;
+    auto *searchRowLayout = new QHBoxLayout(searchRow);
+    searchRowLayout->setContentsMargins(0, 0, 0, 0);
+    searchRowLayout->addWidget(m_searchTextField);
+    m_searchRow->setDefaultWidget(searchRow);
     // An emptied field shows the unsearched menu again.
     connect(m_searchTextField, &QLineEdit::textEdited, this, [this](const QString &text) {
         setSearchString(text.isEmpty() ? std::nullopt : std::optional<QString>(text));
@@ -326,9 +325,6 @@ void SnippetStatusBarMenuViewController::setSearchString(const std::optional<QSt
     if (m_searchTextField && m_searchTextField->text().toLower() != m_searchString.value_or(QString()))
         m_searchTextField->setText(m_searchString.value_or(QString()));
     updateSnippetItems();
-    // The touch strip shows the new results.
-    if (auto *touchBar = ServiceRegistry::get<TouchBarHost>())
-        touchBar->invalidateTouchBar(m_searchView);
 }
 
 const QList<SnippetGroup> &SnippetStatusBarMenuViewController::allCategories()
@@ -642,21 +638,6 @@ void SnippetStatusBarMenuViewController::insert(const QString &objectID)
         if (const auto alive = source.lock())
             alive->incrementUseCount(objectID);
     });
-}
-
-void SnippetStatusBarMenuViewController::useSnippetAtIndex(qsizetype index)
-{
-    const QList<SnippetRecord> &records = allFilteredSnippets();
-    if (index < 0 || index >= records.size() || !m_source)
-        return;
-    const QString objectID = records.at(index).objectID;
-    if (!m_source->insertableSnippet(objectID))
-        return;
-    if (m_menuHasJustBeenDisplayed) {
-        StatusMenuHost::current().hideApplication();
-        m_snippetsMenu->close();
-    }
-    insert(objectID);
 }
 
 void SnippetStatusBarMenuViewController::newSnippetFromSelection()

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "shell/statusbar/HSSnippetScrubberBarItem.h"
 #include "shell/statusbar/SnippetMenuSearch.h"
 
 #include <QIcon>
@@ -18,7 +17,6 @@ class QLineEdit;
 class QMenu;
 class QSystemTrayIcon;
 class QWidgetAction;
-class HSMenuSearchView;
 class MenuBarIconTipHelper;
 class StatusMenuSnippetSource;
 
@@ -26,7 +24,7 @@ class StatusMenuSnippetSource;
 // fixed entries and, while a search or a folder limit is active, the found
 // snippets grouped by folder. Choosing a snippet hands it to the insertion
 // engine. Main thread only, except flashStatusIcon.
-class SnippetStatusBarMenuViewController : public QObject, public HSSnippetScrubberBarItemDelegate
+class SnippetStatusBarMenuViewController : public QObject
 {
     Q_OBJECT
 
@@ -58,8 +56,6 @@ public:
     bool menuHasJustBeenDisplayed() const { return m_menuHasJustBeenDisplayed; }
     bool senderIsShortcut() const { return m_senderIsShortcut; }
 
-    // Inserts the snippet of allFilteredSnippets()[index]; an index outside does nothing.
-    void useSnippetAtIndex(qsizetype index) override;
     // What choosing a snippet entry does.
     void copySelectedSnippetToPasteboard(QAction *entry);
 
@@ -75,7 +71,6 @@ public:
     QMenu *preferenceMenu() const { return m_preferenceMenu; }
     QMenu *popularMenu() const { return m_popularMenu.get(); }
     QLineEdit *searchTextField() const { return m_searchTextField; }
-    HSMenuSearchView *searchView() const { return m_searchView; }
     QSystemTrayIcon *statusItem() const { return m_statusItem.get(); }
     // The icon shows the highlight while the menu opened from it is open.
     bool isStatusItemHighlighted() const { return m_statusItemHighlighted; }
@@ -146,7 +141,6 @@ private:
     std::unique_ptr<QSystemTrayIcon> m_statusItem;
     std::unique_ptr<MenuBarIconTipHelper> m_tipHelper;
     QWidgetAction *m_searchRow = nullptr;
-    HSMenuSearchView *m_searchView = nullptr;
     QLineEdit *m_searchTextField = nullptr;
     QAction *m_searchSeparator = nullptr;
     QAction *m_searchSeparator2 = nullptr;

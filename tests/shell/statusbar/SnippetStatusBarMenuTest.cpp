@@ -136,10 +136,6 @@ TEST_F(StatusMenuTest, ChoosingAnEntryInsertsThatSnippetAndRaisesItsUseCount)
     EXPECT_EQ(pastes.at(0).text, "Hello there");
     pastes.at(0).completion();
     EXPECT_EQ(source->incremented, QStringList{"s1"});
-
-    // The same by index (the list the entries show).
-    controller->useSnippetAtIndex(0);
-    EXPECT_EQ(pastes.size(), 2);
 }
 
 // A snippet chosen while nothing can insert it is said to be lost, not
@@ -182,14 +178,11 @@ TEST_F(StatusMenuTest, AShortcutMenuInsertsWhileTheEditorStaysOpen)
     controller->snippetsMenu()->close();
 }
 
-TEST_F(StatusMenuTest, EntriesWithoutTheirSnippetOrOutsideTheListDoNothing)
+TEST_F(StatusMenuTest, EntriesWithoutTheirSnippetDoNothing)
 {
     controller->setSearchString(QString("greet"));
     source->deleted.insert("s1");
     entryTitled("Greeting")->trigger();
-    controller->useSnippetAtIndex(0);
-    controller->useSnippetAtIndex(-1);
-    controller->useSnippetAtIndex(7);
     controller->copySelectedSnippetToPasteboard(nullptr);
     EXPECT_TRUE(pastes.isEmpty());
 }
