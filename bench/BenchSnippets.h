@@ -1,6 +1,6 @@
 #pragma once
 
-#include "store/HSSnippet.h"
+#include "store/Snippet.h"
 #include "store/ManagedObjectContext.h"
 #include "store/PersistenceController.h"
 
@@ -11,7 +11,7 @@ inline void addBenchmarkSnippets(int count)
     ManagedObjectContext *context = PersistenceController::shared().context();
     const QString body(490, QLatin1Char('x'));
     for (int i = 0; i < count; ++i) {
-        auto *snippet = context->insertNewObject<HSSnippet>();
+        auto *snippet = context->insertNewObject<Snippet>();
         snippet->setPlainTextForPlainType(QStringLiteral("%1 ").arg(i, 8) + body);
         snippet->setAbbreviation(QStringLiteral("abbr%1").arg(i));
         snippet->setCaseSensitivityType(CaseSensitivityType(i % 3));

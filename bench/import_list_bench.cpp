@@ -5,8 +5,8 @@
 #include "library/SnippetsListView.h"
 #include "library/SnippetsTableModel.h"
 #include "shell/NavigationModel.h"
-#include "store/HSCategory.h"
-#include "store/HSSnippet.h"
+#include "store/Category.h"
+#include "store/Snippet.h"
 #include "store/ManagedObjectContext.h"
 #include "store/PersistenceController.h"
 
@@ -32,13 +32,13 @@ std::unique_ptr<QTemporaryDir> freshStore()
 }
 
 // New snippets as an import makes them, in memory.
-QSet<HSSnippet *> importedSnippets(int count, HSCategory *folder)
+QSet<Snippet *> importedSnippets(int count, Category *folder)
 {
     ManagedObjectContext *context = PersistenceController::shared().context();
-    QSet<HSSnippet *> made;
+    QSet<Snippet *> made;
     made.reserve(count);
     for (int i = 0; i < count; ++i) {
-        auto *snippet = context->insertNewObject<HSSnippet>();
+        auto *snippet = context->insertNewObject<Snippet>();
         snippet->applyTitle(QStringLiteral("Title %1").arg(i));
         snippet->setAbbreviation(QStringLiteral("abbr%1").arg(i));
         snippet->setPlainTextForPlainType(QStringLiteral("Line one of %1").arg(i));
@@ -59,7 +59,7 @@ void importedRowsListedAndSelected(benchmark::State &state)
         list->resize(400, 800);
         list->show();
         QCoreApplication::processEvents();
-        const QSet<HSSnippet *> imported = importedSnippets(int(state.range(0)), nullptr);
+        const QSet<Snippet *> imported = importedSnippets(int(state.range(0)), nullptr);
         state.ResumeTiming();
         list->model()->processPendingChanges();
         NavigationModel::shared().setSelectedSnippets(imported);
@@ -78,7 +78,7 @@ void countsAfterImport(benchmark::State &state)
 {
     const auto store = freshStore();
     PersistenceController &controller = PersistenceController::shared();
-    HSCategory *folder = controller.fetchOrCreateCategory(QStringLiteral("title"), true, QStringLiteral("Work"));
+    Category *folder = controller.fetchOrCreateCategory(QStringLiteral("title"), true, QStringLiteral("Work"));
     importedSnippets(int(state.range(0)), folder);
     for (auto _ : state) {
         controller.updateCountsAfterChanges({folder});

@@ -9,8 +9,8 @@
 #include "library/SnippetsListView.h"
 #include "library/SnippetsTableModel.h"
 #include "shell/NavigationModel.h"
-#include "store/HSCategory.h"
-#include "store/HSSnippet.h"
+#include "store/Category.h"
+#include "store/Snippet.h"
 #include "store/ManagedObjectContext.h"
 #include "store/ObjectStore.h"
 #include "store/PersistenceController.h"
@@ -25,7 +25,7 @@
 
 namespace {
 
-QList<HSCategory *> folders;
+QList<Category *> folders;
 
 // A store of `count` snippets in 40 folders, made once per size in a private data folder.
 void useStore(int count)
@@ -56,37 +56,37 @@ void useStore(int count)
         if (!store.open(path, &error))
             qFatal("%s", qPrintable(error));
         ManagedObjectContext writer(&store, false);
-        QList<HSCategory *> made;
+        QList<Category *> made;
         for (int i = 0; i < 40; ++i) {
-            made.append(writer.insertNewObject<HSCategory>());
-            made.last()->setPrimitiveValue(HSCategory::titleAttribute, QStringLiteral("Folder %1").arg(i));
-            made.last()->setPrimitiveValue(HSCategory::typeAttribute, 0);
-            made.last()->setPrimitiveValue(HSCategory::sourceTypeAttribute, 10);
-            made.last()->setPrimitiveValue(HSCategory::sortAttribute, i);
+            made.append(writer.insertNewObject<Category>());
+            made.last()->setPrimitiveValue(Category::titleAttribute, QStringLiteral("Folder %1").arg(i));
+            made.last()->setPrimitiveValue(Category::typeAttribute, 0);
+            made.last()->setPrimitiveValue(Category::sourceTypeAttribute, 10);
+            made.last()->setPrimitiveValue(Category::sortAttribute, i);
         }
         for (int i = 0; i < count; ++i) {
-            auto *snippet = writer.insertNewObject<HSSnippet>();
+            auto *snippet = writer.insertNewObject<Snippet>();
             snippet->setPrimitiveValue(
-                HSSnippet::plainTextAttribute,
+                Snippet::plainTextAttribute,
                 QStringLiteral("Dear customer, thank you for message %1. We will answer within %2 days. Kind regards, "
                                "the support team of département %3.")
                     .arg(i)
                     .arg(i % 7)
                     .arg(i % 13));
-            snippet->setPrimitiveValue(HSSnippet::abbreviationAttribute, QStringLiteral(";s%1").arg(i));
-            snippet->setPrimitiveValue(HSSnippet::titleAttribute,
+            snippet->setPrimitiveValue(Snippet::abbreviationAttribute, QStringLiteral(";s%1").arg(i));
+            snippet->setPrimitiveValue(Snippet::titleAttribute,
                                        QStringLiteral("Snippet number %1 about topic %2").arg(i).arg(i % 97));
-            snippet->setPrimitiveValue(HSSnippet::titleIsCustomAttribute, true);
-            snippet->setPrimitiveValue(HSSnippet::formattedAttribute, 0);
-            snippet->setPrimitiveValue(HSSnippet::useCountAttribute, i % 11);
-            snippet->setPrimitiveValue(HSSnippet::creationDateAttribute, 1'700'000'000'000 + qint64(i) * 1000);
+            snippet->setPrimitiveValue(Snippet::titleIsCustomAttribute, true);
+            snippet->setPrimitiveValue(Snippet::formattedAttribute, 0);
+            snippet->setPrimitiveValue(Snippet::useCountAttribute, i % 11);
+            snippet->setPrimitiveValue(Snippet::creationDateAttribute, 1'700'000'000'000 + qint64(i) * 1000);
             if (i % 5 != 0)
-                snippet->setToOne(HSSnippet::categoryAttribute, made.at(i % 40));
+                snippet->setToOne(Snippet::categoryAttribute, made.at(i % 40));
         }
         if (!writer.save(&error))
             qFatal("%s", qPrintable(error));
     }
-    folders = PersistenceController::shared().context()->objects<HSCategory>();
+    folders = PersistenceController::shared().context()->objects<Category>();
 }
 
 // Choosing a category: the list's rows fetched and sorted.
@@ -185,7 +185,7 @@ void editedSnippetMoves(benchmark::State &state)
     useStore(int(state.range(0)));
     SnippetsTableModel list(PersistenceController::shared().context(), CategoryType::AllSnippets, nullptr);
     list.setOrdering(SnippetSortOption::title, true);
-    HSSnippet *edited = list.snippetAt(list.rowCount() / 2);
+    Snippet *edited = list.snippetAt(list.rowCount() / 2);
     int round = 0;
     for (auto _ : state) {
         edited->applyTitle(QStringLiteral("%1 renamed").arg(round++ % 2 ? "A" : "Z"));

@@ -5,7 +5,7 @@
 
 #include "../tests/macros/FakeMacroSnippetStore.h"
 #include "macros/DateFormatting.h"
-#include "macros/HSSnippetMacroInterpreter.h"
+#include "macros/MacroInterpreter.h"
 
 #include <QGuiApplication>
 #include <QTextDocument>
@@ -65,7 +65,7 @@ void textModeStage(benchmark::State &state, const QSet<MacroType> &skip)
         document.setPlainText(text);
         state.ResumeTiming();
         benchmark::DoNotOptimize(
-            HSSnippetMacroInterpreter::shared().processMacros(document, std::nullopt, false, skip, false, false));
+            MacroInterpreter::shared().processMacros(document, std::nullopt, false, skip, false, false));
     }
     state.counters["characters"] = static_cast<double>(text.size());
 }
@@ -92,7 +92,7 @@ void BM_FindMacroRanges(benchmark::State &state)
 {
     const QString text = textOfSize(state.range(0));
     for (auto _ : state)
-        benchmark::DoNotOptimize(HSSnippetMacroInterpreter::shared().findMacroRanges(text));
+        benchmark::DoNotOptimize(MacroInterpreter::shared().findMacroRanges(text));
     state.SetBytesProcessed(state.iterations() * state.range(0) * 2);
     state.SetComplexityN(state.range(0));
 }
@@ -102,7 +102,7 @@ void BM_FindMacroRangesUnterminated(benchmark::State &state)
 {
     const QString text = QStringLiteral("%date").repeated(state.range(0) / 5);
     for (auto _ : state)
-        benchmark::DoNotOptimize(HSSnippetMacroInterpreter::shared().findMacroRanges(text));
+        benchmark::DoNotOptimize(MacroInterpreter::shared().findMacroRanges(text));
     state.SetComplexityN(state.range(0));
 }
 BENCHMARK(BM_FindMacroRangesUnterminated)
@@ -125,7 +125,7 @@ void expandNested(benchmark::State &state, const QString &text)
         QTextDocument document;
         document.setPlainText(text);
         state.ResumeTiming();
-        HSSnippetMacroInterpreter::shared().expandNestedSnippets(document, {}, 2, false);
+        MacroInterpreter::shared().expandNestedSnippets(document, {}, 2, false);
         finishedLength = document.characterCount();
     }
     state.counters["characters made"] = static_cast<double>(finishedLength);

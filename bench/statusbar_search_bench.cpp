@@ -8,8 +8,8 @@
 #include "shell/statusbar/SnippetStatusBarMenuViewController.h"
 #include "shell/statusbar/StatusMenuSnippetSource.h"
 #include "shell/statusbar/StoreMenuSnippetSource.h"
-#include "store/HSCategory.h"
-#include "store/HSSnippet.h"
+#include "store/Category.h"
+#include "store/Snippet.h"
 #include "store/ManagedObjectContext.h"
 #include "store/PersistenceController.h"
 
@@ -78,13 +78,13 @@ void useStore(int count)
     if (!fresh)
         return;
     ManagedObjectContext *context = PersistenceController::shared().context();
-    QList<HSCategory *> folders;
+    QList<Category *> folders;
     for (int i = 0; i < 40; ++i) {
-        folders.append(context->insertNewObject<HSCategory>());
+        folders.append(context->insertNewObject<Category>());
         folders.last()->setTitle(QStringLiteral("Folder %1").arg(i));
     }
     for (const MenuSnippet &made : makeSnippets(count)) {
-        auto *snippet = context->insertNewObject<HSSnippet>();
+        auto *snippet = context->insertNewObject<Snippet>();
         snippet->setPlainTextForPlainType(made.plainText);
         snippet->setAbbreviation(made.abbreviation);
         snippet->applyTitle(made.title);
@@ -98,7 +98,7 @@ void storeKeystroke(benchmark::State &state, bool storeChanged)
 {
     useStore(10'000);
     StoreMenuSnippetSource source;
-    HSSnippet *edited = PersistenceController::shared().allSnippets().first();
+    Snippet *edited = PersistenceController::shared().allSnippets().first();
     const SnippetMenuQuery query{QStringLiteral("regards"), std::nullopt, 7};
     int round = 0;
     for (auto _ : state) {
@@ -148,7 +148,7 @@ void menuKeystrokeOverStore(benchmark::State &state, bool storeChanged)
     useStore(int(state.range(0)));
     SnippetStatusBarMenuViewController controller(std::make_shared<StoreMenuSnippetSource>());
     controller.setUpMenus();
-    HSSnippet *edited = PersistenceController::shared().allSnippets().first();
+    Snippet *edited = PersistenceController::shared().allSnippets().first();
     bool flip = false;
     int round = 0;
     for (auto _ : state) {

@@ -2,7 +2,7 @@
 // lookup, opening and loading, saving one change, the counts of every
 // built-in category, and the memory the loaded records take.
 #include "BenchSnippets.h"
-#include "store/HSSnippet.h"
+#include "store/Snippet.h"
 #include "store/ManagedObjectContext.h"
 #include "store/PersistenceController.h"
 #include "store/StoreFileCheck.h"
@@ -123,7 +123,7 @@ void BM_SaveOneChangedSnippet(benchmark::State &state)
 {
     useStoreWith(int(state.range(0)));
     PersistenceController &controller = PersistenceController::shared();
-    HSSnippet *snippet = controller.snippetForAbbreviation(QStringLiteral("abbr7"));
+    Snippet *snippet = controller.snippetForAbbreviation(QStringLiteral("abbr7"));
     int round = 0;
     for (auto _ : state) {
         snippet->setPlainTextForPlainType(QStringLiteral("changed %1").arg(++round));
@@ -135,11 +135,11 @@ void BM_CountsOfEveryCategory(benchmark::State &state)
 {
     useStoreWith(int(state.range(0)));
     PersistenceController &controller = PersistenceController::shared();
-    HSSnippet *snippet = controller.snippetForAbbreviation(QStringLiteral("abbr7"));
+    Snippet *snippet = controller.snippetForAbbreviation(QStringLiteral("abbr7"));
     qint64 uses = 0;
     for (auto _ : state) {
         // A change first, so that every round counts afresh.
-        snippet->setValueNotifying(HSSnippet::useCountAttribute, ++uses);
+        snippet->setValueNotifying(Snippet::useCountAttribute, ++uses);
         for (CategoryType type : {CategoryType::AllSnippets, CategoryType::PlainText, CategoryType::Formatted,
                                   CategoryType::Image, CategoryType::Code, CategoryType::Smart, CategoryType::Trash})
             controller.updateNumberOfSnippets(type);

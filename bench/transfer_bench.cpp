@@ -5,7 +5,7 @@
 #include "WidgetBenchmarkMain.h"
 #include "richtext/RichText.h"
 #include "transfer/HSCSVOptionsViewController.h"
-#include "transfer/HSSnippetImporter.h"
+#include "transfer/SnippetImporter.h"
 #include "transfer/PropertyList.h"
 #include "transfer/SnippetPDFExporter.h"
 
@@ -35,8 +35,8 @@ std::unique_ptr<QTemporaryDir> freshStore()
     qputenv("XDG_DATA_HOME", QFile::encodeName(folder->path()));
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(folder->path() + QStringLiteral("/config")));
     PersistenceController::resetForTesting();
-    HSSnippetImporter::resetForTesting();
-    HSSnippetImporter::shared().setUserMessenger([](const QString &, const QString &) {});
+    SnippetImporter::resetForTesting();
+    SnippetImporter::shared().setUserMessenger([](const QString &, const QString &) {});
     PersistenceController::shared().context();
     return folder;
 }
@@ -79,9 +79,9 @@ QString ownRecordsFile(int count)
 void waitUntilImported()
 {
     QEventLoop untilImported;
-    QObject::connect(&HSSnippetImporter::shared(), &HSSnippetImporter::importFinished, &untilImported,
+    QObject::connect(&SnippetImporter::shared(), &SnippetImporter::importFinished, &untilImported,
                      &QEventLoop::quit);
-    if (HSSnippetImporter::shared().isImporting())
+    if (SnippetImporter::shared().isImporting())
         untilImported.exec();
 }
 
@@ -92,7 +92,7 @@ void BM_ImportCsvRows(benchmark::State &state)
         state.PauseTiming();
         const auto store = freshStore();
         state.ResumeTiming();
-        HSCSVOptionsViewController *window = HSSnippetImporter::shared().csvImportOptionsWindow();
+        HSCSVOptionsViewController *window = SnippetImporter::shared().csvImportOptionsWindow();
         window->setImportedCSVURLs({QUrl::fromLocalFile(path)},
                                    {nullptr, false, PersistenceController::shared().context()});
         window->titlePopUpButton()->setCurrentIndex(2);
@@ -113,9 +113,9 @@ void BM_ImportOwnRecords(benchmark::State &state)
         const auto store = freshStore();
         state.ResumeTiming();
         qsizetype imported = 0;
-        HSSnippetImporter::shared().importSnippets(
+        SnippetImporter::shared().importSnippets(
             nullptr, {QUrl::fromLocalFile(path)}, false, PersistenceController::shared().context(),
-            [&imported](const QList<HSSnippet *> &made) { imported = made.size(); });
+            [&imported](const QList<Snippet *> &made) { imported = made.size(); });
         waitUntilImported();
         if (imported != state.range(0))
             state.SkipWithError("not every record was imported");
@@ -126,7 +126,7 @@ void BM_ExportPdf(benchmark::State &state)
 {
     const auto store = freshStore();
     addBenchmarkSnippets(int(state.range(0)));
-    const QList<HSSnippet *> snippets = PersistenceController::shared().allSnippets();
+    const QList<Snippet *> snippets = PersistenceController::shared().allSnippets();
     for (auto _ : state) {
         const std::optional<QByteArray> pdf = SnippetPDFExporter::pdfData(snippets, QStringLiteral("Snippets"));
         benchmark::DoNotOptimize(pdf);
@@ -142,7 +142,7 @@ BENCHMARK(BM_ExportPdf)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(3
 int main(int argc, char **argv)
 {
     return runWidgetBenchmarks(argc, argv, [] {
-        HSSnippetImporter::resetForTesting();
+        SnippetImporter::resetForTesting();
         PersistenceController::resetForTesting();
     });
 }

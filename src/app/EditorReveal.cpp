@@ -2,7 +2,7 @@
 
 #include "shell/NavigationModel.h"
 #include "shell/ZorvanScrivelApp.h"
-#include "store/HSSnippet.h"
+#include "store/Snippet.h"
 
 #include <QPointer>
 #include <QTimer>
@@ -12,14 +12,14 @@ namespace {
 constexpr int kRevealDelayMs = 200;
 } // namespace
 
-void revealSnippetInEditor(ZorvanScrivelApp &app, HSSnippet *snippet)
+void revealSnippetInEditor(ZorvanScrivelApp &app, Snippet *snippet)
 {
     app.openEditorWindow();
-    QTimer::singleShot(kRevealDelayMs, &app, [record = QPointer<HSSnippet>(snippet)] {
+    QTimer::singleShot(kRevealDelayMs, &app, [record = QPointer<Snippet>(snippet)] {
         if (!record)
             return;
         NavigationModel &navigation = NavigationModel::shared();
-        if (HSCategory *folder = record->category())
+        if (Category *folder = record->category())
             navigation.setCategorySelection(CategorySelection::ofFolder(folder));
         else
             navigation.setCategorySelection(CategorySelection::ofType(CategoryType::AllSnippets));

@@ -9,15 +9,15 @@
 #include "shell/ApplicationActivation.h"
 #include "shell/WindowsAndViewsManager.h"
 #include "smart/SmartGenerationButtons.h"
-#include "store/HSSnippet.h"
+#include "store/Snippet.h"
 
 #include <QTextDocument>
 
 namespace {
 
-HSSnippet *recordOf(const FillInSnippet &snippet)
+Snippet *recordOf(const FillInSnippet &snippet)
 {
-    return qobject_cast<HSSnippet *>(snippet.record.data());
+    return qobject_cast<Snippet *>(snippet.record.data());
 }
 
 class AppFillInServices final : public FillInServices
@@ -31,12 +31,12 @@ public:
     void hideApplication() override { ApplicationActivation::shared().hide(); }
     void revealSnippetInMainWindow(const FillInSnippet &snippet) override
     {
-        if (HSSnippet *record = recordOf(snippet))
+        if (Snippet *record = recordOf(snippet))
             revealSnippetInEditor(m_app, record);
     }
     void incrementUseCount(const FillInSnippet &snippet) override
     {
-        if (HSSnippet *record = recordOf(snippet))
+        if (Snippet *record = recordOf(snippet))
             record->incrementUseCount();
     }
     QWidget *makeGenerationButtons(SnippetMacroReplacementAndPreviewView &view) override
@@ -53,7 +53,7 @@ private:
 void connectFillInWindow(ZorvanScrivelApp &app)
 {
     WindowsAndViewsManager::shared().setFillInViewFactory(
-        [](std::shared_ptr<QTextDocument> text, bool expand, HSSnippet *snippet) -> QWidget * {
+        [](std::shared_ptr<QTextDocument> text, bool expand, Snippet *snippet) -> QWidget * {
             std::optional<FillInSnippet> described;
             if (snippet)
                 described = FillInSnippet{snippet->type(), snippet->executesAsJavaScript(), snippet};

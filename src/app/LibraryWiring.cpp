@@ -35,12 +35,12 @@ public:
     }
 
     bool offersSnippetEditor() override { return true; }
-    QWidget *snippetEditor(HSSnippet *snippet) override { return new SnippetEditorView(snippet); }
-    QDialog *presentSnippetSettings(HSSnippet *snippet, QWidget *parent) override
+    QWidget *snippetEditor(Snippet *snippet) override { return new SnippetEditorView(snippet); }
+    QDialog *presentSnippetSettings(Snippet *snippet, QWidget *parent) override
     {
         return SnippetSettingsView::present(snippet, parent);
     }
-    void addExportMenu(QMenu *menu, const QString &title, CategoryType type, HSCategory *folder) override
+    void addExportMenu(QMenu *menu, const QString &title, CategoryType type, Category *folder) override
     {
         MainExportMenu::Scope scope;
         scope.category = type;
@@ -52,14 +52,14 @@ public:
     QWidget *labeledMacroList() override { return new MacroListView; }
     QWidget *macroEditor() override { return new MacroEditorBaseView; }
     QMenu *insertMacroMenu(QWidget *parent) override { return new MacroInsertionMenuView(parent); }
-    QMimeData *dragData(const QList<HSSnippet *> &snippets) override { return SnippetTransfer::mimeData(snippets); }
+    QMimeData *dragData(const QList<Snippet *> &snippets) override { return SnippetTransfer::mimeData(snippets); }
     QWidget *readOnlySnippetText(const QTextDocument &text) override
     {
         return HSSnippetEditorTextView::readOnlyView(text);
     }
     void openSettings() override { m_app.openSettingsWindow(); }
     void placeFormatBar(QWidget *editor, QWidget *host) override { SnippetEditorView::placeFormatBar(editor, host); }
-    QWidget *abbreviationField(HSSnippet *snippet, QWidget *parent, std::function<void()> finished) override
+    QWidget *abbreviationField(Snippet *snippet, QWidget *parent, std::function<void()> finished) override
     {
         return AbbreviationTextFieldView::forListRow(snippet, parent, std::move(finished));
     }

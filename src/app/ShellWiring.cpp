@@ -1,7 +1,7 @@
 #include "ShellWiring.h"
 
 #include "CloudKeychainManager/CloudKeychainManager.h"
-#include "macros/HSSnippetMacroInterpreter.h"
+#include "macros/MacroInterpreter.h"
 #include "macros/MacroTextAttachment.h"
 #include "platform/ServiceRegistry.h"
 #include "shell/ShellServices.h"
@@ -38,7 +38,7 @@ public:
 
     std::optional<int> countLabeledMacros() override
     {
-        const HSSnippetMacroInterpreter &macros = HSSnippetMacroInterpreter::shared();
+        const MacroInterpreter &macros = MacroInterpreter::shared();
         return static_cast<int>(macros.labeledMacros(MacroType::date).size()
                                 + macros.labeledMacros(MacroType::textField).size()
                                 + macros.labeledMacros(MacroType::options).size());
@@ -46,7 +46,7 @@ public:
 
     void expandNestedSnippets(QTextDocument &text) override
     {
-        HSSnippetMacroInterpreter::shared().expandNestedSnippets(text, {}, 2, true);
+        MacroInterpreter::shared().expandNestedSnippets(text, {}, 2, true);
     }
 
     std::optional<QString> macroStringOf(const MacroTextAttachment *chip) override
@@ -54,7 +54,7 @@ public:
         return chip ? chip->macroString() : QString();
     }
 
-    void registerFolderShortcut(HSCategory *folder) override { ::registerFolderShortcut(folder); }
+    void registerFolderShortcut(Category *folder) override { ::registerFolderShortcut(folder); }
 };
 
 } // namespace

@@ -33,7 +33,7 @@ void connectInsertionEngine(ZorvanScrivelApp &app)
 {
     PasteController::Hooks hooks;
     hooks.showFillInWindow = [](const QTextDocument &text, const InsertedSnippet &snippet) {
-        HSSnippet *const *record = std::any_cast<HSSnippet *>(&snippet.record);
+        Snippet *const *record = std::any_cast<Snippet *>(&snippet.record);
         WindowsAndViewsManager::shared().showTextReplacementWindow(std::shared_ptr<const QTextDocument>(text.clone()),
                                                                    false, record ? *record : nullptr);
     };

@@ -65,7 +65,7 @@ public:
         settings->addMenu(TransferActions::makeExportMenu(settings));
         settings->addAction(TransferActions::makePrintAction(settings));
     }
-    void popUpMenu(HSCategory *folder, bool senderIsShortcut) override { m_tray->popUpMenu(folder, senderIsShortcut); }
+    void popUpMenu(Category *folder, bool senderIsShortcut) override { m_tray->popUpMenu(folder, senderIsShortcut); }
     void flashStatusIcon() override { m_tray->flashStatusIcon(); }
 
 private:

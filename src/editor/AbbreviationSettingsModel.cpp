@@ -1,6 +1,6 @@
 #include "editor/AbbreviationSettingsModel.h"
 
-#include "store/HSSnippet.h"
+#include "store/Snippet.h"
 #include "store/PersistenceController.h"
 #include "store/SettingsController.h"
 
@@ -99,7 +99,7 @@ void AbbreviationSettingsModel::setShowAbbreviationAlert(bool show)
     Q_EMIT showAbbreviationAlertChanged(show);
 }
 
-void AbbreviationSettingsModel::validateAndSave(HSSnippet *snippet)
+void AbbreviationSettingsModel::validateAndSave(Snippet *snippet)
 {
     if (!snippet)
         return;
@@ -115,7 +115,7 @@ void AbbreviationSettingsModel::validateAndSave(HSSnippet *snippet)
     setAbbreviationErrorMessage(message);
 }
 
-bool AbbreviationSettingsModel::saveIfChanged(HSSnippet *snippet)
+bool AbbreviationSettingsModel::saveIfChanged(Snippet *snippet)
 {
     if (!snippet || snippet->abbreviation() == m_abbreviation)
         return false;

@@ -6,7 +6,7 @@
 
 #include <optional>
 
-class HSSnippet;
+class Snippet;
 
 // The model behind every field that edits one snippet's abbreviation: the
 // text being edited, its colour, the last validation message with the flag
@@ -44,10 +44,10 @@ public:
 
     // Removes every space, validates and stores the text; on a message it
     // beeps and presents the alert.
-    void validateAndSave(HSSnippet *snippet);
+    void validateAndSave(Snippet *snippet);
     // Stores a changed abbreviation when it passes; answers whether the list,
     // sorted by abbreviation, should scroll back to the snippet.
-    bool saveIfChanged(HSSnippet *snippet);
+    bool saveIfChanged(Snippet *snippet);
     // Blinks the text red twice.
     void flashAbbreviation();
 

@@ -4,7 +4,7 @@
 #include "editor/AbbreviationSettingsModel.h"
 #include "shell/NavigationModel.h"
 #include "shell/SnippetListModel.h"
-#include "store/HSSnippet.h"
+#include "store/Snippet.h"
 #include "store/SettingsController.h"
 
 #include <QEvent>
@@ -14,7 +14,7 @@
 #include <QLineEdit>
 #include <QToolButton>
 
-AbbreviationTextFieldView::AbbreviationTextFieldView(HSSnippet *snippet, bool isHovering, QWidget *parent)
+AbbreviationTextFieldView::AbbreviationTextFieldView(Snippet *snippet, bool isHovering, QWidget *parent)
     : QWidget(parent)
     , m_snippet(snippet)
     , m_model(new AbbreviationSettingsModel(this))
@@ -76,7 +76,7 @@ AbbreviationTextFieldView::AbbreviationTextFieldView(HSSnippet *snippet, bool is
     updateForm();
 }
 
-AbbreviationTextFieldView *AbbreviationTextFieldView::forListRow(HSSnippet *snippet, QWidget *parent,
+AbbreviationTextFieldView *AbbreviationTextFieldView::forListRow(Snippet *snippet, QWidget *parent,
                                                                  std::function<void()> finished)
 {
     auto *field = new AbbreviationTextFieldView(snippet, true, parent);
@@ -186,7 +186,7 @@ void AbbreviationTextFieldView::presentAlert()
 void AbbreviationTextFieldView::alertDismissed()
 {
     m_field->setFocus();
-    HSSnippet *snippet = m_snippet;
+    Snippet *snippet = m_snippet;
     m_model->setAbbreviation(snippet ? snippet->abbreviation() : QString());
     m_model->flashAbbreviation();
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "store/HSSnippet.h"
+#include "store/Snippet.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -24,9 +24,9 @@ class AbbreviationTextFieldView : public QWidget
     Q_OBJECT
 
 public:
-    AbbreviationTextFieldView(HSSnippet *snippet, bool isHovering, QWidget *parent = nullptr);
+    AbbreviationTextFieldView(Snippet *snippet, bool isHovering, QWidget *parent = nullptr);
     // The field as a snippet list row opens it under the pointer; `finished` as for setOnFinished.
-    static AbbreviationTextFieldView *forListRow(HSSnippet *snippet, QWidget *parent, std::function<void()> finished);
+    static AbbreviationTextFieldView *forListRow(Snippet *snippet, QWidget *parent, std::function<void()> finished);
 
     // Called each time the field has stored what the user left in it (not
     // when it reports a rejected text: the field then takes the focus back).
@@ -54,7 +54,7 @@ private:
     void alertDismissed();
 
     // Forgotten when the record goes away.
-    HSSnippet *m_snippet = nullptr;
+    Snippet *m_snippet = nullptr;
     AbbreviationSettingsModel *m_model = nullptr;
     QLineEdit *m_field = nullptr;
     QGraphicsOpacityEffect *m_fieldOpacity = nullptr;

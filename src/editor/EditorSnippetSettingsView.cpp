@@ -7,7 +7,7 @@
 #include "shell/LabeledTextField.h"
 #include "shell/NavigationModel.h"
 #include "shell/SnippetListModel.h"
-#include "store/HSSnippet.h"
+#include "store/Snippet.h"
 
 #include <QFormLayout>
 #include <QFrame>
@@ -33,7 +33,7 @@ void EditorSnippetSettingsView::setTitleSaveDelayMs(int milliseconds)
     g_titleSaveDelayMs = milliseconds;
 }
 
-EditorSnippetSettingsView::EditorSnippetSettingsView(HSSnippet *snippet, QWidget *parent)
+EditorSnippetSettingsView::EditorSnippetSettingsView(Snippet *snippet, QWidget *parent)
     : QWidget(parent)
     , m_snippet(snippet)
     , m_model(new AbbreviationSettingsModel(this))
@@ -98,8 +98,8 @@ void EditorSnippetSettingsView::titleDidChange(const QString &text)
 {
     if (!m_snippet || text == m_snippet->title())
         return;
-    m_debouncer->debounce([record = QPointer<HSSnippet>(m_snippet), text] {
-        if (HSSnippet *snippet = record.data())
+    m_debouncer->debounce([record = QPointer<Snippet>(m_snippet), text] {
+        if (Snippet *snippet = record.data())
             snippet->applyTitle(text);
     });
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "store/HSSnippet.h"
+#include "store/Snippet.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -22,10 +22,10 @@ class EditorSnippetSettingsView : public QWidget
     Q_OBJECT
 
 public:
-    explicit EditorSnippetSettingsView(HSSnippet *snippet, QWidget *parent = nullptr);
+    explicit EditorSnippetSettingsView(Snippet *snippet, QWidget *parent = nullptr);
     ~EditorSnippetSettingsView() override;
 
-    HSSnippet *selectedSnippet() const { return m_snippet; }
+    Snippet *selectedSnippet() const { return m_snippet; }
     LabeledTextField *titleField() const { return m_titleField; }
     SnippetSettingsAbbreviationSection *abbreviationSection() const { return m_section; }
     AbbreviationSettingsModel *abbreviationModel() const { return m_model; }
@@ -40,7 +40,7 @@ private:
     void presentAlert();
 
     // Forgotten when the record goes away.
-    HSSnippet *m_snippet = nullptr;
+    Snippet *m_snippet = nullptr;
     AbbreviationSettingsModel *m_model = nullptr;
     LabeledTextField *m_titleField = nullptr;
     SnippetSettingsAbbreviationSection *m_section = nullptr;

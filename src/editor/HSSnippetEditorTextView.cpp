@@ -2,7 +2,7 @@
 
 #include "editor/ChipText.h"
 #include "editor/MacroTextAttachmentView.h"
-#include "macros/HSSnippetMacroInterpreter.h"
+#include "macros/MacroInterpreter.h"
 #include "macros/MacroTextAttachment.h"
 #include "platform/Log.h"
 #include "richtext/RichText.h"
@@ -11,7 +11,7 @@
 #include "shell/SheetsModel2.h"
 #include "shell/SnippetListModel.h"
 #include "shell/WindowsAndViewsManager.h"
-#include "store/HSSnippet.h"
+#include "store/Snippet.h"
 #include "store/PersistenceController.h"
 #include "store/SettingsController.h"
 #include "store/SnippetTextAttributes.h"
@@ -88,7 +88,7 @@ HSSnippetEditorTextView *HSSnippetEditorTextView::readOnlyView(const QTextDocume
 {
     auto *view = new HSSnippetEditorTextView(parent);
     const std::unique_ptr<QTextDocument> chips(text.clone());
-    HSSnippetMacroInterpreter::shared().processMacros(*chips, std::nullopt, true, {}, false, false);
+    MacroInterpreter::shared().processMacros(*chips, std::nullopt, true, {}, false, false);
     QTextCursor(view->document()).insertFragment(QTextDocumentFragment(chips.get()));
     view->setReadOnly(true);
     return view;
@@ -340,7 +340,7 @@ void HSSnippetEditorTextView::insertFromMimeData(const QMimeData *source)
         all.select(QTextCursor::Document);
         all.setCharFormat(attributes);
     }
-    HSSnippetMacroInterpreter::shared().processMacros(*text, attributes, true, {}, false, true);
+    MacroInterpreter::shared().processMacros(*text, attributes, true, {}, false, true);
 
     QTextCursor cursor = textCursor();
     cursor.beginEditBlock();
@@ -631,7 +631,7 @@ void HSSnippetEditorTextView::duplicateChip(const MacroTextAttachment *chip)
         return;
     QTextDocument copy;
     copy.setPlainText(chip->macroString());
-    HSSnippetMacroInterpreter::shared().processMacros(copy, ChipText::chipTextAttributes(*chip), true, {}, false, true);
+    MacroInterpreter::shared().processMacros(copy, ChipText::chipTextAttributes(*chip), true, {}, false, true);
     QTextCursor cursor(document());
     cursor.setPosition(*position + 1);
     cursor.insertFragment(QTextDocumentFragment(&copy));
@@ -658,19 +658,19 @@ void HSSnippetEditorTextView::copyChip(const MacroTextAttachment &chip)
 void HSSnippetEditorTextView::showSourceSnippet(const MacroTextAttachment &chip)
 {
     const std::optional<QString> abbreviation
-        = HSSnippetMacroInterpreter::shared().macroArgumentValue(chip.macroString(), u"abbreviation");
+        = MacroInterpreter::shared().macroArgumentValue(chip.macroString(), u"abbreviation");
     if (!abbreviation)
         return;
-    HSSnippet *snippet = PersistenceController::shared().snippetForAbbreviation(*abbreviation);
+    Snippet *snippet = PersistenceController::shared().snippetForAbbreviation(*abbreviation);
     if (!snippet)
         return;
     NavigationModel &navigation = NavigationModel::shared();
-    if (HSCategory *folder = snippet->category())
+    if (Category *folder = snippet->category())
         navigation.setCategorySelection(CategorySelection::ofFolder(folder));
     else
         navigation.setCategorySelection(CategorySelection::ofType(CategoryType::AllSnippets));
-    QTimer::singleShot(kSelectSourceSnippetDelayMs, &navigation, [record = QPointer<HSSnippet>(snippet)] {
-        HSSnippet *found = record.data();
+    QTimer::singleShot(kSelectSourceSnippetDelayMs, &navigation, [record = QPointer<Snippet>(snippet)] {
+        Snippet *found = record.data();
         if (!found)
             return;
         NavigationModel::shared().setSelectedSnippets({found});
@@ -710,12 +710,12 @@ void HSSnippetEditorTextView::insertMacro(MacroType type, const std::optional<QS
     if (type == MacroType::textField || type == MacroType::date || type == MacroType::options) {
         const QString selected = cursor.selectedText();
         if (!selected.isEmpty() && selected.size() < 100)
-            macro = HSSnippetMacroInterpreter::shared().setMacroArgumentValue(selected, QStringLiteral("name"), macro,
+            macro = MacroInterpreter::shared().setMacroArgumentValue(selected, QStringLiteral("name"), macro,
                                                                               true);
     }
     QTextDocument text;
     text.setPlainText(macro);
-    HSSnippetMacroInterpreter::shared().processMacros(text, caretAttributes(), true, {}, false, true);
+    MacroInterpreter::shared().processMacros(text, caretAttributes(), true, {}, false, true);
     cursor.insertFragment(QTextDocumentFragment(&text));
     setTextCursor(cursor);
     if (!SettingsController::shared().openMacroSettingsAfterInsert())

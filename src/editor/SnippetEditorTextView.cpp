@@ -5,7 +5,7 @@
 #include "richtext/RichText.h"
 #include "shell/Debouncer.h"
 #include "shell/NavigationModel.h"
-#include "store/HSSnippet.h"
+#include "store/Snippet.h"
 #include "store/SnippetTextAttributes.h"
 
 #include <QDateTime>
@@ -98,7 +98,7 @@ void SnippetEditorTextView::flushAllPendingSaves()
         editor->flushPendingSave();
 }
 
-void SnippetEditorTextView::setSnippet(HSSnippet *snippet)
+void SnippetEditorTextView::setSnippet(Snippet *snippet)
 {
     if (snippet == m_snippet && snippet)
         return;
@@ -129,7 +129,7 @@ bool isKeyOfBlankText(const QString &key)
 
 } // namespace
 
-QString SnippetEditorTextView::storedTextKey(HSSnippet *snippet) const
+QString SnippetEditorTextView::storedTextKey(Snippet *snippet) const
 {
     const std::optional<QByteArray> archive = snippet->text();
     return QString::number(int(snippet->type())) + QLatin1Char('\n') + snippet->plainText() + QChar(0)
@@ -154,7 +154,7 @@ void SnippetEditorTextView::scheduleUpdate()
 
 void SnippetEditorTextView::updateFromSnippet()
 {
-    HSSnippet *snippet = m_snippet.data();
+    Snippet *snippet = m_snippet.data();
     if (m_loading || !m_textView)
         return;
     if (!snippet) {
@@ -180,7 +180,7 @@ void SnippetEditorTextView::updateFromSnippet()
     loadSnippet(snippet);
 }
 
-void SnippetEditorTextView::loadSnippet(HSSnippet *snippet)
+void SnippetEditorTextView::loadSnippet(Snippet *snippet)
 {
     QTextDocument *chipText = snippet->attributedStringTextWithAttachmetns();
     const bool sameSnippet = m_currentSnippet.data() == snippet;
@@ -235,7 +235,7 @@ void SnippetEditorTextView::loadSnippet(HSSnippet *snippet)
 
 void SnippetEditorTextView::textDidChange()
 {
-    HSSnippet *current = m_currentSnippet.data();
+    Snippet *current = m_currentSnippet.data();
     if (m_loading || !m_textView || !current)
         return;
     if (NavigationModel::shared().selectedSnippets().isEmpty())
@@ -244,8 +244,8 @@ void SnippetEditorTextView::textDidChange()
     // The copy is taken here, on the main thread, so it is always consistent
     // with the text; it shares its chips with the text on screen.
     auto copy = std::make_shared<std::unique_ptr<QTextDocument>>(m_textView->document()->clone());
-    m_pendingSave = [this, record = QPointer<HSSnippet>(current), copy] {
-        HSSnippet *snippet = record.data();
+    m_pendingSave = [this, record = QPointer<Snippet>(current), copy] {
+        Snippet *snippet = record.data();
         if (!snippet || !*copy)
             return;
         m_lastSavedDocument = copy->get();

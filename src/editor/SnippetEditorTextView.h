@@ -1,7 +1,7 @@
 #pragma once
 
 #include "editor/HSSnippetEditorTextView.h"
-#include "store/HSSnippet.h"
+#include "store/Snippet.h"
 
 #include <QPointer>
 #include <QTextCharFormat>
@@ -31,9 +31,9 @@ public:
     explicit SnippetEditorTextView(QWidget *parent = nullptr);
     ~SnippetEditorTextView() override;
 
-    HSSnippet *snippet() const { return m_snippet; }
+    Snippet *snippet() const { return m_snippet; }
     // Shows `snippet` (none empties the view).
-    void setSnippet(HSSnippet *snippet);
+    void setSnippet(Snippet *snippet);
     HSSnippetEditorTextView *textView() const { return m_textView; }
 
     bool hasPendingSave() const;
@@ -57,17 +57,17 @@ private:
     void releaseTextView();
     void scheduleUpdate();
     void updateFromSnippet();
-    void loadSnippet(HSSnippet *snippet);
+    void loadSnippet(Snippet *snippet);
     void textDidChange();
     void keepOneCursorChip();
     void typingAttributesDidChange(const QTextCharFormat &format);
-    QString storedTextKey(HSSnippet *snippet) const;
+    QString storedTextKey(Snippet *snippet) const;
 
     // Owned by the window manager, which keeps it for the life of the process.
     HSSnippetEditorTextView *m_textView = nullptr;
-    QPointer<HSSnippet> m_snippet;
+    QPointer<Snippet> m_snippet;
     // What the shown text was loaded from.
-    QPointer<HSSnippet> m_currentSnippet;
+    QPointer<Snippet> m_currentSnippet;
     std::optional<QString> m_currentText;
     // The chip text of the last save, which the snippet hands back when it reloads.
     const QTextDocument *m_lastSavedDocument = nullptr;

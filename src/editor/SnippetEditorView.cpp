@@ -5,12 +5,12 @@
 #include "editor/SnippetImagesView.h"
 #include "editor/SnippetTextStyleFormatEditorBar.h"
 #include "editor/TextEditorViewModel.h"
-#include "store/HSSnippet.h"
+#include "store/Snippet.h"
 #include "store/SettingsController.h"
 
 #include <QVBoxLayout>
 
-SnippetEditorView::SnippetEditorView(HSSnippet *snippet, QWidget *parent)
+SnippetEditorView::SnippetEditorView(Snippet *snippet, QWidget *parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("SnippetEditorView"));
@@ -57,7 +57,7 @@ void SnippetEditorView::placeFormatBar()
     bar->show();
 }
 
-void SnippetEditorView::setSnippet(HSSnippet *snippet)
+void SnippetEditorView::setSnippet(Snippet *snippet)
 {
     if (snippet == m_snippet && m_shownType != -1)
         return;
@@ -65,7 +65,7 @@ void SnippetEditorView::setSnippet(HSSnippet *snippet)
     m_snippet = snippet;
     if (snippet)
         m_typeConnection = connect(snippet, &ManagedObject::valueChanged, this, [this](const QString &key) {
-            HSSnippet *shown = m_snippet.data();
+            Snippet *shown = m_snippet.data();
             if (key == QLatin1String("formatted") && shown && int(shown->type()) != m_shownType)
                 rebuild();
         });
@@ -75,7 +75,7 @@ void SnippetEditorView::setSnippet(HSSnippet *snippet)
 void SnippetEditorView::rebuild()
 {
     const SettingsController &settings = SettingsController::shared();
-    HSSnippet *snippet = m_snippet.data();
+    Snippet *snippet = m_snippet.data();
     const bool isImage = snippet && snippet->type() == SnippetType::image;
     const bool showFormatBar = snippet && settings.showFormatInspector() && snippet->type() == SnippetType::formatted;
     const bool showSettingsBar = snippet && settings.showTitleAndAbbreviationBelowEditor();

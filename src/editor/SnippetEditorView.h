@@ -4,7 +4,7 @@
 #include "editor/SnippetEditorTextView.h"
 #include "editor/SnippetImagesView.h"
 #include "editor/SnippetTextStyleFormatEditorBar.h"
-#include "store/HSSnippet.h"
+#include "store/Snippet.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -22,11 +22,11 @@ class SnippetEditorView : public QWidget
     Q_OBJECT
 
 public:
-    explicit SnippetEditorView(HSSnippet *snippet = nullptr, QWidget *parent = nullptr);
+    explicit SnippetEditorView(Snippet *snippet = nullptr, QWidget *parent = nullptr);
     ~SnippetEditorView() override;
 
-    HSSnippet *snippet() const { return m_snippet; }
-    void setSnippet(HSSnippet *snippet);
+    Snippet *snippet() const { return m_snippet; }
+    void setSnippet(Snippet *snippet);
 
     SnippetTextStyleFormatEditorBar *formatBar() const { return m_formatBar; }
     // Where the formatting bar goes: into `host` (whose layout takes it, as
@@ -42,7 +42,7 @@ private:
     void rebuild();
     void placeFormatBar();
 
-    QPointer<HSSnippet> m_snippet;
+    QPointer<Snippet> m_snippet;
     QVBoxLayout *m_layout = nullptr;
     // The parts shown; children of this view, but the formatting bar while it has a host.
     QPointer<SnippetTextStyleFormatEditorBar> m_formatBar;

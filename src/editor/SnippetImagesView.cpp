@@ -7,7 +7,7 @@
 #include "richtext/TextAttachment.h"
 #include "shell/NamedAssets.h"
 #include "shell/SnippetCopiedView.h"
-#include "store/HSSnippet.h"
+#include "store/Snippet.h"
 #include "store/SnippetImage.h"
 #include "widgets/ReadableIcon.h"
 
@@ -173,7 +173,7 @@ void GridItemView::contextMenuEvent(QContextMenuEvent *event)
 
 // ---- The grid ----
 
-SnippetImagesView::SnippetImagesView(HSSnippet *snippet, QWidget *parent)
+SnippetImagesView::SnippetImagesView(Snippet *snippet, QWidget *parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("SnippetImagesView"));
@@ -262,14 +262,14 @@ double SnippetImagesView::cellSide(int width, int columns)
     return std::max(1.0, double(width) / std::max(1, columns) - kCellInset);
 }
 
-void SnippetImagesView::setSnippet(HSSnippet *snippet)
+void SnippetImagesView::setSnippet(Snippet *snippet)
 {
     disconnect(m_imagesConnection);
     disconnect(m_destroyedConnection);
     m_snippet = snippet;
     m_selected.reset();
     if (snippet) {
-        m_imagesConnection = connect(snippet, &HSSnippet::imagesChanged, this, &SnippetImagesView::rebuild);
+        m_imagesConnection = connect(snippet, &Snippet::imagesChanged, this, &SnippetImagesView::rebuild);
         m_destroyedConnection = connect(snippet, &QObject::destroyed, this, [this] { setSnippet(nullptr); });
         snippet->refreshImages();
     }
@@ -335,7 +335,7 @@ void SnippetImagesView::removeImage(const std::shared_ptr<SnippetImage> &image)
 {
     if (!image)
         return;
-    HSSnippet *owner = image->snippet();
+    Snippet *owner = image->snippet();
     if (!owner)
         return;
     QList<std::shared_ptr<SnippetImage>> images = owner->images();
@@ -449,7 +449,7 @@ void SnippetImagesView::dropEvent(QDropEvent *event)
 {
     setTargeted(false);
     event->acceptProposedAction();
-    const QPointer<HSSnippet> snippet(m_snippet);
+    const QPointer<Snippet> snippet(m_snippet);
     for (const QUrl &url : event->mimeData()->urls()) {
         if (!url.isLocalFile()) {
             Log::warning("sr<FkF", QStringLiteral("nil"));
@@ -470,7 +470,7 @@ void SnippetImagesView::dropEvent(QDropEvent *event)
             QMetaObject::invokeMethod(
                 qApp,
                 [snippet, contents, type] {
-                    if (HSSnippet *owner = snippet.data())
+                    if (Snippet *owner = snippet.data())
                         owner->addImage(contents, type);
                 },
                 Qt::QueuedConnection);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "store/HSSnippet.h"
+#include "store/Snippet.h"
 
 #include <QFrame>
 #include <QPointer>
@@ -58,10 +58,10 @@ class SnippetImagesView : public QWidget
     Q_OBJECT
 
 public:
-    explicit SnippetImagesView(HSSnippet *snippet, QWidget *parent = nullptr);
+    explicit SnippetImagesView(Snippet *snippet, QWidget *parent = nullptr);
 
-    HSSnippet *snippet() const { return m_snippet; }
-    void setSnippet(HSSnippet *snippet);
+    Snippet *snippet() const { return m_snippet; }
+    void setSnippet(Snippet *snippet);
     int numberOfColumns() const { return m_numberOfColumns; }
     // At least one column, one per 200 points of width.
     static int columnsForWidth(int width);
@@ -101,7 +101,7 @@ private:
     void setTargeted(bool targeted);
 
     // Forgotten when the record goes away.
-    HSSnippet *m_snippet = nullptr;
+    Snippet *m_snippet = nullptr;
     std::shared_ptr<SnippetImage> m_selected;
     QList<GridItemView *> m_cells;
     int m_numberOfColumns = 2;

@@ -4,7 +4,7 @@
 #include "shell/CaseSensitivityImages.h"
 #include "shell/LabeledTextField.h"
 #include "store/EnumCases.h"
-#include "store/HSSnippet.h"
+#include "store/Snippet.h"
 #include "store/PersistenceController.h"
 #include "store/SettingsController.h"
 #include "store/SnippetTextAttributes.h"
@@ -19,7 +19,7 @@
 #include <QVBoxLayout>
 
 SnippetSettingsAbbreviationSection::SnippetSettingsAbbreviationSection(AbbreviationSettingsModel *model,
-                                                                       HSSnippet *snippet, Options options,
+                                                                       Snippet *snippet, Options options,
                                                                        QWidget *parent)
     : QWidget(parent)
     , m_model(model)

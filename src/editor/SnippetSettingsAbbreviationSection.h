@@ -6,7 +6,7 @@
 #include <QWidget>
 
 class AbbreviationSettingsModel;
-class HSSnippet;
+class Snippet;
 class LabeledTextField;
 class QCheckBox;
 class QComboBox;
@@ -30,7 +30,7 @@ public:
         bool showBorderOnHover = false;
     };
 
-    SnippetSettingsAbbreviationSection(AbbreviationSettingsModel *model, HSSnippet *snippet, Options options,
+    SnippetSettingsAbbreviationSection(AbbreviationSettingsModel *model, Snippet *snippet, Options options,
                                        QWidget *parent = nullptr);
 
     CaseSensitivityType caseSensitivity() const;
@@ -60,7 +60,7 @@ private:
     // The owner's; forgotten when it goes away.
     AbbreviationSettingsModel *m_model = nullptr;
     // Forgotten when the record goes away.
-    HSSnippet *m_snippet = nullptr;
+    Snippet *m_snippet = nullptr;
     Options m_options;
     QWidget *m_fieldBlock = nullptr;
     LabeledTextField *m_field = nullptr;

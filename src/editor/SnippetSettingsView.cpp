@@ -9,7 +9,7 @@
 #include "shell/NavigationModel.h"
 #include "shell/SnippetListModel.h"
 #include "store/EnumCases.h"
-#include "store/HSSnippet.h"
+#include "store/Snippet.h"
 #include "store/PersistenceController.h"
 #include "store/SettingsController.h"
 #include "store/SnippetTextAttributes.h"
@@ -49,7 +49,7 @@ QString dateText(const QDateTime &date)
 
 } // namespace
 
-SnippetSettingsView::SnippetSettingsView(HSSnippet *snippet, QWidget *parent)
+SnippetSettingsView::SnippetSettingsView(Snippet *snippet, QWidget *parent)
     : QDialog(parent)
     , m_snippet(snippet)
     , m_model(new AbbreviationSettingsModel(this))
@@ -156,7 +156,7 @@ SnippetSettingsView::SnippetSettingsView(HSSnippet *snippet, QWidget *parent)
     makeHeightFollowContent(this, kSheetWidth);
 }
 
-SnippetSettingsView *SnippetSettingsView::present(HSSnippet *snippet, QWidget *parent)
+SnippetSettingsView *SnippetSettingsView::present(Snippet *snippet, QWidget *parent)
 {
     auto *sheet = new SnippetSettingsView(snippet, parent);
     sheet->setAttribute(Qt::WA_DeleteOnClose);
@@ -198,7 +198,7 @@ void SnippetSettingsView::save()
         reject();
         return;
     }
-    HSSnippet *snippet = m_snippet;
+    Snippet *snippet = m_snippet;
     const std::optional<QString> message
         = PersistenceController::shared().validateAbbreviation(m_model->abbreviation(), snippet);
     if (message) {

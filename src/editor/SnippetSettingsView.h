@@ -6,7 +6,7 @@
 #include <QPointer>
 
 class AbbreviationSettingsModel;
-class HSSnippet;
+class Snippet;
 class LabeledTextField;
 class QCheckBox;
 class QComboBox;
@@ -23,10 +23,10 @@ class SnippetSettingsView : public QDialog
     Q_OBJECT
 
 public:
-    explicit SnippetSettingsView(HSSnippet *snippet, QWidget *parent = nullptr);
+    explicit SnippetSettingsView(Snippet *snippet, QWidget *parent = nullptr);
 
     // Opens the sheet window-modal over `parent`; it deletes itself when closed.
-    static SnippetSettingsView *present(HSSnippet *snippet, QWidget *parent);
+    static SnippetSettingsView *present(Snippet *snippet, QWidget *parent);
 
     LabeledTextField *titleField() const { return m_titleField; }
     QComboBox *typePicker() const { return m_typePicker; }
@@ -50,7 +50,7 @@ private:
     void presentAlert();
 
     // Forgotten when the record goes away.
-    HSSnippet *m_snippet = nullptr;
+    Snippet *m_snippet = nullptr;
     AbbreviationSettingsModel *m_model = nullptr;
     LabeledTextField *m_titleField = nullptr;
     QComboBox *m_typePicker = nullptr;

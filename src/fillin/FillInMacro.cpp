@@ -1,15 +1,15 @@
 #include "fillin/FillInMacro.h"
 
-#include "macros/HSSnippetMacroInterpreter.h"
+#include "macros/MacroInterpreter.h"
 #include "platform/Log.h"
 
 #include <QSet>
 
 namespace {
 
-HSSnippetMacroInterpreter &engine()
+MacroInterpreter &engine()
 {
-    return HSSnippetMacroInterpreter::shared();
+    return MacroInterpreter::shared();
 }
 
 QString argument(const QString &macroString, QStringView key)
@@ -20,7 +20,7 @@ QString argument(const QString &macroString, QStringView key)
 // An empty or unreadable number reads as `fallback`.
 qint64 numberOr(const QString &text, qint64 fallback)
 {
-    return HSSnippetMacroInterpreter::integerValue(text).value_or(fallback);
+    return MacroInterpreter::integerValue(text).value_or(fallback);
 }
 
 } // namespace
@@ -52,7 +52,7 @@ FillInMacro::FillInMacro(MacroType type, const QString &macroString, const QStri
 void FillInMacro::readOptions()
 {
     if (const auto multiple = engine().macroArgumentValue(m_macroString, u"multiple"))
-        m_isMultipleChoice = HSSnippetMacroInterpreter::boolValue(*multiple);
+        m_isMultipleChoice = MacroInterpreter::boolValue(*multiple);
 
     QSet<qint64> defaults;
     if (m_isMultipleChoice) {
@@ -63,7 +63,7 @@ void FillInMacro::readOptions()
         if (m_multipleChoiceType == MultipleChoiseType::separator)
             m_separator = engine().macroArgumentValue(m_macroString, u"separator").value_or(QStringLiteral(", "));
         for (const QString &piece : m_defaultText.split(QLatin1Char(','))) {
-            if (const auto number = HSSnippetMacroInterpreter::integerValue(piece))
+            if (const auto number = MacroInterpreter::integerValue(piece))
                 defaults.insert(*number);
             else
                 Log::error("JI4RGUHh", piece + QStringLiteral(" defaultValue: ") + m_defaultText);

@@ -5,7 +5,7 @@
 #include "fillin/FillInClipboard.h"
 #include "fillin/SubstitutionHelper.h"
 #include "macros/DocumentText.h"
-#include "macros/HSSnippetMacroInterpreter.h"
+#include "macros/MacroInterpreter.h"
 
 #include <QCoreApplication>
 #include <QTextCursor>
@@ -88,7 +88,7 @@ std::unique_ptr<QTextDocument> SubstitutionHelper::calculateReplacementString(Ma
         return std::unique_ptr<QTextDocument>(m_calculatedText->clone());
 
     std::unique_ptr<QTextDocument> result(m_text->clone());
-    const HSSnippetMacroInterpreter &engine = HSSnippetMacroInterpreter::shared();
+    const MacroInterpreter &engine = MacroInterpreter::shared();
 
     // Highest location first, so every replacement leaves the ranges still to come valid.
     std::map<qsizetype, std::pair<TextRange, FillInMacro *>> byLocation;

@@ -1,7 +1,7 @@
 #include "fillin/SubstitutionHelper.h"
 
 #include "macros/DocumentText.h"
-#include "macros/HSSnippetMacroInterpreter.h"
+#include "macros/MacroInterpreter.h"
 #include "platform/Log.h"
 
 #include <QCoreApplication>
@@ -50,7 +50,7 @@ SubstitutionHelper::~SubstitutionHelper() = default;
 std::unique_ptr<QTextDocument> SubstitutionHelper::expandedCopy(const QTextDocument &text)
 {
     std::unique_ptr<QTextDocument> copy(text.clone());
-    const HSSnippetMacroInterpreter &engine = HSSnippetMacroInterpreter::shared();
+    const MacroInterpreter &engine = MacroInterpreter::shared();
     engine.expandNestedSnippets(*copy, {}, 2, false);
     QSet<MacroType> skip(MacroTypes::declarationOrder.begin(), MacroTypes::declarationOrder.end());
     skip.remove(MacroType::date);
@@ -85,7 +85,7 @@ void SubstitutionHelper::updatePreviewTitle()
 
 void SubstitutionHelper::scanMacros()
 {
-    const HSSnippetMacroInterpreter &engine = HSSnippetMacroInterpreter::shared();
+    const MacroInterpreter &engine = MacroInterpreter::shared();
     const QString text = DocumentText::rawText(*m_text);
     QTextCursor cursor(m_text.get());
     Records records;

@@ -4,8 +4,8 @@
 #include "platform/ServiceRegistry.h"
 #include "shell/NavigationModel.h"
 #include "store/DragTypes.h"
-#include "store/HSCategory.h"
-#include "store/HSSnippet.h"
+#include "store/Category.h"
+#include "store/Snippet.h"
 #include "store/ManagedObjectContext.h"
 #include "store/PersistenceController.h"
 #include "store/StoreHooks.h"
@@ -13,7 +13,7 @@
 #include <QMimeData>
 #include <QTimer>
 
-CategoryDropDelegate::CategoryDropDelegate(TargetedChanged isTargeted, HSCategory *category, CategoryType categoryType)
+CategoryDropDelegate::CategoryDropDelegate(TargetedChanged isTargeted, Category *category, CategoryType categoryType)
     : m_isTargeted(std::move(isTargeted))
     , m_category(category)
     , m_categoryType(categoryType)
@@ -113,13 +113,13 @@ void CategoryDropDelegate::importDroppedFiles(const QList<QUrl> &files)
     store.armAutosave();
     importer->importSnippets(
         m_category, files, false, store.context(),
-        [category = QPointer<HSCategory>(m_category), type = m_categoryType](const QList<HSSnippet *> &imported) {
-            HSCategory *folder = category.data();
+        [category = QPointer<Category>(m_category), type = m_categoryType](const QList<Snippet *> &imported) {
+            Category *folder = category.data();
             // A folder deleted while the import ran takes nothing.
             if (type == CategoryType::Folder && (!folder || folder->isDeleted()))
                 return;
             PersistenceController &controller = PersistenceController::shared();
-            for (HSSnippet *snippet : imported)
+            for (Snippet *snippet : imported)
                 controller.dropSnippet(snippet, folder, type);
             if (folder)
                 controller.resetNumberOfSnippets(folder);
@@ -132,10 +132,10 @@ void CategoryDropDelegate::moveDroppedSnippet(const QString &uri)
     if (m_categoryType == CategoryType::Folder && !m_category)
         return;
     PersistenceController &store = PersistenceController::shared();
-    auto *snippet = qobject_cast<HSSnippet *>(store.context()->objectForURI(uri));
+    auto *snippet = qobject_cast<Snippet *>(store.context()->objectForURI(uri));
     if (!snippet)
         return;
-    HSCategory *previous = snippet->category();
+    Category *previous = snippet->category();
     const bool wasInTrash = snippet->isInTrash();
     if (m_category) {
         store.dropSnippet(snippet, m_category, std::nullopt);

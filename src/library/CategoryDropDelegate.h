@@ -8,7 +8,7 @@
 
 #include <functional>
 
-class HSCategory;
+class Category;
 class QMimeData;
 
 // The drop handler of a sidebar row and of the snippet list: snippets
@@ -21,9 +21,9 @@ class CategoryDropDelegate
 public:
     using TargetedChanged = std::function<void(bool)>;
 
-    CategoryDropDelegate(TargetedChanged isTargeted, HSCategory *category, CategoryType categoryType);
+    CategoryDropDelegate(TargetedChanged isTargeted, Category *category, CategoryType categoryType);
 
-    HSCategory *category() const { return m_category; }
+    Category *category() const { return m_category; }
     CategoryType categoryType() const { return m_categoryType; }
     bool shouldImport() const { return m_shouldImport; }
 
@@ -49,6 +49,6 @@ private:
 
     TargetedChanged m_isTargeted;
     bool m_shouldImport = true;
-    QPointer<HSCategory> m_category;
+    QPointer<Category> m_category;
     CategoryType m_categoryType;
 };

@@ -5,7 +5,7 @@
 #include "library/LibraryServices.h"
 #include "library/SimpleAbbreviationBadge.h"
 #include "shell/NavigationModel.h"
-#include "store/HSSnippet.h"
+#include "store/Snippet.h"
 #include "store/PersistenceController.h"
 #include "store/SnippetTextAttributes.h"
 
@@ -75,7 +75,7 @@ void addExampleToMySnippets(const ExampleSnippet &example)
     PersistenceController &store = PersistenceController::shared();
     if (store.fetchSnippetByUUID(example.canonicalIdentifier()))
         return;
-    HSSnippet *snippet = store.newSnippet(nullptr, CategoryType::AllSnippets);
+    Snippet *snippet = store.newSnippet(nullptr, CategoryType::AllSnippets);
     snippet->setUuid(example.canonicalIdentifier());
     // The example's title is the user's own from now on: setting the text below must not replace it.
     snippet->applyTitle(example.title);

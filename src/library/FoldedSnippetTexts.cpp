@@ -2,7 +2,7 @@
 
 #include "library/SearchFolding.h"
 #include "platform/SharedInstance.h"
-#include "store/HSSnippet.h"
+#include "store/Snippet.h"
 #include "store/ManagedObjectContext.h"
 
 #include <vector>
@@ -83,9 +83,9 @@ void FoldedSnippetTexts::prepare(ManagedObjectContext *context)
         // A snippet whose title is still to be generated, or whose plain
         // text is still to be derived from its archive, waits for a search:
         // reading it here would write a title or decode an archive at launch.
-        auto *snippet = static_cast<HSSnippet *>(record);
-        if (slotOf(record) || snippet->primitiveValue(HSSnippet::titleAttribute).toString().isEmpty()
-            || !snippet->hasValue(HSSnippet::plainTextAttribute))
+        auto *snippet = static_cast<Snippet *>(record);
+        if (slotOf(record) || snippet->primitiveValue(Snippet::titleAttribute).toString().isEmpty()
+            || !snippet->hasValue(Snippet::plainTextAttribute))
             continue;
         folding->snippets.push_back(
             {record->storeOrder(), snippet->title(), snippet->abbreviation(), snippet->plainText(), {}});
@@ -144,12 +144,12 @@ std::optional<FoldedSnippetTexts::Fields> &FoldedSnippetTexts::slotAt(quint64 st
     return m_fields[storeOrder];
 }
 
-const FoldedSnippetTexts::Fields &FoldedSnippetTexts::fieldsOf(HSSnippet *snippet)
+const FoldedSnippetTexts::Fields &FoldedSnippetTexts::fieldsOf(Snippet *snippet)
 {
     return fieldsOf(snippet, snippet->storeOrder());
 }
 
-const FoldedSnippetTexts::Fields &FoldedSnippetTexts::fieldsOf(HSSnippet *snippet, quint64 storeOrder)
+const FoldedSnippetTexts::Fields &FoldedSnippetTexts::fieldsOf(Snippet *snippet, quint64 storeOrder)
 {
     if (!slotAt(storeOrder) && m_folding) {
         // The worker is under way: what it has left is less than folding everything here.

@@ -9,7 +9,7 @@
 #include <thread>
 #include <vector>
 
-class HSSnippet;
+class Snippet;
 class ManagedObject;
 class ManagedObjectContext;
 
@@ -50,10 +50,10 @@ public:
     // Stops following and frees every folded field.
     void release();
     // Valid until the next call.
-    const Fields &fieldsOf(HSSnippet *snippet);
+    const Fields &fieldsOf(Snippet *snippet);
     // The same, given the snippet's store order (kept in a list, it spares
     // reading the record).
-    const Fields &fieldsOf(HSSnippet *snippet, quint64 storeOrder);
+    const Fields &fieldsOf(Snippet *snippet, quint64 storeOrder);
 
 Q_SIGNALS:
     // The fields folded by `prepare` are in the cache.

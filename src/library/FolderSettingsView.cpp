@@ -8,7 +8,7 @@
 #include "shell/SheetsModel.h"
 #include "shell/statusbar/ShortcutRecorder.h"
 #include "store/EnumCases.h"
-#include "store/HSApp.h"
+#include "store/ListedApp.h"
 #include "store/PersistenceController.h"
 #include "widgets/ReadableIcon.h"
 
@@ -62,7 +62,7 @@ QGroupBox *section(QVBoxLayout *layout)
 
 } // namespace
 
-FolderSettingsView::FolderSettingsView(HSCategory *folder, QWidget *parent)
+FolderSettingsView::FolderSettingsView(Category *folder, QWidget *parent)
     : QWidget(parent)
     , m_folder(folder)
     , m_isNew(SheetsModel::shared().categoryBeingEditedIsNew())
@@ -226,16 +226,16 @@ ExpansionBehavior FolderSettingsView::pickedScope() const
 }
 
 // The picked scope's list, before "Done" stores the scope.
-QList<HSApp *> FolderSettingsView::listedApplications() const
+QList<ListedApp *> FolderSettingsView::listedApplications() const
 {
     if (!m_folder)
         return {};
-    QList<HSApp *> apps;
+    QList<ListedApp *> apps;
     if (pickedScope() == ExpansionBehavior::OnlyTheseApplications)
         apps = m_folder->allowedApps();
     else if (pickedScope() == ExpansionBehavior::AllApplicationsWithExeption)
         apps = m_folder->blockedApps();
-    std::sort(apps.begin(), apps.end(), [](HSApp *a, HSApp *b) { return a->bundleID() < b->bundleID(); });
+    std::sort(apps.begin(), apps.end(), [](ListedApp *a, ListedApp *b) { return a->bundleID() < b->bundleID(); });
     return apps;
 }
 
@@ -247,7 +247,7 @@ void FolderSettingsView::showApplications()
     m_appsBox->setVisible(listed);
     const QString selected = m_apps->currentItem() ? m_apps->currentItem()->data(Qt::UserRole).toString() : QString();
     m_apps->clear();
-    for (HSApp *app : listedApplications()) {
+    for (ListedApp *app : listedApplications()) {
         auto *item = new QListWidgetItem(ReadableIcon::fromTheme(app->iconName()), app->name(), m_apps);
         item->setData(Qt::UserRole, app->bundleID());
         if (app->bundleID() == selected)
@@ -266,16 +266,16 @@ void FolderSettingsView::addApplications(const QStringList &files)
         if (!bundleID)
             continue;
         store.armAutosave();
-        HSApp *app = HSApp::fetchOrCreate(*bundleID, true, store.context());
+        ListedApp *app = ListedApp::fetchOrCreate(*bundleID, true, store.context());
         if (!app)
             continue;
         const ExpansionBehavior scope = pickedScope();
         if (scope == ExpansionBehavior::OnlyTheseApplications) {
-            QList<HSApp *> apps = m_folder->allowedApps();
+            QList<ListedApp *> apps = m_folder->allowedApps();
             if (!apps.contains(app))
                 m_folder->setAllowedApps(apps << app);
         } else if (scope == ExpansionBehavior::AllApplicationsWithExeption) {
-            QList<HSApp *> apps = m_folder->blockedApps();
+            QList<ListedApp *> apps = m_folder->blockedApps();
             if (!apps.contains(app))
                 m_folder->setBlockedApps(apps << app);
         } else {
@@ -291,8 +291,8 @@ void FolderSettingsView::removeSelectedApplication()
     if (!m_folder || !item || !item->isSelected())
         return;
     const QString bundleID = item->data(Qt::UserRole).toString();
-    const auto without = [&bundleID](QList<HSApp *> apps) {
-        apps.removeIf([&bundleID](HSApp *app) { return app->bundleID() == bundleID; });
+    const auto without = [&bundleID](QList<ListedApp *> apps) {
+        apps.removeIf([&bundleID](ListedApp *app) { return app->bundleID() == bundleID; });
         return apps;
     };
     const ExpansionBehavior scope = pickedScope();
@@ -340,7 +340,7 @@ void FolderSettingsView::deleteFolder()
     if (m_finished || !m_folder)
         return;
     m_finished = true;
-    QPointer<HSCategory> folder = m_folder;
+    QPointer<Category> folder = m_folder;
     Q_EMIT dismissRequested();
     if (folder)
         NavigationModel::shared().setCategoryBeingDeleted(folder);

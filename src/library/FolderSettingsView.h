@@ -1,12 +1,12 @@
 #pragma once
 
 #include "shell/InstalledApplications.h"
-#include "store/HSCategory.h"
+#include "store/Category.h"
 
 #include <QPointer>
 #include <QWidget>
 
-class HSApp;
+class ListedApp;
 class LabeledTextField;
 class QComboBox;
 class QLabel;
@@ -25,9 +25,9 @@ class FolderSettingsView : public QWidget
     Q_OBJECT
 
 public:
-    explicit FolderSettingsView(HSCategory *folder, QWidget *parent = nullptr);
+    explicit FolderSettingsView(Category *folder, QWidget *parent = nullptr);
 
-    HSCategory *folder() const { return m_folder; }
+    Category *folder() const { return m_folder; }
     bool isNew() const { return m_isNew; }
     QString navigationTitle() const;
 
@@ -61,9 +61,9 @@ private:
     QWidget *buildScope();
     ExpansionBehavior pickedScope() const;
     void showApplications();
-    QList<HSApp *> listedApplications() const;
+    QList<ListedApp *> listedApplications() const;
 
-    QPointer<HSCategory> m_folder;
+    QPointer<Category> m_folder;
     bool m_isNew = false;
     bool m_finished = false;
     LabeledTextField *m_title = nullptr;

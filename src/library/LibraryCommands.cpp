@@ -1,7 +1,7 @@
 #include "library/LibraryCommands.h"
 
 #include "shell/SheetsModel.h"
-#include "store/HSSnippet.h"
+#include "store/Snippet.h"
 #include "store/PersistenceController.h"
 
 #include <algorithm>
@@ -13,7 +13,7 @@ void addFolder()
     PersistenceController::shared().newFolderFromSelection({});
 }
 
-void duplicate(const QList<HSSnippet *> &snippets)
+void duplicate(const QList<Snippet *> &snippets)
 {
     if (snippets.isEmpty())
         return;
@@ -25,13 +25,13 @@ void removeAllDuplicates()
     PersistenceController::shared().removeDuplicateSnippets(nullptr, std::nullopt);
 }
 
-void showSnippetSettings(HSSnippet *snippet)
+void showSnippetSettings(Snippet *snippet)
 {
     if (snippet)
         SheetsModel::shared().setSnippetBeingEdited(snippet);
 }
 
-void showFolderSettings(HSCategory *folder)
+void showFolderSettings(Category *folder)
 {
     SheetsModel &sheets = SheetsModel::shared();
     if (!folder || sheets.categoryBeingEdited() == folder)
@@ -40,11 +40,11 @@ void showFolderSettings(HSCategory *folder)
     sheets.setCategoryBeingEdited(folder);
 }
 
-QList<HSSnippet *> ordered(const QSet<HSSnippet *> &snippets)
+QList<Snippet *> ordered(const QSet<Snippet *> &snippets)
 {
-    QList<HSSnippet *> list(snippets.begin(), snippets.end());
+    QList<Snippet *> list(snippets.begin(), snippets.end());
     std::sort(list.begin(), list.end(),
-              [](HSSnippet *a, HSSnippet *b) { return a->creationDate() < b->creationDate(); });
+              [](Snippet *a, Snippet *b) { return a->creationDate() < b->creationDate(); });
     return list;
 }
 

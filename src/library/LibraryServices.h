@@ -7,8 +7,8 @@
 
 #include <functional>
 
-class HSCategory;
-class HSSnippet;
+class Category;
+class Snippet;
 class QDialog;
 class QMenu;
 class QMimeData;
@@ -33,10 +33,10 @@ public:
     virtual bool offersSnippetEditor() { return false; }
     // The editor of one snippet in the detail column (text, chips, formatting
     // bar, title and abbreviation fields).
-    virtual QWidget *snippetEditor(HSSnippet * /*snippet*/) { return nullptr; }
+    virtual QWidget *snippetEditor(Snippet * /*snippet*/) { return nullptr; }
     // Opens the snippet settings sheet over `parent` (it deletes itself when
     // closed) and answers it. Without it no sheet opens.
-    virtual QDialog *presentSnippetSettings(HSSnippet * /*snippet*/, QWidget * /*parent*/) { return nullptr; }
+    virtual QDialog *presentSnippetSettings(Snippet * /*snippet*/, QWidget * /*parent*/) { return nullptr; }
     // The content and detail columns of Labeled Macros.
     virtual QWidget *labeledMacroList() { return nullptr; }
     // The macro editor: the detail of Labeled Macros and the content of the
@@ -46,12 +46,12 @@ public:
     virtual QMenu *insertMacroMenu(QWidget * /*parent*/) { return nullptr; }
     // Adds the export submenu of one scope to `menu`.
     virtual void addExportMenu(QMenu * /*menu*/, const QString & /*title*/, CategoryType /*type*/,
-                               HSCategory * /*folder*/)
+                               Category * /*folder*/)
     {
     }
     // The drag data of snippets dragged out of the list (their own files and
     // object URIs). Without it the rows cannot be dragged.
-    virtual QMimeData *dragData(const QList<HSSnippet *> & /*snippets*/) { return nullptr; }
+    virtual QMimeData *dragData(const QList<Snippet *> & /*snippets*/) { return nullptr; }
     // A read-only view of a snippet text with its macros as chips (the
     // examples' text). Without it the text shows its macro strings.
     virtual QWidget *readOnlySnippetText(const QTextDocument & /*text*/) { return nullptr; }
@@ -65,7 +65,7 @@ public:
     // the abbreviation itself (and reports a rejected one); `finished` is
     // called once the user is done with it. Without one, rows only show the
     // abbreviation.
-    virtual QWidget *abbreviationField(HSSnippet * /*snippet*/, QWidget * /*parent*/,
+    virtual QWidget *abbreviationField(Snippet * /*snippet*/, QWidget * /*parent*/,
                                        std::function<void()> /*finished*/)
     {
         return nullptr;

@@ -19,14 +19,14 @@ void MoreSnippetOptionsMenu::rebuild()
 {
     clear();
     NavigationModel &navigation = NavigationModel::shared();
-    const QSet<HSSnippet *> &selected = navigation.selectedSnippets();
+    const QSet<Snippet *> &selected = navigation.selectedSnippets();
     if (!selected.isEmpty()) {
         addSection(selected.size() == 1 ? tr("Snippet") : tr("Snippets"));
         SnippetContextMenuContent::addItems(this, selected.values(), false);
     }
     const std::optional<CategorySelection> selection = navigation.categorySelection();
     if (selection && selection->isFolder()) {
-        QPointer<HSCategory> folder = selection->folder;
+        QPointer<Category> folder = selection->folder;
         QAction *settings
             = addAction(CategoryPresentation::themeIcon(QStringLiteral("preferences-system")), tr("Folder settings…"));
         connect(settings, &QAction::triggered, this, [folder] {

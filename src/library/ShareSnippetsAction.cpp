@@ -9,7 +9,7 @@
 
 namespace ShareSnippetsAction {
 
-QAction *make(std::function<QList<HSSnippet *>()> snippets, QObject *parent)
+QAction *make(std::function<QList<Snippet *>()> snippets, QObject *parent)
 {
     auto *action = new QAction(CategoryPresentation::themeIcon(QStringLiteral("document-send")),
                                QCoreApplication::translate("ShareSnippetsAction", "Share"), parent);

@@ -4,7 +4,7 @@
 
 #include <functional>
 
-class HSSnippet;
+class Snippet;
 class QAction;
 class QObject;
 
@@ -14,7 +14,7 @@ class QObject;
 namespace ShareSnippetsAction {
 
 // Shares what `snippets` answers at the moment it is triggered.
-QAction *make(std::function<QList<HSSnippet *>()> snippets, QObject *parent);
+QAction *make(std::function<QList<Snippet *>()> snippets, QObject *parent);
 // Shares the snippets selected in the main window at the moment it is
 // triggered, and is disabled while none is selected.
 QAction *makeForSelection(QObject *parent);

@@ -9,8 +9,8 @@
 #include "shell/SheetsModel.h"
 #include "shell/statusbar/KeyCombinationForms.h"
 #include "store/DragTypes.h"
-#include "store/HSCategory.h"
-#include "store/HSSnippet.h"
+#include "store/Category.h"
+#include "store/Snippet.h"
 #include "store/ManagedObjectContext.h"
 #include "store/PersistenceController.h"
 
@@ -38,9 +38,9 @@ constexpr std::array kGeneralRows{CategoryType::AllSnippets, CategoryType::Popul
 constexpr std::array kTypeRows{CategoryType::PlainText, CategoryType::Formatted, CategoryType::Code,
                                CategoryType::Image, CategoryType::Smart};
 
-HSCategory *folderOf(const QModelIndex &index)
+Category *folderOf(const QModelIndex &index)
 {
-    return qobject_cast<HSCategory *>(index.data(SidebarListView::FolderRole).value<QObject *>());
+    return qobject_cast<Category *>(index.data(SidebarListView::FolderRole).value<QObject *>());
 }
 
 bool isSection(const QModelIndex &index)
@@ -62,7 +62,7 @@ public:
         QMimeData *data = QStandardItemModel::mimeData(indexes);
         QList<QByteArray> uris;
         for (const QModelIndex &index : indexes) {
-            if (const HSCategory *folder = folderOf(index))
+            if (const Category *folder = folderOf(index))
                 uris << folder->objectURI().toUtf8();
         }
         if (data && !uris.isEmpty())
@@ -255,10 +255,10 @@ protected:
         event->accept();
         if (!folderOf(source))
             return;
-        const QList<HSCategory *> folders = m_sidebar->folders();
+        const QList<Category *> folders = m_sidebar->folders();
         const int from = int(folders.indexOf(folderOf(source)));
         int to = folders.size() - 1;
-        if (HSCategory *onto = folderOf(target)) {
+        if (Category *onto = folderOf(target)) {
             to = int(folders.indexOf(onto));
             if (dropIndicatorPosition() == QAbstractItemView::BelowItem && to < from)
                 ++to;
@@ -326,7 +326,7 @@ private:
 };
 
 // A folder's shortcut as the recorder shows it; empty without one.
-QString shortcutText(HSCategory *folder)
+QString shortcutText(Category *folder)
 {
     const std::optional<FolderShortcut> shortcut = folder->shortcutValue();
     if (!shortcut)
@@ -410,7 +410,7 @@ SidebarListView::SidebarListView(QWidget *parent)
     });
     connect(m_model, &QStandardItemModel::itemChanged, this, [](QStandardItem *item) {
         // A folder's title, edited in place.
-        auto *folder = qobject_cast<HSCategory *>(item->data(FolderRole).value<QObject *>());
+        auto *folder = qobject_cast<Category *>(item->data(FolderRole).value<QObject *>());
         if (folder && item->text() != folder->title())
             folder->setTitle(item->text());
     });
@@ -430,7 +430,7 @@ SidebarListView::SidebarListView(QWidget *parent)
     connect(&navigation, &NavigationModel::numberOfSnippetsChanged, this, &SidebarListView::updateCounts);
     connect(&navigation, &NavigationModel::numberOfLabeledMacrosChanged, this, &SidebarListView::updateCounts);
     PersistenceController &store = PersistenceController::shared();
-    connect(&store, &PersistenceController::folderCountReset, this, [this](HSCategory *folder) {
+    connect(&store, &PersistenceController::folderCountReset, this, [this](Category *folder) {
         if (folder)
             updateFolderCount(folder);
         else
@@ -502,7 +502,7 @@ void SidebarListView::fillSettingsMenu(QMenu *menu)
     const std::optional<CategorySelection> selection = NavigationModel::shared().categorySelection();
     if (!selection || !selection->isFolder())
         return;
-    QPointer<HSCategory> folder = selection->folder;
+    QPointer<Category> folder = selection->folder;
     QAction *folderSettings = menu->addAction(
         CategoryPresentation::themeIcon(QStringLiteral("preferences-system")),
         tr("Folder Settings for %1").arg(CategoryPresentation::quoted(folder->title())), this, [folder] {
@@ -519,14 +519,14 @@ void SidebarListView::addFolder()
     LibraryCommands::addFolder();
 }
 
-QList<HSCategory *> SidebarListView::folders() const
+QList<Category *> SidebarListView::folders() const
 {
-    QList<HSCategory *> result;
-    for (HSCategory *category : PersistenceController::shared().context()->objects<HSCategory>()) {
-        if (category->primitiveValue(HSCategory::typeAttribute).toLongLong() == 0)
+    QList<Category *> result;
+    for (Category *category : PersistenceController::shared().context()->objects<Category>()) {
+        if (category->primitiveValue(Category::typeAttribute).toLongLong() == 0)
             result << category;
     }
-    std::stable_sort(result.begin(), result.end(), &HSCategory::sortsBefore);
+    std::stable_sort(result.begin(), result.end(), &Category::sortsBefore);
     return result;
 }
 
@@ -536,9 +536,9 @@ void SidebarListView::rebuildFolders()
     const std::optional<CategorySelection> selection = NavigationModel::shared().categorySelection();
     m_applyingSelection = true;
     m_foldersSection->removeRows(0, m_foldersSection->rowCount());
-    const QList<HSCategory *> shown = folders();
+    const QList<Category *> shown = folders();
     countFoldersOnce(shown);
-    for (HSCategory *folder : shown) {
+    for (Category *folder : shown) {
         auto *item = new QStandardItem(CategoryPresentation::icon(CategoryType::Folder), folder->title());
         item->setData(int(CategoryType::Folder), CategoryTypeRole);
         item->setData(QVariant::fromValue<QObject *>(folder), FolderRole);
@@ -571,16 +571,16 @@ void SidebarListView::recordChanged(ManagedObject *record)
 }
 
 // Every folder without a cached count is counted in one pass over the snippets.
-void SidebarListView::countFoldersOnce(const QList<HSCategory *> &shown)
+void SidebarListView::countFoldersOnce(const QList<Category *> &shown)
 {
-    QHash<HSCategory *, int> counts;
-    for (HSCategory *folder : shown) {
+    QHash<Category *, int> counts;
+    for (Category *folder : shown) {
         if (!folder->numberOfSnippets())
             counts.insert(folder, 0);
     }
     if (counts.isEmpty())
         return;
-    for (HSSnippet *snippet : PersistenceController::shared().context()->objects<HSSnippet>()) {
+    for (Snippet *snippet : PersistenceController::shared().context()->objects<Snippet>()) {
         const auto found = counts.find(snippet->category());
         if (found != counts.end() && !snippet->isInTrash())
             ++found.value();
@@ -589,7 +589,7 @@ void SidebarListView::countFoldersOnce(const QList<HSCategory *> &shown)
         it.key()->setNumberOfSnippets(it.value());
 }
 
-void SidebarListView::updateFolderCount(HSCategory *folder)
+void SidebarListView::updateFolderCount(Category *folder)
 {
     for (int row = 0; row < m_foldersSection->rowCount(); ++row) {
         QStandardItem *item = m_foldersSection->child(row);
@@ -663,7 +663,7 @@ void SidebarListView::selectionChangedInTree()
     if (isSection(index))
         return;
     NavigationModel &navigation = NavigationModel::shared();
-    if (HSCategory *folder = folderOf(index))
+    if (Category *folder = folderOf(index))
         navigation.setCategorySelection(CategorySelection::ofFolder(folder));
     else
         navigation.setCategorySelection(CategorySelection::ofType(CategoryType(index.data(CategoryTypeRole).toInt())));
@@ -675,7 +675,7 @@ void SidebarListView::selectionChangedInTree()
         QTimer::singleShot(0, this, &SidebarListView::applySelectionFromModel);
 }
 
-void SidebarListView::renameFolder(HSCategory *folder)
+void SidebarListView::renameFolder(Category *folder)
 {
     const QModelIndex index = indexOf(CategorySelection::ofFolder(folder));
     if (index.isValid())
@@ -692,7 +692,7 @@ void SidebarListView::moveFolder(int from, int to)
         navigation.setCategorySelectionStored(std::nullopt);
         navigation.setSelectedSnippets({});
     }
-    QList<HSCategory *> ordered = folders();
+    QList<Category *> ordered = folders();
     if (from < 0 || from >= ordered.size() || to < 0 || to >= ordered.size())
         return;
     ordered.move(from, to);
@@ -705,7 +705,7 @@ void SidebarListView::moveFolder(int from, int to)
 void SidebarListView::fillContextMenu(QMenu *menu, const QModelIndex &index)
 {
     const auto type = CategoryType(index.data(CategoryTypeRole).toInt());
-    const QPointer<HSCategory> folder = folderOf(index);
+    const QPointer<Category> folder = folderOf(index);
     LibraryServices &services = LibraryServices::current();
     PersistenceController *store = &PersistenceController::shared();
     if (folder) {

@@ -7,7 +7,7 @@
 
 #include <optional>
 
-class HSCategory;
+class Category;
 class ManagedObject;
 class QMenu;
 class QStandardItem;
@@ -44,12 +44,12 @@ public:
     // The menu a right-click on the row opens (empty for rows without one).
     void fillContextMenu(QMenu *menu, const QModelIndex &index);
     // Puts the folder's row into title editing.
-    void renameFolder(HSCategory *folder);
+    void renameFolder(Category *folder);
     // Moves the folder at `from` (among the folders, in their order) to `to`
     // and numbers every folder's position anew; the selection is cleared.
     void moveFolder(int from, int to);
     // The folders in the order the sidebar shows them.
-    QList<HSCategory *> folders() const;
+    QList<Category *> folders() const;
 
     static void addFolder();
 
@@ -60,8 +60,8 @@ private:
     void rebuildFolders();
     void scheduleFolderRebuild();
     void updateCounts();
-    void countFoldersOnce(const QList<HSCategory *> &shown);
-    void updateFolderCount(HSCategory *folder);
+    void countFoldersOnce(const QList<Category *> &shown);
+    void updateFolderCount(Category *folder);
     void applySelectionFromModel();
     void selectionChangedInTree();
     void recordChanged(ManagedObject *record);

@@ -5,7 +5,7 @@
 #include "library/CategoryPresentation.h"
 #include "library/LibraryServices.h"
 #include "library/ShareSnippetsAction.h"
-#include "store/HSSnippet.h"
+#include "store/Snippet.h"
 #include "store/SettingsController.h"
 
 #include <QAction>
@@ -32,7 +32,7 @@ bool isArrangementSetting(const QString &key)
 
 } // namespace
 
-SingleSnippetDetailView::SingleSnippetDetailView(HSSnippet *snippet, QWidget *parent)
+SingleSnippetDetailView::SingleSnippetDetailView(Snippet *snippet, QWidget *parent)
     : QWidget(parent)
     , m_snippet(snippet)
 {

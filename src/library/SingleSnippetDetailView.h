@@ -3,7 +3,7 @@
 #include <QPointer>
 #include <QWidget>
 
-class HSSnippet;
+class Snippet;
 class QAction;
 class QBoxLayout;
 class QToolBar;
@@ -23,10 +23,10 @@ public:
 
     enum class Arrangement { editorOnly, previewOnly, sideBySide };
 
-    explicit SingleSnippetDetailView(HSSnippet *snippet, QWidget *parent = nullptr);
+    explicit SingleSnippetDetailView(Snippet *snippet, QWidget *parent = nullptr);
     ~SingleSnippetDetailView() override;
 
-    HSSnippet *snippet() const { return m_snippet; }
+    Snippet *snippet() const { return m_snippet; }
     Arrangement arrangement() const { return m_arrangement; }
     // The arrangement for a snippet type, the settings and a width.
     static Arrangement arrangementFor(bool isImage, bool previewMode, bool previewNextToText, int width);
@@ -45,7 +45,7 @@ private:
     QWidget *makeEditor();
     QWidget *makePreview();
 
-    QPointer<HSSnippet> m_snippet;
+    QPointer<Snippet> m_snippet;
     Arrangement m_arrangement = Arrangement::editorOnly;
     QToolBar *m_toolbar = nullptr;
     QAction *m_previewToggle = nullptr;

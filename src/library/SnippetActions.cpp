@@ -3,8 +3,8 @@
 #include "platform/Log.h"
 #include "shell/NavigationModel.h"
 #include "shell/SnippetListModel.h"
-#include "store/HSCategory.h"
-#include "store/HSSnippet.h"
+#include "store/Category.h"
+#include "store/Snippet.h"
 #include "store/PersistenceController.h"
 #include "store/SettingsController.h"
 #include "widgets/SnippetTypeChange.h"
@@ -19,8 +19,8 @@
 namespace {
 
 struct Origin {
-    QPointer<HSSnippet> snippet;
-    QPointer<HSCategory> folder;
+    QPointer<Snippet> snippet;
+    QPointer<Category> folder;
 };
 
 // Where the user was before a new folder was made from a selection: the
@@ -30,9 +30,9 @@ struct NewFolderOrigins {
     std::optional<CategorySelection> selection;
 };
 
-QHash<const HSCategory *, NewFolderOrigins> &newFolderOrigins()
+QHash<const Category *, NewFolderOrigins> &newFolderOrigins()
 {
-    static QHash<const HSCategory *, NewFolderOrigins> origins;
+    static QHash<const Category *, NewFolderOrigins> origins;
     return origins;
 }
 
@@ -40,13 +40,13 @@ QHash<const HSCategory *, NewFolderOrigins> &newFolderOrigins()
 
 namespace SnippetActions {
 
-HSCategory *newFolderFromSelection(const QList<HSSnippet *> &snippets)
+Category *newFolderFromSelection(const QList<Snippet *> &snippets)
 {
     NewFolderOrigins origins{{}, NavigationModel::shared().categorySelection()};
-    for (HSSnippet *snippet : snippets)
+    for (Snippet *snippet : snippets)
         origins.snippets.append({snippet, snippet->category()});
     PersistenceController &store = PersistenceController::shared();
-    HSCategory *folder = store.newFolderFromSelection(snippets);
+    Category *folder = store.newFolderFromSelection(snippets);
     // The sheet has opened by now; its Cancel comes later.
     newFolderOrigins().insert(folder, origins);
     for (const Origin &origin : std::as_const(origins.snippets)) {
@@ -56,13 +56,13 @@ HSCategory *newFolderFromSelection(const QList<HSSnippet *> &snippets)
     return folder;
 }
 
-void discardNewFolder(HSCategory *folder)
+void discardNewFolder(Category *folder)
 {
     if (!folder)
         return;
     PersistenceController &store = PersistenceController::shared();
     const NewFolderOrigins origins = newFolderOrigins().take(folder);
-    QSet<HSSnippet *> putBack;
+    QSet<Snippet *> putBack;
     for (const Origin &origin : origins.snippets) {
         if (!origin.snippet || origin.snippet->category() != folder)
             continue;
@@ -82,27 +82,27 @@ void discardNewFolder(HSCategory *folder)
     navigation.setSelectedSnippets(putBack);
 }
 
-void forgetNewFolder(HSCategory *folder)
+void forgetNewFolder(Category *folder)
 {
     newFolderOrigins().remove(folder);
 }
 
-void moveToFolder(const QList<HSSnippet *> &snippets, HSCategory *folder)
+void moveToFolder(const QList<Snippet *> &snippets, Category *folder)
 {
     PersistenceController::shared().moveSnippets(snippets, folder);
 }
 
-void moveToTrash(const QList<HSSnippet *> &snippets)
+void moveToTrash(const QList<Snippet *> &snippets)
 {
     PersistenceController::shared().moveToTrash(snippets);
 }
 
-void deletePermanently(const QList<HSSnippet *> &snippets)
+void deletePermanently(const QList<Snippet *> &snippets)
 {
     PersistenceController &store = PersistenceController::shared();
     NavigationModel &navigation = NavigationModel::shared();
-    QSet<HSSnippet *> selected = navigation.selectedSnippets();
-    for (HSSnippet *snippet : snippets)
+    QSet<Snippet *> selected = navigation.selectedSnippets();
+    for (Snippet *snippet : snippets)
         selected.remove(snippet);
     // No selection may point at a record that is gone.
     navigation.setSelectedSnippets(selected);
@@ -111,31 +111,31 @@ void deletePermanently(const QList<HSSnippet *> &snippets)
     store.save();
 }
 
-void setType(const QList<HSSnippet *> &snippets, SnippetType type)
+void setType(const QList<Snippet *> &snippets, SnippetType type)
 {
     // Converted as the settings sheet converts: a formatted snippet without its formatted text shows empty.
-    for (HSSnippet *snippet : snippets)
+    for (Snippet *snippet : snippets)
         changeSnippetType(*snippet, type);
     if (snippets.isEmpty())
         return;
-    HSSnippet *first = snippets.constFirst();
+    Snippet *first = snippets.constFirst();
     const SnippetSortOption sort = SettingsController::shared().snippetsSortOption();
     const bool resorts = sort == SnippetSortOption::modificationDate || sort == SnippetSortOption::type;
     if (resorts && NavigationModel::shared().selectedSnippets().contains(first))
         SnippetListModel::shared().setScrollToNextSelection(first);
 }
 
-void setCaseSensitivity(const QList<HSSnippet *> &snippets, CaseSensitivityType type)
+void setCaseSensitivity(const QList<Snippet *> &snippets, CaseSensitivityType type)
 {
-    for (HSSnippet *snippet : snippets)
+    for (Snippet *snippet : snippets)
         snippet->setCaseSensitivityType(type);
 }
 
-void share(const QList<HSSnippet *> &snippets)
+void share(const QList<Snippet *> &snippets)
 {
     QList<QUrl> files;
     QByteArray copiedFiles("copy");
-    for (HSSnippet *snippet : snippets) {
+    for (Snippet *snippet : snippets) {
         QString error;
         const std::optional<QString> file = snippet->titledFileURL(&error);
         if (!file) {

@@ -7,8 +7,8 @@
 #include "shell/CaseSensitivityImages.h"
 #include "shell/NavigationModel.h"
 #include "store/EnumCases.h"
-#include "store/HSCategory.h"
-#include "store/HSSnippet.h"
+#include "store/Category.h"
+#include "store/Snippet.h"
 #include "store/ManagedObjectContext.h"
 #include "store/PersistenceController.h"
 #include "store/SnippetTextAttributes.h"
@@ -29,15 +29,15 @@ QString text(const char *source)
 class SnippetSet
 {
 public:
-    explicit SnippetSet(const QList<HSSnippet *> &snippets)
+    explicit SnippetSet(const QList<Snippet *> &snippets)
     {
-        for (HSSnippet *snippet : snippets)
+        for (Snippet *snippet : snippets)
             m_snippets << snippet;
     }
-    QList<HSSnippet *> live() const
+    QList<Snippet *> live() const
     {
-        QList<HSSnippet *> result;
-        for (const QPointer<HSSnippet> &snippet : m_snippets) {
+        QList<Snippet *> result;
+        for (const QPointer<Snippet> &snippet : m_snippets) {
             if (snippet)
                 result << snippet;
         }
@@ -45,7 +45,7 @@ public:
     }
 
 private:
-    QList<QPointer<HSSnippet>> m_snippets;
+    QList<QPointer<Snippet>> m_snippets;
 };
 
 bool trashIsSelected()
@@ -66,7 +66,7 @@ void addSettingsItems(QMenu *menu, const SnippetSet &set, int count)
     }
     types->setToolTipsVisible(true);
 
-    const QList<HSSnippet *> snippets = set.live();
+    const QList<Snippet *> snippets = set.live();
     const QIcon caseIcon = snippets.isEmpty()
         ? SnippetContextMenuContent::caseSensitivityImage(CaseSensitivityType::AdaptSnippettoCaseOfAbbreviation)
         : SnippetContextMenuContent::caseSensitivityImage(snippets.constFirst()->caseSensitivityType());
@@ -85,7 +85,7 @@ void addSettingsItems(QMenu *menu, const SnippetSet &set, int count)
     more->setObjectName(QStringLiteral("moreSettingsAction"));
     more->setEnabled(count == 1);
     QObject::connect(more, &QAction::triggered, menu, [set] {
-        const QList<HSSnippet *> live = set.live();
+        const QList<Snippet *> live = set.live();
         if (live.size() == 1)
             LibraryCommands::showSnippetSettings(live.constFirst());
     });
@@ -105,7 +105,7 @@ QIcon caseSensitivityImage(CaseSensitivityType type)
     return ::caseSensitivityImage(type);
 }
 
-QMenu *addMoveToFolderMenu(QMenu *menu, const QList<HSSnippet *> &snippets)
+QMenu *addMoveToFolderMenu(QMenu *menu, const QList<Snippet *> &snippets)
 {
     const SnippetSet set(snippets);
     QMenu *move = menu->addMenu(CategoryPresentation::icon(CategoryType::Folder), text("Move to"));
@@ -116,14 +116,14 @@ QMenu *addMoveToFolderMenu(QMenu *menu, const QList<HSSnippet *> &snippets)
         move->addAction(CategoryPresentation::icon(CategoryType::AllSnippets), title(CategoryType::AllSnippets), move,
                         [set] { SnippetActions::moveToFolder(set.live(), nullptr); });
         move->addSection(text("Folder"));
-        QList<HSCategory *> folders;
-        for (HSCategory *category : PersistenceController::shared().context()->objects<HSCategory>()) {
-            if (category->primitiveValue(HSCategory::typeAttribute).toLongLong() == 0)
+        QList<Category *> folders;
+        for (Category *category : PersistenceController::shared().context()->objects<Category>()) {
+            if (category->primitiveValue(Category::typeAttribute).toLongLong() == 0)
                 folders << category;
         }
-        std::stable_sort(folders.begin(), folders.end(), &HSCategory::sortsBefore);
-        for (HSCategory *folder : folders) {
-            QPointer<HSCategory> target = folder;
+        std::stable_sort(folders.begin(), folders.end(), &Category::sortsBefore);
+        for (Category *folder : folders) {
+            QPointer<Category> target = folder;
             move->addAction(CategoryPresentation::icon(CategoryType::Folder), folder->title(), move, [set, target] {
                 if (target)
                     SnippetActions::moveToFolder(set.live(), target);
@@ -133,7 +133,7 @@ QMenu *addMoveToFolderMenu(QMenu *menu, const QList<HSSnippet *> &snippets)
     return move;
 }
 
-void addItems(QMenu *menu, const QList<HSSnippet *> &snippets, bool showDivider)
+void addItems(QMenu *menu, const QList<Snippet *> &snippets, bool showDivider)
 {
     const SnippetSet set(snippets);
     menu->addAction(ShareSnippetsAction::make([set] { return set.live(); }, menu));

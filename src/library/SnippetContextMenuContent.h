@@ -6,7 +6,7 @@
 #include <QList>
 #include <QString>
 
-class HSSnippet;
+class Snippet;
 class QMenu;
 
 // The items that act on a set of snippets: share, new folder from them,
@@ -16,9 +16,9 @@ class QMenu;
 // list's options menu without one.
 namespace SnippetContextMenuContent {
 
-void addItems(QMenu *menu, const QList<HSSnippet *> &snippets, bool showDivider);
+void addItems(QMenu *menu, const QList<Snippet *> &snippets, bool showDivider);
 // "Move to" with "All Snippets" and every folder.
-QMenu *addMoveToFolderMenu(QMenu *menu, const QList<HSSnippet *> &snippets);
+QMenu *addMoveToFolderMenu(QMenu *menu, const QList<Snippet *> &snippets);
 // "Move to “Trash”", quoted as the user's language quotes.
 QString moveToTrashTitle();
 QIcon caseSensitivityImage(CaseSensitivityType type);

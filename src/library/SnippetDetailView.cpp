@@ -7,7 +7,7 @@
 #include "library/SingleSnippetDetailView.h"
 #include "platform/UserDefaults.h"
 #include "shell/NavigationModel.h"
-#include "store/HSSnippet.h"
+#include "store/Snippet.h"
 #include "store/SettingsController.h"
 
 #include <QLabel>
@@ -71,14 +71,14 @@ QWidget *SnippetDetailView::smartSnippetsNotice()
 
 void SnippetDetailView::rebuild()
 {
-    const QSet<HSSnippet *> &selected = NavigationModel::shared().selectedSnippets();
+    const QSet<Snippet *> &selected = NavigationModel::shared().selectedSnippets();
     QWidget *next = nullptr;
     if (selected.isEmpty()) {
         next
             = new ContentUnavailableView(CategoryPresentation::icon(SnippetType::plainText), tr("No Snippet Selected"));
         next->setObjectName(QStringLiteral("noSnippetSelected"));
     } else if (selected.size() == 1) {
-        HSSnippet *snippet = selected.values().constFirst();
+        Snippet *snippet = selected.values().constFirst();
         // The same snippet keeps its detail (and the editor's state in it).
         auto *current = qobject_cast<SingleSnippetDetailView *>(m_content);
         const bool smartBlocked = snippet->type() == SnippetType::smart && !smartSnippetsEnabled();

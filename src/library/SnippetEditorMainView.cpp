@@ -13,7 +13,7 @@
 #include "shell/SheetsModel.h"
 #include "shell/SheetsModel2.h"
 #include "shell/WrappedTextFit.h"
-#include "store/HSCategory.h"
+#include "store/Category.h"
 #include "store/ManagedObjectContext.h"
 #include "store/PersistenceController.h"
 
@@ -191,7 +191,7 @@ QDialog *SnippetEditorMainView::makeSheet(const QString &title, QWidget *content
 
 void SnippetEditorMainView::presentFolderSheet()
 {
-    HSCategory *folder = SheetsModel::shared().categoryBeingEdited();
+    Category *folder = SheetsModel::shared().categoryBeingEdited();
     if (!folder) {
         if (m_folderSheet)
             m_folderSheet->close();
@@ -218,7 +218,7 @@ void SnippetEditorMainView::presentFolderSheet()
 
 void SnippetEditorMainView::presentSnippetSheet()
 {
-    HSSnippet *snippet = SheetsModel::shared().snippetBeingEdited();
+    Snippet *snippet = SheetsModel::shared().snippetBeingEdited();
     if (!snippet) {
         if (m_snippetSheet)
             m_snippetSheet->close();

@@ -2,7 +2,7 @@
 
 #include "library/FoldedSnippetTexts.h"
 #include "platform/Log.h"
-#include "store/HSSnippet.h"
+#include "store/Snippet.h"
 #include "store/PersistenceController.h"
 
 #include <QCoreApplication>
@@ -53,12 +53,12 @@ SnippetSearch::SnippetSearch(const QString &text, QList<qint64> scopes)
 {
 }
 
-bool SnippetSearch::matches(HSSnippet *snippet) const
+bool SnippetSearch::matches(Snippet *snippet) const
 {
     return matches(snippet, snippet->storeOrder());
 }
 
-bool SnippetSearch::matches(HSSnippet *snippet, quint64 storeOrder) const
+bool SnippetSearch::matches(Snippet *snippet, quint64 storeOrder) const
 {
     const FoldedSnippetTexts::Fields &fields = FoldedSnippetTexts::shared().fieldsOf(snippet, storeOrder);
     for (const qint64 scope : m_scopes) {
@@ -78,7 +78,7 @@ SnippetOrdering::SnippetOrdering(CategoryType category, SnippetSortOption option
 {
 }
 
-SnippetOrdering::Key SnippetOrdering::keyOf(HSSnippet *snippet) const
+SnippetOrdering::Key SnippetOrdering::keyOf(Snippet *snippet) const
 {
     Key key;
     key.storeOrder = snippet->storeOrder();
@@ -97,13 +97,13 @@ SnippetOrdering::Key SnippetOrdering::keyOf(HSSnippet *snippet) const
         key.hasValue = !key.text.isEmpty();
         break;
     case SnippetSortOption::creationDate:
-        numberOf(HSSnippet::creationDateAttribute);
+        numberOf(Snippet::creationDateAttribute);
         break;
     case SnippetSortOption::modificationDate:
-        numberOf(HSSnippet::modifiedDateAttribute);
+        numberOf(Snippet::modifiedDateAttribute);
         break;
     case SnippetSortOption::type:
-        numberOf(HSSnippet::formattedAttribute);
+        numberOf(Snippet::formattedAttribute);
         break;
     case SnippetSortOption::useCount:
         key.hasValue = true;
@@ -135,7 +135,7 @@ bool SnippetOrdering::sameKey(const Key &a, const Key &b) const
     return a.hasValue == b.hasValue && a.number == b.number && a.text == b.text;
 }
 
-bool SnippetFetchRequest::inCategory(HSSnippet *snippet) const
+bool SnippetFetchRequest::inCategory(Snippet *snippet) const
 {
     if (snippet->isDeleted() || !snippet->managedObjectContext())
         return false;

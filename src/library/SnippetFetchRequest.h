@@ -3,7 +3,7 @@
 #include "library/SearchFolding.h"
 #include "shell/statusbar/SnippetMenuSearch.h"
 #include "store/CategoryType.h"
-#include "store/HSCategory.h"
+#include "store/Category.h"
 #include "store/SettingsEnums.h"
 
 #include <QList>
@@ -12,7 +12,7 @@
 
 #include <optional>
 
-class HSSnippet;
+class Snippet;
 
 // The search part of the list's rule: the whole, untrimmed text (not split
 // into words) found in any of the chosen fields, case and diacritics folded.
@@ -21,9 +21,9 @@ class SnippetSearch
 public:
     // None when the text is absent or blank: the category alone decides.
     static std::optional<SnippetSearch> make(const std::optional<QString> &text, qint64 scopes);
-    bool matches(HSSnippet *snippet) const;
+    bool matches(Snippet *snippet) const;
     // The same, given the snippet's store order (read from a list of them).
-    bool matches(HSSnippet *snippet, quint64 storeOrder) const;
+    bool matches(Snippet *snippet, quint64 storeOrder) const;
 
 private:
     SnippetSearch(const QString &text, QList<qint64> scopes);
@@ -47,7 +47,7 @@ public:
     };
 
     SnippetOrdering(CategoryType category, SnippetSortOption option, bool ascending);
-    Key keyOf(HSSnippet *snippet) const;
+    Key keyOf(Snippet *snippet) const;
     bool less(const Key &a, const Key &b) const;
     bool sameKey(const Key &a, const Key &b) const;
 
@@ -63,9 +63,9 @@ private:
 // What one snippet list shows: a category (or a folder) narrowed by a search.
 struct SnippetFetchRequest {
     CategoryType category = CategoryType::AllSnippets;
-    QPointer<HSCategory> folder;
+    QPointer<Category> folder;
     std::optional<SnippetSearch> search;
 
     // In the category (or folder), whatever the search.
-    bool inCategory(HSSnippet *snippet) const;
+    bool inCategory(Snippet *snippet) const;
 };

@@ -4,7 +4,7 @@
 #include "library/LibraryServices.h"
 #include "library/SnippetsTableModel.h"
 #include "shell/statusbar/SharedFormatters.h"
-#include "store/HSSnippet.h"
+#include "store/Snippet.h"
 #include "store/PersistenceController.h"
 #include "store/SettingsController.h"
 
@@ -208,7 +208,7 @@ QWidget *SnippetListItemDelegate::createEditor(QWidget *parent, const QStyleOpti
                                                const QModelIndex &index) const
 {
     if (m_editedPart == Part::abbreviation) {
-        auto *snippet = qobject_cast<HSSnippet *>(index.data(SnippetsTableModel::SnippetRole).value<QObject *>());
+        auto *snippet = qobject_cast<Snippet *>(index.data(SnippetsTableModel::SnippetRole).value<QObject *>());
         if (!snippet)
             return nullptr;
         // The field stores (or reports) as the focus leaves it, then the row shows the result.

@@ -2,7 +2,7 @@
 
 #include <QStyledItemDelegate>
 
-class HSSnippet;
+class Snippet;
 
 // Draws one row of the snippet list: the type's icon, the title, the
 // abbreviation and the use count on the first line; on the second the folder

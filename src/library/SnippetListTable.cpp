@@ -2,7 +2,7 @@
 
 #include "library/CategoryPresentation.h"
 #include "library/SnippetsTableModel.h"
-#include "store/HSSnippet.h"
+#include "store/Snippet.h"
 
 #include <QDrag>
 #include <QFontMetrics>
@@ -20,11 +20,11 @@ constexpr qreal kCornerRadius = 6;
 
 } // namespace
 
-QPixmap snippetDragImage(const QList<HSSnippet *> &snippets, const QPalette &palette)
+QPixmap snippetDragImage(const QList<Snippet *> &snippets, const QPalette &palette)
 {
     if (snippets.isEmpty())
         return {};
-    HSSnippet *first = snippets.constFirst();
+    Snippet *first = snippets.constFirst();
     QFont font;
     font.setBold(true);
     const QFontMetrics metrics(font);
@@ -68,9 +68,9 @@ void SnippetListTable::startDrag(Qt::DropActions supportedActions)
     QMimeData *dragged = indexes.isEmpty() ? nullptr : model()->mimeData(indexes);
     if (!dragged)
         return;
-    QList<HSSnippet *> snippets;
+    QList<Snippet *> snippets;
     for (const QModelIndex &index : indexes)
-        if (auto *snippet = qobject_cast<HSSnippet *>(index.data(SnippetsTableModel::SnippetRole).value<QObject *>()))
+        if (auto *snippet = qobject_cast<Snippet *>(index.data(SnippetsTableModel::SnippetRole).value<QObject *>()))
             snippets << snippet;
     auto *drag = new QDrag(this);
     drag->setMimeData(dragged);

@@ -6,13 +6,13 @@
 
 #include <optional>
 
-class HSSnippet;
+class Snippet;
 
 // The picture that follows the pointer while snippets are dragged: the first
 // snippet's type symbol and title, with the number of the others, on a
 // small translucent rounded label, so that the folder or category under the
 // pointer stays in sight.
-QPixmap snippetDragImage(const QList<HSSnippet *> &snippets, const QPalette &palette);
+QPixmap snippetDragImage(const QList<Snippet *> &snippets, const QPalette &palette);
 
 // The snippet list's table: its drags show the picture above beside the
 // pointer instead of the rows themselves. Rows that arrive above the rows in

@@ -14,8 +14,8 @@
 #include "shell/NavigationModel.h"
 #include "shell/SheetsModel.h"
 #include "shell/SnippetListModel.h"
-#include "store/HSCategory.h"
-#include "store/HSSnippet.h"
+#include "store/Category.h"
+#include "store/Snippet.h"
 #include "store/LagacySettingsController.h"
 #include "store/PersistenceController.h"
 #include "store/SettingsController.h"
@@ -53,7 +53,7 @@ std::optional<QString> searchTextOrNone()
     return stored;
 }
 
-QString categoryTitle(CategoryType type, HSCategory *folder)
+QString categoryTitle(CategoryType type, Category *folder)
 {
     return folder ? folder->title() : title(type);
 }
@@ -156,7 +156,7 @@ SnippetsListView::SnippetsListView(const CategorySelection &selection, QWidget *
     m_emptyState->setObjectName(QStringLiteral("snippetListEmptyState"));
     if (m_folder) {
         // A new folder is named after its list was shown.
-        QPointer<HSCategory> folder = m_folder;
+        QPointer<Category> folder = m_folder;
         connect(m_folder, &ManagedObject::valueChanged, m_emptyState, [this, folder](const QString &key) {
             if (folder && key == QLatin1String("title"))
                 m_emptyState->setTitle(categoryTitle(m_categoryType, folder));
@@ -209,7 +209,7 @@ void SnippetsListView::buildToolbar(QWidget *bar)
         title->setPopupMode(QToolButton::InstantPopup);
         title->setAutoRaise(true);
         auto *menu = new QMenu(title);
-        QPointer<HSCategory> folder = m_folder;
+        QPointer<Category> folder = m_folder;
         menu->addAction(CategoryPresentation::themeIcon(QStringLiteral("document-edit")), tr("Rename"), this,
                         [this, folder] {
                             if (folder)
@@ -317,7 +317,7 @@ void SnippetsListView::sortSettingChanged(const QString &key)
     m_model->setOrdering(settings.snippetsSortOption(), settings.ascendingSnippetSortation());
     // Once the rows have moved, the selection is brought back into view.
     QTimer::singleShot(kScrollAfterSortMs, &SnippetListModel::shared(), [] {
-        const QList<HSSnippet *> selected = NavigationModel::shared().selectedSnippets().values();
+        const QList<Snippet *> selected = NavigationModel::shared().selectedSnippets().values();
         SnippetListModel::shared().setScrollToNextSelection(selected.isEmpty() ? nullptr : selected.constFirst());
     });
 }
@@ -326,9 +326,9 @@ void SnippetsListView::tableSelectionChanged()
 {
     if (m_applyingSelection)
         return;
-    QSet<HSSnippet *> selected;
+    QSet<Snippet *> selected;
     for (const QModelIndex &index : m_table->selectionModel()->selectedRows()) {
-        if (HSSnippet *snippet = m_model->snippetAt(index.row()))
+        if (Snippet *snippet = m_model->snippetAt(index.row()))
             selected.insert(snippet);
     }
     NavigationModel::shared().setSelectedSnippets(selected);
@@ -360,7 +360,7 @@ void SnippetsListView::applySelectionFromModel()
 void SnippetsListView::scrollToPendingSelection()
 {
     SnippetListModel &listModel = SnippetListModel::shared();
-    HSSnippet *snippet = listModel.scrollToNextSelection();
+    Snippet *snippet = listModel.scrollToNextSelection();
     if (!snippet)
         return;
     // A snippet made a moment ago reaches the rows with the next turn of the event loop.
@@ -373,7 +373,7 @@ void SnippetsListView::scrollToPendingSelection()
 
 void SnippetsListView::deleteSelectedSnippets()
 {
-    const QList<HSSnippet *> selected = NavigationModel::shared().selectedSnippets().values();
+    const QList<Snippet *> selected = NavigationModel::shared().selectedSnippets().values();
     if (selected.isEmpty())
         return;
     if (m_categoryType == CategoryType::Trash)
@@ -386,7 +386,7 @@ void SnippetsListView::showContextMenu(const QPoint &position)
 {
     QMenu menu(this);
     const QModelIndex clicked = m_table->indexAt(position);
-    QList<HSSnippet *> snippets;
+    QList<Snippet *> snippets;
     if (clicked.isValid()) {
         const bool clickedIsSelected = m_table->selectionModel()->isSelected(clicked);
         if (clickedIsSelected) {
@@ -405,17 +405,17 @@ void SnippetsListView::showContextMenu(const QPoint &position)
         menu.exec(m_table->viewport()->mapToGlobal(position));
 }
 
-void SnippetsListView::editTitle(HSSnippet *snippet)
+void SnippetsListView::editTitle(Snippet *snippet)
 {
     startEditing(snippet, int(SnippetListItemDelegate::Part::title));
 }
 
-void SnippetsListView::editAbbreviation(HSSnippet *snippet)
+void SnippetsListView::editAbbreviation(Snippet *snippet)
 {
     startEditing(snippet, int(SnippetListItemDelegate::Part::abbreviation));
 }
 
-void SnippetsListView::startEditing(HSSnippet *snippet, int part)
+void SnippetsListView::startEditing(Snippet *snippet, int part)
 {
     const int row = m_model->rowOf(snippet);
     if (row < 0)
@@ -452,7 +452,7 @@ bool SnippetsListView::eventFilter(QObject *watched, QEvent *event)
             option.rect = m_table->visualRect(index);
             option.font = m_table->font();
             const QPoint point = release->position().toPoint();
-            HSSnippet *snippet = m_model->snippetAt(index.row());
+            Snippet *snippet = m_model->snippetAt(index.row());
             if (m_delegate->abbreviationRect(option, index).contains(point)) {
                 m_table->selectionModel()->select(index, QItemSelectionModel::ClearAndSelect);
                 editAbbreviation(snippet);
@@ -467,7 +467,7 @@ bool SnippetsListView::eventFilter(QObject *watched, QEvent *event)
     if (watched == m_table->viewport() && event->type() == QEvent::MouseButtonPress) {
         auto *press = static_cast<QMouseEvent *>(event);
         const QModelIndex index = m_table->indexAt(press->position().toPoint());
-        HSSnippet *snippet = index.isValid() ? m_model->snippetAt(index.row()) : nullptr;
+        Snippet *snippet = index.isValid() ? m_model->snippetAt(index.row()) : nullptr;
         // Only a click on a row that was already selected edits its title.
         m_pressedSelected
             = snippet && NavigationModel::shared().selectedSnippets().contains(snippet) ? snippet : nullptr;

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "store/CategorySelection.h"
-#include "store/HSSnippet.h"
+#include "store/Snippet.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -52,8 +52,8 @@ public:
 
     void deleteSelectedSnippets();
     // Edits the title (or the abbreviation) of a snippet's row in place.
-    void editTitle(HSSnippet *snippet);
-    void editAbbreviation(HSSnippet *snippet);
+    void editTitle(Snippet *snippet);
+    void editAbbreviation(Snippet *snippet);
 
     // "No results for “q”", "One result for “q”", "1,234 results for “q”".
     static QString searchResultText(int count, const QString &searchText);
@@ -61,7 +61,7 @@ public:
 
 Q_SIGNALS:
     // The title menu's rename of the shown folder.
-    void renameFolderRequested(HSCategory *folder);
+    void renameFolderRequested(Category *folder);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -76,12 +76,12 @@ private:
     void applySelectionFromModel();
     void scrollToPendingSelection();
     void showContextMenu(const QPoint &position);
-    void startEditing(HSSnippet *snippet, int part);
+    void startEditing(Snippet *snippet, int part);
     // Drops of snippets and files onto the list go to its category.
     bool handleDragEvent(QEvent *event);
     void setDropTargeted(bool targeted);
 
-    QPointer<HSCategory> m_folder;
+    QPointer<Category> m_folder;
     CategoryType m_categoryType;
     SnippetsTableModel *m_model = nullptr;
     SnippetListItemDelegate *m_delegate = nullptr;
@@ -95,7 +95,7 @@ private:
     QListView *m_table = nullptr;
     FillInTip *m_tip = nullptr;
     bool m_applyingSelection = false;
-    QPointer<HSSnippet> m_pressedSelected;
+    QPointer<Snippet> m_pressedSelected;
     std::unique_ptr<CategoryDropDelegate> m_drop;
     bool m_dropTargeted = false;
 };

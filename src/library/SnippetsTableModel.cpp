@@ -4,8 +4,8 @@
 #include "library/LibraryServices.h"
 #include "platform/Log.h"
 #include "store/DragTypes.h"
-#include "store/HSCategory.h"
-#include "store/HSSnippet.h"
+#include "store/Category.h"
+#include "store/Snippet.h"
 #include "store/ManagedObjectContext.h"
 #include "store/SettingsController.h"
 
@@ -21,7 +21,7 @@ constexpr size_t kMostRowsPlacedOneByOne = 32;
 
 } // namespace
 
-SnippetsTableModel::SnippetsTableModel(ManagedObjectContext *context, CategoryType category, HSCategory *folder,
+SnippetsTableModel::SnippetsTableModel(ManagedObjectContext *context, CategoryType category, Category *folder,
                                        QObject *parent)
     : QAbstractListModel(parent)
     , m_context(context)
@@ -56,7 +56,7 @@ void SnippetsTableModel::setOrdering(SnippetSortOption option, bool ascending)
     // The same rows in another order: persistent indexes (the selection) follow them.
     Q_EMIT layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
     const QModelIndexList before = persistentIndexList();
-    QList<HSSnippet *> snippetsBefore;
+    QList<Snippet *> snippetsBefore;
     for (const QModelIndex &index : before)
         snippetsBefore << snippetAt(index.row());
     for (Row &row : m_categoryRows)
@@ -70,7 +70,7 @@ void SnippetsTableModel::setOrdering(SnippetSortOption option, bool ascending)
     }
     m_rows = std::move(rows);
     QModelIndexList after;
-    for (HSSnippet *snippet : snippetsBefore)
+    for (Snippet *snippet : snippetsBefore)
         after << index(rowOf(snippet));
     changePersistentIndexList(before, after);
     Q_EMIT layoutChanged({}, QAbstractItemModel::VerticalSortHint);
@@ -85,7 +85,7 @@ void SnippetsTableModel::refetch()
         const std::vector<ManagedObject *> &records = context->registeredObjects(EntityKind::Snippet);
         m_categoryRows.reserve(records.size());
         for (ManagedObject *record : records) {
-            auto *snippet = static_cast<HSSnippet *>(record);
+            auto *snippet = static_cast<Snippet *>(record);
             if (m_request.inCategory(snippet))
                 m_categoryRows.push_back({snippet, m_ordering.keyOf(snippet)});
         }
@@ -142,7 +142,7 @@ void SnippetsTableModel::recordChanged(ManagedObject *record)
     }
     if (record->entityKind() != EntityKind::Snippet)
         return;
-    m_pending.insert(static_cast<HSSnippet *>(record));
+    m_pending.insert(static_cast<Snippet *>(record));
     if (m_processScheduled)
         return;
     m_processScheduled = true;
@@ -153,7 +153,7 @@ void SnippetsTableModel::recordWillBeRemoved(ManagedObject *record)
 {
     if (record->entityKind() != EntityKind::Snippet)
         return;
-    auto *snippet = static_cast<HSSnippet *>(record);
+    auto *snippet = static_cast<Snippet *>(record);
     m_pending.remove(snippet);
     if (m_inCategory.remove(snippet))
         std::erase_if(m_categoryRows, [snippet](const Row &row) { return row.snippet == snippet; });
@@ -164,13 +164,13 @@ void SnippetsTableModel::recordWillBeRemoved(ManagedObject *record)
 void SnippetsTableModel::processPendingChanges()
 {
     m_processScheduled = false;
-    const QSet<HSSnippet *> pending = std::exchange(m_pending, {});
+    const QSet<Snippet *> pending = std::exchange(m_pending, {});
     // A context that went took its records along without telling each one.
     if (!m_context)
         return;
     updateCategoryRows(pending);
     std::vector<Row> arriving;
-    for (HSSnippet *snippet : pending) {
+    for (Snippet *snippet : pending) {
         const bool listed = m_listed.contains(snippet);
         const bool belongs
             = m_inCategory.contains(snippet) && (!m_request.search || m_request.search->matches(snippet));
@@ -187,15 +187,15 @@ void SnippetsTableModel::processPendingChanges()
 // The category's rows follow the changed snippets, unseen: each leaves and,
 // while it still belongs, comes back at its place; a few one by one, many (an
 // import) in one pass.
-void SnippetsTableModel::updateCategoryRows(const QSet<HSSnippet *> &changed)
+void SnippetsTableModel::updateCategoryRows(const QSet<Snippet *> &changed)
 {
     std::vector<Row> arriving;
-    for (HSSnippet *snippet : changed) {
+    for (Snippet *snippet : changed) {
         if (m_request.inCategory(snippet))
             arriving.push_back(Row{snippet, m_ordering.keyOf(snippet)});
     }
     if (changed.size() <= qsizetype(kMostRowsPlacedOneByOne)) {
-        for (HSSnippet *snippet : changed) {
+        for (Snippet *snippet : changed) {
             if (!m_inCategory.remove(snippet))
                 continue;
             const auto found = std::find_if(m_categoryRows.begin(), m_categoryRows.end(),
@@ -211,7 +211,7 @@ void SnippetsTableModel::updateCategoryRows(const QSet<HSSnippet *> &changed)
         return;
     }
     std::erase_if(m_categoryRows, [&changed](const Row &row) { return changed.contains(row.snippet); });
-    for (HSSnippet *snippet : changed)
+    for (Snippet *snippet : changed)
         m_inCategory.remove(snippet);
     for (const Row &arrival : arriving)
         m_inCategory.insert(arrival.snippet);
@@ -258,7 +258,7 @@ const SnippetsTableModel::Row &SnippetsTableModel::shownRow(size_t row) const
     return row < m_rows.size() ? m_rows[row] : m_rowsAhead[m_firstRowAhead + row - m_rows.size()];
 }
 
-QList<int> SnippetsTableModel::rowsOf(const QSet<HSSnippet *> &snippets) const
+QList<int> SnippetsTableModel::rowsOf(const QSet<Snippet *> &snippets) const
 {
     QList<int> rows;
     if (snippets.isEmpty())
@@ -290,7 +290,7 @@ void SnippetsTableModel::removeRow(int row)
 
 // A listed snippet changed: it moves when its place in the order changed
 // (a move keeps it selected), otherwise its row is drawn again.
-void SnippetsTableModel::updateRow(int row, HSSnippet *snippet)
+void SnippetsTableModel::updateRow(int row, Snippet *snippet)
 {
     SnippetOrdering::Key key = m_ordering.keyOf(snippet);
     if (!m_ordering.sameKey(m_rows[size_t(row)].key, key)) {
@@ -312,14 +312,14 @@ void SnippetsTableModel::updateRow(int row, HSSnippet *snippet)
     Q_EMIT dataChanged(index(row), index(row));
 }
 
-HSSnippet *SnippetsTableModel::snippetAt(int row) const
+Snippet *SnippetsTableModel::snippetAt(int row) const
 {
     if (row < 0 || row >= rowCount())
         return nullptr;
     return shownRow(size_t(row)).snippet;
 }
 
-int SnippetsTableModel::rowOf(const HSSnippet *snippet) const
+int SnippetsTableModel::rowOf(const Snippet *snippet) const
 {
     if (!m_listed.contains(snippet))
         return -1;
@@ -330,9 +330,9 @@ int SnippetsTableModel::rowOf(const HSSnippet *snippet) const
     return -1;
 }
 
-QList<HSSnippet *> SnippetsTableModel::snippets() const
+QList<Snippet *> SnippetsTableModel::snippets() const
 {
-    QList<HSSnippet *> result;
+    QList<Snippet *> result;
     result.reserve(qsizetype(shownRowCount()));
     for (size_t row = 0; row < shownRowCount(); ++row)
         result << shownRow(row).snippet;
@@ -346,7 +346,7 @@ int SnippetsTableModel::rowCount(const QModelIndex &parent) const
 
 QVariant SnippetsTableModel::data(const QModelIndex &index, int role) const
 {
-    HSSnippet *snippet = snippetAt(index.row());
+    Snippet *snippet = snippetAt(index.row());
     if (!snippet)
         return {};
     switch (role) {
@@ -372,7 +372,7 @@ QVariant SnippetsTableModel::data(const QModelIndex &index, int role) const
 
 bool SnippetsTableModel::setData(const QModelIndex &index, const QVariant &value, int role)
 {
-    HSSnippet *snippet = snippetAt(index.row());
+    Snippet *snippet = snippetAt(index.row());
     if (!snippet)
         return false;
     if (role == Qt::EditRole) {
@@ -420,9 +420,9 @@ QStringList SnippetsTableModel::mimeTypes() const
 
 QMimeData *SnippetsTableModel::mimeData(const QModelIndexList &indexes) const
 {
-    QList<HSSnippet *> dragged;
+    QList<Snippet *> dragged;
     for (const QModelIndex &index : indexes) {
-        if (HSSnippet *snippet = snippetAt(index.row()); snippet && !dragged.contains(snippet))
+        if (Snippet *snippet = snippetAt(index.row()); snippet && !dragged.contains(snippet))
             dragged << snippet;
     }
     return dragged.isEmpty() ? nullptr : LibraryServices::current().dragData(dragged);

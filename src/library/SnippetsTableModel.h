@@ -8,7 +8,7 @@
 
 #include <vector>
 
-class HSSnippet;
+class Snippet;
 class ManagedObject;
 class ManagedObjectContext;
 
@@ -32,23 +32,23 @@ public:
         UseCountRole,
     };
 
-    SnippetsTableModel(ManagedObjectContext *context, CategoryType category, HSCategory *folder,
+    SnippetsTableModel(ManagedObjectContext *context, CategoryType category, Category *folder,
                        QObject *parent = nullptr);
 
     CategoryType category() const { return m_request.category; }
-    HSCategory *folder() const { return m_request.folder; }
+    Category *folder() const { return m_request.folder; }
 
     // The predicate's search part; a blank text filters nothing.
     void setSearch(const std::optional<QString> &text, qint64 scopes);
     void setOrdering(SnippetSortOption option, bool ascending);
     const SnippetOrdering &ordering() const { return m_ordering; }
 
-    HSSnippet *snippetAt(int row) const;
+    Snippet *snippetAt(int row) const;
     // -1 when the snippet is not listed.
-    int rowOf(const HSSnippet *snippet) const;
-    QList<HSSnippet *> snippets() const;
+    int rowOf(const Snippet *snippet) const;
+    QList<Snippet *> snippets() const;
     // The rows of those snippets that are listed, in order, found in one pass.
-    QList<int> rowsOf(const QSet<HSSnippet *> &snippets) const;
+    QList<int> rowsOf(const QSet<Snippet *> &snippets) const;
 
     // Applies the changes gathered since the last turn at once (tests, benchmarks).
     void processPendingChanges();
@@ -65,7 +65,7 @@ public:
 
 private:
     struct Row {
-        HSSnippet *snippet;
+        Snippet *snippet;
         SnippetOrdering::Key key;
     };
 
@@ -73,7 +73,7 @@ private:
     void filterRows();
     void recordChanged(ManagedObject *record);
     void recordWillBeRemoved(ManagedObject *record);
-    void updateCategoryRows(const QSet<HSSnippet *> &changed);
+    void updateCategoryRows(const QSet<Snippet *> &changed);
     void insertArrivingRows(std::vector<Row> arriving);
     // The shown rows, also while arriving rows go in.
     size_t shownRowCount() const { return m_rows.size() + (m_rowsAhead.size() - m_firstRowAhead); }
@@ -83,7 +83,7 @@ private:
     void mergeRows(std::vector<Row> &rows, std::vector<Row> arriving) const;
     int insertionRow(const std::vector<Row> &rows, const SnippetOrdering::Key &key) const;
     void removeRow(int row);
-    void updateRow(int row, HSSnippet *snippet);
+    void updateRow(int row, Snippet *snippet);
 
     QPointer<ManagedObjectContext> m_context;
     SnippetFetchRequest m_request;
@@ -91,7 +91,7 @@ private:
     // Every snippet of the category in order, kept in step with the store,
     // so that a search keystroke only filters it and never sorts.
     std::vector<Row> m_categoryRows;
-    QSet<const HSSnippet *> m_inCategory;
+    QSet<const Snippet *> m_inCategory;
     // The rows shown: those of the category that the search lets through.
     std::vector<Row> m_rows;
     // While arriving rows go in, the shown rows not yet passed wait here
@@ -99,7 +99,7 @@ private:
     // runs the arriving rows make.
     std::vector<Row> m_rowsAhead;
     size_t m_firstRowAhead = 0;
-    QSet<const HSSnippet *> m_listed;
-    QSet<HSSnippet *> m_pending;
+    QSet<const Snippet *> m_listed;
+    QSet<Snippet *> m_pending;
     bool m_processScheduled = false;
 };

@@ -2,7 +2,7 @@
 
 #include "macroeditors/MacroEditorForm.h"
 #include "macroeditors/UnlabeledMacroEditorCommandsView.h"
-#include "macros/HSSnippetMacroInterpreter.h"
+#include "macros/MacroInterpreter.h"
 #include "shell/SheetsModel2.h"
 
 #include <QCheckBox>
@@ -50,5 +50,5 @@ void ClipboardMacroEditorView::load(const QString &macroString)
         setMacroString(loaded);
     }
     if (const std::optional<QString> pasteText = argument(QStringLiteral("pasteText")))
-        m_toggle->setChecked(HSSnippetMacroInterpreter::boolValue(*pasteText));
+        m_toggle->setChecked(MacroInterpreter::boolValue(*pasteText));
 }

@@ -1,7 +1,7 @@
 #include "macroeditors/DateAndTimeMacroCustomFormatEditorViewController.h"
 
 #include "macros/DateTokenCatalogue.h"
-#include "macros/HSSnippetMacroInterpreter.h"
+#include "macros/MacroInterpreter.h"
 #include "shell/NamedAssets.h"
 #include "widgets/ReadableIcon.h"
 
@@ -56,7 +56,7 @@ DateAndTimeMacroCustomFormatEditorViewController::DateAndTimeMacroCustomFormatEd
     connect(m_dateCustomTokenField, &HSTokenField::contentEdited, this,
             &DateAndTimeMacroCustomFormatEditorViewController::onTextEdited);
     connect(m_dateCustomTokenField, &HSTokenField::tokenMenuRequested, this,
-            [this](const HSDateToken &token, const QPoint &position) {
+            [this](const DateToken &token, const QPoint &position) {
                 std::unique_ptr<QMenu> menu(menuForToken(token, this));
                 if (!menu)
                     return;
@@ -110,7 +110,7 @@ void DateAndTimeMacroCustomFormatEditorViewController::showEvent(QShowEvent *eve
 
 void DateAndTimeMacroCustomFormatEditorViewController::load()
 {
-    m_dateCustomTokenField->setObjectValue(HSSnippetMacroInterpreter::shared().dateTokens(m_customFormat));
+    m_dateCustomTokenField->setObjectValue(MacroInterpreter::shared().dateTokens(m_customFormat));
 }
 
 void DateAndTimeMacroCustomFormatEditorViewController::writeBack()
@@ -126,7 +126,7 @@ void DateAndTimeMacroCustomFormatEditorViewController::addCustomDateToken(const 
 {
     const Selection selection = selectionOf(*m_dateCustomTokenField);
     HSTokenField::Elements elements = m_dateCustomTokenField->objectValue().value_or(HSTokenField::Elements{});
-    elements.append(HSDateToken(representedString));
+    elements.append(DateToken(representedString));
     m_dateCustomTokenField->setObjectValue(elements);
     restoreSelection(*m_dateCustomTokenField, selection);
     writeBack();
@@ -139,7 +139,7 @@ void DateAndTimeMacroCustomFormatEditorViewController::editCustomDateToken(const
     // A caret behind the last element has no element to replace.
     if (elements && index >= 0 && index < elements->size()) {
         const Selection selection = selectionOf(*m_dateCustomTokenField);
-        (*elements)[index] = HSDateToken(representedString);
+        (*elements)[index] = DateToken(representedString);
         // Emptied first, so that every token is drawn anew.
         m_dateCustomTokenField->setObjectValue(std::nullopt);
         m_dateCustomTokenField->setObjectValue(elements);
@@ -148,7 +148,7 @@ void DateAndTimeMacroCustomFormatEditorViewController::editCustomDateToken(const
     writeBack();
 }
 
-QMenu *DateAndTimeMacroCustomFormatEditorViewController::menuForToken(const HSDateToken &token, QWidget *parent) const
+QMenu *DateAndTimeMacroCustomFormatEditorViewController::menuForToken(const DateToken &token, QWidget *parent) const
 {
     const std::optional<QString> label = token.label();
     if (!label)
@@ -169,7 +169,7 @@ QMenu *DateAndTimeMacroCustomFormatEditorViewController::menuForToken(const HSDa
 
 DateTokenElement DateAndTimeMacroCustomFormatEditorViewController::elementForEditingString(const QString &text)
 {
-    if (std::optional<HSDateToken> token = HSDateToken::fromDisplayString(text))
+    if (std::optional<DateToken> token = DateToken::fromDisplayString(text))
         return *token;
     if (text.contains(QLatin1Char(':')))
         return QString(text).replace(QLatin1Char(':'), QLatin1String("%1111"));

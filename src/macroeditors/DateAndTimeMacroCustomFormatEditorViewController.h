@@ -35,7 +35,7 @@ public:
     // Replaces the token under the caret by the variant `representedString`.
     void editCustomDateToken(const QString &representedString);
     // The menu of a token's variants, or none for a token of no known component.
-    QMenu *menuForToken(const HSDateToken &token, QWidget *parent) const;
+    QMenu *menuForToken(const DateToken &token, QWidget *parent) const;
     // What typed text becomes: the component whose sample it is, else literal
     // text with ":" and "=" in their stored form.
     static DateTokenElement elementForEditingString(const QString &text);

@@ -6,7 +6,7 @@
 #include "macroeditors/MacroEditorForm.h"
 #include "macroeditors/PopoverTip.h"
 #include "macros/DateTokenCatalogue.h"
-#include "macros/HSSnippetMacroInterpreter.h"
+#include "macros/MacroInterpreter.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -195,7 +195,7 @@ void DateAndTimeMacroEditorView::fillControls(const QString &)
     const std::optional<QString> dateLength = argument(QStringLiteral("dateLength"));
     const std::optional<QString> timeLength = argument(QStringLiteral("timeLength"));
     const std::optional<qint64> math
-        = HSSnippetMacroInterpreter::integerValue(argument(QStringLiteral("math")).value_or(QStringLiteral("0")));
+        = MacroInterpreter::integerValue(argument(QStringLiteral("math")).value_or(QStringLiteral("0")));
     const std::optional<QString> mathType = argument(QStringLiteral("mathType"));
     if (dateLength && timeLength && math && mathType) {
         // A value outside the tables (a macro typed by hand) leaves its picker as it is.
@@ -212,7 +212,7 @@ void DateAndTimeMacroEditorView::fillControls(const QString &)
         setMathValue(*math);
     }
     if (const std::optional<QString> picker = argument(QStringLiteral("showPicker")))
-        setShowPicker(HSSnippetMacroInterpreter::boolValue(*picker));
+        setShowPicker(MacroInterpreter::boolValue(*picker));
 }
 
 void DateAndTimeMacroEditorView::showFormats()
@@ -245,5 +245,5 @@ void DateAndTimeMacroEditorView::refreshExample()
     // The engine's checked arithmetic answers "Unsupported macro format" for
     // an offset that leaves the calendar.
     m_example->setText(
-        HSSnippetMacroInterpreter::shared().dateString(macroString(), DateTokenCatalogue::exampleDate(), true));
+        MacroInterpreter::shared().dateString(macroString(), DateTokenCatalogue::exampleDate(), true));
 }

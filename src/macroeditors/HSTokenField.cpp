@@ -27,7 +27,7 @@ constexpr int kElementIndexProperty = QTextFormat::UserProperty + 4;
 
 constexpr qreal kTokenPadding = 5;
 
-bool isKnownPattern(const HSDateToken &token)
+bool isKnownPattern(const DateToken &token)
 {
     const QString key = token.representedString().mid(1);
     return DateTokenCatalogue::tokenKeys(CustomFormatType::date).contains(key)
@@ -135,7 +135,7 @@ std::optional<QString> HSTokenField::representedString() const
     if (!m_representedString) {
         QString joined;
         for (const DateTokenElement &element : elementsFromDocument()) {
-            if (const auto *token = std::get_if<HSDateToken>(&element))
+            if (const auto *token = std::get_if<DateToken>(&element))
                 joined += token->representedString();
             else
                 joined += std::get<QString>(element);
@@ -176,7 +176,7 @@ void HSTokenField::render(const Elements &elements, std::optional<int> caret)
     for (qsizetype index = 0; index < elements.size(); ++index) {
         QTextCharFormat format;
         format.setProperty(kElementIndexProperty, int(index));
-        if (const auto *token = std::get_if<HSDateToken>(&elements[index])) {
+        if (const auto *token = std::get_if<DateToken>(&elements[index])) {
             const bool squared = isKnownPattern(*token);
             format.setObjectType(kTokenObjectType);
             format.setVerticalAlignment(QTextCharFormat::AlignMiddle);
@@ -224,7 +224,7 @@ HSTokenField::Elements HSTokenField::elementsFromDocument(QList<bool> *edited) c
             for (const QChar character : fragment.text()) {
                 if (tokenFormat && character == QChar::ObjectReplacementCharacter) {
                     flush();
-                    elements.append(HSDateToken(format.stringProperty(kRepresentedProperty)));
+                    elements.append(DateToken(format.stringProperty(kRepresentedProperty)));
                     if (edited)
                         edited->append(false);
                     continue;
@@ -302,7 +302,7 @@ bool HSTokenField::requestTokenMenu(const QPoint &viewportPosition, const QPoint
     QTextCursor selection(document());
     selection.setPosition(*position);
     selection.setPosition(*position + 1, QTextCursor::KeepAnchor);
-    const HSDateToken token(selection.charFormat().stringProperty(kRepresentedProperty));
+    const DateToken token(selection.charFormat().stringProperty(kRepresentedProperty));
     setTextCursor(selection);
     Q_EMIT tokenMenuRequested(token, globalPosition);
     return true;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "macros/HSSnippetMacroInterpreter.h"
+#include "macros/MacroInterpreter.h"
 
 #include <QList>
 #include <QTextEdit>
@@ -53,7 +53,7 @@ Q_SIGNALS:
     void contentEdited();
     // The user clicked a token or asked for its context menu; the token is
     // selected so that caretTokenIndex() points at it.
-    void tokenMenuRequested(const HSDateToken &token, const QPoint &globalPosition);
+    void tokenMenuRequested(const DateToken &token, const QPoint &globalPosition);
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;

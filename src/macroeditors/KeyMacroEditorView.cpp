@@ -2,7 +2,7 @@
 
 #include "macroeditors/MacroEditorForm.h"
 #include "macroeditors/UnlabeledMacroEditorCommandsView.h"
-#include "macros/HSSnippetMacroInterpreter.h"
+#include "macros/MacroInterpreter.h"
 #include "platform/VirtualKeyCodes.h"
 #include "shell/statusbar/ShortcutRecorder.h"
 #include "store/SettingsController.h"
@@ -23,7 +23,7 @@ constexpr int kRecorderMaximumWidth = 150;
 // A stored number the editor takes: a decimal 64-bit integer, not negative.
 std::optional<qint64> storedNumber(const std::optional<QString> &text)
 {
-    const std::optional<qint64> number = HSSnippetMacroInterpreter::integerValue(text.value_or(QStringLiteral("0")));
+    const std::optional<qint64> number = MacroInterpreter::integerValue(text.value_or(QStringLiteral("0")));
     if (!number || *number < 0)
         return std::nullopt;
     return number;

@@ -2,7 +2,7 @@
 
 #include "macroeditors/LabeledMacroEditorLabelEditSectionView.h"
 #include "macroeditors/MacroEditorForm.h"
-#include "macros/HSSnippetMacroInterpreter.h"
+#include "macros/MacroInterpreter.h"
 
 #include <QVBoxLayout>
 
@@ -47,6 +47,6 @@ void LabeledMacroKindEditor::load(const QString &macroString)
 
 void LabeledMacroKindEditor::reloadAllLabelsOfType()
 {
-    m_allLabelsOfType = HSSnippetMacroInterpreter::shared().labeledMacros(macroType());
+    m_allLabelsOfType = MacroInterpreter::shared().labeledMacros(macroType());
     Q_EMIT allLabelsOfTypeChanged();
 }

@@ -6,7 +6,7 @@
 #include "library/ContentUnavailableView.h"
 #include "macroeditors/MacroEditorForm.h"
 #include "macroeditors/MacroEditorRegistry.h"
-#include "macros/HSSnippetMacroInterpreter.h"
+#include "macros/MacroInterpreter.h"
 #include "macros/MacroTextAttachment.h"
 #include "shell/SheetsModel2.h"
 #include "widgets/ReadableIcon.h"
@@ -65,7 +65,7 @@ MacroEditorBaseView::~MacroEditorBaseView() = default;
 
 std::optional<MacroType> MacroEditorBaseView::kindOf(const QString &macroString)
 {
-    if (const std::optional<MacroType> type = HSSnippetMacroInterpreter::shared().macroType(macroString))
+    if (const std::optional<MacroType> type = MacroInterpreter::shared().macroType(macroString))
         return type;
     // The engine gives the short selection macro no kind of its own.
     if (macroString.contains(QLatin1String("%selection%")))

@@ -3,13 +3,13 @@
 #include "editor/ChipText.h"
 #include "editor/SnippetEditorTextView.h"
 #include "macroeditors/LabeledMacroKindEditor.h"
-#include "macros/HSSnippetMacroInterpreter.h"
+#include "macros/MacroInterpreter.h"
 #include "macros/MacroTextAttachment.h"
 #include "platform/Log.h"
 #include "shell/NavigationModel.h"
 #include "shell/SheetsModel2.h"
 #include "store/CategorySelection.h"
-#include "store/HSSnippet.h"
+#include "store/Snippet.h"
 
 #include <QMessageBox>
 #include <QTextDocument>
@@ -32,12 +32,12 @@ SaveMode labeledSaveMode(const std::optional<LabeledMacro> &currentMacroLabel)
     if (!currentMacroLabel)
         return {single, false};
     const int count = currentMacroLabel->numberOfMacrosWithSameLabel;
-    const QSet<HSSnippet *> &selected = NavigationModel::shared().selectedSnippets();
+    const QSet<Snippet *> &selected = NavigationModel::shared().selectedSnippets();
     bool otherMacrosExist = false;
     if (selected.isEmpty()) {
         otherMacrosExist = count > 0;
     } else {
-        HSSnippet *snippet = *selected.cbegin();
+        Snippet *snippet = *selected.cbegin();
         otherMacrosExist = count > (currentMacroLabel->snippets.contains(snippet->uuid()) ? 1 : 0);
     }
     if (!otherMacrosExist)
@@ -54,7 +54,7 @@ bool saveIntoOpenedChip(MacroType type, const QString &macroString, QWidget *mes
         return false;
     // The latest typing must be in the text rewritten here, or it is lost.
     SnippetEditorTextView::flushAllPendingSaves();
-    for (HSSnippet *snippet : NavigationModel::shared().selectedSnippets()) {
+    for (Snippet *snippet : NavigationModel::shared().selectedSnippets()) {
         QTextDocument *text = snippet->attributedStringTextWithAttachmetns();
         if (!text || !ChipText::positionOfChip(*text, opened))
             continue;
@@ -82,7 +82,7 @@ void saveLabeledMacro(LabeledMacroKindEditor &editor, bool saveAll, bool chipSel
 {
     const QString macroString = editor.macroString();
     const MacroType type = editor.macroType();
-    const HSSnippetMacroInterpreter &macros = HSSnippetMacroInterpreter::shared();
+    const MacroInterpreter &macros = MacroInterpreter::shared();
     SheetsModel2 &sheets = SheetsModel2::shared();
     SnippetEditorTextView::flushAllPendingSaves();
     if (!saveAll && !chipSelected) {
@@ -112,7 +112,7 @@ void saveUnlabeledMacro(MacroKindEditor &editor)
 void replaceWithLabeledMacro(LabeledMacroKindEditor &editor, const LabeledMacro &entry)
 {
     const std::optional<QString> found
-        = HSSnippetMacroInterpreter::shared().firstMacroString(entry.label, editor.macroType());
+        = MacroInterpreter::shared().firstMacroString(entry.label, editor.macroType());
     if (!found) {
         Log::line(QStringLiteral("ERROR: #RGHggbi - LabeledMacro(label: %1, macroString: %2, "
                                  "numberOfMacrosWithSameLabel: %3, snippets: %4)")

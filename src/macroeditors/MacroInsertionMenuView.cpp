@@ -3,8 +3,8 @@
 #include "editor/HSSnippetEditorTextView.h"
 #include "editor/MacroTextAttachmentView.h"
 #include "macroeditors/SnippetsWithAbbreviation.h"
-#include "macros/HSSnippetMacroInterpreter.h"
-#include "store/HSSnippet.h"
+#include "macros/MacroInterpreter.h"
+#include "store/Snippet.h"
 #include "widgets/ReadableIcon.h"
 
 #include <QAction>
@@ -55,10 +55,10 @@ void addEntry(QMenu *menu, MacroType type)
     }
     if (type == MacroType::snippet) {
         addSubmenu(menu, type, [](QMenu *submenu) {
-            for (HSSnippet *snippet : SnippetsWithAbbreviation::fetch()) {
+            for (Snippet *snippet : SnippetsWithAbbreviation::fetch()) {
                 QAction *action = submenu->addAction(SnippetsWithAbbreviation::entryTitle(snippet));
                 action->setToolTip(snippet->plainTextWithoutMacroStrings());
-                const QString macroString = HSSnippetMacroInterpreter::shared().setMacroArgumentValue(
+                const QString macroString = MacroInterpreter::shared().setMacroArgumentValue(
                     snippet->abbreviation(), QStringLiteral("abbreviation"), kNestedSnippetTemplate, true);
                 QObject::connect(action, &QAction::triggered, action,
                                  [macroString] { MacroInsertionMenuView::insert(MacroType::snippet, macroString); });
@@ -67,7 +67,7 @@ void addEntry(QMenu *menu, MacroType type)
         return;
     }
     const QList<std::pair<QString, QString>> existing
-        = HSSnippetMacroInterpreter::shared().macroStringsWithPreviews(type, true, false);
+        = MacroInterpreter::shared().macroStringsWithPreviews(type, true, false);
     if (existing.isEmpty()) {
         addNewMacroItem(menu, type, MacroTypes::title(type));
         return;

@@ -2,7 +2,7 @@
 
 #include "macroeditors/MacroCommandButtons.h"
 #include "macroeditors/MacroEditorForm.h"
-#include "macros/HSSnippetMacroInterpreter.h"
+#include "macros/MacroInterpreter.h"
 #include "shell/SheetsModel2.h"
 
 #include <QFrame>
@@ -44,12 +44,12 @@ bool MacroKindEditor::macroHasChanged() const
 
 std::optional<QString> MacroKindEditor::argument(const QString &key) const
 {
-    return HSSnippetMacroInterpreter::shared().macroArgumentValue(m_macroString, key);
+    return MacroInterpreter::shared().macroArgumentValue(m_macroString, key);
 }
 
 void MacroKindEditor::writeArgument(const QString &key, const QString &value)
 {
-    setMacroString(HSSnippetMacroInterpreter::shared().setMacroArgumentValue(value, key, m_macroString, true));
+    setMacroString(MacroInterpreter::shared().setMacroArgumentValue(value, key, m_macroString, true));
 }
 
 void MacroKindEditor::writeArgument(const QString &key, bool value)

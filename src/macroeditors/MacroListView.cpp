@@ -2,12 +2,12 @@
 
 #include "editor/MacroTextAttachmentView.h"
 #include "fillin/FillInTip.h"
-#include "macros/HSSnippetMacroInterpreter.h"
+#include "macros/MacroInterpreter.h"
 #include "shell/NavigationModel.h"
 #include "shell/SheetsModel2.h"
 #include "shell/SnippetListModel.h"
 #include "store/CategorySelection.h"
-#include "store/HSSnippet.h"
+#include "store/Snippet.h"
 #include "store/PersistenceController.h"
 #include "widgets/ReadableIcon.h"
 
@@ -144,7 +144,7 @@ void MacroListView::reload()
 {
     m_lists.clear();
     for (const MacroType type : kListedKinds)
-        m_lists.append({type, HSSnippetMacroInterpreter::shared().labeledMacros(type)});
+        m_lists.append({type, MacroInterpreter::shared().labeledMacros(type)});
     showRows();
 }
 
@@ -218,14 +218,14 @@ QMenu *MacroListView::rowMenu(const QString &macroString, QWidget *parent)
     });
     menu->addSeparator();
     QMenu *showIn = menu->addMenu(ReadableIcon::fromTheme(QStringLiteral("text-x-generic")), tr("Show in"));
-    QList<HSSnippet *> snippets;
+    QList<Snippet *> snippets;
     for (const QString &uuid : std::as_const(found->snippets)) {
-        if (HSSnippet *snippet = PersistenceController::shared().fetchSnippetByUUID(uuid))
+        if (Snippet *snippet = PersistenceController::shared().fetchSnippetByUUID(uuid))
             snippets.append(snippet);
     }
     // By title in code-point order, as the titles are, not as a language sorts them.
-    std::sort(snippets.begin(), snippets.end(), [](HSSnippet *a, HSSnippet *b) { return a->title() < b->title(); });
-    for (HSSnippet *snippet : std::as_const(snippets)) {
+    std::sort(snippets.begin(), snippets.end(), [](Snippet *a, Snippet *b) { return a->title() < b->title(); });
+    for (Snippet *snippet : std::as_const(snippets)) {
         QAction *action = showIn->addAction(snippet->title());
         action->setData(snippet->uuid());
         connect(action, &QAction::triggered, menu, [uuid = snippet->uuid()] { showInSnippet(uuid); });
@@ -235,14 +235,14 @@ QMenu *MacroListView::rowMenu(const QString &macroString, QWidget *parent)
 
 void MacroListView::showInSnippet(const QString &uuid)
 {
-    HSSnippet *snippet = PersistenceController::shared().fetchSnippetByUUID(uuid);
+    Snippet *snippet = PersistenceController::shared().fetchSnippetByUUID(uuid);
     if (!snippet)
         return;
     NavigationModel &navigation = NavigationModel::shared();
     navigation.setCategorySelection(CategorySelection::ofType(CategoryType::AllSnippets));
     navigation.setSelectedSnippets({snippet});
-    QTimer::singleShot(g_scrollDelayMs, &navigation, [record = QPointer<HSSnippet>(snippet)] {
-        if (HSSnippet *found = record.data())
+    QTimer::singleShot(g_scrollDelayMs, &navigation, [record = QPointer<Snippet>(snippet)] {
+        if (Snippet *found = record.data())
             SnippetListModel::shared().setScrollToNextSelection(found);
     });
 }

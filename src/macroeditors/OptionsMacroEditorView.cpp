@@ -3,7 +3,7 @@
 #include "macroeditors/LabeledMacroEditorCommandsView.h"
 #include "macroeditors/MacroEditorForm.h"
 #include "macroeditors/OptionsListView.h"
-#include "macros/HSSnippetMacroInterpreter.h"
+#include "macros/MacroInterpreter.h"
 #include "platform/Log.h"
 
 #include <QCheckBox>
@@ -102,7 +102,7 @@ void OptionsMacroEditorView::setOptions(const QStringList &options)
     QString stripped = macroString();
     for (qsizetype number = options.size();; ++number) {
         const std::optional<QString> removed
-            = HSSnippetMacroInterpreter::shared().removeMacroArgument(optionKey(number), stripped);
+            = MacroInterpreter::shared().removeMacroArgument(optionKey(number), stripped);
         if (!removed)
             break;
         stripped = *removed;
@@ -179,11 +179,11 @@ void OptionsMacroEditorView::fillControls(const QString &)
     m_defaultOptionIndexes.clear();
     m_options.clear();
 
-    setMultipleChoice(HSSnippetMacroInterpreter::boolValue(argument(QStringLiteral("multiple")).value_or(QString())));
+    setMultipleChoice(MacroInterpreter::boolValue(argument(QStringLiteral("multiple")).value_or(QString())));
     if (m_isMultipleChoice) {
         // A number of no known style (a macro typed by hand) reads as the separator.
         const std::optional<qint64> stored
-            = HSSnippetMacroInterpreter::integerValue(argument(QStringLiteral("choiceType")).value_or(QString()));
+            = MacroInterpreter::integerValue(argument(QStringLiteral("choiceType")).value_or(QString()));
         setMultipleChoiceType(
             MultipleChoiseTypes::fromRawValue(stored.value_or(0)).value_or(MultipleChoiseType::separator));
         setSeparator(argument(QStringLiteral("separator")).value_or(QStringLiteral(", ")));
@@ -210,13 +210,13 @@ void OptionsMacroEditorView::readDefaults(const QString &defaultValue)
     OptionsListModel::Indexes defaults;
     if (m_isMultipleChoice) {
         for (const QString &piece : defaultValue.split(QLatin1Char(','))) {
-            const std::optional<qint64> number = HSSnippetMacroInterpreter::integerValue(piece);
+            const std::optional<qint64> number = MacroInterpreter::integerValue(piece);
             if (!number)
                 Log::error("FINJOn", piece + QStringLiteral(" defaultValue: ") + defaultValue);
             else if (*number >= 0 && *number < m_options.size())
                 defaults.insert(*number);
         }
-    } else if (const std::optional<qint64> number = HSSnippetMacroInterpreter::integerValue(defaultValue)) {
+    } else if (const std::optional<qint64> number = MacroInterpreter::integerValue(defaultValue)) {
         // A negative number can name no option: no default then.
         if (*number >= 0)
             defaults.insert(*number);

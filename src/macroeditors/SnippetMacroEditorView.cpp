@@ -3,8 +3,8 @@
 #include "macroeditors/MacroEditorForm.h"
 #include "macroeditors/SnippetsWithAbbreviation.h"
 #include "macroeditors/UnlabeledMacroEditorCommandsView.h"
-#include "macros/HSSnippetMacroInterpreter.h"
-#include "store/HSSnippet.h"
+#include "macros/MacroInterpreter.h"
+#include "store/Snippet.h"
 #include "store/ManagedObjectContext.h"
 #include "store/PersistenceController.h"
 
@@ -52,7 +52,7 @@ SnippetMacroEditorView::SnippetMacroEditorView(QWidget *parent)
     connect(m_picker, &QComboBox::currentIndexChanged, this, [this] {
         if (m_showing)
             return;
-        setSelectedSnippetWithAbbreviation(m_picker->currentData().value<HSSnippet *>());
+        setSelectedSnippetWithAbbreviation(m_picker->currentData().value<Snippet *>());
     });
     connect(m_matchFormat, &QCheckBox::toggled, this, [this](bool on) {
         m_matchFormatFooter->setText(matchFormatExplanation(on));
@@ -88,9 +88,9 @@ void SnippetMacroEditorView::rebuildPicker()
 {
     m_showing = true;
     m_picker->clear();
-    m_picker->addItem(tr("none"), QVariant::fromValue<HSSnippet *>(nullptr));
+    m_picker->addItem(tr("none"), QVariant::fromValue<Snippet *>(nullptr));
     m_picker->insertSeparator(1);
-    for (HSSnippet *snippet : SnippetsWithAbbreviation::fetch()) {
+    for (Snippet *snippet : SnippetsWithAbbreviation::fetch()) {
         m_picker->addItem(SnippetsWithAbbreviation::entryTitle(snippet), QVariant::fromValue(snippet));
         m_picker->setItemData(m_picker->count() - 1, snippet->plainTextWithoutMacroStrings(), Qt::ToolTipRole);
     }
@@ -101,14 +101,14 @@ void SnippetMacroEditorView::rebuildPicker()
 void SnippetMacroEditorView::showSelection()
 {
     m_showing = true;
-    const int index = m_picker->findData(QVariant::fromValue<HSSnippet *>(m_selected.data()));
+    const int index = m_picker->findData(QVariant::fromValue<Snippet *>(m_selected.data()));
     // A selected snippet that left the list stays selected, shown as none.
     m_picker->setCurrentIndex(index < 0 ? 0 : index);
     m_showing = false;
     m_matchFormatSection->setVisible(m_selected != nullptr);
 }
 
-void SnippetMacroEditorView::setSelectedSnippetWithAbbreviation(HSSnippet *snippet)
+void SnippetMacroEditorView::setSelectedSnippetWithAbbreviation(Snippet *snippet)
 {
     if (snippet == m_selected)
         return;
@@ -120,17 +120,17 @@ void SnippetMacroEditorView::setSelectedSnippetWithAbbreviation(HSSnippet *snipp
 void SnippetMacroEditorView::load(const QString &macroString)
 {
     setMacroString(macroString);
-    const QList<HSSnippet *> snippets = SnippetsWithAbbreviation::fetch();
+    const QList<Snippet *> snippets = SnippetsWithAbbreviation::fetch();
     const QString abbreviation = argument(QStringLiteral("abbreviation")).value_or(QString());
-    HSSnippet *chosen = nullptr;
+    Snippet *chosen = nullptr;
     if (abbreviation.isEmpty()) {
         chosen = snippets.isEmpty() ? nullptr : snippets.first();
     } else {
         const auto match = std::find_if(snippets.cbegin(), snippets.cend(),
-                                        [&](HSSnippet *snippet) { return snippet->abbreviation() == abbreviation; });
+                                        [&](Snippet *snippet) { return snippet->abbreviation() == abbreviation; });
         chosen = match == snippets.cend() ? nullptr : *match;
     }
     setSelectedSnippetWithAbbreviation(chosen);
     if (const std::optional<QString> matchFormat = argument(QStringLiteral("matchFormat")))
-        m_matchFormat->setChecked(HSSnippetMacroInterpreter::boolValue(*matchFormat));
+        m_matchFormat->setChecked(MacroInterpreter::boolValue(*matchFormat));
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "macroeditors/MacroKindEditor.h"
-#include "store/HSSnippet.h"
+#include "store/Snippet.h"
 
 #include <QPointer>
 
@@ -21,9 +21,9 @@ class SnippetMacroEditorView : public MacroKindEditor
 public:
     explicit SnippetMacroEditorView(QWidget *parent = nullptr);
 
-    HSSnippet *selectedSnippetWithAbbreviation() const { return m_selected; }
+    Snippet *selectedSnippetWithAbbreviation() const { return m_selected; }
     // Another snippet (none: the entry "none") writes its abbreviation.
-    void setSelectedSnippetWithAbbreviation(HSSnippet *snippet);
+    void setSelectedSnippetWithAbbreviation(Snippet *snippet);
 
     QComboBox *snippetPicker() const { return m_picker; }
     QCheckBox *matchFormatToggle() const { return m_matchFormat; }
@@ -38,7 +38,7 @@ private:
     void scheduleRebuild();
     void showSelection();
 
-    QPointer<HSSnippet> m_selected;
+    QPointer<Snippet> m_selected;
     QComboBox *m_picker = nullptr;
     QWidget *m_matchFormatSection = nullptr;
     QCheckBox *m_matchFormat = nullptr;

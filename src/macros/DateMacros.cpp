@@ -1,7 +1,7 @@
 // Date macros: custom formats, date arithmetic and the text of a whole date macro.
 
 #include "macros/DateFormatting.h"
-#include "macros/HSSnippetMacroInterpreter.h"
+#include "macros/MacroInterpreter.h"
 #include "platform/Characters.h"
 #include "platform/Log.h"
 
@@ -87,12 +87,12 @@ Length parseLength(const QString &value)
 
 QString unsupportedMacroFormat()
 {
-    return QCoreApplication::translate("HSSnippetMacroInterpreter", "Unsupported macro format");
+    return QCoreApplication::translate("MacroInterpreter", "Unsupported macro format");
 }
 
 } // namespace
 
-QList<DateTokenElement> HSSnippetMacroInterpreter::dateTokens(const QString &format) const
+QList<DateTokenElement> MacroInterpreter::dateTokens(const QString &format) const
 {
     QList<DateTokenElement> elements;
     for (const FormatPiece &piece : splitFormat(format)) {
@@ -103,12 +103,12 @@ QList<DateTokenElement> HSSnippetMacroInterpreter::dateTokens(const QString &for
         else if (piece.text.startsWith(QLatin1Char('2')))
             elements.append(QStringLiteral("%2222"));
         else
-            elements.append(HSDateToken(QLatin1Char('%') + piece.text));
+            elements.append(DateToken(QLatin1Char('%') + piece.text));
     }
     return elements;
 }
 
-QString HSSnippetMacroInterpreter::customDateString(const QString &format, const QDateTime &date) const
+QString MacroInterpreter::customDateString(const QString &format, const QDateTime &date) const
 {
     QString result;
     const QByteArray userLocale = DateFormatting::preferredLocaleId();
@@ -132,7 +132,7 @@ QString HSSnippetMacroInterpreter::customDateString(const QString &format, const
     return result;
 }
 
-std::optional<QDateTime> HSSnippetMacroInterpreter::applyDateMath(const QString &macroString,
+std::optional<QDateTime> MacroInterpreter::applyDateMath(const QString &macroString,
                                                                   const QDateTime &date) const
 {
     const std::optional<QString> math = macroArgumentValue(macroString, u"math");
@@ -141,7 +141,7 @@ std::optional<QDateTime> HSSnippetMacroInterpreter::applyDateMath(const QString 
     const std::optional<QString> mathType = macroArgumentValue(macroString, u"mathType");
     if (!mathType)
         return date;
-    const std::optional<qint64> amount = HSSnippetMacroInterpreter::integerValue(*math);
+    const std::optional<qint64> amount = MacroInterpreter::integerValue(*math);
     if (!amount)
         return date;
 
@@ -161,7 +161,7 @@ std::optional<QDateTime> HSSnippetMacroInterpreter::applyDateMath(const QString 
     return date;
 }
 
-QString HSSnippetMacroInterpreter::dateString(const QString &macroString, const QDateTime &date, bool applyMath) const
+QString MacroInterpreter::dateString(const QString &macroString, const QDateTime &date, bool applyMath) const
 {
     const std::optional<QString> dateLengthValue = macroArgumentValue(macroString, u"dateLength");
     const std::optional<QString> timeLengthValue = macroArgumentValue(macroString, u"timeLength");

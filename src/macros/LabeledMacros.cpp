@@ -1,6 +1,6 @@
 // The index of labelled macros across all snippets.
 
-#include "macros/HSSnippetMacroInterpreter.h"
+#include "macros/MacroInterpreter.h"
 #include "macros/MacroSnippetStore.h"
 #include "macros/MacroTextAttachment.h"
 #include "platform/Log.h"
@@ -19,7 +19,7 @@ struct ScannedSnippet {
     QStringList macroStrings;
 };
 
-QList<ScannedSnippet> scan(const HSSnippetMacroInterpreter &interpreter, MacroType type)
+QList<ScannedSnippet> scan(const MacroInterpreter &interpreter, MacroType type)
 {
     QList<ScannedSnippet> result;
     MacroSnippetStore *store = ServiceRegistry::get<MacroSnippetStore>();
@@ -38,14 +38,14 @@ QList<ScannedSnippet> scan(const HSSnippetMacroInterpreter &interpreter, MacroTy
     return result;
 }
 
-QString labelOf(const HSSnippetMacroInterpreter &interpreter, const QString &macroString)
+QString labelOf(const MacroInterpreter &interpreter, const QString &macroString)
 {
     return interpreter.macroArgumentValue(macroString, u"name").value_or(QString());
 }
 
 } // namespace
 
-QList<LabeledMacro> HSSnippetMacroInterpreter::labeledMacros(MacroType type) const
+QList<LabeledMacro> MacroInterpreter::labeledMacros(MacroType type) const
 {
     QList<LabeledMacro> result;
     QHash<QString, qsizetype> indexByLabel;
@@ -69,7 +69,7 @@ QList<LabeledMacro> HSSnippetMacroInterpreter::labeledMacros(MacroType type) con
     return result;
 }
 
-std::optional<QString> HSSnippetMacroInterpreter::firstMacroString(const QString &label, MacroType type) const
+std::optional<QString> MacroInterpreter::firstMacroString(const QString &label, MacroType type) const
 {
     for (const ScannedSnippet &scanned : scan(*this, type)) {
         for (const QString &macroString : scanned.macroStrings) {
@@ -80,7 +80,7 @@ std::optional<QString> HSSnippetMacroInterpreter::firstMacroString(const QString
     return std::nullopt;
 }
 
-QStringList HSSnippetMacroInterpreter::allMacroStrings(MacroType type, bool unique, bool labeledOnly) const
+QStringList MacroInterpreter::allMacroStrings(MacroType type, bool unique, bool labeledOnly) const
 {
     if (type == MacroType::clipboard)
         return {};
@@ -95,7 +95,7 @@ QStringList HSSnippetMacroInterpreter::allMacroStrings(MacroType type, bool uniq
     return result;
 }
 
-QList<std::pair<QString, QString>> HSSnippetMacroInterpreter::macroStringsWithPreviews(MacroType type, bool unique,
+QList<std::pair<QString, QString>> MacroInterpreter::macroStringsWithPreviews(MacroType type, bool unique,
                                                                                        bool labeledOnly) const
 {
     QList<std::pair<QString, QString>> result;
@@ -105,7 +105,7 @@ QList<std::pair<QString, QString>> HSSnippetMacroInterpreter::macroStringsWithPr
     return result;
 }
 
-QHash<QString, QString> HSSnippetMacroInterpreter::labeledMacroArgumentValues(const QStringList &keys,
+QHash<QString, QString> MacroInterpreter::labeledMacroArgumentValues(const QStringList &keys,
                                                                               const QString &label,
                                                                               MacroType type) const
 {
@@ -135,7 +135,7 @@ QHash<QString, QString> HSSnippetMacroInterpreter::labeledMacroArgumentValues(co
     return values;
 }
 
-void HSSnippetMacroInterpreter::replaceLabeledMacroInAllSnippets(const QString &newMacroString, MacroType type,
+void MacroInterpreter::replaceLabeledMacroInAllSnippets(const QString &newMacroString, MacroType type,
                                                                  const std::optional<QString> &label,
                                                                  const std::optional<QString> &oldMacroString) const
 {

@@ -1,6 +1,6 @@
 #include "macros/MacroEngineServices.h"
 
-#include "macros/HSSnippetMacroInterpreter.h"
+#include "macros/MacroInterpreter.h"
 #include "macros/MacroTextAttachment.h"
 #include "macros/PersistenceMacroSnippetStore.h"
 #include "platform/ServiceRegistry.h"
@@ -11,20 +11,20 @@ QString EngineSnippetMacroServices::expandedTitleText(const QString &plainText)
 {
     QTextDocument document;
     document.setPlainText(plainText);
-    HSSnippetMacroInterpreter::shared().processMacros(document, std::nullopt, false, {}, true, false);
+    MacroInterpreter::shared().processMacros(document, std::nullopt, false, {}, true, false);
     return document.toPlainText();
 }
 
 QString EngineSnippetMacroServices::replaceMacrosWithPlaceholders(const QString &plainText)
 {
     QString text = plainText;
-    return HSSnippetMacroInterpreter::shared().replaceMacrosWithPlaceholders(text);
+    return MacroInterpreter::shared().replaceMacrosWithPlaceholders(text);
 }
 
 std::unique_ptr<QTextDocument> EngineSnippetMacroServices::documentWithChips(const QTextDocument &document)
 {
     std::unique_ptr<QTextDocument> copy(document.clone());
-    HSSnippetMacroInterpreter::shared().processMacros(*copy, std::nullopt, true, {}, false, true);
+    MacroInterpreter::shared().processMacros(*copy, std::nullopt, true, {}, false, true);
     return copy;
 }
 
@@ -35,7 +35,7 @@ std::unique_ptr<QTextDocument> EngineSnippetMacroServices::documentWithMacroStri
     return copy;
 }
 
-void EngineSnippetMacroServices::snippetTextEdited(HSSnippet *snippet)
+void EngineSnippetMacroServices::snippetTextEdited(Snippet *snippet)
 {
     if (onSnippetTextEdited)
         onSnippetTextEdited(snippet);

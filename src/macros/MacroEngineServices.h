@@ -14,9 +14,9 @@ public:
     std::unique_ptr<QTextDocument> documentWithChips(const QTextDocument &document) override;
     std::unique_ptr<QTextDocument> documentWithMacroStrings(const QTextDocument &document) override;
     // Hands the snippet to the handler the shell sets (it refreshes the shared preview).
-    void snippetTextEdited(HSSnippet *snippet) override;
+    void snippetTextEdited(Snippet *snippet) override;
 
-    std::function<void(HSSnippet *)> onSnippetTextEdited;
+    std::function<void(Snippet *)> onSnippetTextEdited;
 };
 
 // Installs the engine's services into the ServiceRegistry: the store's view

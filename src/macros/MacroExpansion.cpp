@@ -2,7 +2,7 @@
 
 #include "macros/DateFormatting.h"
 #include "macros/DocumentText.h"
-#include "macros/HSSnippetMacroInterpreter.h"
+#include "macros/MacroInterpreter.h"
 #include "macros/MacroTextAttachment.h"
 #include "platform/Log.h"
 
@@ -34,7 +34,7 @@ struct FromEnd {
 };
 
 // The key-press macro's action, or none when it gives no action.
-std::optional<RecordedAction> keyAction(const HSSnippetMacroInterpreter &interpreter, const QString &macroString,
+std::optional<RecordedAction> keyAction(const MacroInterpreter &interpreter, const QString &macroString,
                                         TextRange range)
 {
     const QString value = interpreter.macroArgumentValue(macroString, u"value").value_or(QString());
@@ -71,12 +71,12 @@ void fillPartRanges(QList<RecordedAction> actions, qsizetype finishedLength, Mac
 
 } // namespace
 
-QString HSSnippetMacroInterpreter::expandDateMacro(const QString &macroString) const
+QString MacroInterpreter::expandDateMacro(const QString &macroString) const
 {
     return dateString(macroString, DateFormatting::now(), true);
 }
 
-MacroProcessingResult HSSnippetMacroInterpreter::processMacros(QTextDocument &text,
+MacroProcessingResult MacroInterpreter::processMacros(QTextDocument &text,
                                                                const std::optional<QTextCharFormat> &attributes,
                                                                bool asAttachments, const QSet<MacroType> &skip,
                                                                bool expandDatePickers, bool interactionAllowed) const

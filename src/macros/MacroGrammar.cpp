@@ -1,6 +1,6 @@
 // Finding macros and reading and writing their arguments.
 
-#include "macros/HSSnippetMacroInterpreter.h"
+#include "macros/MacroInterpreter.h"
 #include "platform/Log.h"
 
 #include <algorithm>
@@ -79,13 +79,13 @@ std::optional<TextRange> argumentValueRange(QStringView macroString, QStringView
 
 } // namespace
 
-HSSnippetMacroInterpreter &HSSnippetMacroInterpreter::shared()
+MacroInterpreter &MacroInterpreter::shared()
 {
-    static HSSnippetMacroInterpreter interpreter;
+    static MacroInterpreter interpreter;
     return interpreter;
 }
 
-QList<FoundMacro> HSSnippetMacroInterpreter::findMacroRanges(QStringView text) const
+QList<FoundMacro> MacroInterpreter::findMacroRanges(QStringView text) const
 {
     QList<FoundMacro> found;
     if (text.size() < 2)
@@ -150,7 +150,7 @@ QList<FoundMacro> HSSnippetMacroInterpreter::findMacroRanges(QStringView text) c
     return found;
 }
 
-QString HSSnippetMacroInterpreter::escapeArgumentValue(QString value)
+QString MacroInterpreter::escapeArgumentValue(QString value)
 {
     value.replace(QLatin1Char(':'), kColonEscape);
     value.replace(QLatin1Char('='), kEqualEscape);
@@ -158,7 +158,7 @@ QString HSSnippetMacroInterpreter::escapeArgumentValue(QString value)
     return value;
 }
 
-QString HSSnippetMacroInterpreter::unescapeArgumentValue(QString value)
+QString MacroInterpreter::unescapeArgumentValue(QString value)
 {
     value.replace(kColonEscape, QStringLiteral(":"));
     value.replace(kEqualEscape, QStringLiteral("="));
@@ -166,7 +166,7 @@ QString HSSnippetMacroInterpreter::unescapeArgumentValue(QString value)
     return value;
 }
 
-bool HSSnippetMacroInterpreter::boolValue(QStringView text)
+bool MacroInterpreter::boolValue(QStringView text)
 {
     qsizetype i = 0;
     while (i < text.size()
@@ -184,7 +184,7 @@ bool HSSnippetMacroInterpreter::boolValue(QStringView text)
         || first == QLatin1Char('t') || (first >= QLatin1Char('1') && first <= QLatin1Char('9'));
 }
 
-std::optional<qint64> HSSnippetMacroInterpreter::integerValue(QStringView text)
+std::optional<qint64> MacroInterpreter::integerValue(QStringView text)
 {
     const qsizetype digitsFrom = text.startsWith(QLatin1Char('+')) || text.startsWith(QLatin1Char('-')) ? 1 : 0;
     if (digitsFrom == text.size())
@@ -198,7 +198,7 @@ std::optional<qint64> HSSnippetMacroInterpreter::integerValue(QStringView text)
     return ok ? std::optional<qint64>(value) : std::nullopt;
 }
 
-std::optional<QString> HSSnippetMacroInterpreter::macroArgumentValue(QStringView macroString, QStringView key) const
+std::optional<QString> MacroInterpreter::macroArgumentValue(QStringView macroString, QStringView key) const
 {
     const std::optional<TextRange> range = argumentValueRange(macroString, key);
     if (!range)
@@ -206,7 +206,7 @@ std::optional<QString> HSSnippetMacroInterpreter::macroArgumentValue(QStringView
     return unescapeArgumentValue(macroString.mid(range->location, range->length).toString());
 }
 
-QString HSSnippetMacroInterpreter::setMacroArgumentValue(const QString &value, const QString &key,
+QString MacroInterpreter::setMacroArgumentValue(const QString &value, const QString &key,
                                                          const QString &macroString, bool escape) const
 {
     if (macroString.isEmpty())
@@ -236,7 +236,7 @@ QString HSSnippetMacroInterpreter::setMacroArgumentValue(const QString &value, c
     return result;
 }
 
-std::optional<QString> HSSnippetMacroInterpreter::removeMacroArgument(const QString &key,
+std::optional<QString> MacroInterpreter::removeMacroArgument(const QString &key,
                                                                       const QString &macroString) const
 {
     const QString needle = QLatin1Char(':') + key + QLatin1Char('=');
@@ -254,7 +254,7 @@ std::optional<QString> HSSnippetMacroInterpreter::removeMacroArgument(const QStr
     return result;
 }
 
-std::optional<MacroType> HSSnippetMacroInterpreter::macroType(QStringView macroString) const
+std::optional<MacroType> MacroInterpreter::macroType(QStringView macroString) const
 {
     const qsizetype colon = macroString.indexOf(QLatin1Char(':'));
     if (colon >= 0) {
@@ -268,7 +268,7 @@ std::optional<MacroType> HSSnippetMacroInterpreter::macroType(QStringView macroS
     return std::nullopt;
 }
 
-std::optional<KeyCombination> HSSnippetMacroInterpreter::keyCombination(QStringView macroString) const
+std::optional<KeyCombination> MacroInterpreter::keyCombination(QStringView macroString) const
 {
     const auto number = [&](QStringView key) {
         return integerValue(macroArgumentValue(macroString, key).value_or(QStringLiteral("0")));
@@ -280,7 +280,7 @@ std::optional<KeyCombination> HSSnippetMacroInterpreter::keyCombination(QStringV
     return KeyCombination{*code, *flags};
 }
 
-QStringList HSSnippetMacroInterpreter::macroStrings(QStringView text) const
+QStringList MacroInterpreter::macroStrings(QStringView text) const
 {
     QStringList strings;
     for (const FoundMacro &macro : findMacroRanges(text)) {
@@ -293,7 +293,7 @@ QStringList HSSnippetMacroInterpreter::macroStrings(QStringView text) const
     return strings;
 }
 
-QString HSSnippetMacroInterpreter::replaceMacrosWithPlaceholders(QString &text) const
+QString MacroInterpreter::replaceMacrosWithPlaceholders(QString &text) const
 {
     for (const FoundMacro &macro : findMacroRanges(text)) {
         text.replace(macro.range.location, macro.range.length,
@@ -302,7 +302,7 @@ QString HSSnippetMacroInterpreter::replaceMacrosWithPlaceholders(QString &text) 
     return text;
 }
 
-QList<FoundMacro> HSSnippetMacroInterpreter::macroRangesExcludingSnippets(QStringView text) const
+QList<FoundMacro> MacroInterpreter::macroRangesExcludingSnippets(QStringView text) const
 {
     QList<FoundMacro> result;
     const QList<FoundMacro> found = findMacroRanges(text);

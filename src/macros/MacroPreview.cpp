@@ -1,7 +1,7 @@
 // Short previews of macros for chips, fill-in rows and the labelled-macro list.
 
 #include "macros/DateFormatting.h"
-#include "macros/HSSnippetMacroInterpreter.h"
+#include "macros/MacroInterpreter.h"
 #include "macros/KeyCombinationText.h"
 #include "macros/MacroSnippetStore.h"
 #include "platform/ServiceRegistry.h"
@@ -17,7 +17,7 @@ QString nonEmpty(const std::optional<QString> &value)
 
 } // namespace
 
-QString HSSnippetMacroInterpreter::previewString(const QString &macroString, std::optional<MacroType> type) const
+QString MacroInterpreter::previewString(const QString &macroString, std::optional<MacroType> type) const
 {
     if (!type)
         type = macroType(macroString);
@@ -38,11 +38,11 @@ QString HSSnippetMacroInterpreter::previewString(const QString &macroString, std
     case MacroType::snippet: {
         const QString abbreviation = nonEmpty(macroArgumentValue(macroString, u"abbreviation"));
         if (abbreviation.isEmpty())
-            return QCoreApplication::translate("HSSnippetMacroInterpreter", "Snippet not set");
+            return QCoreApplication::translate("MacroInterpreter", "Snippet not set");
         MacroSnippetStore *store = ServiceRegistry::get<MacroSnippetStore>();
         const std::shared_ptr<MacroSnippet> snippet = store ? store->snippetForAbbreviation(abbreviation) : nullptr;
         if (!snippet)
-            return QCoreApplication::translate("HSSnippetMacroInterpreter", "Snippet not found");
+            return QCoreApplication::translate("MacroInterpreter", "Snippet not found");
         return snippet->title();
     }
     case MacroType::clipboard:
@@ -66,7 +66,7 @@ QString HSSnippetMacroInterpreter::previewString(const QString &macroString, std
     return MacroTypes::title(*type);
 }
 
-void HSSnippetMacroInterpreter::keepLabeledMacroStrings(bool onlyLabeled, QStringList &macroStrings) const
+void MacroInterpreter::keepLabeledMacroStrings(bool onlyLabeled, QStringList &macroStrings) const
 {
     if (!onlyLabeled)
         return;

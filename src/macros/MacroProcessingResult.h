@@ -29,7 +29,7 @@ inline const QString clipboardText = QStringLiteral("clipboardText");
 inline const QString combi = QStringLiteral("combi");
 } // namespace MacroActions
 
-// The result of one expansion pass (HSSnippetMacroInterpreter::processMacros).
+// The result of one expansion pass (MacroInterpreter::processMacros).
 struct MacroProcessingResult {
     // The document that was passed in, now processed.
     QTextDocument *text = nullptr;

@@ -1,6 +1,6 @@
 #include "macros/MacroTextAttachment.h"
 
-#include "macros/HSSnippetMacroInterpreter.h"
+#include "macros/MacroInterpreter.h"
 
 #include <QTextBlock>
 #include <QTextCursor>
@@ -18,13 +18,13 @@ MacroTextAttachment::MacroTextAttachment(QString macroString, MacroType type, QT
 QString MacroTextAttachment::previewValue() const
 {
     if (!m_previewValue)
-        m_previewValue = HSSnippetMacroInterpreter::shared().previewString(m_macroString, m_type);
+        m_previewValue = MacroInterpreter::shared().previewString(m_macroString, m_type);
     return *m_previewValue;
 }
 
 QString MacroTextAttachment::label() const
 {
-    return HSSnippetMacroInterpreter::shared().macroArgumentValue(m_macroString, u"name").value_or(QString());
+    return MacroInterpreter::shared().macroArgumentValue(m_macroString, u"name").value_or(QString());
 }
 
 bool MacroTextAttachment::kindHasEditor(MacroType type)

@@ -37,7 +37,7 @@ public:
     void setAttributes(const QTextCharFormat &attributes) { m_attributes = attributes; }
     bool interactionAllowed() const { return m_interactionAllowed; }
 
-    // The macro's preview (HSSnippetMacroInterpreter::previewString), computed on first read.
+    // The macro's preview (MacroInterpreter::previewString), computed on first read.
     QString previewValue() const;
     // Clear after the macro string changed, so the next read computes it again.
     void clearPreviewValue() { m_previewValue.reset(); }

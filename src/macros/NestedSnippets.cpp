@@ -1,7 +1,7 @@
 // Nested snippets: a snippet macro stands for the whole text of another snippet.
 
 #include "macros/DocumentText.h"
-#include "macros/HSSnippetMacroInterpreter.h"
+#include "macros/MacroInterpreter.h"
 #include "macros/MacroSnippetStore.h"
 #include "platform/Log.h"
 #include "platform/ServiceRegistry.h"
@@ -148,7 +148,7 @@ qsizetype insertCopy(QTextCursor &cursor, TextRange range, const ExpansionRun::C
 // answers whether there was any snippet macro. The macros are visited last
 // first, so that an edit never moves a range still to be visited, and the
 // text is scanned once.
-bool expandOnePass(const HSSnippetMacroInterpreter &interpreter, QTextDocument &text,
+bool expandOnePass(const MacroInterpreter &interpreter, QTextDocument &text,
                    const QSet<QString> &visitedAbbreviations, QSet<QString> &expanded, bool forPreview,
                    ExpansionRun &run)
 {
@@ -191,7 +191,7 @@ bool expandOnePass(const HSSnippetMacroInterpreter &interpreter, QTextDocument &
 
         const ExpansionRun::Copy &copy = copyOf(run, *abbreviation, *snippet, forPreview);
         const bool matchFormat = !(forPreview && copy.type == SnippetType::image)
-            && HSSnippetMacroInterpreter::boolValue(
+            && MacroInterpreter::boolValue(
                 interpreter.macroArgumentValue(macroString, u"matchFormat").value_or(QString()));
         const QTextCharFormat outerChar = DocumentText::formatAt(cursor, range.location);
         const QTextBlockFormat outerBlock = cursor.blockFormat();
@@ -212,7 +212,7 @@ bool expandOnePass(const HSSnippetMacroInterpreter &interpreter, QTextDocument &
 
 } // namespace
 
-QTextDocument &HSSnippetMacroInterpreter::expandNestedSnippets(QTextDocument &text,
+QTextDocument &MacroInterpreter::expandNestedSnippets(QTextDocument &text,
                                                                const QSet<QString> &visitedAbbreviations,
                                                                int remainingDepth, bool forPreview) const
 {

@@ -1,7 +1,7 @@
 #include "macros/PersistenceMacroSnippetStore.h"
 
-#include "store/HSCategory.h"
-#include "store/HSSnippet.h"
+#include "store/Category.h"
+#include "store/Snippet.h"
 #include "store/PersistenceController.h"
 
 #include <QPointer>
@@ -16,7 +16,7 @@ namespace {
 template <typename Record> class RecordSnippet : public MacroSnippet
 {
 public:
-    explicit RecordSnippet(HSSnippet *snippet)
+    explicit RecordSnippet(Snippet *snippet)
         : m_snippet(snippet)
     {
     }
@@ -54,19 +54,19 @@ private:
 
 std::shared_ptr<MacroSnippet> PersistenceMacroSnippetStore::snippetForAbbreviation(const QString &abbreviation)
 {
-    HSSnippet *snippet = PersistenceController::shared().snippetForAbbreviation(abbreviation);
-    return snippet ? std::make_shared<RecordSnippet<QPointer<HSSnippet>>>(snippet) : nullptr;
+    Snippet *snippet = PersistenceController::shared().snippetForAbbreviation(abbreviation);
+    return snippet ? std::make_shared<RecordSnippet<QPointer<Snippet>>>(snippet) : nullptr;
 }
 
 QList<std::shared_ptr<MacroSnippet>> PersistenceMacroSnippetStore::nonPublicUntrashedSnippets()
 {
     QList<std::shared_ptr<MacroSnippet>> result;
-    for (HSSnippet *snippet : PersistenceController::shared().allSnippets()) {
+    for (Snippet *snippet : PersistenceController::shared().allSnippets()) {
         if (snippet->isInTrash())
             continue;
-        if (const HSCategory *folder = snippet->category(); folder && folder->sourceType() == SourceType::Public)
+        if (const Category *folder = snippet->category(); folder && folder->sourceType() == SourceType::Public)
             continue;
-        result.append(std::make_shared<RecordSnippet<HSSnippet *>>(snippet));
+        result.append(std::make_shared<RecordSnippet<Snippet *>>(snippet));
     }
     return result;
 }

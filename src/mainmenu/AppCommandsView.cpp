@@ -17,8 +17,8 @@
 #include "shell/NavigationModel.h"
 #include "shell/WindowsAndViewsManager.h"
 #include "shell/ZorvanScrivelApp.h"
-#include "store/HSSnippet.h"
-#include "store/HSUser.h"
+#include "store/Snippet.h"
+#include "store/UsageRecord.h"
 #include "store/PersistenceController.h"
 #include "store/SettingsController.h"
 #include "transfer/TransferActions.h"
@@ -35,7 +35,7 @@ namespace {
 
 const QString kDebugModeKey = QStringLiteral("HSDebugModeEnabled");
 
-HSSnippet *firstSelected(const QSet<HSSnippet *> &selection)
+Snippet *firstSelected(const QSet<Snippet *> &selection)
 {
     return selection.values().value(0);
 }
@@ -72,7 +72,7 @@ AppCommandsView::AppCommandsView(QMainWindow *window, Hooks hooks)
     NavigationModel &navigation = NavigationModel::shared();
     connect(&navigation, &NavigationModel::selectedSnippetsChanged, this, [this] {
         disconnect(m_selectedTypeConnection);
-        if (HSSnippet *first = firstSelected(NavigationModel::shared().selectedSnippets()))
+        if (Snippet *first = firstSelected(NavigationModel::shared().selectedSnippets()))
             m_selectedTypeConnection = connect(first, &ManagedObject::valueChanged, this, [this](const QString &key) {
                 if (key == QLatin1String("formatted"))
                     evaluate();
@@ -101,27 +101,27 @@ QAction *AppCommandsView::addItem(QMenu *menu, const QString &objectName, const 
     return item;
 }
 
-bool AppCommandsView::selectionLacksText(const QSet<HSSnippet *> &selection)
+bool AppCommandsView::selectionLacksText(const QSet<Snippet *> &selection)
 {
-    HSSnippet *first = firstSelected(selection);
+    Snippet *first = firstSelected(selection);
     return !first || first->type() == SnippetType::image;
 }
 
-bool AppCommandsView::selectionIsFormatted(const QSet<HSSnippet *> &selection)
+bool AppCommandsView::selectionIsFormatted(const QSet<Snippet *> &selection)
 {
-    HSSnippet *first = firstSelected(selection);
+    Snippet *first = firstSelected(selection);
     return first && first->type() == SnippetType::formatted;
 }
 
 void AppCommandsView::evaluate()
 {
     NavigationModel &navigation = NavigationModel::shared();
-    const QSet<HSSnippet *> &selection = navigation.selectedSnippets();
+    const QSet<Snippet *> &selection = navigation.selectedSnippets();
     const std::optional<CategorySelection> category = navigation.categorySelection();
     const bool lacksText = selectionLacksText(selection);
     const bool formatted = selectionIsFormatted(selection);
 
-    HSUser *user = PersistenceController::shared().currentUser();
+    UsageRecord *user = PersistenceController::shared().currentUser();
     m_statistics->setEnabled(user && user->savedMinutes() > 0);
     m_checkForUpdates->setEnabled(m_checkForUpdatesViewModel->canCheckForUpdates());
 
@@ -232,7 +232,7 @@ void AppCommandsView::addEditMenu()
     m_editMenu->addSeparator();
     m_snippetSettings = addItem(m_editMenu, QStringLiteral("snippetSettingsAction"), QStringLiteral("configure"),
                                 tr("Snippet Settings…"), [] {
-                                    const QSet<HSSnippet *> &selection = NavigationModel::shared().selectedSnippets();
+                                    const QSet<Snippet *> &selection = NavigationModel::shared().selectedSnippets();
                                     LibraryCommands::showSnippetSettings(firstSelected(selection));
                                 });
     m_folderSettings

@@ -9,7 +9,7 @@
 #include <functional>
 
 class CheckForUpdatesViewModel;
-class HSSnippet;
+class Snippet;
 class QAction;
 class QMainWindow;
 class QMenu;
@@ -39,9 +39,9 @@ public:
     AppCommandsView(QMainWindow *window, Hooks hooks);
 
     // No snippet selected, or the first one the selection yields is an image.
-    static bool selectionLacksText(const QSet<HSSnippet *> &selection);
+    static bool selectionLacksText(const QSet<Snippet *> &selection);
     // The first snippet the selection yields is formatted.
-    static bool selectionIsFormatted(const QSet<HSSnippet *> &selection);
+    static bool selectionIsFormatted(const QSet<Snippet *> &selection);
 
     // Brings every item's presence and enabled state up to date.
     void evaluate();

@@ -3,7 +3,7 @@
 #include "settings/AbbreviationExampleModel.h"
 #include "shell/InstalledApplications.h"
 #include "shell/NamedAssets.h"
-#include "store/HSApp.h"
+#include "store/ListedApp.h"
 #include "store/LagacySettingsController.h"
 #include "store/ManagedObjectContext.h"
 #include "store/PersistenceController.h"
@@ -293,21 +293,21 @@ void AbbreviationsSettingsView::showExample()
     m_lineColour->start();
 }
 
-QList<HSApp *> AbbreviationsSettingsView::blockedApps() const
+QList<ListedApp *> AbbreviationsSettingsView::blockedApps() const
 {
-    QList<HSApp *> apps;
-    for (HSApp *app : PersistenceController::shared().context()->objects<HSApp>()) {
-        if (app->type() == HSApp::kGlobalListType)
+    QList<ListedApp *> apps;
+    for (ListedApp *app : PersistenceController::shared().context()->objects<ListedApp>()) {
+        if (app->type() == ListedApp::kGlobalListType)
             apps.append(app);
     }
-    std::sort(apps.begin(), apps.end(), [](const HSApp *a, const HSApp *b) { return a->bundleID() < b->bundleID(); });
+    std::sort(apps.begin(), apps.end(), [](const ListedApp *a, const ListedApp *b) { return a->bundleID() < b->bundleID(); });
     return apps;
 }
 
 void AbbreviationsSettingsView::showApplications()
 {
     m_apps->clear();
-    for (HSApp *app : blockedApps()) {
+    for (ListedApp *app : blockedApps()) {
         auto *item = new QListWidgetItem(QIcon::fromTheme(app->iconName()), app->name(), m_apps);
         item->setData(Qt::UserRole, app->bundleID());
     }
@@ -322,7 +322,7 @@ void AbbreviationsSettingsView::addApplications(const QStringList &files)
         if (!bundleID)
             continue;
         persistence.armAutosave();
-        HSApp::fetchOrCreate(*bundleID, false, persistence.context());
+        ListedApp::fetchOrCreate(*bundleID, false, persistence.context());
     }
     showApplications();
 }
@@ -333,7 +333,7 @@ void AbbreviationsSettingsView::removeSelectedApplications()
     QStringList selected;
     for (const QListWidgetItem *item : m_apps->selectedItems())
         selected << item->data(Qt::UserRole).toString();
-    for (HSApp *app : blockedApps()) {
+    for (ListedApp *app : blockedApps()) {
         if (!selected.contains(app->bundleID()))
             continue;
         persistence.armAutosave();

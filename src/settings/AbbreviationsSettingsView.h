@@ -5,7 +5,7 @@
 #include <functional>
 
 class AbbreviationExampleModel;
-class HSApp;
+class ListedApp;
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -66,7 +66,7 @@ private:
     void showSettings();
     void showExample();
     void showApplications();
-    QList<HSApp *> blockedApps() const;
+    QList<ListedApp *> blockedApps() const;
 
     QCheckBox *m_enable = nullptr;
     QPushButton *m_learnMore = nullptr;

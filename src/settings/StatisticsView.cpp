@@ -1,7 +1,7 @@
 #include "settings/StatisticsView.h"
 
 #include "shell/NamedAssets.h"
-#include "store/HSUser.h"
+#include "store/UsageRecord.h"
 #include "store/PersistenceController.h"
 
 #include <QApplication>
@@ -23,7 +23,7 @@ constexpr int kPictureTextWidth = 256;
 
 } // namespace
 
-StatisticsView::StatisticsContentView::StatisticsContentView(HSUser *user, bool useYou, QWidget *parent)
+StatisticsView::StatisticsContentView::StatisticsContentView(UsageRecord *user, bool useYou, QWidget *parent)
     : QWidget(parent)
     , m_sentence(new QLabel(this))
 {
@@ -96,7 +96,7 @@ StatisticsView::StatisticsView(QWidget *parent)
 
 QImage StatisticsView::sharedPicture()
 {
-    HSUser *user = PersistenceController::shared().currentUser();
+    UsageRecord *user = PersistenceController::shared().currentUser();
     if (!user)
         return {};
     StatisticsContentView card(user, false);

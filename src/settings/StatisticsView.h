@@ -3,7 +3,7 @@
 #include <QImage>
 #include <QWidget>
 
-class HSUser;
+class UsageRecord;
 class QLabel;
 class QPushButton;
 class QToolButton;
@@ -19,7 +19,7 @@ public:
     class StatisticsContentView : public QWidget
     {
     public:
-        StatisticsContentView(HSUser *user, bool useYou, QWidget *parent = nullptr);
+        StatisticsContentView(UsageRecord *user, bool useYou, QWidget *parent = nullptr);
         QLabel *sentence() const { return m_sentence; }
 
     private:

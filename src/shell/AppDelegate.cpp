@@ -86,12 +86,12 @@ QString AppDelegate::runningSystemVersionLine()
 
 void AppDelegate::registerFolderShortcuts()
 {
-    const ShellStore::Fetch<HSCategory> folders = ShellStore::current().fetchCategoriesWithShortcut();
+    const ShellStore::Fetch<Category> folders = ShellStore::current().fetchCategoriesWithShortcut();
     if (folders.failed()) {
         Log::line(QStringLiteral("ERROR: #5w6jwPPP2; Couldn't fetch Category. ") + *folders.error);
         return;
     }
-    for (HSCategory *folder : folders.records)
+    for (Category *folder : folders.records)
         ShellServices::current().registerFolderShortcut(folder);
 }
 
@@ -111,14 +111,14 @@ void AppDelegate::migrateEmptyAbbreviations()
     if (standardFlag(kHasMigratedToVersion23))
         return;
     ShellStore &store = ShellStore::current();
-    const ShellStore::Fetch<HSSnippet> found = store.fetchSnippetsWithEmptyAbbreviation();
+    const ShellStore::Fetch<Snippet> found = store.fetchSnippetsWithEmptyAbbreviation();
     if (found.failed()) {
         // Runs again at the next launch.
         Log::error("mV23fch", QStringLiteral("Couldn't fetch Snippets with empty abbreviations. ") + *found.error);
         return;
     }
     Log::line(QStringLiteral("Found %1 snippets with wrong empty abbreviation").arg(found.records.size()));
-    for (HSSnippet *snippet : found.records) {
+    for (Snippet *snippet : found.records) {
         Log::line(QStringLiteral("Automatically fixing %1").arg(store.title(snippet)));
         store.clearAbbreviation(snippet);
     }
@@ -137,16 +137,16 @@ void AppDelegate::migrateCategories()
         LoginItem::setEnabled(*launchAtLogin);
 
     ShellStore &store = ShellStore::current();
-    const ShellStore::Fetch<HSCategory> categories = store.fetchAllCategories();
+    const ShellStore::Fetch<Category> categories = store.fetchAllCategories();
     if (categories.failed()) {
         Log::line(QStringLiteral("ERROR: #rwg8gnm - ") + *categories.error);
         return;
     }
     Log::line(QStringLiteral("Found %1 categories to migrate").arg(categories.records.size()));
-    for (HSCategory *category : categories.records) {
+    for (Category *category : categories.records) {
         const CategoryType type = store.categoryType(category);
         if (type == CategoryType::AllSnippets) {
-            for (HSSnippet *snippet : store.snippets(category))
+            for (Snippet *snippet : store.snippets(category))
                 store.detachFromFolder(snippet);
         } else {
             store.setSourceType(category, type == CategoryType::Folder ? 10 : 0);
@@ -161,12 +161,12 @@ void AppDelegate::purgeTrash()
 {
     ShellStore &store = ShellStore::current();
     const QDateTime cutOff = QDateTime::currentDateTime().addDays(-kTrashLifetimeDays);
-    const ShellStore::Fetch<HSSnippet> expired = store.fetchSnippetsDeletedOnOrBefore(cutOff);
+    const ShellStore::Fetch<Snippet> expired = store.fetchSnippetsDeletedOnOrBefore(cutOff);
     if (expired.failed()) {
         Log::line(QStringLiteral("ERRORR: #somng35 - Cannot fetch trashed snippets"));
         return;
     }
-    for (HSSnippet *snippet : expired.records) {
+    for (Snippet *snippet : expired.records) {
         Log::line(QStringLiteral("Automatically deleting trashed snippet with the name '%1' after 30 days.")
                       .arg(store.title(snippet)));
         store.deleteSnippet(snippet);

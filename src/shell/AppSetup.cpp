@@ -44,14 +44,14 @@ void AppSetup::migrateCustomTitles()
     UserDefaults &standard = SettingsController::standardDefaults();
     if (standard.boolValue(kHasMigratedTo308).value_or(false))
         return;
-    const ShellStore::Fetch<HSSnippet> titled = ShellStore::current().fetchSnippetsWithTitle();
+    const ShellStore::Fetch<Snippet> titled = ShellStore::current().fetchSnippetsWithTitle();
     if (titled.failed()) {
         // Runs again at the next launch.
         Log::error("m308fch",
                    QStringLiteral("Couldn't fetch Snippets for the custom-title migration. ") + *titled.error);
         return;
     }
-    for (HSSnippet *snippet : titled.records)
+    for (Snippet *snippet : titled.records)
         ShellStore::current().setTitleIsCustom(snippet, true);
     standard.setValue(kHasMigratedTo308, true);
 }
@@ -83,7 +83,7 @@ void AppSetup::saveNavigationSelection(bool saveStore)
     }
 
     QStringList uuids;
-    for (HSSnippet *snippet : navigation.selectedSnippets())
+    for (Snippet *snippet : navigation.selectedSnippets())
         uuids.append(store.uuid(snippet));
     settings.setSelectedSnippetUUIDs(uuids);
 

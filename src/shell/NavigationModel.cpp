@@ -17,11 +17,11 @@ namespace {
 constexpr qint64 kMinimumSelectionIntervalMs = 100;
 
 // QSet's own comparison trips GCC's null-dereference analysis.
-bool sameSnippets(const QSet<HSSnippet *> &first, const QSet<HSSnippet *> &second)
+bool sameSnippets(const QSet<Snippet *> &first, const QSet<Snippet *> &second)
 {
     if (first.size() != second.size())
         return false;
-    for (HSSnippet *snippet : first) {
+    for (Snippet *snippet : first) {
         if (!second.contains(snippet))
             return false;
     }
@@ -29,9 +29,9 @@ bool sameSnippets(const QSet<HSSnippet *> &first, const QSet<HSSnippet *> &secon
 }
 
 // One snippet of a selection, the first in iteration order; none for an empty one.
-HSSnippet *anySnippet(const QSet<HSSnippet *> &snippets)
+Snippet *anySnippet(const QSet<Snippet *> &snippets)
 {
-    for (HSSnippet *snippet : snippets)
+    for (Snippet *snippet : snippets)
         return snippet;
     return nullptr;
 }
@@ -99,7 +99,7 @@ std::optional<CategoryType> NavigationModel::selectedCategoryType() const
     return m_categorySelection->isFolder() ? CategoryType::Folder : m_categorySelection->type;
 }
 
-void NavigationModel::setSelectedSnippets(const QSet<HSSnippet *> &snippets)
+void NavigationModel::setSelectedSnippets(const QSet<Snippet *> &snippets)
 {
     if (sameSnippets(snippets, m_selectedSnippets))
         return;
@@ -110,7 +110,7 @@ void NavigationModel::setSelectedSnippets(const QSet<HSSnippet *> &snippets)
         refreshPreview();
 }
 
-void NavigationModel::setSelectedSnippetsStored(const QSet<HSSnippet *> &snippets)
+void NavigationModel::setSelectedSnippetsStored(const QSet<Snippet *> &snippets)
 {
     if (sameSnippets(snippets, m_selectedSnippets))
         return;
@@ -153,7 +153,7 @@ void NavigationModel::setSelectedExampleSnippet(const std::optional<QString> &id
         Q_EMIT selectedExampleSnippetChanged();
 }
 
-void NavigationModel::setCategoryBeingDeleted(HSCategory *folder)
+void NavigationModel::setCategoryBeingDeleted(Category *folder)
 {
     if (assignIfChanged(m_categoryBeingDeleted, folder))
         Q_EMIT categoryBeingDeletedChanged();
@@ -179,7 +179,7 @@ void NavigationModel::setShowCategoryDeletionAlert(bool show)
 
 void NavigationModel::deleteCategoryBeingDeleted()
 {
-    HSCategory *folder = m_categoryBeingDeleted;
+    Category *folder = m_categoryBeingDeleted;
     if (!folder)
         return;
     setCategoryBeingDeleted(nullptr);
@@ -201,7 +201,7 @@ void NavigationModel::newSnippetFromClipboard()
     if (!text)
         return;
     ShellStore &store = ShellStore::current();
-    HSSnippet *snippet = store.newPlainTextSnippet(*text);
+    Snippet *snippet = store.newPlainTextSnippet(*text);
     if (!snippet)
         return;
     SettingsController::shared().setSelectedSnippetUUIDs({store.uuid(snippet)});
@@ -209,13 +209,13 @@ void NavigationModel::newSnippetFromClipboard()
     QTimer::singleShot(200, this, [this, snippet] { selectSnippets(snippet); });
 }
 
-void NavigationModel::selectSnippets(HSSnippet *snippet)
+void NavigationModel::selectSnippets(Snippet *snippet)
 {
     setSelectedSnippets({snippet});
     QTimer::singleShot(100, this, [this, snippet] { scrollToSnippet(snippet); });
 }
 
-void NavigationModel::scrollToSnippet(HSSnippet *snippet)
+void NavigationModel::scrollToSnippet(Snippet *snippet)
 {
     SnippetListModel::shared().setScrollToNextSelection(snippet);
 }
@@ -224,7 +224,7 @@ void NavigationModel::restoreSelection()
 {
     ShellStore &store = ShellStore::current();
     SettingsController &settings = SettingsController::shared();
-    HSCategory *folder = nullptr;
+    Category *folder = nullptr;
     if (const std::optional<QString> uuid = settings.selectedCategoryUUID())
         folder = store.fetchCategoryByUUID(*uuid);
     if (folder)
@@ -232,9 +232,9 @@ void NavigationModel::restoreSelection()
     else if (const std::optional<CategoryType> type = settings.selectedCategoryType())
         setCategorySelection(CategorySelection::ofType(*type));
 
-    QSet<HSSnippet *> snippets;
+    QSet<Snippet *> snippets;
     for (const QString &uuid : settings.selectedSnippetUUIDs()) {
-        if (HSSnippet *snippet = store.fetchSnippetByUUID(uuid))
+        if (Snippet *snippet = store.fetchSnippetByUUID(uuid))
             snippets.insert(snippet);
     }
     setSelectedSnippets(snippets);

@@ -2,7 +2,7 @@
 
 #include "platform/SharedInstance.h"
 #include "store/CategorySelection.h"
-#include "store/HSCategory.h"
+#include "store/Category.h"
 
 #include <QElapsedTimer>
 #include <QObject>
@@ -13,7 +13,7 @@
 #include <map>
 #include <optional>
 
-class HSSnippet;
+class Snippet;
 class MacroTextAttachment;
 
 // The one model through which the application moves between windows and
@@ -49,12 +49,12 @@ public:
     // The selected category's type: Folder for a folder; none without a selection.
     std::optional<CategoryType> selectedCategoryType() const;
 
-    const QSet<HSSnippet *> &selectedSnippets() const { return m_selectedSnippets; }
+    const QSet<Snippet *> &selectedSnippets() const { return m_selectedSnippets; }
     // The snippet-selection rule: an unchanged set does nothing; otherwise
     // selects, closes the macro chip's sheet and refreshes the editor's preview.
-    void setSelectedSnippets(const QSet<HSSnippet *> &snippets);
+    void setSelectedSnippets(const QSet<Snippet *> &snippets);
     // The stored selection without the rule, for views bound to it.
-    void setSelectedSnippetsStored(const QSet<HSSnippet *> &snippets);
+    void setSelectedSnippetsStored(const QSet<Snippet *> &snippets);
 
     // The sidebar's count of a built-in category (All Snippets, Plain Text,
     // Formatted, Image, Code, Smart, Trash); written by the store.
@@ -66,10 +66,10 @@ public:
     std::optional<QString> selectedExampleSnippet() const { return m_selectedExampleSnippet; }
     void setSelectedExampleSnippet(const std::optional<QString> &identifier);
 
-    HSCategory *categoryBeingDeleted() const { return m_categoryBeingDeleted; }
+    Category *categoryBeingDeleted() const { return m_categoryBeingDeleted; }
     // A folder without snippets is deleted at once; one with snippets raises
     // the deletion confirmation.
-    void setCategoryBeingDeleted(HSCategory *folder);
+    void setCategoryBeingDeleted(Category *folder);
     bool showCategoryDeletionAlert() const { return m_showCategoryDeletionAlert; }
     // False also forgets the folder marked for deletion.
     void setShowCategoryDeletionAlert(bool show);
@@ -81,8 +81,8 @@ public:
     void setTextAttachmentBeingDragged(const MacroTextAttachment *chip);
 
     void newSnippetFromClipboard();
-    void selectSnippets(HSSnippet *snippet);
-    void scrollToSnippet(HSSnippet *snippet);
+    void selectSnippets(Snippet *snippet);
+    void scrollToSnippet(Snippet *snippet);
     void restoreSelection();
     void restoreSelectionIfInitiating();
     void finishInitiating();
@@ -128,8 +128,8 @@ private:
     std::map<CategoryType, int> m_numberOfSnippets;
     int m_numberOfLabeledMacros = 0;
     std::optional<QString> m_selectedExampleSnippet;
-    QSet<HSSnippet *> m_selectedSnippets;
-    HSCategory *m_categoryBeingDeleted = nullptr;
+    QSet<Snippet *> m_selectedSnippets;
+    Category *m_categoryBeingDeleted = nullptr;
     bool m_showCategoryDeletionAlert = false;
     const MacroTextAttachment *m_textAttachmentBeingDragged = nullptr;
 };

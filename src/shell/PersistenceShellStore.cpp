@@ -2,8 +2,8 @@
 
 #include "platform/ServiceRegistry.h"
 #include "store/EnumCases.h"
-#include "store/HSCategory.h"
-#include "store/HSSnippet.h"
+#include "store/Category.h"
+#include "store/Snippet.h"
 #include "store/ManagedObjectContext.h"
 #include "store/PersistenceController.h"
 #include "store/SnippetTextAttributes.h"
@@ -29,14 +29,14 @@ ManagedObjectContext &context()
 
 // The store's records are edited through their setters; the shell holds them
 // as const only where it reads.
-HSSnippet *editable(const HSSnippet *snippet)
+Snippet *editable(const Snippet *snippet)
 {
-    return const_cast<HSSnippet *>(snippet);
+    return const_cast<Snippet *>(snippet);
 }
 
-HSCategory *editable(const HSCategory *category)
+Category *editable(const Category *category)
 {
-    return const_cast<HSCategory *>(category);
+    return const_cast<Category *>(category);
 }
 
 // Fetches answer from the context's records, which the store loaded whole at
@@ -126,87 +126,87 @@ void PersistenceShellStore::importFiles(const QStringList &paths, bool asPlainTe
     controller().importFiles(paths, asPlainText);
 }
 
-ShellStore::Fetch<HSSnippet> PersistenceShellStore::fetchSnippetsWithTitle()
+ShellStore::Fetch<Snippet> PersistenceShellStore::fetchSnippetsWithTitle()
 {
-    return fetch<HSSnippet>(
-        [](HSSnippet *snippet) { return !snippet->primitiveValue(HSSnippet::titleAttribute).toString().isEmpty(); });
+    return fetch<Snippet>(
+        [](Snippet *snippet) { return !snippet->primitiveValue(Snippet::titleAttribute).toString().isEmpty(); });
 }
 
-ShellStore::Fetch<HSSnippet> PersistenceShellStore::fetchSnippetsWithEmptyAbbreviation()
+ShellStore::Fetch<Snippet> PersistenceShellStore::fetchSnippetsWithEmptyAbbreviation()
 {
     // An empty text stored as the abbreviation, as opposed to none.
-    return fetch<HSSnippet>([](HSSnippet *snippet) {
-        return snippet->hasValue(HSSnippet::abbreviationAttribute) && snippet->abbreviation().isEmpty();
+    return fetch<Snippet>([](Snippet *snippet) {
+        return snippet->hasValue(Snippet::abbreviationAttribute) && snippet->abbreviation().isEmpty();
     });
 }
 
-ShellStore::Fetch<HSSnippet> PersistenceShellStore::fetchSnippetsDeletedOnOrBefore(const QDateTime &cutOff)
+ShellStore::Fetch<Snippet> PersistenceShellStore::fetchSnippetsDeletedOnOrBefore(const QDateTime &cutOff)
 {
-    return fetch<HSSnippet>([&cutOff](HSSnippet *snippet) {
+    return fetch<Snippet>([&cutOff](Snippet *snippet) {
         const QDateTime deleted = snippet->deletionDate();
         return deleted.isValid() && deleted <= cutOff;
     });
 }
 
-ShellStore::Fetch<HSCategory> PersistenceShellStore::fetchAllCategories()
+ShellStore::Fetch<Category> PersistenceShellStore::fetchAllCategories()
 {
-    return fetch<HSCategory>([](HSCategory *) { return true; });
+    return fetch<Category>([](Category *) { return true; });
 }
 
-ShellStore::Fetch<HSCategory> PersistenceShellStore::fetchCategoriesWithShortcut()
+ShellStore::Fetch<Category> PersistenceShellStore::fetchCategoriesWithShortcut()
 {
-    return fetch<HSCategory>([](HSCategory *category) { return category->shortcutValue().has_value(); });
+    return fetch<Category>([](Category *category) { return category->shortcutValue().has_value(); });
 }
 
-HSCategory *PersistenceShellStore::fetchCategoryByUUID(const QString &uuid)
+Category *PersistenceShellStore::fetchCategoryByUUID(const QString &uuid)
 {
     return controller().fetchCategoryByUUID(uuid);
 }
 
-HSSnippet *PersistenceShellStore::fetchSnippetByUUID(const QString &uuid)
+Snippet *PersistenceShellStore::fetchSnippetByUUID(const QString &uuid)
 {
     return controller().fetchSnippetByUUID(uuid);
 }
 
-QString PersistenceShellStore::title(const HSSnippet *snippet)
+QString PersistenceShellStore::title(const Snippet *snippet)
 {
     return editable(snippet)->title();
 }
 
-QString PersistenceShellStore::uuid(const HSSnippet *snippet)
+QString PersistenceShellStore::uuid(const Snippet *snippet)
 {
     return snippet->uuid();
 }
 
-std::unique_ptr<QTextDocument> PersistenceShellStore::textCopy(const HSSnippet *snippet)
+std::unique_ptr<QTextDocument> PersistenceShellStore::textCopy(const Snippet *snippet)
 {
     return std::unique_ptr<QTextDocument>(editable(snippet)->attributedStringText()->clone());
 }
 
-void PersistenceShellStore::setTitleIsCustom(HSSnippet *snippet, bool custom)
+void PersistenceShellStore::setTitleIsCustom(Snippet *snippet, bool custom)
 {
     snippet->setTitleIsCustom(custom);
 }
 
-void PersistenceShellStore::clearAbbreviation(HSSnippet *snippet)
+void PersistenceShellStore::clearAbbreviation(Snippet *snippet)
 {
     // Replaces a stored "" by none and dates the change.
     snippet->setAbbreviation(QString());
 }
 
-void PersistenceShellStore::deleteSnippet(HSSnippet *snippet)
+void PersistenceShellStore::deleteSnippet(Snippet *snippet)
 {
     context().deleteObject(snippet);
 }
 
-void PersistenceShellStore::moveToTrash(const QList<HSSnippet *> &snippets)
+void PersistenceShellStore::moveToTrash(const QList<Snippet *> &snippets)
 {
     controller().moveToTrash(snippets);
 }
 
-HSSnippet *PersistenceShellStore::newPlainTextSnippet(const QString &text)
+Snippet *PersistenceShellStore::newPlainTextSnippet(const QString &text)
 {
-    auto *snippet = context().insertNewObject<HSSnippet>();
+    auto *snippet = context().insertNewObject<Snippet>();
     snippet->setType(SnippetType::plainText);
     snippet->setPlainTextForPlainType(text);
     controller().save();
@@ -215,7 +215,7 @@ HSSnippet *PersistenceShellStore::newPlainTextSnippet(const QString &text)
     return snippet;
 }
 
-std::optional<QString> PersistenceShellStore::uuid(const HSCategory *category)
+std::optional<QString> PersistenceShellStore::uuid(const Category *category)
 {
     const QString stored = category->uuid();
     if (stored.isEmpty())
@@ -223,35 +223,35 @@ std::optional<QString> PersistenceShellStore::uuid(const HSCategory *category)
     return stored;
 }
 
-QString PersistenceShellStore::title(const HSCategory *category)
+QString PersistenceShellStore::title(const Category *category)
 {
     return editable(category)->title();
 }
 
-CategoryType PersistenceShellStore::categoryType(const HSCategory *category)
+CategoryType PersistenceShellStore::categoryType(const Category *category)
 {
     return editable(category)->type();
 }
 
-QList<HSSnippet *> PersistenceShellStore::snippets(const HSCategory *category)
+QList<Snippet *> PersistenceShellStore::snippets(const Category *category)
 {
     return category->snippets();
 }
 
-void PersistenceShellStore::setSourceType(HSCategory *category, int sourceType)
+void PersistenceShellStore::setSourceType(Category *category, int sourceType)
 {
     if (const std::optional<SourceType> source = enumFromRawValue<SourceType>(sourceType))
         category->setSourceTypePrimitive(*source);
 }
 
-void PersistenceShellStore::detachFromFolder(HSSnippet *snippet)
+void PersistenceShellStore::detachFromFolder(Snippet *snippet)
 {
     snippet->setCategoryPrimitive(nullptr);
     // Also forgets the snippet's file location.
     snippet->setModifiedDate(QDateTime::currentDateTime());
 }
 
-void PersistenceShellStore::deleteCategory(HSCategory *category)
+void PersistenceShellStore::deleteCategory(Category *category)
 {
     // A deleted folder's shortcut must not keep popping up a menu of nothing.
     if (auto *registrar = ServiceRegistry::get<CategoryShortcutRegistrar>(); registrar && category->shortcutValue())

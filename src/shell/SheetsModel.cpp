@@ -1,12 +1,12 @@
 #include "shell/SheetsModel.h"
 
-void SheetsModel::setCategoryBeingEdited(HSCategory *category)
+void SheetsModel::setCategoryBeingEdited(Category *category)
 {
     if (assignIfChanged(m_categoryBeingEdited, category))
         Q_EMIT categoryBeingEditedChanged();
 }
 
-void SheetsModel::setSnippetBeingEdited(HSSnippet *snippet)
+void SheetsModel::setSnippetBeingEdited(Snippet *snippet)
 {
     if (assignIfChanged(m_snippetBeingEdited, snippet))
         Q_EMIT snippetBeingEditedChanged();

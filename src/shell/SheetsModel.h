@@ -4,8 +4,8 @@
 
 #include <QObject>
 
-class HSCategory;
-class HSSnippet;
+class Category;
+class Snippet;
 
 // Which folder or snippet has its settings sheet open over the main window;
 // none closes the sheet.
@@ -17,10 +17,10 @@ public:
     static SheetsModel &shared() { return SharedInstance<SheetsModel>::get(); }
     static void resetForTesting() { SharedInstance<SheetsModel>::reset(); }
 
-    HSCategory *categoryBeingEdited() const { return m_categoryBeingEdited; }
-    void setCategoryBeingEdited(HSCategory *category);
-    HSSnippet *snippetBeingEdited() const { return m_snippetBeingEdited; }
-    void setSnippetBeingEdited(HSSnippet *snippet);
+    Category *categoryBeingEdited() const { return m_categoryBeingEdited; }
+    void setCategoryBeingEdited(Category *category);
+    Snippet *snippetBeingEdited() const { return m_snippetBeingEdited; }
+    void setSnippetBeingEdited(Snippet *snippet);
     bool categoryBeingEditedIsNew() const { return m_categoryBeingEditedIsNew; }
     void setCategoryBeingEditedIsNew(bool isNew);
 
@@ -33,7 +33,7 @@ private:
     friend class SharedInstance<SheetsModel>;
     SheetsModel() = default;
 
-    HSCategory *m_categoryBeingEdited = nullptr;
-    HSSnippet *m_snippetBeingEdited = nullptr;
+    Category *m_categoryBeingEdited = nullptr;
+    Snippet *m_snippetBeingEdited = nullptr;
     bool m_categoryBeingEditedIsNew = false;
 };

@@ -4,7 +4,7 @@
 
 #include <optional>
 
-class HSCategory;
+class Category;
 class MacroTextAttachment;
 class QTextDocument;
 
@@ -45,5 +45,5 @@ public:
     virtual std::optional<QString> macroStringOf(const MacroTextAttachment * /*chip*/) { return std::nullopt; }
 
     // Registers a folder's global shortcut as the shortcut registrar does.
-    virtual void registerFolderShortcut(HSCategory * /*folder*/) {}
+    virtual void registerFolderShortcut(Category * /*folder*/) {}
 };

@@ -24,28 +24,28 @@ public:
     void scheduleDuplicateFolderCleanup() override {}
     void updateNumberOfSnippets(CategoryType) override {}
     void importFiles(const QStringList &, bool) override {}
-    Fetch<HSSnippet> fetchSnippetsWithTitle() override { return {}; }
-    Fetch<HSSnippet> fetchSnippetsWithEmptyAbbreviation() override { return {}; }
-    Fetch<HSSnippet> fetchSnippetsDeletedOnOrBefore(const QDateTime &) override { return {}; }
-    Fetch<HSCategory> fetchAllCategories() override { return {}; }
-    Fetch<HSCategory> fetchCategoriesWithShortcut() override { return {}; }
-    HSCategory *fetchCategoryByUUID(const QString &) override { return nullptr; }
-    HSSnippet *fetchSnippetByUUID(const QString &) override { return nullptr; }
-    QString title(const HSSnippet *) override { return {}; }
-    QString uuid(const HSSnippet *) override { return {}; }
-    std::unique_ptr<QTextDocument> textCopy(const HSSnippet *) override { return std::make_unique<QTextDocument>(); }
-    void setTitleIsCustom(HSSnippet *, bool) override {}
-    void clearAbbreviation(HSSnippet *) override {}
-    void deleteSnippet(HSSnippet *) override {}
-    void moveToTrash(const QList<HSSnippet *> &) override {}
-    HSSnippet *newPlainTextSnippet(const QString &) override { return nullptr; }
-    std::optional<QString> uuid(const HSCategory *) override { return std::nullopt; }
-    QString title(const HSCategory *) override { return {}; }
-    CategoryType categoryType(const HSCategory *) override { return CategoryType::Folder; }
-    QList<HSSnippet *> snippets(const HSCategory *) override { return {}; }
-    void setSourceType(HSCategory *, int) override {}
-    void detachFromFolder(HSSnippet *) override {}
-    void deleteCategory(HSCategory *) override {}
+    Fetch<Snippet> fetchSnippetsWithTitle() override { return {}; }
+    Fetch<Snippet> fetchSnippetsWithEmptyAbbreviation() override { return {}; }
+    Fetch<Snippet> fetchSnippetsDeletedOnOrBefore(const QDateTime &) override { return {}; }
+    Fetch<Category> fetchAllCategories() override { return {}; }
+    Fetch<Category> fetchCategoriesWithShortcut() override { return {}; }
+    Category *fetchCategoryByUUID(const QString &) override { return nullptr; }
+    Snippet *fetchSnippetByUUID(const QString &) override { return nullptr; }
+    QString title(const Snippet *) override { return {}; }
+    QString uuid(const Snippet *) override { return {}; }
+    std::unique_ptr<QTextDocument> textCopy(const Snippet *) override { return std::make_unique<QTextDocument>(); }
+    void setTitleIsCustom(Snippet *, bool) override {}
+    void clearAbbreviation(Snippet *) override {}
+    void deleteSnippet(Snippet *) override {}
+    void moveToTrash(const QList<Snippet *> &) override {}
+    Snippet *newPlainTextSnippet(const QString &) override { return nullptr; }
+    std::optional<QString> uuid(const Category *) override { return std::nullopt; }
+    QString title(const Category *) override { return {}; }
+    CategoryType categoryType(const Category *) override { return CategoryType::Folder; }
+    QList<Snippet *> snippets(const Category *) override { return {}; }
+    void setSourceType(Category *, int) override {}
+    void detachFromFolder(Snippet *) override {}
+    void deleteCategory(Category *) override {}
 
 private:
     QString m_author;

@@ -10,8 +10,8 @@
 #include <memory>
 #include <optional>
 
-class HSCategory;
-class HSSnippet;
+class Category;
+class Snippet;
 class QTextDocument;
 
 // What the shell asks of the snippet store: the launch set-up, the launch
@@ -66,34 +66,34 @@ public:
     // Hands files to the import (by extension).
     virtual void importFiles(const QStringList &paths, bool asPlainText) = 0;
 
-    virtual Fetch<HSSnippet> fetchSnippetsWithTitle() = 0;
-    virtual Fetch<HSSnippet> fetchSnippetsWithEmptyAbbreviation() = 0;
+    virtual Fetch<Snippet> fetchSnippetsWithTitle() = 0;
+    virtual Fetch<Snippet> fetchSnippetsWithEmptyAbbreviation() = 0;
     // Snippets in the trash whose deletion date is on or before `cutOff`.
-    virtual Fetch<HSSnippet> fetchSnippetsDeletedOnOrBefore(const QDateTime &cutOff) = 0;
-    virtual Fetch<HSCategory> fetchAllCategories() = 0;
-    virtual Fetch<HSCategory> fetchCategoriesWithShortcut() = 0;
-    virtual HSCategory *fetchCategoryByUUID(const QString &uuid) = 0;
-    virtual HSSnippet *fetchSnippetByUUID(const QString &uuid) = 0;
+    virtual Fetch<Snippet> fetchSnippetsDeletedOnOrBefore(const QDateTime &cutOff) = 0;
+    virtual Fetch<Category> fetchAllCategories() = 0;
+    virtual Fetch<Category> fetchCategoriesWithShortcut() = 0;
+    virtual Category *fetchCategoryByUUID(const QString &uuid) = 0;
+    virtual Snippet *fetchSnippetByUUID(const QString &uuid) = 0;
 
-    virtual QString title(const HSSnippet *snippet) = 0;
-    virtual QString uuid(const HSSnippet *snippet) = 0;
+    virtual QString title(const Snippet *snippet) = 0;
+    virtual QString uuid(const Snippet *snippet) = 0;
     // A copy of the snippet's text with its attributes, never the cached object itself.
-    virtual std::unique_ptr<QTextDocument> textCopy(const HSSnippet *snippet) = 0;
-    virtual void setTitleIsCustom(HSSnippet *snippet, bool custom) = 0;
+    virtual std::unique_ptr<QTextDocument> textCopy(const Snippet *snippet) = 0;
+    virtual void setTitleIsCustom(Snippet *snippet, bool custom) = 0;
     // Stores no abbreviation (the setter's rule for an empty one).
-    virtual void clearAbbreviation(HSSnippet *snippet) = 0;
-    virtual void deleteSnippet(HSSnippet *snippet) = 0;
-    virtual void moveToTrash(const QList<HSSnippet *> &snippets) = 0;
+    virtual void clearAbbreviation(Snippet *snippet) = 0;
+    virtual void deleteSnippet(Snippet *snippet) = 0;
+    virtual void moveToTrash(const QList<Snippet *> &snippets) = 0;
     // A new plain-text snippet with this text, saved; none when it could not be made.
-    virtual HSSnippet *newPlainTextSnippet(const QString &text) = 0;
+    virtual Snippet *newPlainTextSnippet(const QString &text) = 0;
 
-    virtual std::optional<QString> uuid(const HSCategory *category) = 0;
-    virtual QString title(const HSCategory *category) = 0;
-    virtual CategoryType categoryType(const HSCategory *category) = 0;
-    virtual QList<HSSnippet *> snippets(const HSCategory *category) = 0;
+    virtual std::optional<QString> uuid(const Category *category) = 0;
+    virtual QString title(const Category *category) = 0;
+    virtual CategoryType categoryType(const Category *category) = 0;
+    virtual QList<Snippet *> snippets(const Category *category) = 0;
     // Writes the stored "sourceType" directly, without setter logic.
-    virtual void setSourceType(HSCategory *category, int sourceType) = 0;
+    virtual void setSourceType(Category *category, int sourceType) = 0;
     // Takes a snippet out of its folder directly: no folder, modified now, no cached file location.
-    virtual void detachFromFolder(HSSnippet *snippet) = 0;
-    virtual void deleteCategory(HSCategory *category) = 0;
+    virtual void detachFromFolder(Snippet *snippet) = 0;
+    virtual void deleteCategory(Category *category) = 0;
 };

@@ -7,13 +7,13 @@
 #include <QSet>
 #include <QTextEdit>
 
-QList<HSSnippet *> ShellStoreNavigation::selectedSnippets() const
+QList<Snippet *> ShellStoreNavigation::selectedSnippets() const
 {
-    const QSet<HSSnippet *> &selected = NavigationModel::shared().selectedSnippets();
+    const QSet<Snippet *> &selected = NavigationModel::shared().selectedSnippets();
     return {selected.cbegin(), selected.cend()};
 }
 
-void ShellStoreNavigation::setSelectedSnippets(const QList<HSSnippet *> &snippets)
+void ShellStoreNavigation::setSelectedSnippets(const QList<Snippet *> &snippets)
 {
     NavigationModel::shared().setSelectedSnippets({snippets.cbegin(), snippets.cend()});
 }
@@ -28,12 +28,12 @@ void ShellStoreNavigation::setCategorySelection(const CategorySelection &selecti
     NavigationModel::shared().setCategorySelection(selection);
 }
 
-void ShellStoreNavigation::scrollToSnippet(HSSnippet *snippet)
+void ShellStoreNavigation::scrollToSnippet(Snippet *snippet)
 {
     NavigationModel::shared().scrollToSnippet(snippet);
 }
 
-void ShellStoreNavigation::editNewFolder(HSCategory *folder)
+void ShellStoreNavigation::editNewFolder(Category *folder)
 {
     SheetsModel &sheets = SheetsModel::shared();
     sheets.setCategoryBeingEditedIsNew(true);

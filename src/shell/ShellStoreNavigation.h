@@ -8,11 +8,11 @@
 class ShellStoreNavigation final : public StoreNavigation
 {
 public:
-    QList<HSSnippet *> selectedSnippets() const override;
-    void setSelectedSnippets(const QList<HSSnippet *> &snippets) override;
+    QList<Snippet *> selectedSnippets() const override;
+    void setSelectedSnippets(const QList<Snippet *> &snippets) override;
     std::optional<CategorySelection> categorySelection() const override;
     void setCategorySelection(const CategorySelection &selection) override;
-    void scrollToSnippet(HSSnippet *snippet) override;
-    void editNewFolder(HSCategory *folder) override;
+    void scrollToSnippet(Snippet *snippet) override;
+    void editNewFolder(Category *folder) override;
     void focusEditor() override;
 };

@@ -1,6 +1,6 @@
 #include "shell/SnippetListModel.h"
 
-void SnippetListModel::setScrollToNextSelection(HSSnippet *snippet)
+void SnippetListModel::setScrollToNextSelection(Snippet *snippet)
 {
     if (assignIfChanged(m_scrollToNextSelection, snippet))
         Q_EMIT scrollToNextSelectionChanged();

@@ -4,7 +4,7 @@
 
 #include <QObject>
 
-class HSSnippet;
+class Snippet;
 
 // Asks the main window's snippet list to scroll to a snippet.
 class SnippetListModel : public QObject
@@ -15,8 +15,8 @@ public:
     static SnippetListModel &shared() { return SharedInstance<SnippetListModel>::get(); }
     static void resetForTesting() { SharedInstance<SnippetListModel>::reset(); }
 
-    HSSnippet *scrollToNextSelection() const { return m_scrollToNextSelection; }
-    void setScrollToNextSelection(HSSnippet *snippet);
+    Snippet *scrollToNextSelection() const { return m_scrollToNextSelection; }
+    void setScrollToNextSelection(Snippet *snippet);
 
 Q_SIGNALS:
     void scrollToNextSelectionChanged();
@@ -25,5 +25,5 @@ private:
     friend class SharedInstance<SnippetListModel>;
     SnippetListModel() = default;
 
-    HSSnippet *m_scrollToNextSelection = nullptr;
+    Snippet *m_scrollToNextSelection = nullptr;
 };

@@ -1,6 +1,6 @@
 #pragma once
 
-class HSCategory;
+class Category;
 
 // The status item and its snippet menu, as the launch sequence, the reopen
 // handler, folder shortcuts and the insertion engine use it. The window
@@ -13,7 +13,7 @@ public:
     // Adds the menu's fixed entries; called once by the launch sequence.
     virtual void setUpMenus() = 0;
     // Pops the snippet menu up at the pointer, for one folder or for all snippets.
-    virtual void popUpMenu(HSCategory *folder, bool senderIsShortcut) = 0;
+    virtual void popUpMenu(Category *folder, bool senderIsShortcut) = 0;
     // Shows the hollow icon for a moment; callable from any thread.
     virtual void flashStatusIcon() = 0;
 };

@@ -24,7 +24,7 @@ class NoStatusMenu final : public StatusMenuController
 {
 public:
     void setUpMenus() override {}
-    void popUpMenu(HSCategory *, bool) override {}
+    void popUpMenu(Category *, bool) override {}
     void flashStatusIcon() override {}
 };
 
@@ -100,7 +100,7 @@ void WindowsAndViewsManager::closeTextReplacementWindow()
 }
 
 void WindowsAndViewsManager::showTextReplacementWindow(std::shared_ptr<const QTextDocument> text, bool expand,
-                                                       HSSnippet *snippet)
+                                                       Snippet *snippet)
 {
     if (QThread::currentThread() != thread()) {
         QMetaObject::invokeMethod(
@@ -115,7 +115,7 @@ void WindowsAndViewsManager::showTextReplacementWindow(std::shared_ptr<const QTe
 }
 
 void WindowsAndViewsManager::showTextReplacementWindowOnMainThread(std::shared_ptr<const QTextDocument> text,
-                                                                   bool expand, HSSnippet *snippet)
+                                                                   bool expand, Snippet *snippet)
 {
     HSPanel *panel = textReplacementWindow();
     // The panel works on its own copy: the caller's text, often a snippet's

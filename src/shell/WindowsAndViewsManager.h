@@ -14,7 +14,7 @@
 #include <memory>
 
 class HSPanel;
-class HSSnippet;
+class Snippet;
 class QTextDocument;
 class QTextEdit;
 
@@ -33,7 +33,7 @@ class WindowsAndViewsManager : public QObject
 public:
     // Builds the fill-in view for a text whose nested snippets are expanded.
     using FillInViewFactory
-        = std::function<QWidget *(std::shared_ptr<QTextDocument> text, bool expand, HSSnippet *snippet)>;
+        = std::function<QWidget *(std::shared_ptr<QTextDocument> text, bool expand, Snippet *snippet)>;
     using EditorTextViewFactory = std::function<QTextEdit *()>;
     using StatusMenuFactory = std::function<std::unique_ptr<StatusMenuController>()>;
     using ImportWindowFactory = std::function<QWidget *()>;
@@ -62,7 +62,7 @@ public:
     // Expands the nested snippets of a copy of `text`, builds the fill-in
     // view in the panel, places and shows it. Callable from any thread: off
     // the main thread it moves there and returns at once.
-    void showTextReplacementWindow(std::shared_ptr<const QTextDocument> text, bool expand, HSSnippet *snippet);
+    void showTextReplacementWindow(std::shared_ptr<const QTextDocument> text, bool expand, Snippet *snippet);
 
     // The one editor text view, built on first use; it is its own scroll area.
     QTextEdit *snippetEditorTextView();
@@ -94,7 +94,7 @@ private:
     WindowsAndViewsManager() = default;
 
     void showTextReplacementWindowOnMainThread(std::shared_ptr<const QTextDocument> text, bool expand,
-                                               HSSnippet *snippet);
+                                               Snippet *snippet);
     void placePanel(HSPanel &panel);
     void watchWindow(QWidget *window);
     void closeWithoutReaction(QWidget *window);

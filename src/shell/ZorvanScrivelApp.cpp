@@ -257,7 +257,7 @@ QString ZorvanScrivelApp::deletionAlertMessage(int snippetCount)
 void ZorvanScrivelApp::showCategoryDeletionAlert()
 {
     NavigationModel &navigation = NavigationModel::shared();
-    HSCategory *folder = navigation.categoryBeingDeleted();
+    Category *folder = navigation.categoryBeingDeleted();
     ShellStore &store = ShellStore::current();
     const QString folderTitle = folder ? store.title(folder) : QString();
     const int count = folder ? static_cast<int>(store.snippets(folder).size()) : 0;

@@ -2,8 +2,8 @@
 #include "platform/Characters.h"
 #include "platform/Log.h"
 #include "store/AbbreviationIndex.h"
-#include "store/HSCategory.h"
-#include "store/HSSnippet.h"
+#include "store/Category.h"
+#include "store/Snippet.h"
 #include "store/ManagedObjectContext.h"
 #include "store/PersistenceController.h"
 #include "store/SettingsController.h"
@@ -29,9 +29,9 @@ bool startsWithUppercase(const QString &text)
     return first.toUpper() == first && first.toLower() != first;
 }
 
-bool isPublic(HSSnippet *snippet)
+bool isPublic(Snippet *snippet)
 {
-    HSCategory *folder = snippet->category();
+    Category *folder = snippet->category();
     return folder && folder->sourceType() == SourceType::Public;
 }
 
@@ -46,16 +46,16 @@ QString quotedForLocale(const QString &text)
 
 } // namespace
 
-HSSnippet *PersistenceController::snippetForAbbreviation(const QString &typed)
+Snippet *PersistenceController::snippetForAbbreviation(const QString &typed)
 {
     const AbbreviationIndex::Snippets *candidates = context()->abbreviationIndex().candidates(typed);
     if (!candidates)
         return nullptr;
-    HSSnippet *remembered = nullptr;
+    Snippet *remembered = nullptr;
     QString typedCanonical;
     QString typedLower;
     for (ManagedObject *object : *candidates) {
-        auto *snippet = static_cast<HSSnippet *>(object);
+        auto *snippet = static_cast<Snippet *>(object);
         if (snippet->isDeleted() || snippet->isInTrash())
             continue;
         const QString abbreviation = snippet->abbreviation();
@@ -84,7 +84,7 @@ HSSnippet *PersistenceController::snippetForAbbreviation(const QString &typed)
     return remembered;
 }
 
-std::optional<QString> PersistenceController::validateAbbreviation(const QString &abbreviation, HSSnippet *snippet)
+std::optional<QString> PersistenceController::validateAbbreviation(const QString &abbreviation, Snippet *snippet)
 {
     // A NUL can't be typed, and the store would keep only what comes before it.
     if (abbreviation.contains(QChar(0x20)) || abbreviation.contains(QChar(0xA0)) || abbreviation.contains(QChar(0))) {
@@ -96,18 +96,18 @@ std::optional<QString> PersistenceController::validateAbbreviation(const QString
         Log::line(QStringLiteral("abbreviation %1 is too long").arg(abbreviation));
         return tr("The abbreviation is too long.");
     }
-    QList<HSSnippet *> liveHolders;
-    QList<HSSnippet *> trashedHolders;
+    QList<Snippet *> liveHolders;
+    QList<Snippet *> trashedHolders;
     if (const auto *candidates = context()->abbreviationIndex().candidates(abbreviation)) {
         for (ManagedObject *object : *candidates) {
-            auto *holder = static_cast<HSSnippet *>(object);
+            auto *holder = static_cast<Snippet *>(object);
             if (holder->isDeleted() || holder->abbreviation() != abbreviation || isPublic(holder))
                 continue;
             (holder->isInTrash() ? trashedHolders : liveHolders) << holder;
         }
     }
     // Trashed snippets give the abbreviation up to the live one.
-    for (HSSnippet *holder : trashedHolders)
+    for (Snippet *holder : trashedHolders)
         holder->setAbbreviation(QString());
     if (liveHolders.isEmpty() || (snippet && liveHolders.contains(snippet)))
         return std::nullopt;
@@ -115,7 +115,7 @@ std::optional<QString> PersistenceController::validateAbbreviation(const QString
         .arg(quotedForLocale(abbreviation), quotedForLocale(liveHolders.first()->title()));
 }
 
-std::optional<QString> PersistenceController::conflictingSnippets(const QString &abbreviation, HSSnippet *snippet)
+std::optional<QString> PersistenceController::conflictingSnippets(const QString &abbreviation, Snippet *snippet)
 {
     if (SettingsController::shared().abbreviationsTriggerType() != AbbreviationTriggerType::lastSymbol)
         return std::nullopt;
@@ -127,7 +127,7 @@ std::optional<QString> PersistenceController::conflictingSnippets(const QString 
         if (!candidates)
             continue;
         for (ManagedObject *object : *candidates) {
-            auto *other = static_cast<HSSnippet *>(object);
+            auto *other = static_cast<Snippet *>(object);
             if (other != snippet && !other->isDeleted() && !other->isInTrash() && !isPublic(other)
                 && other->abbreviation() == prefix)
                 return prefix;

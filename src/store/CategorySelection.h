@@ -1,16 +1,16 @@
 #pragma once
 
 #include "store/CategoryType.h"
-#include "store/HSCategory.h"
+#include "store/Category.h"
 
 #include <QPointer>
 
 // The main window's selection: one folder or one built-in category.
 struct CategorySelection {
-    QPointer<HSCategory> folder; // set for a folder
+    QPointer<Category> folder; // set for a folder
     CategoryType type = CategoryType::AllSnippets;
 
-    static CategorySelection ofFolder(HSCategory *category)
+    static CategorySelection ofFolder(Category *category)
     {
         CategorySelection selection;
         selection.folder = category;

@@ -78,7 +78,7 @@ void PersistenceController::importBackupFiles(const QList<QUrl> &files, bool imp
     auto *handler = ServiceRegistry::get<SnippetImportHandler>();
     if (!handler)
         return;
-    handler->importSnippets(nullptr, files, importAsPlainText, context(), [this](const QList<HSSnippet *> &snippets) {
+    handler->importSnippets(nullptr, files, importAsPlainText, context(), [this](const QList<Snippet *> &snippets) {
         if (snippets.isEmpty())
             return;
         QTimer::singleShot(100, this, [] {

@@ -1,8 +1,8 @@
 // Moves, trash and snippet counts of the persistence controller.
 #include "platform/Log.h"
 #include "platform/ServiceRegistry.h"
-#include "store/HSCategory.h"
-#include "store/HSSnippet.h"
+#include "store/Category.h"
+#include "store/Snippet.h"
 #include "store/ManagedObjectContext.h"
 #include "store/PersistenceController.h"
 #include "store/SnippetCounts.h"
@@ -67,19 +67,19 @@ void PersistenceController::updateNumberOfSnippets(CategoryType type)
     setPublishedCount(type, countOf(type));
 }
 
-void PersistenceController::resetNumberOfSnippets(HSCategory *folder)
+void PersistenceController::resetNumberOfSnippets(Category *folder)
 {
-    const QList<HSCategory *> folders = folder ? QList<HSCategory *>{folder} : context()->objects<HSCategory>();
-    for (HSCategory *each : folders) {
+    const QList<Category *> folders = folder ? QList<Category *>{folder} : context()->objects<Category>();
+    for (Category *each : folders) {
         each->setNumberOfSnippets(std::nullopt);
         Q_EMIT each->objectChanged();
         Q_EMIT folderCountReset(each);
     }
 }
 
-void PersistenceController::updateCountsAfterChanges(const QList<HSCategory *> &folders)
+void PersistenceController::updateCountsAfterChanges(const QList<Category *> &folders)
 {
-    for (HSCategory *folder : folders) {
+    for (Category *folder : folders) {
         // None stands for "no folder" here, not for every folder.
         if (folder)
             resetNumberOfSnippets(folder);
@@ -88,11 +88,11 @@ void PersistenceController::updateCountsAfterChanges(const QList<HSCategory *> &
         updateNumberOfSnippets(type);
 }
 
-void PersistenceController::moveToTrash(const QList<HSSnippet *> &snippets)
+void PersistenceController::moveToTrash(const QList<Snippet *> &snippets)
 {
     const QDateTime now = QDateTime::currentDateTime();
-    for (HSSnippet *snippet : snippets) {
-        HSCategory *folder = snippet->category();
+    for (Snippet *snippet : snippets) {
+        Category *folder = snippet->category();
         snippet->setCategoryPrimitive(nullptr);
         snippet->setModifiedDate(now);
         snippet->setDeletionDate(now);
@@ -101,9 +101,9 @@ void PersistenceController::moveToTrash(const QList<HSSnippet *> &snippets)
     }
     auto *navigation = ServiceRegistry::get<StoreNavigation>();
     if (navigation) {
-        QList<HSSnippet *> selection = navigation->selectedSnippets();
-        const QSet<HSSnippet *> trashed(snippets.begin(), snippets.end());
-        selection.removeIf([&trashed](HSSnippet *snippet) { return trashed.contains(snippet); });
+        QList<Snippet *> selection = navigation->selectedSnippets();
+        const QSet<Snippet *> trashed(snippets.begin(), snippets.end());
+        selection.removeIf([&trashed](Snippet *snippet) { return trashed.contains(snippet); });
         navigation->setSelectedSnippets(selection);
     }
     updateNumberOfSnippets(CategoryType::AllSnippets);
@@ -113,17 +113,17 @@ void PersistenceController::moveToTrash(const QList<HSSnippet *> &snippets)
         updateNumberOfSnippets(selected->type);
 }
 
-void PersistenceController::moveSnippetToFolder(HSSnippet *snippet, HSCategory *folder)
+void PersistenceController::moveSnippetToFolder(Snippet *snippet, Category *folder)
 {
     snippet->setCategoryPrimitive(folder);
     snippet->touch();
 }
 
-void PersistenceController::moveSnippets(const QList<HSSnippet *> &snippets, HSCategory *target)
+void PersistenceController::moveSnippets(const QList<Snippet *> &snippets, Category *target)
 {
-    for (HSSnippet *snippet : snippets) {
+    for (Snippet *snippet : snippets) {
         snippet->setDeletionDate(QDateTime());
-        HSCategory *previous = snippet->category();
+        Category *previous = snippet->category();
         if (!target) {
             moveSnippetToFolder(snippet, nullptr);
         } else {
@@ -157,10 +157,10 @@ void PersistenceController::moveSnippets(const QList<HSSnippet *> &snippets, HSC
     resetNumberOfSnippets(target);
 }
 
-void PersistenceController::dropSnippet(HSSnippet *snippet, HSCategory *folder, std::optional<CategoryType> type)
+void PersistenceController::dropSnippet(Snippet *snippet, Category *folder, std::optional<CategoryType> type)
 {
     snippet->setDeletionDate(QDateTime());
-    HSCategory *previous = snippet->category();
+    Category *previous = snippet->category();
     const std::optional<CategoryType> target = folder ? std::optional<CategoryType>(folder->type()) : type;
     if (!target || *target == CategoryType::AllSnippets || *target == CategoryType::Folder) {
         moveSnippetToFolder(snippet, folder);
@@ -179,14 +179,14 @@ void PersistenceController::dropSnippet(HSSnippet *snippet, HSCategory *folder, 
         resetNumberOfSnippets(previous);
 }
 
-void PersistenceController::deletePermanently(const QList<HSSnippet *> &snippets)
+void PersistenceController::deletePermanently(const QList<Snippet *> &snippets)
 {
     if (snippets.isEmpty()) {
         save();
         return;
     }
     ManagedObjectContext *current = context();
-    for (HSSnippet *snippet : snippets) {
+    for (Snippet *snippet : snippets) {
         Log::line(QStringLiteral("Permanently Deleting ") + snippet->title());
         current->deleteObject(snippet);
     }

@@ -5,7 +5,7 @@
 #include "platform/UserDefaults.h"
 #include "store/AutoSaveCoordinator.h"
 #include "store/GroupIDMigrator.h"
-#include "store/HSSnippet.h"
+#include "store/Snippet.h"
 #include "store/ManagedObject.h"
 #include "store/ManagedObjectContext.h"
 #include "store/ObjectStore.h"
@@ -359,7 +359,7 @@ void PersistenceController::rerenderCachedEditorTexts()
 {
     if (!m_context)
         return;
-    for (HSSnippet *snippet : m_context->objects<HSSnippet>()) {
+    for (Snippet *snippet : m_context->objects<Snippet>()) {
         if (snippet->hasCachedEditorText())
             snippet->rerenderEditorText();
     }

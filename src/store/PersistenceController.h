@@ -17,9 +17,9 @@
 #include <optional>
 
 class AutoSaveCoordinator;
-class HSCategory;
-class HSSnippet;
-class HSUser;
+class Category;
+class Snippet;
+class UsageRecord;
 class ManagedObjectContext;
 class ObjectStore;
 class UserDefaults;
@@ -89,38 +89,38 @@ public:
     static QString historyMarkKey(const QString &author);
 
     // Fetches and new records.
-    HSCategory *fetchCategoryByUUID(const QString &uuid);
+    Category *fetchCategoryByUUID(const QString &uuid);
     // The first folder whose attribute `key` equals `value` (compared as
     // text); with `create`, a new folder of the Folders section when none does.
     // An unknown attribute name is refused (logged, none).
-    HSCategory *fetchOrCreateCategory(const QString &key, bool create, const QString &value);
-    QList<HSSnippet *> allSnippets();
-    int numberOfSnippets(HSCategory *folder, CategoryType type);
+    Category *fetchOrCreateCategory(const QString &key, bool create, const QString &value);
+    QList<Snippet *> allSnippets();
+    int numberOfSnippets(Category *folder, CategoryType type);
     bool hasSnippets();
-    using SnippetOrder = std::function<bool(HSSnippet *, HSSnippet *)>;
-    QList<HSSnippet *> snippetsInCategory(HSCategory *folder, std::optional<CategoryType> type,
+    using SnippetOrder = std::function<bool(Snippet *, Snippet *)>;
+    QList<Snippet *> snippetsInCategory(Category *folder, std::optional<CategoryType> type,
                                           const SnippetOrder &order = {});
-    HSSnippet *fetchSnippetByUUID(const QString &uuid);
-    HSUser *currentUser();
-    HSCategory *newFolder(const QList<HSSnippet *> &snippets);
-    HSSnippet *newSnippet(HSCategory *folder, std::optional<CategoryType> type);
-    HSCategory *newFolderFromSelection(const QList<HSSnippet *> &snippets);
+    Snippet *fetchSnippetByUUID(const QString &uuid);
+    UsageRecord *currentUser();
+    Category *newFolder(const QList<Snippet *> &snippets);
+    Snippet *newSnippet(Category *folder, std::optional<CategoryType> type);
+    Category *newFolderFromSelection(const QList<Snippet *> &snippets);
     // Whether a snippet belongs to a category (the category's predicate).
-    static bool categoryContains(CategoryType type, HSCategory *folder, HSSnippet *snippet);
+    static bool categoryContains(CategoryType type, Category *folder, Snippet *snippet);
 
     // Counts of the built-in categories, as the sidebar shows them.
     int publishedNumberOfSnippets(CategoryType type) const { return m_publishedCounts.value(type, 0); }
     void updateNumberOfSnippets(CategoryType type);
-    void resetNumberOfSnippets(HSCategory *folder);
+    void resetNumberOfSnippets(Category *folder);
     // After many snippets came at once (an import): every built-in count is
     // published again and the cached counts of `folders` are dropped.
-    void updateCountsAfterChanges(const QList<HSCategory *> &folders);
+    void updateCountsAfterChanges(const QList<Category *> &folders);
 
     // Moves and trash.
-    void moveToTrash(const QList<HSSnippet *> &snippets);
-    void moveSnippets(const QList<HSSnippet *> &snippets, HSCategory *target);
-    void dropSnippet(HSSnippet *snippet, HSCategory *folder, std::optional<CategoryType> type);
-    void deletePermanently(const QList<HSSnippet *> &snippets);
+    void moveToTrash(const QList<Snippet *> &snippets);
+    void moveSnippets(const QList<Snippet *> &snippets, Category *target);
+    void dropSnippet(Snippet *snippet, Category *folder, std::optional<CategoryType> type);
+    void deletePermanently(const QList<Snippet *> &snippets);
     void emptyTrash();
 
     // Import dispatch of opened and chosen files.
@@ -128,19 +128,19 @@ public:
     void importFile(const QList<QUrl> &files, bool importAsPlainText);
 
     // Duplicates.
-    QList<HSSnippet *> duplicateSnippets(const QList<HSSnippet *> &snippets);
-    void removeDuplicateSnippets(HSCategory *folder, std::optional<CategoryType> type);
+    QList<Snippet *> duplicateSnippets(const QList<Snippet *> &snippets);
+    void removeDuplicateSnippets(Category *folder, std::optional<CategoryType> type);
     void scheduleDuplicateFolderCleanup();
     void removeDuplicateFolders();
 
     // The snippet a typed word stands for, from memory only.
-    HSSnippet *snippetForAbbreviation(const QString &typed);
+    Snippet *snippetForAbbreviation(const QString &typed);
     // None when `abbreviation` may be stored on `snippet` (none: a new
     // snippet); otherwise the message to show. Trashed holders lose it.
-    std::optional<QString> validateAbbreviation(const QString &abbreviation, HSSnippet *snippet);
+    std::optional<QString> validateAbbreviation(const QString &abbreviation, Snippet *snippet);
     // With the last-symbol trigger: the abbreviation of another snippet that
     // is a proper prefix of `abbreviation`, or none.
-    std::optional<QString> conflictingSnippets(const QString &abbreviation, HSSnippet *snippet);
+    std::optional<QString> conflictingSnippets(const QString &abbreviation, Snippet *snippet);
 
 Q_SIGNALS:
     // The records are in memory, sent from the event loop after the load
@@ -149,7 +149,7 @@ Q_SIGNALS:
     // A built-in category's count changed.
     void numberOfSnippetsChanged(CategoryType type, int count);
     // A folder's cached count was dropped: views showing it read it again.
-    void folderCountReset(HSCategory *folder);
+    void folderCountReset(Category *folder);
     // A save failed; sent once until a save succeeds again.
     void saveFailed(const QString &message);
     // The store could not be opened; the application runs without saving.
@@ -180,7 +180,7 @@ private:
     void finishBackgroundLoad();
     int countOf(CategoryType type);
     void setPublishedCount(CategoryType type, int count);
-    void moveSnippetToFolder(HSSnippet *snippet, HSCategory *folder);
+    void moveSnippetToFolder(Snippet *snippet, Category *folder);
     void rerenderCachedEditorTexts();
     void showImportWindowLater(const QList<QUrl> &files, bool importAsPlainText);
     void importBackupFiles(const QList<QUrl> &files, bool importAsPlainText);

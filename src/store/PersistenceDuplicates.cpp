@@ -1,8 +1,8 @@
 // Duplicating snippets and removing duplicate snippets and folders.
 #include "platform/Log.h"
 #include "platform/ServiceRegistry.h"
-#include "store/HSCategory.h"
-#include "store/HSSnippet.h"
+#include "store/Category.h"
+#include "store/Snippet.h"
 #include "store/ManagedObjectContext.h"
 #include "store/PersistenceController.h"
 #include "store/StoreHooks.h"
@@ -25,36 +25,36 @@ bool hasComparableText(const QString &plainText)
     return false;
 }
 
-QString describe(const QList<HSSnippet *> &snippets)
+QString describe(const QList<Snippet *> &snippets)
 {
     QStringList items;
-    for (HSSnippet *snippet : snippets)
+    for (Snippet *snippet : snippets)
         items << QStringLiteral("<HSSnippet: %1 \"%2\">").arg(snippet->uuid(), snippet->title());
     return QStringLiteral("{(") + items.join(QStringLiteral(", ")) + QStringLiteral(")}");
 }
 
-void moveAllSnippets(HSCategory *from, HSCategory *to)
+void moveAllSnippets(Category *from, Category *to)
 {
     const QDateTime now = QDateTime::currentDateTime();
-    for (HSSnippet *snippet : from->snippets()) {
+    for (Snippet *snippet : from->snippets()) {
         snippet->setCategoryPrimitive(to);
         snippet->setModifiedDate(now);
     }
 }
 
 // Newest first; records without a creation date count as oldest.
-QList<HSCategory *> newestFirst(QList<HSCategory *> categories)
+QList<Category *> newestFirst(QList<Category *> categories)
 {
     std::stable_sort(categories.begin(), categories.end(),
-                     [](HSCategory *a, HSCategory *b) { return a->creationDate() > b->creationDate(); });
+                     [](Category *a, Category *b) { return a->creationDate() > b->creationDate(); });
     return categories;
 }
 
-void mergeIntoNewest(QList<HSCategory *> group, ManagedObjectContext *context, bool logDeletion)
+void mergeIntoNewest(QList<Category *> group, ManagedObjectContext *context, bool logDeletion)
 {
     while (group.size() > 1) {
-        HSCategory *newest = group.first();
-        HSCategory *oldest = group.takeLast();
+        Category *newest = group.first();
+        Category *oldest = group.takeLast();
         moveAllSnippets(oldest, newest);
         if (logDeletion)
             Log::line(QStringLiteral("Deleting duplicate folder <HSCategory: %1 \"%2\">")
@@ -65,24 +65,24 @@ void mergeIntoNewest(QList<HSCategory *> group, ManagedObjectContext *context, b
 
 } // namespace
 
-QList<HSSnippet *> PersistenceController::duplicateSnippets(const QList<HSSnippet *> &snippets)
+QList<Snippet *> PersistenceController::duplicateSnippets(const QList<Snippet *> &snippets)
 {
     ManagedObjectContext *current = context();
     const EntityDescription &entity = entityDescription(EntityKind::Snippet);
     const QSet<QString> notCopied{QStringLiteral("abbreviation"), QStringLiteral("useCount"),
                                   QStringLiteral("uuid"),         QStringLiteral("creationDate"),
                                   QStringLiteral("title"),        QStringLiteral("category")};
-    QList<HSSnippet *> copies;
-    QList<HSCategory *> folders;
-    for (HSSnippet *source : snippets) {
-        auto *copy = current->insertNewObject<HSSnippet>();
+    QList<Snippet *> copies;
+    QList<Category *> folders;
+    for (Snippet *source : snippets) {
+        auto *copy = current->insertNewObject<Snippet>();
         for (size_t i = 0; i < entity.attributes.size(); ++i) {
             if (!notCopied.contains(QLatin1String(entity.attributes[i].name)))
                 copy->setValueNotifying(int(i), source->primitiveValue(int(i)));
         }
-        const QVariant storedTitle = source->primitiveValue(HSSnippet::titleAttribute);
+        const QVariant storedTitle = source->primitiveValue(Snippet::titleAttribute);
         if (storedTitle.isValid() && !storedTitle.toString().isEmpty())
-            copy->setValueNotifying(HSSnippet::titleAttribute, storedTitle);
+            copy->setValueNotifying(Snippet::titleAttribute, storedTitle);
         copy->setCategoryPrimitive(source->category());
         for (size_t relation = 0; relation < entity.toMany.size(); ++relation)
             copy->setToMany(int(relation), source->toMany(int(relation)));
@@ -96,17 +96,17 @@ QList<HSSnippet *> PersistenceController::duplicateSnippets(const QList<HSSnippe
         if (!copies.isEmpty())
             navigation->scrollToSnippet(copies.first());
     }
-    for (HSCategory *folder : folders)
+    for (Category *folder : folders)
         resetNumberOfSnippets(folder);
     return copies;
 }
 
-void PersistenceController::removeDuplicateSnippets(HSCategory *folder, std::optional<CategoryType> type)
+void PersistenceController::removeDuplicateSnippets(Category *folder, std::optional<CategoryType> type)
 {
     // Live snippets only, alike in type, text, formatting and images and script flag.
     using Key = std::tuple<qint64, QString, QByteArray, bool>;
-    std::map<Key, QList<HSSnippet *>> groups;
-    for (HSSnippet *snippet : snippetsInCategory(folder, type)) {
+    std::map<Key, QList<Snippet *>> groups;
+    for (Snippet *snippet : snippetsInCategory(folder, type)) {
         if (snippet->isInTrash())
             continue;
         const QString plainText = snippet->plainText();
@@ -116,18 +116,18 @@ void PersistenceController::removeDuplicateSnippets(HSCategory *folder, std::opt
                       snippet->executesAsJavaScript()};
         groups[key] << snippet;
     }
-    QList<HSSnippet *> removed;
+    QList<Snippet *> removed;
     for (const auto &[key, group] : groups) {
         if (group.size() < 2)
             continue;
-        HSSnippet *kept = group.last();
-        for (HSSnippet *snippet : group) {
+        Snippet *kept = group.last();
+        for (Snippet *snippet : group) {
             if (!snippet->abbreviation().isEmpty()) {
                 kept = snippet;
                 break;
             }
         }
-        for (HSSnippet *snippet : group) {
+        for (Snippet *snippet : group) {
             if (snippet != kept)
                 removed << snippet;
         }
@@ -144,11 +144,11 @@ void PersistenceController::scheduleDuplicateFolderCleanup()
 void PersistenceController::removeDuplicateFolders()
 {
     ManagedObjectContext *current = context();
-    const QList<HSCategory *> all = current->objects<HSCategory>();
+    const QList<Category *> all = current->objects<Category>();
     const auto ofType = [&all](CategoryType type) {
-        QList<HSCategory *> matching;
-        for (HSCategory *category : all) {
-            const QVariant stored = category->primitiveValue(HSCategory::typeAttribute);
+        QList<Category *> matching;
+        for (Category *category : all) {
+            const QVariant stored = category->primitiveValue(Category::typeAttribute);
             if (stored.isValid() && stored.toLongLong() == rawValue(type))
                 matching << category;
         }
@@ -159,11 +159,11 @@ void PersistenceController::removeDuplicateFolders()
           CategoryType::Macros, CategoryType::Trash, CategoryType::Formatted, CategoryType::Popular})
         mergeIntoNewest(ofType(type), current, false);
 
-    const QList<HSCategory *> folders = ofType(CategoryType::Folder);
+    const QList<Category *> folders = ofType(CategoryType::Folder);
     QList<QString> titles;
-    QHash<QString, QList<HSCategory *>> byTitle;
-    for (HSCategory *folder : folders) {
-        const QVariant stored = folder->primitiveValue(HSCategory::titleAttribute);
+    QHash<QString, QList<Category *>> byTitle;
+    for (Category *folder : folders) {
+        const QVariant stored = folder->primitiveValue(Category::titleAttribute);
         const QString title = stored.isValid() ? stored.toString() : tr("Untitled");
         if (!byTitle.contains(title))
             titles << title;

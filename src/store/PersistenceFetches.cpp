@@ -1,9 +1,9 @@
 // Fetches, new records and the usage record of the persistence controller.
 #include "platform/Log.h"
 #include "platform/ServiceRegistry.h"
-#include "store/HSCategory.h"
-#include "store/HSSnippet.h"
-#include "store/HSUser.h"
+#include "store/Category.h"
+#include "store/Snippet.h"
+#include "store/UsageRecord.h"
 #include "store/ManagedObjectContext.h"
 #include "store/PersistenceController.h"
 #include "store/SettingsController.h"
@@ -33,7 +33,7 @@ std::optional<SnippetType> typeOfCategory(CategoryType type)
 }
 
 // The folder category without a folder matches nothing; asking for it is a caller's slip.
-void warnOfFolderTypeWithoutFolder(CategoryType type, const HSCategory *folder)
+void warnOfFolderTypeWithoutFolder(CategoryType type, const Category *folder)
 {
     if (type == CategoryType::Folder && !folder)
         Log::warning("vsefsgUj", QStringLiteral("no category for .Folder CategoryType"));
@@ -41,7 +41,7 @@ void warnOfFolderTypeWithoutFolder(CategoryType type, const HSCategory *folder)
 
 } // namespace
 
-bool PersistenceController::categoryContains(CategoryType type, HSCategory *folder, HSSnippet *snippet)
+bool PersistenceController::categoryContains(CategoryType type, Category *folder, Snippet *snippet)
 {
     const bool live = !snippet->isInTrash();
     switch (type) {
@@ -61,19 +61,19 @@ bool PersistenceController::categoryContains(CategoryType type, HSCategory *fold
     }
     // The stored code itself: a code that names no type matches no type category.
     const auto wanted = typeOfCategory(type);
-    return live && wanted && snippet->primitiveValue(HSSnippet::formattedAttribute).toLongLong() == rawValue(*wanted);
+    return live && wanted && snippet->primitiveValue(Snippet::formattedAttribute).toLongLong() == rawValue(*wanted);
 }
 
-HSCategory *PersistenceController::fetchCategoryByUUID(const QString &uuid)
+Category *PersistenceController::fetchCategoryByUUID(const QString &uuid)
 {
-    for (HSCategory *category : context()->objects<HSCategory>()) {
+    for (Category *category : context()->objects<Category>()) {
         if (category->uuid() == uuid)
             return category;
     }
     return nullptr;
 }
 
-HSCategory *PersistenceController::fetchOrCreateCategory(const QString &key, bool create, const QString &value)
+Category *PersistenceController::fetchOrCreateCategory(const QString &key, bool create, const QString &value)
 {
     // Only the folder's own attributes may be asked for.
     const int attribute = entityDescription(EntityKind::Category).attributeIndex(key);
@@ -83,30 +83,30 @@ HSCategory *PersistenceController::fetchOrCreateCategory(const QString &key, boo
         return nullptr;
     }
     ManagedObjectContext *current = context();
-    for (HSCategory *category : current->objects<HSCategory>()) {
+    for (Category *category : current->objects<Category>()) {
         const QVariant stored = category->primitiveValue(attribute);
         if (stored.isValid() && stored.toString() == value)
             return category;
     }
     if (!create)
         return nullptr;
-    auto *category = current->insertNewObject<HSCategory>();
+    auto *category = current->insertNewObject<Category>();
     category->setSourceTypePrimitive(SourceType::Folders);
     category->setValueNotifying(attribute, value);
     save();
     return category;
 }
 
-QList<HSSnippet *> PersistenceController::allSnippets()
+QList<Snippet *> PersistenceController::allSnippets()
 {
-    return context()->objects<HSSnippet>();
+    return context()->objects<Snippet>();
 }
 
-int PersistenceController::numberOfSnippets(HSCategory *folder, CategoryType type)
+int PersistenceController::numberOfSnippets(Category *folder, CategoryType type)
 {
     warnOfFolderTypeWithoutFolder(type, folder);
     int count = 0;
-    for (HSSnippet *snippet : context()->objects<HSSnippet>()) {
+    for (Snippet *snippet : context()->objects<Snippet>()) {
         if (categoryContains(type, folder, snippet))
             ++count;
     }
@@ -115,22 +115,22 @@ int PersistenceController::numberOfSnippets(HSCategory *folder, CategoryType typ
 
 bool PersistenceController::hasSnippets()
 {
-    return !context()->objects<HSSnippet>().isEmpty();
+    return !context()->objects<Snippet>().isEmpty();
 }
 
-QList<HSSnippet *> PersistenceController::snippetsInCategory(HSCategory *folder, std::optional<CategoryType> type,
+QList<Snippet *> PersistenceController::snippetsInCategory(Category *folder, std::optional<CategoryType> type,
                                                              const SnippetOrder &order)
 {
-    QList<HSSnippet *> result;
-    const QList<HSSnippet *> all = context()->objects<HSSnippet>();
+    QList<Snippet *> result;
+    const QList<Snippet *> all = context()->objects<Snippet>();
     if (folder) {
-        for (HSSnippet *snippet : all) {
+        for (Snippet *snippet : all) {
             if (categoryContains(CategoryType::Folder, folder, snippet))
                 result << snippet;
         }
     } else if (type) {
         warnOfFolderTypeWithoutFolder(*type, nullptr);
-        for (HSSnippet *snippet : all) {
+        for (Snippet *snippet : all) {
             if (categoryContains(*type, nullptr, snippet))
                 result << snippet;
         }
@@ -144,28 +144,28 @@ QList<HSSnippet *> PersistenceController::snippetsInCategory(HSCategory *folder,
     return result;
 }
 
-HSSnippet *PersistenceController::fetchSnippetByUUID(const QString &uuid)
+Snippet *PersistenceController::fetchSnippetByUUID(const QString &uuid)
 {
-    for (HSSnippet *snippet : context()->objects<HSSnippet>()) {
+    for (Snippet *snippet : context()->objects<Snippet>()) {
         if (snippet->uuid() == uuid)
             return snippet;
     }
     return nullptr;
 }
 
-HSUser *PersistenceController::currentUser()
+UsageRecord *PersistenceController::currentUser()
 {
     ManagedObjectContext *current = context();
-    QList<HSUser *> users = current->objects<HSUser>();
+    QList<UsageRecord *> users = current->objects<UsageRecord>();
     if (users.isEmpty())
-        return current->insertNewObject<HSUser>();
+        return current->insertNewObject<UsageRecord>();
     if (users.size() == 1)
         return users.first();
     users.resize(2);
     Log::line(QStringLiteral("ERROR: #uUf489c - found duplicated users: (%1, %2)")
                   .arg(users[0]->description(), users[1]->description()));
-    HSUser *kept = users[0];
-    HSUser *other = users[1];
+    UsageRecord *kept = users[0];
+    UsageRecord *other = users[1];
     kept->addSavedCharacters(other->savedChars());
     kept->setSavedMinutes(kept->savedMinutes() + other->savedMinutes());
     kept->setWordsPerMinute(qint16(kept->wordsPerMinute() + other->wordsPerMinute()));
@@ -173,24 +173,24 @@ HSUser *PersistenceController::currentUser()
     return kept;
 }
 
-HSCategory *PersistenceController::newFolder(const QList<HSSnippet *> &snippets)
+Category *PersistenceController::newFolder(const QList<Snippet *> &snippets)
 {
     ManagedObjectContext *current = context();
     const QString untitled = tr("Untitled");
-    const QList<HSCategory *> folders = [current] {
-        QList<HSCategory *> result;
-        for (HSCategory *category : current->objects<HSCategory>()) {
-            if (category->primitiveValue(HSCategory::typeAttribute).toLongLong() == 0)
+    const QList<Category *> folders = [current] {
+        QList<Category *> result;
+        for (Category *category : current->objects<Category>()) {
+            if (category->primitiveValue(Category::typeAttribute).toLongLong() == 0)
                 result << category;
         }
         return result;
     }();
-    const auto numberOfUntitledFolders = std::count_if(folders.begin(), folders.end(), [&untitled](HSCategory *folder) {
+    const auto numberOfUntitledFolders = std::count_if(folders.begin(), folders.end(), [&untitled](Category *folder) {
         const QString stored = folder->storedTitle();
         return stored.isEmpty() || stored.contains(untitled, Qt::CaseInsensitive);
     });
     const auto folderTitleExists = [&folders](const QString &candidate) {
-        return std::any_of(folders.begin(), folders.end(), [&candidate](HSCategory *folder) {
+        return std::any_of(folders.begin(), folders.end(), [&candidate](Category *folder) {
             return folder->storedTitle().contains(candidate, Qt::CaseInsensitive);
         });
     };
@@ -202,7 +202,7 @@ HSCategory *PersistenceController::newFolder(const QList<HSSnippet *> &snippets)
                 break;
         }
     }
-    auto *folder = current->insertNewObject<HSCategory>();
+    auto *folder = current->insertNewObject<Category>();
     folder->setTitle(newTitle);
     folder->setType(CategoryType::Folder);
     folder->setSourceTypePrimitive(SourceType::Folders);
@@ -210,9 +210,9 @@ HSCategory *PersistenceController::newFolder(const QList<HSSnippet *> &snippets)
     return folder;
 }
 
-HSSnippet *PersistenceController::newSnippet(HSCategory *folder, std::optional<CategoryType> type)
+Snippet *PersistenceController::newSnippet(Category *folder, std::optional<CategoryType> type)
 {
-    auto *snippet = context()->insertNewObject<HSSnippet>();
+    auto *snippet = context()->insertNewObject<Snippet>();
     snippet->setCaseSensitivityType(SettingsController::shared().snippetCaseSensitivity());
     snippet->setCategoryPrimitive(folder);
     snippet->touch();
@@ -249,9 +249,9 @@ HSSnippet *PersistenceController::newSnippet(HSCategory *folder, std::optional<C
     return snippet;
 }
 
-HSCategory *PersistenceController::newFolderFromSelection(const QList<HSSnippet *> &snippets)
+Category *PersistenceController::newFolderFromSelection(const QList<Snippet *> &snippets)
 {
-    HSCategory *folder = newFolder(snippets);
+    Category *folder = newFolder(snippets);
     save();
     if (auto *navigation = ServiceRegistry::get<StoreNavigation>()) {
         navigation->setCategorySelection(CategorySelection::ofFolder(folder));

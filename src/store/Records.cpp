@@ -1,20 +1,20 @@
-#include "store/HSApp.h"
-#include "store/HSCategory.h"
-#include "store/HSSnippet.h"
-#include "store/HSUser.h"
+#include "store/ListedApp.h"
+#include "store/Category.h"
+#include "store/Snippet.h"
+#include "store/UsageRecord.h"
 #include "store/ManagedObjectContext.h"
 
 ManagedObject *makeRecord(EntityKind kind)
 {
     switch (kind) {
     case EntityKind::Category:
-        return new HSCategory();
+        return new Category();
     case EntityKind::App:
-        return new HSApp();
+        return new ListedApp();
     case EntityKind::User:
-        return new HSUser();
+        return new UsageRecord();
     case EntityKind::Snippet:
         break;
     }
-    return new HSSnippet();
+    return new Snippet();
 }

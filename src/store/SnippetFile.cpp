@@ -1,12 +1,12 @@
 // The drag-out file of a snippet: its own one-snippet file in a private folder.
 #include "platform/Log.h"
-#include "store/HSSnippet.h"
+#include "store/Snippet.h"
 #include "store/PrivateFiles.h"
 #include "store/SnippetFileEncoder.h"
 
 #include <QUuid>
 
-QString HSSnippet::fileNameForTitle(const QString &title)
+QString Snippet::fileNameForTitle(const QString &title)
 {
     QString name = title;
     name.replace(QLatin1Char('\n'), QLatin1Char(' '));
@@ -26,7 +26,7 @@ QString HSSnippet::fileNameForTitle(const QString &title)
     return kept.left(26);
 }
 
-std::optional<QString> HSSnippet::titledFileURL(QString *error)
+std::optional<QString> Snippet::titledFileURL(QString *error)
 {
     QString ignored;
     QString &reason = error ? *error : ignored;

@@ -1,6 +1,6 @@
 #include "store/SnippetFileEncoder.h"
 
-#include "store/HSSnippet.h"
+#include "store/Snippet.h"
 #include "store/SnippetRichText.h"
 #include "store/TextHelpers.h"
 
@@ -9,7 +9,7 @@
 
 namespace SnippetFileEncoder {
 
-std::optional<QByteArray> encode(HSSnippet &snippet, QString *error)
+std::optional<QByteArray> encode(Snippet &snippet, QString *error)
 {
     QByteArray text;
     if (snippet.type() == SnippetType::formatted || snippet.type() == SnippetType::image)
@@ -36,14 +36,14 @@ std::optional<QByteArray> encode(HSSnippet &snippet, QString *error)
         writer.writeTextElement(QLatin1String(type), value);
     };
     entry("uuid", "string", newUuidString());
-    entry("title", "string", snippet.primitiveValue(HSSnippet::titleAttribute).toString());
+    entry("title", "string", snippet.primitiveValue(Snippet::titleAttribute).toString());
     entry("text", "data", QString::fromLatin1(text.toBase64()));
-    entry("formatted", "integer", QString::number(snippet.primitiveValue(HSSnippet::formattedAttribute).toLongLong()));
+    entry("formatted", "integer", QString::number(snippet.primitiveValue(Snippet::formattedAttribute).toLongLong()));
     entry("abbreviation", "string", snippet.abbreviation());
     writer.writeTextElement(QStringLiteral("key"), QStringLiteral("executesAsJavaScript"));
     writer.writeEmptyElement(snippet.executesAsJavaScript() ? QStringLiteral("true") : QStringLiteral("false"));
     entry("caseSensitivityType", "integer",
-          QString::number(snippet.primitiveValue(HSSnippet::caseSensitivityTypeAttribute).toLongLong()));
+          QString::number(snippet.primitiveValue(Snippet::caseSensitivityTypeAttribute).toLongLong()));
     writer.writeEndElement();
     writer.writeEndElement();
     writer.writeEndDocument();

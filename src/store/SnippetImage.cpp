@@ -2,7 +2,7 @@
 
 #include "platform/Log.h"
 #include "richtext/TextAttachment.h"
-#include "store/HSSnippet.h"
+#include "store/Snippet.h"
 #include "store/PrivateFiles.h"
 #include "store/TextHelpers.h"
 
@@ -10,7 +10,7 @@
 #include <QMetaObject>
 #include <QThreadPool>
 
-SnippetImage::SnippetImage(const QString &fileType, const QByteArray &imageData, HSSnippet *snippet)
+SnippetImage::SnippetImage(const QString &fileType, const QByteArray &imageData, Snippet *snippet)
     : m_fileType(fileType)
     , m_imageData(imageData)
     , m_snippet(snippet)

@@ -6,7 +6,7 @@
 #include <QPointer>
 #include <QString>
 
-class HSSnippet;
+class Snippet;
 
 // One image of an image snippet: its file bytes as stored in the snippet's
 // text, its uniform type ("public.png"), and the picture, decoded in the background.
@@ -16,11 +16,11 @@ class SnippetImage : public QObject
 
 public:
     // Starts decoding `imageData`.
-    SnippetImage(const QString &fileType, const QByteArray &imageData, HSSnippet *snippet);
+    SnippetImage(const QString &fileType, const QByteArray &imageData, Snippet *snippet);
 
     QString fileType() const { return m_fileType; }
     QByteArray imageData() const { return m_imageData; }
-    HSSnippet *snippet() const { return m_snippet; }
+    Snippet *snippet() const { return m_snippet; }
     // Null until decoding has finished (or when the data is no picture).
     QImage image() const { return m_image; }
     bool isLoaded() const { return m_loaded; }
@@ -41,7 +41,7 @@ private:
 
     QString m_fileType;
     QByteArray m_imageData;
-    QPointer<HSSnippet> m_snippet;
+    QPointer<Snippet> m_snippet;
     QImage m_image;
     bool m_loaded = false;
 };

@@ -10,8 +10,8 @@
 #include <memory>
 #include <optional>
 
-class HSCategory;
-class HSSnippet;
+class Category;
+class Snippet;
 class ManagedObjectContext;
 class QTextDocument;
 
@@ -24,14 +24,14 @@ class StoreNavigation
 {
 public:
     virtual ~StoreNavigation() = default;
-    virtual QList<HSSnippet *> selectedSnippets() const = 0;
-    virtual void setSelectedSnippets(const QList<HSSnippet *> &snippets) = 0;
+    virtual QList<Snippet *> selectedSnippets() const = 0;
+    virtual void setSelectedSnippets(const QList<Snippet *> &snippets) = 0;
     virtual std::optional<CategorySelection> categorySelection() const = 0;
     virtual void setCategorySelection(const CategorySelection &selection) = 0;
     // The snippet list scrolls to this snippet (`scrollToNextSelection`).
-    virtual void scrollToSnippet(HSSnippet *snippet) = 0;
+    virtual void scrollToSnippet(Snippet *snippet) = 0;
     // Opens the folder settings sheet on a folder that was just made.
-    virtual void editNewFolder(HSCategory *folder) = 0;
+    virtual void editNewFolder(Category *folder) = 0;
     // Gives the shared editor text view the keyboard focus, when it has a window.
     virtual void focusEditor() = 0;
 };
@@ -45,8 +45,8 @@ public:
     virtual bool showImportWindow(const QList<QUrl> &files, bool importAsPlainText) = 0;
     // Imports straight into `target` (none: no folder); `done` gets the new
     // snippets once all are made (an import runs on from the event loop).
-    using SnippetsDone = std::function<void(const QList<HSSnippet *> &snippets)>;
-    virtual void importSnippets(HSCategory *target, const QList<QUrl> &files, bool importAsPlainText,
+    using SnippetsDone = std::function<void(const QList<Snippet *> &snippets)>;
+    virtual void importSnippets(Category *target, const QList<QUrl> &files, bool importAsPlainText,
                                 ManagedObjectContext *context, SnippetsDone done)
         = 0;
     // Tells the user that nothing could be imported (the system beep).
@@ -58,8 +58,8 @@ class CategoryShortcutRegistrar
 {
 public:
     virtual ~CategoryShortcutRegistrar() = default;
-    virtual void registerShortcut(HSCategory *folder) = 0;
-    virtual void unregisterShortcut(HSCategory *folder) = 0;
+    virtual void registerShortcut(Category *folder) = 0;
+    virtual void unregisterShortcut(Category *folder) = 0;
 };
 
 // The macro engine's services for snippet texts.
@@ -76,5 +76,5 @@ public:
     // A copy of `document` with every chip replaced by its macro string.
     virtual std::unique_ptr<QTextDocument> documentWithMacroStrings(const QTextDocument &document) = 0;
     // The editor text of `snippet` changed: refresh the preview when it is shown.
-    virtual void snippetTextEdited(HSSnippet *snippet) = 0;
+    virtual void snippetTextEdited(Snippet *snippet) = 0;
 };

@@ -1,6 +1,6 @@
 #include "store/TransactionDeduplicator.h"
 
-#include "store/HSSnippet.h"
+#include "store/Snippet.h"
 #include "store/ManagedObjectContext.h"
 #include "store/PersistenceController.h"
 
@@ -14,10 +14,10 @@ template <typename Work> void onMainThread(Work work)
     QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(work), Qt::QueuedConnection);
 }
 
-HSSnippet *loadedSnippet(const HistoryChange &change)
+Snippet *loadedSnippet(const HistoryChange &change)
 {
     ManagedObjectContext *context = PersistenceController::shared().context();
-    return static_cast<HSSnippet *>(context->registeredObject(EntityKind::Snippet, change.objectId));
+    return static_cast<Snippet *>(context->registeredObject(EntityKind::Snippet, change.objectId));
 }
 
 } // namespace
@@ -39,14 +39,14 @@ void TransactionDeduplicator::process(const QList<HistoryTransaction> &transacti
                     continue;
                 } else if (property == QLatin1String("title")) {
                     onMainThread([change] {
-                        if (HSSnippet *snippet = loadedSnippet(change)) {
+                        if (Snippet *snippet = loadedSnippet(change)) {
                             snippet->forgetTitle();
                             Q_EMIT snippet->objectChanged();
                         }
                     });
                 } else if (property == QLatin1String("text") || property == QLatin1String("plainText")) {
                     onMainThread([change] {
-                        if (HSSnippet *snippet = loadedSnippet(change))
+                        if (Snippet *snippet = loadedSnippet(change))
                             snippet->resetCaches();
                     });
                 } else if (property == QLatin1String("deletionDate") || property == QLatin1String("formatted")

@@ -1,7 +1,7 @@
 #include "transfer/ExportController.h"
 
 #include "platform/Log.h"
-#include "store/HSSnippet.h"
+#include "store/Snippet.h"
 #include "transfer/SnippetTextExports.h"
 #include "transfer/StartFolder.h"
 
@@ -75,20 +75,20 @@ QString ExportController::typeName(const QString &type)
     return mime.isValid() && !mime.comment().isEmpty() ? mime.comment() : tr("Unknown Type");
 }
 
-QList<HSSnippet *> ExportController::snippetsToExport() const
+QList<Snippet *> ExportController::snippetsToExport() const
 {
-    QList<HSSnippet *> snippets;
-    for (const QPointer<HSSnippet> &snippet : m_snippetsToExport) {
+    QList<Snippet *> snippets;
+    for (const QPointer<Snippet> &snippet : m_snippetsToExport) {
         if (snippet)
             snippets << snippet.data();
     }
     return snippets;
 }
 
-void ExportController::setSnippetsToExport(const QList<HSSnippet *> &snippets)
+void ExportController::setSnippetsToExport(const QList<Snippet *> &snippets)
 {
     m_snippetsToExport.clear();
-    for (HSSnippet *snippet : snippets)
+    for (Snippet *snippet : snippets)
         m_snippetsToExport << snippet;
     Q_EMIT snippetsToExportChanged();
 }
@@ -155,7 +155,7 @@ void ExportController::exportItems(const QString &folder)
     QStringList written;
     QString error;
     QSet<QString> taken;
-    for (HSSnippet *snippet : snippetsToExport()) {
+    for (Snippet *snippet : snippetsToExport()) {
         QByteArray data;
         QString extension;
         if (m_snippetsExportType == ownFileType) {
@@ -206,7 +206,7 @@ void ExportController::handleExportResult(const QStringList &written, const QStr
     }
     printLine(QStringLiteral("snippetsExportType: ") + m_snippetsExportType);
     QStringList titles;
-    for (HSSnippet *snippet : snippetsToExport())
+    for (Snippet *snippet : snippetsToExport())
         titles << snippet->uuid();
     printLine(QStringLiteral("snippetsToExport: ") + titles.join(u'\n'));
     setSnippetsToExport({});

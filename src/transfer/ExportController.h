@@ -12,7 +12,7 @@
 #include <functional>
 #include <optional>
 
-class HSSnippet;
+class Snippet;
 class QWidget;
 
 // The state between the export menu, which decides what to export and how,
@@ -38,8 +38,8 @@ public:
     static QStringList exportTypes();
     static QString typeName(const QString &type);
 
-    QList<HSSnippet *> snippetsToExport() const;
-    void setSnippetsToExport(const QList<HSSnippet *> &snippets);
+    QList<Snippet *> snippetsToExport() const;
+    void setSnippetsToExport(const QList<Snippet *> &snippets);
     QString snippetsExportType() const { return m_snippetsExportType; }
     void setSnippetsExportType(const QString &type);
     const std::optional<QByteArray> &pdfExportDocument() const { return m_pdfExportDocument; }
@@ -76,7 +76,7 @@ private:
     void exportPDF(const QString &path);
     void reportFailure(const QString &message);
 
-    QList<QPointer<HSSnippet>> m_snippetsToExport;
+    QList<QPointer<Snippet>> m_snippetsToExport;
     QString m_snippetsExportType = ownFileType;
     std::optional<QByteArray> m_pdfExportDocument;
     bool m_isExportingSnippets = false;

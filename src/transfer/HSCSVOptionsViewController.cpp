@@ -308,9 +308,9 @@ void HSCSVOptionsViewController::importRecords()
     close();
     QList<SnippetRecord> records = std::exchange(m_importCSVSnippets, {});
     m_urls.clear();
-    HSSnippetImporter::shared().importRecords(
+    SnippetImporter::shared().importRecords(
         std::move(records), m_target,
-        [window = QPointer<HSCSVOptionsViewController>(this)](const QList<HSSnippet *> &snippets) {
+        [window = QPointer<HSCSVOptionsViewController>(this)](const QList<Snippet *> &snippets) {
             NavigationModel &navigation = NavigationModel::shared();
             navigation.setCategorySelection(CategorySelection::ofType(CategoryType::AllSnippets));
             navigation.setSelectedSnippets({snippets.begin(), snippets.end()});

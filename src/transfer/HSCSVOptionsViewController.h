@@ -1,8 +1,8 @@
 #pragma once
 
-#include "store/HSSnippet.h"
+#include "store/Snippet.h"
 #include "transfer/CSVParser.h"
-#include "transfer/HSSnippetImporter.h"
+#include "transfer/SnippetImporter.h"
 
 #include <QList>
 #include <QStringList>
@@ -63,7 +63,7 @@ public Q_SLOTS:
 
 Q_SIGNALS:
     // The last file was confirmed and its snippets made.
-    void snippetsImported(const QList<HSSnippet *> &snippets);
+    void snippetsImported(const QList<Snippet *> &snippets);
 
 protected:
     // Return confirms and Escape cancels, as in a dialog.

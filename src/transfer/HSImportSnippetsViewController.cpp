@@ -5,7 +5,7 @@
 #include "shell/TitleFit.h"
 #include "store/PersistenceController.h"
 #include "transfer/DialogKeys.h"
-#include "transfer/HSSnippetImporter.h"
+#include "transfer/SnippetImporter.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -63,15 +63,15 @@ void HSImportSnippetsViewController::setImportURLs(const std::optional<QList<QUr
     m_filesLabel->setText(names.join(QStringLiteral(", ")));
 }
 
-QList<HSCategory *> HSImportSnippetsViewController::categories()
+QList<Category *> HSImportSnippetsViewController::categories()
 {
     if (!m_categories) {
         m_categories.emplace();
-        for (HSCategory *category : HSCategory::fetchImportTargets(PersistenceController::shared().context()))
+        for (Category *category : Category::fetchImportTargets(PersistenceController::shared().context()))
             m_categories->append(category);
     }
-    QList<HSCategory *> result;
-    for (const QPointer<HSCategory> &category : std::as_const(*m_categories)) {
+    QList<Category *> result;
+    for (const QPointer<Category> &category : std::as_const(*m_categories)) {
         if (category)
             result << category.data();
     }
@@ -93,7 +93,7 @@ void HSImportSnippetsViewController::fillCategoryPopUp()
     popUp->addItem(allSnippets);
     int selected = selectedTitle == allSnippets ? 0 : -1;
     popUp->insertSeparator(popUp->count());
-    for (HSCategory *category : categories()) {
+    for (Category *category : categories()) {
         if (m_mostRecentSourceTypeName != category->sourceType()) {
             m_mostRecentSourceTypeName = category->sourceType();
             popUp->insertSeparator(popUp->count());
@@ -113,14 +113,14 @@ void HSImportSnippetsViewController::fillCategoryPopUp()
 
 void HSImportSnippetsViewController::importIntoSelectedCategory()
 {
-    auto *target = qobject_cast<HSCategory *>(m_categoryPopUpButton->currentData(categoryRole).value<QObject *>());
+    auto *target = qobject_cast<Category *>(m_categoryPopUpButton->currentData(categoryRole).value<QObject *>());
     Log::debug(target ? QStringLiteral("Import into ") + target->title() : QStringLiteral("Import into All Snippets"));
     PersistenceController &store = PersistenceController::shared();
-    HSSnippetImporter::shared().importSnippets(
+    SnippetImporter::shared().importSnippets(
         target, m_importURLs.value_or(QList<QUrl>()), m_importAsPlainText, store.context(),
-        [into = QPointer<HSCategory>(target)](const QList<HSSnippet *> &snippets) {
+        [into = QPointer<Category>(target)](const QList<Snippet *> &snippets) {
             // A folder deleted meanwhile leaves its snippets in All Snippets.
-            HSCategory *folder = into.data();
+            Category *folder = into.data();
             NavigationModel &navigation = NavigationModel::shared();
             navigation.setCategorySelection(folder && !folder->isDeleted()
                                                 ? CategorySelection::ofFolder(folder)

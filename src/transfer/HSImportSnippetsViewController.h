@@ -1,6 +1,6 @@
 #pragma once
 
-#include "store/HSCategory.h"
+#include "store/Category.h"
 
 #include <QList>
 #include <QPointer>
@@ -28,7 +28,7 @@ public:
     void setImportAsPlainText(bool plain) { m_importAsPlainText = plain; }
 
     // The import targets, fetched once per showing.
-    QList<HSCategory *> categories();
+    QList<Category *> categories();
     // Refills the target pop-up; the main window's folder is preselected.
     void fillCategoryPopUp();
     void importIntoSelectedCategory();
@@ -51,5 +51,5 @@ private:
     std::optional<QList<QUrl>> m_importURLs;
     bool m_importAsPlainText = false;
     std::optional<SourceType> m_mostRecentSourceTypeName;
-    std::optional<QList<QPointer<HSCategory>>> m_categories;
+    std::optional<QList<QPointer<Category>>> m_categories;
 };

@@ -1,7 +1,7 @@
 #include "transfer/ImportCommand.h"
 
 #include "store/PersistenceController.h"
-#include "transfer/HSSnippetImporter.h"
+#include "transfer/SnippetImporter.h"
 #include "transfer/StartFolder.h"
 
 #include <QCheckBox>
@@ -13,7 +13,7 @@ namespace ImportCommand {
 
 bool choose(QWidget *parent, Choice &choice)
 {
-    HSSnippetImporter &importer = HSSnippetImporter::shared();
+    SnippetImporter &importer = SnippetImporter::shared();
     importer.changeImportAsPlainText(false);
 
     // Qt's own dialog: it takes the extra box and message.
@@ -24,7 +24,7 @@ bool choose(QWidget *parent, Choice &choice)
                                            "*.typeit4me *.plist)"),
                            QFileDialog::tr("All files (*)")});
     auto *plainText = new QCheckBox(QFileDialog::tr("Import as plain text"), &dialog);
-    QObject::connect(plainText, &QCheckBox::toggled, &importer, &HSSnippetImporter::changeImportAsPlainText);
+    QObject::connect(plainText, &QCheckBox::toggled, &importer, &SnippetImporter::changeImportAsPlainText);
     auto *formats = new QLabel(QFileDialog::tr("Supported file formats: ")
                                    + QStringLiteral(".zorvanscrivel, .csv, .textexpander, .textexpanderbackup, "
                                                     ".typeit4me, .plist"),

@@ -1,8 +1,8 @@
 #include "transfer/MainExportMenu.h"
 
 #include "shell/NavigationModel.h"
-#include "store/HSCategory.h"
-#include "store/HSSnippet.h"
+#include "store/Category.h"
+#include "store/Snippet.h"
 #include "store/ManagedObjectContext.h"
 #include "store/PersistenceController.h"
 #include "store/SettingsController.h"
@@ -18,7 +18,7 @@
 PersistenceController::SnippetOrder MainExportMenu::listOrder()
 {
     const QList<SortDescriptor> descriptors = sortDescriptors(SettingsController::shared().snippetsSortOption());
-    return [descriptors](HSSnippet *a, HSSnippet *b) {
+    return [descriptors](Snippet *a, Snippet *b) {
         for (const SortDescriptor &descriptor : descriptors) {
             const QVariant left = descriptor.attribute == QLatin1String("title") ? QVariant(a->title())
                                                                                  : a->value(descriptor.attribute);
@@ -94,13 +94,13 @@ void MainExportMenu::rebuild()
 
     addSection(tr("Folders"));
     PersistenceController &store = PersistenceController::shared();
-    QList<HSCategory *> folders;
-    for (HSCategory *category : store.context()->objects<HSCategory>()) {
+    QList<Category *> folders;
+    for (Category *category : store.context()->objects<Category>()) {
         if (category->type() == CategoryType::Folder)
             folders << category;
     }
-    std::stable_sort(folders.begin(), folders.end(), HSCategory::sortsBefore);
-    for (HSCategory *folder : folders) {
+    std::stable_sort(folders.begin(), folders.end(), Category::sortsBefore);
+    for (Category *folder : folders) {
         Scope scope;
         scope.category = CategoryType::Folder;
         scope.title = folder->title();
@@ -137,10 +137,10 @@ void MainExportMenu::addTypeEntries(QMenu *submenu, const Scope &scope, Navigati
     }
 }
 
-QList<HSSnippet *> MainExportMenu::snippetsOf(const Scope &scope, NavigationModel &navigationModel)
+QList<Snippet *> MainExportMenu::snippetsOf(const Scope &scope, NavigationModel &navigationModel)
 {
     if (scope.isSelection) {
-        const QSet<HSSnippet *> &selected = navigationModel.selectedSnippets();
+        const QSet<Snippet *> &selected = navigationModel.selectedSnippets();
         return {selected.begin(), selected.end()};
     }
     if (scope.category == CategoryType::Folder && !scope.folder)
@@ -156,7 +156,7 @@ void MainExportMenu::exportScope(const Scope &scope, const QString &type)
 
 void MainExportMenu::exportScope(const Scope &scope, const QString &type, NavigationModel &navigationModel)
 {
-    const QList<HSSnippet *> snippets = snippetsOf(scope, navigationModel);
+    const QList<Snippet *> snippets = snippetsOf(scope, navigationModel);
     ExportController &controller = ExportController::shared();
     if (type == ExportController::pdfType) {
         const QString documentTitle = scope.titleNamesPDF ? scope.title : tr("Snippets");

@@ -7,8 +7,8 @@
 #include <QMenu>
 #include <QPointer>
 
-class HSCategory;
-class HSSnippet;
+class Category;
+class Snippet;
 class NavigationModel;
 
 // The "Export" menu: the selected snippets, each built-in category that can
@@ -27,7 +27,7 @@ public:
     struct Scope {
         CategoryType category = CategoryType::AllSnippets;
         QString title;
-        QPointer<HSCategory> folder;
+        QPointer<Category> folder;
         bool isSelection = false;
         bool titleNamesPDF = false;
     };
@@ -48,7 +48,7 @@ private:
     // One entry per export type in `submenu`, each exporting `scope`.
     static void addTypeEntries(QMenu *submenu, const Scope &scope, NavigationModel &navigationModel);
     static void exportScope(const Scope &scope, const QString &type, NavigationModel &navigationModel);
-    static QList<HSSnippet *> snippetsOf(const Scope &scope, NavigationModel &navigationModel);
+    static QList<Snippet *> snippetsOf(const Scope &scope, NavigationModel &navigationModel);
 
     NavigationModel &m_navigationModel;
 };

@@ -1,6 +1,6 @@
 #include "transfer/SnippetPDFExporter.h"
 
-#include "store/HSSnippet.h"
+#include "store/Snippet.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -73,11 +73,11 @@ void drawPage(QPainter &painter, const QList<SnippetPDFExporter::Row> &rows, qsi
 
 namespace SnippetPDFExporter {
 
-QList<Row> rows(const QList<HSSnippet *> &snippets)
+QList<Row> rows(const QList<Snippet *> &snippets)
 {
     QList<Row> result;
     result.reserve(snippets.size());
-    for (HSSnippet *snippet : snippets)
+    for (Snippet *snippet : snippets)
         result.append({snippet->title(), snippet->abbreviation()});
     return result;
 }
@@ -134,7 +134,7 @@ std::optional<QByteArray> renderPDF(const QList<Row> &rows, const QString &title
     return data;
 }
 
-std::optional<QByteArray> pdfData(const QList<HSSnippet *> &snippets, const QString &title, QString *error)
+std::optional<QByteArray> pdfData(const QList<Snippet *> &snippets, const QString &title, QString *error)
 {
     std::optional<QByteArray> data = renderPDF(rows(snippets), title, a4PageSize, error);
     if (data)
@@ -143,7 +143,7 @@ std::optional<QByteArray> pdfData(const QList<HSSnippet *> &snippets, const QStr
     return data;
 }
 
-bool print(const QList<HSSnippet *> &snippets, const QString &title, QWidget *parent)
+bool print(const QList<Snippet *> &snippets, const QString &title, QWidget *parent)
 {
     QPrinter printer(QPrinter::HighResolution);
     printer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF()));

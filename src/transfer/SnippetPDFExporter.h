@@ -7,7 +7,7 @@
 
 #include <optional>
 
-class HSSnippet;
+class Snippet;
 class QPagedPaintDevice;
 class QWidget;
 
@@ -24,7 +24,7 @@ struct Row {
 
 constexpr QSizeF a4PageSize{595, 842};
 
-QList<Row> rows(const QList<HSSnippet *> &snippets);
+QList<Row> rows(const QList<Snippet *> &snippets);
 // Rows that fit on one page of the given height (31 on A4).
 int rowsPerPage(qreal pageHeight);
 // Pages of the list; an empty list still has one page with its title.
@@ -37,9 +37,9 @@ bool render(QPagedPaintDevice &device, const QList<Row> &rows, const QString &ti
 std::optional<QByteArray> renderPDF(const QList<Row> &rows, const QString &title, const QSizeF &pageSize,
                                     QString *error);
 // The A4 PDF of the snippets; writes its size to standard output.
-std::optional<QByteArray> pdfData(const QList<HSSnippet *> &snippets, const QString &title, QString *error = nullptr);
+std::optional<QByteArray> pdfData(const QList<Snippet *> &snippets, const QString &title, QString *error = nullptr);
 
 // Asks for a printer and prints the same list there; false when cancelled or failed.
-bool print(const QList<HSSnippet *> &snippets, const QString &title, QWidget *parent);
+bool print(const QList<Snippet *> &snippets, const QString &title, QWidget *parent);
 
 } // namespace SnippetPDFExporter

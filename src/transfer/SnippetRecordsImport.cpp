@@ -1,12 +1,12 @@
 // The record step of the importer: snippet records become snippets.
-#include "macros/HSSnippetMacroInterpreter.h"
+#include "macros/MacroInterpreter.h"
 #include "macros/MacroTextAttachment.h"
 #include "platform/Log.h"
 #include "richtext/RichText.h"
-#include "store/HSSnippet.h"
+#include "store/Snippet.h"
 #include "store/PersistenceController.h"
 #include "store/SnippetTextAttributes.h"
-#include "transfer/HSSnippetImporter.h"
+#include "transfer/SnippetImporter.h"
 
 #include <QDateTime>
 #include <QTextBlock>
@@ -59,7 +59,7 @@ bool keepsArchive(SnippetType type)
 }
 
 // Stores a document as the snippet's text in the form its type keeps.
-void storeDocument(HSSnippet &snippet, const QTextDocument &document)
+void storeDocument(Snippet &snippet, const QTextDocument &document)
 {
     if (keepsArchive(snippet.type()))
         snippet.setAttributedText(document);
@@ -67,7 +67,7 @@ void storeDocument(HSSnippet &snippet, const QTextDocument &document)
         snippet.setPlainTextForPlainType(RichText::plainString(document));
 }
 
-void storePlainText(HSSnippet &snippet, const QString &text)
+void storePlainText(Snippet &snippet, const QString &text)
 {
     if (keepsArchive(snippet.type())) {
         QTextDocument document;
@@ -98,7 +98,7 @@ std::unique_ptr<QTextDocument> plainCopy(const QTextDocument &document, SnippetT
     return copy;
 }
 
-void applyAbbreviation(HSSnippet &snippet, const SnippetRecord &record)
+void applyAbbreviation(Snippet &snippet, const SnippetRecord &record)
 {
     PersistenceController &store = PersistenceController::shared();
     for (const QString &key :
@@ -116,13 +116,13 @@ void applyAbbreviation(HSSnippet &snippet, const SnippetRecord &record)
 }
 
 // The rich forms of the text, in their order; false when none gave a text.
-bool applyRichText(HSSnippet &snippet, const SnippetRecord &record, bool asPlainText)
+bool applyRichText(Snippet &snippet, const SnippetRecord &record, bool asPlainText)
 {
     if (const std::optional<QByteArray> data = dataValue(record, QStringLiteral("text"))) {
         if (std::unique_ptr<QTextDocument> document = readRichText(*data)) {
             if (asPlainText)
                 document = plainCopy(*document, snippet.type());
-            HSSnippetImporter::rewriteMacroStrings(*document);
+            SnippetImporter::rewriteMacroStrings(*document);
             storeDocument(snippet, *document);
             return true;
         }
@@ -156,7 +156,7 @@ bool applyRichText(HSSnippet &snippet, const SnippetRecord &record, bool asPlain
     return false;
 }
 
-void applyText(HSSnippet &snippet, const SnippetRecord &record, bool asPlainText)
+void applyText(Snippet &snippet, const SnippetRecord &record, bool asPlainText)
 {
     if (applyRichText(snippet, record, asPlainText))
         return;
@@ -172,19 +172,19 @@ void applyText(HSSnippet &snippet, const SnippetRecord &record, bool asPlainText
 
 } // namespace
 
-HSSnippet *HSSnippetImporter::createFiledSnippet(const SnippetRecord &record, const ImportTarget &target,
+Snippet *SnippetImporter::createFiledSnippet(const SnippetRecord &record, const ImportTarget &target,
                                                  const QDateTime &now)
 {
-    HSSnippet *snippet = createSnippet(record, target);
+    Snippet *snippet = createSnippet(record, target);
     // Filed at once, before the next record's abbreviation is checked.
     snippet->setCategoryPrimitive(target.category);
     snippet->setModifiedDate(now);
     return snippet;
 }
 
-HSSnippet *HSSnippetImporter::createSnippet(const SnippetRecord &record, const ImportTarget &target)
+Snippet *SnippetImporter::createSnippet(const SnippetRecord &record, const ImportTarget &target)
 {
-    auto *snippet = target.context->insertNewObject<HSSnippet>();
+    auto *snippet = target.context->insertNewObject<Snippet>();
     QString title;
     for (const QString &key : {QStringLiteral("title"), QStringLiteral("label"), QStringLiteral("Label")}) {
         title = nonEmptyString(record, key);
@@ -215,12 +215,12 @@ HSSnippet *HSSnippetImporter::createSnippet(const SnippetRecord &record, const I
     return snippet;
 }
 
-void HSSnippetImporter::rewriteMacroStrings(QTextDocument &text)
+void SnippetImporter::rewriteMacroStrings(QTextDocument &text)
 {
     // Most texts hold no macro at all.
     if (!text.toRawText().contains(u'%'))
         return;
-    const HSSnippetMacroInterpreter &engine = HSSnippetMacroInterpreter::shared();
+    const MacroInterpreter &engine = MacroInterpreter::shared();
     engine.processMacros(text, std::nullopt, true, {}, false, true);
     for (QTextBlock block = text.begin(); block.isValid(); block = block.next()) {
         for (auto fragment = block.begin(); !fragment.atEnd(); ++fragment) {

@@ -1,6 +1,6 @@
 #include "transfer/SnippetTextExports.h"
 
-#include "store/HSSnippet.h"
+#include "store/Snippet.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -23,7 +23,7 @@ QString csvField(const QString &value)
 
 } // namespace
 
-SnippetTextExport SnippetTextExport::of(HSSnippet &snippet)
+SnippetTextExport SnippetTextExport::of(Snippet &snippet)
 {
     return {snippet.title(), snippet.abbreviation(), snippet.plainText()};
 }
@@ -44,7 +44,7 @@ QString plainText(const SnippetTextExport &snippet)
 
 QString uniqueFilePath(const QString &folder, const QString &title, const QString &extension, QSet<QString> &taken)
 {
-    QString base = HSSnippet::fileNameForTitle(title).trimmed();
+    QString base = Snippet::fileNameForTitle(title).trimmed();
     if (base.isEmpty())
         base = tr("Untitled");
     for (int number = 1;; ++number) {

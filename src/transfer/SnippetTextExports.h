@@ -3,7 +3,7 @@
 #include <QSet>
 #include <QString>
 
-class HSSnippet;
+class Snippet;
 
 // The text forms of one exported snippet: the displayed title, the stored
 // abbreviation (empty when none) and the plain text with macro strings.
@@ -12,7 +12,7 @@ struct SnippetTextExport {
     QString abbreviation;
     QString plainText;
 
-    static SnippetTextExport of(HSSnippet &snippet);
+    static SnippetTextExport of(Snippet &snippet);
 };
 
 namespace SnippetTextExports {

@@ -1,25 +1,25 @@
 #include "transfer/SnippetTransfer.h"
 
 #include "platform/Log.h"
-#include "store/HSCategory.h"
-#include "store/HSSnippet.h"
+#include "store/Category.h"
+#include "store/Snippet.h"
 
 #include <QMimeData>
 #include <QUrl>
 
 namespace SnippetTransfer {
 
-QStringList writableTypes(const HSCategory &)
+QStringList writableTypes(const Category &)
 {
     return {categoryType};
 }
 
-QStringList writableTypes(const HSSnippet &)
+QStringList writableTypes(const Snippet &)
 {
     return {fileURLType, snippetType};
 }
 
-std::optional<QByteArray> loadData(HSCategory &folder, const QString &type)
+std::optional<QByteArray> loadData(Category &folder, const QString &type)
 {
     if (type != categoryType) {
         Log::error("aiureg", type);
@@ -28,7 +28,7 @@ std::optional<QByteArray> loadData(HSCategory &folder, const QString &type)
     return folder.objectURI().toUtf8();
 }
 
-std::optional<QByteArray> loadData(HSSnippet &snippet, const QString &type)
+std::optional<QByteArray> loadData(Snippet &snippet, const QString &type)
 {
     if (type == snippetType)
         return snippet.objectURI().toUtf8();
@@ -42,12 +42,12 @@ std::optional<QByteArray> loadData(HSSnippet &snippet, const QString &type)
     return std::nullopt;
 }
 
-QMimeData *mimeData(const QList<HSSnippet *> &snippets)
+QMimeData *mimeData(const QList<Snippet *> &snippets)
 {
     auto *data = new QMimeData();
     QList<QUrl> files;
     QByteArrayList uris;
-    for (HSSnippet *snippet : snippets) {
+    for (Snippet *snippet : snippets) {
         if (const std::optional<QString> file = snippet->titledFileURL())
             files << QUrl::fromLocalFile(*file);
         uris << snippet->objectURI().toUtf8();
@@ -57,7 +57,7 @@ QMimeData *mimeData(const QList<HSSnippet *> &snippets)
     return data;
 }
 
-QMimeData *mimeData(HSCategory &folder)
+QMimeData *mimeData(Category &folder)
 {
     auto *data = new QMimeData();
     data->setData(categoryType, folder.objectURI().toUtf8());

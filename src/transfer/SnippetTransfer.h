@@ -9,8 +9,8 @@
 
 #include <optional>
 
-class HSCategory;
-class HSSnippet;
+class Category;
+class Snippet;
 class QMimeData;
 
 // How folders and snippets leave the application when dragged: a folder as
@@ -23,15 +23,15 @@ inline const QString snippetType = DragTypes::snippet;
 inline const QString fileURLType = QStringLiteral("text/uri-list");
 
 // The types offered, in order.
-QStringList writableTypes(const HSCategory &folder);
-QStringList writableTypes(const HSSnippet &snippet);
+QStringList writableTypes(const Category &folder);
+QStringList writableTypes(const Snippet &snippet);
 
 // The data of one type (UTF-8 of a URI or file URL); none, logged, for a type not offered.
-std::optional<QByteArray> loadData(HSCategory &folder, const QString &type);
-std::optional<QByteArray> loadData(HSSnippet &snippet, const QString &type);
+std::optional<QByteArray> loadData(Category &folder, const QString &type);
+std::optional<QByteArray> loadData(Snippet &snippet, const QString &type);
 
 // The drag of snippets (their files and URIs) or of one folder.
-QMimeData *mimeData(const QList<HSSnippet *> &snippets);
-QMimeData *mimeData(HSCategory &folder);
+QMimeData *mimeData(const QList<Snippet *> &snippets);
+QMimeData *mimeData(Category &folder);
 
 } // namespace SnippetTransfer

@@ -39,7 +39,7 @@ QAction *makePrintAction(QObject *parent)
     return action;
 }
 
-QList<HSSnippet *> snippetsToPrint(const std::optional<CategorySelection> &selection)
+QList<Snippet *> snippetsToPrint(const std::optional<CategorySelection> &selection)
 {
     if (!selection)
         return {};

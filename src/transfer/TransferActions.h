@@ -6,7 +6,7 @@
 
 #include <optional>
 
-class HSSnippet;
+class Snippet;
 class NavigationModel;
 class QAction;
 class QMenu;
@@ -25,6 +25,6 @@ QMenu *makeExportMenu(QWidget *parent = nullptr);
 QAction *makePrintAction(QObject *parent);
 // The snippets that "Print…" lists for a sidebar selection, in the list's
 // order; none without a selection.
-QList<HSSnippet *> snippetsToPrint(const std::optional<CategorySelection> &selection);
+QList<Snippet *> snippetsToPrint(const std::optional<CategorySelection> &selection);
 
 } // namespace TransferActions

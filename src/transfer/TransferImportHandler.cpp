@@ -3,7 +3,7 @@
 #include "shell/ApplicationActivation.h"
 #include "shell/NavigationModel.h"
 #include "transfer/HSImportSnippetsViewController.h"
-#include "transfer/HSSnippetImporter.h"
+#include "transfer/SnippetImporter.h"
 
 #include <QApplication>
 #include <QScreen>
@@ -15,10 +15,10 @@ TransferImportHandler::TransferImportHandler(std::function<QWidget *()> importWi
 
 bool TransferImportHandler::showImportWindow(const QList<QUrl> &files, bool importAsPlainText)
 {
-    HSSnippetImporter &importer = HSSnippetImporter::shared();
+    SnippetImporter &importer = SnippetImporter::shared();
     if (importer.isImporting()) {
         QObject::connect(
-            &importer, &HSSnippetImporter::importFinished, &importer,
+            &importer, &SnippetImporter::importFinished, &importer,
             [this, files, importAsPlainText] { showImportWindow(files, importAsPlainText); }, Qt::SingleShotConnection);
         return true;
     }
@@ -35,10 +35,10 @@ bool TransferImportHandler::showImportWindow(const QList<QUrl> &files, bool impo
     return true;
 }
 
-void TransferImportHandler::importSnippets(HSCategory *target, const QList<QUrl> &files, bool importAsPlainText,
+void TransferImportHandler::importSnippets(Category *target, const QList<QUrl> &files, bool importAsPlainText,
                                            ManagedObjectContext *context, SnippetsDone done)
 {
-    HSSnippetImporter::shared().importSnippets(target, files, importAsPlainText, context, std::move(done));
+    SnippetImporter::shared().importSnippets(target, files, importAsPlainText, context, std::move(done));
 }
 
 void TransferImportHandler::beep()

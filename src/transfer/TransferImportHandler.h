@@ -16,7 +16,7 @@ public:
     explicit TransferImportHandler(std::function<QWidget *()> importWindow);
 
     bool showImportWindow(const QList<QUrl> &files, bool importAsPlainText) override;
-    void importSnippets(HSCategory *target, const QList<QUrl> &files, bool importAsPlainText,
+    void importSnippets(Category *target, const QList<QUrl> &files, bool importAsPlainText,
                         ManagedObjectContext *context, SnippetsDone done) override;
     void beep() override;
 

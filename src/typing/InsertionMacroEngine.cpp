@@ -1,6 +1,6 @@
 #include "typing/InsertionMacroEngine.h"
 
-#include "macros/HSSnippetMacroInterpreter.h"
+#include "macros/MacroInterpreter.h"
 
 namespace {
 
@@ -39,7 +39,7 @@ InsertionMacroResult insertionResult(const MacroProcessingResult &processed)
 
 InsertionMacroResult InterpreterMacroStages::prepare(QTextDocument &text)
 {
-    const HSSnippetMacroInterpreter &interpreter = HSSnippetMacroInterpreter::shared();
+    const MacroInterpreter &interpreter = MacroInterpreter::shared();
     interpreter.expandNestedSnippets(text, {}, 2, false);
     return insertionResult(
         interpreter.processMacros(text, std::nullopt, false, allKindsBut(MacroType::date), false, false));
@@ -50,14 +50,14 @@ InsertionMacroResult InterpreterMacroStages::resolveActions(QTextDocument &text)
     const QSet<MacroType> skip{MacroType::textField, MacroType::options, MacroType::snippet, MacroType::date,
                                MacroType::cursor};
     InsertionMacroResult result = insertionResult(
-        HSSnippetMacroInterpreter::shared().processMacros(text, std::nullopt, false, skip, false, false));
+        MacroInterpreter::shared().processMacros(text, std::nullopt, false, skip, false, false));
     result.needsInput = false;
     return result;
 }
 
 InsertionMacroResult InterpreterMacroStages::removeCursor(QTextDocument &part)
 {
-    InsertionMacroResult result = insertionResult(HSSnippetMacroInterpreter::shared().processMacros(
+    InsertionMacroResult result = insertionResult(MacroInterpreter::shared().processMacros(
         part, std::nullopt, false, allKindsBut(MacroType::cursor), false, false));
     result.needsInput = false;
     return result;

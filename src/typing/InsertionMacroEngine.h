@@ -54,7 +54,7 @@ public:
     virtual InsertionMacroResult removeCursor(QTextDocument &part) = 0;
 };
 
-// The stages through the macro engine (HSSnippetMacroInterpreter).
+// The stages through the macro engine (MacroInterpreter).
 class InterpreterMacroStages : public InsertionMacroEngine
 {
 public:

@@ -137,7 +137,7 @@ public:
     };
     void setHooks(Hooks hooks);
 
-    // The macro stages (by default through HSSnippetMacroInterpreter); null
+    // The macro stages (by default through MacroInterpreter); null
     // sends text out as written.
     void setMacroEngine(std::shared_ptr<InsertionMacroEngine> engine);
 

@@ -1,8 +1,8 @@
 #include "typing/PersistenceMonitorSnippetStore.h"
 
-#include "store/HSApp.h"
-#include "store/HSCategory.h"
-#include "store/HSSnippet.h"
+#include "store/ListedApp.h"
+#include "store/Category.h"
+#include "store/Snippet.h"
 #include "store/PersistenceController.h"
 
 #include <QPointer>
@@ -10,10 +10,10 @@
 
 namespace {
 
-QSet<QString> identifiersOf(const QList<HSApp *> &apps)
+QSet<QString> identifiersOf(const QList<ListedApp *> &apps)
 {
     QSet<QString> identifiers;
-    for (HSApp *app : apps)
+    for (ListedApp *app : apps)
         identifiers.insert(app->bundleID());
     return identifiers;
 }
@@ -33,13 +33,13 @@ FolderExpansionScope scopeOf(ExpansionBehavior behavior)
 
 std::optional<MonitorSnippet> PersistenceMonitorSnippetStore::snippetForAbbreviation(const QString &typedText)
 {
-    HSSnippet *snippet = PersistenceController::shared().snippetForAbbreviation(typedText);
+    Snippet *snippet = PersistenceController::shared().snippetForAbbreviation(typedText);
     if (!snippet)
         return std::nullopt;
     MonitorSnippet found;
     found.identifier = snippet->uuid();
     found.caseSensitivity = snippet->storedCaseSensitivityType();
-    if (HSCategory *folder = snippet->category()) {
+    if (Category *folder = snippet->category()) {
         found.hasFolder = true;
         found.scope = scopeOf(folder->expansionBehavior());
         found.allowedApplications = identifiersOf(folder->allowedApps());
@@ -50,12 +50,12 @@ std::optional<MonitorSnippet> PersistenceMonitorSnippetStore::snippetForAbbrevia
 
 bool PersistenceMonitorSnippetStore::isExcluded(const QString &applicationIdentifier)
 {
-    return HSApp::isExcluded(applicationIdentifier, PersistenceController::shared().context());
+    return ListedApp::isExcluded(applicationIdentifier, PersistenceController::shared().context());
 }
 
 std::optional<PasteControllerMonitorInserter::ResolvedSnippet> resolveStoredSnippet(const QString &identifier)
 {
-    HSSnippet *snippet = PersistenceController::shared().fetchSnippetByUUID(identifier);
+    Snippet *snippet = PersistenceController::shared().fetchSnippetByUUID(identifier);
     if (!snippet || snippet->isInTrash())
         return std::nullopt;
     PasteControllerMonitorInserter::ResolvedSnippet resolved;
@@ -64,7 +64,7 @@ std::optional<PasteControllerMonitorInserter::ResolvedSnippet> resolveStoredSnip
     resolved.snippet.executesAsJavaScript = snippet->executesAsJavaScript();
     resolved.snippet.record = snippet;
     // The record may be deleted while the snippet is typed.
-    resolved.completion = [record = QPointer<HSSnippet>(snippet)] {
+    resolved.completion = [record = QPointer<Snippet>(snippet)] {
         if (record)
             record->incrementUseCount();
     };

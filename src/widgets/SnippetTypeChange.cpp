@@ -1,6 +1,6 @@
 #include "widgets/SnippetTypeChange.h"
 
-#include "store/HSSnippet.h"
+#include "store/Snippet.h"
 #include "store/SnippetTextAttributes.h"
 
 #include <QTextCursor>
@@ -15,7 +15,7 @@ bool holdsPlainText(SnippetType type)
 
 } // namespace
 
-void changeSnippetType(HSSnippet &snippet, SnippetType type)
+void changeSnippetType(Snippet &snippet, SnippetType type)
 {
     const SnippetType old = snippet.type();
     if (old == type)

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "E2eProcesses.h"
-#include "store/HSSnippet.h"
+#include "store/Snippet.h"
 #include "store/ManagedObjectContext.h"
 #include "store/PersistenceController.h"
 #include "store/SettingsController.h"
@@ -23,7 +23,7 @@ protected:
     {
         IsolatedTest::SetUp();
         PersistenceController::resetForTesting();
-        HSSnippet::resetUsageRecordForTesting();
+        Snippet::resetUsageRecordForTesting();
         SettingsController &settings = SettingsController::shared();
         settings.setAbbreviationsEnabled(true);
         settings.setAutoPasteEnabled(true);
@@ -35,7 +35,7 @@ protected:
     void TearDown() override
     {
         PersistenceController::resetForTesting();
-        HSSnippet::resetUsageRecordForTesting();
+        Snippet::resetUsageRecordForTesting();
         IsolatedTest::TearDown();
     }
 
@@ -49,7 +49,7 @@ protected:
     {
         ManagedObjectContext *context = PersistenceController::shared().context();
         for (const auto &[abbreviation, text] : abbreviationsAndTexts) {
-            auto *snippet = context->insertNewObject<HSSnippet>();
+            auto *snippet = context->insertNewObject<Snippet>();
             snippet->setType(SnippetType::plainText);
             snippet->setPlainTextForPlainType(text);
             snippet->setAbbreviation(abbreviation);
@@ -62,8 +62,8 @@ protected:
     static std::optional<int> storedUseCount(const QString &abbreviation)
     {
         PersistenceController::resetForTesting();
-        HSSnippet::resetUsageRecordForTesting();
-        const HSSnippet *snippet = PersistenceController::shared().snippetForAbbreviation(abbreviation);
+        Snippet::resetUsageRecordForTesting();
+        const Snippet *snippet = PersistenceController::shared().snippetForAbbreviation(abbreviation);
         return snippet ? std::optional<int>(snippet->useCount()) : std::nullopt;
     }
 

@@ -188,9 +188,9 @@ TEST_F(UserDataEndToEndTest, clearedEmptyAbbreviationIsDatedAtTheLaunchThatClear
 {
     {
         ManagedObjectContext *context = PersistenceController::shared().context();
-        auto *snippet = context->insertNewObject<HSSnippet>();
+        auto *snippet = context->insertNewObject<Snippet>();
         snippet->setPlainTextForPlainType(QStringLiteral("stored by an older version"));
-        snippet->setPrimitiveValue(HSSnippet::abbreviationAttribute, QString());
+        snippet->setPrimitiveValue(Snippet::abbreviationAttribute, QString());
         snippet->setModifiedDate(QDateTime(QDate(2020, 1, 2), QTime(3, 4), Qt::UTC));
         ASSERT_TRUE(PersistenceController::shared().save());
         PersistenceController::resetForTesting();
@@ -200,9 +200,9 @@ TEST_F(UserDataEndToEndTest, clearedEmptyAbbreviationIsDatedAtTheLaunchThatClear
     ASSERT_TRUE(application.waitForLine(QStringLiteral("Found 1 snippets with wrong empty abbreviation")));
     ASSERT_TRUE(application.terminate()) << application.log().toStdString();
 
-    const QList<HSSnippet *> all = PersistenceController::shared().allSnippets();
+    const QList<Snippet *> all = PersistenceController::shared().allSnippets();
     ASSERT_EQ(all.size(), 1);
-    EXPECT_FALSE(all.first()->primitiveValue(HSSnippet::abbreviationAttribute).isValid());
+    EXPECT_FALSE(all.first()->primitiveValue(Snippet::abbreviationAttribute).isValid());
     EXPECT_GE(all.first()->modifiedDate(), launched) << "the change kept the date of 2020";
 }
 

@@ -6,7 +6,7 @@
 #include "platform/UserDefaults.h"
 #include "platform/VirtualKeyCodes.h"
 #include "settings/SettingTab.h"
-#include "store/HSCategory.h"
+#include "store/Category.h"
 
 #include <QApplication>
 #include <QFile>
@@ -27,7 +27,7 @@ protected:
     {
         ManagedObjectContext *context = PersistenceController::shared().context();
         const auto folder = [context](const QString &title, int sort) {
-            auto *category = context->insertNewObject<HSCategory>();
+            auto *category = context->insertNewObject<Category>();
             category->setTitle(title);
             category->setType(CategoryType::Folder);
             category->setSourceTypePrimitive(SourceType::Folders);
@@ -35,8 +35,8 @@ protected:
             return category;
         };
         const auto snippet
-            = [context](const QString &title, const QString &abbreviation, const QString &text, HSCategory *in) {
-                  auto *record = context->insertNewObject<HSSnippet>();
+            = [context](const QString &title, const QString &abbreviation, const QString &text, Category *in) {
+                  auto *record = context->insertNewObject<Snippet>();
                   record->setType(SnippetType::plainText);
                   record->setPlainTextForPlainType(text);
                   record->setAbbreviation(abbreviation);
@@ -44,8 +44,8 @@ protected:
                   record->setCategoryPrimitive(in);
                   return record->uuid();
               };
-        HSCategory *work = folder(QStringLiteral("Work"), 0);
-        HSCategory *personal = folder(QStringLiteral("Personal"), 1);
+        Category *work = folder(QStringLiteral("Work"), 0);
+        Category *personal = folder(QStringLiteral("Personal"), 1);
         workID = work->uuid();
         // Ctrl+Alt+K opens the menu of the Work folder.
         constexpr qint64 kKeyK = 40;
@@ -446,7 +446,7 @@ public:
         ASSERT_TRUE(waitUntil([] { return visibleWindowsNamed(QStringLiteral("^Import Snippets")).isEmpty(); }, 10000));
     }
 
-    static HSSnippet *storedSnippet(const QString &uuid)
+    static Snippet *storedSnippet(const QString &uuid)
     {
         return PersistenceController::shared().fetchSnippetByUUID(uuid);
     }
@@ -492,7 +492,7 @@ INSTANTIATE_TEST_SUITE_P(
                              ASSERT_TRUE(pressKeys(QStringLiteral("Delete")));
                          },
                          [](UnattendedChangeEndToEndTest &test) {
-                             const HSSnippet *signature = UnattendedChangeEndToEndTest::storedSnippet(test.signature());
+                             const Snippet *signature = UnattendedChangeEndToEndTest::storedSnippet(test.signature());
                              return signature && signature->isInTrash();
                          }},
         UnattendedChange{"macroSavedInTheSheet",
@@ -500,7 +500,7 @@ INSTANTIATE_TEST_SUITE_P(
                              test.makeSnippetWithTextField(QStringLiteral("Hello "), QStringLiteral("Visitor"));
                          },
                          [](UnattendedChangeEndToEndTest &) {
-                             for (HSSnippet *snippet : PersistenceController::shared().allSnippets()) {
+                             for (Snippet *snippet : PersistenceController::shared().allSnippets()) {
                                  if (snippet->plainText().contains(QLatin1String("Visitor")))
                                      return true;
                              }
@@ -519,7 +519,7 @@ INSTANTIATE_TEST_SUITE_P(
                              test.dragListedSnippetsOnto(allSnippets);
                          },
                          [](UnattendedChangeEndToEndTest &test) {
-                             const HSSnippet *restored = UnattendedChangeEndToEndTest::storedSnippet(test.oldAddress());
+                             const Snippet *restored = UnattendedChangeEndToEndTest::storedSnippet(test.oldAddress());
                              return restored && !restored->isInTrash();
                          }},
         UnattendedChange{"draggedOntoAnotherFolder",
@@ -529,7 +529,7 @@ INSTANTIATE_TEST_SUITE_P(
                              test.dragListedSnippetsOnto(personal, QStringLiteral("Signature"));
                          },
                          [](UnattendedChangeEndToEndTest &test) {
-                             const HSSnippet *signature = UnattendedChangeEndToEndTest::storedSnippet(test.signature());
+                             const Snippet *signature = UnattendedChangeEndToEndTest::storedSnippet(test.signature());
                              return signature && signature->category()
                                  && signature->category()->title() == QLatin1String("Personal");
                          }},
@@ -537,16 +537,16 @@ INSTANTIATE_TEST_SUITE_P(
                          [](UnattendedChangeEndToEndTest &test) { test.dropAFileOnto(QStringLiteral("Trash")); },
                          [](UnattendedChangeEndToEndTest &) {
                              // The abbreviation lookup leaves the trash out.
-                             const QList<HSSnippet *> all = PersistenceController::shared().allSnippets();
-                             return std::any_of(all.begin(), all.end(), [](HSSnippet *snippet) {
+                             const QList<Snippet *> all = PersistenceController::shared().allSnippets();
+                             return std::any_of(all.begin(), all.end(), [](Snippet *snippet) {
                                  return snippet->abbreviation() == QLatin1String("zimp") && snippet->isInTrash();
                              });
                          }},
         UnattendedChange{"exampleAddedToMySnippets",
                          [](UnattendedChangeEndToEndTest &test) { test.addTheFirstExample(); },
                          [](UnattendedChangeEndToEndTest &) {
-                             const QList<HSSnippet *> all = PersistenceController::shared().allSnippets();
-                             return std::any_of(all.begin(), all.end(), [](HSSnippet *snippet) {
+                             const QList<Snippet *> all = PersistenceController::shared().allSnippets();
+                             return std::any_of(all.begin(), all.end(), [](Snippet *snippet) {
                                  return snippet->title() == QLatin1String("Today's date")
                                      && snippet->abbreviation() == QLatin1String("ddate") && !snippet->isInTrash();
                              });

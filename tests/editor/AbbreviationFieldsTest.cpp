@@ -55,7 +55,7 @@ protected:
 
 TEST_F(AbbreviationFieldsTest, ValidateAndSaveReportsEachMessageAndStoresOnlyValidText)
 {
-    HSSnippet *snippet = plainSnippet(QStringLiteral("me"), QStringLiteral("old"));
+    Snippet *snippet = plainSnippet(QStringLiteral("me"), QStringLiteral("old"));
     plainSnippet(QStringLiteral("other"), QStringLiteral("taken"));
     struct Case {
         QString typed;
@@ -88,7 +88,7 @@ TEST_F(AbbreviationFieldsTest, ValidateAndSaveReportsEachMessageAndStoresOnlyVal
 
 TEST_F(AbbreviationFieldsTest, SaveIfChangedAndTheAlertFlag)
 {
-    HSSnippet *snippet = plainSnippet(QStringLiteral("me"), QStringLiteral("a b"));
+    Snippet *snippet = plainSnippet(QStringLiteral("me"), QStringLiteral("a b"));
     AbbreviationSettingsModel model;
     QSignalSpy alerts(&model, &AbbreviationSettingsModel::alertRequested);
     model.setAbbreviation(QStringLiteral("a b"));
@@ -132,7 +132,7 @@ TEST_F(AbbreviationFieldsTest, ShowAbbreviationFollowsTheTextAndAFlashEndsInTheN
 
 TEST_F(AbbreviationFieldsTest, TheSectionWarnsOfAShorterAbbreviationUnderTheLastSymbolTrigger)
 {
-    HSSnippet *snippet = plainSnippet(QStringLiteral("me"));
+    Snippet *snippet = plainSnippet(QStringLiteral("me"));
     plainSnippet(QStringLiteral("short"), QStringLiteral("ad"));
     SettingsController::shared().setAbbreviationsEnabled(true);
     AbbreviationSettingsModel model;
@@ -153,7 +153,7 @@ TEST_F(AbbreviationFieldsTest, TheSectionWarnsOfAShorterAbbreviationUnderTheLast
 
 TEST_F(AbbreviationFieldsTest, WithAbbreviationsOffTheBarShowsOnlyTheSwitchUntilItIsTurnedOn)
 {
-    HSSnippet *snippet = plainSnippet(QStringLiteral("me"));
+    Snippet *snippet = plainSnippet(QStringLiteral("me"));
     SettingsController::shared().setAbbreviationsEnabled(false);
     EditorSnippetSettingsView bar(snippet);
     bar.show();
@@ -171,7 +171,7 @@ TEST_F(AbbreviationFieldsTest, WithAbbreviationsOffTheBarShowsOnlyTheSwitchUntil
 // shows the field's own title.
 TEST_F(AbbreviationFieldsTest, TheWordAbbreviationIsShownOnceInTheBarAndInTheSheet)
 {
-    HSSnippet *snippet = plainSnippet(QStringLiteral("me"), QStringLiteral("ab"));
+    Snippet *snippet = plainSnippet(QStringLiteral("me"), QStringLiteral("ab"));
     SettingsController::shared().setAbbreviationsEnabled(true);
     EditorSnippetSettingsView bar(snippet);
     SnippetSettingsView sheet(snippet);
@@ -194,7 +194,7 @@ TEST_F(AbbreviationFieldsTest, TheWordAbbreviationIsShownOnceInTheBarAndInTheShe
 
 TEST_F(AbbreviationFieldsTest, TheBarSavesTheTitleAfterAPauseAndTheAbbreviationOnReturn)
 {
-    HSSnippet *snippet = plainSnippet(QStringLiteral("me"));
+    Snippet *snippet = plainSnippet(QStringLiteral("me"));
     plainSnippet(QStringLiteral("other"), QStringLiteral("used"));
     SettingsController::shared().setAbbreviationsEnabled(true);
     EditorSnippetSettingsView bar(snippet);
@@ -222,7 +222,7 @@ TEST_F(AbbreviationFieldsTest, TheBarSavesTheTitleAfterAPauseAndTheAbbreviationO
 
 TEST_F(AbbreviationFieldsTest, TheCompactFieldStoresWhenItLosesTheFocus)
 {
-    HSSnippet *snippet = plainSnippet(QStringLiteral("me"));
+    Snippet *snippet = plainSnippet(QStringLiteral("me"));
     plainSnippet(QStringLiteral("other"), QStringLiteral("used"));
     QWidget window;
     auto *layout = new QHBoxLayout(&window);
@@ -266,7 +266,7 @@ namespace {
 class RowFieldServices final : public LibraryServices
 {
 public:
-    QWidget *abbreviationField(HSSnippet *snippet, QWidget *parent, std::function<void()> finished) override
+    QWidget *abbreviationField(Snippet *snippet, QWidget *parent, std::function<void()> finished) override
     {
         return AbbreviationTextFieldView::forListRow(snippet, parent, std::move(finished));
     }
@@ -276,7 +276,7 @@ public:
 // are removed, a rejected text is reported and the stored one comes back.
 TEST_F(AbbreviationFieldsTest, AListRowStoresWithoutSpacesAndReportsARejectedAbbreviation)
 {
-    HSSnippet *snippet = plainSnippet(QStringLiteral("me"), QStringLiteral("old"));
+    Snippet *snippet = plainSnippet(QStringLiteral("me"), QStringLiteral("old"));
     plainSnippet(QStringLiteral("other"), QStringLiteral("used"));
     ServiceRegistry::install<LibraryServices>(std::make_shared<RowFieldServices>());
     NavigationModel::shared().finishInitiating();

@@ -9,7 +9,7 @@ class EditorBindingTest : public EditorTest
 
 TEST_F(EditorBindingTest, LoadingShowsMacrosAsChipsAndTypingSavesMacroStrings)
 {
-    HSSnippet *snippet = plainSnippet(QStringLiteral("Dear ") + kField + QStringLiteral(","));
+    Snippet *snippet = plainSnippet(QStringLiteral("Dear ") + kField + QStringLiteral(","));
     show(snippet);
     EXPECT_EQ(view().toPlainText(), QStringLiteral("Dear ") + QChar::ObjectReplacementCharacter + QStringLiteral(","));
     ASSERT_EQ(chipCount(), 1);
@@ -25,8 +25,8 @@ TEST_F(EditorBindingTest, LoadingShowsMacrosAsChipsAndTypingSavesMacroStrings)
 
 TEST_F(EditorBindingTest, EditThenSwitchingSnippetSavesTheFirstAtOnceAndLoadsTheSecond)
 {
-    HSSnippet *first = plainSnippet(QStringLiteral("first"));
-    HSSnippet *second = plainSnippet(QStringLiteral("second"));
+    Snippet *first = plainSnippet(QStringLiteral("first"));
+    Snippet *second = plainSnippet(QStringLiteral("second"));
     SnippetEditorTextView::setSaveDelayMs(60000);
     show(first);
     moveCaret(5);
@@ -49,8 +49,8 @@ TEST_F(EditorBindingTest, ANewEditorTakesTheTextViewWithoutSavingItsTextIntoTheS
 {
     // The main window makes a new editor for every selected snippet and drops
     // the one before later.
-    HSSnippet *first = plainSnippet(QStringLiteral("first"));
-    HSSnippet *second = plainSnippet(QStringLiteral("second"));
+    Snippet *first = plainSnippet(QStringLiteral("first"));
+    Snippet *second = plainSnippet(QStringLiteral("second"));
     NavigationModel::shared().setSelectedSnippets({first});
     auto before = std::make_unique<SnippetEditorTextView>();
     before->show();
@@ -78,7 +78,7 @@ TEST_F(EditorBindingTest, ANewEditorTakesTheTextViewWithoutSavingItsTextIntoTheS
 
 TEST_F(EditorBindingTest, PendingSavesCanBeRunBeforeAChipIsRewrittenElsewhere)
 {
-    HSSnippet *snippet = plainSnippet(QStringLiteral("a"));
+    Snippet *snippet = plainSnippet(QStringLiteral("a"));
     SnippetEditorTextView::setSaveDelayMs(60000);
     show(snippet);
     moveCaret(1);
@@ -90,7 +90,7 @@ TEST_F(EditorBindingTest, PendingSavesCanBeRunBeforeAChipIsRewrittenElsewhere)
 
 TEST_F(EditorBindingTest, AChangeFromElsewhereDropsThePendingSaveAndShowsTheNewText)
 {
-    HSSnippet *snippet = plainSnippet(QStringLiteral("old"));
+    Snippet *snippet = plainSnippet(QStringLiteral("old"));
     SnippetEditorTextView::setSaveDelayMs(60000);
     show(snippet);
     moveCaret(3);
@@ -105,8 +105,8 @@ TEST_F(EditorBindingTest, AChangeFromElsewhereDropsThePendingSaveAndShowsTheNewT
 // one goes: the one text view stays with the editor that shows it.
 TEST_F(EditorBindingTest, AnEditorThatGoesAfterTheNextWasMadeLeavesItTheTextView)
 {
-    HSSnippet *first = plainSnippet(QStringLiteral("first"));
-    HSSnippet *second = plainSnippet(QStringLiteral("second"));
+    Snippet *first = plainSnippet(QStringLiteral("first"));
+    Snippet *second = plainSnippet(QStringLiteral("second"));
     auto earlier = std::make_unique<SnippetEditorTextView>();
     earlier->setSnippet(first);
     earlier->show();
@@ -121,7 +121,7 @@ TEST_F(EditorBindingTest, AnEditorThatGoesAfterTheNextWasMadeLeavesItTheTextView
 
 TEST_F(EditorBindingTest, WithoutASelectedSnippetEditsAreNotSaved)
 {
-    HSSnippet *snippet = plainSnippet(QStringLiteral("text"));
+    Snippet *snippet = plainSnippet(QStringLiteral("text"));
     show(snippet);
     NavigationModel::shared().setSelectedSnippets({});
     moveCaret(4);
@@ -132,7 +132,7 @@ TEST_F(EditorBindingTest, WithoutASelectedSnippetEditsAreNotSaved)
 
 TEST_F(EditorBindingTest, ANewSnippetShowsWithItsWholeTextSelected)
 {
-    HSSnippet *snippet = plainSnippet(QStringLiteral("New Text"));
+    Snippet *snippet = plainSnippet(QStringLiteral("New Text"));
     snippet->setCreationDate(QDateTime::currentDateTime());
     show(snippet);
     EXPECT_EQ(view().textCursor().selectedText(), QStringLiteral("New Text"));
@@ -140,7 +140,7 @@ TEST_F(EditorBindingTest, ANewSnippetShowsWithItsWholeTextSelected)
 
 TEST_F(EditorBindingTest, OnlyTheCursorChipBeforeTheCaretIsKept)
 {
-    HSSnippet *snippet = plainSnippet(QStringLiteral("a%cursor%b"));
+    Snippet *snippet = plainSnippet(QStringLiteral("a%cursor%b"));
     show(snippet);
     moveCaret(3);
     view().insertMacro(MacroType::cursor);
@@ -152,7 +152,7 @@ TEST_F(EditorBindingTest, OnlyTheCursorChipBeforeTheCaretIsKept)
 
 TEST_F(EditorBindingTest, ChipDuplicateAndRemoveAreEditsThatSave)
 {
-    HSSnippet *snippet = plainSnippet(QStringLiteral("x") + kField + QStringLiteral("y") + kField);
+    Snippet *snippet = plainSnippet(QStringLiteral("x") + kField + QStringLiteral("y") + kField);
     show(snippet);
     const QList<std::shared_ptr<MacroTextAttachment>> chips = ChipText::chipsIn(*view().document());
     ASSERT_EQ(chips.size(), 2);
@@ -173,7 +173,7 @@ TEST_F(EditorBindingTest, FormattingAnUnchangedSelectionRestylesItsChips)
 {
     QTextDocument document;
     document.setPlainText(QStringLiteral("Hi ") + kField);
-    HSSnippet *snippet = formattedSnippet(document);
+    Snippet *snippet = formattedSnippet(document);
     show(snippet);
     moveCaret(int(ChipText::length(*view().document())), 0);
     QTextCharFormat bold;
@@ -222,7 +222,7 @@ TEST_F(EditorBindingTest, TypingIntoANewSnippetUsesTheFontOfItsType)
     } cases[] = {{CategoryType::Code, true}, {CategoryType::PlainText, false}, {CategoryType::Code, true}};
     show(plainSnippet(QStringLiteral("earlier text")));
     for (const auto &test : cases) {
-        HSSnippet *fresh = controller().newSnippet(nullptr, test.category);
+        Snippet *fresh = controller().newSnippet(nullptr, test.category);
         ASSERT_NE(fresh, nullptr);
         show(fresh);
         view().setFocus();

@@ -11,7 +11,7 @@
 #include "shell/SheetsModel2.h"
 #include "shell/SnippetListModel.h"
 #include "shell/WindowsAndViewsManager.h"
-#include "store/HSSnippet.h"
+#include "store/Snippet.h"
 #include "store/ManagedObjectContext.h"
 #include "store/PersistenceController.h"
 #include "store/SettingsController.h"
@@ -60,9 +60,9 @@ protected:
     }
 
     // A plain-text snippet made some time ago, holding `text`.
-    HSSnippet *plainSnippet(const QString &text, const QString &abbreviation = QString())
+    Snippet *plainSnippet(const QString &text, const QString &abbreviation = QString())
     {
-        HSSnippet *snippet = makeSnippet(abbreviation, 0, text);
+        Snippet *snippet = makeSnippet(abbreviation, 0, text);
         if (abbreviation.isEmpty())
             snippet->setAbbreviation(QString());
         snippet->setCreationDate(QDateTime::currentDateTime().addSecs(-60));
@@ -70,9 +70,9 @@ protected:
     }
 
     // A formatted snippet made some time ago from `document`.
-    HSSnippet *formattedSnippet(const QTextDocument &document)
+    Snippet *formattedSnippet(const QTextDocument &document)
     {
-        auto *snippet = controller().context()->insertNewObject<HSSnippet>();
+        auto *snippet = controller().context()->insertNewObject<Snippet>();
         snippet->setType(SnippetType::formatted);
         snippet->setAttributedText(document);
         snippet->setCreationDate(QDateTime::currentDateTime().addSecs(-60));
@@ -80,7 +80,7 @@ protected:
     }
 
     // Shows `snippet` in an editor, selected in the main window.
-    SnippetEditorTextView &show(HSSnippet *snippet)
+    SnippetEditorTextView &show(Snippet *snippet)
     {
         NavigationModel::shared().setSelectedSnippets({snippet});
         if (!m_editor) {
@@ -95,7 +95,7 @@ protected:
     HSSnippetEditorTextView &view() { return *HSSnippetEditorTextView::shared(); }
 
     // The stored text of a snippet as it would be read after a restart.
-    static QString storedPlainText(HSSnippet *snippet) { return snippet->plainText(); }
+    static QString storedPlainText(Snippet *snippet) { return snippet->plainText(); }
 
     void moveCaret(int position, int anchor = -1)
     {
@@ -107,7 +107,7 @@ protected:
 
     int chipCount() { return int(ChipText::chipsIn(*view().document()).size()); }
 
-    bool waitForSave(HSSnippet *snippet, const QString &expected)
+    bool waitForSave(Snippet *snippet, const QString &expected)
     {
         return waitUntil([&] { return snippet->plainText() == expected; });
     }

@@ -33,7 +33,7 @@ protected:
 
 TEST_F(EditorTextViewTest, PastedMacroTextBecomesChipsAndIsStoredAsMacroStrings)
 {
-    HSSnippet *snippet = plainSnippet(QStringLiteral("ab"));
+    Snippet *snippet = plainSnippet(QStringLiteral("ab"));
     show(snippet);
     moveCaret(1);
     paste(QStringLiteral("[") + kField + QStringLiteral("%clipboard%]"));
@@ -48,7 +48,7 @@ TEST_F(EditorTextViewTest, PastedChipsTakeTheAttributesAroundTheCaret)
     QTextCharFormat big;
     big.setFontPointSize(30);
     cursor.insertText(QStringLiteral("big"), big);
-    HSSnippet *snippet = formattedSnippet(document);
+    Snippet *snippet = formattedSnippet(document);
     show(snippet);
     moveCaret(3);
     paste(kField);
@@ -59,7 +59,7 @@ TEST_F(EditorTextViewTest, PastedChipsTakeTheAttributesAroundTheCaret)
 
 TEST_F(EditorTextViewTest, PastingACursorMacroKeepsOnlyTheNewCursorChip)
 {
-    HSSnippet *snippet = plainSnippet(QStringLiteral("a%cursor%b"));
+    Snippet *snippet = plainSnippet(QStringLiteral("a%cursor%b"));
     show(snippet);
     moveCaret(3);
     paste(QStringLiteral("%cursor%"));
@@ -68,7 +68,7 @@ TEST_F(EditorTextViewTest, PastingACursorMacroKeepsOnlyTheNewCursorChip)
 
 TEST_F(EditorTextViewTest, RichTextPastedIntoAPlainSnippetArrivesAsPlainText)
 {
-    HSSnippet *snippet = plainSnippet(QStringLiteral("x"));
+    Snippet *snippet = plainSnippet(QStringLiteral("x"));
     show(snippet);
     moveCaret(1, 0);
     auto *data = new QMimeData();
@@ -108,7 +108,7 @@ TEST_F(EditorTextViewTest, CopyCarriesMacroStringsOutward)
 
 TEST_F(EditorTextViewTest, DroppingADraggedChipMovesItAndAltCopiesIt)
 {
-    HSSnippet *snippet = plainSnippet(kField + QStringLiteral("abc"));
+    Snippet *snippet = plainSnippet(kField + QStringLiteral("abc"));
     show(snippet);
     const std::shared_ptr<MacroTextAttachment> chip = ChipText::chipsIn(*view().document()).first();
     QMimeData data;
@@ -128,7 +128,7 @@ TEST_F(EditorTextViewTest, DroppingADraggedChipMovesItAndAltCopiesIt)
 
 TEST_F(EditorTextViewTest, AStaleDragMarkerNeverDeletesTextOnPaste)
 {
-    HSSnippet *snippet = plainSnippet(kField + QStringLiteral("abc"));
+    Snippet *snippet = plainSnippet(kField + QStringLiteral("abc"));
     show(snippet);
     const std::shared_ptr<MacroTextAttachment> chip = ChipText::chipsIn(*view().document()).first();
     // A chip drag that ended outside the editor without clearing the marker.
@@ -165,7 +165,7 @@ TEST_F(EditorTextViewTest, InsertMacroNamesItAfterAShortSelection)
     };
     SettingsController::shared().setOpenMacroSettingsAfterInsert(false);
     for (const Case &test : cases) {
-        HSSnippet *snippet = plainSnippet(test.selected);
+        Snippet *snippet = plainSnippet(test.selected);
         show(snippet);
         moveCaret(int(test.selected.size()), 0);
         view().insertMacro(test.type);
@@ -210,7 +210,7 @@ TEST_F(EditorTextViewTest, ChipMenuOffersTheActionsOfItsKind)
 
 TEST_F(EditorTextViewTest, ClicksOnChipsOpenTheSheetOrTheSourceSnippet)
 {
-    HSSnippet *source = plainSnippet(QStringLiteral("Best regards"), QStringLiteral("sig"));
+    Snippet *source = plainSnippet(QStringLiteral("Best regards"), QStringLiteral("sig"));
     show(plainSnippet(QStringLiteral("%snippet:abbreviation=sig:snippet%") + kField + QStringLiteral("%cursor%")));
     const QList<std::shared_ptr<MacroTextAttachment>> chips = ChipText::chipsIn(*view().document());
     view().clickChip(chips[2], Qt::NoModifier);
@@ -220,7 +220,7 @@ TEST_F(EditorTextViewTest, ClicksOnChipsOpenTheSheetOrTheSourceSnippet)
     view().clickChip(chips[1], Qt::NoModifier);
     EXPECT_EQ(SheetsModel2::shared().selectedMacroTextAttachment(), chips[1].get());
     view().clickChip(chips[0], Qt::ControlModifier);
-    EXPECT_TRUE(waitUntil([&] { return NavigationModel::shared().selectedSnippets() == QSet<HSSnippet *>{source}; }));
+    EXPECT_TRUE(waitUntil([&] { return NavigationModel::shared().selectedSnippets() == QSet<Snippet *>{source}; }));
     EXPECT_EQ(SnippetListModel::shared().scrollToNextSelection(), source);
 }
 
@@ -270,7 +270,7 @@ TEST_F(EditorTextViewTest, APictureOnTheClipboardIsPastedIntoAFormattedSnippet)
     };
     QTextDocument text;
     QTextCursor(&text).insertText(QStringLiteral("Logo: "));
-    HSSnippet *formatted = formattedSnippet(text);
+    Snippet *formatted = formattedSnippet(text);
     show(formatted);
     moveCaret(6);
     offerPicture();

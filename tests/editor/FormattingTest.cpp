@@ -19,13 +19,13 @@ protected:
         EditorTest::TearDown();
     }
 
-    HSSnippet *showFormatted(const QList<std::pair<QString, QTextCharFormat>> &runs)
+    Snippet *showFormatted(const QList<std::pair<QString, QTextCharFormat>> &runs)
     {
         QTextDocument document;
         QTextCursor cursor(&document);
         for (const auto &[text, format] : runs)
             cursor.insertText(text, format);
-        HSSnippet *snippet = formattedSnippet(document);
+        Snippet *snippet = formattedSnippet(document);
         show(snippet);
         return snippet;
     }
@@ -36,7 +36,7 @@ TEST_F(FormattingTest, TogglesDecideFromTheFirstSelectedCharacterAndSave)
 {
     QTextCharFormat bold;
     bold.setFontWeight(QFont::Bold);
-    HSSnippet *snippet = showFormatted({{QStringLiteral("ab"), bold}, {QStringLiteral("cd") + kField, {}}});
+    Snippet *snippet = showFormatted({{QStringLiteral("ab"), bold}, {QStringLiteral("cd") + kField, {}}});
     TextEditorViewModel &model = TextEditorViewModel::shared();
     moveCaret(5, 0);
     model.toggleFontTrait(FontTrait::bold);

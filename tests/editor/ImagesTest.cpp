@@ -26,9 +26,9 @@ QByteArray pngOf(QColor colour, int side = 8)
 class ImagesTest : public EditorTest
 {
 protected:
-    HSSnippet *imageSnippet()
+    Snippet *imageSnippet()
     {
-        auto *snippet = controller().context()->insertNewObject<HSSnippet>();
+        auto *snippet = controller().context()->insertNewObject<Snippet>();
         snippet->setType(SnippetType::image);
         return snippet;
     }
@@ -93,7 +93,7 @@ TEST(ImageDecoding, HeicLargerThanTheAllocationLimitIsNotDecoded)
 
 TEST_F(ImagesTest, RemovingAnUndecodedImageRemovesOnlyThatOne)
 {
-    HSSnippet *snippet = imageSnippet();
+    Snippet *snippet = imageSnippet();
     // Three images that cannot be decoded compare equal by their pictures.
     for (int i = 0; i < 3; ++i)
         snippet->addImage(QByteArray("not a picture ") + QByteArray::number(i), QString::fromLatin1(UniformType::png));
@@ -112,7 +112,7 @@ TEST_F(ImagesTest, RemovingAnUndecodedImageRemovesOnlyThatOne)
 
 TEST_F(ImagesTest, TheGridShowsAddsSelectsAndCopies)
 {
-    HSSnippet *snippet = imageSnippet();
+    Snippet *snippet = imageSnippet();
     SnippetImagesView grid(snippet);
     grid.resize(650, 400);
     grid.show();
@@ -152,9 +152,9 @@ namespace {
 class ImageGridTest : public EditorTest
 {
 protected:
-    HSSnippet *imageSnippetWith(int count)
+    Snippet *imageSnippetWith(int count)
     {
-        auto *snippet = controller().context()->insertNewObject<HSSnippet>();
+        auto *snippet = controller().context()->insertNewObject<Snippet>();
         snippet->setType(SnippetType::image);
         for (int index = 0; index < count; ++index)
             snippet->addImage(pngOf(QColor::fromHsv(index * 40, 200, 200)), QString::fromLatin1(UniformType::png));
@@ -165,7 +165,7 @@ protected:
 // The grid inside a window as the main window's detail hosts it.
 TEST_F(ImageGridTest, TheColumnsFillTheWidthFromTheFirstShow)
 {
-    HSSnippet *snippet = imageSnippetWith(4);
+    Snippet *snippet = imageSnippetWith(4);
     QWidget window;
     auto *layout = new QVBoxLayout(&window);
     layout->setContentsMargins(0, 0, 0, 0);

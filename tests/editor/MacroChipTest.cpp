@@ -1,6 +1,6 @@
 #include "EditorTestSupport.h"
 #include "editor/MacroTextAttachmentView.h"
-#include "macros/HSSnippetMacroInterpreter.h"
+#include "macros/MacroInterpreter.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QScrollBar>

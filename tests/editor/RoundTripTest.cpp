@@ -77,7 +77,7 @@ TEST_F(RoundTripTest, DocumentsSurviveSaveAndReload)
         QTextDocument document;
         QTextCursor cursor(&document);
         test.build(cursor);
-        HSSnippet *snippet = formattedSnippet(document);
+        Snippet *snippet = formattedSnippet(document);
         show(snippet);
         EXPECT_GE(chipCount(), 1);
         moveCaret(int(ChipText::length(*view().document())));
@@ -88,8 +88,8 @@ TEST_F(RoundTripTest, DocumentsSurviveSaveAndReload)
         m_editor->setSnippet(nullptr);
         reopen();
         installMacroEngineServices();
-        HSSnippet *reloaded = nullptr;
-        for (HSSnippet *candidate : controller().context()->objects<HSSnippet>())
+        Snippet *reloaded = nullptr;
+        for (Snippet *candidate : controller().context()->objects<Snippet>())
             if (candidate->uuid() == uuid)
                 reloaded = candidate;
         ASSERT_NE(reloaded, nullptr);
@@ -101,7 +101,7 @@ TEST_F(RoundTripTest, DocumentsSurviveSaveAndReload)
 
 TEST_F(RoundTripTest, PlainAndCodeSnippetsStoreTheirPlainText)
 {
-    HSSnippet *snippet = plainSnippet(QStringLiteral("a") + kField);
+    Snippet *snippet = plainSnippet(QStringLiteral("a") + kField);
     show(snippet);
     moveCaret(2);
     QTest::keyClicks(&view(), "b");

@@ -50,7 +50,7 @@ TEST_F(ShowcaseTest, AFormattedSnippetWithChipsIsDrawnInBothPalettes)
     cursor.insertText(QStringLiteral("Delivery: %options:name=Shipping:default=0:name0=Standard:name1=Express:options%"
                                      " — reference %clipboard% %cursor%"),
                       body);
-    HSSnippet *snippet = formattedSnippet(document);
+    Snippet *snippet = formattedSnippet(document);
     snippet->setTitle(QStringLiteral("Order confirmation"));
     snippet->setTitleIsCustom(true);
     snippet->setAbbreviation(QStringLiteral("ordc"));
@@ -110,7 +110,7 @@ class EditorDetailServices final : public LibraryServices
 {
 public:
     bool offersSnippetEditor() override { return true; }
-    QWidget *snippetEditor(HSSnippet *snippet) override { return new SnippetEditorView(snippet); }
+    QWidget *snippetEditor(Snippet *snippet) override { return new SnippetEditorView(snippet); }
     void placeFormatBar(QWidget *editor, QWidget *host) override { SnippetEditorView::placeFormatBar(editor, host); }
 };
 
@@ -126,7 +126,7 @@ TEST_F(ShowcaseTest, TheFormattingBarSpansTheEditorAndThePreviewBesideIt)
     QTextDocument document;
     QTextCursor(&document).insertText(QStringLiteral("Dear %textfield:name=Customer:default=:textfield%, welcome."),
                                       defaultTextAttributes());
-    HSSnippet *snippet = formattedSnippet(document);
+    Snippet *snippet = formattedSnippet(document);
     NavigationModel::shared().setSelectedSnippets({snippet});
     const QString directory = qEnvironmentVariable("ZS_SCREENSHOT_DIR");
     inLightAndDarkPalettes([&](const QString &appearance, const QPalette &) {

@@ -34,7 +34,7 @@ protected:
 
 TEST_F(SnippetSettingsSheetTest, SaveWritesEveryEditAndCancelNone)
 {
-    HSSnippet *snippet = plainSnippet(QStringLiteral("text"), QStringLiteral("ab"));
+    Snippet *snippet = plainSnippet(QStringLiteral("text"), QStringLiteral("ab"));
     {
         SnippetSettingsView sheet(snippet);
         sheet.titleField()->setText(QStringLiteral("Changed"));
@@ -59,7 +59,7 @@ TEST_F(SnippetSettingsSheetTest, SaveWritesEveryEditAndCancelNone)
 
 TEST_F(SnippetSettingsSheetTest, AnInvalidAbbreviationKeepsTheSheetOpenWithEveryEdit)
 {
-    HSSnippet *snippet = plainSnippet(QStringLiteral("text"), QStringLiteral("ab"));
+    Snippet *snippet = plainSnippet(QStringLiteral("text"), QStringLiteral("ab"));
     SnippetSettingsView sheet(snippet);
     sheet.titleField()->setText(QStringLiteral("New title"));
     sheet.abbreviationSection()->abbreviationLineEdit()->setText(QStringLiteral("a b"));
@@ -74,7 +74,7 @@ TEST_F(SnippetSettingsSheetTest, AnInvalidAbbreviationKeepsTheSheetOpenWithEvery
 
 TEST_F(SnippetSettingsSheetTest, TheTypeRowsWarnAndOfferTheScriptSwitchForCode)
 {
-    HSSnippet *snippet = plainSnippet(QStringLiteral("text"));
+    Snippet *snippet = plainSnippet(QStringLiteral("text"));
     SnippetSettingsView sheet(snippet);
     sheet.show();
     EXPECT_FALSE(sheet.typeWarning()->isVisible());
@@ -98,7 +98,7 @@ TEST_F(SnippetSettingsSheetTest, TheTypeRowsWarnAndOfferTheScriptSwitchForCode)
 // conflict warning) makes the sheet taller instead of overlapping the others.
 TEST_F(SnippetSettingsSheetTest, TheSheetGrowsWithTheRowsThatAppear)
 {
-    HSSnippet *snippet = plainSnippet(QStringLiteral("text"));
+    Snippet *snippet = plainSnippet(QStringLiteral("text"));
     plainSnippet(QStringLiteral("short"), QStringLiteral("ad"));
     SettingsController::shared().setAbbreviationsTriggerType(AbbreviationTriggerType::lastSymbol);
     inLightAndDarkPalettes([&](const QString &appearance, const QPalette &) {
@@ -120,15 +120,15 @@ TEST_F(SnippetSettingsSheetTest, TheSheetGrowsWithTheRowsThatAppear)
 
 TEST_F(SnippetSettingsSheetTest, ChangingTheTypeConvertsTheStoredTextBothWays)
 {
-    HSSnippet *snippet = plainSnippet(QStringLiteral("Hello %clipboard%"));
+    Snippet *snippet = plainSnippet(QStringLiteral("Hello %clipboard%"));
     changeSnippetType(*snippet, SnippetType::formatted);
     ASSERT_TRUE(snippet->text().has_value());
     controller().save();
     const QString uuid = snippet->uuid();
     reopen();
     installMacroEngineServices();
-    HSSnippet *reloaded = nullptr;
-    for (HSSnippet *candidate : controller().context()->objects<HSSnippet>())
+    Snippet *reloaded = nullptr;
+    for (Snippet *candidate : controller().context()->objects<Snippet>())
         if (candidate->uuid() == uuid)
             reloaded = candidate;
     ASSERT_NE(reloaded, nullptr);
@@ -144,7 +144,7 @@ TEST_F(SnippetSettingsSheetTest, ChangingTheTypeConvertsTheStoredTextBothWays)
 
 TEST_F(SnippetSettingsSheetTest, NoShownTextLooksLikeATextKeyForAnyType)
 {
-    HSSnippet *snippet = plainSnippet(QStringLiteral("text"), QStringLiteral("ab"));
+    Snippet *snippet = plainSnippet(QStringLiteral("text"), QStringLiteral("ab"));
     SnippetSettingsView sheet(snippet);
     for (const SnippetType type : EnumCases<SnippetType>::all) {
         choose(sheet.typePicker(), type);

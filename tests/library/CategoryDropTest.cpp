@@ -19,12 +19,12 @@ class RecordingImporter final : public SnippetImportHandler
 {
 public:
     bool showImportWindow(const QList<QUrl> &, bool) override { return false; }
-    void importSnippets(HSCategory *target, const QList<QUrl> &files, bool, ManagedObjectContext *context,
+    void importSnippets(Category *target, const QList<QUrl> &files, bool, ManagedObjectContext *context,
                         SnippetsDone done) override
     {
-        QList<HSSnippet *> made;
+        QList<Snippet *> made;
         for (const QUrl &file : files) {
-            auto *snippet = context->insertNewObject<HSSnippet>();
+            auto *snippet = context->insertNewObject<Snippet>();
             snippet->setPlainTextForPlainType(QStringLiteral("imported"));
             snippet->applyTitle(QFileInfo(file.toLocalFile()).completeBaseName());
             snippet->setCategoryPrimitive(target);
@@ -48,11 +48,11 @@ protected:
         ServiceRegistry::install<SnippetImportHandler>(importer);
     }
 
-    static std::unique_ptr<QMimeData> snippetDrag(const QList<HSSnippet *> &snippets, const QList<QUrl> &files = {})
+    static std::unique_ptr<QMimeData> snippetDrag(const QList<Snippet *> &snippets, const QList<QUrl> &files = {})
     {
         auto drag = std::make_unique<QMimeData>();
         QByteArrayList uris;
-        for (HSSnippet *snippet : snippets)
+        for (Snippet *snippet : snippets)
             uris << snippet->objectURI().toUtf8();
         drag->setData(DragTypes::snippet, uris.join('\n'));
         if (!files.isEmpty())
@@ -82,7 +82,7 @@ protected:
         return target.performDrop(drag);
     }
 
-    CategoryDropDelegate delegateFor(HSCategory *folder, CategoryType type)
+    CategoryDropDelegate delegateFor(Category *folder, CategoryType type)
     {
         return CategoryDropDelegate([this](bool targeted) { lastHighlight = targeted; }, folder, type);
     }
@@ -103,7 +103,7 @@ TEST_F(CategoryDropTest, OnlyAllSnippetsFoldersAndTheTrashTakeDrops)
         {CategoryType::Image, false},      {CategoryType::Smart, false},
     };
     for (const auto &each : cases) {
-        const HSCategory *before = code->category();
+        const Category *before = code->category();
         CategoryDropDelegate target = delegateFor(each.type == CategoryType::Folder ? personal : nullptr, each.type);
         lastHighlight = false;
         EXPECT_EQ(drop(target, *snippetDrag({code})), each.takes) << caseName(each.type).toStdString();
@@ -172,7 +172,7 @@ TEST_F(CategoryDropTest, DroppedFilesAreImportedOntoTheTarget)
 {
     const struct {
         CategoryType type;
-        HSCategory *folder;
+        Category *folder;
     } cases[]
         = {{CategoryType::Folder, personal}, {CategoryType::AllSnippets, nullptr}, {CategoryType::Trash, nullptr}};
     int index = 0;
@@ -189,8 +189,8 @@ TEST_F(CategoryDropTest, DroppedFilesAreImportedOntoTheTarget)
         ASSERT_TRUE(waitUntil([&] { return importer->imported.contains(second); }));
         EXPECT_FALSE(importer->imported.contains(QUrl(QStringLiteral("https://example.com/page"))));
         for (const QUrl &file : {first, second}) {
-            HSSnippet *made = nullptr;
-            for (HSSnippet *snippet : controller().allSnippets()) {
+            Snippet *made = nullptr;
+            for (Snippet *snippet : controller().allSnippets()) {
                 if (snippet->title() == QFileInfo(file.toLocalFile()).completeBaseName())
                     made = snippet;
             }

@@ -67,7 +67,7 @@ TEST_F(ExampleSnippetsTest, EveryExampleCanBeAddedOnceAndThenShowsAsAdded)
         EXPECT_EQ(detail.addedFooter(), nullptr);
         detail.addButton()->click();
 
-        HSSnippet *copy = controller().fetchSnippetByUUID(example.canonicalIdentifier());
+        Snippet *copy = controller().fetchSnippetByUUID(example.canonicalIdentifier());
         ASSERT_NE(copy, nullptr) << example.title.toStdString();
         EXPECT_EQ(copy->title(), example.title);
         // Kept when the text's title would be made again.
@@ -79,7 +79,7 @@ TEST_F(ExampleSnippetsTest, EveryExampleCanBeAddedOnceAndThenShowsAsAdded)
         EXPECT_EQ(copy->category(), nullptr);
         // Shown under All Snippets, selected.
         EXPECT_EQ(NavigationModel::shared().categorySelection(), CategorySelection::ofType(CategoryType::AllSnippets));
-        EXPECT_EQ(NavigationModel::shared().selectedSnippets(), QSet<HSSnippet *>{copy});
+        EXPECT_EQ(NavigationModel::shared().selectedSnippets(), QSet<Snippet *>{copy});
 
         // Added already: no button, the note instead; adding again changes nothing.
         ExampleSnippetDetailView again(example);
@@ -99,7 +99,7 @@ TEST_F(ExampleSnippetsTest, ACopyInTheTrashCountsAsAddedUntilDeletedForGood)
 {
     const ExampleSnippet example = ExampleSnippet::examples().at(13);
     addExampleToMySnippets(example);
-    HSSnippet *copy = controller().fetchSnippetByUUID(example.canonicalIdentifier());
+    Snippet *copy = controller().fetchSnippetByUUID(example.canonicalIdentifier());
     controller().moveToTrash({copy});
     {
         ExampleSnippetsView list;
@@ -118,7 +118,7 @@ TEST_F(ExampleSnippetsTest, ATakenAbbreviationIsLeftOut)
     makeSnippet(QStringLiteral("ddate"));
     const ExampleSnippet example = ExampleSnippet::examples().at(0);
     addExampleToMySnippets(example);
-    HSSnippet *copy = controller().fetchSnippetByUUID(example.canonicalIdentifier());
+    Snippet *copy = controller().fetchSnippetByUUID(example.canonicalIdentifier());
     ASSERT_NE(copy, nullptr);
     EXPECT_TRUE(copy->abbreviation().isEmpty());
 }

@@ -10,7 +10,7 @@
 #include "shell/LabeledTextField.h"
 #include "shell/statusbar/KeyCombinationForms.h"
 #include "shell/statusbar/ShortcutRecorder.h"
-#include "store/HSApp.h"
+#include "store/ListedApp.h"
 
 #include <QComboBox>
 #include <QDialog>
@@ -32,8 +32,8 @@ namespace {
 class RecordingRegistrar final : public CategoryShortcutRegistrar
 {
 public:
-    void registerShortcut(HSCategory *folder) override { registered << folder->uuid(); }
-    void unregisterShortcut(HSCategory *folder) override { unregistered << folder->uuid(); }
+    void registerShortcut(Category *folder) override { registered << folder->uuid(); }
+    void unregisterShortcut(Category *folder) override { unregistered << folder->uuid(); }
 
     QStringList registered;
     QStringList unregistered;
@@ -158,7 +158,7 @@ TEST_F(FolderSettingsTest, AnEmptiedTitleIsStoredEmpty)
 
 TEST_F(FolderSettingsTest, TheApplicationListFollowsThePickedScope)
 {
-    work->setAllowedApps({HSApp::fetchOrCreate(QStringLiteral("alpha-term"), true, controller().context())});
+    work->setAllowedApps({ListedApp::fetchOrCreate(QStringLiteral("alpha-term"), true, controller().context())});
     FolderSettingsView view(work);
     view.show();
     EXPECT_FALSE(view.applicationList()->isVisible());
@@ -190,7 +190,7 @@ TEST_F(FolderSettingsTest, TheApplicationListFollowsThePickedScope)
 TEST_F(FolderSettingsTest, AFolderWithAStoredScopeOpensOnItsList)
 {
     work->setExpansionBehavior(ExpansionBehavior::AllApplicationsWithExeption);
-    work->setBlockedApps({HSApp::fetchOrCreate(QStringLiteral("org.example.Writer"), true, controller().context())});
+    work->setBlockedApps({ListedApp::fetchOrCreate(QStringLiteral("org.example.Writer"), true, controller().context())});
     FolderSettingsView view(work);
     view.show();
     EXPECT_TRUE(view.applicationList()->isVisible());
@@ -212,7 +212,7 @@ TEST_F(FolderSettingsTest, DeleteAsksForAFolderWithSnippetsAndUnregistersItsShor
     EXPECT_TRUE(registrar->unregistered.contains(uuid));
 
     // An empty folder goes at once, its shortcut with it.
-    HSCategory *empty = makeFolder(QStringLiteral("Empty"), 5);
+    Category *empty = makeFolder(QStringLiteral("Empty"), 5);
     empty->setShortcutValue(FolderShortcut{VirtualKey::ansiV, ModifierFlag::command});
     controller().save();
     const QString emptyID = empty->uuid();
@@ -225,7 +225,7 @@ TEST_F(FolderSettingsTest, DeleteAsksForAFolderWithSnippetsAndUnregistersItsShor
 
 TEST_F(FolderSettingsTest, ANewFolderHasNoDatesNoDeleteAndCancelDiscardsIt)
 {
-    HSCategory *folder = SnippetActions::newFolderFromSelection({greeting, cafe});
+    Category *folder = SnippetActions::newFolderFromSelection({greeting, cafe});
     const QString uuid = folder->uuid();
     FolderSettingsView view(folder);
     EXPECT_EQ(view.navigationTitle(), "New folder");
@@ -257,7 +257,7 @@ TEST_F(FolderSettingsTest, TheMainWindowPresentsTheSheetAndClosesItOnDone)
     EXPECT_EQ(personal->title(), "Home");
 
     // Escape on a new folder's sheet is its Cancel.
-    HSCategory *folder = SnippetActions::newFolderFromSelection({code});
+    Category *folder = SnippetActions::newFolderFromSelection({code});
     const QString uuid = folder->uuid();
     auto *newView = window.findChild<FolderSettingsView *>();
     ASSERT_TRUE(waitUntil([&] {
@@ -288,7 +288,7 @@ TEST_F(FolderSettingsTest, ReturnNamesANewFolderAndItsEmptyListSaysTheName)
 {
     SnippetEditorMainView window;
     window.show();
-    HSCategory *folder = SnippetActions::newFolderFromSelection({});
+    Category *folder = SnippetActions::newFolderFromSelection({});
     const QString uuid = folder->uuid();
     FolderSettingsView *view = nullptr;
     ASSERT_TRUE(waitUntil([&] {

@@ -7,8 +7,8 @@
 #include "shell/SheetsModel.h"
 #include "shell/ShellStoreNavigation.h"
 #include "shell/SnippetListModel.h"
-#include "store/HSCategory.h"
-#include "store/HSSnippet.h"
+#include "store/Category.h"
+#include "store/Snippet.h"
 #include "store/LagacySettingsController.h"
 #include "store/ManagedObjectContext.h"
 #include "store/PersistenceController.h"
@@ -55,9 +55,9 @@ protected:
         ServiceRegistry::install<StoreNavigation>(std::make_shared<ShellStoreNavigation>());
     }
 
-    HSCategory *makeFolder(const QString &title, int sort, SourceType source = SourceType::Folders)
+    Category *makeFolder(const QString &title, int sort, SourceType source = SourceType::Folders)
     {
-        auto *folder = controller().context()->insertNewObject<HSCategory>();
+        auto *folder = controller().context()->insertNewObject<Category>();
         folder->setTitle(title);
         folder->setType(CategoryType::Folder);
         folder->setSourceTypePrimitive(source);
@@ -66,17 +66,17 @@ protected:
     }
 
     // `minutesAgo` sets the creation and modification dates.
-    HSSnippet *add(const QString &title, const QString &abbreviation, const QString &text, int minutesAgo,
-                   HSCategory *folder = nullptr, SnippetType type = SnippetType::plainText, int useCount = 0)
+    Snippet *add(const QString &title, const QString &abbreviation, const QString &text, int minutesAgo,
+                   Category *folder = nullptr, SnippetType type = SnippetType::plainText, int useCount = 0)
     {
-        auto *snippet = controller().context()->insertNewObject<HSSnippet>();
+        auto *snippet = controller().context()->insertNewObject<Snippet>();
         snippet->setType(type);
         snippet->setPlainTextForPlainType(text);
         if (!abbreviation.isEmpty())
             snippet->setAbbreviation(abbreviation);
         snippet->applyTitle(title);
         snippet->setCategoryPrimitive(folder);
-        snippet->setPrimitiveValue(HSSnippet::useCountAttribute, useCount);
+        snippet->setPrimitiveValue(Snippet::useCountAttribute, useCount);
         const QDateTime date = QDateTime::currentDateTime().addSecs(-60 * minutesAgo);
         snippet->setCreationDate(date);
         snippet->setModifiedDate(date);
@@ -106,15 +106,15 @@ protected:
         controller().save();
     }
 
-    HSCategory *work = nullptr;
-    HSCategory *personal = nullptr;
-    HSSnippet *greeting = nullptr;
-    HSSnippet *signature = nullptr;
-    HSSnippet *address = nullptr;
-    HSSnippet *cafe = nullptr;
-    HSSnippet *code = nullptr;
-    HSSnippet *bold = nullptr;
-    HSSnippet *draft = nullptr;
+    Category *work = nullptr;
+    Category *personal = nullptr;
+    Snippet *greeting = nullptr;
+    Snippet *signature = nullptr;
+    Snippet *address = nullptr;
+    Snippet *cafe = nullptr;
+    Snippet *code = nullptr;
+    Snippet *bold = nullptr;
+    Snippet *draft = nullptr;
 };
 
 // The collection above in a store connected to the shell as the application
@@ -135,10 +135,10 @@ private:
     qint64 m_clock = 0;
 };
 
-inline QStringList titlesOf(const QList<HSSnippet *> &snippets)
+inline QStringList titlesOf(const QList<Snippet *> &snippets)
 {
     QStringList titles;
-    for (HSSnippet *snippet : snippets)
+    for (Snippet *snippet : snippets)
         titles << snippet->title();
     return titles;
 }

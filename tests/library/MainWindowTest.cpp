@@ -163,7 +163,7 @@ TEST_F(MainWindowTest, SearchHeaderCountsTheResults)
 
 TEST_F(MainWindowTest, EmptyStatesAndTheTrashButton)
 {
-    HSCategory *empty = makeFolder(QStringLiteral("Empty"), 2);
+    Category *empty = makeFolder(QStringLiteral("Empty"), 2);
     open();
     select(CategorySelection::ofFolder(empty));
     EXPECT_TRUE(list()->showsEmptyState());
@@ -222,12 +222,12 @@ TEST_F(MainWindowTest, SelectionFollowsTheModelAndTheTable)
 
     const QModelIndex row = list()->model()->index(list()->model()->rowOf(greeting));
     list()->table()->selectionModel()->select(row, QItemSelectionModel::ClearAndSelect);
-    EXPECT_EQ(NavigationModel::shared().selectedSnippets(), QSet<HSSnippet *>({greeting}));
+    EXPECT_EQ(NavigationModel::shared().selectedSnippets(), QSet<Snippet *>({greeting}));
     EXPECT_TRUE(window->detail()->findChild<SingleSnippetDetailView *>());
 
     // A search that hides the selected row leaves the selection alone.
     typeSearch(QStringLiteral("milk"));
-    EXPECT_EQ(NavigationModel::shared().selectedSnippets(), QSet<HSSnippet *>({greeting}));
+    EXPECT_EQ(NavigationModel::shared().selectedSnippets(), QSet<Snippet *>({greeting}));
 }
 
 // An import's snippets arrive in one turn and are then selected: one range
@@ -239,7 +239,7 @@ TEST_F(MainWindowTest, ManyNewSnippetsArriveInOneInsertionAndAreSelectedAsOneRan
     SnippetsTableModel *model = list()->model();
     QSignalSpy inserted(model, &QAbstractItemModel::rowsInserted);
     QSignalSpy resets(model, &QAbstractItemModel::modelReset);
-    QSet<HSSnippet *> imported;
+    QSet<Snippet *> imported;
     for (int i = 0; i < 2000; ++i)
         imported.insert(add(QStringLiteral("Imported %1").arg(i), QString(), QStringLiteral("text %1").arg(i), -1));
     model->processPendingChanges();
@@ -251,8 +251,8 @@ TEST_F(MainWindowTest, ManyNewSnippetsArriveInOneInsertionAndAreSelectedAsOneRan
     QItemSelectionModel *selection = list()->table()->selectionModel();
     EXPECT_EQ(selection->selectedRows().size(), 2000);
     EXPECT_EQ(selection->selection().size(), 1) << "each row was selected on its own";
-    const QList<HSSnippet *> rows = model->snippets();
-    EXPECT_EQ(QSet<HSSnippet *>(rows.begin(), rows.begin() + 2000), imported) << "the newest come first";
+    const QList<Snippet *> rows = model->snippets();
+    EXPECT_EQ(QSet<Snippet *>(rows.begin(), rows.begin() + 2000), imported) << "the newest come first";
 }
 
 // An import's rows arrive slice by slice while the user works in the list:
@@ -281,10 +281,10 @@ TEST_F(MainWindowTest, TheUsersSelectionAndCurrentRowSurviveEachSliceOfAnImport)
         table->scrollTo(model->index(model->rowOf(cafe)), QAbstractItemView::PositionAtCenter);
         const QPoint clicked = table->visualRect(model->index(model->rowOf(cafe))).center();
         QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, clicked);
-        ASSERT_EQ(NavigationModel::shared().selectedSnippets(), QSet<HSSnippet *>({cafe}));
+        ASSERT_EQ(NavigationModel::shared().selectedSnippets(), QSet<Snippet *>({cafe}));
         ASSERT_EQ(model->snippetAt(table->currentIndex().row()), cafe);
 
-        QSet<HSSnippet *> imported;
+        QSet<Snippet *> imported;
         QStringList misplaced;
         QObject::connect(model, &QAbstractItemModel::rowsInserted, table,
                          [&](const QModelIndex &, int first, int last) {
@@ -300,7 +300,7 @@ TEST_F(MainWindowTest, TheUsersSelectionAndCurrentRowSurviveEachSliceOfAnImport)
             }
             model->processPendingChanges();
             QCoreApplication::processEvents();
-            EXPECT_EQ(NavigationModel::shared().selectedSnippets(), QSet<HSSnippet *>({cafe}));
+            EXPECT_EQ(NavigationModel::shared().selectedSnippets(), QSet<Snippet *>({cafe}));
             const QModelIndexList selectedRows = table->selectionModel()->selectedRows();
             ASSERT_EQ(selectedRows.size(), 1);
             EXPECT_EQ(model->snippetAt(selectedRows.first().row()), cafe);
@@ -320,7 +320,7 @@ TEST_F(MainWindowTest, SnippetsSelectedAsTheyAreMadeAreSelectedInTheList)
 {
     open();
     select(CategorySelection::ofType(CategoryType::AllSnippets));
-    QSet<HSSnippet *> imported;
+    QSet<Snippet *> imported;
     for (int i = 0; i < 300; ++i)
         imported.insert(add(QStringLiteral("Imported %1").arg(i), QString(), QStringLiteral("text"), -1));
     NavigationModel::shared().setSelectedSnippets(imported);
@@ -333,7 +333,7 @@ TEST_F(MainWindowTest, TitleIsRenamedInPlace)
 {
     // The rows host the editor's abbreviation field; this one stores as it is left.
     auto services = std::make_shared<FakeLibraryServices>();
-    services->onAbbreviationField = [](HSSnippet *snippet, QWidget *parent, std::function<void()> finished) {
+    services->onAbbreviationField = [](Snippet *snippet, QWidget *parent, std::function<void()> finished) {
         auto *field = new QLineEdit(parent);
         field->setObjectName(QStringLiteral("snippetAbbreviationField"));
         QObject::connect(field, &QLineEdit::editingFinished, field, [field, snippet, finished] {
@@ -418,10 +418,10 @@ TEST_F(MainWindowTest, ShortcutBadgeShowsOnTheSelectedFolderRow)
 
 TEST_F(MainWindowTest, SidebarRowsSelectAndFoldersReorder)
 {
-    HSCategory *shared = makeFolder(QStringLiteral("Team"), 2, SourceType::Public);
+    Category *shared = makeFolder(QStringLiteral("Team"), 2, SourceType::Public);
     open();
     SidebarListView *sidebar = window->sidebar();
-    EXPECT_EQ(sidebar->folders(), QList<HSCategory *>({work, personal, shared}));
+    EXPECT_EQ(sidebar->folders(), QList<Category *>({work, personal, shared}));
     const QModelIndex row = sidebar->indexOf(CategorySelection::ofFolder(personal));
     ASSERT_TRUE(waitUntil([&] {
         sidebar->tree()->selectionModel()->setCurrentIndex(row, QItemSelectionModel::ClearAndSelect);
@@ -436,9 +436,9 @@ TEST_F(MainWindowTest, SidebarRowsSelectAndFoldersReorder)
     EXPECT_EQ(shared->sort(), 0);
     EXPECT_EQ(work->sort(), 1);
     EXPECT_EQ(personal->sort(), 2);
-    EXPECT_EQ(sidebar->folders(), QList<HSCategory *>({work, personal, shared}));
+    EXPECT_EQ(sidebar->folders(), QList<Category *>({work, personal, shared}));
     sidebar->moveFolder(1, 0);
-    EXPECT_EQ(sidebar->folders(), QList<HSCategory *>({personal, work, shared}));
+    EXPECT_EQ(sidebar->folders(), QList<Category *>({personal, work, shared}));
 }
 
 // The Folders header has its own Add Folder button, at the header's end.
@@ -463,10 +463,10 @@ TEST_F(MainWindowTest, TheFoldersHeaderAddsAFolder)
 
 TEST_F(MainWindowTest, RemoveDuplicatesActsOnTheCategoryOfItsMenu)
 {
-    HSSnippet *copy = add(QStringLiteral("Greeting copy"), QString(), QStringLiteral("Hello there"), 1, personal);
-    HSSnippet *codeCopy
+    Snippet *copy = add(QStringLiteral("Greeting copy"), QString(), QStringLiteral("Hello there"), 1, personal);
+    Snippet *codeCopy
         = add(QStringLiteral("Code copy"), QString(), QStringLiteral("let x = 1;"), 1, nullptr, SnippetType::code);
-    HSSnippet *trashedCopy = add(QStringLiteral("Trashed"), QString(), QStringLiteral("Remember the milk"), 1);
+    Snippet *trashedCopy = add(QStringLiteral("Trashed"), QString(), QStringLiteral("Remember the milk"), 1);
     trashedCopy->setDeletionDate(QDateTime::currentDateTime());
     open();
     SidebarListView *sidebar = window->sidebar();
@@ -488,7 +488,7 @@ TEST_F(MainWindowTest, RemoveDuplicatesActsOnTheCategoryOfItsMenu)
 
 TEST_F(MainWindowTest, DetailFollowsTheSelectedSnippets)
 {
-    HSSnippet *smart
+    Snippet *smart
         = add(QStringLiteral("Ask"), QString(), QStringLiteral("Summarise"), 1, nullptr, SnippetType::smart);
     open();
     select(CategorySelection::ofType(CategoryType::AllSnippets));
@@ -534,7 +534,7 @@ TEST_F(MainWindowTest, ShareOffersTheSelectedSnippetsFiles)
     open();
     select(CategorySelection::ofType(CategoryType::AllSnippets));
     struct Case {
-        QSet<HSSnippet *> selected;
+        QSet<Snippet *> selected;
         const char *shownIn;
     };
     const Case cases[] = {
@@ -558,7 +558,7 @@ TEST_F(MainWindowTest, ShareOffersTheSelectedSnippetsFiles)
         for (const QUrl &url : shared->urls())
             files << url.toLocalFile();
         QSet<QString> expected;
-        for (HSSnippet *snippet : test.selected)
+        for (Snippet *snippet : test.selected)
             expected << *snippet->titledFileURL();
         EXPECT_EQ(files, expected) << test.selected.size() << " selected";
     }
@@ -572,8 +572,8 @@ TEST_F(MainWindowTest, ShareIsShownInLightAndDarkPalettes)
         open();
         select(CategorySelection::ofType(CategoryType::AllSnippets));
         for (const auto &[shown, selected] :
-             {std::pair{QStringLiteral("one"), QSet<HSSnippet *>{signature}},
-              std::pair{QStringLiteral("several"), QSet<HSSnippet *>{greeting, cafe}}}) {
+             {std::pair{QStringLiteral("one"), QSet<Snippet *>{signature}},
+              std::pair{QStringLiteral("several"), QSet<Snippet *>{greeting, cafe}}}) {
             NavigationModel::shared().setSelectedSnippets(selected);
             QCoreApplication::processEvents();
             const QList<QToolButton *> buttons = window->detail()->findChildren<QToolButton *>();
@@ -612,7 +612,7 @@ TEST_F(MainWindowTest, ShareForTheSelectionIsDisabledWhileNoneIsSelected)
 TEST_F(MainWindowTest, EditorKeepsTheFocusWhileTheSnippetOrTheArrangementChanges)
 {
     auto services = std::make_shared<FakeLibraryServices>();
-    services->onSnippetEditor = [](HSSnippet *) { return new QTextEdit; };
+    services->onSnippetEditor = [](Snippet *) { return new QTextEdit; };
     ServiceRegistry::install<LibraryServices>(services);
     struct Case {
         const char *name;
@@ -704,9 +704,9 @@ TEST_F(MainWindowTest, RowsAreReadableInLightAndDarkPalettes)
 TEST_F(MainWindowTest, SnippetBeingEditedOpensItsSettingsSheetOnce)
 {
     auto services = std::make_shared<FakeLibraryServices>();
-    QList<HSSnippet *> presented;
+    QList<Snippet *> presented;
     QPointer<QDialog> sheet;
-    services->onPresentSnippetSettings = [&](HSSnippet *snippet, QWidget *parent) {
+    services->onPresentSnippetSettings = [&](Snippet *snippet, QWidget *parent) {
         presented << snippet;
         auto *dialog = new QDialog(parent);
         dialog->setAttribute(Qt::WA_DeleteOnClose);
@@ -717,7 +717,7 @@ TEST_F(MainWindowTest, SnippetBeingEditedOpensItsSettingsSheetOnce)
     ServiceRegistry::install<LibraryServices>(services);
     open();
     SheetsModel::shared().setSnippetBeingEdited(signature);
-    ASSERT_EQ(presented, QList<HSSnippet *>{signature});
+    ASSERT_EQ(presented, QList<Snippet *>{signature});
     QDialog *opened = sheet.data();
     ASSERT_NE(opened, nullptr);
     EXPECT_EQ(opened->parentWidget(), window.get());
@@ -763,7 +763,7 @@ TEST_F(MainWindowTest, DraggedSnippetsShowASmallLabelBesideThePointer)
     open();
     select(CategorySelection::ofType(CategoryType::AllSnippets));
     ASSERT_TRUE(qobject_cast<SnippetListTable *>(list()->table()));
-    for (const QList<HSSnippet *> &dragged : {QList<HSSnippet *>{greeting}, QList<HSSnippet *>{greeting, cafe, code}}) {
+    for (const QList<Snippet *> &dragged : {QList<Snippet *>{greeting}, QList<Snippet *>{greeting, cafe, code}}) {
         const QImage image = snippetDragImage(dragged, list()->table()->palette()).toImage();
         ASSERT_FALSE(image.isNull());
         const QSizeF size = image.deviceIndependentSize();

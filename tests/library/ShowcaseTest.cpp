@@ -5,7 +5,7 @@
 #include "library/SidebarListView.h"
 #include "library/SnippetContextMenuContent.h"
 #include "platform/VirtualKeyCodes.h"
-#include "store/HSApp.h"
+#include "store/ListedApp.h"
 #include "support/DarkPalette.h"
 
 #include <QApplication>
@@ -56,7 +56,7 @@ protected:
 TEST_F(ShowcaseTest, TheLibrarysSheetsMenusAndRowsAreReadableInBothPalettes)
 {
     work->setExpansionBehavior(ExpansionBehavior::OnlyTheseApplications);
-    work->setAllowedApps({HSApp::fetchOrCreate(QStringLiteral("org.example.Writer"), true, controller().context())});
+    work->setAllowedApps({ListedApp::fetchOrCreate(QStringLiteral("org.example.Writer"), true, controller().context())});
     work->setShortcutValue(FolderShortcut{VirtualKey::ansiA, ModifierFlag::command | ModifierFlag::option});
     addExampleToMySnippets(ExampleSnippet::examples().at(9));
     NavigationModel::shared().setCategorySelectionStored(CategorySelection::ofFolder(work));

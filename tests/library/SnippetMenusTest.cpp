@@ -52,7 +52,7 @@ class SnippetMenusTest : public ConnectedLibraryTest
 protected:
     void select(const CategorySelection &selection) { NavigationModel::shared().setCategorySelectionStored(selection); }
 
-    void trigger(const QList<HSSnippet *> &snippets, const QString &text, bool showDivider = true)
+    void trigger(const QList<Snippet *> &snippets, const QString &text, bool showDivider = true)
     {
         QMenu menu;
         SnippetContextMenuContent::addItems(&menu, snippets, showDivider);
@@ -84,7 +84,7 @@ TEST_F(SnippetMenusTest, ContextMenuListsTheItemsWithTheSettingsUnderTheirHeader
 TEST_F(SnippetMenusTest, MoreSettingsOpensTheSheetOfOneSnippetOnly)
 {
     const struct {
-        QList<HSSnippet *> snippets;
+        QList<Snippet *> snippets;
         bool enabled;
     } cases[] = {{{greeting}, true}, {{greeting, signature}, false}};
     for (const auto &each : cases) {
@@ -142,9 +142,9 @@ TEST_F(SnippetMenusTest, DuplicateSelectsTheCopies)
     const int before = int(controller().allSnippets().size());
     trigger({greeting, cafe}, "Duplicate");
     EXPECT_EQ(controller().allSnippets().size(), before + 2);
-    const QSet<HSSnippet *> selected = NavigationModel::shared().selectedSnippets();
+    const QSet<Snippet *> selected = NavigationModel::shared().selectedSnippets();
     ASSERT_EQ(selected.size(), 2);
-    for (HSSnippet *copy : selected) {
+    for (Snippet *copy : selected) {
         EXPECT_NE(copy, greeting);
         EXPECT_NE(copy, cafe);
         EXPECT_TRUE(copy->abbreviation().isEmpty());
@@ -166,8 +166,8 @@ TEST_F(SnippetMenusTest, TypeAndCaseChangeEverySnippetOfTheSet)
     for (const auto &each : cases) {
         SnippetListModel::shared().setScrollToNextSelection(nullptr);
         SettingsController::shared().setSnippetsSortOption(each.sort);
-        NavigationModel::shared().setSelectedSnippets(each.selected ? QSet<HSSnippet *>{greeting}
-                                                                    : QSet<HSSnippet *>{});
+        NavigationModel::shared().setSelectedSnippets(each.selected ? QSet<Snippet *>{greeting}
+                                                                    : QSet<Snippet *>{});
         greeting->setType(SnippetType::plainText);
         signature->setType(SnippetType::plainText);
         trigger({greeting, signature}, title(SnippetType::code));
@@ -200,7 +200,7 @@ TEST_F(SnippetMenusTest, ShareHandsOneSnippetFilePerSnippetToOtherPrograms)
         EXPECT_TRUE(QFile::exists(url.toLocalFile()));
         sharedFiles << url.toLocalFile();
     }
-    for (HSSnippet *snippet : {greeting, signature, cafe})
+    for (Snippet *snippet : {greeting, signature, cafe})
         EXPECT_TRUE(sharedFiles.contains(*snippet->titledFileURL())) << snippet->title().toStdString();
 }
 
@@ -208,7 +208,7 @@ TEST_F(SnippetMenusTest, CancellingANewFolderFromSelectionPutsTheSnippetsBack)
 {
     // Snippets from two folders and from none, chosen under All Snippets.
     select(CategorySelection::ofType(CategoryType::AllSnippets));
-    HSCategory *folder = SnippetActions::newFolderFromSelection({greeting, cafe, code});
+    Category *folder = SnippetActions::newFolderFromSelection({greeting, cafe, code});
     EXPECT_EQ(NavigationModel::shared().categorySelection(), CategorySelection::ofFolder(folder));
     ASSERT_NE(folder, nullptr);
     EXPECT_EQ(SheetsModel::shared().categoryBeingEdited(), folder);
@@ -219,14 +219,14 @@ TEST_F(SnippetMenusTest, CancellingANewFolderFromSelectionPutsTheSnippetsBack)
     EXPECT_EQ(greeting->category(), work);
     EXPECT_EQ(cafe->category(), personal);
     EXPECT_EQ(code->category(), nullptr);
-    for (HSSnippet *snippet : {greeting, cafe, code})
+    for (Snippet *snippet : {greeting, cafe, code})
         EXPECT_FALSE(snippet->isInTrash());
     // Deleted without asking.
     EXPECT_FALSE(NavigationModel::shared().showCategoryDeletionAlert());
-    EXPECT_FALSE(controller().context()->objects<HSCategory>().contains(folder));
+    EXPECT_FALSE(controller().context()->objects<Category>().contains(folder));
     // The window is back where the folder was made, the snippets still selected.
     EXPECT_EQ(NavigationModel::shared().categorySelection(), CategorySelection::ofType(CategoryType::AllSnippets));
-    EXPECT_EQ(NavigationModel::shared().selectedSnippets(), (QSet<HSSnippet *>{greeting, cafe, code}));
+    EXPECT_EQ(NavigationModel::shared().selectedSnippets(), (QSet<Snippet *>{greeting, cafe, code}));
 }
 
 TEST_F(SnippetMenusTest, OptionsMenuHoldsTheSelectionsActionsFolderSettingsAndViewOptions)

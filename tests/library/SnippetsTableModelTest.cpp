@@ -17,12 +17,12 @@ protected:
         makeCollection();
     }
 
-    std::unique_ptr<SnippetsTableModel> listOf(CategoryType category, HSCategory *folder = nullptr)
+    std::unique_ptr<SnippetsTableModel> listOf(CategoryType category, Category *folder = nullptr)
     {
         return std::make_unique<SnippetsTableModel>(controller().context(), category, folder);
     }
 
-    QStringList titles(CategoryType category, HSCategory *folder = nullptr)
+    QStringList titles(CategoryType category, Category *folder = nullptr)
     {
         return titlesOf(listOf(category, folder)->snippets());
     }
@@ -55,7 +55,7 @@ struct SortCase {
 
 TEST_F(SnippetsTableModelTest, SortsByEachOptionAndDirection)
 {
-    bold->setPrimitiveValue(HSSnippet::modifiedDateAttribute,
+    bold->setPrimitiveValue(Snippet::modifiedDateAttribute,
                             QDateTime::currentDateTime().addDays(-3).toMSecsSinceEpoch());
     const QList<SortCase> cases = {
         {SnippetSortOption::title,
@@ -176,7 +176,7 @@ TEST_F(SnippetsTableModelTest, FollowsStoreChangesRowByRow)
     EXPECT_EQ(moved.count(), 1);
     EXPECT_EQ(titlesOf(all->snippets()).last(), QStringLiteral("Zebra greeting"));
 
-    HSSnippet *fresh = add(QStringLiteral("Brand new"), QString(), QStringLiteral("fresh"), 0);
+    Snippet *fresh = add(QStringLiteral("Brand new"), QString(), QStringLiteral("fresh"), 0);
     all->processPendingChanges();
     EXPECT_EQ(inserted.count(), 1);
     EXPECT_EQ(all->rowOf(fresh), 2);
@@ -208,10 +208,10 @@ TEST_F(SnippetsTableModelTest, RowsFollowSnippetsMergedFromAnotherProcess)
         ASSERT_TRUE(store.open(storeFile(), &error)) << error.toStdString();
         ManagedObjectContext other(&store, false);
         other.setTransactionAuthor(QString::fromLatin1(kShareExtensionAuthor));
-        auto *snippet = other.insertNewObject<HSSnippet>();
-        snippet->setPrimitiveValue(HSSnippet::titleAttribute, QStringLiteral("Shared in"));
-        snippet->setPrimitiveValue(HSSnippet::plainTextAttribute, QStringLiteral("shared"));
-        snippet->setPrimitiveValue(HSSnippet::creationDateAttribute, QDateTime::currentMSecsSinceEpoch());
+        auto *snippet = other.insertNewObject<Snippet>();
+        snippet->setPrimitiveValue(Snippet::titleAttribute, QStringLiteral("Shared in"));
+        snippet->setPrimitiveValue(Snippet::plainTextAttribute, QStringLiteral("shared"));
+        snippet->setPrimitiveValue(Snippet::creationDateAttribute, QDateTime::currentMSecsSinceEpoch());
         ASSERT_TRUE(other.save(&error)) << error.toStdString();
     }
     controller().mergeRemoteChanges();

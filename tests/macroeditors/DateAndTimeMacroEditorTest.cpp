@@ -8,7 +8,7 @@
 #include "macroeditors/Int64SpinBox.h"
 #include "macroeditors/PopoverTip.h"
 #include "macros/DateTokenCatalogue.h"
-#include "macros/HSSnippetMacroInterpreter.h"
+#include "macros/MacroInterpreter.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -21,7 +21,7 @@ const QString kShortDate
 
 QString exampleFor(const QString &macroString)
 {
-    return HSSnippetMacroInterpreter::shared().dateString(macroString, DateTokenCatalogue::exampleDate(), true);
+    return MacroInterpreter::shared().dateString(macroString, DateTokenCatalogue::exampleDate(), true);
 }
 
 void choose(QComboBox *picker, const QString &title)
@@ -34,7 +34,7 @@ void choose(QComboBox *picker, const QString &title)
 class DateAndTimeMacroEditorTest : public MacroEditorTest
 {
 protected:
-    DateAndTimeMacroEditorView *openDate(HSSnippet *snippet, int index = 0)
+    DateAndTimeMacroEditorView *openDate(Snippet *snippet, int index = 0)
     {
         openChip(snippet, index);
         return editorOf<DateAndTimeMacroEditorView>(frame());
@@ -76,7 +76,7 @@ TEST_F(DateAndTimeMacroEditorTest, LoadsWhatTheMacroSaysAndLeavesTheRestAsItWas)
          "Short", "None", "Seconds", "Subtract", std::numeric_limits<qint64>::min(), false, false},
     };
     for (const Case &c : cases) {
-        HSSnippet *snippet = plainSnippet(c.macro);
+        Snippet *snippet = plainSnippet(c.macro);
         DateAndTimeMacroEditorView *editor = openDate(snippet);
         ASSERT_NE(editor, nullptr) << c.macro.toStdString();
         EXPECT_EQ(editor->dateFormatPicker()->currentText(), c.dateFormat) << c.macro.toStdString();
@@ -93,7 +93,7 @@ TEST_F(DateAndTimeMacroEditorTest, LoadsWhatTheMacroSaysAndLeavesTheRestAsItWas)
 
 TEST_F(DateAndTimeMacroEditorTest, EveryControlWritesItsArgumentAndSavingPutsTheMacroIntoTheSnippet)
 {
-    HSSnippet *snippet = plainSnippet(QStringLiteral("Due ") + kShortDate);
+    Snippet *snippet = plainSnippet(QStringLiteral("Due ") + kShortDate);
     DateAndTimeMacroEditorView *editor = openDate(snippet);
     ASSERT_NE(editor, nullptr);
     EXPECT_FALSE(editor->commandBar()->saveButton()->isEnabled());
@@ -140,7 +140,7 @@ TEST_F(DateAndTimeMacroEditorTest, EveryControlWritesItsArgumentAndSavingPutsThe
 
 TEST_F(DateAndTimeMacroEditorTest, LeavingCustomKeepsTheFormatAndThePickerOffWritesZero)
 {
-    HSSnippet *snippet = plainSnippet(QStringLiteral(
+    Snippet *snippet = plainSnippet(QStringLiteral(
         "%date:dateLength=custom:dateFormat=%dd.%MM:timeLength=none:math=0:mathType=days:showPicker=1:date%"));
     DateAndTimeMacroEditorView *editor = openDate(snippet);
     EXPECT_TRUE(editor->customDateFormatEditor()->isVisible());
@@ -247,7 +247,7 @@ TEST_F(DateAndTimeMacroEditorTest, TheComponentsTipGoesWithItsEditorAndOnceClose
 
 TEST_F(DateAndTimeMacroEditorTest, OffsetsKeepAll64BitsAndAnOffsetOutOfTheCalendarSaysSo)
 {
-    HSSnippet *snippet = plainSnippet(kShortDate);
+    Snippet *snippet = plainSnippet(kShortDate);
     DateAndTimeMacroEditorView *editor = openDate(snippet);
     const QString unsupported = QStringLiteral("Unsupported macro format");
 
@@ -271,7 +271,7 @@ TEST_F(DateAndTimeMacroEditorTest, OffsetsKeepAll64BitsAndAnOffsetOutOfTheCalend
 
 TEST_F(DateAndTimeMacroEditorTest, TheArrowsStepWithinAThousandButTypingDoesNot)
 {
-    HSSnippet *snippet = plainSnippet(kShortDate);
+    Snippet *snippet = plainSnippet(kShortDate);
     DateAndTimeMacroEditorView *editor = openDate(snippet);
     typeValue(editor, QStringLiteral("5000"));
     EXPECT_EQ(argumentOf(editor->macroString(), "math"), QStringLiteral("5000"));
@@ -285,8 +285,8 @@ TEST_F(DateAndTimeMacroEditorTest, TheArrowsStepWithinAThousandButTypingDoesNot)
 TEST_F(DateAndTimeMacroEditorTest, SavingByLabelRewritesTheDateMacrosThatCarryIt)
 {
     const QString due = QStringLiteral("%date:name=Due:dateLength=short:timeLength=none:math=1:mathType=days:date%");
-    HSSnippet *first = plainSnippet(due);
-    HSSnippet *second = plainSnippet(QStringLiteral("by ") + due);
+    Snippet *first = plainSnippet(due);
+    Snippet *second = plainSnippet(QStringLiteral("by ") + due);
     DateAndTimeMacroEditorView *editor = openDate(first);
     EXPECT_EQ(editor->commandBar()->saveButton()->text(), QStringLiteral("Save all 2 macros"));
     choose(editor->dateFormatPicker(), QStringLiteral("Long"));
@@ -303,7 +303,7 @@ TEST_F(DateAndTimeMacroEditorTest, SavingByLabelRewritesTheDateMacrosThatCarryIt
 // shows the new macro's own values, or its defaults where the macro has none.
 TEST_F(DateAndTimeMacroEditorTest, ADateMacroOpenedAfterAnotherShowsOnlyItsOwnValues)
 {
-    HSSnippet *snippet = plainSnippet(
+    Snippet *snippet = plainSnippet(
         QStringLiteral("%date:dateLength=custom:dateFormat=%dd.%MM.%y:timeLength=none:math=3:mathType=hours:date% "
                        "%date:dateLength=long:timeLength=full:showPicker=1:date%"));
     const std::shared_ptr<MacroTextAttachment> first = openChip(snippet, 0);
@@ -332,14 +332,14 @@ TEST_F(DateAndTimeMacroEditorTest, ADateMacroOpenedAfterAnotherShowsOnlyItsOwnVa
 TEST_F(DateAndTimeMacroEditorTest, EveryRunOfACustomFormatIsShownAsItsToken)
 {
     const QList<DateTokenElement> elements
-        = HSSnippetMacroInterpreter::shared().dateTokens(QStringLiteral("%dd.%MM.%y %yy %yyyy %YY"));
+        = MacroInterpreter::shared().dateTokens(QStringLiteral("%dd.%MM.%y %yy %yyyy %YY"));
     QStringList labels;
     for (const DateTokenElement &element : elements)
-        if (const auto *token = std::get_if<HSDateToken>(&element)) {
+        if (const auto *token = std::get_if<DateToken>(&element)) {
             labels << token->label().value_or(QStringLiteral("raw ") + token->representedString());
             EXPECT_TRUE(token->displayString()) << token->representedString().toStdString();
         }
     EXPECT_EQ(labels, (QStringList{"Day", "Month", "Year", "Year", "Year", "Year"}));
-    EXPECT_EQ(*HSDateToken(QStringLiteral("%y")).displayString(), *HSDateToken(QStringLiteral("%Y")).displayString());
-    EXPECT_EQ(*HSDateToken(QStringLiteral("%yy")).displayString(), *HSDateToken(QStringLiteral("%YY")).displayString());
+    EXPECT_EQ(*DateToken(QStringLiteral("%y")).displayString(), *DateToken(QStringLiteral("%Y")).displayString());
+    EXPECT_EQ(*DateToken(QStringLiteral("%yy")).displayString(), *DateToken(QStringLiteral("%YY")).displayString());
 }

@@ -21,7 +21,7 @@ QString field(const QString &label, const QString &defaultText = QString())
 class MacroEditorFrameTest : public MacroEditorTest
 {
 protected:
-    TextFieldMacroEditorView *openTextField(HSSnippet *snippet, int index = 0)
+    TextFieldMacroEditorView *openTextField(Snippet *snippet, int index = 0)
     {
         openChip(snippet, index);
         return editorOf<TextFieldMacroEditorView>(frame());
@@ -61,7 +61,7 @@ TEST_F(MacroEditorFrameTest, ShowsThePlaceholderWithoutAMacroAndEachKindsTitle)
 
 TEST_F(MacroEditorFrameTest, ANewMacroOpensUnchangedAndSavesItsLabelAndDefaultIntoTheSnippet)
 {
-    HSSnippet *snippet = plainSnippet(QStringLiteral("Hi ") + kTemplate);
+    Snippet *snippet = plainSnippet(QStringLiteral("Hi ") + kTemplate);
     TextFieldMacroEditorView *editor = openTextField(snippet);
     ASSERT_NE(editor, nullptr);
     EXPECT_EQ(editor->label(), QString());
@@ -85,7 +85,7 @@ TEST_F(MacroEditorFrameTest, ANewMacroOpensUnchangedAndSavesItsLabelAndDefaultIn
 
 TEST_F(MacroEditorFrameTest, TypedBackValuesCountAsUnchangedAndAClearedLabelStaysAsAnEmptyName)
 {
-    HSSnippet *snippet = plainSnippet(field(QStringLiteral("A")));
+    Snippet *snippet = plainSnippet(field(QStringLiteral("A")));
     TextFieldMacroEditorView *editor = openTextField(snippet);
     LabeledTextField *label = editor->labelSection()->labelField();
     typeInto(label, QStringLiteral("B"));
@@ -99,7 +99,7 @@ TEST_F(MacroEditorFrameTest, TypedBackValuesCountAsUnchangedAndAClearedLabelStay
 
 TEST_F(MacroEditorFrameTest, SpecialCharactersAreWrittenEscapedAndShownPlainWhenOpenedAgain)
 {
-    HSSnippet *snippet = plainSnippet(kTemplate);
+    Snippet *snippet = plainSnippet(kTemplate);
     TextFieldMacroEditorView *editor = openTextField(snippet);
     typeInto(editor->labelSection()->labelField(), QStringLiteral("a:b"));
     typeInto(editor->defaultTextField(), QStringLiteral("x=1%"));
@@ -118,7 +118,7 @@ TEST_F(MacroEditorFrameTest, SpecialCharactersAreWrittenEscapedAndShownPlainWhen
 
 TEST_F(MacroEditorFrameTest, CancellingLeavesTheChipAndReopeningShowsItsValuesAgain)
 {
-    HSSnippet *snippet = plainSnippet(field(QStringLiteral("City"), QStringLiteral("Oslo")) + kTemplate);
+    Snippet *snippet = plainSnippet(field(QStringLiteral("City"), QStringLiteral("Oslo")) + kTemplate);
     TextFieldMacroEditorView *editor = openTextField(snippet);
     typeInto(editor->defaultTextField(), QStringLiteral("Rome"));
     closeButton(editor)->click();
@@ -137,8 +137,8 @@ TEST_F(MacroEditorFrameTest, CancellingLeavesTheChipAndReopeningShowsItsValuesAg
 
 TEST_F(MacroEditorFrameTest, ChangingTheSelectedSnippetClosesTheSheet)
 {
-    HSSnippet *snippet = plainSnippet(kTemplate);
-    HSSnippet *other = plainSnippet(QStringLiteral("other"));
+    Snippet *snippet = plainSnippet(kTemplate);
+    Snippet *other = plainSnippet(QStringLiteral("other"));
     openTextField(snippet);
     ASSERT_NE(SheetsModel2::shared().selectedMacroTextAttachment(), nullptr);
     NavigationModel::shared().setSelectedSnippets({other});
@@ -152,7 +152,7 @@ TEST_F(MacroEditorFrameTest, ChangingTheSelectedSnippetClosesTheSheet)
 TEST_F(MacroEditorFrameTest, SavingRightAfterTypingKeepsTheTypingAndRewritesTheOpenedChip)
 {
     SnippetEditorTextView::setSaveDelayMs(60'000);
-    HSSnippet *snippet = plainSnippet(kTemplate + QStringLiteral(" and ") + kTemplate);
+    Snippet *snippet = plainSnippet(kTemplate + QStringLiteral(" and ") + kTemplate);
     show(snippet);
     moveCaret(0);
     QTest::keyClicks(&view(), QStringLiteral("New "));
@@ -167,7 +167,7 @@ TEST_F(MacroEditorFrameTest, SavingRightAfterTypingKeepsTheTypingAndRewritesTheO
 
 TEST_F(MacroEditorFrameTest, AChipThatLeftTheSnippetIsNotSavedAndTheUserIsTold)
 {
-    HSSnippet *snippet = plainSnippet(kTemplate);
+    Snippet *snippet = plainSnippet(kTemplate);
     TextFieldMacroEditorView *editor = openTextField(snippet);
     typeInto(editor->labelSection()->labelField(), QStringLiteral("Gone"));
     // The snippet is rewritten elsewhere (another window, a merge) while the sheet is open.
@@ -183,10 +183,10 @@ TEST_F(MacroEditorFrameTest, AChipThatLeftTheSnippetIsNotSavedAndTheUserIsTold)
 
 TEST_F(MacroEditorFrameTest, TheSaveButtonAndItsReachFollowTheOtherMacrosWithTheLabel)
 {
-    HSSnippet *first = plainSnippet(field(QStringLiteral("L"), QStringLiteral("1"))
+    Snippet *first = plainSnippet(field(QStringLiteral("L"), QStringLiteral("1"))
                                     + field(QStringLiteral("L"), QStringLiteral("2")));
-    HSSnippet *second = plainSnippet(field(QStringLiteral("L"), QStringLiteral("3")) + field(QStringLiteral("M")));
-    HSSnippet *unrelated = plainSnippet(field(QStringLiteral("N")));
+    Snippet *second = plainSnippet(field(QStringLiteral("L"), QStringLiteral("3")) + field(QStringLiteral("M")));
+    Snippet *unrelated = plainSnippet(field(QStringLiteral("N")));
 
     // The label is carried three times, the opened chip among them.
     TextFieldMacroEditorView *editor = openTextField(first);
@@ -234,7 +234,7 @@ TEST_F(MacroEditorFrameTest, TheLabelNoticeCountsMacrosAndSnippets)
         {{x}, QString()},
     };
     for (const Case &test : cases) {
-        HSSnippet *opened = plainSnippet(test.snippets.first());
+        Snippet *opened = plainSnippet(test.snippets.first());
         for (qsizetype i = 1; i < test.snippets.size(); ++i)
             plainSnippet(test.snippets[i]);
         TextFieldMacroEditorView *editor = openTextField(opened);
@@ -244,7 +244,7 @@ TEST_F(MacroEditorFrameTest, TheLabelNoticeCountsMacrosAndSnippets)
         EXPECT_EQ(editor->labelSection()->noticeText(), test.expected);
         EXPECT_EQ(editor->labelSection()->notice()->isVisible(), !test.expected.isEmpty());
         dismissSheet();
-        for (HSSnippet *snippet : PersistenceController::shared().allSnippets())
+        for (Snippet *snippet : PersistenceController::shared().allSnippets())
             PersistenceController::shared().deletePermanently({snippet});
     }
 }
@@ -253,7 +253,7 @@ TEST_F(MacroEditorFrameTest, ReplaceWithTakesAnotherMacrosValuesAndKeepsAMissing
 {
     plainSnippet(QStringLiteral("%textfield:name=Other:textfield%")
                  + field(QStringLiteral("Full"), QStringLiteral("f")));
-    HSSnippet *snippet = plainSnippet(field(QStringLiteral("Mine"), QStringLiteral("keep")));
+    Snippet *snippet = plainSnippet(field(QStringLiteral("Mine"), QStringLiteral("keep")));
     TextFieldMacroEditorView *editor = openTextField(snippet);
     QToolButton *replace = editor->commandBar()->replaceButton();
     EXPECT_TRUE(replace->isVisible());
@@ -275,8 +275,8 @@ TEST_F(MacroEditorFrameTest, ReplaceWithTakesAnotherMacrosValuesAndKeepsAMissing
 
 TEST_F(MacroEditorFrameTest, InTheLabeledMacrosCategoryTheSaveRewritesEveryEqualMacro)
 {
-    HSSnippet *a = plainSnippet(field(QStringLiteral("Q"), QStringLiteral("1")));
-    HSSnippet *b = plainSnippet(field(QStringLiteral("Q"), QStringLiteral("1"))
+    Snippet *a = plainSnippet(field(QStringLiteral("Q"), QStringLiteral("1")));
+    Snippet *b = plainSnippet(field(QStringLiteral("Q"), QStringLiteral("1"))
                                 + field(QStringLiteral("Q"), QStringLiteral("2")));
     NavigationModel::shared().setCategorySelectionStored(CategorySelection::ofType(CategoryType::Macros));
     SheetsModel2::shared().setMacroStringBeingEdited(field(QStringLiteral("Q"), QStringLiteral("1")));
@@ -297,7 +297,7 @@ TEST_F(MacroEditorFrameTest, InTheLabeledMacrosCategoryTheSaveRewritesEveryEqual
     EXPECT_FALSE(editor->macroHasChanged());
 
     // A macro whose label no other macro carries: only equal macro strings change.
-    HSSnippet *c
+    Snippet *c
         = plainSnippet(field(QStringLiteral("Solo"), QStringLiteral("s")) + field(QString(), QStringLiteral("s")));
     SheetsModel2::shared().setMacroStringBeingEdited(field(QStringLiteral("Solo"), QStringLiteral("s")));
     typeInto(editor->defaultTextField(), QStringLiteral("t"));
@@ -309,7 +309,7 @@ TEST_F(MacroEditorFrameTest, InTheLabeledMacrosCategoryTheSaveRewritesEveryEqual
 
 TEST_F(MacroEditorFrameTest, CtrlHomeSavesAndCtrlReturnDoesNot)
 {
-    HSSnippet *snippet = plainSnippet(kTemplate);
+    Snippet *snippet = plainSnippet(kTemplate);
     TextFieldMacroEditorView *editor = openTextField(snippet);
     typeInto(editor->labelSection()->labelField(), QStringLiteral("K"));
     // Shortcuts work in the active window only.

@@ -23,11 +23,11 @@ TEST_F(MacroEditorScreenshotTest, DateAndOptionsSheetsLightAndDark)
         GTEST_SKIP() << "ZS_SCREENSHOT_DIR is not set";
     QDir().mkpath(folder);
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
-    HSSnippet *date = plainSnippet(QStringLiteral(
+    Snippet *date = plainSnippet(QStringLiteral(
         "%date:name=Due:dateLength=custom:dateFormat=(!(percent)!)EEEE, (!(percent)!)dd.(!(percent)!)MM. :"
         "timeLength=custom:timeFormat=(!(percent)!)HH(!(percent)!)1111(!(percent)!)mm:math=14:mathType=days:"
         "showPicker=0:date%"));
-    HSSnippet *options = plainSnippet(QStringLiteral(
+    Snippet *options = plainSnippet(QStringLiteral(
         "%options:name=Size:multiple=1:separator= / :default=0,2:name0=Small:name1=Medium:name2=Large:"
         "name3=Extra large(!(colon)!) for a parcel that does not fit through the letterbox and waits at the post "
         "office until it is collected:options%"));

@@ -49,7 +49,7 @@ TEST_F(MacroEditorShowcaseTest, EverySheetIsReadableInBothPalettes)
     SettingsController::shared().setAutoPasteEnabled(false);
     plainSnippet(QStringLiteral("Best regards, Ola"), QStringLiteral("sig"));
     plainSnippet(QStringLiteral("%textfield:name=Customer:default=Sir:textfield%"));
-    HSSnippet *snippet = plainSnippet(QStringLiteral(
+    Snippet *snippet = plainSnippet(QStringLiteral(
         "%textfield:name=Customer:default=Madam:textfield% %snippet:abbreviation=sig:snippet% %clipboard% "
         "%specialKey:value=tab:specialKey% %specialKey:value=:modFlags=1179648:code=0:specialKey% %selection%"));
     const QStringList names{QStringLiteral("text"), QStringLiteral("snippet"),     QStringLiteral("clipboard"),

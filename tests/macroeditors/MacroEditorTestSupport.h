@@ -38,7 +38,7 @@ protected:
     }
 
     // Shows `snippet` and opens its chip number `index` (from the start of the text).
-    std::shared_ptr<MacroTextAttachment> openChip(HSSnippet *snippet, int index)
+    std::shared_ptr<MacroTextAttachment> openChip(Snippet *snippet, int index)
     {
         show(snippet);
         const QList<std::shared_ptr<MacroTextAttachment>> chips = ChipText::chipsIn(*view().document());

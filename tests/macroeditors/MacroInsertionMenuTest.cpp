@@ -5,7 +5,7 @@
 #include "library/FakeLibraryServices.h"
 #include "library/SingleSnippetDetailView.h"
 #include "macroeditors/MacroInsertionMenuView.h"
-#include "store/HSCategory.h"
+#include "store/Category.h"
 
 #include <QMainWindow>
 
@@ -90,7 +90,7 @@ TEST_F(MacroInsertionMenuTest, ExistingMacrosOpenASubmenuAndAreInsertedUnchanged
     const QString field = QStringLiteral("%textfield:name=Who:default=:textfield%");
     plainSnippet(labelled + field);
     plainSnippet(field + QStringLiteral("%textfield:name=Who:default=x:textfield%"));
-    HSSnippet *target = plainSnippet(QStringLiteral("."));
+    Snippet *target = plainSnippet(QStringLiteral("."));
     show(target);
     moveCaret(0);
 
@@ -110,12 +110,12 @@ TEST_F(MacroInsertionMenuTest, ExistingMacrosOpenASubmenuAndAreInsertedUnchanged
 TEST_F(MacroInsertionMenuTest, NestableSnippetsAreEscapedAndNeverFromTheTrashOrAPublicFolder)
 {
     plainSnippet(QStringLiteral("colon"), QStringLiteral("a:b"));
-    HSSnippet *trashed = plainSnippet(QStringLiteral("old"), QStringLiteral("old"));
+    Snippet *trashed = plainSnippet(QStringLiteral("old"), QStringLiteral("old"));
     PersistenceController::shared().moveToTrash({trashed});
-    HSCategory *shared = controller().newFolder({});
+    Category *shared = controller().newFolder({});
     shared->setSourceTypePrimitive(SourceType::Public);
     plainSnippet(QStringLiteral("published"), QStringLiteral("pub"))->setCategoryPrimitive(shared);
-    HSSnippet *target = plainSnippet(QStringLiteral("."));
+    Snippet *target = plainSnippet(QStringLiteral("."));
     show(target);
     moveCaret(0);
 
@@ -131,7 +131,7 @@ TEST_F(MacroInsertionMenuTest, CtrlDigitsInsertTheKindsInMenuOrder)
 {
     plainSnippet(
         QStringLiteral("%date:name=Due:dateLength=short:timeLength=short:math=0:mathType=days:showPicker=0:date%"));
-    HSSnippet *target = plainSnippet(QStringLiteral("."));
+    Snippet *target = plainSnippet(QStringLiteral("."));
     QMainWindow window;
     window.addActions(MacroInsertionMenuView::makeShortcutActions(&window));
     window.setCentralWidget(&show(target));
@@ -156,7 +156,7 @@ TEST_F(MacroInsertionMenuTest, AnExistingLabelledMacroTakesNoNameFromTheSelectio
     // keeps its own (the editor decides, the menu passes the string through).
     const QString field = QStringLiteral("%textfield:name=Who:default=:textfield%");
     plainSnippet(field);
-    HSSnippet *target = plainSnippet(QStringLiteral("City"));
+    Snippet *target = plainSnippet(QStringLiteral("City"));
     show(target);
     moveCaret(4, 0);
     item(*submenu(freshMenu(), QStringLiteral("Text")), QStringLiteral("New Text"))->trigger();
@@ -170,7 +170,7 @@ TEST_F(MacroInsertionMenuTest, TheEditorAndTheDetailToolbarOfferTheMenu)
     auto services = std::make_shared<FakeLibraryServices>();
     services->onInsertMacroMenu = [](QWidget *parent) { return new MacroInsertionMenuView(parent); };
     ServiceRegistry::install<LibraryServices>(services);
-    HSSnippet *snippet = plainSnippet(QStringLiteral("text"));
+    Snippet *snippet = plainSnippet(QStringLiteral("text"));
     show(snippet);
     QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5), view().viewport()->mapToGlobal(QPoint(5, 5)));
     QApplication::sendEvent(view().viewport(), &event);

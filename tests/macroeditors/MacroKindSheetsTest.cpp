@@ -6,7 +6,7 @@
 #include "macroeditors/KeyMacroEditorView.h"
 #include "macroeditors/SnippetMacroEditorView.h"
 #include "shell/statusbar/ShortcutRecorder.h"
-#include "store/HSCategory.h"
+#include "store/Category.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -17,7 +17,7 @@
 class MacroKindSheetsTest : public MacroEditorTest
 {
 protected:
-    template <typename Editor> Editor *openSheet(HSSnippet *snippet, int index = 0)
+    template <typename Editor> Editor *openSheet(Snippet *snippet, int index = 0)
     {
         openChip(snippet, index);
         return editorOf<Editor>(frame());
@@ -36,7 +36,7 @@ protected:
 
 TEST_F(MacroKindSheetsTest, TheShortClipboardFormOpensAsItsLongFormUnchangedAndSavesPasteText)
 {
-    HSSnippet *snippet = plainSnippet(QStringLiteral("A %clipboard%"));
+    Snippet *snippet = plainSnippet(QStringLiteral("A %clipboard%"));
     auto *editor = openSheet<ClipboardMacroEditorView>(snippet);
     ASSERT_NE(editor, nullptr);
     EXPECT_EQ(editor->macroString(), QStringLiteral("%clipboard:clipboard%"));
@@ -88,9 +88,9 @@ TEST_F(MacroKindSheetsTest, TheClipboardToggleFollowsTheStoredPasteText)
 TEST_F(MacroKindSheetsTest, ANewNestedSnippetMacroPicksTheFirstSnippetByAbbreviation)
 {
     plainSnippet(QStringLiteral("zed"), QStringLiteral("zz"));
-    HSSnippet *first = plainSnippet(QStringLiteral("Best regards"), QStringLiteral("sig"));
+    Snippet *first = plainSnippet(QStringLiteral("Best regards"), QStringLiteral("sig"));
     plainSnippet(QStringLiteral("no abbreviation"));
-    HSSnippet *snippet = plainSnippet(QStringLiteral("%snippet:abbreviation=:snippet%"));
+    Snippet *snippet = plainSnippet(QStringLiteral("%snippet:abbreviation=:snippet%"));
     auto *editor = openSheet<SnippetMacroEditorView>(snippet);
     ASSERT_NE(editor, nullptr);
     EXPECT_EQ(editor->selectedSnippetWithAbbreviation(), first);
@@ -120,7 +120,7 @@ TEST_F(MacroKindSheetsTest, ANewNestedSnippetMacroPicksTheFirstSnippetByAbbrevia
 
 TEST_F(MacroKindSheetsTest, ANestedSnippetThatCannotBePickedShowsNoneAndKeepsItsAbbreviation)
 {
-    HSSnippet *trashed = plainSnippet(QStringLiteral("old"), QStringLiteral("gone"));
+    Snippet *trashed = plainSnippet(QStringLiteral("old"), QStringLiteral("gone"));
     PersistenceController::shared().moveToTrash({trashed});
     plainSnippet(QStringLiteral("upper"), QStringLiteral("Sig"));
     const QStringList macros{
@@ -143,7 +143,7 @@ TEST_F(MacroKindSheetsTest, ANestedSnippetThatCannotBePickedShowsNoneAndKeepsIts
 TEST_F(MacroKindSheetsTest, PickingNoneWritesAnEmptyAbbreviationAndKeepsMatchFormat)
 {
     plainSnippet(QStringLiteral("x"), QStringLiteral("a:b"));
-    HSSnippet *snippet = plainSnippet(QStringLiteral("%snippet:matchFormat=t:abbreviation=a(!(colon)!)b:snippet%"));
+    Snippet *snippet = plainSnippet(QStringLiteral("%snippet:matchFormat=t:abbreviation=a(!(colon)!)b:snippet%"));
     auto *editor = openSheet<SnippetMacroEditorView>(snippet);
     // The escaped abbreviation finds its snippet; "t" reads as on and is written back as "1".
     ASSERT_NE(editor->selectedSnippetWithAbbreviation(), nullptr);
@@ -156,10 +156,10 @@ TEST_F(MacroKindSheetsTest, PickingNoneWritesAnEmptyAbbreviationAndKeepsMatchFor
 
 TEST_F(MacroKindSheetsTest, ThePickerFollowsTheStoreWhileTheSheetIsOpen)
 {
-    HSSnippet *snippet = plainSnippet(QStringLiteral("%snippet:abbreviation=:snippet%"));
+    Snippet *snippet = plainSnippet(QStringLiteral("%snippet:abbreviation=:snippet%"));
     auto *editor = openSheet<SnippetMacroEditorView>(snippet);
     EXPECT_EQ(editor->snippetPicker()->count(), 2);
-    HSSnippet *later = plainSnippet(QStringLiteral("later"), QStringLiteral("lt"));
+    Snippet *later = plainSnippet(QStringLiteral("later"), QStringLiteral("lt"));
     EXPECT_TRUE(waitUntil([&] { return editor->snippetPicker()->count() == 3; }));
     later->setAbbreviation(QString());
     EXPECT_TRUE(waitUntil([&] { return editor->snippetPicker()->count() == 2; }));
@@ -170,7 +170,7 @@ TEST_F(MacroKindSheetsTest, ThePickerFollowsTheStoreWhileTheSheetIsOpen)
 TEST_F(MacroKindSheetsTest, AKeyMacroOpensOnItsNamedKeyAndSavesAnotherOne)
 {
     SettingsController::shared().setAutoPasteEnabled(true);
-    HSSnippet *snippet = plainSnippet(QStringLiteral("%specialKey:value=return:specialKey%"));
+    Snippet *snippet = plainSnippet(QStringLiteral("%specialKey:value=return:specialKey%"));
     auto *editor = openSheet<KeyMacroEditorView>(snippet);
     ASSERT_NE(editor, nullptr);
     EXPECT_FALSE(editor->autoPasteSection()->isVisible());
@@ -196,7 +196,7 @@ TEST_F(MacroKindSheetsTest, AKeyMacroOpensOnItsNamedKeyAndSavesAnotherOne)
 TEST_F(MacroKindSheetsTest, RecordingACombinationWritesItsCodeAndModifierBits)
 {
     SettingsController::shared().setAutoPasteEnabled(true);
-    HSSnippet *snippet = plainSnippet(QStringLiteral("%specialKey:value=return:specialKey%"));
+    Snippet *snippet = plainSnippet(QStringLiteral("%specialKey:value=return:specialKey%"));
     auto *editor = openSheet<KeyMacroEditorView>(snippet);
     editor->combinationChoice()->click();
     // Ctrl stands for the stored Command bit (20).

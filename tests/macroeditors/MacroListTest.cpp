@@ -75,9 +75,9 @@ TEST_F(MacroListTest, WithoutLabelledMacrosTheSectionsAndTheFooterStay)
 
 TEST_F(MacroListTest, MacrosAreGroupedByExactLabelAcrossSnippets)
 {
-    HSSnippet *b = plainSnippet(date(QStringLiteral("Due")) + date(QStringLiteral("Due"), QStringLiteral("long")));
+    Snippet *b = plainSnippet(date(QStringLiteral("Due")) + date(QStringLiteral("Due"), QStringLiteral("long")));
     b->setTitle(QStringLiteral("b snippet"));
-    HSSnippet *a
+    Snippet *a
         = plainSnippet(date(QStringLiteral("Due")) + text(QStringLiteral("name")) + text(QStringLiteral("Name")));
     a->setTitle(QStringLiteral("a snippet"));
     list();
@@ -101,7 +101,7 @@ TEST_F(MacroListTest, MacrosAreGroupedByExactLabelAcrossSnippets)
         showIn->actions()[1]->trigger();
         return NavigationModel::shared().categorySelection() == CategorySelection::ofType(CategoryType::AllSnippets);
     }));
-    EXPECT_EQ(NavigationModel::shared().selectedSnippets(), QSet<HSSnippet *>{b});
+    EXPECT_EQ(NavigationModel::shared().selectedSnippets(), QSet<Snippet *>{b});
     EXPECT_TRUE(waitUntil([&] { return SnippetListModel::shared().scrollToNextSelection() == b; }));
 }
 
@@ -124,8 +124,8 @@ TEST_F(MacroListTest, TheSearchMatchesTheWholeMacroStringInAnyCase)
 
 TEST_F(MacroListTest, ChoosingARowEditsEveryMacroOfItsLabelBesideTheList)
 {
-    HSSnippet *a = plainSnippet(text(QStringLiteral("City"), QStringLiteral("Oslo")) + text(QStringLiteral("Zip")));
-    HSSnippet *b = plainSnippet(QStringLiteral("to ") + text(QStringLiteral("City"), QStringLiteral("Oslo")));
+    Snippet *a = plainSnippet(text(QStringLiteral("City"), QStringLiteral("Oslo")) + text(QStringLiteral("Zip")));
+    Snippet *b = plainSnippet(QStringLiteral("to ") + text(QStringLiteral("City"), QStringLiteral("Oslo")));
     MacroListView &view = list();
     MacroEditorBaseView &detail = frame();
     EXPECT_FALSE(detail.shownType());

@@ -37,7 +37,7 @@ protected:
         MacroEditorTest::TearDown();
     }
 
-    QDialog *openSheet(HSSnippet *snippet)
+    QDialog *openSheet(Snippet *snippet)
     {
         openChip(snippet, 0);
         QDialog *sheet = nullptr;

@@ -5,7 +5,7 @@
 #include "MacroEditorTestSupport.h"
 #include "macroeditors/OptionsListView.h"
 #include "macroeditors/OptionsMacroEditorView.h"
-#include "macros/HSSnippetMacroInterpreter.h"
+#include "macros/MacroInterpreter.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -29,7 +29,7 @@ int textWidth(const QString &text)
 class OptionsMacroEditorTest : public MacroEditorTest
 {
 protected:
-    OptionsMacroEditorView *openOptions(HSSnippet *snippet, int index = 0)
+    OptionsMacroEditorView *openOptions(Snippet *snippet, int index = 0)
     {
         openChip(snippet, index);
         return editorOf<OptionsMacroEditorView>(frame());
@@ -43,7 +43,7 @@ protected:
 
 TEST_F(OptionsMacroEditorTest, TheNewMacroOpensWithTwoOptionsAndTheFirstAsDefault)
 {
-    HSSnippet *snippet = plainSnippet(kTemplate);
+    Snippet *snippet = plainSnippet(kTemplate);
     OptionsMacroEditorView *editor = openOptions(snippet);
     ASSERT_NE(editor, nullptr);
     EXPECT_EQ(editor->label(), QString());
@@ -102,7 +102,7 @@ TEST_F(OptionsMacroEditorTest, LoadsTheChoiceKindOptionsAndDefaults)
         {"default=1", false, "Custom Separator", {}, {}, "Edit 0 Options"},
     };
     for (const Case &c : cases) {
-        HSSnippet *snippet = plainSnippet(QStringLiteral("%options:") + c.arguments + QStringLiteral(":options%"));
+        Snippet *snippet = plainSnippet(QStringLiteral("%options:") + c.arguments + QStringLiteral(":options%"));
         OptionsMacroEditorView *editor = openOptions(snippet);
         ASSERT_NE(editor, nullptr);
         const std::string which = c.arguments.toStdString();
@@ -119,7 +119,7 @@ TEST_F(OptionsMacroEditorTest, LoadsTheChoiceKindOptionsAndDefaults)
 
 TEST_F(OptionsMacroEditorTest, TheSeparatorFieldFitsItsText)
 {
-    HSSnippet *snippet = plainSnippet(QStringLiteral("%options:multiple=1:default=0:name0=a:name1=b:options%"));
+    Snippet *snippet = plainSnippet(QStringLiteral("%options:multiple=1:default=0:name0=a:name1=b:options%"));
     OptionsMacroEditorView *absent = openOptions(snippet);
     EXPECT_EQ(absent->separator(), QStringLiteral(", "));
     dismissSheet();
@@ -137,7 +137,7 @@ TEST_F(OptionsMacroEditorTest, TheSeparatorFieldFitsItsText)
 
 TEST_F(OptionsMacroEditorTest, EveryControlWritesItsArgumentsAndSavingPutsTheMacroIntoTheSnippet)
 {
-    HSSnippet *snippet = plainSnippet(QStringLiteral("Size: ") + kTemplate);
+    Snippet *snippet = plainSnippet(QStringLiteral("Size: ") + kTemplate);
     OptionsMacroEditorView *editor = openOptions(snippet);
 
     editor->multipleChoiceToggle()->click();
@@ -181,7 +181,7 @@ TEST_F(OptionsMacroEditorTest, EveryControlWritesItsArgumentsAndSavingPutsTheMac
 
 TEST_F(OptionsMacroEditorTest, SingleChoiceKeepsTheLowestDefault)
 {
-    HSSnippet *snippet
+    Snippet *snippet
         = plainSnippet(QStringLiteral("%options:multiple=1:default=0,2,3:name0=a:name1=b:name2=c:name3=d:options%"));
     OptionsMacroEditorView *editor = openOptions(snippet);
     editor->multipleChoiceToggle()->click();
@@ -196,7 +196,7 @@ TEST_F(OptionsMacroEditorTest, SingleChoiceKeepsTheLowestDefault)
 
 TEST_F(OptionsMacroEditorTest, RemovingAnOptionKeepsTheDefaultOnItsOption)
 {
-    HSSnippet *snippet
+    Snippet *snippet
         = plainSnippet(QStringLiteral("%options:default=1:name0=a:name1=b:name2=c:name3=d:name4=e:options%"));
     OptionsMacroEditorView *editor = openOptions(snippet);
     editor->editOptionsLink()->click();
@@ -224,9 +224,9 @@ TEST_F(OptionsMacroEditorTest, RemovingAnOptionKeepsTheDefaultOnItsOption)
 TEST_F(OptionsMacroEditorTest, SavingByLabelRewritesTheOptionsMacrosThatCarryIt)
 {
     const QString size = QStringLiteral("%options:name=Size:default=0:name0=S:name1=M:options%");
-    HSSnippet *first = plainSnippet(size);
-    HSSnippet *second = plainSnippet(QStringLiteral("x ") + size);
-    HSSnippet *other = plainSnippet(QStringLiteral("%options:name=Color:default=0:name0=red:options%"));
+    Snippet *first = plainSnippet(size);
+    Snippet *second = plainSnippet(QStringLiteral("x ") + size);
+    Snippet *other = plainSnippet(QStringLiteral("%options:name=Color:default=0:name0=red:options%"));
     OptionsMacroEditorView *editor = openOptions(first);
     EXPECT_EQ(editor->commandBar()->saveButton()->text(), QStringLiteral("Save all 2 macros"));
     editor->multipleChoiceToggle()->click();
@@ -239,7 +239,7 @@ TEST_F(OptionsMacroEditorTest, SavingByLabelRewritesTheOptionsMacrosThatCarryIt)
 
 TEST_F(OptionsMacroEditorTest, TheBackButtonLeavesTheListWithItsChanges)
 {
-    HSSnippet *snippet = plainSnippet(kTemplate);
+    Snippet *snippet = plainSnippet(kTemplate);
     OptionsMacroEditorView *editor = openOptions(snippet);
     QTest::mouseClick(editor->editOptionsLink(), Qt::LeftButton);
     ASSERT_TRUE(waitUntil([&] { return editor->showsOptionsList(); }));

@@ -27,7 +27,7 @@ QString shown(const HSTokenField &field)
 {
     QString text;
     for (const DateTokenElement &element : field.objectValue().value_or(Elements{})) {
-        if (const auto *token = std::get_if<HSDateToken>(&element))
+        if (const auto *token = std::get_if<DateToken>(&element))
             text += QLatin1Char('[') + token->displayString().value_or(token->representedString()) + QLatin1Char(']');
         else
             text += HSTokenField::displayText(std::get<QString>(element));
@@ -46,8 +46,8 @@ class TokenFieldTest : public IsolatedTest
 {
 protected:
     // "Day ", the day token, a stored ":" and the month token.
-    const Elements dayAndMonth{QStringLiteral("Day "), HSDateToken(QStringLiteral("%dd")), QStringLiteral("%1111"),
-                               HSDateToken(QStringLiteral("%MMMM"))};
+    const Elements dayAndMonth{QStringLiteral("Day "), DateToken(QStringLiteral("%dd")), QStringLiteral("%1111"),
+                               DateToken(QStringLiteral("%MMMM"))};
 };
 
 TEST_F(TokenFieldTest, RepresentedStringJoinsTheStoredFormsAndFollowsEveryEdit)
@@ -68,7 +68,7 @@ TEST_F(TokenFieldTest, RepresentedStringJoinsTheStoredFormsAndFollowsEveryEdit)
     QTest::keyClicks(&field, QStringLiteral("On "));
     EXPECT_EQ(field.representedString(), QStringLiteral("On Day %dd%1111%MMMM"));
 
-    field.setObjectValue(Elements{HSDateToken(QStringLiteral("%y"))});
+    field.setObjectValue(Elements{DateToken(QStringLiteral("%y"))});
     EXPECT_EQ(field.representedString(), QStringLiteral("%y"));
 }
 
@@ -79,7 +79,7 @@ TEST_F(TokenFieldTest, CaretIndexCountsLiteralTextByWhatItShows)
         int caret;
         int index;
     };
-    const Elements escaped{QStringLiteral("a%1111b"), HSDateToken(QStringLiteral("%dd")), QStringLiteral("x")};
+    const Elements escaped{QStringLiteral("a%1111b"), DateToken(QStringLiteral("%dd")), QStringLiteral("x")};
     const QList<Case> cases{
         {dayAndMonth, 0, 0},
         {dayAndMonth, 3, 0},
@@ -157,9 +157,9 @@ TEST_F(CustomFormatEditorTest, LoadsTokensAndLiteralsWithoutWritingBack)
     QSignalSpy written(editor.get(), &DateAndTimeMacroCustomFormatEditorViewController::customFormatChanged);
     const Elements elements = field(*editor).objectValue().value();
     ASSERT_EQ(elements.size(), 5);
-    EXPECT_TRUE(std::holds_alternative<HSDateToken>(elements[0]));
+    EXPECT_TRUE(std::holds_alternative<DateToken>(elements[0]));
     EXPECT_EQ(elements[1], DateTokenElement(QStringLiteral(".")));
-    EXPECT_TRUE(std::holds_alternative<HSDateToken>(elements[4]));
+    EXPECT_TRUE(std::holds_alternative<DateToken>(elements[4]));
     EXPECT_EQ(field(*editor).representedString(), QStringLiteral("%dd.%MM.%y"));
     EXPECT_EQ(written.count(), 0);
 }
@@ -197,7 +197,7 @@ TEST_F(CustomFormatEditorTest, AddingAppendsTheComponentAndKeepsTheCaret)
 TEST_F(CustomFormatEditorTest, TokenMenuOffersTheVariantsAndReplacesTheTokenUnderTheCaret)
 {
     auto editor = open(CustomFormatType::date, QStringLiteral("%dd.%MM"));
-    std::unique_ptr<QMenu> menu(editor->menuForToken(HSDateToken(QStringLiteral("%MM")), nullptr));
+    std::unique_ptr<QMenu> menu(editor->menuForToken(DateToken(QStringLiteral("%MM")), nullptr));
     ASSERT_TRUE(menu);
     const QList<QAction *> items = menu->actions();
     ASSERT_EQ(items.size(), 6);
@@ -220,7 +220,7 @@ TEST_F(CustomFormatEditorTest, TokenMenuOffersTheVariantsAndReplacesTheTokenUnde
     editor->editCustomDateToken(QStringLiteral("%M"));
     EXPECT_EQ(editor->customFormat(), QStringLiteral("%dd.%MMMM"));
 
-    EXPECT_EQ(editor->menuForToken(HSDateToken(QStringLiteral("%x")), nullptr), nullptr);
+    EXPECT_EQ(editor->menuForToken(DateToken(QStringLiteral("%x")), nullptr), nullptr);
 }
 
 TEST_F(CustomFormatEditorTest, ClickingATokenOpensItsMenuOnThatToken)
@@ -230,7 +230,7 @@ TEST_F(CustomFormatEditorTest, ClickingATokenOpensItsMenuOnThatToken)
     // Answer the request the way the menu does: by choosing a variant.
     QObject::disconnect(&tokens, nullptr, editor.get(), nullptr);
     QStringList requested;
-    QObject::connect(&tokens, &HSTokenField::tokenMenuRequested, editor.get(), [&](const HSDateToken &token) {
+    QObject::connect(&tokens, &HSTokenField::tokenMenuRequested, editor.get(), [&](const DateToken &token) {
         requested.append(token.representedString());
         editor->editCustomDateToken(QStringLiteral("%M"));
     });

@@ -2,16 +2,16 @@
 #include "FixedDates.h"
 #include "Printers.h"
 #include "macros/DateTokenCatalogue.h"
-#include "macros/HSSnippetMacroInterpreter.h"
+#include "macros/MacroInterpreter.h"
 #include "macros/TextHelpers.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-const HSSnippetMacroInterpreter &interpreter()
+const MacroInterpreter &interpreter()
 {
-    return HSSnippetMacroInterpreter::shared();
+    return MacroInterpreter::shared();
 }
 
 QDateTime utc(int year, int month, int day, int hour = 12, int minute = 0)
@@ -145,16 +145,16 @@ TEST(DateMacrosTest, splitsCustomFormatsIntoTokens)
 {
     const QList<DateTokenElement> tokens = interpreter().dateTokens(QStringLiteral("%dd.%MM"));
     ASSERT_EQ(tokens.size(), 3);
-    EXPECT_EQ(std::get<HSDateToken>(tokens[0]).representedString(), QStringLiteral("%dd"));
+    EXPECT_EQ(std::get<DateToken>(tokens[0]).representedString(), QStringLiteral("%dd"));
     EXPECT_EQ(std::get<QString>(tokens[1]), QStringLiteral("."));
-    EXPECT_EQ(std::get<HSDateToken>(tokens[2]), HSDateToken(QStringLiteral("%MM")));
+    EXPECT_EQ(std::get<DateToken>(tokens[2]), DateToken(QStringLiteral("%MM")));
 
     EXPECT_EQ(interpreter().dateTokens(QStringLiteral("ab")),
               (QList<DateTokenElement>{QStringLiteral("a"), QStringLiteral("b")}));
     EXPECT_EQ(interpreter().dateTokens(QStringLiteral("%1111%2")),
               (QList<DateTokenElement>{QStringLiteral("%1111"), QStringLiteral("%2222")}));
     EXPECT_EQ(interpreter().dateTokens(QStringLiteral("%x%")),
-              (QList<DateTokenElement>{HSDateToken(QStringLiteral("%x")), HSDateToken(QStringLiteral("%"))}));
+              (QList<DateTokenElement>{DateToken(QStringLiteral("%x")), DateToken(QStringLiteral("%"))}));
     EXPECT_EQ(interpreter().dateTokens(QStringLiteral("👍🏽%d")).size(), 2)
         << "one element per user-perceived character";
 }
@@ -195,16 +195,16 @@ TEST(DateTokenCatalogueTest, catalogueIndexesAndTokens)
     EXPECT_EQ(definitions(CustomFormatType::date).value(QStringLiteral("YY")).exampleDateComponent,
               QStringLiteral("25"));
 
-    const HSDateToken day(QStringLiteral("%dd"));
+    const DateToken day(QStringLiteral("%dd"));
     EXPECT_EQ(day.label(), QStringLiteral("Day"));
     EXPECT_EQ(day.displayString(),
               definitions(CustomFormatType::date).value(QStringLiteral("dd")).exampleDateComponent);
-    EXPECT_EQ(HSDateToken(QStringLiteral("%mm")).label(), QStringLiteral("Minute"));
-    EXPECT_EQ(HSDateToken(QStringLiteral("%mm")).displayString(), QStringLiteral("02"));
-    EXPECT_EQ(HSDateToken(QStringLiteral("%")).displayString(), std::nullopt);
-    EXPECT_EQ(HSDateToken(QStringLiteral("%q")).description(), QStringLiteral("HSDateToken: [%q, n/a]"));
-    EXPECT_EQ(HSDateToken::fromDisplayString(QStringLiteral("2025"))->representedString(), QStringLiteral("%Y"));
-    EXPECT_EQ(HSDateToken::fromDisplayString(QStringLiteral("not a sample")), std::nullopt);
+    EXPECT_EQ(DateToken(QStringLiteral("%mm")).label(), QStringLiteral("Minute"));
+    EXPECT_EQ(DateToken(QStringLiteral("%mm")).displayString(), QStringLiteral("02"));
+    EXPECT_EQ(DateToken(QStringLiteral("%")).displayString(), std::nullopt);
+    EXPECT_EQ(DateToken(QStringLiteral("%q")).description(), QStringLiteral("HSDateToken: [%q, n/a]"));
+    EXPECT_EQ(DateToken::fromDisplayString(QStringLiteral("2025"))->representedString(), QStringLiteral("%Y"));
+    EXPECT_EQ(DateToken::fromDisplayString(QStringLiteral("not a sample")), std::nullopt);
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "macros/HSSnippetMacroInterpreter.h"
+#include "macros/MacroInterpreter.h"
 #include "macros/MacroSnippetStore.h"
 #include "macros/MacroTextAttachment.h"
 #include "platform/ServiceRegistry.h"
@@ -34,7 +34,7 @@ public:
     {
         if (!m_chips) {
             m_chips.reset(m_text->clone());
-            HSSnippetMacroInterpreter::shared().processMacros(*m_chips, std::nullopt, true, {}, false, true);
+            MacroInterpreter::shared().processMacros(*m_chips, std::nullopt, true, {}, false, true);
         }
         return std::unique_ptr<QTextDocument>(m_chips->clone());
     }

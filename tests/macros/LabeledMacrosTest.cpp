@@ -1,6 +1,6 @@
 #include "FakeMacroSnippetStore.h"
 #include "Printers.h"
-#include "macros/HSSnippetMacroInterpreter.h"
+#include "macros/MacroInterpreter.h"
 #include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -21,7 +21,7 @@ protected:
         store = FakeMacroSnippetStore::install();
     }
 
-    const HSSnippetMacroInterpreter &interpreter() { return HSSnippetMacroInterpreter::shared(); }
+    const MacroInterpreter &interpreter() { return MacroInterpreter::shared(); }
     std::shared_ptr<FakeMacroSnippetStore> store;
 };
 

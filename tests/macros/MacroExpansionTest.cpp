@@ -1,7 +1,7 @@
 #include "CaseName.h"
 #include "FixedDates.h"
 #include "Printers.h"
-#include "macros/HSSnippetMacroInterpreter.h"
+#include "macros/MacroInterpreter.h"
 #include "macros/MacroTextAttachment.h"
 
 #include <QTextBlock>
@@ -52,7 +52,7 @@ TEST_P(TextModeTest, expandsTextActionsPartsAndCursor)
     const TextModeCase &row = GetParam();
     QTextDocument document;
     document.setPlainText(row.text);
-    const MacroProcessingResult result = HSSnippetMacroInterpreter::shared().processMacros(
+    const MacroProcessingResult result = MacroInterpreter::shared().processMacros(
         document, std::nullopt, false, row.skip, row.expandDatePickers, false);
 
     EXPECT_EQ(result.text, &document);
@@ -328,7 +328,7 @@ TEST(MacroExpansionTest, replacementsKeepTheFormatOfTheMacro)
     bold.setFontWeight(QFont::Bold);
     cursor.insertText(QStringLiteral("plain "));
     cursor.insertText(QStringLiteral("%textfield:name=Name:textfield%"), bold);
-    HSSnippetMacroInterpreter::shared().processMacros(document, std::nullopt, false, kNone, true, false);
+    MacroInterpreter::shared().processMacros(document, std::nullopt, false, kNone, true, false);
     ASSERT_EQ(document.toPlainText(), QStringLiteral("plain Name"));
     QTextCursor check(&document);
     check.setPosition(8);
@@ -358,7 +358,7 @@ TEST_F(AttachmentModeTest, makesOneChipPerMacroAndOnlyTheLastCursor)
     QTextDocument document;
     document.setPlainText(QStringLiteral("a%cursor%b%textfield:name=N:textfield%c%cursor%"));
     const MacroProcessingResult result
-        = HSSnippetMacroInterpreter::shared().processMacros(document, std::nullopt, true, kNone, false, true);
+        = MacroInterpreter::shared().processMacros(document, std::nullopt, true, kNone, false, true);
     EXPECT_TRUE(result.cursorAttachmentMade);
     EXPECT_TRUE(result.specialKeyTypes.isEmpty());
     EXPECT_TRUE(result.inputMacroTypes.isEmpty());
@@ -386,7 +386,7 @@ TEST_F(AttachmentModeTest, givenAttributesServeOnlyTheChipNearestTheEnd)
     cursor.insertText(QStringLiteral(" and %selection%"), QTextCharFormat());
     QTextCharFormat given;
     given.setFontPointSize(30);
-    HSSnippetMacroInterpreter::shared().processMacros(document, given, true, kNone, false, false);
+    MacroInterpreter::shared().processMacros(document, given, true, kNone, false, false);
 
     const auto made = chips(document);
     ASSERT_EQ(made.size(), 2);
@@ -401,7 +401,7 @@ TEST_F(AttachmentModeTest, chipPreviewIsComputedOnceUntilCleared)
 {
     QTextDocument document;
     document.setPlainText(QStringLiteral("%textfield:name=Customer:default=:textfield%"));
-    HSSnippetMacroInterpreter::shared().processMacros(document, std::nullopt, true, kNone, false, true);
+    MacroInterpreter::shared().processMacros(document, std::nullopt, true, kNone, false, true);
     const auto made = chips(document);
     ASSERT_EQ(made.size(), 1);
     const auto chip = made[0].second;

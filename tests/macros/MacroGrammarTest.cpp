@@ -1,6 +1,6 @@
 #include "CaseName.h"
 #include "Printers.h"
-#include "macros/HSSnippetMacroInterpreter.h"
+#include "macros/MacroInterpreter.h"
 #include "platform/Log.h"
 
 #include <gtest/gtest.h>
@@ -9,9 +9,9 @@
 
 namespace {
 
-const HSSnippetMacroInterpreter &interpreter()
+const MacroInterpreter &interpreter()
 {
-    return HSSnippetMacroInterpreter::shared();
+    return MacroInterpreter::shared();
 }
 
 struct FinderCase {
@@ -170,13 +170,13 @@ TEST(MacroGrammarTest, listsReplacesAndFiltersMacros)
 TEST(MacroGrammarTest, readsBooleansAndIntegersAsThePlatformDoes)
 {
     for (const char16_t *yes : {u"1", u"YES", u"true", u"  +007", u"t"})
-        EXPECT_TRUE(HSSnippetMacroInterpreter::boolValue(yes)) << QString::fromUtf16(yes).toStdString();
+        EXPECT_TRUE(MacroInterpreter::boolValue(yes)) << QString::fromUtf16(yes).toStdString();
     for (const char16_t *no : {u"0", u"", u"no", u"-0", u"false", u"000"})
-        EXPECT_FALSE(HSSnippetMacroInterpreter::boolValue(no)) << QString::fromUtf16(no).toStdString();
-    EXPECT_EQ(HSSnippetMacroInterpreter::integerValue(u"-3"), -3);
-    EXPECT_EQ(HSSnippetMacroInterpreter::integerValue(u"+1"), 1);
+        EXPECT_FALSE(MacroInterpreter::boolValue(no)) << QString::fromUtf16(no).toStdString();
+    EXPECT_EQ(MacroInterpreter::integerValue(u"-3"), -3);
+    EXPECT_EQ(MacroInterpreter::integerValue(u"+1"), 1);
     for (const char16_t *bad : {u" 1", u"", u"-", u"1.5", u"abc", u"99999999999999999999"})
-        EXPECT_EQ(HSSnippetMacroInterpreter::integerValue(bad), std::nullopt);
+        EXPECT_EQ(MacroInterpreter::integerValue(bad), std::nullopt);
 }
 
 } // namespace
@@ -229,7 +229,7 @@ TEST(MacroGrammarTest, finderAgreesWithThePlainSearchOnGeneratedTexts)
         const int count = static_cast<int>(random() % 24);
         for (int i = 0; i < count; ++i)
             text += pieces[static_cast<qsizetype>(random() % pieces.size())];
-        ASSERT_EQ(HSSnippetMacroInterpreter::shared().findMacroRanges(text), referenceFinder(text))
+        ASSERT_EQ(MacroInterpreter::shared().findMacroRanges(text), referenceFinder(text))
             << text.toStdString();
     }
 }

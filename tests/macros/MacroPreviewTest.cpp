@@ -2,7 +2,7 @@
 #include "FakeMacroSnippetStore.h"
 #include "FixedDates.h"
 #include "Printers.h"
-#include "macros/HSSnippetMacroInterpreter.h"
+#include "macros/MacroInterpreter.h"
 #include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -30,7 +30,7 @@ protected:
 
 TEST_P(MacroPreviewTest, previewsTheMacro)
 {
-    EXPECT_EQ(HSSnippetMacroInterpreter::shared().previewString(GetParam().macro), GetParam().expected);
+    EXPECT_EQ(MacroInterpreter::shared().previewString(GetParam().macro), GetParam().expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -74,9 +74,9 @@ TEST(KeepLabeledMacroStringsTest, keepsOnlyLabelledMacros)
     QStringList macros{QStringLiteral("%textfield:name=A:default=:textfield%"),
                        QStringLiteral("%textfield:name=:default=B:textfield%"), QStringLiteral("%cursor%")};
     QStringList unchanged = macros;
-    HSSnippetMacroInterpreter::shared().keepLabeledMacroStrings(false, unchanged);
+    MacroInterpreter::shared().keepLabeledMacroStrings(false, unchanged);
     EXPECT_EQ(unchanged, macros);
-    HSSnippetMacroInterpreter::shared().keepLabeledMacroStrings(true, macros);
+    MacroInterpreter::shared().keepLabeledMacroStrings(true, macros);
     EXPECT_EQ(macros, QStringList{QStringLiteral("%textfield:name=A:default=:textfield%")});
 }
 

@@ -1,6 +1,6 @@
 #include "FakeMacroSnippetStore.h"
 #include "Printers.h"
-#include "macros/HSSnippetMacroInterpreter.h"
+#include "macros/MacroInterpreter.h"
 #include "richtext/RichText.h"
 #include "support/TestEnvironment.h"
 
@@ -44,7 +44,7 @@ protected:
     {
         QTextDocument document;
         document.setPlainText(text);
-        HSSnippetMacroInterpreter::shared().expandNestedSnippets(document, {}, 2, forPreview);
+        MacroInterpreter::shared().expandNestedSnippets(document, {}, 2, forPreview);
         return document.toPlainText();
     }
 
@@ -132,7 +132,7 @@ TEST_F(NestedSnippetsTest, matchFormatTakesTheOuterFontAndColourAndKeepsAttachme
     bold.setFontWeight(QFont::Bold);
     outerCursor.insertText(QStringLiteral("> "));
     outerCursor.insertText(ref("img", QStringLiteral("matchFormat=1:")), bold);
-    HSSnippetMacroInterpreter::shared().expandNestedSnippets(outer, {}, 2, false);
+    MacroInterpreter::shared().expandNestedSnippets(outer, {}, 2, false);
 
     ASSERT_EQ(outer.toPlainText(), QStringLiteral("> inner\uFFFC"));
     QTextCursor check(&outer);
@@ -169,7 +169,7 @@ TEST_F(NestedSnippetsTest, previewsFitPicturesOfNestedImageSnippetsInto128Points
 
         QTextDocument preview;
         preview.setPlainText(ref("pic"));
-        HSSnippetMacroInterpreter::shared().expandNestedSnippets(preview, {}, 2, true);
+        MacroInterpreter::shared().expandNestedSnippets(preview, {}, 2, true);
         QTextCursor check(&preview);
         check.setPosition(1);
         ASSERT_TRUE(check.charFormat().isImageFormat());

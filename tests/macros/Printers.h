@@ -1,6 +1,6 @@
 #pragma once
 
-#include "macros/HSSnippetMacroInterpreter.h"
+#include "macros/MacroInterpreter.h"
 
 #include <QString>
 

@@ -1,7 +1,7 @@
 #include "Printers.h"
-#include "macros/HSSnippetMacroInterpreter.h"
+#include "macros/MacroInterpreter.h"
 #include "macros/MacroEngineServices.h"
-#include "store/HSSnippet.h"
+#include "store/Snippet.h"
 #include "store/ManagedObjectContext.h"
 #include "store/PersistenceController.h"
 #include "support/TestEnvironment.h"
@@ -21,20 +21,20 @@ protected:
     {
         IsolatedTest::SetUp();
         PersistenceController::resetForTesting();
-        HSSnippet::resetUsageRecordForTesting();
+        Snippet::resetUsageRecordForTesting();
         installMacroEngineServices();
     }
 
     void TearDown() override
     {
         PersistenceController::resetForTesting();
-        HSSnippet::resetUsageRecordForTesting();
+        Snippet::resetUsageRecordForTesting();
         IsolatedTest::TearDown();
     }
 
-    HSSnippet *snippet(const QString &abbreviation, const QString &text)
+    Snippet *snippet(const QString &abbreviation, const QString &text)
     {
-        auto *record = PersistenceController::shared().context()->insertNewObject<HSSnippet>();
+        auto *record = PersistenceController::shared().context()->insertNewObject<Snippet>();
         record->setType(SnippetType::plainText);
         record->setPlainTextForPlainType(text);
         record->setAbbreviation(abbreviation);
@@ -48,26 +48,26 @@ TEST_F(StoreIntegrationTest, nestedSnippetsExpandThreeLevelsDeepThroughTheStore)
     snippet(QStringLiteral("bb"), QStringLiteral("B %snippet:abbreviation=cc:snippet%"));
     snippet(QStringLiteral("cc"), QStringLiteral("C %snippet:abbreviation=dd:snippet%"));
     snippet(QStringLiteral("dd"), QStringLiteral("D"));
-    HSSnippet *top = snippet(QStringLiteral("top"), QStringLiteral("%snippet:abbreviation=aa:snippet%"));
+    Snippet *top = snippet(QStringLiteral("top"), QStringLiteral("%snippet:abbreviation=aa:snippet%"));
 
     std::unique_ptr<QTextDocument> copy(top->attributedStringText()->clone());
-    HSSnippetMacroInterpreter::shared().expandNestedSnippets(*copy, {}, 2, false);
+    MacroInterpreter::shared().expandNestedSnippets(*copy, {}, 2, false);
     EXPECT_EQ(copy->toPlainText(), QStringLiteral("A B C %snippet:abbreviation=dd:snippet%"));
     EXPECT_EQ(top->plainText(), QStringLiteral("%snippet:abbreviation=aa:snippet%")) << "the snippet's own text stays";
-    EXPECT_EQ(HSSnippetMacroInterpreter::shared().previewString(QStringLiteral("%snippet:abbreviation=dd:snippet%")),
+    EXPECT_EQ(MacroInterpreter::shared().previewString(QStringLiteral("%snippet:abbreviation=dd:snippet%")),
               PersistenceController::shared().snippetForAbbreviation(QStringLiteral("dd"))->title());
 }
 
 TEST_F(StoreIntegrationTest, labelledMacrosAreRewrittenInTheStoredSnippets)
 {
-    HSSnippet *first = snippet(QStringLiteral("x1"), QStringLiteral("Hi %textfield:name=Name:default=:textfield%"));
+    Snippet *first = snippet(QStringLiteral("x1"), QStringLiteral("Hi %textfield:name=Name:default=:textfield%"));
     snippet(QStringLiteral("x2"), QStringLiteral("%textfield:name=Name:default=b:textfield%"));
-    const QList<LabeledMacro> labeled = HSSnippetMacroInterpreter::shared().labeledMacros(MacroType::textField);
+    const QList<LabeledMacro> labeled = MacroInterpreter::shared().labeledMacros(MacroType::textField);
     ASSERT_EQ(labeled.size(), 1);
     EXPECT_EQ(labeled[0].numberOfMacrosWithSameLabel, 2);
 
     const QString replacement = QStringLiteral("%textfield:name=Name:default=new:textfield%");
-    HSSnippetMacroInterpreter::shared().replaceLabeledMacroInAllSnippets(replacement, MacroType::textField,
+    MacroInterpreter::shared().replaceLabeledMacroInAllSnippets(replacement, MacroType::textField,
                                                                          QStringLiteral("Name"), std::nullopt);
     EXPECT_EQ(first->plainText(), QStringLiteral("Hi ") + replacement);
 }

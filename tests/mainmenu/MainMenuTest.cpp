@@ -9,7 +9,7 @@
 #include "platform/fake/FakeSoftwareUpdater.h"
 #include "shell/ShellStoreNavigation.h"
 #include "shell/WindowsAndViewsManager.h"
-#include "store/HSUser.h"
+#include "store/UsageRecord.h"
 #include "store/SettingsController.h"
 
 #include <QApplication>
@@ -74,12 +74,12 @@ protected:
     }
     QAction *item(const char *name) const { return window->findChild<QAction *>(QString::fromLatin1(name)); }
 
-    void selectSnippets(const QSet<HSSnippet *> &snippets) { NavigationModel::shared().setSelectedSnippets(snippets); }
+    void selectSnippets(const QSet<Snippet *> &snippets) { NavigationModel::shared().setSelectedSnippets(snippets); }
 
     std::shared_ptr<FakeSoftwareUpdater> updater;
     std::unique_ptr<QMainWindow> window;
     AppCommandsView *commands = nullptr;
-    HSSnippet *image = nullptr;
+    Snippet *image = nullptr;
     int aboutShown = 0;
     int settingsOpened = 0;
     int statisticsShown = 0;
@@ -183,7 +183,7 @@ TEST_F(MainMenuTest, SelectionDecidesWhichEditAndFormatItemsApply)
 {
     struct Case {
         const char *name;
-        QSet<HSSnippet *> selection;
+        QSet<Snippet *> selection;
         bool snippetSettings, insertMacro, findWithin, formatMenu, editLink;
     };
     const QList<Case> cases{
@@ -281,18 +281,18 @@ TEST_F(MainMenuTest, FileCommandsActOnTheSelectionAndTheStore)
     EXPECT_EQ(controller().snippetsInCategory(personal, std::nullopt).size(), 2);
 
     // Remove All Duplicates keeps one of each, and never touches the trash.
-    HSSnippet *trashedCopy = add(QStringLiteral("Trashed"), QString(), QStringLiteral("Hello there"), 1);
+    Snippet *trashedCopy = add(QStringLiteral("Trashed"), QString(), QStringLiteral("Hello there"), 1);
     trashedCopy->setDeletionDate(QDateTime::currentDateTime());
     item("removeAllDuplicatesAction")->trigger();
     EXPECT_TRUE(trashedCopy->isInTrash());
     int liveGreetings = 0;
-    for (HSSnippet *snippet : controller().allSnippets())
+    for (Snippet *snippet : controller().allSnippets())
         liveGreetings += !snippet->isInTrash() && snippet->plainText() == QStringLiteral("Hello there");
     EXPECT_EQ(liveGreetings, 1);
     EXPECT_FALSE(greeting->isInTrash()) << "the copy with the abbreviation stays";
 
     item("addFolderAction")->trigger();
-    HSCategory *added = SheetsModel::shared().categoryBeingEdited();
+    Category *added = SheetsModel::shared().categoryBeingEdited();
     ASSERT_NE(added, nullptr);
     EXPECT_TRUE(SheetsModel::shared().categoryBeingEditedIsNew());
     EXPECT_EQ(NavigationModel::shared().categorySelection(), CategorySelection::ofFolder(added));

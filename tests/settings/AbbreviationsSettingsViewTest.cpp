@@ -2,7 +2,7 @@
 
 #include "SettingsTestSupport.h"
 #include "settings/AbbreviationExampleModel.h"
-#include "store/HSApp.h"
+#include "store/ListedApp.h"
 #include "store/ManagedObjectContext.h"
 #include "store/PersistenceController.h"
 #include "store/SettingsEnums.h"
@@ -46,8 +46,8 @@ protected:
     QStringList globalList()
     {
         QStringList ids;
-        for (HSApp *app : PersistenceController::shared().context()->objects<HSApp>()) {
-            if (app->type() == HSApp::kGlobalListType)
+        for (ListedApp *app : PersistenceController::shared().context()->objects<ListedApp>()) {
+            if (app->type() == ListedApp::kGlobalListType)
                 ids << app->bundleID();
         }
         return ids;

@@ -2,7 +2,7 @@
 
 #include "SettingsTestSupport.h"
 #include "settings/StatisticsView.h"
-#include "store/HSUser.h"
+#include "store/UsageRecord.h"
 #include "store/PersistenceController.h"
 
 #include <QLabel>
@@ -81,7 +81,7 @@ TEST_F(AppSettingsViewTest, OpeningTheWindowClosesTheSmartProgressWindow)
 
 TEST_F(AppSettingsViewTest, TheStatisticsSentenceNamesTheSavedTime)
 {
-    HSUser *user = PersistenceController::shared().currentUser();
+    UsageRecord *user = PersistenceController::shared().currentUser();
     ASSERT_NE(user, nullptr);
     user->setSavedMinutes(90.0);
     auto &view = open<StatisticsView>();

@@ -1,7 +1,7 @@
 #include "SettingsTestSupport.h"
 #include "settings/AppSettingsView.h"
 #include "settings/StatisticsView.h"
-#include "store/HSUser.h"
+#include "store/UsageRecord.h"
 #include "store/PersistenceController.h"
 #include "support/DarkPalette.h"
 

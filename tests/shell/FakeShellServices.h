@@ -19,7 +19,7 @@ public:
     std::function<int()> onCountLabeledMacros;
     std::function<void(QTextDocument &text)> onExpandNestedSnippets;
     std::function<QString(const MacroTextAttachment *chip)> onMacroStringOf;
-    std::function<void(HSCategory *folder)> onRegisterFolderShortcut;
+    std::function<void(Category *folder)> onRegisterFolderShortcut;
 
     void startKeyboardMonitor() override
     {
@@ -53,7 +53,7 @@ public:
     {
         return onMacroStringOf ? std::optional<QString>(onMacroStringOf(chip)) : std::nullopt;
     }
-    void registerFolderShortcut(HSCategory *folder) override
+    void registerFolderShortcut(Category *folder) override
     {
         if (onRegisterFolderShortcut)
             onRegisterFolderShortcut(folder);

@@ -1,37 +1,37 @@
 #include "FakeShellStore.h"
 
-HSSnippet *FakeShellStore::addSnippet(Snippet snippet)
+Snippet *FakeShellStore::addSnippet(SnippetRow snippet)
 {
     m_snippets.push_back(std::move(snippet));
-    m_snippetObjects.push_back(std::make_unique<HSSnippet>());
+    m_snippetObjects.push_back(std::make_unique<Snippet>());
     m_snippetRecords.emplace(m_snippetObjects.back().get(), &m_snippets.back());
     return m_snippetObjects.back().get();
 }
 
-HSSnippet *FakeShellStore::addSnippet(const QString &uuid)
+Snippet *FakeShellStore::addSnippet(const QString &uuid)
 {
-    Snippet snippet;
+    SnippetRow snippet;
     snippet.uuid = uuid;
     return addSnippet(snippet);
 }
 
-HSCategory *FakeShellStore::addCategory(const QString &uuid, const QString &title)
+Category *FakeShellStore::addCategory(const QString &uuid, const QString &title)
 {
-    Category category;
+    CategoryRow category;
     category.uuid = uuid;
     category.title = title;
     return addCategory(category);
 }
 
-HSCategory *FakeShellStore::addCategory(Category category)
+Category *FakeShellStore::addCategory(CategoryRow category)
 {
     m_categories.push_back(std::move(category));
-    m_categoryObjects.push_back(std::make_unique<HSCategory>());
+    m_categoryObjects.push_back(std::make_unique<Category>());
     m_categoryRecords.emplace(m_categoryObjects.back().get(), &m_categories.back());
     return m_categoryObjects.back().get();
 }
 
-int FakeShellStore::indexOf(HSCategory *category)
+int FakeShellStore::indexOf(Category *category)
 {
     for (size_t index = 0; index < m_categoryObjects.size(); ++index) {
         if (m_categoryObjects[index].get() == category)
@@ -56,7 +56,7 @@ void FakeShellStore::startHistoryMerging(const HistoryMerging &configuration)
 
 bool FakeShellStore::hasSnippets()
 {
-    return std::any_of(m_snippets.cbegin(), m_snippets.cend(), [](const Snippet &snippet) { return !snippet.deleted; });
+    return std::any_of(m_snippets.cbegin(), m_snippets.cend(), [](const SnippetRow &snippet) { return !snippet.deleted; });
 }
 
 std::optional<QString> FakeShellStore::save()
@@ -75,10 +75,10 @@ void FakeShellStore::importFiles(const QStringList &paths, bool asPlainText)
 }
 
 template <typename Predicate>
-ShellStore::Fetch<HSSnippet> FakeShellStore::snippetsWhere(const QString &name, Predicate predicate)
+ShellStore::Fetch<Snippet> FakeShellStore::snippetsWhere(const QString &name, Predicate predicate)
 {
     calls << name;
-    Fetch<HSSnippet> fetch;
+    Fetch<Snippet> fetch;
     if (failingFetches.contains(name)) {
         fetch.error = QStringLiteral("disk I/O error");
         return fetch;
@@ -90,28 +90,28 @@ ShellStore::Fetch<HSSnippet> FakeShellStore::snippetsWhere(const QString &name, 
     return fetch;
 }
 
-ShellStore::Fetch<HSSnippet> FakeShellStore::fetchSnippetsWithTitle()
+ShellStore::Fetch<Snippet> FakeShellStore::fetchSnippetsWithTitle()
 {
-    return snippetsWhere(QStringLiteral("fetchSnippetsWithTitle"), [](const Snippet &s) { return !s.title.isNull(); });
+    return snippetsWhere(QStringLiteral("fetchSnippetsWithTitle"), [](const SnippetRow &s) { return !s.title.isNull(); });
 }
 
-ShellStore::Fetch<HSSnippet> FakeShellStore::fetchSnippetsWithEmptyAbbreviation()
+ShellStore::Fetch<Snippet> FakeShellStore::fetchSnippetsWithEmptyAbbreviation()
 {
     return snippetsWhere(QStringLiteral("fetchSnippetsWithEmptyAbbreviation"),
-                         [](const Snippet &s) { return s.abbreviation && s.abbreviation->isEmpty(); });
+                         [](const SnippetRow &s) { return s.abbreviation && s.abbreviation->isEmpty(); });
 }
 
-ShellStore::Fetch<HSSnippet> FakeShellStore::fetchSnippetsDeletedOnOrBefore(const QDateTime &cutOff)
+ShellStore::Fetch<Snippet> FakeShellStore::fetchSnippetsDeletedOnOrBefore(const QDateTime &cutOff)
 {
     lastCutOff = cutOff;
     return snippetsWhere(QStringLiteral("fetchSnippetsDeletedOnOrBefore"),
-                         [cutOff](const Snippet &s) { return s.deletionDate && *s.deletionDate <= cutOff; });
+                         [cutOff](const SnippetRow &s) { return s.deletionDate && *s.deletionDate <= cutOff; });
 }
 
-ShellStore::Fetch<HSCategory> FakeShellStore::fetchAllCategories()
+ShellStore::Fetch<Category> FakeShellStore::fetchAllCategories()
 {
     calls << QStringLiteral("fetchAllCategories");
-    Fetch<HSCategory> fetch;
+    Fetch<Category> fetch;
     if (failingFetches.contains(QStringLiteral("fetchAllCategories"))) {
         fetch.error = QStringLiteral("disk I/O error");
         return fetch;
@@ -123,10 +123,10 @@ ShellStore::Fetch<HSCategory> FakeShellStore::fetchAllCategories()
     return fetch;
 }
 
-ShellStore::Fetch<HSCategory> FakeShellStore::fetchCategoriesWithShortcut()
+ShellStore::Fetch<Category> FakeShellStore::fetchCategoriesWithShortcut()
 {
     calls << QStringLiteral("fetchCategoriesWithShortcut");
-    Fetch<HSCategory> fetch;
+    Fetch<Category> fetch;
     if (failingFetches.contains(QStringLiteral("fetchCategoriesWithShortcut"))) {
         fetch.error = QStringLiteral("disk I/O error");
         return fetch;
@@ -138,7 +138,7 @@ ShellStore::Fetch<HSCategory> FakeShellStore::fetchCategoriesWithShortcut()
     return fetch;
 }
 
-HSCategory *FakeShellStore::fetchCategoryByUUID(const QString &uuid)
+Category *FakeShellStore::fetchCategoryByUUID(const QString &uuid)
 {
     for (size_t index = 0; index < m_categories.size(); ++index) {
         if (!m_categories[index].deleted && m_categories[index].uuid == uuid)
@@ -147,7 +147,7 @@ HSCategory *FakeShellStore::fetchCategoryByUUID(const QString &uuid)
     return nullptr;
 }
 
-HSSnippet *FakeShellStore::fetchSnippetByUUID(const QString &uuid)
+Snippet *FakeShellStore::fetchSnippetByUUID(const QString &uuid)
 {
     for (size_t index = 0; index < m_snippets.size(); ++index) {
         if (!m_snippets[index].deleted && m_snippets[index].uuid == uuid)
@@ -156,34 +156,34 @@ HSSnippet *FakeShellStore::fetchSnippetByUUID(const QString &uuid)
     return nullptr;
 }
 
-std::unique_ptr<QTextDocument> FakeShellStore::textCopy(const HSSnippet *snippet)
+std::unique_ptr<QTextDocument> FakeShellStore::textCopy(const Snippet *snippet)
 {
     return std::make_unique<QTextDocument>(constRecord(snippet).text);
 }
 
-void FakeShellStore::moveToTrash(const QList<HSSnippet *> &snippets)
+void FakeShellStore::moveToTrash(const QList<Snippet *> &snippets)
 {
     calls << QStringLiteral("moveToTrash %1").arg(snippets.size());
-    for (HSSnippet *snippet : snippets) {
+    for (Snippet *snippet : snippets) {
         record(snippet).folderIndex = -1;
         record(snippet).deletionDate = QDateTime::currentDateTime();
     }
 }
 
-HSSnippet *FakeShellStore::newPlainTextSnippet(const QString &text)
+Snippet *FakeShellStore::newPlainTextSnippet(const QString &text)
 {
     calls << QStringLiteral("newPlainTextSnippet");
-    Snippet snippet;
+    SnippetRow snippet;
     snippet.uuid = QStringLiteral("new-%1").arg(m_snippets.size());
     snippet.text = text;
     return addSnippet(snippet);
 }
 
-QList<HSSnippet *> FakeShellStore::snippets(const HSCategory *category)
+QList<Snippet *> FakeShellStore::snippets(const Category *category)
 {
-    QList<HSSnippet *> found;
+    QList<Snippet *> found;
     for (size_t index = 0; index < m_snippets.size(); ++index) {
-        const Snippet &snippet = m_snippets[index];
+        const SnippetRow &snippet = m_snippets[index];
         if (!snippet.deleted && snippet.folderIndex >= 0
             && &m_categories[static_cast<size_t>(snippet.folderIndex)] == &constRecord(category))
             found.append(objectOf(index));
@@ -191,7 +191,7 @@ QList<HSSnippet *> FakeShellStore::snippets(const HSCategory *category)
     return found;
 }
 
-void FakeShellStore::detachFromFolder(HSSnippet *snippet)
+void FakeShellStore::detachFromFolder(Snippet *snippet)
 {
     record(snippet).folderIndex = -1;
     record(snippet).detached = true;
@@ -200,7 +200,7 @@ void FakeShellStore::detachFromFolder(HSSnippet *snippet)
 QStringList FakeShellStore::storedTexts() const
 {
     QStringList texts;
-    for (const Snippet &snippet : m_snippets)
+    for (const SnippetRow &snippet : m_snippets)
         texts << snippet.text;
     return texts;
 }

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "shell/ShellStore.h"
-#include "store/HSCategory.h"
-#include "store/HSSnippet.h"
+#include "store/Category.h"
+#include "store/Snippet.h"
 
 #include <QTextDocument>
 
@@ -14,7 +14,7 @@
 class FakeShellStore : public ShellStore
 {
 public:
-    struct Snippet {
+    struct SnippetRow {
         QString uuid;
         QString title;
         std::optional<QString> abbreviation;
@@ -25,7 +25,7 @@ public:
         bool deleted = false;
         bool detached = false;
     };
-    struct Category {
+    struct CategoryRow {
         std::optional<QString> uuid;
         QString title;
         CategoryType type = CategoryType::Folder;
@@ -34,14 +34,14 @@ public:
         bool deleted = false;
     };
 
-    HSSnippet *addSnippet(Snippet snippet);
-    HSSnippet *addSnippet(const QString &uuid);
-    HSCategory *addCategory(Category category);
-    HSCategory *addCategory(const QString &uuid, const QString &title);
-    Snippet &record(const HSSnippet *snippet) { return *m_snippetRecords.at(snippet); }
-    Category &record(const HSCategory *category) { return *m_categoryRecords.at(category); }
-    HSCategory *handle(int categoryIndex) { return m_categoryObjects[static_cast<size_t>(categoryIndex)].get(); }
-    int indexOf(HSCategory *category);
+    Snippet *addSnippet(SnippetRow snippet);
+    Snippet *addSnippet(const QString &uuid);
+    Category *addCategory(CategoryRow category);
+    Category *addCategory(const QString &uuid, const QString &title);
+    SnippetRow &record(const Snippet *snippet) { return *m_snippetRecords.at(snippet); }
+    CategoryRow &record(const Category *category) { return *m_categoryRecords.at(category); }
+    Category *handle(int categoryIndex) { return m_categoryObjects[static_cast<size_t>(categoryIndex)].get(); }
+    int indexOf(Category *category);
 
     QStringList calls;
     bool hasUnsavedChanges = false;
@@ -68,45 +68,45 @@ public:
     void updateNumberOfSnippets(CategoryType type) override { countedTypes << type; }
     void importFiles(const QStringList &paths, bool asPlainText) override;
 
-    Fetch<HSSnippet> fetchSnippetsWithTitle() override;
-    Fetch<HSSnippet> fetchSnippetsWithEmptyAbbreviation() override;
-    Fetch<HSSnippet> fetchSnippetsDeletedOnOrBefore(const QDateTime &cutOff) override;
-    Fetch<HSCategory> fetchAllCategories() override;
-    Fetch<HSCategory> fetchCategoriesWithShortcut() override;
-    HSCategory *fetchCategoryByUUID(const QString &uuid) override;
-    HSSnippet *fetchSnippetByUUID(const QString &uuid) override;
+    Fetch<Snippet> fetchSnippetsWithTitle() override;
+    Fetch<Snippet> fetchSnippetsWithEmptyAbbreviation() override;
+    Fetch<Snippet> fetchSnippetsDeletedOnOrBefore(const QDateTime &cutOff) override;
+    Fetch<Category> fetchAllCategories() override;
+    Fetch<Category> fetchCategoriesWithShortcut() override;
+    Category *fetchCategoryByUUID(const QString &uuid) override;
+    Snippet *fetchSnippetByUUID(const QString &uuid) override;
 
-    QString title(const HSSnippet *snippet) override { return constRecord(snippet).title; }
-    QString uuid(const HSSnippet *snippet) override { return constRecord(snippet).uuid; }
-    std::unique_ptr<QTextDocument> textCopy(const HSSnippet *snippet) override;
-    void setTitleIsCustom(HSSnippet *snippet, bool custom) override { record(snippet).titleIsCustom = custom; }
-    void clearAbbreviation(HSSnippet *snippet) override { record(snippet).abbreviation.reset(); }
-    void deleteSnippet(HSSnippet *snippet) override { record(snippet).deleted = true; }
-    void moveToTrash(const QList<HSSnippet *> &snippets) override;
-    HSSnippet *newPlainTextSnippet(const QString &text) override;
+    QString title(const Snippet *snippet) override { return constRecord(snippet).title; }
+    QString uuid(const Snippet *snippet) override { return constRecord(snippet).uuid; }
+    std::unique_ptr<QTextDocument> textCopy(const Snippet *snippet) override;
+    void setTitleIsCustom(Snippet *snippet, bool custom) override { record(snippet).titleIsCustom = custom; }
+    void clearAbbreviation(Snippet *snippet) override { record(snippet).abbreviation.reset(); }
+    void deleteSnippet(Snippet *snippet) override { record(snippet).deleted = true; }
+    void moveToTrash(const QList<Snippet *> &snippets) override;
+    Snippet *newPlainTextSnippet(const QString &text) override;
 
-    std::optional<QString> uuid(const HSCategory *category) override { return constRecord(category).uuid; }
-    QString title(const HSCategory *category) override { return constRecord(category).title; }
-    CategoryType categoryType(const HSCategory *category) override { return constRecord(category).type; }
-    QList<HSSnippet *> snippets(const HSCategory *category) override;
-    void setSourceType(HSCategory *category, int sourceType) override { record(category).sourceType = sourceType; }
-    void detachFromFolder(HSSnippet *snippet) override;
-    void deleteCategory(HSCategory *category) override { record(category).deleted = true; }
+    std::optional<QString> uuid(const Category *category) override { return constRecord(category).uuid; }
+    QString title(const Category *category) override { return constRecord(category).title; }
+    CategoryType categoryType(const Category *category) override { return constRecord(category).type; }
+    QList<Snippet *> snippets(const Category *category) override;
+    void setSourceType(Category *category, int sourceType) override { record(category).sourceType = sourceType; }
+    void detachFromFolder(Snippet *snippet) override;
+    void deleteCategory(Category *category) override { record(category).deleted = true; }
 
     // The text objects handed out by textCopy, to check they stay the snippet's.
     QStringList storedTexts() const;
 
 private:
-    const Snippet &constRecord(const HSSnippet *snippet) const { return *m_snippetRecords.at(snippet); }
-    const Category &constRecord(const HSCategory *category) const { return *m_categoryRecords.at(category); }
-    HSSnippet *objectOf(size_t index) { return m_snippetObjects[index].get(); }
-    template <typename Predicate> Fetch<HSSnippet> snippetsWhere(const QString &name, Predicate predicate);
+    const SnippetRow &constRecord(const Snippet *snippet) const { return *m_snippetRecords.at(snippet); }
+    const CategoryRow &constRecord(const Category *category) const { return *m_categoryRecords.at(category); }
+    Snippet *objectOf(size_t index) { return m_snippetObjects[index].get(); }
+    template <typename Predicate> Fetch<Snippet> snippetsWhere(const QString &name, Predicate predicate);
 
     // Records in deques keep their addresses; each has a store object as its handle.
-    std::deque<Snippet> m_snippets;
-    std::deque<Category> m_categories;
-    std::deque<std::unique_ptr<HSSnippet>> m_snippetObjects;
-    std::deque<std::unique_ptr<HSCategory>> m_categoryObjects;
-    std::unordered_map<const HSSnippet *, Snippet *> m_snippetRecords;
-    std::unordered_map<const HSCategory *, Category *> m_categoryRecords;
+    std::deque<SnippetRow> m_snippets;
+    std::deque<CategoryRow> m_categories;
+    std::deque<std::unique_ptr<Snippet>> m_snippetObjects;
+    std::deque<std::unique_ptr<Category>> m_categoryObjects;
+    std::unordered_map<const Snippet *, SnippetRow *> m_snippetRecords;
+    std::unordered_map<const Category *, CategoryRow *> m_categoryRecords;
 };

@@ -38,9 +38,9 @@ std::vector<std::string> asStrings(const QStringList &list)
 class LaunchSequenceTest : public ShellTest
 {
 protected:
-    FakeShellStore::Snippet snippet(const QString &uuid, const QString &title)
+    FakeShellStore::SnippetRow snippet(const QString &uuid, const QString &title)
     {
-        FakeShellStore::Snippet record;
+        FakeShellStore::SnippetRow record;
         record.uuid = uuid;
         record.title = title;
         return record;
@@ -50,7 +50,7 @@ protected:
 TEST_F(LaunchSequenceTest, runsTheStepsInOrderWithTheirDelays)
 {
     store.addSnippet(snippet(QStringLiteral("s1"), QStringLiteral("Greeting")));
-    FakeShellStore::Category folder;
+    FakeShellStore::CategoryRow folder;
     folder.title = QStringLiteral("Work");
     folder.hasShortcut = true;
     store.addCategory(folder);
@@ -107,7 +107,7 @@ TEST_F(LaunchSequenceTest, theWelcomeWindowStaysClosedOnceItWasFinished)
 
 TEST_F(LaunchSequenceTest, customTitleMigrationRunsOnceAndSurvivesAFailedFetch)
 {
-    HSSnippet *titled = store.addSnippet(snippet(QStringLiteral("s1"), QStringLiteral("Greeting")));
+    Snippet *titled = store.addSnippet(snippet(QStringLiteral("s1"), QStringLiteral("Greeting")));
 
     store.failingFetches = {QStringLiteral("fetchSnippetsWithTitle")};
     AppSetup::shared().migrateCustomTitles();
@@ -136,15 +136,15 @@ TEST_F(LaunchSequenceTest, aFailingCustomTitleFetchDoesNotStopTheLaunch)
 
 TEST_F(LaunchSequenceTest, emptyAbbreviationsAreClearedOnce)
 {
-    FakeShellStore::Snippet first = snippet(QStringLiteral("a"), QStringLiteral("First"));
+    FakeShellStore::SnippetRow first = snippet(QStringLiteral("a"), QStringLiteral("First"));
     first.abbreviation = QString();
-    FakeShellStore::Snippet second = snippet(QStringLiteral("b"), QStringLiteral("Second"));
+    FakeShellStore::SnippetRow second = snippet(QStringLiteral("b"), QStringLiteral("Second"));
     second.abbreviation = QString();
-    FakeShellStore::Snippet kept = snippet(QStringLiteral("c"), QStringLiteral("Kept"));
+    FakeShellStore::SnippetRow kept = snippet(QStringLiteral("c"), QStringLiteral("Kept"));
     kept.abbreviation = QStringLiteral("kk");
-    HSSnippet *firstHandle = store.addSnippet(first);
-    HSSnippet *secondHandle = store.addSnippet(second);
-    HSSnippet *keptHandle = store.addSnippet(kept);
+    Snippet *firstHandle = store.addSnippet(first);
+    Snippet *secondHandle = store.addSnippet(second);
+    Snippet *keptHandle = store.addSnippet(kept);
 
     AppDelegate delegate;
     delegate.migrateEmptyAbbreviations();
@@ -160,18 +160,18 @@ TEST_F(LaunchSequenceTest, emptyAbbreviationsAreClearedOnce)
 
 TEST_F(LaunchSequenceTest, categoryMigrationDetachesAllSnippetsAndSetsSections)
 {
-    FakeShellStore::Category allSnippets;
+    FakeShellStore::CategoryRow allSnippets;
     allSnippets.type = CategoryType::AllSnippets;
-    FakeShellStore::Category folder;
+    FakeShellStore::CategoryRow folder;
     folder.type = CategoryType::Folder;
-    FakeShellStore::Category trash;
+    FakeShellStore::CategoryRow trash;
     trash.type = CategoryType::Trash;
-    HSCategory *allHandle = store.addCategory(allSnippets);
-    HSCategory *folderHandle = store.addCategory(folder);
-    HSCategory *trashHandle = store.addCategory(trash);
-    FakeShellStore::Snippet inAll = snippet(QStringLiteral("s"), QStringLiteral("In all"));
+    Category *allHandle = store.addCategory(allSnippets);
+    Category *folderHandle = store.addCategory(folder);
+    Category *trashHandle = store.addCategory(trash);
+    FakeShellStore::SnippetRow inAll = snippet(QStringLiteral("s"), QStringLiteral("In all"));
     inAll.folderIndex = store.indexOf(allHandle);
-    HSSnippet *inAllHandle = store.addSnippet(inAll);
+    Snippet *inAllHandle = store.addSnippet(inAll);
 
     AppDelegate delegate;
     delegate.migrateCategories();
@@ -247,14 +247,14 @@ INSTANTIATE_TEST_SUITE_P(Cases, DebugModeExpiryTest,
 TEST_F(LaunchSequenceTest, purgeDeletesSnippetsTrashedThirtyDaysAgoOrMore)
 {
     const QDateTime now = QDateTime::currentDateTime();
-    FakeShellStore::Snippet old = snippet(QStringLiteral("old"), QStringLiteral("Old"));
+    FakeShellStore::SnippetRow old = snippet(QStringLiteral("old"), QStringLiteral("Old"));
     old.deletionDate = now.addDays(-31);
-    FakeShellStore::Snippet recent = snippet(QStringLiteral("recent"), QStringLiteral("Recent"));
+    FakeShellStore::SnippetRow recent = snippet(QStringLiteral("recent"), QStringLiteral("Recent"));
     recent.deletionDate = now.addDays(-29);
-    FakeShellStore::Snippet live = snippet(QStringLiteral("live"), QStringLiteral("Live"));
-    HSSnippet *oldHandle = store.addSnippet(old);
-    HSSnippet *recentHandle = store.addSnippet(recent);
-    HSSnippet *liveHandle = store.addSnippet(live);
+    FakeShellStore::SnippetRow live = snippet(QStringLiteral("live"), QStringLiteral("Live"));
+    Snippet *oldHandle = store.addSnippet(old);
+    Snippet *recentHandle = store.addSnippet(recent);
+    Snippet *liveHandle = store.addSnippet(live);
 
     AppDelegate delegate;
     delegate.purgeTrash();

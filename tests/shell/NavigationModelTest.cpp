@@ -48,13 +48,13 @@ protected:
 
     NavigationModel &model() { return NavigationModel::shared(); }
 
-    HSCategory *folder(const QString &uuid) { return store.addCategory(uuid, uuid); }
+    Category *folder(const QString &uuid) { return store.addCategory(uuid, uuid); }
 
     qint64 clockMs = 0;
 
-    HSSnippet *snippetIn(HSCategory *category, const QString &uuid, const QString &text = QString())
+    Snippet *snippetIn(Category *category, const QString &uuid, const QString &text = QString())
     {
-        FakeShellStore::Snippet record;
+        FakeShellStore::SnippetRow record;
         record.uuid = uuid;
         record.text = text;
         record.folderIndex = category ? store.indexOf(category) : -1;
@@ -77,20 +77,20 @@ TEST_F(NavigationModelTest, aSecondCategoryChangeWithinATenthOfASecondIsDropped)
 TEST_F(NavigationModelTest, selectingTheSameFolderAgainKeepsTheSnippetSelection)
 {
     model().finishInitiating();
-    HSCategory *work = folder(QStringLiteral("work"));
-    HSSnippet *snippet = snippetIn(work, QStringLiteral("s"));
+    Category *work = folder(QStringLiteral("work"));
+    Snippet *snippet = snippetIn(work, QStringLiteral("s"));
     model().setCategorySelection(CategorySelection::ofFolder(work));
     model().setSelectedSnippets({snippet});
     clockMs += 120;
     const QString printed
         = capturedStandardOutput([&] { model().setCategorySelection(CategorySelection::ofFolder(work)); });
     EXPECT_EQ(printed, QStringLiteral("nee raus\n"));
-    EXPECT_EQ(model().selectedSnippets(), QSet<HSSnippet *>{snippet});
+    EXPECT_EQ(model().selectedSnippets(), QSet<Snippet *>{snippet});
 }
 
 TEST_F(NavigationModelTest, aCategoryChangeEmptiesTheSnippetsOnlyAfterStartUp)
 {
-    HSSnippet *snippet = snippetIn(nullptr, QStringLiteral("s"));
+    Snippet *snippet = snippetIn(nullptr, QStringLiteral("s"));
     model().setSelectedSnippets({snippet});
     model().setCategorySelection(CategorySelection::ofType(CategoryType::Code));
     EXPECT_EQ(model().selectedSnippets().size(), 1) << "kept while initiating";
@@ -103,7 +103,7 @@ TEST_F(NavigationModelTest, aCategoryChangeEmptiesTheSnippetsOnlyAfterStartUp)
 
 TEST_F(NavigationModelTest, restoreFallsBackToTheSavedTypeWhenTheFolderIsGone)
 {
-    HSSnippet *kept = snippetIn(nullptr, QStringLiteral("kept"));
+    Snippet *kept = snippetIn(nullptr, QStringLiteral("kept"));
     SettingsController &settings = SettingsController::shared();
     settings.setSelectedCategoryUUID(QStringLiteral("deleted-folder"));
     settings.setSelectedCategoryType(CategoryType::Trash);
@@ -112,7 +112,7 @@ TEST_F(NavigationModelTest, restoreFallsBackToTheSavedTypeWhenTheFolderIsGone)
     model().restoreSelectionIfInitiating();
     ASSERT_TRUE(waitUntil([this] { return !model().isInitiating(); }, 2000));
     EXPECT_EQ(model().categorySelection(), CategorySelection::ofType(CategoryType::Trash));
-    EXPECT_EQ(model().selectedSnippets(), QSet<HSSnippet *>{kept});
+    EXPECT_EQ(model().selectedSnippets(), QSet<Snippet *>{kept});
     EXPECT_EQ(SnippetListModel::shared().scrollToNextSelection(), kept);
 }
 
@@ -121,7 +121,7 @@ TEST_F(NavigationModelTest, restoreFallsBackToTheSavedTypeWhenTheFolderIsGone)
 TEST_F(NavigationModelTest, aSelectionMadeBeforeTheRestoreIsKept)
 {
     snippetIn(nullptr, QStringLiteral("stored"));
-    HSSnippet *made = snippetIn(nullptr, QStringLiteral("made"));
+    Snippet *made = snippetIn(nullptr, QStringLiteral("made"));
     SettingsController &settings = SettingsController::shared();
     settings.setSelectedCategoryType(CategoryType::Trash);
     settings.setSelectedSnippetUUIDs({QStringLiteral("stored")});
@@ -129,20 +129,20 @@ TEST_F(NavigationModelTest, aSelectionMadeBeforeTheRestoreIsKept)
     model().restoreSelectionIfInitiating();
     model().setSelectedSnippets({made});
     ASSERT_TRUE(waitUntil([this] { return !model().isInitiating(); }, 2000));
-    EXPECT_EQ(model().selectedSnippets(), QSet<HSSnippet *>{made});
+    EXPECT_EQ(model().selectedSnippets(), QSet<Snippet *>{made});
     EXPECT_NE(model().categorySelection(), CategorySelection::ofType(CategoryType::Trash));
 }
 
 TEST_F(NavigationModelTest, anEmptyFolderIsDeletedAtOnceAndAFullOneAsksFirst)
 {
-    HSCategory *empty = folder(QStringLiteral("empty"));
+    Category *empty = folder(QStringLiteral("empty"));
     model().setCategoryBeingDeleted(empty);
     EXPECT_TRUE(store.record(empty).deleted);
     EXPECT_EQ(model().categoryBeingDeleted(), nullptr);
     EXPECT_FALSE(model().showCategoryDeletionAlert());
     EXPECT_EQ(store.saves, 1);
 
-    HSCategory *full = folder(QStringLiteral("full"));
+    Category *full = folder(QStringLiteral("full"));
     snippetIn(full, QStringLiteral("s"));
     model().setCategoryBeingDeleted(full);
     EXPECT_TRUE(model().showCategoryDeletionAlert());
@@ -154,14 +154,14 @@ TEST_F(NavigationModelTest, anEmptyFolderIsDeletedAtOnceAndAFullOneAsksFirst)
 
 TEST_F(NavigationModelTest, confirmingTheDeletionTrashesTheSnippetsAndDeletesTheFolder)
 {
-    HSCategory *full = folder(QStringLiteral("full"));
-    HSSnippet *a = snippetIn(full, QStringLiteral("a"));
-    HSSnippet *b = snippetIn(full, QStringLiteral("b"));
-    HSSnippet *c = snippetIn(full, QStringLiteral("c"));
+    Category *full = folder(QStringLiteral("full"));
+    Snippet *a = snippetIn(full, QStringLiteral("a"));
+    Snippet *b = snippetIn(full, QStringLiteral("b"));
+    Snippet *c = snippetIn(full, QStringLiteral("c"));
     model().setCategoryBeingDeleted(full);
     model().deleteCategoryBeingDeleted();
     EXPECT_TRUE(store.record(full).deleted);
-    for (HSSnippet *snippet : {a, b, c})
+    for (Snippet *snippet : {a, b, c})
         EXPECT_TRUE(store.record(snippet).deletionDate.has_value());
     EXPECT_TRUE(store.calls.contains(QStringLiteral("moveToTrash 3")));
     EXPECT_EQ(store.saves, 1);
@@ -191,7 +191,7 @@ TEST_F(NavigationModelTest, newSnippetFromSelectionNeedsClipboardText)
     model().finishInitiating();
     model().setOpenEditorWindow(true);
     ASSERT_TRUE(waitUntil([this] { return model().selectedSnippets().size() == 1; }, 2000));
-    HSSnippet *made = model().selectedSnippets().values().value(0);
+    Snippet *made = model().selectedSnippets().values().value(0);
     ASSERT_NE(made, nullptr);
     EXPECT_EQ(store.record(made).text, QStringLiteral("copied text"));
     EXPECT_EQ(model().categorySelection(), CategorySelection::ofType(CategoryType::PlainText));
@@ -204,7 +204,7 @@ TEST_F(NavigationModelTest, thePreviewExpandsACopyAndLeavesTheSnippetsTextAlone)
     services->onExpandNestedSnippets = [](QTextDocument &text) {
         text.setPlainText(text.toPlainText().replace(QStringLiteral("%snippet:sig%"), QStringLiteral("Best, Ann")));
     };
-    HSSnippet *snippet = snippetIn(nullptr, QStringLiteral("s"), QStringLiteral("Hi %snippet:sig%"));
+    Snippet *snippet = snippetIn(nullptr, QStringLiteral("s"), QStringLiteral("Hi %snippet:sig%"));
 
     model().setSelectedSnippets({snippet});
 

@@ -1,7 +1,7 @@
 #include "shell/PersistenceShellStore.h"
 
-#include "store/HSCategory.h"
-#include "store/HSSnippet.h"
+#include "store/Category.h"
+#include "store/Snippet.h"
 #include "store/ManagedObjectContext.h"
 #include "store/PersistenceController.h"
 #include "store/StoreTestSupport.h"
@@ -17,15 +17,15 @@ protected:
     ManagedObjectContext &context() { return *controller().context(); }
 
     // A snippet without abbreviation.
-    HSSnippet *snippet(const QString &text) { return makeSnippet(QString(), 0, text); }
+    Snippet *snippet(const QString &text) { return makeSnippet(QString(), 0, text); }
 
     PersistenceShellStore store;
 };
 
-QStringList textsOf(const QList<HSSnippet *> &snippets)
+QStringList textsOf(const QList<Snippet *> &snippets)
 {
     QStringList texts;
-    for (HSSnippet *record : snippets)
+    for (Snippet *record : snippets)
         texts << record->plainText();
     texts.sort();
     return texts;
@@ -35,18 +35,18 @@ TEST_F(PersistenceShellStoreTest, launchFetchesFindWhatTheMigrationsAndThePurgeL
 {
     snippet(QStringLiteral("no title"));
     snippet(QStringLiteral("titled"))->setTitle(QStringLiteral("My Title"));
-    snippet(QStringLiteral("empty abbreviation"))->setPrimitiveValue(HSSnippet::abbreviationAttribute, QString());
+    snippet(QStringLiteral("empty abbreviation"))->setPrimitiveValue(Snippet::abbreviationAttribute, QString());
     snippet(QStringLiteral("real abbreviation"))->setAbbreviation(QStringLiteral("ra"));
     const QDateTime cutOff = QDateTime::currentDateTime().addDays(-30);
     snippet(QStringLiteral("trashed long ago"))->setDeletionDate(cutOff.addDays(-1));
     snippet(QStringLiteral("trashed at the cut-off"))->setDeletionDate(cutOff);
     snippet(QStringLiteral("trashed lately"))->setDeletionDate(cutOff.addDays(1));
-    auto *withShortcut = context().insertNewObject<HSCategory>();
+    auto *withShortcut = context().insertNewObject<Category>();
     withShortcut->setShortcutValue(FolderShortcut{3, 1u << 20});
-    context().insertNewObject<HSCategory>();
+    context().insertNewObject<Category>();
 
     // Titles are read without generating one for the snippets that have none.
-    const ShellStore::Fetch<HSSnippet> titled = store.fetchSnippetsWithTitle();
+    const ShellStore::Fetch<Snippet> titled = store.fetchSnippetsWithTitle();
     ASSERT_FALSE(titled.failed());
     EXPECT_EQ(textsOf(titled.records), QStringList{QStringLiteral("titled")});
 
@@ -55,25 +55,25 @@ TEST_F(PersistenceShellStoreTest, launchFetchesFindWhatTheMigrationsAndThePurgeL
     EXPECT_EQ(textsOf(store.fetchSnippetsDeletedOnOrBefore(cutOff).records),
               (QStringList{QStringLiteral("trashed at the cut-off"), QStringLiteral("trashed long ago")}));
     EXPECT_EQ(store.fetchAllCategories().records.size(), 2);
-    EXPECT_EQ(store.fetchCategoriesWithShortcut().records, QList<HSCategory *>{withShortcut});
+    EXPECT_EQ(store.fetchCategoriesWithShortcut().records, QList<Category *>{withShortcut});
 }
 
 TEST_F(PersistenceShellStoreTest, clearedAbbreviationAndNewSnippetSurviveARestart)
 {
-    HSSnippet *wrong = snippet(QStringLiteral("wrong"));
-    wrong->setPrimitiveValue(HSSnippet::abbreviationAttribute, QString());
+    Snippet *wrong = snippet(QStringLiteral("wrong"));
+    wrong->setPrimitiveValue(Snippet::abbreviationAttribute, QString());
     ASSERT_FALSE(store.save());
     store.clearAbbreviation(wrong);
     EXPECT_TRUE(store.hasChanges());
 
-    HSSnippet *made = store.newPlainTextSnippet(QStringLiteral("from the clipboard"));
+    Snippet *made = store.newPlainTextSnippet(QStringLiteral("from the clipboard"));
     ASSERT_NE(made, nullptr);
     const QString madeID = store.uuid(made);
     EXPECT_FALSE(store.hasChanges()) << "a new snippet is saved at once, with the pending change";
 
     reopen();
     EXPECT_TRUE(store.fetchSnippetsWithEmptyAbbreviation().records.isEmpty());
-    HSSnippet *reloaded = store.fetchSnippetByUUID(madeID);
+    Snippet *reloaded = store.fetchSnippetByUUID(madeID);
     ASSERT_NE(reloaded, nullptr);
     EXPECT_EQ(reloaded->type(), SnippetType::plainText);
     EXPECT_EQ(reloaded->plainText(), QStringLiteral("from the clipboard"));
@@ -82,12 +82,12 @@ TEST_F(PersistenceShellStoreTest, clearedAbbreviationAndNewSnippetSurviveARestar
 
 TEST_F(PersistenceShellStoreTest, categoryMigrationStepsChangeTheRecords)
 {
-    auto *folder = context().insertNewObject<HSCategory>();
-    HSSnippet *inside = snippet(QStringLiteral("inside"));
+    auto *folder = context().insertNewObject<Category>();
+    Snippet *inside = snippet(QStringLiteral("inside"));
     inside->setCategoryPrimitive(folder);
     const QDateTime before = inside->modifiedDate();
 
-    EXPECT_EQ(store.snippets(folder), QList<HSSnippet *>{inside});
+    EXPECT_EQ(store.snippets(folder), QList<Snippet *>{inside});
     store.detachFromFolder(inside);
     EXPECT_EQ(inside->category(), nullptr);
     EXPECT_TRUE(store.snippets(folder).isEmpty());
@@ -106,7 +106,7 @@ TEST_F(PersistenceShellStoreTest, categoryMigrationStepsChangeTheRecords)
 
 TEST_F(PersistenceShellStoreTest, textCopyLeavesTheCachedTextAlone)
 {
-    HSSnippet *record = snippet(QStringLiteral("cached"));
+    Snippet *record = snippet(QStringLiteral("cached"));
     std::unique_ptr<QTextDocument> copy = store.textCopy(record);
     copy->setPlainText(QStringLiteral("changed"));
     EXPECT_EQ(record->attributedStringText()->toPlainText(), QStringLiteral("cached"));

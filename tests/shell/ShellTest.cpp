@@ -40,7 +40,7 @@ void ShellTest::SetUp()
     services->onConfigureKeychain = [&calls](const QString &group, const QString &subsystem) {
         calls << QStringLiteral("configureKeychain %1 %2").arg(group, subsystem);
     };
-    services->onRegisterFolderShortcut = [this](HSCategory *folder) {
+    services->onRegisterFolderShortcut = [this](Category *folder) {
         store.calls << QStringLiteral("registerFolderShortcut %1").arg(store.title(folder));
     };
     WindowsAndViewsManager::shared().setStatusMenuFactory(

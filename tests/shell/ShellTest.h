@@ -19,7 +19,7 @@ public:
     {
     }
     void setUpMenus() override { m_calls << QStringLiteral("setUpMenus"); }
-    void popUpMenu(HSCategory *folder, bool senderIsShortcut) override
+    void popUpMenu(Category *folder, bool senderIsShortcut) override
     {
         m_calls << QStringLiteral("popUpMenu %1 %2").arg(folder ? "folder" : "all").arg(senderIsShortcut);
     }

@@ -147,7 +147,7 @@ TEST_F(WindowsAndViewsManagerTest, theFillInPanelShowsFromAnotherThreadWithAnExp
         text.setPlainText(text.toPlainText().replace(QStringLiteral("%snippet:x%"), QStringLiteral("nested")));
     };
     std::shared_ptr<QTextDocument> seenByView;
-    windows().setFillInViewFactory([&seenByView](std::shared_ptr<QTextDocument> text, bool, HSSnippet *) {
+    windows().setFillInViewFactory([&seenByView](std::shared_ptr<QTextDocument> text, bool, Snippet *) {
         seenByView = text;
         return new QLabel(text->toPlainText());
     });

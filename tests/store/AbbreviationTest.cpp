@@ -1,6 +1,6 @@
 #include "StoreTestSupport.h"
-#include "store/HSCategory.h"
-#include "store/HSSnippet.h"
+#include "store/Category.h"
+#include "store/Snippet.h"
 #include "store/ManagedObjectContext.h"
 #include "store/PersistenceController.h"
 #include "store/SettingsController.h"
@@ -40,11 +40,11 @@ TEST_F(AbbreviationTest, LookupAppliesTheCaseRulesAndTieBreaks)
     for (const LookupCase &testCase : cases) {
         reopen();
         QFile::remove(storeFile());
-        std::vector<HSSnippet *> made;
+        std::vector<Snippet *> made;
         for (const auto &[abbreviation, rule] : testCase.snippets)
             made.push_back(makeSnippet(QString::fromUtf8(abbreviation), rule));
-        HSSnippet *found = controller().snippetForAbbreviation(QString::fromUtf8(testCase.typed));
-        HSSnippet *expected = testCase.expected < 0 ? nullptr : made[size_t(testCase.expected)];
+        Snippet *found = controller().snippetForAbbreviation(QString::fromUtf8(testCase.typed));
+        Snippet *expected = testCase.expected < 0 ? nullptr : made[size_t(testCase.expected)];
         EXPECT_EQ(found, expected) << testCase.name;
         controller().context()->hasChanges();
     }
@@ -55,31 +55,31 @@ TEST_F(AbbreviationTest, EveryCandidateIsExaminedNotJustTen)
     // Twelve live abbreviations that fold alike: the exact one stands last.
     for (int i = 0; i < 11; ++i)
         makeSnippet(i % 2 ? QStringLiteral("Sig") : QStringLiteral("sIG"), kCaseSensitive);
-    HSSnippet *exact = makeSnippet(QStringLiteral("sig"), kCaseSensitive);
+    Snippet *exact = makeSnippet(QStringLiteral("sig"), kCaseSensitive);
     EXPECT_EQ(controller().snippetForAbbreviation(QStringLiteral("sig")), exact);
 }
 
 TEST_F(AbbreviationTest, TrashedSnippetsAreNeverFoundPublicOnesAre)
 {
-    HSSnippet *trashed = makeSnippet(QStringLiteral("old"));
+    Snippet *trashed = makeSnippet(QStringLiteral("old"));
     controller().moveToTrash({trashed});
     EXPECT_EQ(controller().snippetForAbbreviation(QStringLiteral("old")), nullptr);
 
-    HSSnippet *shared = makeSnippet(QStringLiteral("pub"));
-    HSCategory *publicFolder = controller().newFolder({shared});
+    Snippet *shared = makeSnippet(QStringLiteral("pub"));
+    Category *publicFolder = controller().newFolder({shared});
     publicFolder->setSourceTypePrimitive(SourceType::Public);
     EXPECT_EQ(controller().snippetForAbbreviation(QStringLiteral("pub")), shared);
 }
 
 TEST_F(AbbreviationTest, LookupFollowsAbbreviationChangesAndSurvivesReopen)
 {
-    HSSnippet *snippet = makeSnippet(QStringLiteral("one"));
+    Snippet *snippet = makeSnippet(QStringLiteral("one"));
     snippet->setAbbreviation(QStringLiteral("two"));
     EXPECT_EQ(controller().snippetForAbbreviation(QStringLiteral("one")), nullptr);
     EXPECT_EQ(controller().snippetForAbbreviation(QStringLiteral("two")), snippet);
     ASSERT_TRUE(controller().save());
     reopen();
-    HSSnippet *loaded = controller().snippetForAbbreviation(QStringLiteral("two"));
+    Snippet *loaded = controller().snippetForAbbreviation(QStringLiteral("two"));
     ASSERT_NE(loaded, nullptr);
     EXPECT_EQ(loaded->abbreviation(), QStringLiteral("two"));
 }
@@ -106,9 +106,9 @@ TEST_F(AbbreviationTest, ValidationRefusesIllegalAndLongAbbreviations)
 
 TEST_F(AbbreviationTest, ValidationSeesLiveHoldersBehindTrashedOnes)
 {
-    HSSnippet *trashedA = makeSnippet(QStringLiteral("dup"));
-    HSSnippet *trashedB = makeSnippet(QStringLiteral("dup"));
-    HSSnippet *live = makeSnippet(QStringLiteral("dup"));
+    Snippet *trashedA = makeSnippet(QStringLiteral("dup"));
+    Snippet *trashedB = makeSnippet(QStringLiteral("dup"));
+    Snippet *live = makeSnippet(QStringLiteral("dup"));
     live->applyTitle(QStringLiteral("Live one"));
     controller().moveToTrash({trashedA, trashedB});
 
@@ -123,7 +123,7 @@ TEST_F(AbbreviationTest, ValidationSeesLiveHoldersBehindTrashedOnes)
 
 TEST_F(AbbreviationTest, ValidationIgnoresPublicHolders)
 {
-    HSSnippet *shared = makeSnippet(QStringLiteral("pub"));
+    Snippet *shared = makeSnippet(QStringLiteral("pub"));
     controller().newFolder({shared})->setSourceTypePrimitive(SourceType::Public);
     EXPECT_EQ(controller().validateAbbreviation(QStringLiteral("pub"), nullptr), std::nullopt);
 }
@@ -131,13 +131,13 @@ TEST_F(AbbreviationTest, ValidationIgnoresPublicHolders)
 TEST_F(AbbreviationTest, ConflictCheckFindsShorterPrefixesUnderLastSymbolOnly)
 {
     makeSnippet(QStringLiteral("t"));
-    HSSnippet *ty = makeSnippet(QStringLiteral("ty"));
+    Snippet *ty = makeSnippet(QStringLiteral("ty"));
     EXPECT_EQ(controller().conflictingSnippets(QStringLiteral("tyx"), nullptr), std::nullopt) << "delimiter mode";
     SettingsController::shared().setAbbreviationsTriggerType(AbbreviationTriggerType::lastSymbol);
     EXPECT_EQ(controller().conflictingSnippets(QStringLiteral("tyx"), nullptr), QStringLiteral("t"));
     EXPECT_EQ(controller().conflictingSnippets(QStringLiteral("t"), nullptr), std::nullopt);
     EXPECT_EQ(controller().conflictingSnippets(QString(), nullptr), std::nullopt);
-    HSSnippet *t = controller().snippetForAbbreviation(QStringLiteral("t"));
+    Snippet *t = controller().snippetForAbbreviation(QStringLiteral("t"));
     EXPECT_EQ(controller().conflictingSnippets(QStringLiteral("ty"), t), std::nullopt) << "never itself";
     Q_UNUSED(ty);
 }

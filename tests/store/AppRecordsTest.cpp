@@ -1,8 +1,8 @@
 #include "StoreTestSupport.h"
 #include "platform/Paths.h"
-#include "store/HSApp.h"
-#include "store/HSCategory.h"
-#include "store/HSSnippet.h"
+#include "store/ListedApp.h"
+#include "store/Category.h"
+#include "store/Snippet.h"
 #include "store/ManagedObjectContext.h"
 #include "store/ObjectStore.h"
 #include "store/PersistenceController.h"
@@ -17,7 +17,7 @@ namespace {
 class AppRecordsTest : public StoreTest
 {
 protected:
-    HSApp *folderApp(const QString &bundleID) { return HSApp::fetchOrCreate(bundleID, true, controller().context()); }
+    ListedApp *folderApp(const QString &bundleID) { return ListedApp::fetchOrCreate(bundleID, true, controller().context()); }
 
     // A desktop entry as an installed application has one.
     void install(const QString &bundleID, const QString &name)
@@ -55,49 +55,49 @@ TEST_F(AppRecordsTest, FolderScopesDecideWhereSnippetsExpand)
     };
     for (const Case &item : cases) {
         SCOPED_TRACE(item.name);
-        HSCategory *folder = controller().newFolder({});
+        Category *folder = controller().newFolder({});
         folder->setExpansionBehavior(item.scope);
         if (item.listEditorAsAllowed)
             folder->setAllowedApps({folderApp(editor)});
         if (item.listEditorAsBlocked)
             folder->setBlockedApps({folderApp(editor)});
-        EXPECT_EQ(HSCategory::allowsApp(folder, editor), item.allowsEditor);
-        EXPECT_EQ(HSCategory::blocksApp(folder, editor), item.blocksEditor);
-        EXPECT_EQ(HSCategory::allowsApp(folder, other), item.allowsOther);
-        EXPECT_FALSE(HSCategory::blocksApp(folder, other));
+        EXPECT_EQ(Category::allowsApp(folder, editor), item.allowsEditor);
+        EXPECT_EQ(Category::blocksApp(folder, editor), item.blocksEditor);
+        EXPECT_EQ(Category::allowsApp(folder, other), item.allowsOther);
+        EXPECT_FALSE(Category::blocksApp(folder, other));
     }
-    EXPECT_TRUE(HSCategory::allowsApp(nullptr, editor)) << "a snippet outside every folder expands everywhere";
-    EXPECT_FALSE(HSCategory::blocksApp(nullptr, editor));
+    EXPECT_TRUE(Category::allowsApp(nullptr, editor)) << "a snippet outside every folder expands everywhere";
+    EXPECT_FALSE(Category::blocksApp(nullptr, editor));
 }
 
 TEST_F(AppRecordsTest, GlobalAndFolderListsKeepSeparateRecords)
 {
     ManagedObjectContext *context = controller().context();
     const QString terminal = QStringLiteral("org.example.Terminal");
-    HSApp *global = HSApp::fetchOrCreate(terminal, false, context);
-    HSApp *inFolder = HSApp::fetchOrCreate(terminal, true, context);
+    ListedApp *global = ListedApp::fetchOrCreate(terminal, false, context);
+    ListedApp *inFolder = ListedApp::fetchOrCreate(terminal, true, context);
     ASSERT_NE(global, inFolder);
-    EXPECT_EQ(global->type(), HSApp::kGlobalListType);
-    EXPECT_EQ(inFolder->type(), HSApp::kFolderListType);
-    EXPECT_EQ(HSApp::fetchOrCreate(terminal, false, context), global) << "found again, not made twice";
-    EXPECT_EQ(context->objects<HSApp>().size(), 2);
+    EXPECT_EQ(global->type(), ListedApp::kGlobalListType);
+    EXPECT_EQ(inFolder->type(), ListedApp::kFolderListType);
+    EXPECT_EQ(ListedApp::fetchOrCreate(terminal, false, context), global) << "found again, not made twice";
+    EXPECT_EQ(context->objects<ListedApp>().size(), 2);
 
-    EXPECT_TRUE(HSApp::isExcluded(terminal, context));
-    EXPECT_TRUE(HSApp::isExcluded(QString::fromLatin1(Paths::kBundleIdentifier), context)) << "the application itself";
-    HSApp::fetchOrCreate(QStringLiteral("org.example.OnlyInAFolder"), true, context);
-    EXPECT_FALSE(HSApp::isExcluded(QStringLiteral("org.example.OnlyInAFolder"), context));
+    EXPECT_TRUE(ListedApp::isExcluded(terminal, context));
+    EXPECT_TRUE(ListedApp::isExcluded(QString::fromLatin1(Paths::kBundleIdentifier), context)) << "the application itself";
+    ListedApp::fetchOrCreate(QStringLiteral("org.example.OnlyInAFolder"), true, context);
+    EXPECT_FALSE(ListedApp::isExcluded(QStringLiteral("org.example.OnlyInAFolder"), context));
     context->deleteObject(global);
-    EXPECT_FALSE(HSApp::isExcluded(terminal, context));
+    EXPECT_FALSE(ListedApp::isExcluded(terminal, context));
 }
 
 TEST_F(AppRecordsTest, NamesOfInstalledAndMissingApplications)
 {
-    HSApp *missing = folderApp(QStringLiteral("org.example.Gone"));
+    ListedApp *missing = folderApp(QStringLiteral("org.example.Gone"));
     EXPECT_EQ(missing->name(), QStringLiteral("Unknown app - org.example.Gone"));
     EXPECT_EQ(missing->iconName(), QStringLiteral("application-x-executable"));
 
     install(QStringLiteral("org.example.Writer"), QStringLiteral("Writer"));
-    HSApp *writer = folderApp(QStringLiteral("org.example.Writer"));
+    ListedApp *writer = folderApp(QStringLiteral("org.example.Writer"));
     EXPECT_EQ(writer->name(), QStringLiteral("Writer"));
     EXPECT_EQ(writer->storedName(), QStringLiteral("Writer")) << "remembered the first time";
     EXPECT_EQ(writer->iconName(), QStringLiteral("org.example.Writer"));
@@ -112,10 +112,10 @@ TEST_F(AppRecordsTest, NamesOfInstalledAndMissingApplications)
 
 TEST_F(AppRecordsTest, ApplicationListsOfFoldersAndSnippetsSurviveAReopenWithTheirInverses)
 {
-    HSSnippet *snippet = makeSnippet(QStringLiteral("sig"));
-    HSCategory *folder = controller().newFolder({snippet});
-    HSApp *mail = folderApp(QStringLiteral("org.example.Mail"));
-    HSApp *chat = folderApp(QStringLiteral("org.example.Chat"));
+    Snippet *snippet = makeSnippet(QStringLiteral("sig"));
+    Category *folder = controller().newFolder({snippet});
+    ListedApp *mail = folderApp(QStringLiteral("org.example.Mail"));
+    ListedApp *chat = folderApp(QStringLiteral("org.example.Chat"));
     folder->setAllowedApps({mail});
     folder->setBlockedApps({chat});
     snippet->setAllowedApps({mail, chat});
@@ -123,25 +123,25 @@ TEST_F(AppRecordsTest, ApplicationListsOfFoldersAndSnippetsSurviveAReopenWithThe
     ASSERT_TRUE(controller().save());
 
     reopen();
-    HSSnippet *loaded = controller().snippetForAbbreviation(QStringLiteral("sig"));
+    Snippet *loaded = controller().snippetForAbbreviation(QStringLiteral("sig"));
     ASSERT_NE(loaded, nullptr);
-    HSCategory *loadedFolder = loaded->category();
+    Category *loadedFolder = loaded->category();
     ASSERT_NE(loadedFolder, nullptr);
     ASSERT_EQ(loaded->allowedApps().size(), 2);
-    HSApp *loadedMail = loaded->allowedApps().at(0);
-    HSApp *loadedChat = loaded->allowedApps().at(1);
+    ListedApp *loadedMail = loaded->allowedApps().at(0);
+    ListedApp *loadedChat = loaded->allowedApps().at(1);
     EXPECT_EQ(loadedMail->bundleID(), QStringLiteral("org.example.Mail"));
-    EXPECT_EQ(loaded->blockedSnippets(), QList<HSApp *>{loadedChat});
-    EXPECT_EQ(loadedFolder->allowedApps(), QList<HSApp *>{loadedMail});
-    EXPECT_EQ(loadedFolder->blockedApps(), QList<HSApp *>{loadedChat});
-    EXPECT_EQ(loadedMail->allowedCategories(), QList<HSCategory *>{loadedFolder});
-    EXPECT_EQ(loadedChat->blockedCategories(), QList<HSCategory *>{loadedFolder});
-    EXPECT_EQ(loadedChat->allowedSnippets(), QList<HSSnippet *>{loaded});
-    EXPECT_EQ(loadedChat->blockedApps(), QList<HSSnippet *>{loaded});
+    EXPECT_EQ(loaded->blockedSnippets(), QList<ListedApp *>{loadedChat});
+    EXPECT_EQ(loadedFolder->allowedApps(), QList<ListedApp *>{loadedMail});
+    EXPECT_EQ(loadedFolder->blockedApps(), QList<ListedApp *>{loadedChat});
+    EXPECT_EQ(loadedMail->allowedCategories(), QList<Category *>{loadedFolder});
+    EXPECT_EQ(loadedChat->blockedCategories(), QList<Category *>{loadedFolder});
+    EXPECT_EQ(loadedChat->allowedSnippets(), QList<Snippet *>{loaded});
+    EXPECT_EQ(loadedChat->blockedApps(), QList<Snippet *>{loaded});
     EXPECT_TRUE(loadedMail->blockedApps().isEmpty());
 
     // A duplicate keeps the lists; a deleted application leaves every list.
-    HSSnippet *copy = controller().duplicateSnippets({loaded}).first();
+    Snippet *copy = controller().duplicateSnippets({loaded}).first();
     EXPECT_EQ(copy->allowedApps(), loaded->allowedApps());
     controller().context()->deleteObject(loadedChat);
     ASSERT_TRUE(controller().save());
@@ -166,7 +166,7 @@ TEST_F(AppRecordsTest, StoreOfTheFirstSchemaGainsTheSnippetListsAndKeepsItsData)
                                            "DELETE FROM SchemaVersion WHERE version > 1;")));
     }
     reopen();
-    HSSnippet *old = controller().snippetForAbbreviation(QStringLiteral("old"));
+    Snippet *old = controller().snippetForAbbreviation(QStringLiteral("old"));
     ASSERT_NE(old, nullptr);
     old->setAllowedApps({folderApp(QStringLiteral("org.example.Mail"))});
     ASSERT_TRUE(controller().save());

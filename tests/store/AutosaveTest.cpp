@@ -1,7 +1,7 @@
 #include "StoreTestSupport.h"
 #include "store/AutoSaveCoordinator.h"
-#include "store/HSCategory.h"
-#include "store/HSSnippet.h"
+#include "store/Category.h"
+#include "store/Snippet.h"
 #include "store/ManagedObjectContext.h"
 #include "store/PersistenceController.h"
 
@@ -46,7 +46,7 @@ TEST_F(AutosaveTest, OnlyOwnInputStartsTheCountdownAndResignActiveSavesAtOnce)
 // beyond the delay after the first of them.
 TEST_F(AutosaveTest, RequestedSaveComesAtMostTheDelayAfterTheFirstRequest)
 {
-    HSSnippet *snippet = makeSnippet(QStringLiteral("zsig"));
+    Snippet *snippet = makeSnippet(QStringLiteral("zsig"));
     ASSERT_TRUE(controller().save());
     controller().setRequestedSaveDelayMs(300);
 
@@ -62,7 +62,7 @@ TEST_F(AutosaveTest, RequestedSaveComesAtMostTheDelayAfterTheFirstRequest)
     EXPECT_LT(clock.elapsed(), 1000);
 
     reopen();
-    const HSSnippet *stored = controller().snippetForAbbreviation(QStringLiteral("zsig"));
+    const Snippet *stored = controller().snippetForAbbreviation(QStringLiteral("zsig"));
     ASSERT_NE(stored, nullptr);
     EXPECT_GE(stored->useCount(), 1);
 }

@@ -3,8 +3,8 @@
 // live on the main thread afterwards, a refused store is reported as from a
 // load in the foreground, and a controller dropped while loading goes cleanly.
 #include "StoreTestSupport.h"
-#include "store/HSCategory.h"
-#include "store/HSSnippet.h"
+#include "store/Category.h"
+#include "store/Snippet.h"
 #include "store/ManagedObjectContext.h"
 #include "store/PersistenceController.h"
 
@@ -22,7 +22,7 @@ protected:
     // A store of `count` snippets in one folder, saved and closed.
     void storeSnippets(int count)
     {
-        QList<HSSnippet *> snippets;
+        QList<Snippet *> snippets;
         for (int i = 0; i < count; ++i)
             snippets << makeSnippet(QStringLiteral("abbr%1").arg(i), 0, QStringLiteral("text %1").arg(i));
         controller().newFolder(snippets)->setTitle(QStringLiteral("Work"));
@@ -39,7 +39,7 @@ TEST_F(BackgroundLoadTest, firstUseWaitsForTheLoadAndFindsEveryRecordOnTheMainTh
     store.loadInBackground();
 
     // Asked at once, as a key typed during the start asks.
-    HSSnippet *last = store.snippetForAbbreviation(QStringLiteral("abbr1999"));
+    Snippet *last = store.snippetForAbbreviation(QStringLiteral("abbr1999"));
     ASSERT_NE(last, nullptr);
     EXPECT_EQ(last->plainText(), QStringLiteral("text 1999"));
     ASSERT_NE(last->category(), nullptr);

@@ -1,7 +1,7 @@
 #include "StoreTestSupport.h"
 #include "platform/ServiceRegistry.h"
-#include "store/HSCategory.h"
-#include "store/HSSnippet.h"
+#include "store/Category.h"
+#include "store/Snippet.h"
 #include "store/ManagedObjectContext.h"
 #include "store/PersistenceController.h"
 #include "store/SettingsController.h"
@@ -17,7 +17,7 @@ public:
         shown = files;
         return true;
     }
-    void importSnippets(HSCategory *, const QList<QUrl> &files, bool, ManagedObjectContext *,
+    void importSnippets(Category *, const QList<QUrl> &files, bool, ManagedObjectContext *,
                         SnippetsDone done) override
     {
         imported = files;
@@ -34,9 +34,9 @@ class CollectionTest : public StoreTest
 
 TEST_F(CollectionTest, TrashMovesAndCountsStayInStep)
 {
-    HSSnippet *a = makeSnippet(QStringLiteral("a"));
-    HSSnippet *b = makeSnippet(QStringLiteral("b"));
-    HSCategory *folder = controller().newFolder({a});
+    Snippet *a = makeSnippet(QStringLiteral("a"));
+    Snippet *b = makeSnippet(QStringLiteral("b"));
+    Category *folder = controller().newFolder({a});
     folder->setNumberOfSnippets(1);
 
     controller().moveToTrash({a});
@@ -51,7 +51,7 @@ TEST_F(CollectionTest, TrashMovesAndCountsStayInStep)
     EXPECT_EQ(a->category(), folder);
 
     b->setType(SnippetType::formatted);
-    HSCategory *plainRow = controller().context()->insertNewObject<HSCategory>();
+    Category *plainRow = controller().context()->insertNewObject<Category>();
     plainRow->setType(CategoryType::PlainText);
     controller().dropSnippet(b, plainRow, std::nullopt);
     EXPECT_EQ(b->type(), SnippetType::plainText);
@@ -73,7 +73,7 @@ TEST_F(CollectionTest, CountsOfEveryCategory)
 {
     makeSnippet(QStringLiteral("p"));
     makeSnippet(QStringLiteral("c"))->setType(SnippetType::code);
-    HSSnippet *used = makeSnippet(QStringLiteral("u"));
+    Snippet *used = makeSnippet(QStringLiteral("u"));
     used->incrementUseCount();
     controller().moveToTrash({makeSnippet(QStringLiteral("t"))});
     EXPECT_EQ(controller().numberOfSnippets(nullptr, CategoryType::AllSnippets), 3);
@@ -97,7 +97,7 @@ TEST_F(CollectionTest, NewFolderTitlesAreNumbered)
 TEST_F(CollectionTest, FetchOrCreateCategoryMatchesExactlyAndRefusesUnknownKeys)
 {
     const QString tricky = QStringLiteral("My \"quoted\" \\ folder' OR 1=1");
-    HSCategory *made = controller().fetchOrCreateCategory(QStringLiteral("title"), true, tricky);
+    Category *made = controller().fetchOrCreateCategory(QStringLiteral("title"), true, tricky);
     ASSERT_NE(made, nullptr);
     EXPECT_EQ(made->sourceType(), SourceType::Folders);
     EXPECT_EQ(controller().fetchOrCreateCategory(QStringLiteral("title"), false, tricky), made);
@@ -111,7 +111,7 @@ TEST_F(CollectionTest, NewSnippetTakesTheTypeOfItsCategory)
     EXPECT_EQ(controller().newSnippet(nullptr, CategoryType::Code)->type(), SnippetType::code);
     SettingsController::shared().setSnippetFormat(SnippetType::smart);
     EXPECT_EQ(controller().newSnippet(nullptr, CategoryType::PlainText)->type(), SnippetType::smart);
-    HSSnippet *fresh = controller().newSnippet(nullptr, CategoryType::Popular);
+    Snippet *fresh = controller().newSnippet(nullptr, CategoryType::Popular);
     EXPECT_EQ(fresh->type(), SnippetType::smart);
     EXPECT_FALSE(controller().context()->hasChanges()) << "newSnippet saves";
     EXPECT_TRUE(waitUntil([&] { return fresh->plainText() == QStringLiteral("New AI Prompt"); }, 2000));
@@ -119,18 +119,18 @@ TEST_F(CollectionTest, NewSnippetTakesTheTypeOfItsCategory)
 
 TEST_F(CollectionTest, RemoveDuplicatesKeepsLiveSnippetsAndComparesWholeContent)
 {
-    HSSnippet *first = makeSnippet(QStringLiteral("x1"), 0, QStringLiteral("same"));
+    Snippet *first = makeSnippet(QStringLiteral("x1"), 0, QStringLiteral("same"));
     first->setAbbreviation(QString());
-    HSSnippet *withAbbreviation = makeSnippet(QStringLiteral("keep"), 0, QStringLiteral("same"));
-    HSSnippet *third = makeSnippet(QStringLiteral("x3"), 0, QStringLiteral("same"));
+    Snippet *withAbbreviation = makeSnippet(QStringLiteral("keep"), 0, QStringLiteral("same"));
+    Snippet *third = makeSnippet(QStringLiteral("x3"), 0, QStringLiteral("same"));
     third->setAbbreviation(QString());
-    HSSnippet *trashedCopy = makeSnippet(QStringLiteral("x4"), 0, QStringLiteral("solo"));
-    HSSnippet *liveSolo = makeSnippet(QStringLiteral("x5"), 0, QStringLiteral("solo"));
+    Snippet *trashedCopy = makeSnippet(QStringLiteral("x4"), 0, QStringLiteral("solo"));
+    Snippet *liveSolo = makeSnippet(QStringLiteral("x5"), 0, QStringLiteral("solo"));
     controller().moveToTrash({trashedCopy});
-    HSSnippet *code = makeSnippet(QStringLiteral("x6"), 0, QStringLiteral("same"));
+    Snippet *code = makeSnippet(QStringLiteral("x6"), 0, QStringLiteral("same"));
     code->setType(SnippetType::code);
-    HSSnippet *emptyA = makeSnippet(QStringLiteral("e1"), 0, QStringLiteral(" "));
-    HSSnippet *emptyB = makeSnippet(QStringLiteral("e2"), 0, QStringLiteral(" "));
+    Snippet *emptyA = makeSnippet(QStringLiteral("e1"), 0, QStringLiteral(" "));
+    Snippet *emptyB = makeSnippet(QStringLiteral("e2"), 0, QStringLiteral(" "));
 
     controller().removeDuplicateSnippets(nullptr, std::nullopt);
     EXPECT_TRUE(first->isInTrash());
@@ -144,12 +144,12 @@ TEST_F(CollectionTest, RemoveDuplicatesKeepsLiveSnippetsAndComparesWholeContent)
 
 TEST_F(CollectionTest, DuplicateSnippetCopiesAllButIdentity)
 {
-    HSSnippet *source = makeSnippet(QStringLiteral("src"), 1, QStringLiteral("copy me"));
-    HSCategory *folder = controller().newFolder({source});
+    Snippet *source = makeSnippet(QStringLiteral("src"), 1, QStringLiteral("copy me"));
+    Category *folder = controller().newFolder({source});
     source->incrementUseCount();
-    const QList<HSSnippet *> copies = controller().duplicateSnippets({source});
+    const QList<Snippet *> copies = controller().duplicateSnippets({source});
     ASSERT_EQ(copies.size(), 1);
-    HSSnippet *copy = copies.first();
+    Snippet *copy = copies.first();
     EXPECT_EQ(copy->plainText(), QStringLiteral("copy me"));
     EXPECT_EQ(copy->category(), folder);
     EXPECT_TRUE(copy->abbreviation().isEmpty());
@@ -160,14 +160,14 @@ TEST_F(CollectionTest, DuplicateSnippetCopiesAllButIdentity)
 
 TEST_F(CollectionTest, DuplicateFoldersMergeIntoTheNewest)
 {
-    HSSnippet *oldSnippet = makeSnippet(QStringLiteral("o"));
-    HSSnippet *newSnippet = makeSnippet(QStringLiteral("n"));
-    HSCategory *older = controller().newFolder({oldSnippet});
+    Snippet *oldSnippet = makeSnippet(QStringLiteral("o"));
+    Snippet *newSnippet = makeSnippet(QStringLiteral("n"));
+    Category *older = controller().newFolder({oldSnippet});
     older->setTitle(QStringLiteral("Work"));
     older->setCreationDate(QDateTime::currentDateTime().addDays(-2));
-    HSCategory *newer = controller().newFolder({newSnippet});
+    Category *newer = controller().newFolder({newSnippet});
     newer->setTitle(QStringLiteral("Work"));
-    HSCategory *otherCase = controller().newFolder({});
+    Category *otherCase = controller().newFolder({});
     otherCase->setTitle(QStringLiteral("work"));
     controller().removeDuplicateFolders();
     EXPECT_TRUE(older->isDeleted());

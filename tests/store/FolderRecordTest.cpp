@@ -1,6 +1,6 @@
 #include "StoreTestSupport.h"
 #include "platform/ServiceRegistry.h"
-#include "store/HSCategory.h"
+#include "store/Category.h"
 #include "store/ManagedObjectContext.h"
 #include "store/PersistenceController.h"
 #include "store/StoreHooks.h"
@@ -12,8 +12,8 @@ namespace {
 class RecordingRegistrar : public CategoryShortcutRegistrar
 {
 public:
-    void registerShortcut(HSCategory *) override { calls << QStringLiteral("register"); }
-    void unregisterShortcut(HSCategory *) override { calls << QStringLiteral("unregister"); }
+    void registerShortcut(Category *) override { calls << QStringLiteral("register"); }
+    void unregisterShortcut(Category *) override { calls << QStringLiteral("unregister"); }
     QStringList calls;
 };
 
@@ -27,9 +27,9 @@ protected:
         ServiceRegistry::install<CategoryShortcutRegistrar>(registrar);
     }
 
-    HSCategory *folder()
+    Category *folder()
     {
-        HSCategory *made = controller().newFolder({});
+        Category *made = controller().newFolder({});
         made->setModifiedDate(stamp);
         return made;
     }
@@ -40,11 +40,11 @@ protected:
 
 TEST_F(FolderRecordTest, MissingTypeIsRepairedWithoutTouchingAndTitlesFollowTheType)
 {
-    HSCategory *category = folder();
-    category->setPrimitiveValue(HSCategory::typeAttribute, QVariant());
-    category->setPrimitiveValue(HSCategory::titleAttribute, QVariant());
+    Category *category = folder();
+    category->setPrimitiveValue(Category::typeAttribute, QVariant());
+    category->setPrimitiveValue(Category::titleAttribute, QVariant());
     EXPECT_EQ(category->type(), CategoryType::Folder);
-    EXPECT_EQ(category->primitiveValue(HSCategory::typeAttribute).toLongLong(), 0) << "the repair is stored";
+    EXPECT_EQ(category->primitiveValue(Category::typeAttribute).toLongLong(), 0) << "the repair is stored";
     EXPECT_EQ(category->modifiedDate(), stamp);
     EXPECT_EQ(category->title(), QStringLiteral("Untitled"));
 
@@ -62,7 +62,7 @@ TEST_F(FolderRecordTest, MissingTypeIsRepairedWithoutTouchingAndTitlesFollowTheT
 
 TEST_F(FolderRecordTest, ExpansionScopeReadsAllApplicationsWhenMissingAndAlwaysNotifies)
 {
-    HSCategory *category = folder();
+    Category *category = folder();
     EXPECT_EQ(category->expansionBehavior(), ExpansionBehavior::AllApplications);
     QSignalSpy changes(category, &ManagedObject::valueChanged);
     category->setExpansionBehavior(ExpansionBehavior::AllApplications);
@@ -70,12 +70,12 @@ TEST_F(FolderRecordTest, ExpansionScopeReadsAllApplicationsWhenMissingAndAlwaysN
     EXPECT_EQ(changes.count(), 2);
     EXPECT_EQ(category->modifiedDate(), stamp);
     category->setExpansionBehavior(ExpansionBehavior::Disabled);
-    EXPECT_EQ(category->primitiveValue(HSCategory::expansionBehaviorAttribute).toLongLong(), 30);
+    EXPECT_EQ(category->primitiveValue(Category::expansionBehaviorAttribute).toLongLong(), 30);
 }
 
 TEST_F(FolderRecordTest, ShortcutRegistrationFollowsTheStoredNumbers)
 {
-    HSCategory *category = folder();
+    Category *category = folder();
     category->setShortcutValue(FolderShortcut{36, 1u << 20});
     EXPECT_EQ(category->shortcutValue(), (FolderShortcut{36, 1u << 20}));
     EXPECT_GT(category->modifiedDate(), stamp);
@@ -102,17 +102,17 @@ TEST_F(FolderRecordTest, ShortcutRegistrationFollowsTheStoredNumbers)
 TEST_F(FolderRecordTest, ImportTargetsAreTheFoldersSectionAndAllSnippetsInFolderOrder)
 {
     ManagedObjectContext *context = controller().context();
-    HSCategory *second = folder();
+    Category *second = folder();
     second->setSort(2);
-    HSCategory *first = folder();
+    Category *first = folder();
     first->setSort(1);
-    auto *allSnippets = context->insertNewObject<HSCategory>();
+    auto *allSnippets = context->insertNewObject<Category>();
     allSnippets->setType(CategoryType::AllSnippets);
-    auto *publicFolder = context->insertNewObject<HSCategory>();
+    auto *publicFolder = context->insertNewObject<Category>();
     publicFolder->setType(CategoryType::Folder);
     publicFolder->setSourceTypePrimitive(SourceType::Public);
 
-    EXPECT_EQ(HSCategory::fetchImportTargets(context), (QList<HSCategory *>{allSnippets, first, second}));
+    EXPECT_EQ(Category::fetchImportTargets(context), (QList<Category *>{allSnippets, first, second}));
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 #include "StoreTestSupport.h"
-#include "store/HSCategory.h"
-#include "store/HSSnippet.h"
+#include "store/Category.h"
+#include "store/Snippet.h"
 #include "store/PersistenceController.h"
 #include "store/TransactionDeduplicator.h"
 
@@ -19,7 +19,7 @@ HistoryChange change(EntityKind entity, qint64 objectId, ChangeType type, QStrin
 
 TEST_F(HistoryHookTest, RecountsOnceWhenCountsCanChangeAndRefreshesLoadedSnippets)
 {
-    HSSnippet *snippet = makeSnippet(QStringLiteral("hook"));
+    Snippet *snippet = makeSnippet(QStringLiteral("hook"));
     controller().newFolder({snippet});
     ASSERT_TRUE(controller().save());
     const qint64 key = snippet->primaryKey();

@@ -1,6 +1,6 @@
 #include "StoreTestSupport.h"
 #include "platform/UserDefaults.h"
-#include "store/HSSnippet.h"
+#include "store/Snippet.h"
 #include "store/ManagedObjectContext.h"
 #include "store/ObjectStore.h"
 #include "store/PersistenceController.h"
@@ -29,9 +29,9 @@ protected:
         ASSERT_TRUE(store.open(storeFile(), &error)) << error.toStdString();
         ManagedObjectContext other(&store, false);
         other.setTransactionAuthor(QString::fromLatin1(kShareExtensionAuthor));
-        auto *snippet = other.insertNewObject<HSSnippet>();
-        snippet->setPrimitiveValue(HSSnippet::abbreviationAttribute, abbreviation);
-        snippet->setPrimitiveValue(HSSnippet::plainTextAttribute, QStringLiteral("shared"));
+        auto *snippet = other.insertNewObject<Snippet>();
+        snippet->setPrimitiveValue(Snippet::abbreviationAttribute, abbreviation);
+        snippet->setPrimitiveValue(Snippet::plainTextAttribute, QStringLiteral("shared"));
         ASSERT_TRUE(other.save(&error)) << error.toStdString();
     }
 
@@ -44,7 +44,7 @@ protected:
 
 TEST_F(HistoryMergeTest, AnotherProcessesSnippetAppearsWithinASecond)
 {
-    HSSnippet *local = makeSnippet(QStringLiteral("mine"));
+    Snippet *local = makeSnippet(QStringLiteral("mine"));
     ASSERT_TRUE(controller().save());
     local->setPlainTextForPlainType(QStringLiteral("unsaved edit"));
     controller().startHistoryMerging();
@@ -61,7 +61,7 @@ TEST_F(HistoryMergeTest, AnotherProcessesSnippetAppearsWithinASecond)
         waitUntil([&] { return controller().snippetForAbbreviation(QStringLiteral("fromshare")) != nullptr; }, 1000));
     EXPECT_LE(clock.elapsed(), 1000);
     EXPECT_GE(merged.count(), 1);
-    HSSnippet *shared = controller().snippetForAbbreviation(QStringLiteral("fromshare"));
+    Snippet *shared = controller().snippetForAbbreviation(QStringLiteral("fromshare"));
     EXPECT_EQ(shared->plainText(), QStringLiteral("shared text fromshare"));
     // The recount that the history hook schedules has run.
     EXPECT_TRUE(
@@ -81,7 +81,7 @@ TEST_F(HistoryMergeTest, KillAfterSaveLosesNothing)
     ASSERT_TRUE(writer.waitForFinished(5000));
 
     reopen();
-    HSSnippet *survivor = controller().snippetForAbbreviation(QStringLiteral("survivor"));
+    Snippet *survivor = controller().snippetForAbbreviation(QStringLiteral("survivor"));
     ASSERT_NE(survivor, nullptr);
     EXPECT_EQ(survivor->plainText(), QStringLiteral("shared text survivor"));
 }

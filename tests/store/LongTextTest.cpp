@@ -1,5 +1,5 @@
 #include "StoreTestSupport.h"
-#include "store/HSSnippet.h"
+#include "store/Snippet.h"
 #include "store/ManagedObjectContext.h"
 #include "store/ObjectStore.h"
 #include "store/PersistenceController.h"
@@ -29,9 +29,9 @@ protected:
         ASSERT_TRUE(other.save(&error)) << error.toStdString();
     }
 
-    static HSSnippet *otherRecordOf(ManagedObjectContext &other, const HSSnippet *snippet)
+    static Snippet *otherRecordOf(ManagedObjectContext &other, const Snippet *snippet)
     {
-        return static_cast<HSSnippet *>(other.registeredObject(EntityKind::Snippet, snippet->primaryKey()));
+        return static_cast<Snippet *>(other.registeredObject(EntityKind::Snippet, snippet->primaryKey()));
     }
 
     // The next turn of the event loop: texts read in this one are forgotten.
@@ -40,12 +40,12 @@ protected:
 
 TEST_F(LongTextTest, ASavedTextIsReadFromTheFileEachTime)
 {
-    HSSnippet *snippet = makeSnippet(QStringLiteral("one"), 0, QStringLiteral("first"));
+    Snippet *snippet = makeSnippet(QStringLiteral("one"), 0, QStringLiteral("first"));
     ASSERT_TRUE(controller().save());
     EXPECT_EQ(snippet->plainText(), QStringLiteral("first"));
 
     changeAsAnotherWriter([snippet](ManagedObjectContext &other) {
-        otherRecordOf(other, snippet)->setPrimitiveValue(HSSnippet::plainTextAttribute, QStringLiteral("second"));
+        otherRecordOf(other, snippet)->setPrimitiveValue(Snippet::plainTextAttribute, QStringLiteral("second"));
     });
     nextTurn();
     EXPECT_EQ(snippet->plainText(), QStringLiteral("second"));
@@ -56,12 +56,12 @@ TEST_F(LongTextTest, ASavedTextIsReadFromTheFileEachTime)
 
 TEST_F(LongTextTest, AnUnsavedEditWinsOverAnotherWritersTextUntilSaved)
 {
-    HSSnippet *snippet = makeSnippet(QStringLiteral("one"), 0, QStringLiteral("saved"));
+    Snippet *snippet = makeSnippet(QStringLiteral("one"), 0, QStringLiteral("saved"));
     ASSERT_TRUE(controller().save());
     snippet->setPlainTextForPlainType(QStringLiteral("edited here"));
 
     changeAsAnotherWriter([snippet](ManagedObjectContext &other) {
-        otherRecordOf(other, snippet)->setPrimitiveValue(HSSnippet::plainTextAttribute, QStringLiteral("theirs"));
+        otherRecordOf(other, snippet)->setPrimitiveValue(Snippet::plainTextAttribute, QStringLiteral("theirs"));
     });
     controller().context()->mergeChangesFromOtherWriters();
     nextTurn();
@@ -77,7 +77,7 @@ TEST_F(LongTextTest, AnUnsavedEditWinsOverAnotherWritersTextUntilSaved)
 
 TEST_F(LongTextTest, ATextDeletedElsewhereReadsEmptyUntilTheRecordGoes)
 {
-    HSSnippet *snippet = makeSnippet(QStringLiteral("one"), 0, QStringLiteral("soon gone"));
+    Snippet *snippet = makeSnippet(QStringLiteral("one"), 0, QStringLiteral("soon gone"));
     ASSERT_TRUE(controller().save());
     changeAsAnotherWriter(
         [snippet](ManagedObjectContext &other) { other.deleteObject(otherRecordOf(other, snippet)); });
@@ -91,7 +91,7 @@ TEST_F(LongTextTest, ATextDeletedElsewhereReadsEmptyUntilTheRecordGoes)
 // holds must follow saves and merges within the same turn.
 TEST_F(LongTextTest, ManyTextsReadInOneTurnFollowSavesAndMerges)
 {
-    QList<HSSnippet *> snippets;
+    QList<Snippet *> snippets;
     for (int i = 0; i < 40; ++i)
         snippets << makeSnippet(QStringLiteral("s%1").arg(i), 0, QStringLiteral("text %1").arg(i));
     ASSERT_TRUE(controller().save());
@@ -99,7 +99,7 @@ TEST_F(LongTextTest, ManyTextsReadInOneTurnFollowSavesAndMerges)
 
     const auto readAll = [&snippets] {
         QStringList texts;
-        for (HSSnippet *snippet : snippets)
+        for (Snippet *snippet : snippets)
             texts << snippet->plainText();
         return texts;
     };
@@ -115,7 +115,7 @@ TEST_F(LongTextTest, ManyTextsReadInOneTurnFollowSavesAndMerges)
     EXPECT_EQ(readAll(), expected) << "saved";
 
     changeAsAnotherWriter([&snippets](ManagedObjectContext &other) {
-        otherRecordOf(other, snippets[35])->setPrimitiveValue(HSSnippet::plainTextAttribute, QStringLiteral("theirs"));
+        otherRecordOf(other, snippets[35])->setPrimitiveValue(Snippet::plainTextAttribute, QStringLiteral("theirs"));
     });
     controller().context()->mergeChangesFromOtherWriters();
     expected[35] = QStringLiteral("theirs");

@@ -2,7 +2,7 @@
 #include "platform/Paths.h"
 #include "platform/UserDefaults.h"
 #include "store/GroupIDMigrator.h"
-#include "store/HSSnippet.h"
+#include "store/Snippet.h"
 #include "store/ManagedObjectContext.h"
 #include "store/ObjectStore.h"
 #include "store/PersistenceController.h"
@@ -29,9 +29,9 @@ public:
         m_opened = m_store.open(path, &error);
         if (!m_opened)
             return;
-        auto *snippet = m_context.insertNewObject<HSSnippet>();
-        snippet->setPrimitiveValue(HSSnippet::abbreviationAttribute, abbreviation);
-        snippet->setPrimitiveValue(HSSnippet::plainTextAttribute, QStringLiteral("text of ") + abbreviation);
+        auto *snippet = m_context.insertNewObject<Snippet>();
+        snippet->setPrimitiveValue(Snippet::abbreviationAttribute, abbreviation);
+        snippet->setPrimitiveValue(Snippet::plainTextAttribute, QStringLiteral("text of ") + abbreviation);
         m_saved = m_context.save(&error);
     }
     bool ready() const { return m_opened && m_saved; }

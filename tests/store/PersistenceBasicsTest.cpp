@@ -1,7 +1,7 @@
 #include "StoreTestSupport.h"
-#include "store/HSCategory.h"
-#include "store/HSSnippet.h"
-#include "store/HSUser.h"
+#include "store/Category.h"
+#include "store/Snippet.h"
+#include "store/UsageRecord.h"
 #include "store/ManagedObjectContext.h"
 #include "store/PersistenceController.h"
 #include "store/SqliteDatabase.h"
@@ -21,8 +21,8 @@ class PersistenceBasicsTest : public StoreTest
 
 TEST_F(PersistenceBasicsTest, SnippetsAndFoldersSurviveAReopen)
 {
-    HSSnippet *snippet = makeSnippet(QStringLiteral("sig"), 1, QStringLiteral("Best regards"));
-    HSCategory *folder = controller().newFolder({snippet});
+    Snippet *snippet = makeSnippet(QStringLiteral("sig"), 1, QStringLiteral("Best regards"));
+    Category *folder = controller().newFolder({snippet});
     const QString uuid = snippet->uuid();
     ASSERT_FALSE(uuid.isEmpty());
     ASSERT_TRUE(controller().save());
@@ -30,14 +30,14 @@ TEST_F(PersistenceBasicsTest, SnippetsAndFoldersSurviveAReopen)
     EXPECT_EQ(folder->title(), QStringLiteral("Untitled"));
 
     reopen();
-    HSSnippet *loaded = controller().fetchSnippetByUUID(uuid);
+    Snippet *loaded = controller().fetchSnippetByUUID(uuid);
     ASSERT_NE(loaded, nullptr);
     EXPECT_EQ(loaded->plainText(), QStringLiteral("Best regards"));
     EXPECT_EQ(loaded->abbreviation(), QStringLiteral("sig"));
     EXPECT_EQ(loaded->storedCaseSensitivityType(), CaseSensitivityType::IgnoreCase);
     ASSERT_NE(loaded->category(), nullptr);
     EXPECT_EQ(loaded->category()->title(), QStringLiteral("Untitled"));
-    EXPECT_EQ(loaded->category()->snippets(), QList<HSSnippet *>{loaded});
+    EXPECT_EQ(loaded->category()->snippets(), QList<Snippet *>{loaded});
     EXPECT_TRUE(loaded->creationDate().isValid());
 }
 
@@ -64,7 +64,7 @@ TEST_F(PersistenceBasicsTest, SqliteToolReadsTheStoreWhileItIsOpen)
     const QString tool = QStandardPaths::findExecutable(QStringLiteral("sqlite3"));
     if (tool.isEmpty())
         GTEST_SKIP() << "the sqlite3 tool is not installed";
-    HSSnippet *snippet = makeSnippet(QStringLiteral("addr"), 0, QStringLiteral("Main Street 1"));
+    Snippet *snippet = makeSnippet(QStringLiteral("addr"), 0, QStringLiteral("Main Street 1"));
     controller().newFolder({snippet})->setTitle(QStringLiteral("Places"));
     ASSERT_TRUE(controller().save());
 
@@ -80,7 +80,7 @@ TEST_F(PersistenceBasicsTest, SqliteToolReadsTheStoreWhileItIsOpen)
 
 TEST_F(PersistenceBasicsTest, DeletedSnippetIsGoneAfterSave)
 {
-    HSSnippet *snippet = makeSnippet(QStringLiteral("gone"));
+    Snippet *snippet = makeSnippet(QStringLiteral("gone"));
     ASSERT_TRUE(controller().save());
     const QString uuid = snippet->uuid();
     controller().context()->deleteObject(snippet);
@@ -118,7 +118,7 @@ TEST_F(PersistenceBasicsTest, FailedSaveKeepsChangesAndSucceedsLater)
     ASSERT_TRUE(blocker.open(storeFile()));
     ASSERT_TRUE(blocker.exec(QStringLiteral("PRAGMA busy_timeout = 0; BEGIN IMMEDIATE;")));
     controller().context(); // loaded
-    HSSnippet *second = makeSnippet(QStringLiteral("second"));
+    Snippet *second = makeSnippet(QStringLiteral("second"));
     QSignalSpy failures(&controller(), &PersistenceController::saveFailed);
     QElapsedTimer timer;
     timer.start();
@@ -135,14 +135,14 @@ TEST_F(PersistenceBasicsTest, CurrentUserMergesDuplicatesOnePerCall)
 {
     ManagedObjectContext *context = controller().context();
     for (int i = 1; i <= 3; ++i) {
-        auto *user = context->insertNewObject<HSUser>();
+        auto *user = context->insertNewObject<UsageRecord>();
         user->setSavedChars(i * 100);
         user->setSavedMinutes(i);
         user->setWordsPerMinute(qint16(i));
     }
     controller().currentUser();
-    HSUser *user = controller().currentUser();
-    ASSERT_EQ(context->objects<HSUser>().size(), 1);
+    UsageRecord *user = controller().currentUser();
+    ASSERT_EQ(context->objects<UsageRecord>().size(), 1);
     EXPECT_EQ(user->savedChars(), 600);
     EXPECT_DOUBLE_EQ(user->savedMinutes(), 6);
     EXPECT_EQ(user->wordsPerMinute(), 6);

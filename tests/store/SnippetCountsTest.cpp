@@ -3,7 +3,7 @@
 // a reopen and another writer's snippets) without walking it: after each
 // step they equal a count made by looking at every snippet.
 #include "StoreTestSupport.h"
-#include "store/HSSnippet.h"
+#include "store/Snippet.h"
 #include "store/ManagedObjectContext.h"
 #include "store/ObjectStore.h"
 #include "store/PersistenceController.h"
@@ -24,7 +24,7 @@ protected:
     static int countedByWalking(CategoryType type)
     {
         int count = 0;
-        for (HSSnippet *snippet : PersistenceController::shared().allSnippets()) {
+        for (Snippet *snippet : PersistenceController::shared().allSnippets()) {
             if (PersistenceController::categoryContains(type, nullptr, snippet))
                 ++count;
         }
@@ -41,9 +41,9 @@ protected:
         }
     }
 
-    HSSnippet *snippetOfType(SnippetType type)
+    Snippet *snippetOfType(SnippetType type)
     {
-        HSSnippet *snippet = makeSnippet(QStringLiteral("s%1").arg(++m_made));
+        Snippet *snippet = makeSnippet(QStringLiteral("s%1").arg(++m_made));
         snippet->setType(type);
         return snippet;
     }
@@ -53,10 +53,10 @@ protected:
 
 TEST_F(SnippetCountsTest, countsFollowEveryChangeOfTheCollection)
 {
-    HSSnippet *plain = snippetOfType(SnippetType::plainText);
-    HSSnippet *code = snippetOfType(SnippetType::code);
-    HSSnippet *smart = snippetOfType(SnippetType::smart);
-    HSSnippet *unsaved = nullptr;
+    Snippet *plain = snippetOfType(SnippetType::plainText);
+    Snippet *code = snippetOfType(SnippetType::code);
+    Snippet *smart = snippetOfType(SnippetType::smart);
+    Snippet *unsaved = nullptr;
     const std::vector<std::pair<std::string, std::function<void()>>> steps{
         {"new snippets", [] {}},
         {"a type change", [&] { code->setType(SnippetType::formatted); }},
@@ -81,7 +81,7 @@ TEST_F(SnippetCountsTest, countsFollowEveryChangeOfTheCollection)
              ASSERT_TRUE(other.open(storeFile(), &error)) << error.toStdString();
              ManagedObjectContext context(&other, false);
              context.setTransactionAuthor(QString::fromLatin1(kShareExtensionAuthor));
-             auto *shared = context.insertNewObject<HSSnippet>();
+             auto *shared = context.insertNewObject<Snippet>();
              shared->setType(SnippetType::code);
              shared->setPlainTextForPlainType(QStringLiteral("shared"));
              ASSERT_TRUE(context.save(&error)) << error.toStdString();

@@ -1,8 +1,8 @@
 #include "StoreTestSupport.h"
 #include "richtext/RichText.h"
 #include "store/DeferredRecordWork.h"
-#include "store/HSSnippet.h"
-#include "store/HSUser.h"
+#include "store/Snippet.h"
+#include "store/UsageRecord.h"
 #include "store/ManagedObjectContext.h"
 #include "store/PersistenceController.h"
 #include "store/SettingsController.h"
@@ -34,24 +34,24 @@ protected:
 
 TEST_F(SnippetRecordTest, GeneratedTitlesAndTheirStorage)
 {
-    HSSnippet *snippet
+    Snippet *snippet
         = makeSnippet(QStringLiteral("t"), 0, QStringLiteral("Line one\nline two is long enough to be cut"));
-    snippet->setValueNotifying(HSSnippet::titleAttribute, QVariant());
+    snippet->setValueNotifying(Snippet::titleAttribute, QVariant());
     snippet->forgetTitle();
     const QDateTime modified = snippet->modifiedDate();
     EXPECT_EQ(snippet->title(), QStringLiteral("Line one line two is long "));
-    EXPECT_EQ(snippet->primitiveValue(HSSnippet::titleAttribute).toString(),
+    EXPECT_EQ(snippet->primitiveValue(Snippet::titleAttribute).toString(),
               QStringLiteral("Line one line two is long "));
     EXPECT_EQ(snippet->modifiedDate(), modified) << "storing a generated title does not touch";
 
-    HSSnippet *empty = makeSnippet(QStringLiteral("e"), 0, QStringLiteral("x"));
+    Snippet *empty = makeSnippet(QStringLiteral("e"), 0, QStringLiteral("x"));
     empty->setPlainTextForPlainType(QString());
     EXPECT_EQ(empty->generatedTitle(), QStringLiteral("Untitled"));
 }
 
 TEST_F(SnippetRecordTest, TouchRules)
 {
-    HSSnippet *snippet = makeSnippet(QStringLiteral("ab"));
+    Snippet *snippet = makeSnippet(QStringLiteral("ab"));
     const QDateTime past = QDateTime::currentDateTime().addDays(-1);
     const auto reset = [&] { snippet->setModifiedDate(past); };
 
@@ -60,16 +60,16 @@ TEST_F(SnippetRecordTest, TouchRules)
     EXPECT_EQ(snippet->modifiedDate(), past) << "same abbreviation";
     snippet->setAbbreviation(QString());
     EXPECT_NE(snippet->modifiedDate(), past);
-    EXPECT_FALSE(snippet->primitiveValue(HSSnippet::abbreviationAttribute).isValid()) << "empty is stored as none";
+    EXPECT_FALSE(snippet->primitiveValue(Snippet::abbreviationAttribute).isValid()) << "empty is stored as none";
     reset();
     snippet->setAbbreviation(QString());
     EXPECT_EQ(snippet->modifiedDate(), past) << "none again";
 
     // An empty abbreviation that an older version stored is cleared as a change of its own.
-    snippet->setPrimitiveValue(HSSnippet::abbreviationAttribute, QString());
+    snippet->setPrimitiveValue(Snippet::abbreviationAttribute, QString());
     reset();
     snippet->setAbbreviation(QString());
-    EXPECT_FALSE(snippet->primitiveValue(HSSnippet::abbreviationAttribute).isValid());
+    EXPECT_FALSE(snippet->primitiveValue(Snippet::abbreviationAttribute).isValid());
     EXPECT_GT(snippet->modifiedDate(), past) << "the cleared abbreviation keeps its old date";
 
     reset();
@@ -83,7 +83,7 @@ TEST_F(SnippetRecordTest, TouchRules)
 
 TEST_F(SnippetRecordTest, FormattingAloneNeitherTouchesNorRetitles)
 {
-    HSSnippet *snippet = controller().context()->insertNewObject<HSSnippet>();
+    Snippet *snippet = controller().context()->insertNewObject<Snippet>();
     snippet->setType(SnippetType::formatted);
     snippet->setText(rtfdOfText(QStringLiteral("Hello world")));
     EXPECT_EQ(snippet->plainText(), QStringLiteral("Hello world"));
@@ -106,7 +106,7 @@ TEST_F(SnippetRecordTest, FormattingAloneNeitherTouchesNorRetitles)
 TEST_F(SnippetRecordTest, TitleSetRightAfterTheTextSurvivesTheRegeneration)
 {
     // An importer sets the text and then the title, well within the regeneration delay.
-    HSSnippet *snippet = makeSnippet(QStringLiteral("imp"), 0, QStringLiteral("Imported text"));
+    Snippet *snippet = makeSnippet(QStringLiteral("imp"), 0, QStringLiteral("Imported text"));
     snippet->applyTitle(QStringLiteral("Imported title"));
     // The regeneration that the text put off runs, and leaves the title.
     ASSERT_GT(DeferredRecordWork::shared().pendingCount(), 0U);
@@ -118,7 +118,7 @@ TEST_F(SnippetRecordTest, TitleSetRightAfterTheTextSurvivesTheRegeneration)
 TEST_F(SnippetRecordTest, TitleSetBeforeTheTextIsNotTakenForTheNewSnippetsTitle)
 {
     // The importer's order: the title, then the text, before the new snippet's first-text step.
-    auto *snippet = controller().context()->insertNewObject<HSSnippet>();
+    auto *snippet = controller().context()->insertNewObject<Snippet>();
     snippet->applyTitle(QStringLiteral("Order confirmation"));
     snippet->setPlainTextForPlainType(QStringLiteral("Thanks for your order"));
     ASSERT_TRUE(waitUntil([] { return DeferredRecordWork::shared().pendingCount() == 0; }));
@@ -128,20 +128,20 @@ TEST_F(SnippetRecordTest, TitleSetBeforeTheTextIsNotTakenForTheNewSnippetsTitle)
 
 TEST_F(SnippetRecordTest, UndecodableArchiveFallsBackWithoutStoringIt)
 {
-    HSSnippet *snippet = controller().context()->insertNewObject<HSSnippet>();
-    snippet->setValueNotifying(HSSnippet::formattedAttribute, qint64(1));
-    snippet->setValueNotifying(HSSnippet::textAttribute, QByteArray("not an archive"));
+    Snippet *snippet = controller().context()->insertNewObject<Snippet>();
+    snippet->setValueNotifying(Snippet::formattedAttribute, qint64(1));
+    snippet->setValueNotifying(Snippet::textAttribute, QByteArray("not an archive"));
     EXPECT_EQ(snippet->plainText(), QStringLiteral("Empty"));
-    EXPECT_FALSE(snippet->primitiveValue(HSSnippet::plainTextAttribute).isValid());
+    EXPECT_FALSE(snippet->primitiveValue(Snippet::plainTextAttribute).isValid());
 }
 
 TEST_F(SnippetRecordTest, UseCountsAddToTheUsageRecordAndAreSaved)
 {
-    HSSnippet *snippet = makeSnippet(QStringLiteral("u"), 0, QStringLiteral("twelve chars"));
+    Snippet *snippet = makeSnippet(QStringLiteral("u"), 0, QStringLiteral("twelve chars"));
     ASSERT_TRUE(controller().save());
     snippet->incrementUseCount();
     snippet->incrementUseCount();
-    HSUser *user = controller().currentUser();
+    UsageRecord *user = controller().currentUser();
     EXPECT_EQ(user->savedChars(), 24);
     EXPECT_NEAR(user->savedMinutes(), 24 / 256.5, 1e-9);
     // A save follows each use without any input to arm the autosave.
@@ -152,7 +152,7 @@ TEST_F(SnippetRecordTest, UseCountsAddToTheUsageRecordAndAreSaved)
 
 TEST_F(SnippetRecordTest, SavedTypingSentence)
 {
-    HSUser *user = controller().currentUser();
+    UsageRecord *user = controller().currentUser();
     EXPECT_EQ(user->savedTypingSentence(false), QStringLiteral("You haven't used any of your snippets yet."));
     user->setSavedMinutes(0.5);
     EXPECT_EQ(user->savedTypingSentence(true),
@@ -173,12 +173,12 @@ TEST_F(SnippetRecordTest, DragOutFileNames)
         {QStringLiteral("a    b"), QStringLiteral("a  b")},
     };
     for (const auto &[title, expected] : cases)
-        EXPECT_EQ(HSSnippet::fileNameForTitle(title), expected) << title.toStdString();
+        EXPECT_EQ(Snippet::fileNameForTitle(title), expected) << title.toStdString();
 }
 
 TEST_F(SnippetRecordTest, DragOutFileIsWrittenPrivatelyBeforeItIsHandedOut)
 {
-    HSSnippet *snippet = makeSnippet(QStringLiteral("drag"), 0, QStringLiteral("Dragged text"));
+    Snippet *snippet = makeSnippet(QStringLiteral("drag"), 0, QStringLiteral("Dragged text"));
     snippet->applyTitle(QStringLiteral("My title"));
     QString error;
     const auto path = snippet->titledFileURL(&error);
@@ -199,7 +199,7 @@ TEST_F(SnippetRecordTest, DragOutFileIsWrittenPrivatelyBeforeItIsHandedOut)
 
 TEST_F(SnippetRecordTest, ImagesAreReadBeforeOneIsAdded)
 {
-    HSSnippet *snippet = controller().context()->insertNewObject<HSSnippet>();
+    Snippet *snippet = controller().context()->insertNewObject<Snippet>();
     snippet->setType(SnippetType::image);
     QTextDocument document;
     QTextCursor cursor(&document);
@@ -222,7 +222,7 @@ TEST_F(SnippetRecordTest, ImagesAreReadBeforeOneIsAdded)
 TEST_F(SnippetRecordTest, EditorFontSizeRebuildsAttributesAndCachedTexts)
 {
     SettingsController::shared().setEditorFontSize(13);
-    HSSnippet *snippet = makeSnippet(QStringLiteral("f"), 0, QStringLiteral("sized"));
+    Snippet *snippet = makeSnippet(QStringLiteral("f"), 0, QStringLiteral("sized"));
     ASSERT_NE(snippet->attributedStringTextWithAttachmetns(), nullptr);
     const QDateTime past = QDateTime::currentDateTime().addDays(-1);
     snippet->setModifiedDate(past);
@@ -238,15 +238,15 @@ TEST_F(SnippetRecordTest, EditorFontSizeRebuildsAttributesAndCachedTexts)
 
 TEST_F(SnippetRecordTest, StoredCodesThatNameNoCase)
 {
-    HSSnippet *snippet = makeSnippet(QStringLiteral("c"));
-    snippet->setValueNotifying(HSSnippet::formattedAttribute, qint64(5));
+    Snippet *snippet = makeSnippet(QStringLiteral("c"));
+    snippet->setValueNotifying(Snippet::formattedAttribute, qint64(5));
     EXPECT_EQ(snippet->type(), SnippetType::smart);
-    snippet->setValueNotifying(HSSnippet::formattedAttribute, qint64(7));
+    snippet->setValueNotifying(Snippet::formattedAttribute, qint64(7));
     EXPECT_EQ(snippet->type(), SnippetType::plainText);
     EXPECT_EQ(PersistenceController::categoryContains(CategoryType::PlainText, nullptr, snippet), false);
-    snippet->setValueNotifying(HSSnippet::caseSensitivityTypeAttribute, QVariant());
+    snippet->setValueNotifying(Snippet::caseSensitivityTypeAttribute, QVariant());
     EXPECT_EQ(snippet->caseSensitivityType(), CaseSensitivityType::CaseSensitive);
-    EXPECT_EQ(snippet->primitiveValue(HSSnippet::caseSensitivityTypeAttribute).toLongLong(), 0) << "written back";
+    EXPECT_EQ(snippet->primitiveValue(Snippet::caseSensitivityTypeAttribute).toLongLong(), 0) << "written back";
 }
 
 } // namespace

@@ -6,10 +6,10 @@
 
 #include "StoreTestSupport.h"
 #include "store/EntityDescription.h"
-#include "store/HSApp.h"
-#include "store/HSCategory.h"
-#include "store/HSSnippet.h"
-#include "store/HSUser.h"
+#include "store/ListedApp.h"
+#include "store/Category.h"
+#include "store/Snippet.h"
+#include "store/UsageRecord.h"
 #include "store/ManagedObjectContext.h"
 #include "store/ObjectStore.h"
 #include "store/PersistenceController.h"
@@ -82,7 +82,7 @@ TEST_F(StoreSchemaTest, VersionOneStoreOpensUpgradedWithEveryRecordAndValue)
     installVersion1Fixture();
     ASSERT_TRUE(controller().isStoreAvailable()) << controller().storeOpenError().toStdString();
 
-    HSSnippet *signature = controller().snippetForAbbreviation(QStringLiteral("zsig"));
+    Snippet *signature = controller().snippetForAbbreviation(QStringLiteral("zsig"));
     ASSERT_NE(signature, nullptr);
     EXPECT_EQ(signature->plainText(), QStringLiteral("Kind regards,\nOla"));
     EXPECT_EQ(signature->title(), QStringLiteral("Signature"));
@@ -91,7 +91,7 @@ TEST_F(StoreSchemaTest, VersionOneStoreOpensUpgradedWithEveryRecordAndValue)
     EXPECT_EQ(signature->creationDate(), QDateTime::fromMSecsSinceEpoch(1765000000000, Qt::UTC));
     EXPECT_EQ(signature->modifiedDate(), QDateTime::fromMSecsSinceEpoch(1765000100000, Qt::UTC));
     ASSERT_NE(signature->category(), nullptr);
-    HSCategory *work = signature->category();
+    Category *work = signature->category();
     EXPECT_EQ(work->title(), QStringLiteral("Work"));
     EXPECT_EQ(work->shortcutKeyCode(), 46);
     ASSERT_EQ(work->blockedApps().size(), 1);
@@ -99,21 +99,21 @@ TEST_F(StoreSchemaTest, VersionOneStoreOpensUpgradedWithEveryRecordAndValue)
     ASSERT_EQ(work->allowedApps().size(), 1);
     EXPECT_EQ(work->allowedApps().first()->bundleID(), QStringLiteral("org.kde.kate"));
 
-    HSSnippet *formatted = controller().snippetForAbbreviation(QStringLiteral("zfmt"));
+    Snippet *formatted = controller().snippetForAbbreviation(QStringLiteral("zfmt"));
     ASSERT_NE(formatted, nullptr);
     EXPECT_EQ(formatted->type(), SnippetType::formatted);
     ASSERT_TRUE(formatted->text().has_value());
     EXPECT_EQ(formatted->plainText(), QStringLiteral("Bold words, naïve ✓"));
 
-    HSSnippet *code = controller().snippetForAbbreviation(QStringLiteral("zcode"));
+    Snippet *code = controller().snippetForAbbreviation(QStringLiteral("zcode"));
     ASSERT_NE(code, nullptr);
     EXPECT_EQ(code->type(), SnippetType::code);
     EXPECT_TRUE(code->executesAsJavaScript());
 
-    const QList<HSSnippet *> all = controller().allSnippets();
+    const QList<Snippet *> all = controller().allSnippets();
     EXPECT_EQ(all.size(), 4);
     EXPECT_EQ(controller().snippetsInCategory(nullptr, CategoryType::Trash).size(), 1);
-    HSUser *user = controller().currentUser();
+    UsageRecord *user = controller().currentUser();
     ASSERT_NE(user, nullptr);
     EXPECT_EQ(user->savedChars(), 1234);
 
@@ -121,7 +121,7 @@ TEST_F(StoreSchemaTest, VersionOneStoreOpensUpgradedWithEveryRecordAndValue)
     signature->setAllowedApps(work->allowedApps());
     ASSERT_TRUE(controller().save());
     reopen();
-    HSSnippet *reloaded = controller().snippetForAbbreviation(QStringLiteral("zsig"));
+    Snippet *reloaded = controller().snippetForAbbreviation(QStringLiteral("zsig"));
     ASSERT_NE(reloaded, nullptr);
     ASSERT_EQ(reloaded->allowedApps().size(), 1);
     EXPECT_EQ(reloaded->allowedApps().first()->bundleID(), QStringLiteral("org.kde.kate"));
@@ -168,29 +168,29 @@ TEST_F(StoreSchemaTest, WriteVersionOneFixture)
     if (target.isEmpty())
         GTEST_SKIP() << "set ZS_WRITE_STORE_FIXTURE to write the fixture";
     ManagedObjectContext *context = controller().context();
-    HSCategory *work = controller().newFolder({});
+    Category *work = controller().newFolder({});
     work->setTitle(QStringLiteral("Work"));
     work->setCreationDate(QDateTime::fromMSecsSinceEpoch(1764990000000, Qt::UTC));
     work->setShortcutKeyCode(46);
     work->setShortcutModifierFlags(1179648);
-    work->setAllowedApps({HSApp::fetchOrCreate(QStringLiteral("org.kde.kate"), true, context)});
-    work->setBlockedApps({HSApp::fetchOrCreate(QStringLiteral("xterm"), true, context)});
-    HSApp::fetchOrCreate(QStringLiteral("org.keepassxc.KeePassXC"), false, context);
+    work->setAllowedApps({ListedApp::fetchOrCreate(QStringLiteral("org.kde.kate"), true, context)});
+    work->setBlockedApps({ListedApp::fetchOrCreate(QStringLiteral("xterm"), true, context)});
+    ListedApp::fetchOrCreate(QStringLiteral("org.keepassxc.KeePassXC"), false, context);
 
-    HSSnippet *signature = makeSnippet(QStringLiteral("zsig"), 1, QStringLiteral("Kind regards,\nOla"));
+    Snippet *signature = makeSnippet(QStringLiteral("zsig"), 1, QStringLiteral("Kind regards,\nOla"));
     signature->setTitle(QStringLiteral("Signature"));
     signature->setCategoryPrimitive(work);
-    signature->setValueNotifying(HSSnippet::useCountAttribute, qint64(7));
-    auto *formatted = context->insertNewObject<HSSnippet>();
+    signature->setValueNotifying(Snippet::useCountAttribute, qint64(7));
+    auto *formatted = context->insertNewObject<Snippet>();
     formatted->setType(SnippetType::formatted);
     formatted->setText(rtfdOfText(QStringLiteral("Bold words, naïve ✓")));
     formatted->setAbbreviation(QStringLiteral("zfmt"));
-    auto *code = context->insertNewObject<HSSnippet>();
+    auto *code = context->insertNewObject<Snippet>();
     code->setType(SnippetType::code);
     code->setPlainTextForPlainType(QStringLiteral("'x'.repeat(3)"));
     code->setExecutesAsJavaScript(true);
     code->setAbbreviation(QStringLiteral("zcode"));
-    HSSnippet *trashed = makeSnippet(QStringLiteral("zold"));
+    Snippet *trashed = makeSnippet(QStringLiteral("zold"));
     trashed->setDeletionDate(QDateTime::fromMSecsSinceEpoch(1765000200000, Qt::UTC));
     controller().currentUser()->addSavedCharacters(1234);
     ASSERT_TRUE(controller().save());

@@ -1,7 +1,7 @@
 #include "StoreTestSupport.h"
 
 #include "richtext/RichText.h"
-#include "store/HSSnippet.h"
+#include "store/Snippet.h"
 #include "store/ManagedObjectContext.h"
 #include "store/PersistenceController.h"
 
@@ -14,13 +14,13 @@ void StoreTest::SetUp()
 {
     IsolatedTest::SetUp();
     PersistenceController::resetForTesting();
-    HSSnippet::resetUsageRecordForTesting();
+    Snippet::resetUsageRecordForTesting();
 }
 
 void StoreTest::TearDown()
 {
     PersistenceController::resetForTesting();
-    HSSnippet::resetUsageRecordForTesting();
+    Snippet::resetUsageRecordForTesting();
     IsolatedTest::TearDown();
 }
 
@@ -47,12 +47,12 @@ QByteArray StoreTest::writeUnreadableStore() const
 void StoreTest::reopen()
 {
     PersistenceController::resetForTesting();
-    HSSnippet::resetUsageRecordForTesting();
+    Snippet::resetUsageRecordForTesting();
 }
 
-HSSnippet *StoreTest::makeSnippet(const QString &abbreviation, int caseRule, const QString &text)
+Snippet *StoreTest::makeSnippet(const QString &abbreviation, int caseRule, const QString &text)
 {
-    auto *snippet = controller().context()->insertNewObject<HSSnippet>();
+    auto *snippet = controller().context()->insertNewObject<Snippet>();
     snippet->setType(SnippetType::plainText);
     snippet->setPlainTextForPlainType(text.isEmpty() ? QStringLiteral("text of ") + abbreviation : text);
     snippet->setAbbreviation(abbreviation);

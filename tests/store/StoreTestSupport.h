@@ -4,7 +4,7 @@
 
 #include <QString>
 
-class HSSnippet;
+class Snippet;
 class PersistenceController;
 
 // A test with its own XDG folders and a fresh store in them.
@@ -21,7 +21,7 @@ protected:
     // Writes a store file that is no store at all; answers its bytes.
     QByteArray writeUnreadableStore() const;
     // A plain-text snippet with the given abbreviation and case rule code.
-    HSSnippet *makeSnippet(const QString &abbreviation, int caseRule = 0, const QString &text = QString());
+    Snippet *makeSnippet(const QString &abbreviation, int caseRule = 0, const QString &text = QString());
 };
 
 // An RTFD archive of a plain text.

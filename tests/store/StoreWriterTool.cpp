@@ -1,7 +1,7 @@
 // Stands in for the share tool: writes one snippet into the shared store
 // with its own transaction author. "crash" mode saves, says so, and waits to
 // be killed.
-#include "store/HSSnippet.h"
+#include "store/Snippet.h"
 #include "store/ManagedObjectContext.h"
 #include "store/PersistenceController.h"
 #include "store/StoreHistory.h"
@@ -24,7 +24,7 @@ int main(int argc, char *argv[])
         return 3;
     ManagedObjectContext *context = controller.context();
     context->setTransactionAuthor(QString::fromLatin1(kShareExtensionAuthor));
-    auto *snippet = context->insertNewObject<HSSnippet>();
+    auto *snippet = context->insertNewObject<Snippet>();
     snippet->setType(SnippetType::plainText);
     snippet->setPlainTextForPlainType(QStringLiteral("shared text ") + abbreviation);
     snippet->setAbbreviation(abbreviation);

@@ -119,7 +119,7 @@ protected:
 TEST_F(ExportControllerTest, EqualAndEmptyTitlesGiveDistinctFiles)
 {
     for (const QString &title : {QStringLiteral("Same"), QStringLiteral("Same"), QStringLiteral("Ünï")}) {
-        HSSnippet *snippet = makeSnippet(QString(), 0, QStringLiteral("text"));
+        Snippet *snippet = makeSnippet(QString(), 0, QStringLiteral("text"));
         snippet->applyTitle(title);
     }
     MainExportMenu::Scope all;
@@ -147,9 +147,9 @@ TEST_F(ExportControllerTest, UntitledWhenNothingOfTheTitleIsLeft)
 
 TEST_F(ExportControllerTest, OwnFilesAndCsvReimportToTheSameCollection)
 {
-    HSSnippet *first = makeSnippet(QStringLiteral("sig"), 2, QStringLiteral("Kind regards,\n\"Ada\"\tL."));
+    Snippet *first = makeSnippet(QStringLiteral("sig"), 2, QStringLiteral("Kind regards,\n\"Ada\"\tL."));
     first->applyTitle(QStringLiteral("Signature"));
-    HSSnippet *second = makeSnippet(QStringLiteral("addr"), 1, QStringLiteral("12 Harbour Road"));
+    Snippet *second = makeSnippet(QStringLiteral("addr"), 1, QStringLiteral("12 Harbour Road"));
     second->applyTitle(QStringLiteral("Address"));
     controller().save();
     NavigationModel::shared().setSelectedSnippets({first, second});
@@ -169,7 +169,7 @@ TEST_F(ExportControllerTest, OwnFilesAndCsvReimportToTheSameCollection)
     for (const QString &name : ownFiles)
         urls << QUrl::fromLocalFile(target.filePath(name));
     import(urls);
-    HSSnippet *signature = withAbbreviation(QStringLiteral("sig"));
+    Snippet *signature = withAbbreviation(QStringLiteral("sig"));
     ASSERT_TRUE(signature);
     EXPECT_EQ(signature->title(), QStringLiteral("Signature"));
     EXPECT_EQ(signature->plainText(), QStringLiteral("Kind regards,\n\"Ada\"\tL."));
@@ -230,15 +230,15 @@ TEST_F(ExportControllerTest, MenuListsSelectionCategoriesAndFolders)
 // Print lists the sidebar's selection: nothing when nothing is selected.
 TEST_F(ExportControllerTest, PrintListsTheSelectedCategoryAndNothingWithoutASelection)
 {
-    HSCategory *work = controller().fetchOrCreateCategory(QStringLiteral("title"), true, QStringLiteral("Work"));
-    HSSnippet *inside = makeSnippet(QStringLiteral("in"), 0, QStringLiteral("inside"));
+    Category *work = controller().fetchOrCreateCategory(QStringLiteral("title"), true, QStringLiteral("Work"));
+    Snippet *inside = makeSnippet(QStringLiteral("in"), 0, QStringLiteral("inside"));
     controller().moveSnippets({inside}, work);
-    HSSnippet *outside = makeSnippet(QStringLiteral("out"), 0, QStringLiteral("outside"));
+    Snippet *outside = makeSnippet(QStringLiteral("out"), 0, QStringLiteral("outside"));
     controller().save();
 
     EXPECT_TRUE(TransferActions::snippetsToPrint(std::nullopt).isEmpty());
-    EXPECT_EQ(TransferActions::snippetsToPrint(CategorySelection::ofFolder(work)), QList<HSSnippet *>{inside});
-    const QList<HSSnippet *> all
+    EXPECT_EQ(TransferActions::snippetsToPrint(CategorySelection::ofFolder(work)), QList<Snippet *>{inside});
+    const QList<Snippet *> all
         = TransferActions::snippetsToPrint(CategorySelection::ofType(CategoryType::AllSnippets));
     EXPECT_EQ(all.size(), 2);
     EXPECT_TRUE(all.contains(outside));
@@ -247,8 +247,8 @@ TEST_F(ExportControllerTest, PrintListsTheSelectedCategoryAndNothingWithoutASele
 // A sidebar row's "Export…" submenu exports that folder alone.
 TEST_F(ExportControllerTest, AFolderRowsSubmenuExportsThatFolderOnly)
 {
-    HSCategory *work = controller().fetchOrCreateCategory(QStringLiteral("title"), true, QStringLiteral("Work"));
-    HSSnippet *inside = makeSnippet(QStringLiteral("in"), 0, QStringLiteral("inside"));
+    Category *work = controller().fetchOrCreateCategory(QStringLiteral("title"), true, QStringLiteral("Work"));
+    Snippet *inside = makeSnippet(QStringLiteral("in"), 0, QStringLiteral("inside"));
     inside->applyTitle(QStringLiteral("Inside"));
     controller().moveSnippets({inside}, work);
     makeSnippet(QStringLiteral("out"), 0, QStringLiteral("outside"))->applyTitle(QStringLiteral("Outside"));
@@ -284,9 +284,9 @@ class SnippetTransferTest : public TransferTest
 
 TEST_F(SnippetTransferTest, SnippetsOfferTheirFileFirstAndFoldersOnlyTheirUri)
 {
-    HSSnippet *snippet = makeSnippet(QStringLiteral("drag"), 0, QStringLiteral("dragged text"));
+    Snippet *snippet = makeSnippet(QStringLiteral("drag"), 0, QStringLiteral("dragged text"));
     snippet->applyTitle(QStringLiteral("Why? now"));
-    HSCategory *folder = controller().fetchOrCreateCategory(QStringLiteral("title"), true, QStringLiteral("F"));
+    Category *folder = controller().fetchOrCreateCategory(QStringLiteral("title"), true, QStringLiteral("F"));
     controller().save();
     EXPECT_EQ(SnippetTransfer::writableTypes(*snippet),
               (QStringList{SnippetTransfer::fileURLType, SnippetTransfer::snippetType}));

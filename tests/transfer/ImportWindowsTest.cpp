@@ -36,8 +36,8 @@ protected:
         NavigationModel::resetForTesting();
         TransferTest::TearDown();
     }
-    HSCSVOptionsViewController &window() { return *HSSnippetImporter::shared().csvImportOptionsWindow(); }
-    void start(const QStringList &files, HSCategory *folder = nullptr)
+    HSCSVOptionsViewController &window() { return *SnippetImporter::shared().csvImportOptionsWindow(); }
+    void start(const QStringList &files, Category *folder = nullptr)
     {
         QList<QUrl> urls;
         for (const QString &file : files)
@@ -62,9 +62,9 @@ TEST_F(CSVOptionsTest, RowsBecomeSnippetsWithTheChosenColumns)
     EXPECT_EQ(window().titlePopUpButton()->count(), 2 + 3);
     EXPECT_EQ(window().titlePopUpButton()->currentText(), QStringLiteral("None"));
     chooseColumns(0, 1, 2);
-    QList<HSSnippet *> imported;
+    QList<Snippet *> imported;
     QObject::connect(&window(), &HSCSVOptionsViewController::snippetsImported,
-                     [&imported](const QList<HSSnippet *> &snippets) { imported = snippets; });
+                     [&imported](const QList<Snippet *> &snippets) { imported = snippets; });
     window().confirmOptions();
     ASSERT_EQ(imported.size(), 3);
     EXPECT_EQ(imported[0]->abbreviation(), QStringLiteral(";hi"));
@@ -83,20 +83,20 @@ TEST_F(CSVOptionsTest, WithoutHeaderTheFirstLineIsTheFirstRecord)
     window().hasHeaderCheckbox()->setChecked(false);
     chooseColumns(0, -3, -3);
     window().confirmOptions();
-    const QList<HSSnippet *> all = controller().allSnippets();
+    const QList<Snippet *> all = controller().allSnippets();
     ASSERT_EQ(all.size(), 4);
     EXPECT_EQ(all.first()->title(), QStringLiteral("Title"));
 }
 
 TEST_F(CSVOptionsTest, SeveralFilesAreConfirmedInTurnIntoTheTargetTakenAtTheStart)
 {
-    HSCategory *folder = controller().fetchOrCreateCategory(QStringLiteral("title"), true, QStringLiteral("CSV"));
+    Category *folder = controller().fetchOrCreateCategory(QStringLiteral("title"), true, QStringLiteral("CSV"));
     start({QStringLiteral("Greetings.csv"), QStringLiteral("Latin1.csv"), QStringLiteral("Bom.csv")}, folder);
     chooseColumns(0, 1, 2);
     window().confirmOptions();
     EXPECT_TRUE(controller().allSnippets().isEmpty()) << "nothing before the last file";
     // Another import meanwhile must not move these records.
-    HSSnippetImporter::shared().importSnippets(nullptr, {}, false, controller().context());
+    SnippetImporter::shared().importSnippets(nullptr, {}, false, controller().context());
     EXPECT_TRUE(window().message().contains(QStringLiteral("UTF-8")));
     window().confirmOptions(); // skips the undecodable file
     ASSERT_TRUE(window().headers());
@@ -105,9 +105,9 @@ TEST_F(CSVOptionsTest, SeveralFilesAreConfirmedInTurnIntoTheTargetTakenAtTheStar
     EXPECT_EQ(*window().headers(), (QStringList{QStringLiteral("Name"), QStringLiteral("Key")}));
     chooseColumns(0, 1, -3);
     window().confirmOptions();
-    const QList<HSSnippet *> all = controller().allSnippets();
+    const QList<Snippet *> all = controller().allSnippets();
     ASSERT_EQ(all.size(), 4);
-    for (HSSnippet *snippet : all)
+    for (Snippet *snippet : all)
         EXPECT_EQ(snippet->category(), folder);
     EXPECT_TRUE(withAbbreviation(QStringLiteral("cafe")));
 }
@@ -126,16 +126,16 @@ TEST_F(CSVOptionsTest, WindowsTakeInputWhileALargeImportRuns)
     for (int i = 0; i < rows; ++i)
         file.write(QStringLiteral("Title %1,abbr%1,Text %1\n").arg(i).toUtf8());
     file.close();
-    HSSnippetImporter &importer = HSSnippetImporter::shared();
+    SnippetImporter &importer = SnippetImporter::shared();
     importer.setSliceTimeForTesting(0);
     window().setImportedCSVURLs({QUrl::fromLocalFile(path)}, {nullptr, false, controller().context()});
     chooseColumns(0, 1, 2);
     QLineEdit field;
     field.show();
     QString typedDuringImport;
-    QList<HSSnippet *> imported;
+    QList<Snippet *> imported;
     QEventLoop untilImported;
-    QObject::connect(&window(), &HSCSVOptionsViewController::snippetsImported, [&](const QList<HSSnippet *> &snippets) {
+    QObject::connect(&window(), &HSCSVOptionsViewController::snippetsImported, [&](const QList<Snippet *> &snippets) {
         imported = snippets;
         untilImported.quit();
     });
@@ -145,7 +145,7 @@ TEST_F(CSVOptionsTest, WindowsTakeInputWhileALargeImportRuns)
         QTest::keyClicks(&field, QStringLiteral("abc"));
         if (importer.isImporting())
             typedDuringImport = field.text();
-        HSSnippet *deleted = controller().allSnippets().value(0);
+        Snippet *deleted = controller().allSnippets().value(0);
         ASSERT_TRUE(deleted);
         deletedAbbreviation = deleted->abbreviation();
         controller().context()->deleteObject(deleted);
@@ -158,7 +158,7 @@ TEST_F(CSVOptionsTest, WindowsTakeInputWhileALargeImportRuns)
     EXPECT_FALSE(importer.isImporting());
     EXPECT_EQ(imported.size(), rows - 1);
     // Its memory may hold a later snippet by now: it is known by its abbreviation.
-    for (HSSnippet *snippet : imported)
+    for (Snippet *snippet : imported)
         EXPECT_NE(snippet->abbreviation(), deletedAbbreviation);
     EXPECT_EQ(controller().allSnippets().size(), rows - 1);
     EXPECT_EQ(NavigationModel::shared().selectedSnippets().size(), rows - 1);
@@ -188,7 +188,7 @@ TEST_F(CSVOptionsTest, WindowsTakeInputWhileALargeFileImportRuns)
     ASSERT_TRUE(one.open(QIODevice::WriteOnly));
     one.write(PropertyList::toXml(list.mid(0, 1)));
     one.close();
-    HSSnippetImporter &importer = HSSnippetImporter::shared();
+    SnippetImporter &importer = SnippetImporter::shared();
     importer.setSliceTimeForTesting(0);
     QLineEdit field;
     field.show();
@@ -198,17 +198,17 @@ TEST_F(CSVOptionsTest, WindowsTakeInputWhileALargeFileImportRuns)
         if (importer.isImporting())
             typedDuringImport = field.text();
     });
-    QList<HSSnippet *> imported;
-    QList<HSSnippet *> importedAfter;
+    QList<Snippet *> imported;
+    QList<Snippet *> importedAfter;
     importer.importSnippets(nullptr, {QUrl::fromLocalFile(path)}, false, controller().context(),
-                            [&](const QList<HSSnippet *> &snippets) { imported = snippets; });
+                            [&](const QList<Snippet *> &snippets) { imported = snippets; });
     ASSERT_TRUE(importer.isImporting()) << "the import goes on from the event loop";
     EXPECT_LT(controller().allSnippets().size(), records);
     importer.importSnippets(nullptr, {QUrl::fromLocalFile(onePath)}, false, controller().context(),
-                            [&](const QList<HSSnippet *> &snippets) { importedAfter = snippets; });
+                            [&](const QList<Snippet *> &snippets) { importedAfter = snippets; });
     EXPECT_TRUE(importedAfter.isEmpty()) << "the second import waits for the first";
     QEventLoop untilImported;
-    QObject::connect(&importer, &HSSnippetImporter::importFinished, &untilImported, [&] {
+    QObject::connect(&importer, &SnippetImporter::importFinished, &untilImported, [&] {
         if (!importer.isImporting())
             untilImported.quit();
     });
@@ -262,7 +262,7 @@ class ImportSheetTest : public CSVOptionsTest
 
 TEST_F(ImportSheetTest, PopUpListsSectionsAndPreselectsTheMainWindowsFolder)
 {
-    HSCategory *work = controller().fetchOrCreateCategory(QStringLiteral("title"), true, QStringLiteral("Work"));
+    Category *work = controller().fetchOrCreateCategory(QStringLiteral("title"), true, QStringLiteral("Work"));
     controller().fetchOrCreateCategory(QStringLiteral("title"), true, QStringLiteral("Home"));
     NavigationModel::shared().setCategorySelectionStored(CategorySelection::ofFolder(work));
     HSImportSnippetsViewController sheet;
@@ -286,7 +286,7 @@ TEST_F(ImportSheetTest, PopUpListsSectionsAndPreselectsTheMainWindowsFolder)
 
 TEST_F(ImportSheetTest, ConfirmImportsIntoTheChosenFolderAndSelectsIt)
 {
-    HSCategory *work = controller().fetchOrCreateCategory(QStringLiteral("title"), true, QStringLiteral("Work"));
+    Category *work = controller().fetchOrCreateCategory(QStringLiteral("title"), true, QStringLiteral("Work"));
     NavigationModel::shared().setCategorySelectionStored(CategorySelection::ofFolder(work));
     HSImportSnippetsViewController sheet;
     sheet.setImportURLs(QList<QUrl>{fixtureUrl(QStringLiteral("Clippings.typeit4me"))});

@@ -38,7 +38,7 @@ class ImportFixtures : public ImporterTest, public ::testing::WithParamInterface
 TEST_P(ImportFixtures, BecomeTheExpectedSnippets)
 {
     const FixtureCase &c = GetParam();
-    const QList<HSSnippet *> snippets = import({fixtureUrl(c.file)});
+    const QList<Snippet *> snippets = import({fixtureUrl(c.file)});
     ASSERT_EQ(snippets.size(), c.abbreviations.size());
     for (qsizetype i = 0; i < snippets.size(); ++i) {
         EXPECT_EQ(snippets[i]->abbreviation(), c.abbreviations[i]) << i;
@@ -68,7 +68,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(ImporterTest, OtherExpandersKeepTitlesAndTypes)
 {
     import({fixtureUrl(QStringLiteral("Sample.textexpander")), fixtureUrl(QStringLiteral("Clippings.typeit4me"))});
-    HSSnippet *signature = withAbbreviation(QStringLiteral(";sig"));
+    Snippet *signature = withAbbreviation(QStringLiteral(";sig"));
     ASSERT_TRUE(signature);
     EXPECT_EQ(signature->title(), QStringLiteral("Signature"));
     EXPECT_EQ(signature->type(), SnippetType::formatted);
@@ -80,7 +80,7 @@ TEST_F(ImporterTest, OtherExpandersKeepTitlesAndTypes)
 TEST_F(ImporterTest, BackupGroupsGoToTheirFoldersAndOnlyGroupItemsCount)
 {
     // The backup's own folder name holds "group_": only the items' names may count.
-    const QList<HSSnippet *> snippets = import({fixtureUrl(QStringLiteral("group_exports.textexpanderbackup"))});
+    const QList<Snippet *> snippets = import({fixtureUrl(QStringLiteral("group_exports.textexpanderbackup"))});
     ASSERT_EQ(snippets.size(), 3);
     EXPECT_EQ(foldersNamed(QStringLiteral("Work")), 1);
     EXPECT_EQ(foldersNamed(QStringLiteral("Home")), 1);
@@ -96,8 +96,8 @@ TEST_F(ImporterTest, BackupGroupsGoToTheirFoldersAndOnlyGroupItemsCount)
 
 TEST_F(ImporterTest, MixedImportFilesEveryFileIntoItsOwnTarget)
 {
-    HSCategory *chosen = controller().fetchOrCreateCategory(QStringLiteral("title"), true, QStringLiteral("Chosen"));
-    const QList<HSSnippet *> snippets = import({fixtureUrl(QStringLiteral("group_exports.textexpanderbackup")),
+    Category *chosen = controller().fetchOrCreateCategory(QStringLiteral("title"), true, QStringLiteral("Chosen"));
+    const QList<Snippet *> snippets = import({fixtureUrl(QStringLiteral("group_exports.textexpanderbackup")),
                                                 fixtureUrl(QStringLiteral("Clippings.typeit4me")),
                                                 fixtureUrl(QStringLiteral("group_exports.textexpanderbackup"))},
                                                chosen);
@@ -110,7 +110,7 @@ TEST_F(ImporterTest, MixedImportFilesEveryFileIntoItsOwnTarget)
 
 TEST_F(ImporterTest, BrokenFilesImportNothingAndAreNamedOnce)
 {
-    const QList<HSSnippet *> snippets = import(
+    const QList<Snippet *> snippets = import(
         {fixtureUrl(QStringLiteral("Broken.zorvanscrivel")), fixtureUrl(QStringLiteral("NoSnippets.textexpander")),
          fixtureUrl(QStringLiteral("NotAnArray.plist")), fixtureUrl(QStringLiteral("HalfGood.plist")),
          fixtureUrl(QStringLiteral("Clippings.typeit4me")), fixtureUrl(QStringLiteral("Missing.plist"))});
@@ -140,7 +140,7 @@ TEST_F(ImporterTest, OwnFileWithoutReadableTextIsNamedAndSkipped)
     QVariantMap damagedText = good;
     damagedText[QStringLiteral("text")] = QByteArray("rtfd\0\0\0\x03\xff\xff", 10);
     damagedText[QStringLiteral("abbreviation")] = QStringLiteral("dmg");
-    const QList<HSSnippet *> snippets = import(
+    const QList<Snippet *> snippets = import(
         {QUrl::fromLocalFile(writeTemp(QStringLiteral("Good.zorvanscrivel"), PropertyList::toXml(good))),
          QUrl::fromLocalFile(writeTemp(QStringLiteral("StringText.zorvanscrivel"), PropertyList::toXml(stringText))),
          QUrl::fromLocalFile(
@@ -157,7 +157,7 @@ TEST_F(ImporterTest, OwnFileWithoutReadableTextIsNamedAndSkipped)
 TEST_F(ImporterTest, AbbreviationHoldingANulIsLeftOut)
 {
     const QString withNul = QStringLiteral("ab") + QChar(0) + QStringLiteral("cd");
-    const QList<HSSnippet *> snippets = importRecords(
+    const QList<Snippet *> snippets = importRecords(
         {{{QStringLiteral("abbreviation"), withNul}, {QStringLiteral("plainText"), QStringLiteral("x")}}});
     ASSERT_EQ(snippets.size(), 1);
     EXPECT_EQ(snippets[0]->abbreviation(), QString());
@@ -170,7 +170,7 @@ TEST_F(ImporterTest, BinaryAndXmlPropertyListArraysBothRead)
                                            {QStringLiteral("phrase"), QStringLiteral("from a binary list")}}};
     const QString binary = writeTemp(QStringLiteral("records.plist"), PropertyList::toBinary(records));
     ASSERT_TRUE(PropertyList::toBinary(records).startsWith("bplist00"));
-    const QList<HSSnippet *> snippets = import({QUrl::fromLocalFile(binary)});
+    const QList<Snippet *> snippets = import({QUrl::fromLocalFile(binary)});
     ASSERT_EQ(snippets.size(), 1);
     EXPECT_EQ(snippets.first()->title(), QStringLiteral("Binary"));
     EXPECT_EQ(snippets.first()->plainText(), QStringLiteral("from a binary list"));
@@ -196,7 +196,7 @@ TEST_F(ImporterTest, ListsMadeToExhaustTheReaderAreNamedWithTheirReasonAndTheOth
         EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name;
         return QUrl::fromLocalFile(writeTemp(as, file.readAll()));
     };
-    const QList<HSSnippet *> snippets = import(
+    const QList<Snippet *> snippets = import(
         {corpusFile("shared-7x12.bplist", QStringLiteral("shared.plist")),
          QUrl::fromLocalFile(writeTemp(QStringLiteral("chain.plist"), HostilePropertyLists::binaryChain(100'000))),
          corpusFile("array-holds-itself.bplist", QStringLiteral("loop.plist")),
@@ -217,7 +217,7 @@ TEST_F(ImporterTest, RecordKeysFollowTheirPrecedence)
     QTextDocument rich;
     rich.setHtml(QStringLiteral("<b>bold</b> text"));
     const QByteArray rtfd = RichText::writeRtfd(rich);
-    const QList<HSSnippet *> snippets = importRecords({
+    const QList<Snippet *> snippets = importRecords({
         {{QStringLiteral("label"), QStringLiteral("Label only")}, {QStringLiteral("phrase"), QStringLiteral("p")}},
         {{QStringLiteral("title"), QString()},
          {QStringLiteral("label"), QStringLiteral("From label")},
@@ -254,7 +254,7 @@ TEST_F(ImporterTest, PlainTextImportIgnoresTypeAndHtml)
 {
     QTextDocument rich;
     rich.setHtml(QStringLiteral("<i>rich</i>"));
-    const QList<HSSnippet *> snippets
+    const QList<Snippet *> snippets
         = importRecords({{{QStringLiteral("formatted"), 8}, {QStringLiteral("text"), RichText::writeRtfd(rich)}},
                          {{QStringLiteral("htmlText"), QStringLiteral("<b>html</b>")},
                           {QStringLiteral("plainText"), QStringLiteral("plain")}}},
@@ -270,7 +270,7 @@ TEST_F(ImporterTest, LabelledTextFieldTakesTheCollectionsDefault)
     makeSnippet(QStringLiteral("have"), 0, QStringLiteral("%textfield:name=Name:default=Ada:textfield%"));
     QTextDocument imported;
     imported.setPlainText(QStringLiteral("Hi %textfield:name=Name:default=Bob:textfield%!"));
-    const QList<HSSnippet *> snippets
+    const QList<Snippet *> snippets
         = importRecords({{{QStringLiteral("formatted"), 0}, {QStringLiteral("text"), RichText::writeRtfd(imported)}}});
     ASSERT_EQ(snippets.size(), 1);
     EXPECT_EQ(snippets.first()->plainText().toStdString(), "Hi %textfield:name=Name:default=Ada:textfield%!");
@@ -278,8 +278,8 @@ TEST_F(ImporterTest, LabelledTextFieldTakesTheCollectionsDefault)
 
 TEST_F(ImporterTest, EachSnippetIsFiledAndAbbreviationsAreCheckedAgainstEarlierRecords)
 {
-    HSCategory *folder = controller().fetchOrCreateCategory(QStringLiteral("title"), true, QStringLiteral("F"));
-    const QList<HSSnippet *> snippets = importRecords(
+    Category *folder = controller().fetchOrCreateCategory(QStringLiteral("title"), true, QStringLiteral("F"));
+    const QList<Snippet *> snippets = importRecords(
         {{{QStringLiteral("abbreviation"), QStringLiteral("dup")}, {QStringLiteral("phrase"), QStringLiteral("1")}},
          {{QStringLiteral("abbreviation"), QStringLiteral("dup")}, {QStringLiteral("phrase"), QStringLiteral("2")}}},
         folder);
@@ -292,7 +292,7 @@ TEST_F(ImporterTest, EachSnippetIsFiledAndAbbreviationsAreCheckedAgainstEarlierR
 
 TEST_F(ImporterTest, ImportUpdatesEveryCountItTouches)
 {
-    HSCategory *work = controller().fetchOrCreateCategory(QStringLiteral("title"), true, QStringLiteral("Work"));
+    Category *work = controller().fetchOrCreateCategory(QStringLiteral("title"), true, QStringLiteral("Work"));
     // As the sidebar counted them before the import.
     work->setNumberOfSnippets(0);
     controller().updateNumberOfSnippets(CategoryType::AllSnippets);
@@ -321,24 +321,24 @@ TEST_F(ImporterTest, UnsupportedExtensionsAreCaseSensitive)
 TEST_F(ImporterTest, EmptyListShowsAndClosesTheProgressWindow)
 {
     EXPECT_TRUE(import({}).isEmpty());
-    EXPECT_FALSE(HSSnippetImporter::shared().importProgressWindow()->isVisible());
+    EXPECT_FALSE(SnippetImporter::shared().importProgressWindow()->isVisible());
     EXPECT_TRUE(messages.isEmpty());
 }
 
 TEST_F(ImporterTest, CsvFilesWaitForTheOptionsWindowWhileOwnFilesImportAtOnce)
 {
-    HSSnippet *own = makeSnippet(QStringLiteral("own"), 1, QStringLiteral("own text"));
+    Snippet *own = makeSnippet(QStringLiteral("own"), 1, QStringLiteral("own text"));
     const std::optional<QString> file = own->titledFileURL();
     ASSERT_TRUE(file);
     controller().context()->deleteObject(own);
     controller().save();
-    const QList<HSSnippet *> snippets
+    const QList<Snippet *> snippets
         = import({QUrl::fromLocalFile(*file), fixtureUrl(QStringLiteral("Greetings.csv"))});
     ASSERT_EQ(snippets.size(), 1);
     EXPECT_EQ(snippets.first()->abbreviation(), QStringLiteral("own"));
     EXPECT_EQ(snippets.first()->caseSensitivityType(), CaseSensitivityType::IgnoreCase);
     EXPECT_EQ(snippets.first()->plainText(), QStringLiteral("own text"));
-    HSCSVOptionsViewController *options = HSSnippetImporter::shared().csvImportOptionsWindow();
+    HSCSVOptionsViewController *options = SnippetImporter::shared().csvImportOptionsWindow();
     EXPECT_TRUE(options->isVisible());
     EXPECT_EQ(options->importedCSVURLs().size(), 1);
     options->cancel();

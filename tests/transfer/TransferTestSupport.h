@@ -2,11 +2,11 @@
 
 #include "../store/StoreTestSupport.h"
 #include "macros/MacroEngineServices.h"
-#include "store/HSCategory.h"
-#include "store/HSSnippet.h"
+#include "store/Category.h"
+#include "store/Snippet.h"
 #include "store/ManagedObjectContext.h"
 #include "store/PersistenceController.h"
-#include "transfer/HSSnippetImporter.h"
+#include "transfer/SnippetImporter.h"
 
 #include <QEventLoop>
 #include <QStringList>
@@ -31,54 +31,54 @@ protected:
     {
         StoreTest::SetUp();
         installMacroEngineServices();
-        HSSnippetImporter::resetForTesting();
-        HSSnippetImporter::shared().setUserMessenger([this](const QString &title, const QString &message) {
+        SnippetImporter::resetForTesting();
+        SnippetImporter::shared().setUserMessenger([this](const QString &title, const QString &message) {
             messages << title + QStringLiteral(": ") + message;
         });
     }
     void TearDown() override
     {
-        HSSnippetImporter::resetForTesting();
+        SnippetImporter::resetForTesting();
         StoreTest::TearDown();
     }
 
-    QList<HSSnippet *> import(const QList<QUrl> &urls, HSCategory *folder = nullptr, bool plain = false)
+    QList<Snippet *> import(const QList<QUrl> &urls, Category *folder = nullptr, bool plain = false)
     {
-        QList<HSSnippet *> imported;
-        HSSnippetImporter::shared().importSnippets(folder, urls, plain, controller().context(),
-                                                   [&imported](const QList<HSSnippet *> &made) { imported = made; });
+        QList<Snippet *> imported;
+        SnippetImporter::shared().importSnippets(folder, urls, plain, controller().context(),
+                                                   [&imported](const QList<Snippet *> &made) { imported = made; });
         waitUntilImported();
         return imported;
     }
-    QList<HSSnippet *> importRecords(const QList<SnippetRecord> &records, HSCategory *folder = nullptr,
+    QList<Snippet *> importRecords(const QList<SnippetRecord> &records, Category *folder = nullptr,
                                      bool plain = false)
     {
-        QList<HSSnippet *> imported;
-        HSSnippetImporter::shared().importRecords(records, {folder, plain, controller().context()},
-                                                  [&imported](const QList<HSSnippet *> &made) { imported = made; });
+        QList<Snippet *> imported;
+        SnippetImporter::shared().importRecords(records, {folder, plain, controller().context()},
+                                                  [&imported](const QList<Snippet *> &made) { imported = made; });
         waitUntilImported();
         return imported;
     }
     // A large import goes on from the event loop.
     static void waitUntilImported()
     {
-        HSSnippetImporter &importer = HSSnippetImporter::shared();
+        SnippetImporter &importer = SnippetImporter::shared();
         QEventLoop untilImported;
-        QObject::connect(&importer, &HSSnippetImporter::importFinished, &untilImported, &QEventLoop::quit);
+        QObject::connect(&importer, &SnippetImporter::importFinished, &untilImported, &QEventLoop::quit);
         if (importer.isImporting())
             untilImported.exec();
     }
-    HSSnippet *withAbbreviation(const QString &abbreviation)
+    Snippet *withAbbreviation(const QString &abbreviation)
     {
-        for (HSSnippet *snippet : controller().allSnippets()) {
+        for (Snippet *snippet : controller().allSnippets()) {
             if (snippet->abbreviation() == abbreviation)
                 return snippet;
         }
         return nullptr;
     }
-    HSCategory *folderNamed(const QString &title)
+    Category *folderNamed(const QString &title)
     {
-        for (HSCategory *category : controller().context()->objects<HSCategory>()) {
+        for (Category *category : controller().context()->objects<Category>()) {
             if (category->storedTitle() == title)
                 return category;
         }
@@ -87,7 +87,7 @@ protected:
     int foldersNamed(const QString &title)
     {
         int count = 0;
-        for (HSCategory *category : controller().context()->objects<HSCategory>())
+        for (Category *category : controller().context()->objects<Category>())
             count += category->storedTitle() == title ? 1 : 0;
         return count;
     }

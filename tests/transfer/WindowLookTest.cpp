@@ -83,7 +83,7 @@ TEST_P(WindowLookTest, ImportSheet)
 
 TEST_P(WindowLookTest, ProgressWindow)
 {
-    HSSnippetImporter &importer = HSSnippetImporter::shared();
+    SnippetImporter &importer = SnippetImporter::shared();
     ImportProgressViewController *view = importer.importProgressViewController();
     view->setDocumentPath(fixture(QStringLiteral("Sample.textexpander")));
     view->setTotal(120);
@@ -94,7 +94,7 @@ TEST_P(WindowLookTest, ProgressWindow)
 
 TEST_P(WindowLookTest, CsvOptionsWindow)
 {
-    HSCSVOptionsViewController &options = *HSSnippetImporter::shared().csvImportOptionsWindow();
+    HSCSVOptionsViewController &options = *SnippetImporter::shared().csvImportOptionsWindow();
     options.setImportedCSVURLs({fixtureUrl(QStringLiteral("Greetings.csv")), fixtureUrl(QStringLiteral("Latin1.csv"))},
                                {nullptr, false, controller().context()});
     options.titlePopUpButton()->setCurrentIndex(2);
@@ -107,7 +107,7 @@ TEST_P(WindowLookTest, CsvOptionsWindow)
 // The chosen separator stands out from the others in both palettes.
 TEST_P(WindowLookTest, TheChosenSeparatorStandsOut)
 {
-    HSCSVOptionsViewController &options = *HSSnippetImporter::shared().csvImportOptionsWindow();
+    HSCSVOptionsViewController &options = *SnippetImporter::shared().csvImportOptionsWindow();
     options.setImportedCSVURLs({fixtureUrl(QStringLiteral("Greetings.csv"))}, {nullptr, false, controller().context()});
     options.show();
     ASSERT_TRUE(waitUntil([&options] { return options.isVisible(); }));

@@ -1,9 +1,9 @@
 #include "typing/PersistenceMonitorSnippetStore.h"
 
 #include "platform/Paths.h"
-#include "store/HSApp.h"
-#include "store/HSCategory.h"
-#include "store/HSSnippet.h"
+#include "store/ListedApp.h"
+#include "store/Category.h"
+#include "store/Snippet.h"
 #include "store/ManagedObjectContext.h"
 #include "store/PersistenceController.h"
 #include "store/StoreTestSupport.h"
@@ -18,9 +18,9 @@ class PersistenceMonitorSnippetStoreTest : public StoreTest
 protected:
     ManagedObjectContext &context() { return *controller().context(); }
 
-    HSSnippet *snippet(const QString &abbreviation, HSCategory *folder = nullptr)
+    Snippet *snippet(const QString &abbreviation, Category *folder = nullptr)
     {
-        HSSnippet *record = makeSnippet(abbreviation, int(CaseSensitivityType::AdaptSnippettoCaseOfAbbreviation));
+        Snippet *record = makeSnippet(abbreviation, int(CaseSensitivityType::AdaptSnippettoCaseOfAbbreviation));
         record->setCategoryPrimitive(folder);
         return record;
     }
@@ -39,16 +39,16 @@ TEST_F(PersistenceMonitorSnippetStoreTest, foundSnippetCarriesItsFolderRule)
         {ExpansionBehavior::OnlyTheseApplications, FolderExpansionScope::OnlyTheseApplications},
         {ExpansionBehavior::Disabled, FolderExpansionScope::Disabled},
     };
-    HSApp *editor = HSApp::fetchOrCreate(QStringLiteral("org.example.editor"), true, &context());
-    HSApp *terminal = HSApp::fetchOrCreate(QStringLiteral("org.example.terminal"), true, &context());
+    ListedApp *editor = ListedApp::fetchOrCreate(QStringLiteral("org.example.editor"), true, &context());
+    ListedApp *terminal = ListedApp::fetchOrCreate(QStringLiteral("org.example.terminal"), true, &context());
     int index = 0;
     for (const auto &testCase : cases) {
-        auto *folder = context().insertNewObject<HSCategory>();
+        auto *folder = context().insertNewObject<Category>();
         folder->setExpansionBehavior(testCase.behavior);
         folder->setAllowedApps({editor});
         folder->setBlockedApps({terminal});
         const QString abbreviation = QStringLiteral("ab%1").arg(index++);
-        HSSnippet *record = snippet(abbreviation, folder);
+        Snippet *record = snippet(abbreviation, folder);
 
         const std::optional<MonitorSnippet> found = store.snippetForAbbreviation(abbreviation);
         ASSERT_TRUE(found) << abbreviation.toStdString();
@@ -69,8 +69,8 @@ TEST_F(PersistenceMonitorSnippetStoreTest, foundSnippetCarriesItsFolderRule)
 
 TEST_F(PersistenceMonitorSnippetStoreTest, excludedAreTheApplicationItselfAndTheNeverExpandList)
 {
-    HSApp::fetchOrCreate(QStringLiteral("org.example.never"), false, &context());
-    HSApp::fetchOrCreate(QStringLiteral("org.example.folderlisted"), true, &context());
+    ListedApp::fetchOrCreate(QStringLiteral("org.example.never"), false, &context());
+    ListedApp::fetchOrCreate(QStringLiteral("org.example.folderlisted"), true, &context());
 
     EXPECT_TRUE(store.isExcluded(QString::fromLatin1(Paths::kBundleIdentifier)));
     EXPECT_TRUE(store.isExcluded(QStringLiteral("org.example.never")));
@@ -80,7 +80,7 @@ TEST_F(PersistenceMonitorSnippetStoreTest, excludedAreTheApplicationItselfAndThe
 
 TEST_F(PersistenceMonitorSnippetStoreTest, resolvedSnippetIsACopyWhoseCompletionCountsOneUse)
 {
-    HSSnippet *record = snippet(QStringLiteral("sig"));
+    Snippet *record = snippet(QStringLiteral("sig"));
     record->setExecutesAsJavaScript(true);
 
     std::optional<PasteControllerMonitorInserter::ResolvedSnippet> resolved = resolveStoredSnippet(record->uuid());
@@ -97,13 +97,13 @@ TEST_F(PersistenceMonitorSnippetStoreTest, resolvedSnippetIsACopyWhoseCompletion
 
 TEST_F(PersistenceMonitorSnippetStoreTest, goneSnippetsResolveToNothing)
 {
-    HSSnippet *trashed = snippet(QStringLiteral("old"));
+    Snippet *trashed = snippet(QStringLiteral("old"));
     controller().moveToTrash({trashed});
     EXPECT_FALSE(resolveStoredSnippet(trashed->uuid()));
     EXPECT_FALSE(resolveStoredSnippet(QStringLiteral("00000000-0000-0000-0000-000000000000")));
 
     // Deleted while it was being typed: the completion has nothing to count.
-    HSSnippet *deleted = snippet(QStringLiteral("brief"));
+    Snippet *deleted = snippet(QStringLiteral("brief"));
     std::optional<PasteControllerMonitorInserter::ResolvedSnippet> resolved = resolveStoredSnippet(deleted->uuid());
     ASSERT_TRUE(resolved);
     context().deleteObject(deleted);

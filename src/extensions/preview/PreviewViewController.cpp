@@ -1,7 +1,7 @@
 #include "extensions/preview/PreviewViewController.h"
 
 #include "editor/MacroTextAttachmentView.h"
-#include "macros/HSSnippetMacroInterpreter.h"
+#include "macros/MacroInterpreter.h"
 #include "richtext/RichText.h"
 #include "store/EnumCases.h"
 #include "store/SnippetTextAttributes.h"
@@ -142,7 +142,7 @@ bool PreviewViewController::showSnippet(const QVariantMap &snippet)
     QTextDocument document;
     if (!RichText::read(text.toByteArray(), document).ok)
         return false;
-    HSSnippetMacroInterpreter::shared().processMacros(document, std::nullopt, true, {}, false, false);
+    MacroInterpreter::shared().processMacros(document, std::nullopt, true, {}, false, false);
     m_text->document()->clear();
     QTextCursor(m_text->document()).insertFragment(QTextDocumentFragment(&document));
 

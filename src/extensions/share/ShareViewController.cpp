@@ -2,7 +2,7 @@
 
 #include "platform/Log.h"
 #include "store/EnumCases.h"
-#include "store/HSSnippet.h"
+#include "store/Snippet.h"
 #include "store/ManagedObjectContext.h"
 #include "store/PersistenceController.h"
 #include "store/SnippetTextAttributes.h"
@@ -145,8 +145,8 @@ bool ShareViewController::saveSharedSnippet()
 
     // A failed save keeps the snippet in memory; Add then saves the same one again.
     if (!m_pendingSnippet)
-        m_pendingSnippet = m_persistence.context()->insertNewObject<HSSnippet>();
-    HSSnippet *snippet = m_pendingSnippet;
+        m_pendingSnippet = m_persistence.context()->insertNewObject<Snippet>();
+    Snippet *snippet = m_pendingSnippet;
     if (const std::optional<SnippetType> type = snippetTypeFromTag(m_type->currentData()))
         snippet->setType(*type);
     else

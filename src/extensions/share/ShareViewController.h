@@ -3,7 +3,7 @@
 #include <QTextDocument>
 #include <QWidget>
 
-class HSSnippet;
+class Snippet;
 class PersistenceController;
 class QComboBox;
 class QLineEdit;
@@ -53,5 +53,5 @@ private:
     QComboBox *m_type;
     QPushButton *m_add;
     QTextDocument m_attributedStringText;
-    HSSnippet *m_pendingSnippet = nullptr;
+    Snippet *m_pendingSnippet = nullptr;
 };

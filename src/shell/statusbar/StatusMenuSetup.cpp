@@ -10,8 +10,8 @@
 #include "shell/statusbar/StoreMenuSnippetSource.h"
 #include "shell/statusbar/TrayMessage.h"
 #include "store/CategorySelection.h"
-#include "store/HSCategory.h"
-#include "store/HSSnippet.h"
+#include "store/Category.h"
+#include "store/Snippet.h"
 #include "store/ManagedObjectContext.h"
 #include "store/PersistenceController.h"
 #include "store/StoreHooks.h"
@@ -38,14 +38,14 @@ public:
     {
     }
 
-    void registerShortcut(HSCategory *folder) override
+    void registerShortcut(Category *folder) override
     {
         if (!folder || folder->uuid().isEmpty())
             return;
         followDeletions(folder->managedObjectContext());
         m_manager->registerShortcut(folder->uuid(), folder->shortcutKeyCode(), folder->shortcutModifierFlags());
     }
-    void unregisterShortcut(HSCategory *folder) override
+    void unregisterShortcut(Category *folder) override
     {
         if (folder)
             m_manager->unregisterShortcut(folder->uuid());
@@ -107,7 +107,7 @@ public:
         if (m_controller)
             m_controller->setUpMenus();
     }
-    void popUpMenu(HSCategory *folder, bool senderIsShortcut) override
+    void popUpMenu(Category *folder, bool senderIsShortcut) override
     {
         if (m_controller)
             m_controller->popUpMenu(folder ? std::optional<QString>(folder->uuid()) : std::nullopt, senderIsShortcut);
@@ -140,7 +140,7 @@ void installStatusMenuServices(std::shared_ptr<GlobalShortcuts> shortcuts)
     };
     folderHooks.popUpMenu = [](const QString &categoryID) {
         StoreMenuSnippetSource *source = statusMenuSnippetSource();
-        if (HSCategory *folder = source ? source->category(categoryID) : nullptr)
+        if (Category *folder = source ? source->category(categoryID) : nullptr)
             statusMenu()->popUpMenu(folder, true);
     };
     folderHooks.menuShortcut = []() -> std::optional<KeyShortcut> {
@@ -185,14 +185,14 @@ std::unique_ptr<StatusMenuController> makeStatusMenu()
 void selectSnippetInEditor(const QString &objectID)
 {
     StoreMenuSnippetSource *source = statusMenuSnippetSource();
-    HSSnippet *found = source ? source->snippet(objectID) : nullptr;
+    Snippet *found = source ? source->snippet(objectID) : nullptr;
     if (!found)
         return;
-    QPointer<HSSnippet> snippet = found;
+    QPointer<Snippet> snippet = found;
     QTimer::singleShot(selectionStepDelayMs, &NavigationModel::shared(), [snippet] {
         if (!snippet)
             return;
-        HSCategory *folder = snippet->category();
+        Category *folder = snippet->category();
         NavigationModel::shared().setCategorySelection(folder ? CategorySelection::ofFolder(folder)
                                                               : CategorySelection::ofType(CategoryType::AllSnippets));
         SnippetListModel::shared().setScrollToNextSelection(snippet);
@@ -203,7 +203,7 @@ void selectSnippetInEditor(const QString &objectID)
     });
 }
 
-void registerFolderShortcut(HSCategory *folder)
+void registerFolderShortcut(Category *folder)
 {
     if (auto *registrar = ServiceRegistry::get<CategoryShortcutRegistrar>())
         registrar->registerShortcut(folder);

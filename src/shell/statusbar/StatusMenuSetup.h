@@ -8,7 +8,7 @@
 
 class CategoryShortcutsManager;
 class GlobalShortcuts;
-class HSCategory;
+class Category;
 class MenuShortcutBinding;
 class StoreMenuSnippetSource;
 
@@ -35,7 +35,7 @@ void selectSnippetInEditor(const QString &objectID);
 
 // Registers a folder's global shortcut; the launch sequence calls it for
 // every folder that has one (ShellServices::registerFolderShortcut).
-void registerFolderShortcut(HSCategory *folder);
+void registerFolderShortcut(Category *folder);
 
 // What installStatusMenuServices made, for tests; null before.
 StoreMenuSnippetSource *statusMenuSnippetSource();

@@ -1,8 +1,8 @@
 #include "shell/statusbar/StoreMenuSnippetSource.h"
 
 #include "store/CategoryType.h"
-#include "store/HSCategory.h"
-#include "store/HSSnippet.h"
+#include "store/Category.h"
+#include "store/Snippet.h"
 #include "store/ManagedObjectContext.h"
 #include "store/PersistenceController.h"
 
@@ -42,8 +42,8 @@ void StoreMenuSnippetSource::refreshIfStale()
         rebuild(context);
         return;
     }
-    const QSet<HSSnippet *> changed = std::exchange(m_changed, {});
-    for (HSSnippet *record : changed) {
+    const QSet<Snippet *> changed = std::exchange(m_changed, {});
+    for (Snippet *record : changed) {
         const qsizetype index = m_indexOf.value(record, -1);
         // A new UUID is a new identifier: the whole list follows.
         if (index < 0 || record->uuid() != m_objectIDOf.value(record)) {
@@ -81,7 +81,7 @@ void StoreMenuSnippetSource::recordChanged(ManagedObject *record)
     if (record->entityKind() == EntityKind::Category || (snippet && record->isDeleted()))
         markStale();
     else if (snippet)
-        m_changed.insert(static_cast<HSSnippet *>(record));
+        m_changed.insert(static_cast<Snippet *>(record));
 }
 
 void StoreMenuSnippetSource::rebuild(ManagedObjectContext *context)
@@ -91,9 +91,9 @@ void StoreMenuSnippetSource::rebuild(ManagedObjectContext *context)
     m_objectIDOf.clear();
     m_indexOf.clear();
     m_changed.clear();
-    const QList<HSSnippet *> records = context->objects<HSSnippet>();
+    const QList<Snippet *> records = context->objects<Snippet>();
     m_snippets.reserve(records.size());
-    for (HSSnippet *record : records) {
+    for (Snippet *record : records) {
         // A record without its own UUID (or a copied one) still gets an identifier of its own.
         QString objectID = record->uuid();
         if (objectID.isEmpty() || m_recordOf.contains(objectID))
@@ -115,7 +115,7 @@ void StoreMenuSnippetSource::sortMenuOrder()
     m_menuOrderStale = false;
 }
 
-MenuSnippet StoreMenuSnippetSource::menuSnippet(HSSnippet *record, const QString &objectID) const
+MenuSnippet StoreMenuSnippetSource::menuSnippet(Snippet *record, const QString &objectID) const
 {
     MenuSnippet snippet;
     snippet.objectID = objectID;
@@ -124,7 +124,7 @@ MenuSnippet StoreMenuSnippetSource::menuSnippet(HSSnippet *record, const QString
     snippet.abbreviation = record->abbreviation();
     snippet.plainText = record->plainText();
     snippet.contentString = record->plainTextWithoutMacroStrings();
-    if (HSCategory *folder = record->category(); folder && !folder->isDeleted()) {
+    if (Category *folder = record->category(); folder && !folder->isDeleted()) {
         snippet.categoryID = folder->uuid();
         snippet.categoryTitle = folder->title();
         snippet.categorySourceType = static_cast<int>(folder->sourceType());
@@ -151,10 +151,10 @@ QList<SnippetGroup> StoreMenuSnippetSource::searchMenu(const SnippetMenuQuery &q
 QList<MenuSnippet> StoreMenuSnippetSource::mostPopularSnippets(int limit)
 {
     refreshIfStale();
-    const QList<HSSnippet *> popular = PersistenceController::shared().snippetsInCategory(
-        nullptr, CategoryType::Popular, [](HSSnippet *a, HSSnippet *b) { return a->useCount() > b->useCount(); });
+    const QList<Snippet *> popular = PersistenceController::shared().snippetsInCategory(
+        nullptr, CategoryType::Popular, [](Snippet *a, Snippet *b) { return a->useCount() > b->useCount(); });
     QList<MenuSnippet> result;
-    for (HSSnippet *record : popular) {
+    for (Snippet *record : popular) {
         if (result.size() >= limit)
             break;
         const QString objectID = m_objectIDOf.value(record);
@@ -164,24 +164,24 @@ QList<MenuSnippet> StoreMenuSnippetSource::mostPopularSnippets(int limit)
     return result;
 }
 
-HSSnippet *StoreMenuSnippetSource::snippet(const QString &objectID)
+Snippet *StoreMenuSnippetSource::snippet(const QString &objectID)
 {
     refreshIfStale();
-    HSSnippet *record = m_recordOf.value(objectID);
+    Snippet *record = m_recordOf.value(objectID);
     return record && !record->isDeleted() ? record : nullptr;
 }
 
-HSCategory *StoreMenuSnippetSource::category(const QString &categoryID)
+Category *StoreMenuSnippetSource::category(const QString &categoryID)
 {
     if (categoryID.isEmpty())
         return nullptr;
-    HSCategory *folder = PersistenceController::shared().fetchCategoryByUUID(categoryID);
+    Category *folder = PersistenceController::shared().fetchCategoryByUUID(categoryID);
     return folder && !folder->isDeleted() ? folder : nullptr;
 }
 
 std::optional<InsertableSnippet> StoreMenuSnippetSource::insertableSnippet(const QString &objectID)
 {
-    HSSnippet *record = snippet(objectID);
+    Snippet *record = snippet(objectID);
     if (!record)
         return std::nullopt;
     const QTextDocument *text = record->attributedStringText();
@@ -198,7 +198,7 @@ std::optional<InsertableSnippet> StoreMenuSnippetSource::insertableSnippet(const
 
 void StoreMenuSnippetSource::incrementUseCount(const QString &objectID)
 {
-    if (HSSnippet *record = snippet(objectID))
+    if (Snippet *record = snippet(objectID))
         record->incrementUseCount();
 }
 

@@ -11,8 +11,8 @@
 
 #include <vector>
 
-class HSCategory;
-class HSSnippet;
+class Category;
+class Snippet;
 class ManagedObject;
 class ManagedObjectContext;
 
@@ -41,8 +41,8 @@ public:
     bool categoryExists(const QString &categoryID) override;
 
     // The live records behind the identifiers, or null when gone.
-    HSSnippet *snippet(const QString &objectID);
-    HSCategory *category(const QString &categoryID);
+    Snippet *snippet(const QString &objectID);
+    Category *category(const QString &categoryID);
 
 private:
     void refreshIfStale();
@@ -51,7 +51,7 @@ private:
     void rebuild(ManagedObjectContext *context);
     void sortMenuOrder();
     void recordChanged(ManagedObject *record);
-    MenuSnippet menuSnippet(HSSnippet *snippet, const QString &objectID) const;
+    MenuSnippet menuSnippet(Snippet *snippet, const QString &objectID) const;
 
     QPointer<ManagedObjectContext> m_context;
     bool m_stale = true;
@@ -60,9 +60,9 @@ private:
     // Indexes of m_snippets in the menu's order (compareMenuPlaces, then the list's order).
     std::vector<qsizetype> m_menuOrder;
     bool m_menuOrderStale = true;
-    QHash<QString, QPointer<HSSnippet>> m_recordOf;
-    QHash<const HSSnippet *, QString> m_objectIDOf;
-    QHash<const HSSnippet *, qsizetype> m_indexOf;
+    QHash<QString, QPointer<Snippet>> m_recordOf;
+    QHash<const Snippet *, QString> m_objectIDOf;
+    QHash<const Snippet *, qsizetype> m_indexOf;
     // Snippets changed since their entries were made.
-    QSet<HSSnippet *> m_changed;
+    QSet<Snippet *> m_changed;
 };

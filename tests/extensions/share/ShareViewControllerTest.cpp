@@ -3,7 +3,7 @@
 #include "../../store/StoreTestSupport.h"
 #include "extensions/share/SharedText.h"
 #include "richtext/RichText.h"
-#include "store/HSSnippet.h"
+#include "store/Snippet.h"
 #include "store/ManagedObjectContext.h"
 #include "store/PersistenceController.h"
 #include "store/SqliteDatabase.h"
@@ -55,7 +55,7 @@ protected:
     }
 
     // The snippets in the store, as the next start of the application reads them.
-    QList<HSSnippet *> storedSnippets()
+    QList<Snippet *> storedSnippets()
     {
         reopen();
         return controller().allSnippets();
@@ -70,7 +70,7 @@ TEST_F(ShareTest, addWritesOneSnippetWithAGeneratedTitleAsTheShareToolsAuthor)
     EXPECT_EQ(controller().context()->transactionAuthor(), QStringLiteral("snippets_share_extension"));
     ASSERT_TRUE(form->saveSharedSnippet());
 
-    const QList<HSSnippet *> snippets = storedSnippets();
+    const QList<Snippet *> snippets = storedSnippets();
     ASSERT_EQ(snippets.size(), 1);
     EXPECT_FALSE(snippets.first()->titleIsCustom());
     EXPECT_TRUE(snippets.first()->title().startsWith(QStringLiteral("Kind regards,")));
@@ -108,7 +108,7 @@ TEST_F(ShareTest, aTitleTypedInTheFormIsACustomTitle)
     share(QStringLiteral("text"));
     form->titleTextField()->setText(QStringLiteral("My title"));
     ASSERT_TRUE(form->saveSharedSnippet());
-    const QList<HSSnippet *> snippets = storedSnippets();
+    const QList<Snippet *> snippets = storedSnippets();
     ASSERT_EQ(snippets.size(), 1);
     EXPECT_TRUE(snippets.first()->titleIsCustom());
     EXPECT_EQ(snippets.first()->title(), QStringLiteral("My title"));
@@ -132,7 +132,7 @@ TEST_F(ShareTest, switchingTheTypeShowsTheSharedTextAgain)
     chooseType(SnippetType::code);
     EXPECT_EQ(form->textTextField()->toPlainText(), QStringLiteral("as shared"));
     ASSERT_TRUE(form->saveSharedSnippet());
-    const QList<HSSnippet *> snippets = storedSnippets();
+    const QList<Snippet *> snippets = storedSnippets();
     ASSERT_EQ(snippets.size(), 1);
     EXPECT_EQ(snippets.first()->plainText(), QStringLiteral("as shared"));
     EXPECT_EQ(snippets.first()->type(), SnippetType::code);
@@ -161,8 +161,8 @@ TEST_F(ShareTest, anAbbreviationThatMayNotBeStoredIsLeftOffButTheSnippetIsAdded)
         share(QStringLiteral("text for ") + c.abbreviation);
         form->abbreviationTextField()->setText(c.abbreviation);
         ASSERT_TRUE(form->saveSharedSnippet());
-        HSSnippet *added = nullptr;
-        for (HSSnippet *snippet : controller().allSnippets())
+        Snippet *added = nullptr;
+        for (Snippet *snippet : controller().allSnippets())
             if (snippet->plainText() == QStringLiteral("text for ") + c.abbreviation)
                 added = snippet;
         ASSERT_NE(added, nullptr);

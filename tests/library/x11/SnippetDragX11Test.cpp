@@ -53,7 +53,7 @@ protected:
     {
         ConnectedLibraryTest::SetUp();
         auto services = std::make_shared<FakeLibraryServices>();
-        services->onDragData = [](const QList<HSSnippet *> &snippets) { return SnippetTransfer::mimeData(snippets); };
+        services->onDragData = [](const QList<Snippet *> &snippets) { return SnippetTransfer::mimeData(snippets); };
         ServiceRegistry::install<LibraryServices>(services);
     }
 };

@@ -1,6 +1,6 @@
 #include "FuzzTargets.h"
 
-#include "macros/HSSnippetMacroInterpreter.h"
+#include "macros/MacroInterpreter.h"
 #include "macros/MacroSnippetStore.h"
 #include "platform/ServiceRegistry.h"
 
@@ -38,9 +38,9 @@ std::pair<QString, QString> twoTexts(const QString &text)
     return {text.left(split), text.mid(split + 1)};
 }
 
-const HSSnippetMacroInterpreter &engine()
+const MacroInterpreter &engine()
 {
-    return HSSnippetMacroInterpreter::shared();
+    return MacroInterpreter::shared();
 }
 
 void checkFound(const QString &text, const QList<FoundMacro> &found)

@@ -13,8 +13,8 @@
 #include "shell/statusbar/SnippetStatusBarMenuViewController.h"
 #include "shell/statusbar/StatusMenuSetup.h"
 #include "shell/statusbar/StoreMenuSnippetSource.h"
-#include "store/HSCategory.h"
-#include "store/HSSnippet.h"
+#include "store/Category.h"
+#include "store/Snippet.h"
 #include "store/ManagedObjectContext.h"
 #include "store/PersistenceController.h"
 #include "store/SettingsController.h"
@@ -55,9 +55,9 @@ protected:
         StoreTest::TearDown();
     }
 
-    HSSnippet *snippet(const QString &title, const QString &abbreviation, const QString &text, HSCategory *folder)
+    Snippet *snippet(const QString &title, const QString &abbreviation, const QString &text, Category *folder)
     {
-        HSSnippet *made = makeSnippet(abbreviation, 0, text);
+        Snippet *made = makeSnippet(abbreviation, 0, text);
         // A custom title set right after the text survives the title's regeneration.
         made->applyTitle(title);
         made->setCategoryPrimitive(folder);
@@ -83,11 +83,11 @@ protected:
         WindowsAndViewsManager::shared().snippetStatusMenuViewController()->setUpMenus();
     }
 
-    HSCategory *work = nullptr;
-    HSCategory *shared = nullptr;
-    HSSnippet *greeting = nullptr;
-    HSSnippet *loose = nullptr;
-    HSSnippet *published = nullptr;
+    Category *work = nullptr;
+    Category *shared = nullptr;
+    Snippet *greeting = nullptr;
+    Snippet *loose = nullptr;
+    Snippet *published = nullptr;
     std::shared_ptr<FakeGlobalShortcuts> shortcuts;
     std::shared_ptr<FakeUserNotifications> notifications;
     int windowsClosed = 0;
@@ -195,7 +195,7 @@ TEST_F(StatusMenuStoreTest, SearchKeystrokeSeesTheChangeJustMadeBeforeIt)
     menu.setSearchString(QStringLiteral("e"));
     EXPECT_EQ(resultTitles(menu), QStringList({"Loose", "Greeting"}));
 
-    HSSnippet *extra = snippet("Extra", "ex", "Fresh", work);
+    Snippet *extra = snippet("Extra", "ex", "Fresh", work);
     menu.setSearchString(QStringLiteral("e"));
     EXPECT_EQ(resultTitles(menu), QStringList({"Loose", "Extra", "Greeting"}));
 
@@ -207,7 +207,7 @@ TEST_F(StatusMenuStoreTest, SearchKeystrokeSeesTheChangeJustMadeBeforeIt)
     menu.setSearchString(QStringLiteral("e"));
     EXPECT_EQ(resultTitles(menu), QStringList({"Extra", "Welcome"}));
 
-    HSCategory *archive = controller().newFolder({});
+    Category *archive = controller().newFolder({});
     archive->setTitle("Archive");
     extra->setCategoryPrimitive(archive);
     menu.setSearchString(QStringLiteral("e"));
@@ -222,11 +222,11 @@ TEST_F(StatusMenuStoreTest, SearchKeystrokeSeesTheChangeJustMadeBeforeIt)
 // the snippets were made in.
 TEST_F(StatusMenuStoreTest, SearchKeepsTheFirst25InTheMenusOrder)
 {
-    HSCategory *zed = controller().newFolder({});
+    Category *zed = controller().newFolder({});
     zed->setTitle("Zed");
     for (int i = 0; i < 30; ++i)
         snippet(QStringLiteral("Zed %1").arg(i), QString(), "Found", zed);
-    HSSnippet *late = snippet("Late", "late", "Found", work);
+    Snippet *late = snippet("Late", "late", "Found", work);
     SnippetStatusBarMenuViewController menu(std::make_shared<StoreMenuSnippetSource>());
     menu.setUpMenus();
     menu.setSearchString(QStringLiteral("found"));
@@ -246,7 +246,7 @@ TEST_F(StatusMenuStoreTest, InsertableSnippetCarriesItsRecordAndAUseIsCountedInT
     const std::optional<InsertableSnippet> insertable = source.insertableSnippet(greeting->uuid());
     ASSERT_TRUE(insertable.has_value());
     EXPECT_EQ(insertable->text->toPlainText(), "Hello there");
-    EXPECT_EQ(std::any_cast<HSSnippet *>(insertable->snippet.record), greeting);
+    EXPECT_EQ(std::any_cast<Snippet *>(insertable->snippet.record), greeting);
     // The engine's copy, not the record's cached text.
     EXPECT_NE(insertable->text.get(), greeting->attributedStringText());
 

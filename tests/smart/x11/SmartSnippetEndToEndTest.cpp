@@ -40,7 +40,7 @@ protected:
     static void storeSnippet(const QString &abbreviation, const QString &text, SnippetType type, bool script)
     {
         ManagedObjectContext *context = PersistenceController::shared().context();
-        auto *snippet = context->insertNewObject<HSSnippet>();
+        auto *snippet = context->insertNewObject<Snippet>();
         snippet->setType(type);
         snippet->setPlainTextForPlainType(text);
         snippet->setExecutesAsJavaScript(script);

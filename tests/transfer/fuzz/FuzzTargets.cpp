@@ -1,6 +1,6 @@
 #include "FuzzTargets.h"
 
-#include "transfer/HSSnippetImporter.h"
+#include "transfer/SnippetImporter.h"
 #include "transfer/PropertyList.h"
 
 #include <QFile>
@@ -112,7 +112,7 @@ void backupGroup(const uint8_t *data, size_t size)
     check(root.has_value() != !error.isEmpty(), "a refused file says why");
     if (!root || root->typeId() != QMetaType::QVariantMap)
         return;
-    const std::optional<HSSnippetImporter::BackupGroup> group = HSSnippetImporter::backupGroupOf(root->toMap());
+    const std::optional<SnippetImporter::BackupGroup> group = SnippetImporter::backupGroupOf(root->toMap());
     if (!group)
         return;
     check(root->toMap().value(QStringLiteral("name")).toString() == group->name, "the group keeps its name");

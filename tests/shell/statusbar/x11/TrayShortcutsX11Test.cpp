@@ -10,8 +10,8 @@
 #include "shell/statusbar/MenuShortcutBinding.h"
 #include "shell/statusbar/MenuTestSupport.h"
 #include "shell/statusbar/StatusMenuSetup.h"
-#include "store/HSCategory.h"
-#include "store/HSSnippet.h"
+#include "store/Category.h"
+#include "store/Snippet.h"
 #include "store/PersistenceController.h"
 #include "store/SettingsController.h"
 #include "store/StoreTestSupport.h"
@@ -45,7 +45,7 @@ protected:
     void SetUp() override
     {
         StoreTest::SetUp();
-        HSCategory *work = controller().newFolder({});
+        Category *work = controller().newFolder({});
         work->setTitle("Work");
         home = controller().newFolder({});
         home->setTitle("Home");
@@ -79,9 +79,9 @@ protected:
         StoreTest::TearDown();
     }
 
-    void snippet(const QString &title, const QString &abbreviation, HSCategory *folder)
+    void snippet(const QString &title, const QString &abbreviation, Category *folder)
     {
-        HSSnippet *made = makeSnippet(abbreviation, 0, "Text of " + title);
+        Snippet *made = makeSnippet(abbreviation, 0, "Text of " + title);
         // A custom title set right after the text survives the title's regeneration.
         made->applyTitle(title);
         made->setCategoryPrimitive(folder);
@@ -94,7 +94,7 @@ protected:
             closeMenu(menu);
     }
 
-    HSCategory *home = nullptr;
+    Category *home = nullptr;
     std::shared_ptr<FakeUserNotifications> notifications;
     QStringList pasted;
 };

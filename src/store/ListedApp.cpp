@@ -1,8 +1,8 @@
-#include "store/HSApp.h"
+#include "store/ListedApp.h"
 
 #include "platform/Paths.h"
-#include "store/HSCategory.h"
-#include "store/HSSnippet.h"
+#include "store/Category.h"
+#include "store/Snippet.h"
 #include "store/ManagedObjectContext.h"
 
 #include <QCoreApplication>
@@ -31,54 +31,54 @@ QString desktopEntryValue(const QString &path, const QString &key)
 
 } // namespace
 
-template <typename Record> QList<Record *> HSApp::holders(int relation) const
+template <typename Record> QList<Record *> ListedApp::holders(int relation) const
 {
     QList<Record *> result;
     if (ManagedObjectContext *context = managedObjectContext()) {
         for (Record *record : context->objects<Record>()) {
-            if (record->toMany(relation).contains(const_cast<HSApp *>(this)))
+            if (record->toMany(relation).contains(const_cast<ListedApp *>(this)))
                 result << record;
         }
     }
     return result;
 }
 
-HSApp::HSApp()
+ListedApp::ListedApp()
     : ManagedObject(EntityKind::App)
 {
 }
 
-QString HSApp::bundleID() const
+QString ListedApp::bundleID() const
 {
     return primitiveValue(bundleIDAttribute).toString();
 }
 
-void HSApp::setBundleID(const QString &bundleID)
+void ListedApp::setBundleID(const QString &bundleID)
 {
     setValueNotifying(bundleIDAttribute, bundleID);
 }
 
-qint64 HSApp::type() const
+qint64 ListedApp::type() const
 {
     return primitiveValue(typeAttribute).toLongLong();
 }
 
-void HSApp::setType(qint64 newType)
+void ListedApp::setType(qint64 newType)
 {
     setValueNotifying(typeAttribute, newType);
 }
 
-QString HSApp::storedName() const
+QString ListedApp::storedName() const
 {
     return primitiveValue(nameAttribute).toString();
 }
 
-void HSApp::setStoredName(const QString &newName)
+void ListedApp::setStoredName(const QString &newName)
 {
     setValueNotifying(nameAttribute, newName);
 }
 
-QString HSApp::appURL() const
+QString ListedApp::appURL() const
 {
     const QString identifier = bundleID();
     if (identifier.isEmpty() || identifier.contains(QLatin1Char('/')))
@@ -86,7 +86,7 @@ QString HSApp::appURL() const
     return QStandardPaths::locate(QStandardPaths::ApplicationsLocation, identifier + QStringLiteral(".desktop"));
 }
 
-QString HSApp::name()
+QString ListedApp::name()
 {
     const QString location = appURL();
     if (!location.isEmpty()) {
@@ -101,55 +101,55 @@ QString HSApp::name()
         return storedName();
     //: When an application that has been blocked cannot be found on disk anymore. %1 is being replaced with the id of
     //: the application
-    return QCoreApplication::translate("HSApp", "Unknown app - %1").arg(bundleID());
+    return QCoreApplication::translate("ListedApp", "Unknown app - %1").arg(bundleID());
 }
 
-QString HSApp::iconName() const
+QString ListedApp::iconName() const
 {
     const QString location = appURL();
     const QString icon = location.isEmpty() ? QString() : desktopEntryValue(location, QStringLiteral("Icon"));
     return icon.isEmpty() ? QStringLiteral("application-x-executable") : icon;
 }
 
-QList<HSCategory *> HSApp::allowedCategories() const
+QList<Category *> ListedApp::allowedCategories() const
 {
-    return holders<HSCategory>(HSCategory::allowedAppsRelation);
+    return holders<Category>(Category::allowedAppsRelation);
 }
 
-QList<HSCategory *> HSApp::blockedCategories() const
+QList<Category *> ListedApp::blockedCategories() const
 {
-    return holders<HSCategory>(HSCategory::blockedAppsRelation);
+    return holders<Category>(Category::blockedAppsRelation);
 }
 
-QList<HSSnippet *> HSApp::allowedSnippets() const
+QList<Snippet *> ListedApp::allowedSnippets() const
 {
-    return holders<HSSnippet>(HSSnippet::allowedAppsRelation);
+    return holders<Snippet>(Snippet::allowedAppsRelation);
 }
 
-QList<HSSnippet *> HSApp::blockedApps() const
+QList<Snippet *> ListedApp::blockedApps() const
 {
-    return holders<HSSnippet>(HSSnippet::blockedSnippetsRelation);
+    return holders<Snippet>(Snippet::blockedSnippetsRelation);
 }
 
-HSApp *HSApp::fetchOrCreate(const QString &bundleID, bool inFolderList, ManagedObjectContext *context)
+ListedApp *ListedApp::fetchOrCreate(const QString &bundleID, bool inFolderList, ManagedObjectContext *context)
 {
     const qint64 wanted = inFolderList ? kFolderListType : kGlobalListType;
-    for (HSApp *app : context->objects<HSApp>()) {
+    for (ListedApp *app : context->objects<ListedApp>()) {
         if (app->bundleID() == bundleID && app->type() == wanted)
             return app;
     }
-    auto *app = context->insertNewObject<HSApp>();
+    auto *app = context->insertNewObject<ListedApp>();
     app->setBundleID(bundleID);
     app->setType(wanted);
     return app;
 }
 
-bool HSApp::isExcluded(const QString &bundleID, ManagedObjectContext *context)
+bool ListedApp::isExcluded(const QString &bundleID, ManagedObjectContext *context)
 {
     if (bundleID == QLatin1String(Paths::kBundleIdentifier))
         return true;
     for (ManagedObject *object : context->registeredObjects(EntityKind::App)) {
-        auto *app = static_cast<HSApp *>(object);
+        auto *app = static_cast<ListedApp *>(object);
         if (!app->isDeleted() && app->type() == kGlobalListType && app->bundleID() == bundleID)
             return true;
     }

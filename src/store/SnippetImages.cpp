@@ -1,18 +1,18 @@
 // The image list of an image snippet and its synchronisation with the stored text.
 #include "platform/Log.h"
-#include "store/HSSnippet.h"
+#include "store/Snippet.h"
 #include "store/SnippetImage.h"
 #include "store/SnippetRichText.h"
 
 #include <QTimer>
 
-void HSSnippet::setImages(const QList<std::shared_ptr<SnippetImage>> &newImages)
+void Snippet::setImages(const QList<std::shared_ptr<SnippetImage>> &newImages)
 {
     derived().images = newImages;
     Q_EMIT imagesChanged();
 }
 
-void HSSnippet::refreshImages()
+void Snippet::refreshImages()
 {
     if (!m_textDidChangeSinceLastImagesUpdate)
         return;
@@ -52,7 +52,7 @@ void HSSnippet::refreshImages()
     Q_EMIT objectChanged();
 }
 
-void HSSnippet::scheduleImagesUpdate()
+void Snippet::scheduleImagesUpdate()
 {
     if (!m_updateImagesInTextAtNextChange)
         return;
@@ -84,14 +84,14 @@ void HSSnippet::scheduleImagesUpdate()
     });
 }
 
-void HSSnippet::updateNumberOfImagesString()
+void Snippet::updateNumberOfImagesString()
 {
     m_title.reset();
     const auto count = images().size();
     setNumberOFImagesString(count == 1 ? tr("1 image") : tr("%1 images").arg(count));
 }
 
-void HSSnippet::addImage(const QByteArray &data, const QString &fileType)
+void Snippet::addImage(const QByteArray &data, const QString &fileType)
 {
     if (type() != SnippetType::image) {
         Log::error("jsfgsfpP", title() + QStringLiteral(" is not of format type image"));

@@ -12,9 +12,9 @@
 #include <memory>
 #include <optional>
 
-class HSApp;
-class HSCategory;
-class HSUser;
+class ListedApp;
+class Category;
+class UsageRecord;
 class QTextDocument;
 class SnippetImage;
 
@@ -25,7 +25,7 @@ class SnippetImage;
 //
 // Setters that "touch" the record set "modifiedDate" to now. Derived forms
 // are cached until the text changes. Main thread only.
-class HSSnippet : public ManagedObject
+class Snippet : public ManagedObject
 {
     Q_OBJECT
 
@@ -50,8 +50,8 @@ public:
     };
     enum Relation { allowedAppsRelation, blockedSnippetsRelation };
 
-    HSSnippet();
-    ~HSSnippet() override;
+    Snippet();
+    ~Snippet() override;
 
     QString uuid() const;
     void setUuid(const QString &uuid);
@@ -85,14 +85,14 @@ public:
     QString useCountToolTip() const;
 
     // Per-snippet application lists (entity "App"); kept and copied, used by no rule.
-    QList<HSApp *> allowedApps() const;
-    void setAllowedApps(const QList<HSApp *> &apps);
-    QList<HSApp *> blockedSnippets() const;
-    void setBlockedSnippets(const QList<HSApp *> &apps);
+    QList<ListedApp *> allowedApps() const;
+    void setAllowedApps(const QList<ListedApp *> &apps);
+    QList<ListedApp *> blockedSnippets() const;
+    void setBlockedSnippets(const QList<ListedApp *> &apps);
 
-    HSCategory *category() const;
+    Category *category() const;
     // Sets the folder with change notification, without touching.
-    void setCategoryPrimitive(HSCategory *category);
+    void setCategoryPrimitive(Category *category);
 
     QDateTime creationDate() const;
     void setCreationDate(const QDateTime &date);

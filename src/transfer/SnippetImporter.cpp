@@ -1,11 +1,11 @@
-#include "transfer/HSSnippetImporter.h"
+#include "transfer/SnippetImporter.h"
 
 #include "platform/Log.h"
 #include "richtext/RichText.h"
 #include "shell/ApplicationActivation.h"
 #include "shell/ScreenFit.h"
-#include "store/HSCategory.h"
-#include "store/HSSnippet.h"
+#include "store/Category.h"
+#include "store/Snippet.h"
 #include "store/PersistenceController.h"
 #include "transfer/HSCSVOptionsViewController.h"
 #include "transfer/ImportProgressViewController.h"
@@ -67,16 +67,16 @@ QString ownFileProblem(const SnippetRecord &record)
     if (!text.isValid())
         return {};
     if (text.typeId() != QMetaType::QByteArray)
-        return HSSnippetImporter::tr("It holds no snippet text.");
+        return SnippetImporter::tr("It holds no snippet text.");
     QTextDocument document;
     if (!RichText::read(text.toByteArray(), document).ok)
-        return HSSnippetImporter::tr("Its snippet text is damaged.");
+        return SnippetImporter::tr("Its snippet text is damaged.");
     return {};
 }
 
 } // namespace
 
-HSSnippetImporter::HSSnippetImporter()
+SnippetImporter::SnippetImporter()
 {
     // The importer lives until the process exits, but its windows must go
     // while the application still exists: a window destroyed after it (its
@@ -97,30 +97,30 @@ HSSnippetImporter::HSSnippetImporter()
     };
 }
 
-HSSnippetImporter::~HSSnippetImporter()
+SnippetImporter::~SnippetImporter()
 {
     delete m_importProgressWindow;
     delete m_csvImportOptionsWindow;
 }
 
-void HSSnippetImporter::setUserMessenger(std::function<void(const QString &, const QString &)> messenger)
+void SnippetImporter::setUserMessenger(std::function<void(const QString &, const QString &)> messenger)
 {
     m_messenger = std::move(messenger);
 }
 
-void HSSnippetImporter::tellUser(const QString &title, const QString &message)
+void SnippetImporter::tellUser(const QString &title, const QString &message)
 {
     if (m_messenger)
         m_messenger(title, message);
 }
 
-ImportProgressViewController *HSSnippetImporter::importProgressViewController()
+ImportProgressViewController *SnippetImporter::importProgressViewController()
 {
     importProgressWindow();
     return m_importProgressViewController;
 }
 
-QWidget *HSSnippetImporter::importProgressWindow()
+QWidget *SnippetImporter::importProgressWindow()
 {
     if (!m_importProgressWindow) {
         // No close, minimise or maximise button: the import ends the window.
@@ -138,14 +138,14 @@ QWidget *HSSnippetImporter::importProgressWindow()
     return m_importProgressWindow;
 }
 
-HSCSVOptionsViewController *HSSnippetImporter::csvImportOptionsWindow()
+HSCSVOptionsViewController *SnippetImporter::csvImportOptionsWindow()
 {
     if (!m_csvImportOptionsWindow)
         m_csvImportOptionsWindow = new HSCSVOptionsViewController();
     return m_csvImportOptionsWindow;
 }
 
-std::optional<SnippetRecord> HSSnippetImporter::loadPropertyListDictionary(const QString &path, QString *error)
+std::optional<SnippetRecord> SnippetImporter::loadPropertyListDictionary(const QString &path, QString *error)
 {
     QString reason;
     const std::optional<QVariant> root = PropertyList::load(path, &reason);
@@ -158,7 +158,7 @@ std::optional<SnippetRecord> HSSnippetImporter::loadPropertyListDictionary(const
     return root->toMap();
 }
 
-std::optional<QList<SnippetRecord>> HSSnippetImporter::loadPropertyListArray(const QString &path, QString *error)
+std::optional<QList<SnippetRecord>> SnippetImporter::loadPropertyListArray(const QString &path, QString *error)
 {
     QString reason;
     const std::optional<QVariant> root = PropertyList::load(path, &reason);
@@ -172,7 +172,7 @@ std::optional<QList<SnippetRecord>> HSSnippetImporter::loadPropertyListArray(con
     return records;
 }
 
-std::optional<HSSnippetImporter::BackupGroup> HSSnippetImporter::backupGroupOf(const SnippetRecord &root)
+std::optional<SnippetImporter::BackupGroup> SnippetImporter::backupGroupOf(const SnippetRecord &root)
 {
     const QVariant name = root.value(QStringLiteral("name"));
     std::optional<QList<SnippetRecord>> records = recordsOf(root.value(QStringLiteral("snippetPlists")));
@@ -181,7 +181,7 @@ std::optional<HSSnippetImporter::BackupGroup> HSSnippetImporter::backupGroupOf(c
     return BackupGroup{name.toString(), std::move(*records)};
 }
 
-std::optional<HSSnippetImporter::BackupGroup> HSSnippetImporter::readBackupGroup(const QString &path, QString *error)
+std::optional<SnippetImporter::BackupGroup> SnippetImporter::readBackupGroup(const QString &path, QString *error)
 {
     const std::optional<SnippetRecord> root = loadPropertyListDictionary(path, error);
     std::optional<BackupGroup> group = root ? backupGroupOf(*root) : std::nullopt;
@@ -190,10 +190,10 @@ std::optional<HSSnippetImporter::BackupGroup> HSSnippetImporter::readBackupGroup
     return group;
 }
 
-void HSSnippetImporter::importSnippets(HSCategory *category, const QList<QUrl> &urls, bool importAsPlainText,
+void SnippetImporter::importSnippets(Category *category, const QList<QUrl> &urls, bool importAsPlainText,
                                        ManagedObjectContext *context, SnippetsDone done)
 {
-    if (followRunningImport([this, folder = QPointer<HSCategory>(category), urls, importAsPlainText,
+    if (followRunningImport([this, folder = QPointer<Category>(category), urls, importAsPlainText,
                              into = QPointer<ManagedObjectContext>(context), done]() mutable {
             if (into)
                 importSnippets(folder, urls, importAsPlainText, into, std::move(done));
@@ -219,7 +219,7 @@ void HSSnippetImporter::importSnippets(HSCategory *category, const QList<QUrl> &
     startRecordImport(std::move(run));
 }
 
-void HSSnippetImporter::readFile(const QUrl &url, QList<Batch> &batches)
+void SnippetImporter::readFile(const QUrl &url, QList<Batch> &batches)
 {
     const QString path = url.toLocalFile();
     importProgressViewController()->setDocumentPath(path);
@@ -262,7 +262,7 @@ void HSSnippetImporter::readFile(const QUrl &url, QList<Batch> &batches)
     batches.last().records += *records;
 }
 
-void HSSnippetImporter::readBackupFolder(const QString &path, QList<Batch> &batches)
+void SnippetImporter::readBackupFolder(const QString &path, QList<Batch> &batches)
 {
     QDir folder(path);
     if (!QFileInfo(path).isDir() || !folder.isReadable()) {
@@ -284,13 +284,13 @@ void HSSnippetImporter::readBackupFolder(const QString &path, QList<Batch> &batc
             continue;
         }
         importProgressViewController()->setDescription(group->name);
-        HSCategory *category
+        Category *category
             = PersistenceController::shared().fetchOrCreateCategory(QStringLiteral("title"), true, group->name);
         batches.append({group->records, {category, m_target.importAsPlainText, m_target.context}});
     }
 }
 
-void HSSnippetImporter::importRecords(QList<SnippetRecord> records, const ImportTarget &target, SnippetsDone done)
+void SnippetImporter::importRecords(QList<SnippetRecord> records, const ImportTarget &target, SnippetsDone done)
 {
     if (followRunningImport(
             [this, records, target, done]() mutable { importRecords(std::move(records), target, std::move(done)); }))
@@ -305,15 +305,15 @@ void HSSnippetImporter::importRecords(QList<SnippetRecord> records, const Import
     startRecordImport(std::move(run));
 }
 
-bool HSSnippetImporter::followRunningImport(std::function<void()> start)
+bool SnippetImporter::followRunningImport(std::function<void()> start)
 {
     if (!m_recordImport)
         return false;
-    connect(this, &HSSnippetImporter::importFinished, this, std::move(start), Qt::SingleShotConnection);
+    connect(this, &SnippetImporter::importFinished, this, std::move(start), Qt::SingleShotConnection);
     return true;
 }
 
-void HSSnippetImporter::startRecordImport(std::unique_ptr<RecordImport> run)
+void SnippetImporter::startRecordImport(std::unique_ptr<RecordImport> run)
 {
     for (Batch &batch : run->batches) {
         if (batch.records.isEmpty())
@@ -333,7 +333,7 @@ void HSSnippetImporter::startRecordImport(std::unique_ptr<RecordImport> run)
     importNextSlice();
 }
 
-void HSSnippetImporter::importNextSlice()
+void SnippetImporter::importNextSlice()
 {
     // Small imports end in the first slice, before the caller goes on.
     constexpr qsizetype leastRecordsPerSlice = 200;
@@ -351,7 +351,7 @@ void HSSnippetImporter::importNextSlice()
         Batch &batch = run.batches[run.batch];
         ImportTarget target = batch.target;
         // A folder deleted meanwhile takes no more snippets; the rest go to no folder.
-        if (const HSCategory *folder = target.category.data(); folder && folder->isDeleted())
+        if (const Category *folder = target.category.data(); folder && folder->isDeleted())
             target.category = nullptr;
         while (run.next < batch.records.size() && (made < leastRecordsPerSlice || clock.elapsed() < sliceMs)) {
             // A record goes once its snippet is made: the memory it frees
@@ -375,13 +375,13 @@ void HSSnippetImporter::importNextSlice()
     finishRecordImport();
 }
 
-void HSSnippetImporter::finishRecordImport()
+void SnippetImporter::finishRecordImport()
 {
     const std::unique_ptr<RecordImport> run = std::move(m_recordImport);
-    QList<HSSnippet *> result;
+    QList<Snippet *> result;
     result.reserve(run->made.size());
-    for (const QPointer<HSSnippet> &made : run->made) {
-        if (HSSnippet *snippet = made.data(); snippet && !snippet->isDeleted())
+    for (const QPointer<Snippet> &made : run->made) {
+        if (Snippet *snippet = made.data(); snippet && !snippet->isDeleted())
             result << snippet;
     }
     PersistenceController &store = PersistenceController::shared();
@@ -400,7 +400,7 @@ void HSSnippetImporter::finishRecordImport()
     Q_EMIT importFinished();
 }
 
-void HSSnippetImporter::showCSVOptions(const QList<QUrl> &files, const ImportTarget &target)
+void SnippetImporter::showCSVOptions(const QList<QUrl> &files, const ImportTarget &target)
 {
     HSCSVOptionsViewController *options = csvImportOptionsWindow();
     options->setImportedCSVURLs(files, target);
@@ -412,7 +412,7 @@ void HSSnippetImporter::showCSVOptions(const QList<QUrl> &files, const ImportTar
     ApplicationActivation::shared().showWindow(options);
 }
 
-void HSSnippetImporter::saveAfterImport(ManagedObjectContext *context, const char *tag)
+void SnippetImporter::saveAfterImport(ManagedObjectContext *context, const char *tag)
 {
     if (!context || !context->hasChanges())
         return;
@@ -425,7 +425,7 @@ void HSSnippetImporter::saveAfterImport(ManagedObjectContext *context, const cha
                  .arg(error));
 }
 
-void HSSnippetImporter::reportProblems()
+void SnippetImporter::reportProblems()
 {
     if (m_problems.isEmpty())
         return;
@@ -434,7 +434,7 @@ void HSSnippetImporter::reportProblems()
              tr("Nothing was imported from these files:") + QStringLiteral("\n\n") + problems.join(u'\n'));
 }
 
-void HSSnippetImporter::showProgress(int total)
+void SnippetImporter::showProgress(int total)
 {
     ImportProgressViewController *view = importProgressViewController();
     view->setTotal(total);
@@ -447,7 +447,7 @@ void HSSnippetImporter::showProgress(int total)
     window->activateWindow();
 }
 
-void HSSnippetImporter::hideProgress()
+void SnippetImporter::hideProgress()
 {
     if (m_progressDepth > 0 && --m_progressDepth == 0 && m_importProgressWindow)
         m_importProgressWindow->close();

@@ -2,12 +2,12 @@
 
 #include "store/ManagedObject.h"
 
-class HSCategory;
-class HSSnippet;
+class Category;
+class Snippet;
 
 // An application by its identifier (entity "App"): type 0 on the global
 // never-expand list, 10 on a folder's allowed or blocked list.
-class HSApp : public ManagedObject
+class ListedApp : public ManagedObject
 {
     Q_OBJECT
 
@@ -17,7 +17,7 @@ public:
     static constexpr qint64 kGlobalListType = 0;
     static constexpr qint64 kFolderListType = 10;
 
-    HSApp();
+    ListedApp();
 
     QString bundleID() const;
     void setBundleID(const QString &bundleID);
@@ -36,12 +36,12 @@ public:
     QString iconName() const;
 
     // The inverses of the folders' and the snippets' application lists.
-    QList<HSCategory *> allowedCategories() const;
-    QList<HSCategory *> blockedCategories() const;
-    QList<HSSnippet *> allowedSnippets() const;
-    QList<HSSnippet *> blockedApps() const;
+    QList<Category *> allowedCategories() const;
+    QList<Category *> blockedCategories() const;
+    QList<Snippet *> allowedSnippets() const;
+    QList<Snippet *> blockedApps() const;
 
-    static HSApp *fetchOrCreate(const QString &bundleID, bool inFolderList, ManagedObjectContext *context);
+    static ListedApp *fetchOrCreate(const QString &bundleID, bool inFolderList, ManagedObjectContext *context);
     static bool isExcluded(const QString &bundleID, ManagedObjectContext *context);
 
 private:

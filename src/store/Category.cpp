@@ -1,9 +1,9 @@
-#include "store/HSCategory.h"
+#include "store/Category.h"
 
 #include "platform/Log.h"
 #include "platform/ServiceRegistry.h"
-#include "store/HSApp.h"
-#include "store/HSSnippet.h"
+#include "store/ListedApp.h"
+#include "store/Snippet.h"
 #include "store/ManagedObjectContext.h"
 #include "store/StoreHooks.h"
 #include "store/TextHelpers.h"
@@ -16,12 +16,12 @@ namespace {
 
 QString tr(const char *text)
 {
-    return QCoreApplication::translate("HSCategory", text);
+    return QCoreApplication::translate("Category", text);
 }
 
-bool holdsBundle(const QList<HSApp *> &apps, const QString &bundleIdentifier)
+bool holdsBundle(const QList<ListedApp *> &apps, const QString &bundleIdentifier)
 {
-    return std::any_of(apps.begin(), apps.end(), [&bundleIdentifier](HSApp *app) {
+    return std::any_of(apps.begin(), apps.end(), [&bundleIdentifier](ListedApp *app) {
         return !app->bundleID().isEmpty() && app->bundleID() == bundleIdentifier;
     });
 }
@@ -56,22 +56,22 @@ QString title(SourceType source)
     return tr("Public");
 }
 
-HSCategory::HSCategory()
+Category::Category()
     : ManagedObject(EntityKind::Category)
 {
 }
 
-QString HSCategory::uuid() const
+QString Category::uuid() const
 {
     return primitiveValue(uuidAttribute).toString();
 }
 
-QString HSCategory::storedTitle() const
+QString Category::storedTitle() const
 {
     return primitiveValue(titleAttribute).toString();
 }
 
-QString HSCategory::title()
+QString Category::title()
 {
     const CategoryType categoryType = type();
     if (categoryType == CategoryType::Folder || categoryType == CategoryType::Examples) {
@@ -81,7 +81,7 @@ QString HSCategory::title()
     return ::title(categoryType);
 }
 
-void HSCategory::setTitle(const QString &newTitle)
+void Category::setTitle(const QString &newTitle)
 {
     const QVariant stored = primitiveValue(titleAttribute);
     if (stored.isValid() && stored.toString() == newTitle)
@@ -90,7 +90,7 @@ void HSCategory::setTitle(const QString &newTitle)
     setModifiedDate(QDateTime::currentDateTimeUtc());
 }
 
-CategoryType HSCategory::type()
+CategoryType Category::type()
 {
     const QVariant stored = primitiveValue(typeAttribute);
     if (!stored.isValid()) {
@@ -102,7 +102,7 @@ CategoryType HSCategory::type()
     return enumFromRawValue<CategoryType>(stored.toLongLong()).value_or(CategoryType::Folder);
 }
 
-void HSCategory::setType(CategoryType newType)
+void Category::setType(CategoryType newType)
 {
     const QVariant stored = primitiveValue(typeAttribute);
     if (stored.isValid() && stored.toLongLong() == rawValue(newType))
@@ -113,55 +113,55 @@ void HSCategory::setType(CategoryType newType)
     setModifiedDate(QDateTime::currentDateTimeUtc());
 }
 
-SourceType HSCategory::sourceType() const
+SourceType Category::sourceType() const
 {
     return enumFromRawValue<SourceType>(primitiveValue(sourceTypeAttribute).toLongLong()).value_or(SourceType::General);
 }
 
-void HSCategory::setSourceTypePrimitive(SourceType source)
+void Category::setSourceTypePrimitive(SourceType source)
 {
     setValueNotifying(sourceTypeAttribute, rawValue(source));
 }
 
-QString HSCategory::sourceName() const
+QString Category::sourceName() const
 {
     return ::title(sourceType());
 }
 
-qint64 HSCategory::sort() const
+qint64 Category::sort() const
 {
     return primitiveValue(sortAttribute).toLongLong();
 }
 
-void HSCategory::setSort(qint64 newSort)
+void Category::setSort(qint64 newSort)
 {
     setValueNotifying(sortAttribute, qint64(qint16(newSort)));
 }
 
-ExpansionBehavior HSCategory::expansionBehavior() const
+ExpansionBehavior Category::expansionBehavior() const
 {
     return enumFromRawValue<ExpansionBehavior>(primitiveValue(expansionBehaviorAttribute).toLongLong())
         .value_or(ExpansionBehavior::AllApplications);
 }
 
-void HSCategory::setExpansionBehavior(ExpansionBehavior behavior)
+void Category::setExpansionBehavior(ExpansionBehavior behavior)
 {
     setValueNotifying(expansionBehaviorAttribute, rawValue(behavior));
 }
 
-std::optional<qint64> HSCategory::shortcutKeyCode() const
+std::optional<qint64> Category::shortcutKeyCode() const
 {
     const QVariant stored = primitiveValue(shortcutKeyCodeAttribute);
     return stored.isValid() ? std::optional<qint64>(stored.toLongLong()) : std::nullopt;
 }
 
-std::optional<quint64> HSCategory::shortcutModifierFlags() const
+std::optional<quint64> Category::shortcutModifierFlags() const
 {
     const QVariant stored = primitiveValue(shortcutModifierFlagsAttribute);
     return stored.isValid() ? std::optional<quint64>(quint64(stored.toLongLong())) : std::nullopt;
 }
 
-void HSCategory::storeShortcutNumber(int attribute, std::optional<qint64> value)
+void Category::storeShortcutNumber(int attribute, std::optional<qint64> value)
 {
     const QVariant stored = primitiveValue(attribute);
     if (stored.isValid() && value && stored.toLongLong() == *value)
@@ -179,17 +179,17 @@ void HSCategory::storeShortcutNumber(int attribute, std::optional<qint64> value)
     setModifiedDate(QDateTime::currentDateTimeUtc());
 }
 
-void HSCategory::setShortcutKeyCode(std::optional<qint64> keyCode)
+void Category::setShortcutKeyCode(std::optional<qint64> keyCode)
 {
     storeShortcutNumber(shortcutKeyCodeAttribute, keyCode);
 }
 
-void HSCategory::setShortcutModifierFlags(std::optional<quint64> flags)
+void Category::setShortcutModifierFlags(std::optional<quint64> flags)
 {
     storeShortcutNumber(shortcutModifierFlagsAttribute, flags ? std::optional<qint64>(qint64(*flags)) : std::nullopt);
 }
 
-std::optional<FolderShortcut> HSCategory::shortcutValue()
+std::optional<FolderShortcut> Category::shortcutValue()
 {
     if (!m_shortcutValue) {
         const auto keyCode = shortcutKeyCode();
@@ -200,7 +200,7 @@ std::optional<FolderShortcut> HSCategory::shortcutValue()
     return m_shortcutValue;
 }
 
-void HSCategory::setShortcutValue(const std::optional<FolderShortcut> &shortcut)
+void Category::setShortcutValue(const std::optional<FolderShortcut> &shortcut)
 {
     if (!shortcut) {
         m_shortcutValue.reset();
@@ -215,76 +215,76 @@ void HSCategory::setShortcutValue(const std::optional<FolderShortcut> &shortcut)
     m_shortcutValue = shortcut;
 }
 
-QDateTime HSCategory::creationDate() const
+QDateTime Category::creationDate() const
 {
     return dateValue(creationDateAttribute);
 }
 
-void HSCategory::setCreationDate(const QDateTime &date)
+void Category::setCreationDate(const QDateTime &date)
 {
     setDateNotifying(creationDateAttribute, date);
 }
 
-QDateTime HSCategory::modifiedDate() const
+QDateTime Category::modifiedDate() const
 {
     return dateValue(modifiedDateAttribute);
 }
 
-void HSCategory::setModifiedDate(const QDateTime &date)
+void Category::setModifiedDate(const QDateTime &date)
 {
     setDateNotifying(modifiedDateAttribute, date);
 }
 
-QList<HSSnippet *> HSCategory::snippets() const
+QList<Snippet *> Category::snippets() const
 {
     return m_snippets;
 }
 
-void HSCategory::setSnippets(const QList<HSSnippet *> &newSnippets)
+void Category::setSnippets(const QList<Snippet *> &newSnippets)
 {
-    const QList<HSSnippet *> old = m_snippets;
-    for (HSSnippet *snippet : old) {
+    const QList<Snippet *> old = m_snippets;
+    for (Snippet *snippet : old) {
         if (!newSnippets.contains(snippet))
             snippet->setCategoryPrimitive(nullptr);
     }
-    for (HSSnippet *snippet : newSnippets) {
+    for (Snippet *snippet : newSnippets) {
         if (snippet->category() != this)
             snippet->setCategoryPrimitive(this);
     }
 }
 
-void HSCategory::snippetJoined(HSSnippet *snippet)
+void Category::snippetJoined(Snippet *snippet)
 {
     if (!m_snippets.contains(snippet))
         m_snippets.append(snippet);
 }
 
-void HSCategory::snippetLeft(HSSnippet *snippet)
+void Category::snippetLeft(Snippet *snippet)
 {
     m_snippets.removeAll(snippet);
 }
 
-QList<HSApp *> HSCategory::allowedApps() const
+QList<ListedApp *> Category::allowedApps() const
 {
-    return toManyRecords<HSApp>(allowedAppsRelation);
+    return toManyRecords<ListedApp>(allowedAppsRelation);
 }
 
-void HSCategory::setAllowedApps(const QList<HSApp *> &apps)
+void Category::setAllowedApps(const QList<ListedApp *> &apps)
 {
     setToManyRecords(allowedAppsRelation, apps);
 }
 
-QList<HSApp *> HSCategory::blockedApps() const
+QList<ListedApp *> Category::blockedApps() const
 {
-    return toManyRecords<HSApp>(blockedAppsRelation);
+    return toManyRecords<ListedApp>(blockedAppsRelation);
 }
 
-void HSCategory::setBlockedApps(const QList<HSApp *> &apps)
+void Category::setBlockedApps(const QList<ListedApp *> &apps)
 {
     setToManyRecords(blockedAppsRelation, apps);
 }
 
-bool HSCategory::allowsApp(HSCategory *folder, const QString &bundleIdentifier)
+bool Category::allowsApp(Category *folder, const QString &bundleIdentifier)
 {
     if (!folder)
         return true;
@@ -300,36 +300,36 @@ bool HSCategory::allowsApp(HSCategory *folder, const QString &bundleIdentifier)
     return false;
 }
 
-bool HSCategory::blocksApp(HSCategory *folder, const QString &bundleIdentifier)
+bool Category::blocksApp(Category *folder, const QString &bundleIdentifier)
 {
     if (!folder || folder->expansionBehavior() != ExpansionBehavior::AllApplicationsWithExeption)
         return false;
     return holdsBundle(folder->blockedApps(), bundleIdentifier);
 }
 
-bool HSCategory::sortsBefore(HSCategory *a, HSCategory *b)
+bool Category::sortsBefore(Category *a, Category *b)
 {
-    const auto key = [](HSCategory *category) {
+    const auto key = [](Category *category) {
         return std::tuple(rawValue(category->sourceType()), category->sort(),
                           category->primitiveValue(typeAttribute).toLongLong());
     };
     return key(a) < key(b);
 }
 
-QList<HSCategory *> HSCategory::fetchImportTargets(ManagedObjectContext *context)
+QList<Category *> Category::fetchImportTargets(ManagedObjectContext *context)
 {
-    QList<HSCategory *> targets;
-    for (HSCategory *category : context->objects<HSCategory>()) {
+    QList<Category *> targets;
+    for (Category *category : context->objects<Category>()) {
         const QVariant type = category->primitiveValue(typeAttribute);
         if (category->sourceType() == SourceType::Folders
             || (type.isValid() && type.toLongLong() == rawValue(CategoryType::AllSnippets)))
             targets << category;
     }
-    std::stable_sort(targets.begin(), targets.end(), &HSCategory::sortsBefore);
+    std::stable_sort(targets.begin(), targets.end(), &Category::sortsBefore);
     return targets;
 }
 
-void HSCategory::awakeFromInsert()
+void Category::awakeFromInsert()
 {
     if (!managedObjectContext() || !managedObjectContext()->isViewContext())
         return;

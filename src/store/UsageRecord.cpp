@@ -1,4 +1,4 @@
-#include "store/HSUser.h"
+#include "store/UsageRecord.h"
 
 #include <QCoreApplication>
 #include <QStringList>
@@ -10,7 +10,7 @@ namespace {
 
 QString tr(const char *text)
 {
-    return QCoreApplication::translate("HSUser", text);
+    return QCoreApplication::translate("UsageRecord", text);
 }
 
 QString unitText(qint64 count, int unit)
@@ -22,22 +22,22 @@ QString unitText(qint64 count, int unit)
 
 } // namespace
 
-HSUser::HSUser()
+UsageRecord::UsageRecord()
     : ManagedObject(EntityKind::User)
 {
 }
 
-qint64 HSUser::savedChars() const
+qint64 UsageRecord::savedChars() const
 {
     return primitiveValue(savedCharsAttribute).toLongLong();
 }
 
-void HSUser::setSavedChars(qint64 characters)
+void UsageRecord::setSavedChars(qint64 characters)
 {
     setValueNotifying(savedCharsAttribute, characters);
 }
 
-void HSUser::addSavedCharacters(qint64 characters)
+void UsageRecord::addSavedCharacters(qint64 characters)
 {
     const qint64 current = savedChars();
     qint64 sum = 0;
@@ -46,27 +46,27 @@ void HSUser::addSavedCharacters(qint64 characters)
     setSavedChars(sum);
 }
 
-double HSUser::savedMinutes() const
+double UsageRecord::savedMinutes() const
 {
     return primitiveValue(savedMinutesAttribute).toDouble();
 }
 
-void HSUser::setSavedMinutes(double minutes)
+void UsageRecord::setSavedMinutes(double minutes)
 {
     setValueNotifying(savedMinutesAttribute, minutes);
 }
 
-qint16 HSUser::wordsPerMinute() const
+qint16 UsageRecord::wordsPerMinute() const
 {
     return qint16(primitiveValue(wordsPerMinuteAttribute).toLongLong());
 }
 
-void HSUser::setWordsPerMinute(qint16 words)
+void UsageRecord::setWordsPerMinute(qint16 words)
 {
     setValueNotifying(wordsPerMinuteAttribute, qint64(words));
 }
 
-QString HSUser::formattedDuration(double seconds)
+QString UsageRecord::formattedDuration(double seconds)
 {
     enum Unit { day, hour, minute, second };
     static constexpr qint64 kUnitSeconds[] = {86400, 3600, 60, 1};
@@ -94,7 +94,7 @@ QString HSUser::formattedDuration(double seconds)
     return parts.join(QStringLiteral(", "));
 }
 
-QString HSUser::savedTypingSentence(bool useYou) const
+QString UsageRecord::savedTypingSentence(bool useYou) const
 {
     const double minutes = savedMinutes();
     if (minutes == 0)
@@ -104,7 +104,7 @@ QString HSUser::savedTypingSentence(bool useYou) const
                   : tr("I have saved %1 of typing with Zorvan Scrivel.").arg(duration);
 }
 
-QString HSUser::description() const
+QString UsageRecord::description() const
 {
     return QStringLiteral("<HSUser: savedMinutes = %1 savedChars = %2>").arg(savedMinutes()).arg(savedChars());
 }

@@ -1,19 +1,19 @@
-#include "macros/HSDateToken.h"
+#include "macros/DateToken.h"
 
 #include "macros/DateTokenCatalogue.h"
 
-HSDateToken::HSDateToken(QString representedString)
+DateToken::DateToken(QString representedString)
     : m_representedString(std::move(representedString))
 {
 }
 
-std::optional<HSDateToken> HSDateToken::fromDisplayString(const QString &displayString)
+std::optional<DateToken> DateToken::fromDisplayString(const QString &displayString)
 {
     for (CustomFormatType type : {CustomFormatType::date, CustomFormatType::time}) {
         const auto &keys = DateTokenCatalogue::tokenKeysByExample(type);
         const auto found = keys.constFind(displayString);
         if (found != keys.cend()) {
-            HSDateToken token(QLatin1Char('%') + found.value());
+            DateToken token(QLatin1Char('%') + found.value());
             token.m_displayString = displayString;
             return token;
         }
@@ -21,7 +21,7 @@ std::optional<HSDateToken> HSDateToken::fromDisplayString(const QString &display
     return std::nullopt;
 }
 
-std::optional<QString> HSDateToken::displayString() const
+std::optional<QString> DateToken::displayString() const
 {
     if (!m_displayString && m_representedString.size() > 1) {
         if (const auto *definition = DateTokenCatalogue::lookup(m_representedString.mid(1)))
@@ -30,7 +30,7 @@ std::optional<QString> HSDateToken::displayString() const
     return m_displayString;
 }
 
-std::optional<QString> HSDateToken::label() const
+std::optional<QString> DateToken::label() const
 {
     if (!m_label && m_representedString.size() > 1) {
         if (const auto *definition = DateTokenCatalogue::lookup(m_representedString.mid(1)))
@@ -39,7 +39,7 @@ std::optional<QString> HSDateToken::label() const
     return m_label;
 }
 
-QString HSDateToken::description() const
+QString DateToken::description() const
 {
     return QStringLiteral("HSDateToken: [%1, %2]")
         .arg(m_representedString, displayString().value_or(QStringLiteral("n/a")));

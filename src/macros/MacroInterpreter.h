@@ -1,6 +1,6 @@
 #pragma once
 
-#include "macros/HSDateToken.h"
+#include "macros/DateToken.h"
 #include "macros/LabeledMacro.h"
 #include "macros/MacroProcessingResult.h"
 #include "macros/MacroType.h"
@@ -30,7 +30,7 @@ struct FoundMacro {
 
 // One element of a custom date format split for the token field: a literal
 // character, the escape text "%1111" or "%2222", or a date component token.
-using DateTokenElement = std::variant<QString, HSDateToken>;
+using DateTokenElement = std::variant<QString, DateToken>;
 
 // The macro engine: the macro language inside snippet text
 // (`%type:key=value:...:type%`). One process-wide instance serves the
@@ -41,15 +41,15 @@ using DateTokenElement = std::variant<QString, HSDateToken>;
 // snippet and labelled-macro operations read the store and run on the main
 // thread. Expansion works on the document it is given: callers whose text
 // belongs to a snippet pass a copy.
-class HSSnippetMacroInterpreter
+class MacroInterpreter
 {
 public:
-    static HSSnippetMacroInterpreter &shared();
+    static MacroInterpreter &shared();
 
-    HSSnippetMacroInterpreter() = default;
-    virtual ~HSSnippetMacroInterpreter() = default;
-    HSSnippetMacroInterpreter(const HSSnippetMacroInterpreter &) = delete;
-    HSSnippetMacroInterpreter &operator=(const HSSnippetMacroInterpreter &) = delete;
+    MacroInterpreter() = default;
+    virtual ~MacroInterpreter() = default;
+    MacroInterpreter(const MacroInterpreter &) = delete;
+    MacroInterpreter &operator=(const MacroInterpreter &) = delete;
 
     // ---- Grammar ----
 

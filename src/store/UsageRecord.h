@@ -3,7 +3,7 @@
 #include "store/ManagedObject.h"
 
 // The single usage record (entity "User"): what expansions saved.
-class HSUser : public ManagedObject
+class UsageRecord : public ManagedObject
 {
     Q_OBJECT
 
@@ -11,7 +11,7 @@ public:
     static constexpr EntityKind kEntity = EntityKind::User;
     enum Attribute { savedCharsAttribute, savedMinutesAttribute, wordsPerMinuteAttribute };
 
-    HSUser();
+    UsageRecord();
 
     qint64 savedChars() const;
     void setSavedChars(qint64 characters);

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/SharedInstance.h"
-#include "store/HSCategory.h"
+#include "store/Category.h"
 #include "store/ManagedObjectContext.h"
 
 #include <QDateTime>
@@ -19,7 +19,7 @@
 #include <optional>
 
 class HSCSVOptionsViewController;
-class HSSnippet;
+class Snippet;
 class ImportProgressViewController;
 class QTextDocument;
 
@@ -31,7 +31,7 @@ using SnippetRecord = QVariantMap;
 // its later steps (the CSV options window), so that another import meanwhile
 // does not move them.
 struct ImportTarget {
-    QPointer<HSCategory> category;
+    QPointer<Category> category;
     bool importAsPlainText = false;
     QPointer<ManagedObjectContext> context;
 };
@@ -47,22 +47,22 @@ struct ImportTarget {
 // runs at a time: another one asked for meanwhile follows it. A file that
 // can't be read adds nothing and is named in one message at the end; the
 // others are imported. Every failure is logged.
-class HSSnippetImporter : public QObject
+class SnippetImporter : public QObject
 {
     Q_OBJECT
 
 public:
-    static HSSnippetImporter &shared() { return SharedInstance<HSSnippetImporter>::get(); }
-    static void resetForTesting() { SharedInstance<HSSnippetImporter>::reset(); }
-    ~HSSnippetImporter() override;
+    static SnippetImporter &shared() { return SharedInstance<SnippetImporter>::get(); }
+    static void resetForTesting() { SharedInstance<SnippetImporter>::reset(); }
+    ~SnippetImporter() override;
 
     // Once all the records of an import are made and saved, `done` gets their
     // snippets (at once when they fit in one slice). Snippets deleted
     // meanwhile are left out.
-    using SnippetsDone = std::function<void(const QList<HSSnippet *> &snippets)>;
+    using SnippetsDone = std::function<void(const QList<Snippet *> &snippets)>;
     // Imports `urls` into `category` (CSV files go to the CSV options window
     // once the others are imported, and give theirs later, from there).
-    void importSnippets(HSCategory *category, const QList<QUrl> &urls, bool importAsPlainText,
+    void importSnippets(Category *category, const QList<QUrl> &urls, bool importAsPlainText,
                         ManagedObjectContext *context, SnippetsDone done = {});
     // The record step: the records (the confirmed rows of CSV files) become
     // snippets of the target that the import took.
@@ -109,8 +109,8 @@ Q_SIGNALS:
     void importFinished();
 
 private:
-    friend class SharedInstance<HSSnippetImporter>;
-    HSSnippetImporter();
+    friend class SharedInstance<SnippetImporter>;
+    SnippetImporter();
 
     // Records that go to one target.
     struct Batch {
@@ -119,8 +119,8 @@ private:
     };
     void readFile(const QUrl &url, QList<Batch> &batches);
     void readBackupFolder(const QString &path, QList<Batch> &batches);
-    HSSnippet *createSnippet(const SnippetRecord &record, const ImportTarget &target);
-    HSSnippet *createFiledSnippet(const SnippetRecord &record, const ImportTarget &target, const QDateTime &now);
+    Snippet *createSnippet(const SnippetRecord &record, const ImportTarget &target);
+    Snippet *createFiledSnippet(const SnippetRecord &record, const ImportTarget &target, const QDateTime &now);
     // The records of the running import still to make, between slices.
     struct RecordImport {
         QList<Batch> batches;
@@ -129,7 +129,7 @@ private:
         int total = 0;
         QDateTime now;
         QElapsedTimer sinceLastSlice;
-        QList<QPointer<HSSnippet>> made;
+        QList<QPointer<Snippet>> made;
         // The target the import took: its context is saved at the end.
         ImportTarget target;
         // The CSV files that the import hands to the options window at its end.

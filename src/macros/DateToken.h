@@ -9,13 +9,13 @@
 // token field shows it. Its sample value and label come from the date token
 // catalogue, then the time token catalogue; both are looked up on read and
 // kept once found.
-class HSDateToken
+class DateToken
 {
 public:
-    explicit HSDateToken(QString representedString);
+    explicit DateToken(QString representedString);
     // The token whose sample value is `displayString`, or none when no
     // catalogue entry shows that sample (it stays literal text).
-    static std::optional<HSDateToken> fromDisplayString(const QString &displayString);
+    static std::optional<DateToken> fromDisplayString(const QString &displayString);
 
     const QString &representedString() const { return m_representedString; }
     std::optional<QString> displayString() const;
@@ -24,7 +24,7 @@ public:
     // "HSDateToken: [%dd, 08]", or "HSDateToken: [%x, n/a]" without a sample.
     QString description() const;
 
-    friend bool operator==(const HSDateToken &a, const HSDateToken &b)
+    friend bool operator==(const DateToken &a, const DateToken &b)
     {
         return a.m_representedString == b.m_representedString;
     }
@@ -35,7 +35,7 @@ private:
     mutable std::optional<QString> m_label;
 };
 
-inline size_t qHash(const HSDateToken &token, size_t seed = 0) noexcept
+inline size_t qHash(const DateToken &token, size_t seed = 0) noexcept
 {
     return qHash(token.representedString(), seed);
 }

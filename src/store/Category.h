@@ -8,8 +8,8 @@
 
 #include <optional>
 
-class HSApp;
-class HSSnippet;
+class ListedApp;
+class Snippet;
 class ManagedObjectContext;
 
 // A folder's expansion scope: in which applications its snippets expand.
@@ -43,7 +43,7 @@ struct FolderShortcut {
 // A folder (entity "Category"), or a row of a built-in category that older
 // data may hold: title, section, order, expansion scope with its
 // applications, shortcut, and a cached count of its snippets.
-class HSCategory : public ManagedObject
+class Category : public ManagedObject
 {
     Q_OBJECT
 
@@ -63,7 +63,7 @@ public:
     };
     enum Relation { allowedAppsRelation, blockedAppsRelation };
 
-    HSCategory();
+    Category();
 
     QString uuid() const;
     // Folders and Examples: the stored title or "Untitled"; built-in rows: their category's title.
@@ -95,30 +95,30 @@ public:
     void setModifiedDate(const QDateTime &date);
 
     // The folder's snippets, the trashed ones included (the inverse of the snippet's folder).
-    QList<HSSnippet *> snippets() const;
-    void setSnippets(const QList<HSSnippet *> &snippets);
+    QList<Snippet *> snippets() const;
+    void setSnippets(const QList<Snippet *> &snippets);
 
-    QList<HSApp *> allowedApps() const;
-    void setAllowedApps(const QList<HSApp *> &apps);
-    QList<HSApp *> blockedApps() const;
-    void setBlockedApps(const QList<HSApp *> &apps);
+    QList<ListedApp *> allowedApps() const;
+    void setAllowedApps(const QList<ListedApp *> &apps);
+    QList<ListedApp *> blockedApps() const;
+    void setBlockedApps(const QList<ListedApp *> &apps);
 
     // The cached number of snippets; none until counted.
     std::optional<int> numberOfSnippets() const { return m_numberOfSnippets; }
     void setNumberOfSnippets(std::optional<int> count) { m_numberOfSnippets = count; }
 
     // Whether snippets of `folder` (none: no folder) may expand in / are blocked in an application.
-    static bool allowsApp(HSCategory *folder, const QString &bundleIdentifier);
-    static bool blocksApp(HSCategory *folder, const QString &bundleIdentifier);
+    static bool allowsApp(Category *folder, const QString &bundleIdentifier);
+    static bool blocksApp(Category *folder, const QString &bundleIdentifier);
 
     // Section, then place, then type.
-    static bool sortsBefore(HSCategory *a, HSCategory *b);
+    static bool sortsBefore(Category *a, Category *b);
     // Every folder of the Folders section and the All Snippets row, in folder order.
-    static QList<HSCategory *> fetchImportTargets(ManagedObjectContext *context);
+    static QList<Category *> fetchImportTargets(ManagedObjectContext *context);
 
     // Kept up to date by the snippets.
-    void snippetJoined(HSSnippet *snippet);
-    void snippetLeft(HSSnippet *snippet);
+    void snippetJoined(Snippet *snippet);
+    void snippetLeft(Snippet *snippet);
 
 protected:
     void awakeFromInsert() override;
@@ -126,7 +126,7 @@ protected:
 private:
     void storeShortcutNumber(int attribute, std::optional<qint64> value);
 
-    QList<HSSnippet *> m_snippets;
+    QList<Snippet *> m_snippets;
     std::optional<FolderShortcut> m_shortcutValue;
     std::optional<int> m_numberOfSnippets;
 };

@@ -1,13 +1,13 @@
-#include "store/HSSnippet.h"
+#include "store/Snippet.h"
 
 #include "platform/Characters.h"
 #include "platform/Log.h"
 #include "platform/ServiceRegistry.h"
 #include "store/AbbreviationIndex.h"
 #include "store/DeferredRecordWork.h"
-#include "store/HSApp.h"
-#include "store/HSCategory.h"
-#include "store/HSUser.h"
+#include "store/ListedApp.h"
+#include "store/Category.h"
+#include "store/UsageRecord.h"
 #include "store/ManagedObjectContext.h"
 #include "store/PersistenceController.h"
 #include "store/SettingsController.h"
@@ -28,9 +28,9 @@
 
 namespace {
 
-QPointer<HSUser> &usageRecord()
+QPointer<UsageRecord> &usageRecord()
 {
-    static QPointer<HSUser> record;
+    static QPointer<UsageRecord> record;
     return record;
 }
 
@@ -51,37 +51,37 @@ constexpr int kDelayedWorkMs = 100;
 
 } // namespace
 
-HSSnippet::HSSnippet()
+Snippet::Snippet()
     : ManagedObject(EntityKind::Snippet)
 {
 }
 
-HSSnippet::~HSSnippet() = default;
+Snippet::~Snippet() = default;
 
-HSSnippet::DerivedForms &HSSnippet::derived()
+Snippet::DerivedForms &Snippet::derived()
 {
     if (!m_derived)
         m_derived = std::make_unique<DerivedForms>();
     return *m_derived;
 }
 
-void HSSnippet::forgetTitledFile()
+void Snippet::forgetTitledFile()
 {
     if (m_derived)
         m_derived->titledFileURL.reset();
 }
 
-QString HSSnippet::uuid() const
+QString Snippet::uuid() const
 {
     return primitiveValue(uuidAttribute).toString();
 }
 
-void HSSnippet::setUuid(const QString &uuid)
+void Snippet::setUuid(const QString &uuid)
 {
     setValueNotifying(uuidAttribute, uuid);
 }
 
-QString HSSnippet::title()
+QString Snippet::title()
 {
     if (m_title)
         return *m_title;
@@ -96,7 +96,7 @@ QString HSSnippet::title()
     return generated;
 }
 
-void HSSnippet::setTitle(const QString &newTitle)
+void Snippet::setTitle(const QString &newTitle)
 {
     if (primitiveValue(titleAttribute).toString() == newTitle)
         return;
@@ -113,7 +113,7 @@ void HSSnippet::setTitle(const QString &newTitle)
         navigation->scrollToSnippet(this);
 }
 
-void HSSnippet::applyTitle(const QString &newTitle)
+void Snippet::applyTitle(const QString &newTitle)
 {
     if (!newTitle.isEmpty()) {
         setTitleIsCustom(true);
@@ -124,7 +124,7 @@ void HSSnippet::applyTitle(const QString &newTitle)
     }
 }
 
-QString HSSnippet::generatedTitle()
+QString Snippet::generatedTitle()
 {
     if (type() == SnippetType::image)
         return numberOFImagesString();
@@ -137,22 +137,22 @@ QString HSSnippet::generatedTitle()
     return Characters::left(text, 26);
 }
 
-bool HSSnippet::titleIsCustom() const
+bool Snippet::titleIsCustom() const
 {
     return primitiveValue(titleIsCustomAttribute).toBool();
 }
 
-void HSSnippet::setTitleIsCustom(bool custom)
+void Snippet::setTitleIsCustom(bool custom)
 {
     setValueNotifying(titleIsCustomAttribute, custom);
 }
 
-QString HSSnippet::abbreviation() const
+QString Snippet::abbreviation() const
 {
     return primitiveValue(abbreviationAttribute).toString();
 }
 
-void HSSnippet::setAbbreviation(const QString &newAbbreviation)
+void Snippet::setAbbreviation(const QString &newAbbreviation)
 {
     // An empty abbreviation is stored as none; a stored "" (left by older
     // versions) is a change too, dated like any other.
@@ -163,13 +163,13 @@ void HSSnippet::setAbbreviation(const QString &newAbbreviation)
     touch();
 }
 
-SnippetType HSSnippet::type() const
+SnippetType Snippet::type() const
 {
     const QVariant stored = primitiveValue(formattedAttribute);
     return enumFromRawValue<SnippetType>(stored.toLongLong()).value_or(SnippetType::plainText);
 }
 
-void HSSnippet::setType(SnippetType newType)
+void Snippet::setType(SnippetType newType)
 {
     const QVariant stored = primitiveValue(formattedAttribute);
     if (!stored.isValid() || stored.toLongLong() != rawValue(newType)) {
@@ -196,7 +196,7 @@ void HSSnippet::setType(SnippetType newType)
     });
 }
 
-CaseSensitivityType HSSnippet::caseSensitivityType()
+CaseSensitivityType Snippet::caseSensitivityType()
 {
     if (!primitiveValue(caseSensitivityTypeAttribute).isValid()) {
         setValueNotifying(caseSensitivityTypeAttribute, qint64(0));
@@ -205,13 +205,13 @@ CaseSensitivityType HSSnippet::caseSensitivityType()
     return storedCaseSensitivityType();
 }
 
-CaseSensitivityType HSSnippet::storedCaseSensitivityType() const
+CaseSensitivityType Snippet::storedCaseSensitivityType() const
 {
     return enumFromRawValue<CaseSensitivityType>(primitiveValue(caseSensitivityTypeAttribute).toLongLong())
         .value_or(CaseSensitivityType::CaseSensitive);
 }
 
-void HSSnippet::setCaseSensitivityType(CaseSensitivityType newType)
+void Snippet::setCaseSensitivityType(CaseSensitivityType newType)
 {
     const QVariant stored = primitiveValue(caseSensitivityTypeAttribute);
     if (stored.isValid() && stored.toLongLong() == rawValue(newType))
@@ -220,29 +220,29 @@ void HSSnippet::setCaseSensitivityType(CaseSensitivityType newType)
     touch();
 }
 
-bool HSSnippet::executesAsJavaScript() const
+bool Snippet::executesAsJavaScript() const
 {
     return primitiveValue(executesAsJavaScriptAttribute).toBool();
 }
 
-void HSSnippet::setExecutesAsJavaScript(bool executes)
+void Snippet::setExecutesAsJavaScript(bool executes)
 {
     setValueNotifying(executesAsJavaScriptAttribute, executes);
     touch();
 }
 
-qint32 HSSnippet::useCount() const
+qint32 Snippet::useCount() const
 {
     return qint32(primitiveValue(useCountAttribute).toLongLong());
 }
 
-void HSSnippet::incrementUseCount()
+void Snippet::incrementUseCount()
 {
     const qint32 count = useCount();
     // The counter stops at its largest value rather than wrapping round.
     if (count < std::numeric_limits<qint32>::max())
         setValueNotifying(useCountAttribute, qint64(count) + 1);
-    HSUser *record = usageRecord().data();
+    UsageRecord *record = usageRecord().data();
     if (record == nullptr || record->isDeleted()) {
         record = PersistenceController::shared().currentUser();
         usageRecord() = record;
@@ -256,68 +256,68 @@ void HSSnippet::incrementUseCount()
     PersistenceController::shared().requestSave();
 }
 
-void HSSnippet::resetUsageRecordForTesting()
+void Snippet::resetUsageRecordForTesting()
 {
     usageRecord().clear();
 }
 
-QString HSSnippet::useCountToolTip() const
+QString Snippet::useCountToolTip() const
 {
     return tr("This snippet has been used %1 times.").arg(useCount());
 }
 
-QList<HSApp *> HSSnippet::allowedApps() const
+QList<ListedApp *> Snippet::allowedApps() const
 {
-    return toManyRecords<HSApp>(allowedAppsRelation);
+    return toManyRecords<ListedApp>(allowedAppsRelation);
 }
 
-void HSSnippet::setAllowedApps(const QList<HSApp *> &apps)
+void Snippet::setAllowedApps(const QList<ListedApp *> &apps)
 {
     setToManyRecords(allowedAppsRelation, apps);
 }
 
-QList<HSApp *> HSSnippet::blockedSnippets() const
+QList<ListedApp *> Snippet::blockedSnippets() const
 {
-    return toManyRecords<HSApp>(blockedSnippetsRelation);
+    return toManyRecords<ListedApp>(blockedSnippetsRelation);
 }
 
-void HSSnippet::setBlockedSnippets(const QList<HSApp *> &apps)
+void Snippet::setBlockedSnippets(const QList<ListedApp *> &apps)
 {
     setToManyRecords(blockedSnippetsRelation, apps);
 }
 
-HSCategory *HSSnippet::category() const
+Category *Snippet::category() const
 {
-    return static_cast<HSCategory *>(toOne(categoryAttribute));
+    return static_cast<Category *>(toOne(categoryAttribute));
 }
 
-void HSSnippet::setCategoryPrimitive(HSCategory *newCategory)
+void Snippet::setCategoryPrimitive(Category *newCategory)
 {
     setToOne(categoryAttribute, newCategory);
 }
 
-QDateTime HSSnippet::creationDate() const
+QDateTime Snippet::creationDate() const
 {
     return dateValue(creationDateAttribute);
 }
 
-void HSSnippet::setCreationDate(const QDateTime &date)
+void Snippet::setCreationDate(const QDateTime &date)
 {
     setDateNotifying(creationDateAttribute, date);
 }
 
-QDateTime HSSnippet::modifiedDate() const
+QDateTime Snippet::modifiedDate() const
 {
     return dateValue(modifiedDateAttribute);
 }
 
-void HSSnippet::setModifiedDate(const QDateTime &date)
+void Snippet::setModifiedDate(const QDateTime &date)
 {
     setDateNotifying(modifiedDateAttribute, date);
     forgetTitledFile();
 }
 
-void HSSnippet::touch()
+void Snippet::touch()
 {
     // The date is stored as an instant: now needs no time zone, whose look-up
     // reads the system's zone file again on every call.
@@ -325,32 +325,32 @@ void HSSnippet::touch()
     forgetTitledFile();
 }
 
-QDateTime HSSnippet::deletionDate() const
+QDateTime Snippet::deletionDate() const
 {
     return dateValue(deletionDateAttribute);
 }
 
-void HSSnippet::setDeletionDate(const QDateTime &date)
+void Snippet::setDeletionDate(const QDateTime &date)
 {
     setDateNotifying(deletionDateAttribute, date);
 }
 
-bool HSSnippet::isInTrash() const
+bool Snippet::isInTrash() const
 {
     return hasValue(deletionDateAttribute);
 }
 
-QString HSSnippet::numberOFImagesString() const
+QString Snippet::numberOFImagesString() const
 {
     return primitiveValue(numberOFImagesStringAttribute).toString();
 }
 
-void HSSnippet::setNumberOFImagesString(const QString &text)
+void Snippet::setNumberOFImagesString(const QString &text)
 {
     setValueNotifying(numberOFImagesStringAttribute, text);
 }
 
-QString HSSnippet::plainText()
+QString Snippet::plainText()
 {
     const QVariant stored = primitiveValue(plainTextAttribute);
     if (stored.isValid())
@@ -369,7 +369,7 @@ QString HSSnippet::plainText()
     return *derived;
 }
 
-std::optional<QByteArray> HSSnippet::text() const
+std::optional<QByteArray> Snippet::text() const
 {
     const QVariant stored = primitiveValue(textAttribute);
     if (!stored.isValid())
@@ -377,7 +377,7 @@ std::optional<QByteArray> HSSnippet::text() const
     return stored.toByteArray();
 }
 
-void HSSnippet::setText(const std::optional<QByteArray> &rtfd)
+void Snippet::setText(const std::optional<QByteArray> &rtfd)
 {
     const std::optional<QByteArray> current = text();
     if (current && rtfd && *current == *rtfd)
@@ -404,13 +404,13 @@ void HSSnippet::setText(const std::optional<QByteArray> &rtfd)
         scheduleTitleRegeneration();
 }
 
-void HSSnippet::setPlainTextForPlainType(const QString &newPlainText)
+void Snippet::setPlainTextForPlainType(const QString &newPlainText)
 {
     setValueNotifying(plainTextAttribute, newPlainText);
     setText(std::nullopt);
 }
 
-void HSSnippet::dropTextCaches()
+void Snippet::dropTextCaches()
 {
     m_title.reset();
     m_macroStrings.reset();
@@ -425,7 +425,7 @@ void HSSnippet::dropTextCaches()
     m_imagesReadFromCurrentText = false;
 }
 
-void HSSnippet::scheduleTitleRegeneration()
+void Snippet::scheduleTitleRegeneration()
 {
     DeferredRecordWork::shared().schedule(this, kDelayedWorkMs, [this] {
         // A title set meanwhile (an importer sets the text, then the title) stays.
@@ -436,7 +436,7 @@ void HSSnippet::scheduleTitleRegeneration()
     });
 }
 
-std::unique_ptr<QTextDocument> HSSnippet::decodedDocument(const char *firstTag, const char *secondTag)
+std::unique_ptr<QTextDocument> Snippet::decodedDocument(const char *firstTag, const char *secondTag)
 {
     const SnippetType snippetType = type();
     if (isPlainType(snippetType))
@@ -454,7 +454,7 @@ std::unique_ptr<QTextDocument> HSSnippet::decodedDocument(const char *firstTag, 
     return document;
 }
 
-QTextDocument *HSSnippet::attributedStringText()
+QTextDocument *Snippet::attributedStringText()
 {
     DerivedForms &forms = derived();
     if (!forms.attributedStringText)
@@ -462,7 +462,7 @@ QTextDocument *HSSnippet::attributedStringText()
     return forms.attributedStringText.get();
 }
 
-QTextDocument *HSSnippet::attributedStringTextWithAttachmetns()
+QTextDocument *Snippet::attributedStringTextWithAttachmetns()
 {
     DerivedForms &forms = derived();
     if (!forms.attributedStringTextWithAttachmetns) {
@@ -473,7 +473,7 @@ QTextDocument *HSSnippet::attributedStringTextWithAttachmetns()
     return forms.attributedStringTextWithAttachmetns.get();
 }
 
-void HSSnippet::setAttributedStringTextWithAttachmetns(std::unique_ptr<QTextDocument> document)
+void Snippet::setAttributedStringTextWithAttachmetns(std::unique_ptr<QTextDocument> document)
 {
     if (!document)
         return;
@@ -496,7 +496,7 @@ void HSSnippet::setAttributedStringTextWithAttachmetns(std::unique_ptr<QTextDocu
     Q_EMIT objectChanged();
 }
 
-void HSSnippet::rerenderEditorText()
+void Snippet::rerenderEditorText()
 {
     const QVariant modified = primitiveValue(modifiedDateAttribute);
     derived().attributedStringTextWithAttachmetns.reset();
@@ -506,7 +506,7 @@ void HSSnippet::rerenderEditorText()
     setValueNotifying(modifiedDateAttribute, modified);
 }
 
-void HSSnippet::setAttributedText(const QTextDocument &document)
+void Snippet::setAttributedText(const QTextDocument &document)
 {
     const QByteArray archive = SnippetRichText::write(document);
     if (archive.isEmpty()) {
@@ -517,7 +517,7 @@ void HSSnippet::setAttributedText(const QTextDocument &document)
     setText(archive);
 }
 
-QString HSSnippet::plainTextWithoutMacroStrings()
+QString Snippet::plainTextWithoutMacroStrings()
 {
     DerivedForms &forms = derived();
     if (!forms.plainTextWithoutMacroStrings) {
@@ -527,14 +527,14 @@ QString HSSnippet::plainTextWithoutMacroStrings()
     return *forms.plainTextWithoutMacroStrings;
 }
 
-void HSSnippet::resetCaches()
+void Snippet::resetCaches()
 {
     m_doNotResetAttributedStringTextWithAttachmetns = false;
     dropTextCaches();
     m_textDidChangeSinceLastImagesUpdate = true;
 }
 
-qint64 HSSnippet::numberOfCharacters()
+qint64 Snippet::numberOfCharacters()
 {
     DerivedForms &forms = derived();
     if (forms.numberOfCharacters == 0)
@@ -542,7 +542,7 @@ qint64 HSSnippet::numberOfCharacters()
     return forms.numberOfCharacters;
 }
 
-void HSSnippet::awakeFromInsert()
+void Snippet::awakeFromInsert()
 {
     updateCountedPlace();
     if (!managedObjectContext() || !managedObjectContext()->isViewContext())
@@ -552,7 +552,7 @@ void HSSnippet::awakeFromInsert()
     DeferredRecordWork::shared().schedule(this, kDelayedWorkMs, [this] { giveInitialText(); });
 }
 
-void HSSnippet::giveInitialText()
+void Snippet::giveInitialText()
 {
     const SnippetType snippetType = type();
     if (snippetType == SnippetType::image || isDeleted())
@@ -572,7 +572,7 @@ void HSSnippet::giveInitialText()
         setAttributedText(*documentOf(tr("Text"), defaultTextAttributes()));
 }
 
-void HSSnippet::awakeFromFetch()
+void Snippet::awakeFromFetch()
 {
     updateCountedPlace();
     if (!managedObjectContext() || !managedObjectContext()->isViewContext())
@@ -586,7 +586,7 @@ void HSSnippet::awakeFromFetch()
     }
 }
 
-void HSSnippet::updateCountedPlace()
+void Snippet::updateCountedPlace()
 {
     ManagedObjectContext *context = managedObjectContext();
     if (!context)
@@ -599,7 +599,7 @@ void HSSnippet::updateCountedPlace()
     context->snippetCounts().update(this, place);
 }
 
-void HSSnippet::primitiveValueDidChange(int index, const QVariant &oldValue)
+void Snippet::primitiveValueDidChange(int index, const QVariant &oldValue)
 {
     if (index == formattedAttribute || index == deletionDateAttribute)
         updateCountedPlace();
@@ -607,18 +607,18 @@ void HSSnippet::primitiveValueDidChange(int index, const QVariant &oldValue)
         if (ManagedObjectContext *context = managedObjectContext())
             context->abbreviationIndex().update(this, oldValue.toString(), abbreviation());
     } else if (index == categoryAttribute) {
-        auto *oldCategory = static_cast<HSCategory *>(oldValue.value<QObject *>());
+        auto *oldCategory = static_cast<Category *>(oldValue.value<QObject *>());
         if (oldCategory)
             oldCategory->snippetLeft(this);
-        if (HSCategory *newCategory = category())
+        if (Category *newCategory = category())
             newCategory->snippetJoined(this);
     }
 }
 
-void HSSnippet::willBeRemoved()
+void Snippet::willBeRemoved()
 {
     if (ManagedObjectContext *context = managedObjectContext())
         context->snippetCounts().remove(this);
-    if (HSCategory *folder = category())
+    if (Category *folder = category())
         folder->snippetLeft(this);
 }
