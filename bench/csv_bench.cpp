@@ -4,7 +4,7 @@
 // long as a field may be.
 #include "WidgetBenchmarkMain.h"
 #include "transfer/CSVParser.h"
-#include "transfer/HSCSVOptionsViewController.h"
+#include "transfer/CsvOptionsDialog.h"
 
 #include <QFile>
 #include <QTemporaryFile>
@@ -63,7 +63,7 @@ void resetPeakMemory()
 
 void readThroughTheWindow(benchmark::State &state, const QString &path)
 {
-    HSCSVOptionsViewController window;
+    CsvOptionsDialog window;
     qint64 added = 0;
     for (auto _ : state) {
         resetPeakMemory();

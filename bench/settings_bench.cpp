@@ -1,7 +1,7 @@
 // Settings are read on the typing path (trigger type, delays, sound), so a
 // read must stay cheap even though every read checks the file for changes
 // made by another process.
-#include "store/LagacySettingsController.h"
+#include "store/LegacySettingsController.h"
 #include "store/SettingsController.h"
 
 #include <QCoreApplication>
@@ -21,7 +21,7 @@ BENCHMARK(settingsRead);
 
 static void delimiterCharacters(benchmark::State &state)
 {
-    LagacySettingsController &legacy = LagacySettingsController::shared();
+    LegacySettingsController &legacy = LegacySettingsController::shared();
     for (auto _ : state)
         benchmark::DoNotOptimize(legacy.activeAbbreviationKeyStrings().contains(QStringLiteral(" ")));
 }

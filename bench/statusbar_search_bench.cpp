@@ -5,7 +5,7 @@
 // (search and entries drawn) over 10,000 and 20,000 snippets, from a fixed
 // list and from the store.
 #include "shell/statusbar/SnippetMenuSearch.h"
-#include "shell/statusbar/SnippetStatusBarMenuViewController.h"
+#include "shell/statusbar/TrayMenuController.h"
 #include "shell/statusbar/StatusMenuSnippetSource.h"
 #include "shell/statusbar/StoreMenuSnippetSource.h"
 #include "store/Category.h"
@@ -131,7 +131,7 @@ private:
 // entries made again with their pictures.
 void menuKeystroke(benchmark::State &state)
 {
-    SnippetStatusBarMenuViewController controller(std::make_shared<ListSource>(makeSnippets(int(state.range(0)))));
+    TrayMenuController controller(std::make_shared<ListSource>(makeSnippets(int(state.range(0)))));
     controller.setUpMenus();
     bool flip = false;
     for (auto _ : state) {
@@ -146,7 +146,7 @@ void menuKeystroke(benchmark::State &state)
 void menuKeystrokeOverStore(benchmark::State &state, bool storeChanged)
 {
     useStore(int(state.range(0)));
-    SnippetStatusBarMenuViewController controller(std::make_shared<StoreMenuSnippetSource>());
+    TrayMenuController controller(std::make_shared<StoreMenuSnippetSource>());
     controller.setUpMenus();
     Snippet *edited = PersistenceController::shared().allSnippets().first();
     bool flip = false;

@@ -4,7 +4,7 @@
 #include "BenchSnippets.h"
 #include "WidgetBenchmarkMain.h"
 #include "richtext/RichText.h"
-#include "transfer/HSCSVOptionsViewController.h"
+#include "transfer/CsvOptionsDialog.h"
 #include "transfer/SnippetImporter.h"
 #include "transfer/PropertyList.h"
 #include "transfer/SnippetPDFExporter.h"
@@ -92,7 +92,7 @@ void BM_ImportCsvRows(benchmark::State &state)
         state.PauseTiming();
         const auto store = freshStore();
         state.ResumeTiming();
-        HSCSVOptionsViewController *window = SnippetImporter::shared().csvImportOptionsWindow();
+        CsvOptionsDialog *window = SnippetImporter::shared().csvImportOptionsWindow();
         window->setImportedCSVURLs({QUrl::fromLocalFile(path)},
                                    {nullptr, false, PersistenceController::shared().context()});
         window->titlePopUpButton()->setCurrentIndex(2);

@@ -2,7 +2,7 @@
 
 #include "AboutView/AboutStrings.h"
 #include "AboutView/AboutViewModel.h"
-#include "AboutView/BundleInfo.h"
+#include "AboutView/AppDescription.h"
 #include "AboutView/DocumentWindow.h"
 #include "shell/NamedAssets.h"
 
@@ -145,18 +145,18 @@ AboutView::AboutView(AboutViewModel &model, QWidget *parent)
 
 QWidget *AboutView::makeAppDescription()
 {
-    const BundleInfo bundle = BundleInfo::mainBundle();
+    const AppDescription app = AppDescription::current();
     auto *page = new QWidget(m_descriptions);
     auto *lines = new QVBoxLayout(page);
     lines->setContentsMargins(0, 0, 0, 0);
     lines->setSpacing(2);
-    auto *version = makeCallout(bundle.versionLine(), page);
+    auto *version = makeCallout(app.versionLine(), page);
     version->setObjectName(QStringLiteral("aboutVersionLine"));
     QFont bold = version->font();
     bold.setBold(true);
     version->setFont(bold);
     lines->addWidget(version);
-    lines->addWidget(makeCallout(bundle.copyright(), page));
+    lines->addWidget(makeCallout(app.copyright(), page));
     lines->addSpacing(8);
     lines->addWidget(makeCallout(AboutStrings::text("SHOUTOUT"), page));
     if (m_model.extraInfo()) {
@@ -237,7 +237,7 @@ void AboutView::fillLinkRow()
 
 void AboutView::showSide()
 {
-    const QString appName = BundleInfo::mainBundle().displayName();
+    const QString appName = AppDescription::current().displayName();
     if (m_showAboutDeveloper) {
         m_image->setPixmap(portrait(devicePixelRatioF()));
         m_image->setContentsMargins(21 - kPortraitRing, 21 - kPortraitRing, 21 - kPortraitRing, 21 - kPortraitRing);

@@ -1,8 +1,8 @@
 #include "EditorWiring.h"
 
-#include "editor/HSSnippetEditorTextView.h"
+#include "editor/SnippetTextEdit.h"
 
 void connectSnippetEditor()
 {
-    HSSnippetEditorTextView::installAsSharedEditorTextView();
+    SnippetTextEdit::installAsSharedEditorTextView();
 }

@@ -1,7 +1,7 @@
 #include "LibraryWiring.h"
 
 #include "editor/AbbreviationTextFieldView.h"
-#include "editor/HSSnippetEditorTextView.h"
+#include "editor/SnippetTextEdit.h"
 #include "editor/SnippetEditorView.h"
 #include "editor/SnippetSettingsView.h"
 #include "library/FoldedSnippetTexts.h"
@@ -55,7 +55,7 @@ public:
     QMimeData *dragData(const QList<Snippet *> &snippets) override { return SnippetTransfer::mimeData(snippets); }
     QWidget *readOnlySnippetText(const QTextDocument &text) override
     {
-        return HSSnippetEditorTextView::readOnlyView(text);
+        return SnippetTextEdit::readOnlyView(text);
     }
     void openSettings() override { m_app.openSettingsWindow(); }
     void placeFormatBar(QWidget *editor, QWidget *host) override { SnippetEditorView::placeFormatBar(editor, host); }

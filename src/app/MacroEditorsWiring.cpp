@@ -1,6 +1,6 @@
 #include "MacroEditorsWiring.h"
 
-#include "editor/HSSnippetEditorTextView.h"
+#include "editor/SnippetTextEdit.h"
 #include "macroeditors/MacroInsertionMenuView.h"
 #include "shell/ZorvanScrivelApp.h"
 
@@ -19,7 +19,7 @@ void addInsertMacroShortcuts(QMainWindow *window)
 
 void connectMacroEditors(ZorvanScrivelApp &app)
 {
-    HSSnippetEditorTextView::setContextMenuAddition(
+    SnippetTextEdit::setContextMenuAddition(
         [](QMenu *menu) { menu->addMenu(new MacroInsertionMenuView(menu)); });
 
     ZorvanScrivelApp::SceneContents &contents = app.sceneContents();

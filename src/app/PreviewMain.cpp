@@ -4,7 +4,7 @@
 // thumbnail run may not grow past a fixed address space.
 
 #include "HelpAndVersion.h"
-#include "extensions/preview/PreviewViewController.h"
+#include "extensions/preview/SnippetFilePreview.h"
 #include "shell/NamedAssets.h"
 #include "shell/ReadablePlaceholder.h"
 #include "shell/ScreenFit.h"
@@ -112,14 +112,14 @@ int main(int argc, char *argv[])
     if (arguments.isEmpty() || (thumbnail && arguments.size() < 2))
         parser.showHelp(1);
 
-    PreviewViewController preview;
+    SnippetFilePreview preview;
     const bool shown = preview.preparePreviewOfFile(arguments.first());
     if (thumbnail) {
         if (!shown)
             return 1;
         return preview.thumbnail(thumbnailSide(arguments.value(2))).save(arguments.at(1), "PNG") ? 0 : 1;
     }
-    preview.setWindowTitle(PreviewViewController::titleForFile(arguments.first()));
+    preview.setWindowTitle(SnippetFilePreview::titleForFile(arguments.first()));
     preview.resize(kPreviewWidth, kPreviewHeight);
     fitWithinScreen(&preview);
     preview.show();

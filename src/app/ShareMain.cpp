@@ -3,7 +3,7 @@
 // store's history merge.
 
 #include "HelpAndVersion.h"
-#include "extensions/share/ShareViewController.h"
+#include "extensions/share/ShareForm.h"
 #include "extensions/share/SharedText.h"
 #include "shell/NamedAssets.h"
 #include "shell/ReadablePlaceholder.h"
@@ -74,7 +74,7 @@ int main(int argc, char *argv[])
     }
 
     PersistenceController::setMigratesOlderData(false);
-    ShareViewController form(PersistenceController::shared());
+    ShareForm form(PersistenceController::shared());
     if (!form.loadView(&error)) {
         QMessageBox::warning(nullptr, QApplication::translate("main", "Snippets Unavailable"), error);
         return kFailed;
@@ -82,13 +82,13 @@ int main(int argc, char *argv[])
     form.setSharedText(text);
     std::optional<int> result;
     // The first end counts: closing the window after Add is no cancel.
-    QObject::connect(&form, &ShareViewController::finished, &application, [&result](bool added) {
+    QObject::connect(&form, &ShareForm::finished, &application, [&result](bool added) {
         if (!result)
             result = added ? 0 : kCancelled;
         QCoreApplication::quit();
     });
     // Closing the window cancels, as the Cancel button does.
-    QObject::connect(&application, &QGuiApplication::lastWindowClosed, &form, &ShareViewController::cancel);
+    QObject::connect(&application, &QGuiApplication::lastWindowClosed, &form, &ShareForm::cancel);
     fitWithinScreen(&form);
     form.show();
     application.exec();

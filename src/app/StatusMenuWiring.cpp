@@ -28,7 +28,7 @@ public:
 
     bool isEditorWindowVisible() override
     {
-        const QWidget *editor = WindowsAndViewsManager::shared().appkitEditorWindow();
+        const QWidget *editor = WindowsAndViewsManager::shared().editorWindow();
         return editor && editor->isVisible();
     }
     void openEditorWindow() override { NavigationModel::shared().setOpenEditorWindow(true); }

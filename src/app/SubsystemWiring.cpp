@@ -38,7 +38,7 @@ void connectInsertionEngine(ZorvanScrivelApp &app)
                                                                    false, record ? *record : nullptr);
     };
     hooks.isEditorWindowVisible = [] {
-        const QWidget *editor = WindowsAndViewsManager::shared().appkitEditorWindow();
+        const QWidget *editor = WindowsAndViewsManager::shared().editorWindow();
         return editor && editor->isVisible();
     };
     hooks.hideApplication = [] { return ApplicationActivation::shared().hideForInsertion(); };
@@ -51,7 +51,7 @@ void connectInsertionEngine(ZorvanScrivelApp &app)
     PasteController::shared().setHooks(hooks);
     PasteController::shared().restoreClipboardOfAnInterruptedInsertion();
     SoundManager::shared().setFlashStatusIcon(
-        [] { WindowsAndViewsManager::shared().snippetStatusMenuViewController()->flashStatusIcon(); });
+        [] { WindowsAndViewsManager::shared().trayMenuController()->flashStatusIcon(); });
 }
 
 // The monitor finds snippets in the store and hands them to the engine.

@@ -4,7 +4,7 @@
 #include "shell/StatusMenuController.h"
 #include "shell/WindowsAndViewsManager.h"
 #include "transfer/ExportController.h"
-#include "transfer/HSImportSnippetsViewController.h"
+#include "transfer/ImportWindow.h"
 #include "transfer/TransferActions.h"
 #include "transfer/TransferImportHandler.h"
 
@@ -14,15 +14,15 @@
 void connectTransfer()
 {
     WindowsAndViewsManager &windows = WindowsAndViewsManager::shared();
-    windows.setImportWindowFactory([] { return new HSImportSnippetsViewController(); });
+    windows.setImportWindowFactory([] { return new ImportWindow(); });
     ServiceRegistry::install<SnippetImportHandler>(std::make_shared<TransferImportHandler>([] {
         WindowsAndViewsManager &manager = WindowsAndViewsManager::shared();
         manager.loadImportSnippetsWindowController();
         return manager.importSnippetsWindowController();
     }));
     // The export choosers hang on the main window when there is one.
-    QObject::connect(&windows, &WindowsAndViewsManager::appkitEditorWindowChanged, &ExportController::shared(), [] {
-        ExportController::shared().setParentWindow(WindowsAndViewsManager::shared().appkitEditorWindow());
+    QObject::connect(&windows, &WindowsAndViewsManager::editorWindowChanged, &ExportController::shared(), [] {
+        ExportController::shared().setParentWindow(WindowsAndViewsManager::shared().editorWindow());
     });
 }
 
@@ -31,10 +31,10 @@ namespace {
 // The tray's "Settings" submenu: a child menu of the tray's snippet menu.
 QMenu *traySettingsMenu()
 {
-    const QString title = QCoreApplication::translate("SnippetStatusBarMenuViewController", "Settings");
+    const QString title = QCoreApplication::translate("TrayMenuController", "Settings");
     for (QWidget *window : QApplication::topLevelWidgets()) {
         auto *tray = qobject_cast<QMenu *>(window);
-        if (!tray || !window->inherits("HSMenu"))
+        if (!tray || !window->inherits("TrayMenu"))
             continue;
         for (QMenu *submenu : tray->findChildren<QMenu *>(Qt::FindDirectChildrenOnly)) {
             if (submenu->title() == title && tray->actions().contains(submenu->menuAction()))

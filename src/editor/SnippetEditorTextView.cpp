@@ -35,7 +35,7 @@ void SnippetEditorTextView::setSaveDelayMs(int milliseconds)
 
 SnippetEditorTextView::SnippetEditorTextView(QWidget *parent)
     : QWidget(parent)
-    , m_textView(HSSnippetEditorTextView::shared())
+    , m_textView(SnippetTextEdit::shared())
     , m_debouncer(std::make_unique<Debouncer>(this, g_saveDelayMs))
 {
     // The one text view moves here: the editor that held it saves what it

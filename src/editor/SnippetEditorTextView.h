@@ -1,6 +1,6 @@
 #pragma once
 
-#include "editor/HSSnippetEditorTextView.h"
+#include "editor/SnippetTextEdit.h"
 #include "store/Snippet.h"
 
 #include <QPointer>
@@ -34,7 +34,7 @@ public:
     Snippet *snippet() const { return m_snippet; }
     // Shows `snippet` (none empties the view).
     void setSnippet(Snippet *snippet);
-    HSSnippetEditorTextView *textView() const { return m_textView; }
+    SnippetTextEdit *textView() const { return m_textView; }
 
     bool hasPendingSave() const;
     // Runs the pending save now.
@@ -64,7 +64,7 @@ private:
     QString storedTextKey(Snippet *snippet) const;
 
     // Owned by the window manager, which keeps it for the life of the process.
-    HSSnippetEditorTextView *m_textView = nullptr;
+    SnippetTextEdit *m_textView = nullptr;
     QPointer<Snippet> m_snippet;
     // What the shown text was loaded from.
     QPointer<Snippet> m_currentSnippet;

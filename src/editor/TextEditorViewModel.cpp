@@ -1,7 +1,7 @@
 #include "editor/TextEditorViewModel.h"
 
 #include "editor/ChipText.h"
-#include "editor/HSSnippetEditorTextView.h"
+#include "editor/SnippetTextEdit.h"
 
 #include <QFontDatabase>
 #include <QFontInfo>
@@ -21,16 +21,16 @@ TextEditorViewModel::TextEditorViewModel()
 
 void TextEditorViewModel::connectTextView()
 {
-    HSSnippetEditorTextView *view = textView();
+    SnippetTextEdit *view = textView();
     if (!view)
         return;
     connect(view, &QTextEdit::cursorPositionChanged, this, &TextEditorViewModel::updateTextAttributes);
     connect(view, &QTextEdit::selectionChanged, this, &TextEditorViewModel::updateTextAttributes);
 }
 
-HSSnippetEditorTextView *TextEditorViewModel::textView() const
+SnippetTextEdit *TextEditorViewModel::textView() const
 {
-    return HSSnippetEditorTextView::shared();
+    return SnippetTextEdit::shared();
 }
 
 namespace {
@@ -121,7 +121,7 @@ void TextEditorViewModel::setTextColor(const QColor &color)
 
 QTextCharFormat TextEditorViewModel::currentAttributes() const
 {
-    HSSnippetEditorTextView *view = textView();
+    SnippetTextEdit *view = textView();
     const QTextCursor cursor = view->textCursor();
     if (cursor.hasSelection())
         return ChipText::formatOfCharacter(*view->document(), cursor.selectionStart());
@@ -178,7 +178,7 @@ void TextEditorViewModel::refreshState(const QTextCharFormat &attributes)
 
 void TextEditorViewModel::applyToSelectionOrTyping(const QTextCharFormat &change)
 {
-    HSSnippetEditorTextView *view = textView();
+    SnippetTextEdit *view = textView();
     QTextCursor cursor = view->textCursor();
     if (cursor.hasSelection()) {
         cursor.mergeCharFormat(change);
@@ -215,7 +215,7 @@ void TextEditorViewModel::applyFontStyle(const QString &styleName)
                                     [&styleName](const FontStyle &s) { return s.styleName == styleName; });
     if (style == m_selectedFontFamily->fontStyles.cend())
         return;
-    HSSnippetEditorTextView *view = textView();
+    SnippetTextEdit *view = textView();
     QTextCursor selection = view->textCursor();
     const auto fontOfSize = [this, &style](double points) {
         return QFontDatabase::font(m_selectedFontFamily->postScriptName, style->postScriptName, qRound(points));
@@ -293,7 +293,7 @@ void TextEditorViewModel::setFontSize(double size)
     QTextCharFormat change;
     change.setFontPointSize(size);
     // With only a caret, a typing font that has no size of its own stays as it is.
-    HSSnippetEditorTextView *view = textView();
+    SnippetTextEdit *view = textView();
     if (view->textCursor().hasSelection() || view->currentCharFormat().hasProperty(QTextFormat::FontPointSize))
         applyToSelectionOrTyping(change);
 }
@@ -302,7 +302,7 @@ void TextEditorViewModel::setTextAlignment(Qt::Alignment alignment)
 {
     m_textAlignment = alignment;
     Q_EMIT stateChanged();
-    HSSnippetEditorTextView *view = textView();
+    SnippetTextEdit *view = textView();
     QTextCursor cursor = view->textCursor();
     // A new paragraph style: other paragraph settings are not carried over.
     QTextBlockFormat paragraph;
@@ -335,7 +335,7 @@ void TextEditorViewModel::setLink(const QString &url)
         change.setForeground(textView()->palette().color(QPalette::Link));
         change.setUnderlineStyle(QTextCharFormat::SingleUnderline);
     }
-    HSSnippetEditorTextView *view = textView();
+    SnippetTextEdit *view = textView();
     if (view->textCursor().hasSelection()) {
         applyToSelectionOrTyping(change);
     } else if (!url.isEmpty()) {
@@ -351,7 +351,7 @@ void TextEditorViewModel::setLink(const QString &url)
 
 void TextEditorViewModel::setListStyle(std::optional<QTextListFormat::Style> style)
 {
-    HSSnippetEditorTextView *view = textView();
+    SnippetTextEdit *view = textView();
     QTextCursor cursor = view->textCursor();
     cursor.beginEditBlock();
     if (style) {
@@ -373,7 +373,7 @@ void TextEditorViewModel::setListStyle(std::optional<QTextListFormat::Style> sty
 void TextEditorViewModel::finishAttributeChange()
 {
     m_didJustChangeAttributes = true;
-    HSSnippetEditorTextView *view = textView();
+    SnippetTextEdit *view = textView();
     const QTextCharFormat attributes
         = ChipText::formatOfCharacter(*view->document(), view->textCursor().selectionStart());
     view->applyAttributesToSelectedChips(attributes);

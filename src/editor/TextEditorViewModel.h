@@ -10,7 +10,7 @@
 
 #include <optional>
 
-class HSSnippetEditorTextView;
+class SnippetTextEdit;
 
 // One typeface of a font family, as the system font database lists it.
 struct FontStyle {
@@ -96,7 +96,7 @@ private:
     static std::optional<FontStyle> regularStyleOf(const FontFamily &family);
     static QList<FontStyle> fontStylesOfFamily(const QString &name);
     void applyFontStyle(const QString &styleName);
-    HSSnippetEditorTextView *textView() const;
+    SnippetTextEdit *textView() const;
     // Merges `change` into the selection (a change of the text) or, with only a caret, the typing attributes.
     void applyToSelectionOrTyping(const QTextCharFormat &change);
     void connectTextView();

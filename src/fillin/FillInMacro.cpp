@@ -59,8 +59,8 @@ void FillInMacro::readOptions()
         const QString choiceType
             = engine().macroArgumentValue(m_macroString, u"choiceType").value_or(QStringLiteral("0"));
         m_multipleChoiceType
-            = MultipleChoiseTypes::fromRawValue(numberOr(choiceType, 0)).value_or(MultipleChoiseType::separator);
-        if (m_multipleChoiceType == MultipleChoiseType::separator)
+            = MultipleChoiceTypes::fromRawValue(numberOr(choiceType, 0)).value_or(MultipleChoiceType::separator);
+        if (m_multipleChoiceType == MultipleChoiceType::separator)
             m_separator = engine().macroArgumentValue(m_macroString, u"separator").value_or(QStringLiteral(", "));
         for (const QString &piece : m_defaultText.split(QLatin1Char(','))) {
             if (const auto number = MacroInterpreter::integerValue(piece))

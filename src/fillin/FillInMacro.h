@@ -1,7 +1,7 @@
 #pragma once
 
 #include "fillin/FillInMacroOption.h"
-#include "fillin/MultipleChoiseType.h"
+#include "fillin/MultipleChoiceType.h"
 #include "macros/DateFormatting.h"
 #include "macros/MacroType.h"
 #include "macros/TextRange.h"
@@ -61,7 +61,7 @@ public:
 
     bool isMultipleChoice() const { return m_isMultipleChoice; }
     QString separator() const { return m_separator; }
-    MultipleChoiseType multipleChoiceType() const { return m_multipleChoiceType; }
+    MultipleChoiceType multipleChoiceType() const { return m_multipleChoiceType; }
     // Fixed at first read.
     DateComponents dateComonents() const;
     const QList<std::shared_ptr<FillInMacroOption>> &optionComontents() const { return m_options; }
@@ -91,7 +91,7 @@ private:
     QString m_shortenedOption;
     bool m_isMultipleChoice = false;
     QString m_separator;
-    MultipleChoiseType m_multipleChoiceType = MultipleChoiseType::separator;
+    MultipleChoiceType m_multipleChoiceType = MultipleChoiceType::separator;
     mutable std::optional<DateComponents> m_dateComponents;
     QList<std::shared_ptr<FillInMacroOption>> m_options;
 };

@@ -36,11 +36,11 @@ QString chosenOptionsText(const FillInMacro &record)
             titles.append(option->title());
     }
     switch (record.multipleChoiceType()) {
-    case MultipleChoiseType::separator:
+    case MultipleChoiceType::separator:
         return titles.join(record.separator());
-    case MultipleChoiseType::bulletedList:
-    case MultipleChoiseType::dashedList: {
-        const QString marker = record.multipleChoiceType() == MultipleChoiseType::bulletedList
+    case MultipleChoiceType::bulletedList:
+    case MultipleChoiceType::dashedList: {
+        const QString marker = record.multipleChoiceType() == MultipleChoiceType::bulletedList
             ? QStringLiteral("\u2022 ")
             : QStringLiteral("- ");
         for (QString &title : titles)

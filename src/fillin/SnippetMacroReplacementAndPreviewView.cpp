@@ -1,12 +1,12 @@
 #include "fillin/SnippetMacroReplacementAndPreviewView.h"
 
-#include "fillin/DragWndView.h"
+#include "fillin/WindowDragArea.h"
 #include "fillin/FillInTip.h"
 #include "fillin/FittingLabel.h"
 #include "fillin/GrowingTextField.h"
 #include "fillin/NaturalHeightScrollArea.h"
 #include "fillin/OptionViews.h"
-#include "fillin/VisualEffectView.h"
+#include "fillin/TranslucentBackground.h"
 #include "store/SettingsController.h"
 
 #include <QApplication>
@@ -112,7 +112,7 @@ void SnippetMacroReplacementAndPreviewView::buildLayout()
     // window colour otherwise; empty spots of it drag the window.
     QWidget *background = nullptr;
     if (!m_isBeingDisplayedWithinSnitppetEditor && SettingsController::shared().useTransparentBackgroundForPreview()) {
-        background = new VisualEffectView(this);
+        background = new TranslucentBackground(this);
     } else {
         background = new QWidget(this);
         background->setAutoFillBackground(true);
@@ -121,11 +121,11 @@ void SnippetMacroReplacementAndPreviewView::buildLayout()
     outer->addWidget(background);
     auto *backgroundLayout = new QVBoxLayout(background);
     backgroundLayout->setContentsMargins(0, 0, 0, 0);
-    auto *dragArea = new DragWndView(background);
-    dragArea->setObjectName(QStringLiteral("DragWndView"));
+    auto *dragArea = new WindowDragArea(background);
+    dragArea->setObjectName(QStringLiteral("WindowDragArea"));
     backgroundLayout->addWidget(dragArea);
-    // In the editor the VisualEffectView may hide itself; the content must not.
-    if (auto *effect = qobject_cast<VisualEffectView *>(background); effect && effect->isHidden()) {
+    // In the editor the TranslucentBackground may hide itself; the content must not.
+    if (auto *effect = qobject_cast<TranslucentBackground *>(background); effect && effect->isHidden()) {
         backgroundLayout->removeWidget(dragArea);
         dragArea->setParent(this);
         outer->addWidget(dragArea);

@@ -16,7 +16,7 @@
 #include "shell/SnippetListModel.h"
 #include "store/Category.h"
 #include "store/Snippet.h"
-#include "store/LagacySettingsController.h"
+#include "store/LegacySettingsController.h"
 #include "store/PersistenceController.h"
 #include "store/SettingsController.h"
 
@@ -68,7 +68,7 @@ SnippetsListView::SnippetsListView(const CategorySelection &selection, QWidget *
     setObjectName(QStringLiteral("SnippetsListView"));
     setMinimumWidth(250);
     m_model = new SnippetsTableModel(PersistenceController::shared().context(), m_categoryType, m_folder, this);
-    m_model->setSearch(searchTextOrNone(), LagacySettingsController::shared().searchScopes());
+    m_model->setSearch(searchTextOrNone(), LegacySettingsController::shared().searchScopes());
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -185,8 +185,8 @@ SnippetsListView::SnippetsListView(const CategorySelection &selection, QWidget *
             &SnippetsListView::scrollToPendingSelection);
     connect(&SettingsController::shared(), &SettingsController::settingChanged, this,
             &SnippetsListView::sortSettingChanged);
-    connect(&LagacySettingsController::shared(), &LagacySettingsController::searchScopesChanged, this,
-            [this] { m_model->setSearch(searchTextOrNone(), LagacySettingsController::shared().searchScopes()); });
+    connect(&LegacySettingsController::shared(), &LegacySettingsController::searchScopesChanged, this,
+            [this] { m_model->setSearch(searchTextOrNone(), LegacySettingsController::shared().searchScopes()); });
 
     updateContent();
     applySelectionFromModel();
@@ -286,7 +286,7 @@ void SnippetsListView::fitEmptyTrashText()
 void SnippetsListView::searchTextEdited(const QString &text)
 {
     SettingsController::standardDefaults().setValue(QString::fromLatin1(kSearchTextKey), text);
-    m_model->setSearch(text, LagacySettingsController::shared().searchScopes());
+    m_model->setSearch(text, LegacySettingsController::shared().searchScopes());
 }
 
 // The empty state, or the table with the header that searching and the trash show.

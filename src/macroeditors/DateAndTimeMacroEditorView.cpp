@@ -1,6 +1,6 @@
 #include "macroeditors/DateAndTimeMacroEditorView.h"
 
-#include "macroeditors/DateAndTimeMacroCustomFormatEditorViewController.h"
+#include "macroeditors/CustomDateFormatEditor.h"
 #include "macroeditors/Int64SpinBox.h"
 #include "macroeditors/LabeledMacroEditorCommandsView.h"
 #include "macroeditors/MacroEditorForm.h"
@@ -57,12 +57,12 @@ DateAndTimeMacroEditorView::DateAndTimeMacroEditorView(QWidget *parent)
 
     m_dateFormatPicker = formatPicker(tr("Date Format"), this);
     m_rows->addRow(tr("Date Format"), m_dateFormatPicker);
-    m_customDateEditor = new DateAndTimeMacroCustomFormatEditorViewController(CustomFormatType::date, this);
+    m_customDateEditor = new CustomDateFormatEditor(CustomFormatType::date, this);
     m_rows->addRow(tr("Custom Format"), m_customDateEditor);
 
     m_timeFormatPicker = formatPicker(tr("Time Format"), this);
     m_rows->addRow(tr("Time Format"), m_timeFormatPicker);
-    m_customTimeEditor = new DateAndTimeMacroCustomFormatEditorViewController(CustomFormatType::time, this);
+    m_customTimeEditor = new CustomDateFormatEditor(CustomFormatType::time, this);
     m_rows->addRow(tr("Custom Format"), m_customTimeEditor);
     m_customFormatTip = new PopoverTip(customDateTokenTip(), this);
 
@@ -101,9 +101,9 @@ DateAndTimeMacroEditorView::DateAndTimeMacroEditorView(QWidget *parent)
             [this] { setSelectedDateFormat(DateAndTimeMacroDateFormat(m_dateFormatPicker->currentData().toInt())); });
     connect(m_timeFormatPicker, &QComboBox::currentIndexChanged, this,
             [this] { setSelectedTimeFormat(DateAndTimeMacroDateFormat(m_timeFormatPicker->currentData().toInt())); });
-    connect(m_customDateEditor, &DateAndTimeMacroCustomFormatEditorViewController::customFormatChanged, this,
+    connect(m_customDateEditor, &CustomDateFormatEditor::customFormatChanged, this,
             &DateAndTimeMacroEditorView::setCustomDateFormat);
-    connect(m_customTimeEditor, &DateAndTimeMacroCustomFormatEditorViewController::customFormatChanged, this,
+    connect(m_customTimeEditor, &CustomDateFormatEditor::customFormatChanged, this,
             &DateAndTimeMacroEditorView::setCustomTimeFormat);
     connect(m_mathTypePicker, &QComboBox::currentIndexChanged, this,
             [this] { setSelectedMathType(DateAndTimeMacroMathType(m_mathTypePicker->currentData().toInt())); });

@@ -3,7 +3,7 @@
 #include "macroeditors/DateAndTimeMacroFormats.h"
 #include "macroeditors/LabeledMacroKindEditor.h"
 
-class DateAndTimeMacroCustomFormatEditorViewController;
+class CustomDateFormatEditor;
 class Int64SpinBox;
 class LabeledMacroEditorCommandsView;
 class PopoverTip;
@@ -42,8 +42,8 @@ public:
 
     QComboBox *dateFormatPicker() const { return m_dateFormatPicker; }
     QComboBox *timeFormatPicker() const { return m_timeFormatPicker; }
-    DateAndTimeMacroCustomFormatEditorViewController *customDateFormatEditor() const { return m_customDateEditor; }
-    DateAndTimeMacroCustomFormatEditorViewController *customTimeFormatEditor() const { return m_customTimeEditor; }
+    CustomDateFormatEditor *customDateFormatEditor() const { return m_customDateEditor; }
+    CustomDateFormatEditor *customTimeFormatEditor() const { return m_customTimeEditor; }
     // The tip on adding date components, pointing at the first custom format editor shown.
     PopoverTip *customFormatTip() const { return m_customFormatTip; }
     QComboBox *mathTypePicker() const { return m_mathTypePicker; }
@@ -74,9 +74,9 @@ private:
 
     QFormLayout *m_rows = nullptr;
     QComboBox *m_dateFormatPicker = nullptr;
-    DateAndTimeMacroCustomFormatEditorViewController *m_customDateEditor = nullptr;
+    CustomDateFormatEditor *m_customDateEditor = nullptr;
     QComboBox *m_timeFormatPicker = nullptr;
-    DateAndTimeMacroCustomFormatEditorViewController *m_customTimeEditor = nullptr;
+    CustomDateFormatEditor *m_customTimeEditor = nullptr;
     PopoverTip *m_customFormatTip = nullptr;
     QLabel *m_mathTypeTitle = nullptr;
     QComboBox *m_mathTypePicker = nullptr;

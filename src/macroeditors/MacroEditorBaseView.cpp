@@ -1,7 +1,7 @@
 #include "macroeditors/MacroEditorBaseView.h"
 
 #include "editor/ChipText.h"
-#include "editor/HSSnippetEditorTextView.h"
+#include "editor/SnippetTextEdit.h"
 #include "editor/MacroTextAttachmentView.h"
 #include "library/ContentUnavailableView.h"
 #include "macroeditors/MacroEditorForm.h"
@@ -82,7 +82,7 @@ void MacroEditorBaseView::keepOpenedChip()
     }
     if (m_openedChip.get() == opened)
         return;
-    const QTextDocument &text = *HSSnippetEditorTextView::shared()->document();
+    const QTextDocument &text = *SnippetTextEdit::shared()->document();
     const std::optional<int> position = ChipText::positionOfChip(text, opened);
     m_openedChip = position ? ChipText::chipAt(text, *position) : nullptr;
 }

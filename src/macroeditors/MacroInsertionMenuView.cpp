@@ -1,6 +1,6 @@
 #include "macroeditors/MacroInsertionMenuView.h"
 
-#include "editor/HSSnippetEditorTextView.h"
+#include "editor/SnippetTextEdit.h"
 #include "editor/MacroTextAttachmentView.h"
 #include "macroeditors/SnippetsWithAbbreviation.h"
 #include "macros/MacroInterpreter.h"
@@ -104,7 +104,7 @@ void MacroInsertionMenuView::fill(QMenu *menu)
 
 void MacroInsertionMenuView::insert(MacroType type, const std::optional<QString> &macroString)
 {
-    HSSnippetEditorTextView::shared()->insertMacro(type, macroString);
+    SnippetTextEdit::shared()->insertMacro(type, macroString);
 }
 
 QList<QAction *> MacroInsertionMenuView::makeShortcutActions(QObject *parent)
@@ -116,7 +116,7 @@ QList<QAction *> MacroInsertionMenuView::makeShortcutActions(QObject *parent)
         action->setShortcut(MacroTypes::keyboardShortcut(type));
         action->setShortcutContext(Qt::WindowShortcut);
         QObject::connect(action, &QAction::triggered, action, [type] {
-            HSSnippetEditorTextView *editor = HSSnippetEditorTextView::shared();
+            SnippetTextEdit *editor = SnippetTextEdit::shared();
             if (editor->isVisible() && !editor->isReadOnly())
                 insert(type);
         });

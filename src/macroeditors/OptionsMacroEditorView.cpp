@@ -41,8 +41,8 @@ OptionsMacroEditorView::OptionsMacroEditorView(QWidget *parent)
     typeLayout->addWidget(new QLabel(tr("Type"), m_typeRow));
     m_typePicker = new QComboBox(m_typeRow);
     m_typePicker->setAccessibleName(tr("Type"));
-    for (MultipleChoiseType type : MultipleChoiseTypes::allCases())
-        m_typePicker->addItem(MultipleChoiseTypes::title(type), int(type));
+    for (MultipleChoiceType type : MultipleChoiceTypes::allCases())
+        m_typePicker->addItem(MultipleChoiceTypes::title(type), int(type));
     typeLayout->addWidget(m_typePicker, 1);
     choice->addWidget(m_typeRow);
 
@@ -77,7 +77,7 @@ OptionsMacroEditorView::OptionsMacroEditorView(QWidget *parent)
 
     connect(m_multipleChoiceToggle, &QCheckBox::toggled, this, &OptionsMacroEditorView::setMultipleChoice);
     connect(m_typePicker, &QComboBox::currentIndexChanged, this,
-            [this] { setMultipleChoiceType(MultipleChoiseType(m_typePicker->currentData().toInt())); });
+            [this] { setMultipleChoiceType(MultipleChoiceType(m_typePicker->currentData().toInt())); });
     connect(m_separatorField, &QLineEdit::textEdited, this, &OptionsMacroEditorView::setSeparator);
     // Queued: the pressed button finishes its click before the page that holds it is hidden.
     connect(m_editOptionsLink, &QPushButton::clicked, this, &OptionsMacroEditorView::showOptionsList,
@@ -141,7 +141,7 @@ void OptionsMacroEditorView::setMultipleChoice(bool isMultipleChoice)
         setDefaultOptionIndexes({*m_defaultOptionIndexes.begin()});
 }
 
-void OptionsMacroEditorView::setMultipleChoiceType(MultipleChoiseType type)
+void OptionsMacroEditorView::setMultipleChoiceType(MultipleChoiceType type)
 {
     if (type == m_multipleChoiceType)
         return;
@@ -185,7 +185,7 @@ void OptionsMacroEditorView::fillControls(const QString &)
         const std::optional<qint64> stored
             = MacroInterpreter::integerValue(argument(QStringLiteral("choiceType")).value_or(QString()));
         setMultipleChoiceType(
-            MultipleChoiseTypes::fromRawValue(stored.value_or(0)).value_or(MultipleChoiseType::separator));
+            MultipleChoiceTypes::fromRawValue(stored.value_or(0)).value_or(MultipleChoiceType::separator));
         setSeparator(argument(QStringLiteral("separator")).value_or(QStringLiteral(", ")));
         fitSeparatorField(28);
     }
@@ -265,7 +265,7 @@ void OptionsMacroEditorView::showState()
     }
     if (m_separatorField->text() != m_separator)
         m_separatorField->setText(m_separator);
-    const bool separatorShown = m_isMultipleChoice && m_multipleChoiceType == MultipleChoiseType::separator;
+    const bool separatorShown = m_isMultipleChoice && m_multipleChoiceType == MultipleChoiceType::separator;
     m_typeRow->setVisible(m_isMultipleChoice);
     m_separatorRow->setVisible(separatorShown);
     const qsizetype count = m_options.size();

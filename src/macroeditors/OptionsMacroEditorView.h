@@ -1,6 +1,6 @@
 #pragma once
 
-#include "fillin/MultipleChoiseType.h"
+#include "fillin/MultipleChoiceType.h"
 #include "macroeditors/LabeledMacroKindEditor.h"
 #include "macroeditors/OptionsListModel.h"
 
@@ -26,7 +26,7 @@ public:
     const QStringList &options() const { return m_options; }
     const OptionsListModel::Indexes &defaultOptionIndexes() const { return m_defaultOptionIndexes; }
     bool isMultipleChoice() const { return m_isMultipleChoice; }
-    MultipleChoiseType multipleChoiceType() const { return m_multipleChoiceType; }
+    MultipleChoiceType multipleChoiceType() const { return m_multipleChoiceType; }
     const QString &separator() const { return m_separator; }
     int separatorFieldWidth() const { return m_seperatorTextFieldWidth; }
 
@@ -34,7 +34,7 @@ public:
     void setOptions(const QStringList &options);
     void setDefaultOptionIndexes(const OptionsListModel::Indexes &indexes);
     void setMultipleChoice(bool isMultipleChoice);
-    void setMultipleChoiceType(MultipleChoiseType type);
+    void setMultipleChoiceType(MultipleChoiceType type);
     void setSeparator(const QString &separator);
 
     // The options list page: pushed with copies of the options and defaults,
@@ -61,7 +61,7 @@ private:
     QStringList m_options;
     OptionsListModel::Indexes m_defaultOptionIndexes;
     bool m_isMultipleChoice = false;
-    MultipleChoiseType m_multipleChoiceType = MultipleChoiseType::separator;
+    MultipleChoiceType m_multipleChoiceType = MultipleChoiceType::separator;
     QString m_separator = QStringLiteral(", ");
     bool m_isUpdateingGUI = false;
     int m_seperatorTextFieldWidth = 25;

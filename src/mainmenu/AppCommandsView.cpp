@@ -1,7 +1,7 @@
 #include "mainmenu/AppCommandsView.h"
 
-#include "AboutView/BundleInfo.h"
-#include "editor/HSSnippetEditorTextView.h"
+#include "AboutView/AppDescription.h"
+#include "editor/SnippetTextEdit.h"
 #include "editor/SnippetTextStyleFormatEditorBar.h"
 #include "editor/TextEditorViewModel.h"
 #include "library/LibraryCommands.h"
@@ -144,7 +144,7 @@ void AppCommandsView::addApplicationMenu()
     m_applicationMenu = m_window->menuBar()->addMenu(tr("&Zorvan Scrivel"));
     m_applicationMenu->setObjectName(QStringLiteral("applicationMenu"));
     m_applicationMenu->setToolTipsVisible(true);
-    const QString name = BundleInfo::mainBundle().appName();
+    const QString name = AppDescription::current().appName();
     addItem(m_applicationMenu, QStringLiteral("aboutAction"), QStringLiteral("help-about"), tr("About %1").arg(name),
             [this] {
                 if (m_hooks.showAbout)
@@ -319,7 +319,7 @@ void AppCommandsView::addWindowMenu()
     m_windowMenu->setObjectName(QStringLiteral("windowMenu"));
     // Without an icon: at menu size the window symbol reads as an empty box.
     addItem(m_windowMenu, QStringLiteral("snippetEditorWindowAction"), QString(), tr("Snippet Editor"), [] {
-        QWidget *editor = WindowsAndViewsManager::shared().appkitEditorWindow();
+        QWidget *editor = WindowsAndViewsManager::shared().editorWindow();
         if (!editor)
             return;
         editor->show();

@@ -1,6 +1,6 @@
 #include "settings/AbbreviationExampleModel.h"
 
-#include "store/LagacySettingsController.h"
+#include "store/LegacySettingsController.h"
 #include "store/SettingsController.h"
 #include "store/SettingsEnums.h"
 
@@ -49,7 +49,7 @@ QString AbbreviationExampleModel::displayedExampleSnippetText() const
 QString AbbreviationExampleModel::exampleTriggerCharacter()
 {
     const QList<qint64> members
-        = DelimiterKeys::elements(LagacySettingsController::shared().abbreviationDelimiterKey());
+        = DelimiterKeys::elements(LegacySettingsController::shared().abbreviationDelimiterKey());
     if (members.isEmpty())
         return QStringLiteral("\u2423");
     const qint64 member = members.at(QRandomGenerator::global()->bounded(int(members.size())));

@@ -4,7 +4,7 @@
 #include "shell/InstalledApplications.h"
 #include "shell/NamedAssets.h"
 #include "store/ListedApp.h"
-#include "store/LagacySettingsController.h"
+#include "store/LegacySettingsController.h"
 #include "store/ManagedObjectContext.h"
 #include "store/PersistenceController.h"
 #include "store/SettingsController.h"
@@ -53,7 +53,7 @@ AbbreviationsSettingsView::AbbreviationsSettingsView(QWidget *parent)
     showApplications();
     connect(&SettingsController::shared(), &SettingsController::settingChanged, this,
             &AbbreviationsSettingsView::showSettings);
-    connect(&LagacySettingsController::shared(), &LagacySettingsController::abbreviationDelimiterKeyChanged, this,
+    connect(&LegacySettingsController::shared(), &LegacySettingsController::abbreviationDelimiterKeyChanged, this,
             &AbbreviationsSettingsView::showSettings);
     connect(m_model, &AbbreviationExampleModel::changed, this, &AbbreviationsSettingsView::showExample);
 }
@@ -146,7 +146,7 @@ QWidget *AbbreviationsSettingsView::buildTriggerSection()
         gridLayout->addWidget(box, int(index / columns), int(index % columns), Qt::AlignLeading);
         m_delimiters.append(box);
         connect(box, &QCheckBox::toggled, this, [member](bool on) {
-            LagacySettingsController &legacy = LagacySettingsController::shared();
+            LegacySettingsController &legacy = LegacySettingsController::shared();
             const qint64 stored = legacy.abbreviationDelimiterKey();
             legacy.setAbbreviationDelimiterKey(on ? (stored | member) : (stored & ~member));
         });
@@ -262,7 +262,7 @@ void AbbreviationsSettingsView::showSettings()
     const bool delimiterMode = trigger == AbbreviationTriggerType::delimiterKey;
     m_delimiterRow->setVisible(delimiterMode);
     m_removeDelimiter->setVisible(delimiterMode);
-    const qint64 delimiters = LagacySettingsController::shared().abbreviationDelimiterKey();
+    const qint64 delimiters = LegacySettingsController::shared().abbreviationDelimiterKey();
     const QList<qint64> members = DelimiterKeys::allMembers();
     for (qsizetype index = 0; index < members.size(); ++index)
         SettingsForm::showChecked(m_delimiters[index], (delimiters & members[index]) == members[index]);

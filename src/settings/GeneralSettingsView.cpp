@@ -1,6 +1,6 @@
 #include "settings/GeneralSettingsView.h"
 
-#include "store/LagacySettingsController.h"
+#include "store/LegacySettingsController.h"
 #include "store/SettingsController.h"
 #include "store/SettingsEnums.h"
 #include "store/SnippetTextAttributes.h"
@@ -83,7 +83,7 @@ GeneralSettingsView::GeneralSettingsView(QWidget *parent)
     showSettings();
     connect(&SettingsController::shared(), &SettingsController::settingChanged, this,
             &GeneralSettingsView::showSettings);
-    connect(&LagacySettingsController::shared(), &LagacySettingsController::searchScopesChanged, this,
+    connect(&LegacySettingsController::shared(), &LegacySettingsController::searchScopesChanged, this,
             &GeneralSettingsView::showSettings);
 }
 
@@ -185,7 +185,7 @@ QWidget *GeneralSettingsView::buildAccessSection()
         row->addWidget(box);
         m_searchScopes.append(box);
         connect(box, &QCheckBox::toggled, this, [scope](bool on) {
-            LagacySettingsController &legacy = LagacySettingsController::shared();
+            LegacySettingsController &legacy = LegacySettingsController::shared();
             const qint64 stored = legacy.searchScopes();
             legacy.setSearchScopes(on ? (stored | scope) : (stored & ~scope));
         });
@@ -236,7 +236,7 @@ void GeneralSettingsView::showSettings()
     m_fontSizeValue->setText(QLocale().toString(fontSize));
     SettingsForm::showChecked(m_formatInspector, settings.showFormatInspector());
     SettingsForm::showChecked(m_macroSettings, settings.openMacroSettingsAfterInsert());
-    const qint64 scopes = LagacySettingsController::shared().searchScopes();
+    const qint64 scopes = LegacySettingsController::shared().searchScopes();
     const QList<qint64> members = SearchScopes::allMembers();
     for (qsizetype index = 0; index < members.size(); ++index)
         SettingsForm::showChecked(m_searchScopes[index], (scopes & members[index]) != 0);

@@ -45,7 +45,7 @@ AppDelegate::AppDelegate(QObject *parent)
 void AppDelegate::launch()
 {
     AppSetup::shared().setup();
-    WindowsAndViewsManager::shared().snippetStatusMenuViewController()->setUpMenus();
+    WindowsAndViewsManager::shared().trayMenuController()->setUpMenus();
     expireDebugMode();
     Log::line(runningSystemVersionLine());
     ShellServices::current().startKeyboardMonitor();
@@ -224,11 +224,11 @@ void AppDelegate::terminateWithoutSaving()
 bool AppDelegate::applicationShouldHandleReopen()
 {
     WindowsAndViewsManager &windows = WindowsAndViewsManager::shared();
-    const QWidget *editor = windows.appkitEditorWindow();
-    const QWidget *settings = windows.appkitSettingsWindow();
+    const QWidget *editor = windows.editorWindow();
+    const QWidget *settings = windows.settingsWindow();
     if ((editor && editor->isVisible()) || (settings && settings->isVisible()))
         return true;
-    windows.snippetStatusMenuViewController()->popUpMenu(nullptr, false);
+    windows.trayMenuController()->popUpMenu(nullptr, false);
     return true;
 }
 

@@ -43,7 +43,7 @@ void ShellStoreNavigation::editNewFolder(Category *folder)
 void ShellStoreNavigation::focusEditor()
 {
     // Only a shown editor takes the focus; building the view here would open nothing.
-    const QWidget *editorWindow = WindowsAndViewsManager::shared().appkitEditorWindow();
+    const QWidget *editorWindow = WindowsAndViewsManager::shared().editorWindow();
     if (editorWindow && editorWindow->isVisible())
         WindowsAndViewsManager::shared().snippetEditorTextView()->setFocus();
 }

@@ -2,7 +2,7 @@
 
 #include "platform/Log.h"
 #include "shell/ApplicationActivation.h"
-#include "shell/HSPanel.h"
+#include "shell/FloatingPanel.h"
 #include "shell/ShellServices.h"
 #include "shell/StatusMenuController.h"
 #include "store/SettingsController.h"
@@ -60,22 +60,22 @@ void WindowsAndViewsManager::setFakeWorkaroundWindow(QWidget *window)
     }
 }
 
-void WindowsAndViewsManager::setAppkitEditorWindow(QWidget *window)
+void WindowsAndViewsManager::setEditorWindow(QWidget *window)
 {
     if (window == m_editorWindow)
         return;
     m_editorWindow = window;
     watchWindow(window);
-    Q_EMIT appkitEditorWindowChanged();
+    Q_EMIT editorWindowChanged();
 }
 
-void WindowsAndViewsManager::setAppkitSettingsWindow(QWidget *window)
+void WindowsAndViewsManager::setSettingsWindow(QWidget *window)
 {
     if (window == m_settingsWindow)
         return;
     m_settingsWindow = window;
     watchWindow(window);
-    Q_EMIT appkitSettingsWindowChanged();
+    Q_EMIT settingsWindowChanged();
 }
 
 void WindowsAndViewsManager::watchWindow(QWidget *window)
@@ -86,10 +86,10 @@ void WindowsAndViewsManager::watchWindow(QWidget *window)
     }
 }
 
-HSPanel *WindowsAndViewsManager::textReplacementWindow()
+FloatingPanel *WindowsAndViewsManager::textReplacementWindow()
 {
     if (!m_panel)
-        m_panel = new HSPanel();
+        m_panel = new FloatingPanel();
     return m_panel;
 }
 
@@ -117,7 +117,7 @@ void WindowsAndViewsManager::showTextReplacementWindow(std::shared_ptr<const QTe
 void WindowsAndViewsManager::showTextReplacementWindowOnMainThread(std::shared_ptr<const QTextDocument> text,
                                                                    bool expand, Snippet *snippet)
 {
-    HSPanel *panel = textReplacementWindow();
+    FloatingPanel *panel = textReplacementWindow();
     // The panel works on its own copy: the caller's text, often a snippet's
     // cached one, must not take in the expanded nested snippets.
     std::shared_ptr<QTextDocument> expanded(text ? text->clone() : new QTextDocument());
@@ -137,7 +137,7 @@ void WindowsAndViewsManager::showTextReplacementWindowOnMainThread(std::shared_p
     panel->activateWindow();
 }
 
-void WindowsAndViewsManager::placePanel(HSPanel &panel)
+void WindowsAndViewsManager::placePanel(FloatingPanel &panel)
 {
     const QPoint pointer = QCursor::pos();
     QScreen *screen = QGuiApplication::screenAt(pointer);
@@ -178,7 +178,7 @@ QTextEdit *WindowsAndViewsManager::snippetEditorTextView()
     return m_editorTextView;
 }
 
-StatusMenuController *WindowsAndViewsManager::snippetStatusMenuViewController()
+StatusMenuController *WindowsAndViewsManager::trayMenuController()
 {
     if (!m_statusMenu) {
         if (m_statusMenuFactory)

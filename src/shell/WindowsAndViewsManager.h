@@ -13,7 +13,7 @@
 #include <functional>
 #include <memory>
 
-class HSPanel;
+class FloatingPanel;
 class Snippet;
 class QTextDocument;
 class QTextEdit;
@@ -50,13 +50,13 @@ public:
     // The hidden auxiliary window: any window handed over here is closed at once.
     QWidget *fakeWorkaroundWindow() const { return m_fakeWorkaroundWindow; }
     void setFakeWorkaroundWindow(QWidget *window);
-    QWidget *appkitEditorWindow() const { return m_editorWindow; }
-    void setAppkitEditorWindow(QWidget *window);
-    QWidget *appkitSettingsWindow() const { return m_settingsWindow; }
-    void setAppkitSettingsWindow(QWidget *window);
+    QWidget *editorWindow() const { return m_editorWindow; }
+    void setEditorWindow(QWidget *window);
+    QWidget *settingsWindow() const { return m_settingsWindow; }
+    void setSettingsWindow(QWidget *window);
 
     // The fill-in panel, built on first use.
-    HSPanel *textReplacementWindow();
+    FloatingPanel *textReplacementWindow();
     // Closes the fill-in panel when it is open.
     void closeTextReplacementWindow();
     // Expands the nested snippets of a copy of `text`, builds the fill-in
@@ -69,7 +69,7 @@ public:
     QTextEdit *scrollView() { return snippetEditorTextView(); }
 
     // The status item and its menu, built on first use.
-    StatusMenuController *snippetStatusMenuViewController();
+    StatusMenuController *trayMenuController();
 
     QWidget *importSnippetsWindowController() const { return m_importWindow; }
     void loadImportSnippetsWindowController();
@@ -83,8 +83,8 @@ public:
     static QPoint panelTopLeftNextToPointer(const QRect &visibleFrame, const QSize &panelSize, const QPoint &pointer);
 
 Q_SIGNALS:
-    void appkitEditorWindowChanged();
-    void appkitSettingsWindowChanged();
+    void editorWindowChanged();
+    void settingsWindowChanged();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -95,7 +95,7 @@ private:
 
     void showTextReplacementWindowOnMainThread(std::shared_ptr<const QTextDocument> text, bool expand,
                                                Snippet *snippet);
-    void placePanel(HSPanel &panel);
+    void placePanel(FloatingPanel &panel);
     void watchWindow(QWidget *window);
     void closeWithoutReaction(QWidget *window);
     void windowWillClose(QWidget *window);
@@ -109,7 +109,7 @@ private:
     QPointer<QWidget> m_editorWindow;
     QPointer<QWidget> m_settingsWindow;
     QPointer<QWidget> m_importWindow;
-    QPointer<HSPanel> m_panel;
+    QPointer<FloatingPanel> m_panel;
     QPointer<QTextEdit> m_editorTextView;
     std::unique_ptr<StatusMenuController> m_statusMenu;
     bool m_closingWithoutReaction = false;

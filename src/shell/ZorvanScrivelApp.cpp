@@ -7,7 +7,7 @@
 #include "shell/ApplicationActivation.h"
 #include "shell/BackgroundWindowDrag.h"
 #include "shell/EveryWindowShortcut.h"
-#include "shell/HSPanel.h"
+#include "shell/FloatingPanel.h"
 #include "shell/NavigationModel.h"
 #include "shell/ShellStore.h"
 #include "shell/WindowsAndViewsManager.h"
@@ -123,7 +123,7 @@ QMainWindow *ZorvanScrivelApp::ensureMainWindow()
         m_contents.mainMenu(m_mainWindow);
     restoreMainWindowGeometry();
     m_mainWindow->installEventFilter(this);
-    WindowsAndViewsManager::shared().setAppkitEditorWindow(m_mainWindow);
+    WindowsAndViewsManager::shared().setEditorWindow(m_mainWindow);
     return m_mainWindow;
 }
 
@@ -193,7 +193,7 @@ void ZorvanScrivelApp::openSettingsWindow()
         m_settingsWindow->setFixedWidth(600);
         m_settingsWindow->setMaximumHeight(820);
         m_settingsWindow->resize(600, qMin(820, qMax(content->sizeHint().height(), 1)));
-        WindowsAndViewsManager::shared().setAppkitSettingsWindow(m_settingsWindow);
+        WindowsAndViewsManager::shared().setSettingsWindow(m_settingsWindow);
         centreOnScreen(m_settingsWindow);
     }
     ApplicationActivation::shared().showWindow(m_settingsWindow);

@@ -182,7 +182,7 @@ void SmartProgressView::close()
 {
     SmartSnippetsAIController::shared().setHasBeenCanceled(true);
     // A closed but existing editor window: the application goes back to the tray.
-    const QWidget *editor = WindowsAndViewsManager::shared().appkitEditorWindow();
+    const QWidget *editor = WindowsAndViewsManager::shared().editorWindow();
     if (editor && !editor->isVisible())
         ApplicationActivation::shared().hide();
     SmartSnippetProgressWindowController &controller = SmartSnippetProgressWindowController::shared();

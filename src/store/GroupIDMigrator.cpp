@@ -3,7 +3,7 @@
 #include "platform/Log.h"
 #include "platform/Paths.h"
 #include "platform/UserDefaults.h"
-#include "store/LagacySettingsController.h"
+#include "store/LegacySettingsController.h"
 #include "store/SettingsController.h"
 #include "store/SettingsEnums.h"
 
@@ -70,7 +70,7 @@ void GroupIDMigrator::migrate()
     copyFolderContents(previous, current, storeFiles);
     UserDefaults previousSuite(iosGroupID);
     const qint64 scopes = previousSuite.integerValue(QStringLiteral("SearchScopes")).value_or(SearchScopes::all);
-    LagacySettingsController::shared().setSearchScopes(scopes);
+    LegacySettingsController::shared().setSearchScopes(scopes);
     Log::line(QStringLiteral("ios Group Container URL: ") + QUrl::fromLocalFile(previous).toString());
     Log::line(QStringLiteral("Copying old UeerDefault values and database once from the old group."));
     SettingsController::sharedDefaults().setValue(

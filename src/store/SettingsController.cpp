@@ -4,7 +4,7 @@
 #include "platform/Paths.h"
 #include "platform/SharedInstance.h"
 #include "platform/UserDefaults.h"
-#include "store/LagacySettingsController.h"
+#include "store/LegacySettingsController.h"
 
 #include <QFont>
 #include <QGuiApplication>
@@ -169,7 +169,7 @@ UserDefaults &SettingsController::sharedDefaults()
 void SettingsController::resetForTesting()
 {
     SharedInstance<SettingsController>::reset();
-    LagacySettingsController::resetForTesting();
+    LegacySettingsController::resetForTesting();
     SharedInstance<StandardSuite>::reset();
     SharedInstance<GroupSuite>::reset();
 }
@@ -199,7 +199,7 @@ void SettingsController::copyOlderDefaultsOnce()
         delimiter = DelimiterKeys::returnKey;
     // The older search keys ("SearchIncludesTitle", ...) are not carried over:
     // the search scopes keep their own default.
-    LagacySettingsController::shared().setAbbreviationDelimiterKey(delimiter);
+    LegacySettingsController::shared().setAbbreviationDelimiterKey(delimiter);
     setOldDefaultsHaveBeenCopied(true);
 }
 

@@ -7,8 +7,8 @@
 #include "store/Category.h"
 #include "store/Snippet.h"
 #include "store/PersistenceController.h"
-#include "transfer/HSCSVOptionsViewController.h"
-#include "transfer/ImportProgressViewController.h"
+#include "transfer/CsvOptionsDialog.h"
+#include "transfer/ImportProgressDialog.h"
 #include "transfer/PropertyList.h"
 
 #include <QApplication>
@@ -114,10 +114,10 @@ void SnippetImporter::tellUser(const QString &title, const QString &message)
         m_messenger(title, message);
 }
 
-ImportProgressViewController *SnippetImporter::importProgressViewController()
+ImportProgressDialog *SnippetImporter::importProgressDialog()
 {
     importProgressWindow();
-    return m_importProgressViewController;
+    return m_importProgressDialog;
 }
 
 QWidget *SnippetImporter::importProgressWindow()
@@ -130,18 +130,18 @@ QWidget *SnippetImporter::importProgressWindow()
         window->setWindowTitle(tr("Importing…"));
         auto *layout = new QVBoxLayout(window);
         layout->setContentsMargins(0, 0, 0, 0);
-        m_importProgressViewController = new ImportProgressViewController(window);
-        layout->addWidget(m_importProgressViewController);
+        m_importProgressDialog = new ImportProgressDialog(window);
+        layout->addWidget(m_importProgressDialog);
         window->setFixedSize(window->sizeHint().expandedTo(QSize(380, 0)));
         m_importProgressWindow = window;
     }
     return m_importProgressWindow;
 }
 
-HSCSVOptionsViewController *SnippetImporter::csvImportOptionsWindow()
+CsvOptionsDialog *SnippetImporter::csvImportOptionsWindow()
 {
     if (!m_csvImportOptionsWindow)
-        m_csvImportOptionsWindow = new HSCSVOptionsViewController();
+        m_csvImportOptionsWindow = new CsvOptionsDialog();
     return m_csvImportOptionsWindow;
 }
 
@@ -222,7 +222,7 @@ void SnippetImporter::importSnippets(Category *category, const QList<QUrl> &urls
 void SnippetImporter::readFile(const QUrl &url, QList<Batch> &batches)
 {
     const QString path = url.toLocalFile();
-    importProgressViewController()->setDocumentPath(path);
+    importProgressDialog()->setDocumentPath(path);
     const QString extension = extensionOf(path);
     QString error;
     std::optional<QList<SnippetRecord>> records;
@@ -283,7 +283,7 @@ void SnippetImporter::readBackupFolder(const QString &path, QList<Batch> &batche
             m_problems << tr("“%1” in “%2”: %3").arg(item, displayName(path), error);
             continue;
         }
-        importProgressViewController()->setDescription(group->name);
+        importProgressDialog()->setDescription(group->name);
         Category *category
             = PersistenceController::shared().fetchOrCreateCategory(QStringLiteral("title"), true, group->name);
         batches.append({group->records, {category, m_target.importAsPlainText, m_target.context}});
@@ -328,7 +328,7 @@ void SnippetImporter::startRecordImport(std::unique_ptr<RecordImport> run)
     }
     run->made.reserve(run->total);
     run->now = QDateTime::currentDateTimeUtc();
-    importProgressViewController()->setTotal(run->total);
+    importProgressDialog()->setTotal(run->total);
     m_recordImport = std::move(run);
     importNextSlice();
 }
@@ -364,7 +364,7 @@ void SnippetImporter::importNextSlice()
             break;
     }
     if (run.batch < run.batches.size()) {
-        ImportProgressViewController *view = importProgressViewController();
+        ImportProgressDialog *view = importProgressDialog();
         view->setDone(int(run.made.size()));
         view->setDescription(record.value(QStringLiteral("title")).toString());
         // The event loop runs (input too) before the next slice.
@@ -402,7 +402,7 @@ void SnippetImporter::finishRecordImport()
 
 void SnippetImporter::showCSVOptions(const QList<QUrl> &files, const ImportTarget &target)
 {
-    HSCSVOptionsViewController *options = csvImportOptionsWindow();
+    CsvOptionsDialog *options = csvImportOptionsWindow();
     options->setImportedCSVURLs(files, target);
     if (!options->isVisible()) {
         options->adjustSize();
@@ -436,7 +436,7 @@ void SnippetImporter::reportProblems()
 
 void SnippetImporter::showProgress(int total)
 {
-    ImportProgressViewController *view = importProgressViewController();
+    ImportProgressDialog *view = importProgressDialog();
     view->setTotal(total);
     if (m_progressDepth++ > 0)
         return;

@@ -18,9 +18,9 @@
 #include <memory>
 #include <optional>
 
-class HSCSVOptionsViewController;
+class CsvOptionsDialog;
 class Snippet;
-class ImportProgressViewController;
+class ImportProgressDialog;
 class QTextDocument;
 
 // One snippet to import: string keys to property-list values (see the record step).
@@ -96,9 +96,9 @@ public:
     // default and the choices that their label already has in the collection.
     static void rewriteMacroStrings(QTextDocument &text);
 
-    ImportProgressViewController *importProgressViewController();
+    ImportProgressDialog *importProgressDialog();
     QWidget *importProgressWindow();
-    HSCSVOptionsViewController *csvImportOptionsWindow();
+    CsvOptionsDialog *csvImportOptionsWindow();
 
     // How problems are told to the user; a warning box unless set.
     void setUserMessenger(std::function<void(const QString &title, const QString &message)> messenger);
@@ -155,7 +155,7 @@ private:
     int m_progressDepth = 0;
     QStringList m_problems;
     QPointer<QWidget> m_importProgressWindow;
-    QPointer<ImportProgressViewController> m_importProgressViewController;
-    QPointer<HSCSVOptionsViewController> m_csvImportOptionsWindow;
+    QPointer<ImportProgressDialog> m_importProgressDialog;
+    QPointer<CsvOptionsDialog> m_csvImportOptionsWindow;
     std::function<void(const QString &, const QString &)> m_messenger;
 };

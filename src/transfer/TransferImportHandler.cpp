@@ -2,7 +2,7 @@
 
 #include "shell/ApplicationActivation.h"
 #include "shell/NavigationModel.h"
-#include "transfer/HSImportSnippetsViewController.h"
+#include "transfer/ImportWindow.h"
 #include "transfer/SnippetImporter.h"
 
 #include <QApplication>
@@ -22,7 +22,7 @@ bool TransferImportHandler::showImportWindow(const QList<QUrl> &files, bool impo
             [this, files, importAsPlainText] { showImportWindow(files, importAsPlainText); }, Qt::SingleShotConnection);
         return true;
     }
-    auto *sheet = qobject_cast<HSImportSnippetsViewController *>(m_importWindow ? m_importWindow() : nullptr);
+    auto *sheet = qobject_cast<ImportWindow *>(m_importWindow ? m_importWindow() : nullptr);
     if (!sheet)
         return false;
     sheet->setImportURLs(files);

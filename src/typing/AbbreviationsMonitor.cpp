@@ -6,7 +6,7 @@
 #include "platform/ServiceRegistry.h"
 #include "platform/UserDefaults.h"
 #include "platform/VirtualKeyCodes.h"
-#include "store/LagacySettingsController.h"
+#include "store/LegacySettingsController.h"
 #include "store/SettingsController.h"
 #include "typing/AccessibilityManager.h"
 #include "typing/CloudSettingsController.h"
@@ -272,7 +272,7 @@ bool AbbreviationsMonitor::handleKeyEvent(const KeyEvent &event)
     bool bufferUpdated = false;
     if (event.keyCode != VirtualKey::deleteKey) {
         if (trigger == AbbreviationTriggerType::delimiterKey && !text.isEmpty()
-            && LagacySettingsController::shared().activeAbbreviationKeyStrings().contains(text)) {
+            && LegacySettingsController::shared().activeAbbreviationKeyStrings().contains(text)) {
             result = expandIfFound(event, text, application, !settings.removeTriggerKey);
         }
         if (endsWordWithoutLookingAtText(event.keyCode)) {

@@ -1,7 +1,7 @@
 #include "AboutView/AboutView.h"
 
 #include "AboutView/AboutViewModel.h"
-#include "AboutView/BundleInfo.h"
+#include "AboutView/AppDescription.h"
 #include "AboutView/DocumentWindow.h"
 #include "support/TestEnvironment.h"
 
@@ -27,7 +27,7 @@ QStringList texts(const QList<QPushButton *> &buttons)
     return result;
 }
 
-TEST(BundleInfoTest, localisedTextsWinAndMissingOnesFallBack)
+TEST(AppDescriptionTest, localisedTextsWinAndMissingOnesFallBack)
 {
     const QVariantMap plain{{QStringLiteral("CFBundleName"), QStringLiteral("Plain")},
                             {QStringLiteral("CFBundleIdentifier"), QStringLiteral("org.example.plain")},
@@ -35,13 +35,13 @@ TEST(BundleInfoTest, localisedTextsWinAndMissingOnesFallBack)
     const QVariantMap localized{{QStringLiteral("CFBundleName"), QStringLiteral("Lokal")},
                                 {QStringLiteral("CFBundleShortVersionString"), 3},
                                 {QStringLiteral("CFBundleIdentifier"), QStringLiteral("org.example.localized")}};
-    const BundleInfo bundle(localized, plain);
+    const AppDescription bundle(localized, plain);
     EXPECT_EQ(bundle.appName(), QStringLiteral("Lokal"));
     EXPECT_EQ(bundle.displayName(), QStringLiteral("Lokal"));
     EXPECT_EQ(bundle.shortVersion(), QStringLiteral("2.5")); // a number is no text
     EXPECT_EQ(bundle.appIdentifier(), QStringLiteral("org.example.plain"));
 
-    const BundleInfo empty({}, {});
+    const AppDescription empty({}, {});
     EXPECT_EQ(empty.appName(), QStringLiteral("App Name"));
     EXPECT_EQ(empty.displayName(), QStringLiteral("App Name"));
     EXPECT_EQ(empty.shortVersion(), QStringLiteral("1.0"));
@@ -50,7 +50,7 @@ TEST(BundleInfoTest, localisedTextsWinAndMissingOnesFallBack)
     EXPECT_EQ(empty.appIdentifier(), QStringLiteral("com.example.app"));
 }
 
-TEST(BundleInfoTest, theVersionLineNamesTheBuildOnlyWhereItDiffers)
+TEST(AppDescriptionTest, theVersionLineNamesTheBuildOnlyWhereItDiffers)
 {
     struct Case {
         const char *version;
@@ -59,7 +59,7 @@ TEST(BundleInfoTest, theVersionLineNamesTheBuildOnlyWhereItDiffers)
     };
     for (const Case &c : {Case{"0.1.0", "0.1.0", "Version 0.1.0"}, Case{"2.5", "117", "Version 2.5 (117)"},
                           Case{"2.5", "", "Version 2.5"}}) {
-        const BundleInfo bundle({},
+        const AppDescription bundle({},
                                 {{QStringLiteral("CFBundleShortVersionString"), QString::fromLatin1(c.version)},
                                  {QStringLiteral("CFBundleVersion"), QString::fromLatin1(c.build)}});
         EXPECT_EQ(bundle.versionLine(), QString::fromLatin1(c.line)) << c.version << " " << c.build;

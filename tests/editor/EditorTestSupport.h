@@ -2,7 +2,7 @@
 
 #include "../store/StoreTestSupport.h"
 #include "editor/ChipText.h"
-#include "editor/HSSnippetEditorTextView.h"
+#include "editor/SnippetTextEdit.h"
 #include "editor/SnippetEditorTextView.h"
 #include "macros/MacroEngineServices.h"
 #include "macros/MacroTextAttachment.h"
@@ -50,7 +50,7 @@ protected:
     void TearDown() override
     {
         m_editor.reset();
-        delete HSSnippetEditorTextView::shared();
+        delete SnippetTextEdit::shared();
         WindowsAndViewsManager::resetForTesting();
         NavigationModel::resetForTesting();
         SheetsModel2::resetForTesting();
@@ -92,7 +92,7 @@ protected:
         return *m_editor;
     }
 
-    HSSnippetEditorTextView &view() { return *HSSnippetEditorTextView::shared(); }
+    SnippetTextEdit &view() { return *SnippetTextEdit::shared(); }
 
     // The stored text of a snippet as it would be read after a restart.
     static QString storedPlainText(Snippet *snippet) { return snippet->plainText(); }

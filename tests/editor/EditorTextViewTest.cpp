@@ -204,7 +204,7 @@ TEST_F(EditorTextViewTest, ChipMenuOffersTheActionsOfItsKind)
               (QStringList{"Show source snippet", "-", "Settings", "-", "Duplicate", "Copy", "-", "Remove"}));
     EXPECT_EQ(titles(chips[3]), (QStringList{"Settings", "-", "Duplicate", "Copy", "-", "Remove"}));
 
-    HSSnippetEditorTextView::copyChip(*chips[3]);
+    SnippetTextEdit::copyChip(*chips[3]);
     EXPECT_EQ(QGuiApplication::clipboard()->text(), kField);
 }
 
@@ -230,7 +230,7 @@ TEST_F(EditorTextViewTest, ThePointerFindsTheChipUnderIt)
     QTextCursor at(view().document());
     at.setPosition(2);
     const QRect caret = view().cursorRect(at);
-    const std::optional<HSSnippetEditorTextView::ChipHit> hit = view().chipAt(caret.center() + QPoint(6, 0));
+    const std::optional<SnippetTextEdit::ChipHit> hit = view().chipAt(caret.center() + QPoint(6, 0));
     ASSERT_TRUE(hit);
     EXPECT_EQ(hit->position, 2);
     EXPECT_FALSE(view().chipAt(view().cursorRect(QTextCursor(view().document())).center()));

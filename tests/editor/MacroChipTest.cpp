@@ -118,7 +118,7 @@ TEST_F(MacroChipViewTest, ReadOnlyChipsShowTheirHelpAndOfferNoMenu)
 {
     QTextDocument text;
     text.setPlainText(QStringLiteral("Dear %textfield:name=Customer:default=:textfield%, %clipboard%%cursor%"));
-    std::unique_ptr<HSSnippetEditorTextView> example(HSSnippetEditorTextView::readOnlyView(text));
+    std::unique_ptr<SnippetTextEdit> example(SnippetTextEdit::readOnlyView(text));
     example->resize(500, 200);
     example->show();
     const QList<std::shared_ptr<MacroTextAttachment>> chips = ChipText::chipsIn(*example->document());
@@ -147,7 +147,7 @@ TEST_F(MacroChipViewTest, TheHoverHighlightEasesInAndOutOverAQuarterSecond)
     show(plainSnippet(QStringLiteral("ab %textfield:name=Customer:default=:textfield% cd")));
     QTextCursor at(view().document());
     at.setPosition(3);
-    const std::optional<HSSnippetEditorTextView::ChipHit> hit
+    const std::optional<SnippetTextEdit::ChipHit> hit
         = view().chipAt(view().cursorRect(at).center() + QPoint(6, 0));
     ASSERT_TRUE(hit);
     const auto moveTo = [this](const QPoint &point) {

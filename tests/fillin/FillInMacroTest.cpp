@@ -61,15 +61,15 @@ TEST_F(FillInMacroTest, MultipleChoiceReadsListFormatAndDefaults)
 {
     struct Case {
         const char *arguments;
-        MultipleChoiseType type;
+        MultipleChoiceType type;
         const char *separator;
     };
-    for (const Case &c : {Case{"choiceType=0", MultipleChoiseType::separator, ", "},
-                          Case{"choiceType=7", MultipleChoiseType::separator, ", "},
-                          Case{"choiceType=0:separator= / ", MultipleChoiseType::separator, " / "},
-                          Case{"choiceType=x", MultipleChoiseType::separator, ", "},
-                          Case{"choiceType=1", MultipleChoiseType::bulletedList, ""},
-                          Case{"choiceType=2", MultipleChoiseType::dashedList, ""}}) {
+    for (const Case &c : {Case{"choiceType=0", MultipleChoiceType::separator, ", "},
+                          Case{"choiceType=7", MultipleChoiceType::separator, ", "},
+                          Case{"choiceType=0:separator= / ", MultipleChoiceType::separator, " / "},
+                          Case{"choiceType=x", MultipleChoiceType::separator, ", "},
+                          Case{"choiceType=1", MultipleChoiceType::bulletedList, ""},
+                          Case{"choiceType=2", MultipleChoiceType::dashedList, ""}}) {
         SCOPED_TRACE(c.arguments);
         const FillInMacro macro = record(
             MacroType::options,

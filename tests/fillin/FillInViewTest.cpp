@@ -171,10 +171,10 @@ TEST_F(FillInViewTest, PanelIsSixHundredWideAndDragsFromEmptySpots)
 {
     open(kName);
     EXPECT_EQ(view->width(), 600);
-    EXPECT_TRUE(child("DragWndView"));
-    EXPECT_TRUE(child("VisualEffectView")) << "translucent by default";
+    EXPECT_TRUE(child("WindowDragArea"));
+    EXPECT_TRUE(child("TranslucentBackground")) << "translucent by default";
     const QPoint before = view->pos();
-    auto *area = child("DragWndView");
+    auto *area = child("WindowDragArea");
     const QPoint start = area->rect().bottomLeft() + QPoint(3, -3);
     QTest::mousePress(area, Qt::LeftButton, {}, start);
     QMouseEvent move(QEvent::MouseMove, QPointF(start + QPoint(40, 25)),

@@ -9,7 +9,7 @@
 #include "shell/SnippetListModel.h"
 #include "store/Category.h"
 #include "store/Snippet.h"
-#include "store/LagacySettingsController.h"
+#include "store/LegacySettingsController.h"
 #include "store/ManagedObjectContext.h"
 #include "store/PersistenceController.h"
 #include "store/SettingsController.h"
@@ -28,7 +28,7 @@ protected:
     {
         StoreTest::SetUp();
         SettingsController::resetForTesting();
-        LagacySettingsController::resetForTesting();
+        LegacySettingsController::resetForTesting();
         NavigationModel::resetForTesting();
         SheetsModel::resetForTesting();
         SnippetListModel::resetForTesting();

@@ -3,7 +3,7 @@
 
 #include "MacroArgument.h"
 #include "MacroEditorTestSupport.h"
-#include "macroeditors/DateAndTimeMacroCustomFormatEditorViewController.h"
+#include "macroeditors/CustomDateFormatEditor.h"
 #include "macroeditors/DateAndTimeMacroEditorView.h"
 #include "macroeditors/Int64SpinBox.h"
 #include "macroeditors/PopoverTip.h"
@@ -104,9 +104,9 @@ TEST_F(DateAndTimeMacroEditorTest, EveryControlWritesItsArgumentAndSavingPutsThe
     EXPECT_TRUE(editor->customDateFormatEditor()->isVisible());
     EXPECT_FALSE(editor->customTimeFormatEditor()->isVisible());
     // Day, a literal ":" and the month, as the user builds them.
-    DateAndTimeMacroCustomFormatEditorViewController *custom = editor->customDateFormatEditor();
+    CustomDateFormatEditor *custom = editor->customDateFormatEditor();
     custom->dateCustomMenu()->actions().at(0)->trigger();
-    HSTokenField *tokens = custom->dateCustomTokenField();
+    TokenField *tokens = custom->dateCustomTokenField();
     tokens->setFocus();
     QTextCursor end(tokens->document());
     end.movePosition(QTextCursor::End);
@@ -172,7 +172,7 @@ TEST_F(DateAndTimeMacroEditorTest, TheComponentsTipPointsAtTheFirstCustomFormatA
             plainSnippet(QStringLiteral("%date:") + c.lengths + QStringLiteral(":math=0:mathType=days:date%")));
         m_frame->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(m_frame.get())) << which;
-        DateAndTimeMacroCustomFormatEditorViewController *anchor = c.pointsAtDate ? editor->customDateFormatEditor()
+        CustomDateFormatEditor *anchor = c.pointsAtDate ? editor->customDateFormatEditor()
             : c.pointsAtTime                                                      ? editor->customTimeFormatEditor()
                                                                                   : nullptr;
         PopoverTip *tip = editor->customFormatTip();
@@ -181,7 +181,7 @@ TEST_F(DateAndTimeMacroEditorTest, TheComponentsTipPointsAtTheFirstCustomFormatA
             EXPECT_FALSE(tip->isVisible()) << which;
             continue;
         }
-        HSTokenField *typing = anchor->dateCustomTokenField();
+        TokenField *typing = anchor->dateCustomTokenField();
         typing->setFocus();
         ASSERT_TRUE(waitUntil([&] { return tip->isVisible(); })) << which;
         EXPECT_EQ(tip->anchor(), anchor) << which;

@@ -165,7 +165,7 @@ TEST_F(MacroInsertionMenuTest, AnExistingLabelledMacroTakesNoNameFromTheSelectio
 
 TEST_F(MacroInsertionMenuTest, TheEditorAndTheDetailToolbarOfferTheMenu)
 {
-    HSSnippetEditorTextView::setContextMenuAddition(
+    SnippetTextEdit::setContextMenuAddition(
         [](QMenu *menu) { menu->addMenu(new MacroInsertionMenuView(menu)); });
     auto services = std::make_shared<FakeLibraryServices>();
     services->onInsertMacroMenu = [](QWidget *parent) { return new MacroInsertionMenuView(parent); };
@@ -190,5 +190,5 @@ TEST_F(MacroInsertionMenuTest, TheEditorAndTheDetailToolbarOfferTheMenu)
     auto *button = detail.findChild<QToolButton *>(QStringLiteral("insertMacroButton"));
     ASSERT_NE(button, nullptr);
     EXPECT_EQ(button->text(), QStringLiteral("Insert Macro"));
-    HSSnippetEditorTextView::setContextMenuAddition(nullptr);
+    SnippetTextEdit::setContextMenuAddition(nullptr);
 }

@@ -5,7 +5,7 @@
 #include "MacroEditorTestSupport.h"
 #include "library/FakeLibraryServices.h"
 #include "library/SnippetEditorMainView.h"
-#include "macroeditors/DateAndTimeMacroCustomFormatEditorViewController.h"
+#include "macroeditors/CustomDateFormatEditor.h"
 #include "macroeditors/DateAndTimeMacroEditorView.h"
 #include "macroeditors/MacroEditorBaseView.h"
 #include "macroeditors/OptionsListView.h"

@@ -1,5 +1,5 @@
-#include "macroeditors/DateAndTimeMacroCustomFormatEditorViewController.h"
-#include "macroeditors/HSTokenField.h"
+#include "macroeditors/CustomDateFormatEditor.h"
+#include "macroeditors/TokenField.h"
 #include "macros/DateTokenCatalogue.h"
 #include "support/TestEnvironment.h"
 
@@ -15,7 +15,7 @@
 
 namespace {
 
-using Elements = HSTokenField::Elements;
+using Elements = TokenField::Elements;
 
 QString exampleOf(const QString &key)
 {
@@ -23,19 +23,19 @@ QString exampleOf(const QString &key)
 }
 
 // What the field shows, tokens as "[sample]".
-QString shown(const HSTokenField &field)
+QString shown(const TokenField &field)
 {
     QString text;
     for (const DateTokenElement &element : field.objectValue().value_or(Elements{})) {
         if (const auto *token = std::get_if<DateToken>(&element))
             text += QLatin1Char('[') + token->displayString().value_or(token->representedString()) + QLatin1Char(']');
         else
-            text += HSTokenField::displayText(std::get<QString>(element));
+            text += TokenField::displayText(std::get<QString>(element));
     }
     return text;
 }
 
-void placeCaret(HSTokenField &field, int position)
+void placeCaret(TokenField &field, int position)
 {
     QTextCursor cursor(field.document());
     cursor.setPosition(position);
@@ -52,7 +52,7 @@ protected:
 
 TEST_F(TokenFieldTest, RepresentedStringJoinsTheStoredFormsAndFollowsEveryEdit)
 {
-    HSTokenField field;
+    TokenField field;
     EXPECT_EQ(field.representedString(), std::nullopt);
     EXPECT_EQ(field.caretTokenIndex(), -1);
 
@@ -94,7 +94,7 @@ TEST_F(TokenFieldTest, CaretIndexCountsLiteralTextByWhatItShows)
         {{}, 0, 0},
     };
     for (const Case &c : cases) {
-        HSTokenField field;
+        TokenField field;
         field.setObjectValue(c.elements);
         placeCaret(field, c.caret);
         EXPECT_EQ(field.caretTokenIndex(), c.index) << "caret " << c.caret;
@@ -103,7 +103,7 @@ TEST_F(TokenFieldTest, CaretIndexCountsLiteralTextByWhatItShows)
 
 TEST_F(TokenFieldTest, ReturnDoesNothingAndDropsAreRefused)
 {
-    HSTokenField field;
+    TokenField field;
     field.setObjectValue(Elements{QStringLiteral("a")});
     field.show();
     field.setFocus();
@@ -124,9 +124,9 @@ TEST_F(TokenFieldTest, ReturnDoesNothingAndDropsAreRefused)
 class CustomFormatEditorTest : public IsolatedTest
 {
 protected:
-    std::unique_ptr<DateAndTimeMacroCustomFormatEditorViewController> open(CustomFormatType type, const QString &format)
+    std::unique_ptr<CustomDateFormatEditor> open(CustomFormatType type, const QString &format)
     {
-        auto editor = std::make_unique<DateAndTimeMacroCustomFormatEditorViewController>(type);
+        auto editor = std::make_unique<CustomDateFormatEditor>(type);
         editor->setCustomFormat(format);
         editor->resize(400, 60);
         editor->show();
@@ -134,15 +134,15 @@ protected:
         return editor;
     }
 
-    static HSTokenField &field(DateAndTimeMacroCustomFormatEditorViewController &editor)
+    static TokenField &field(CustomDateFormatEditor &editor)
     {
         return *editor.dateCustomTokenField();
     }
 
     // Types text at the end of the field and leaves it, as the user does.
-    static void typeAtEndAndLeave(DateAndTimeMacroCustomFormatEditorViewController &editor, const QString &text)
+    static void typeAtEndAndLeave(CustomDateFormatEditor &editor, const QString &text)
     {
-        HSTokenField &tokens = field(editor);
+        TokenField &tokens = field(editor);
         tokens.setFocus();
         placeCaret(tokens, tokens.document()->characterCount() - 1);
         QTest::keyClicks(&tokens, text);
@@ -154,7 +154,7 @@ protected:
 TEST_F(CustomFormatEditorTest, LoadsTokensAndLiteralsWithoutWritingBack)
 {
     auto editor = open(CustomFormatType::date, QStringLiteral("%dd.%MM.%y"));
-    QSignalSpy written(editor.get(), &DateAndTimeMacroCustomFormatEditorViewController::customFormatChanged);
+    QSignalSpy written(editor.get(), &CustomDateFormatEditor::customFormatChanged);
     const Elements elements = field(*editor).objectValue().value();
     ASSERT_EQ(elements.size(), 5);
     EXPECT_TRUE(std::holds_alternative<DateToken>(elements[0]));
@@ -184,7 +184,7 @@ TEST_F(CustomFormatEditorTest, AddMenusListTheGroupsWithTheirSeparator)
 TEST_F(CustomFormatEditorTest, AddingAppendsTheComponentAndKeepsTheCaret)
 {
     auto editor = open(CustomFormatType::date, QStringLiteral("%dd.%MM"));
-    QSignalSpy written(editor.get(), &DateAndTimeMacroCustomFormatEditorViewController::customFormatChanged);
+    QSignalSpy written(editor.get(), &CustomDateFormatEditor::customFormatChanged);
     placeCaret(field(*editor), 1);
     QAction *year = editor->dateCustomMenu()->actions().at(2);
     year->trigger();
@@ -226,11 +226,11 @@ TEST_F(CustomFormatEditorTest, TokenMenuOffersTheVariantsAndReplacesTheTokenUnde
 TEST_F(CustomFormatEditorTest, ClickingATokenOpensItsMenuOnThatToken)
 {
     auto editor = open(CustomFormatType::date, QStringLiteral("%dd.%MM"));
-    HSTokenField &tokens = field(*editor);
+    TokenField &tokens = field(*editor);
     // Answer the request the way the menu does: by choosing a variant.
     QObject::disconnect(&tokens, nullptr, editor.get(), nullptr);
     QStringList requested;
-    QObject::connect(&tokens, &HSTokenField::tokenMenuRequested, editor.get(), [&](const DateToken &token) {
+    QObject::connect(&tokens, &TokenField::tokenMenuRequested, editor.get(), [&](const DateToken &token) {
         requested.append(token.representedString());
         editor->editCustomDateToken(QStringLiteral("%M"));
     });
@@ -270,8 +270,8 @@ TEST_F(CustomFormatEditorTest, TypedTextBecomesItsElementWhenTheUserLeavesTheFie
 TEST_F(CustomFormatEditorTest, PercentSignsInLiteralTextAreRefused)
 {
     auto editor = open(CustomFormatType::date, QStringLiteral("%dd"));
-    QSignalSpy written(editor.get(), &DateAndTimeMacroCustomFormatEditorViewController::customFormatChanged);
-    HSTokenField &tokens = field(*editor);
+    QSignalSpy written(editor.get(), &CustomDateFormatEditor::customFormatChanged);
+    TokenField &tokens = field(*editor);
     tokens.setFocus();
     placeCaret(tokens, 1);
     QTest::keyClicks(&tokens, QStringLiteral(" 5%"));

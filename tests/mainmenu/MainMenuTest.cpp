@@ -1,4 +1,4 @@
-#include "editor/HSSnippetEditorTextView.h"
+#include "editor/SnippetTextEdit.h"
 #include "library/LibraryTestSupport.h"
 #include "library/SnippetEditorMainView.h"
 #include "macroeditors/MacroInsertionMenuView.h"
@@ -315,10 +315,10 @@ TEST_F(MainMenuTest, FindFocusesTheListSearchAndTheWindowItemRaisesTheEditor)
     EXPECT_TRUE(waitUntil([&] { return search->hasFocus(); }));
 
     // Without an editor window the item does nothing; with one it shows it.
-    WindowsAndViewsManager::shared().setAppkitEditorWindow(nullptr);
+    WindowsAndViewsManager::shared().setEditorWindow(nullptr);
     item("snippetEditorWindowAction")->trigger();
     window->hide();
-    WindowsAndViewsManager::shared().setAppkitEditorWindow(window.get());
+    WindowsAndViewsManager::shared().setEditorWindow(window.get());
     item("snippetEditorWindowAction")->trigger();
     EXPECT_TRUE(window->isVisible());
 
@@ -333,7 +333,7 @@ TEST_F(MainMenuTest, FindFocusesTheListSearchAndTheWindowItemRaisesTheEditor)
     // Ctrl+W (see the shortcuts above) closes the window.
     item("closeWindowAction")->trigger();
     EXPECT_FALSE(window->isVisible());
-    WindowsAndViewsManager::shared().setAppkitEditorWindow(nullptr);
+    WindowsAndViewsManager::shared().setEditorWindow(nullptr);
 }
 
 TEST_F(MainMenuTest, DebugItemsFollowDebugMode)
@@ -385,8 +385,8 @@ TEST_F(MainMenuTest, TheEditMenuHoldsTheInsertMacroMenuWithTheSnippetsWithAnAbbr
     // Live snippets with an abbreviation, by abbreviation; the trashed draft is left out.
     EXPECT_EQ(snippets, (QStringList{"cafe", "code", "grt", "sig"}));
 
-    HSSnippetEditorTextView::installAsSharedEditorTextView();
-    HSSnippetEditorTextView *editor = HSSnippetEditorTextView::shared();
+    SnippetTextEdit::installAsSharedEditorTextView();
+    SnippetTextEdit *editor = SnippetTextEdit::shared();
     ASSERT_NE(editor, nullptr);
     editor->clear();
     insertMacro->findChild<QAction *>(QStringLiteral("insert-clipboard"))->trigger();

@@ -19,7 +19,7 @@ protected:
     void useDelimiter(qint64 delimiters, bool removeTrigger)
     {
         settings().setAbbreviationsTriggerType(AbbreviationTriggerType::delimiterKey);
-        LagacySettingsController::shared().setAbbreviationDelimiterKey(delimiters);
+        LegacySettingsController::shared().setAbbreviationDelimiterKey(delimiters);
         settings().setRemoveTriggerKey(removeTrigger);
     }
     // The lines the model shows until it shows `last`, in order.
@@ -80,7 +80,7 @@ TEST_F(AbbreviationExampleModelTest, TheCycleFollowsTheTriggerSettings)
     for (const Case &c : cases) {
         settings().setAbbreviationsTriggerType(c.trigger);
         settings().setRemoveTriggerKey(c.removeTrigger);
-        LagacySettingsController::shared().setAbbreviationDelimiterKey(c.delimiters);
+        LegacySettingsController::shared().setAbbreviationDelimiterKey(c.delimiters);
         model.setExamplePair(false);
         EXPECT_EQ(linesUntil(c.lines.last()), c.lines);
     }

@@ -52,7 +52,7 @@ protected:
         }
         return ids;
     }
-    static qint64 storedDelimiters() { return LagacySettingsController::shared().abbreviationDelimiterKey(); }
+    static qint64 storedDelimiters() { return LegacySettingsController::shared().abbreviationDelimiterKey(); }
     static QCheckBox *delimiterBox(AbbreviationsSettingsView &view, const QString &title)
     {
         for (QCheckBox *box : view.delimiterBoxes()) {

@@ -5,7 +5,7 @@
 #include "platform/UserDefaults.h"
 #include "platform/fake/FakeExpansionSoundPlayer.h"
 #include "smart/SmartSnippetProgressWindowController.h"
-#include "store/LagacySettingsController.h"
+#include "store/LegacySettingsController.h"
 #include "store/SettingsController.h"
 #include "typing/CloudSettingsController.h"
 #include "typing/SoundManager.h"
@@ -39,7 +39,7 @@ protected:
         SmartSnippetProgressWindowController::resetForTesting();
         SoundManager::resetForTesting();
         CloudSettingsController::resetForTesting();
-        LagacySettingsController::resetForTesting();
+        LegacySettingsController::resetForTesting();
         SettingsController::resetForTesting();
     }
     // The accessibility check answers `trusted`; refused, it switches

@@ -5,7 +5,7 @@
 #include "platform/fake/FakeFrontmostApplication.h"
 #include "shell/ApplicationActivation.h"
 #include "shell/GlobalSubstitutionPreviewModel.h"
-#include "shell/HSPanel.h"
+#include "shell/FloatingPanel.h"
 #include "store/SettingsController.h"
 
 #include <QLabel>
@@ -45,8 +45,8 @@ protected:
 
     void showEditorAndSettings(QWidget &editor, QWidget &settings)
     {
-        windows().setAppkitEditorWindow(&editor);
-        windows().setAppkitSettingsWindow(&settings);
+        windows().setEditorWindow(&editor);
+        windows().setSettingsWindow(&settings);
         editor.show();
         settings.show();
     }
@@ -136,7 +136,7 @@ TEST_F(WindowsAndViewsManagerTest, closingOnlyTheSettingsWindowOrAllWindowsCount
 TEST_F(WindowsAndViewsManagerTest, theMainWindowLeavesFullScreen)
 {
     QWidget editor;
-    windows().setAppkitEditorWindow(&editor);
+    windows().setEditorWindow(&editor);
     editor.showFullScreen();
     EXPECT_FALSE(editor.isFullScreen());
 }
@@ -182,5 +182,5 @@ TEST_F(WindowsAndViewsManagerTest, buildsTheOneEditorTextViewAndStatusMenuOnce)
     QTextEdit *view = windows().snippetEditorTextView();
     EXPECT_EQ(windows().snippetEditorTextView(), view);
     EXPECT_TRUE(view->isUndoRedoEnabled());
-    EXPECT_EQ(windows().snippetStatusMenuViewController(), windows().snippetStatusMenuViewController());
+    EXPECT_EQ(windows().trayMenuController(), windows().trayMenuController());
 }

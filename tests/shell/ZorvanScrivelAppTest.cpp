@@ -37,7 +37,7 @@ TEST_F(ZorvanScrivelAppTest, theEditorFlagOpensOneMainWindowAndFallsBack)
     EXPECT_EQ(window->objectName(), QStringLiteral("Snippet-Editor"));
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Snippet Editor"));
     EXPECT_FALSE(navigation.openEditorWindow());
-    EXPECT_EQ(WindowsAndViewsManager::shared().appkitEditorWindow(), window);
+    EXPECT_EQ(WindowsAndViewsManager::shared().editorWindow(), window);
 
     window->close();
     navigation.setOpenEditorWindow(true);
@@ -118,7 +118,7 @@ TEST_F(ZorvanScrivelAppTest, theSettingsWindowIsSixHundredWide)
 {
     ZorvanScrivelApp app;
     app.openSettingsWindow();
-    QWidget *settings = WindowsAndViewsManager::shared().appkitSettingsWindow();
+    QWidget *settings = WindowsAndViewsManager::shared().settingsWindow();
     ASSERT_NE(settings, nullptr);
     EXPECT_EQ(settings, app.settingsWindow());
     EXPECT_EQ(settings->size().width(), 600);

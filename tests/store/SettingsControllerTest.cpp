@@ -1,7 +1,7 @@
 #include "store/SettingsController.h"
 
 #include "platform/UserDefaults.h"
-#include "store/LagacySettingsController.h"
+#include "store/LegacySettingsController.h"
 #include "support/TestEnvironment.h"
 
 #include <QSignalSpy>
@@ -342,15 +342,15 @@ TEST_F(SettingsControllerTest, olderDelimiterSettingsAreCopiedOnceTakingTheFirst
             standard().setValue(key, true);
 
         settings();
-        EXPECT_EQ(LagacySettingsController::shared().abbreviationDelimiterKey(), testCase.expected);
+        EXPECT_EQ(LegacySettingsController::shared().abbreviationDelimiterKey(), testCase.expected);
         EXPECT_TRUE(settings().oldDefaultsHaveBeenCopied());
     }
 
     // A second launch leaves the user's own choice alone.
-    LagacySettingsController::shared().setAbbreviationDelimiterKey(65536);
+    LegacySettingsController::shared().setAbbreviationDelimiterKey(65536);
     SettingsController::resetForTesting();
     settings();
-    EXPECT_EQ(LagacySettingsController::shared().abbreviationDelimiterKey(), 65536);
+    EXPECT_EQ(LegacySettingsController::shared().abbreviationDelimiterKey(), 65536);
 }
 
 TEST_F(SettingsControllerTest, theDumpListsBothSuitesSortedAndTrimmed)
@@ -373,7 +373,7 @@ TEST_F(SettingsControllerTest, theDumpListsBothSuitesSortedAndTrimmed)
 
 TEST_F(SettingsControllerTest, delimiterAndSearchScopeRulesNeverStoreZero)
 {
-    LagacySettingsController &legacy = LagacySettingsController::shared();
+    LegacySettingsController &legacy = LegacySettingsController::shared();
     EXPECT_EQ(legacy.searchScopes(), 7);
     legacy.setAbbreviationDelimiterKey(0);
     EXPECT_EQ(standard().value(QStringLiteral("AbbreviationDelimiterKey")), v(1));

@@ -1,7 +1,7 @@
 #include "TransferTestSupport.h"
 #include "shell/NavigationModel.h"
-#include "transfer/HSCSVOptionsViewController.h"
-#include "transfer/HSImportSnippetsViewController.h"
+#include "transfer/CsvOptionsDialog.h"
+#include "transfer/ImportWindow.h"
 #include "transfer/ImportCommand.h"
 #include "transfer/PropertyList.h"
 
@@ -36,7 +36,7 @@ protected:
         NavigationModel::resetForTesting();
         TransferTest::TearDown();
     }
-    HSCSVOptionsViewController &window() { return *SnippetImporter::shared().csvImportOptionsWindow(); }
+    CsvOptionsDialog &window() { return *SnippetImporter::shared().csvImportOptionsWindow(); }
     void start(const QStringList &files, Category *folder = nullptr)
     {
         QList<QUrl> urls;
@@ -63,7 +63,7 @@ TEST_F(CSVOptionsTest, RowsBecomeSnippetsWithTheChosenColumns)
     EXPECT_EQ(window().titlePopUpButton()->currentText(), QStringLiteral("None"));
     chooseColumns(0, 1, 2);
     QList<Snippet *> imported;
-    QObject::connect(&window(), &HSCSVOptionsViewController::snippetsImported,
+    QObject::connect(&window(), &CsvOptionsDialog::snippetsImported,
                      [&imported](const QList<Snippet *> &snippets) { imported = snippets; });
     window().confirmOptions();
     ASSERT_EQ(imported.size(), 3);
@@ -135,7 +135,7 @@ TEST_F(CSVOptionsTest, WindowsTakeInputWhileALargeImportRuns)
     QString typedDuringImport;
     QList<Snippet *> imported;
     QEventLoop untilImported;
-    QObject::connect(&window(), &HSCSVOptionsViewController::snippetsImported, [&](const QList<Snippet *> &snippets) {
+    QObject::connect(&window(), &CsvOptionsDialog::snippetsImported, [&](const QList<Snippet *> &snippets) {
         imported = snippets;
         untilImported.quit();
     });
@@ -253,8 +253,8 @@ TEST_F(CSVOptionsTest, FileLargerThanTheLimitIsRefusedWithItsReason)
 
 TEST(CSVOptions, LongHeadersAreShortenedInThePopUps)
 {
-    EXPECT_EQ(HSCSVOptionsViewController::columnTitle(QString(20, u'a')), QString(20, u'a'));
-    EXPECT_EQ(HSCSVOptionsViewController::columnTitle(QString(21, u'a')), QString(20, u'a') + QStringLiteral("..."));
+    EXPECT_EQ(CsvOptionsDialog::columnTitle(QString(20, u'a')), QString(20, u'a'));
+    EXPECT_EQ(CsvOptionsDialog::columnTitle(QString(21, u'a')), QString(20, u'a') + QStringLiteral("..."));
 }
 
 class ImportSheetTest : public CSVOptionsTest
@@ -265,7 +265,7 @@ TEST_F(ImportSheetTest, PopUpListsSectionsAndPreselectsTheMainWindowsFolder)
     Category *work = controller().fetchOrCreateCategory(QStringLiteral("title"), true, QStringLiteral("Work"));
     controller().fetchOrCreateCategory(QStringLiteral("title"), true, QStringLiteral("Home"));
     NavigationModel::shared().setCategorySelectionStored(CategorySelection::ofFolder(work));
-    HSImportSnippetsViewController sheet;
+    ImportWindow sheet;
     sheet.fillCategoryPopUp();
     QComboBox *popUp = sheet.categoryPopUpButton();
     QStringList items;
@@ -288,7 +288,7 @@ TEST_F(ImportSheetTest, ConfirmImportsIntoTheChosenFolderAndSelectsIt)
 {
     Category *work = controller().fetchOrCreateCategory(QStringLiteral("title"), true, QStringLiteral("Work"));
     NavigationModel::shared().setCategorySelectionStored(CategorySelection::ofFolder(work));
-    HSImportSnippetsViewController sheet;
+    ImportWindow sheet;
     sheet.setImportURLs(QList<QUrl>{fixtureUrl(QStringLiteral("Clippings.typeit4me"))});
     sheet.show();
     sheet.confirmImport();

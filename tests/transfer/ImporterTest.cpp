@@ -2,7 +2,7 @@
 #include "richtext/RichText.h"
 #include "store/SettingsController.h"
 #include "support/HostilePropertyLists.h"
-#include "transfer/HSCSVOptionsViewController.h"
+#include "transfer/CsvOptionsDialog.h"
 #include "transfer/PropertyList.h"
 
 #include <QDir>
@@ -338,7 +338,7 @@ TEST_F(ImporterTest, CsvFilesWaitForTheOptionsWindowWhileOwnFilesImportAtOnce)
     EXPECT_EQ(snippets.first()->abbreviation(), QStringLiteral("own"));
     EXPECT_EQ(snippets.first()->caseSensitivityType(), CaseSensitivityType::IgnoreCase);
     EXPECT_EQ(snippets.first()->plainText(), QStringLiteral("own text"));
-    HSCSVOptionsViewController *options = SnippetImporter::shared().csvImportOptionsWindow();
+    CsvOptionsDialog *options = SnippetImporter::shared().csvImportOptionsWindow();
     EXPECT_TRUE(options->isVisible());
     EXPECT_EQ(options->importedCSVURLs().size(), 1);
     options->cancel();

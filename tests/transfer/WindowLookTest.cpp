@@ -5,9 +5,9 @@
 #include "TransferTestSupport.h"
 #include "shell/NavigationModel.h"
 #include "support/DarkPalette.h"
-#include "transfer/HSCSVOptionsViewController.h"
-#include "transfer/HSImportSnippetsViewController.h"
-#include "transfer/ImportProgressViewController.h"
+#include "transfer/CsvOptionsDialog.h"
+#include "transfer/ImportWindow.h"
+#include "transfer/ImportProgressDialog.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -75,7 +75,7 @@ TEST_P(WindowLookTest, ImportSheet)
 {
     controller().fetchOrCreateCategory(QStringLiteral("title"), true, QStringLiteral("Work"));
     controller().fetchOrCreateCategory(QStringLiteral("title"), true, QStringLiteral("Home"));
-    HSImportSnippetsViewController sheet;
+    ImportWindow sheet;
     sheet.setImportURLs(
         QList<QUrl>{fixtureUrl(QStringLiteral("Sample.textexpander")), fixtureUrl(QStringLiteral("Greetings.csv"))});
     check(sheet, QStringLiteral("import-sheet"));
@@ -84,7 +84,7 @@ TEST_P(WindowLookTest, ImportSheet)
 TEST_P(WindowLookTest, ProgressWindow)
 {
     SnippetImporter &importer = SnippetImporter::shared();
-    ImportProgressViewController *view = importer.importProgressViewController();
+    ImportProgressDialog *view = importer.importProgressDialog();
     view->setDocumentPath(fixture(QStringLiteral("Sample.textexpander")));
     view->setTotal(120);
     view->setDone(45);
@@ -94,7 +94,7 @@ TEST_P(WindowLookTest, ProgressWindow)
 
 TEST_P(WindowLookTest, CsvOptionsWindow)
 {
-    HSCSVOptionsViewController &options = *SnippetImporter::shared().csvImportOptionsWindow();
+    CsvOptionsDialog &options = *SnippetImporter::shared().csvImportOptionsWindow();
     options.setImportedCSVURLs({fixtureUrl(QStringLiteral("Greetings.csv")), fixtureUrl(QStringLiteral("Latin1.csv"))},
                                {nullptr, false, controller().context()});
     options.titlePopUpButton()->setCurrentIndex(2);
@@ -107,7 +107,7 @@ TEST_P(WindowLookTest, CsvOptionsWindow)
 // The chosen separator stands out from the others in both palettes.
 TEST_P(WindowLookTest, TheChosenSeparatorStandsOut)
 {
-    HSCSVOptionsViewController &options = *SnippetImporter::shared().csvImportOptionsWindow();
+    CsvOptionsDialog &options = *SnippetImporter::shared().csvImportOptionsWindow();
     options.setImportedCSVURLs({fixtureUrl(QStringLiteral("Greetings.csv"))}, {nullptr, false, controller().context()});
     options.show();
     ASSERT_TRUE(waitUntil([&options] { return options.isVisible(); }));

@@ -8,7 +8,7 @@
 #include "platform/fake/FakeFrontmostApplication.h"
 #include "platform/fake/FakeKeyboardLayout.h"
 #include "platform/fake/FakeUserNotifications.h"
-#include "store/LagacySettingsController.h"
+#include "store/LegacySettingsController.h"
 #include "store/SettingsController.h"
 #include "store/SettingsEnums.h"
 #include "support/TestEnvironment.h"
@@ -115,7 +115,7 @@ TEST_F(AbbreviationsMonitorTest, DelimiterWithAnEmptyBufferLooksNothingUp)
 TEST_F(AbbreviationsMonitorTest, OnlyChosenDelimitersTrigger)
 {
     store->add(QStringLiteral("thx"));
-    LagacySettingsController::shared().setAbbreviationDelimiterKey(DelimiterKeys::tab | 65536 /* "." */);
+    LegacySettingsController::shared().setAbbreviationDelimiterKey(DelimiterKeys::tab | 65536 /* "." */);
     type(QStringLiteral("thx "));
     EXPECT_TRUE(inserter->pastes.isEmpty());
     type(QStringLiteral("thx."));

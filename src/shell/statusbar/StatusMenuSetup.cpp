@@ -6,7 +6,7 @@
 #include "shell/WindowsAndViewsManager.h"
 #include "shell/statusbar/CategoryShortcutsManager.h"
 #include "shell/statusbar/MenuShortcutBinding.h"
-#include "shell/statusbar/SnippetStatusBarMenuViewController.h"
+#include "shell/statusbar/TrayMenuController.h"
 #include "shell/statusbar/StoreMenuSnippetSource.h"
 #include "shell/statusbar/TrayMessage.h"
 #include "store/CategorySelection.h"
@@ -83,7 +83,7 @@ std::unique_ptr<StatusMenuServices> &services()
 
 StatusMenuController *statusMenu()
 {
-    return WindowsAndViewsManager::shared().snippetStatusMenuViewController();
+    return WindowsAndViewsManager::shared().trayMenuController();
 }
 
 // The shell's status menu interface over the tray menu controller. The
@@ -93,7 +93,7 @@ class TrayStatusMenu final : public StatusMenuController
 {
 public:
     explicit TrayStatusMenu(std::shared_ptr<StatusMenuSnippetSource> source)
-        : m_controller(std::make_unique<SnippetStatusBarMenuViewController>(std::move(source)))
+        : m_controller(std::make_unique<TrayMenuController>(std::move(source)))
     {
         if (QCoreApplication *application = QCoreApplication::instance()) {
             m_quitConnection = QObject::connect(application, &QCoreApplication::aboutToQuit, application,
@@ -120,7 +120,7 @@ public:
     }
 
 private:
-    std::unique_ptr<SnippetStatusBarMenuViewController> m_controller;
+    std::unique_ptr<TrayMenuController> m_controller;
     QMetaObject::Connection m_quitConnection;
 };
 

@@ -5,9 +5,9 @@
 #include "platform/fake/FakeKeySynthesizer.h"
 #include "platform/fake/FakePasteboard.h"
 #include "platform/fake/FakeUserNotifications.h"
-#include "shell/statusbar/HSMenu.h"
+#include "shell/statusbar/TrayMenu.h"
 #include "shell/statusbar/MenubarTip.h"
-#include "shell/statusbar/SnippetStatusBarMenuViewController.h"
+#include "shell/statusbar/TrayMenuController.h"
 #include "store/SettingsController.h"
 #include "support/TestEnvironment.h"
 #include "typing/PasteController.h"
@@ -53,7 +53,7 @@ protected:
             pastes.append({text.toPlainText(), std::move(completion)});
         };
         ServiceRegistry::install<StatusMenuHost>(host);
-        controller = std::make_unique<SnippetStatusBarMenuViewController>(source);
+        controller = std::make_unique<TrayMenuController>(source);
         controller->setUpMenus();
     }
     void TearDown() override
@@ -69,7 +69,7 @@ protected:
         for (QAction *action : controller->snippetsMenu()->actions()) {
             if (!action->isVisible())
                 continue;
-            if (SnippetStatusBarMenuViewController::tag(action) == SnippetStatusBarMenuViewController::searchRowTag)
+            if (TrayMenuController::tag(action) == TrayMenuController::searchRowTag)
                 entries.append("[search]");
             else
                 entries.append(action->isSeparator() ? QString("-") : action->text());
@@ -88,7 +88,7 @@ protected:
 
     std::shared_ptr<FakeMenuSnippetSource> source;
     std::shared_ptr<FakeStatusMenuHost> host = std::make_shared<FakeStatusMenuHost>();
-    std::unique_ptr<SnippetStatusBarMenuViewController> controller;
+    std::unique_ptr<TrayMenuController> controller;
     bool editorVisible = false;
     bool loginItem = false;
     int editorOpened = 0;
@@ -261,14 +261,14 @@ TEST_F(StatusMenuTest, MostPopularListsUsedSnippetsMostUsedFirst)
 TEST_F(StatusMenuTest, SnippetEntriesShowTheirPicture)
 {
     controller->setSearchString(QString("greet"));
-    const QPixmap picture = HSMenu::picture(entryTitled("Greeting"));
+    const QPixmap picture = TrayMenu::picture(entryTitled("Greeting"));
     ASSERT_FALSE(picture.isNull());
     EXPECT_EQ(picture.deviceIndependentSize().width(), 300);
 
     source->snippets[0].useCount = 2;
     Q_EMIT controller->snippetsMenu()->aboutToShow();
     ASSERT_EQ(controller->popularMenu()->actions().size(), 1);
-    const QPixmap popular = HSMenu::picture(controller->popularMenu()->actions().at(0));
+    const QPixmap popular = TrayMenu::picture(controller->popularMenu()->actions().at(0));
     EXPECT_GT(popular.deviceIndependentSize().height(), picture.deviceIndependentSize().height())
         << "the most used show their folder line";
     Q_EMIT controller->snippetsMenu()->aboutToHide();
@@ -331,7 +331,7 @@ TEST_F(StatusMenuTest, KeysTypedAfterVisitingASubmenuReachTheSearchField)
     ASSERT_TRUE(waitUntil([settings] { return settings->isVisible(); })) << "hovering did not open the submenu";
     QAction *searchRow = nullptr;
     for (QAction *action : menu->actions()) {
-        if (SnippetStatusBarMenuViewController::tag(action) == SnippetStatusBarMenuViewController::searchRowTag)
+        if (TrayMenuController::tag(action) == TrayMenuController::searchRowTag)
             searchRow = action;
     }
     ASSERT_NE(searchRow, nullptr);
@@ -356,7 +356,7 @@ TEST_F(StatusMenuTest, EntriesAndFolderHeadersHaveSymbolsWithoutAnIconTheme)
     QIcon::setThemeSearchPaths({});
     QIcon::setThemeName(QStringLiteral("no-such-theme"));
     QIcon::setFallbackThemeName(QStringLiteral("no-such-theme"));
-    controller = std::make_unique<SnippetStatusBarMenuViewController>(source);
+    controller = std::make_unique<TrayMenuController>(source);
     controller->setUpMenus();
 
     QStringList withoutSymbol;
@@ -386,7 +386,7 @@ protected:
     {
         controller.reset();
         SettingsController::shared().setNumberOfEditorCloses(editorCloses);
-        controller = std::make_unique<SnippetStatusBarMenuViewController>(source);
+        controller = std::make_unique<TrayMenuController>(source);
         if (MenuBarIconTipHelper *helper = controller->menuBarTipHelper())
             helper->setTrayAvailableCheck([this] { return trayAvailable; });
     }

@@ -10,7 +10,7 @@
 #include "shell/statusbar/KeyCombinationForms.h"
 #include "shell/statusbar/MenuShortcutBinding.h"
 #include "shell/statusbar/MenuTestSupport.h"
-#include "shell/statusbar/SnippetStatusBarMenuViewController.h"
+#include "shell/statusbar/TrayMenuController.h"
 #include "shell/statusbar/StatusMenuSetup.h"
 #include "shell/statusbar/StoreMenuSnippetSource.h"
 #include "store/Category.h"
@@ -80,7 +80,7 @@ protected:
         };
         ServiceRegistry::install<StatusMenuHost>(host);
         WindowsAndViewsManager::shared().setStatusMenuFactory([] { return makeStatusMenu(); });
-        WindowsAndViewsManager::shared().snippetStatusMenuViewController()->setUpMenus();
+        WindowsAndViewsManager::shared().trayMenuController()->setUpMenus();
     }
 
     Category *work = nullptr;
@@ -170,7 +170,7 @@ TEST_F(StatusMenuStoreTest, SourceFollowsEditsOfSnippetsAndFolders)
     EXPECT_EQ(source.snippet(greeting->uuid()), greeting);
 }
 
-QStringList resultTitles(SnippetStatusBarMenuViewController &menu)
+QStringList resultTitles(TrayMenuController &menu)
 {
     QStringList titles;
     for (const SnippetRecord &record : menu.allFilteredSnippets())
@@ -178,7 +178,7 @@ QStringList resultTitles(SnippetStatusBarMenuViewController &menu)
     return titles;
 }
 
-QStringList groupTitles(SnippetStatusBarMenuViewController &menu)
+QStringList groupTitles(TrayMenuController &menu)
 {
     QStringList titles;
     for (const SnippetGroup &group : menu.allCategories())
@@ -190,7 +190,7 @@ QStringList groupTitles(SnippetStatusBarMenuViewController &menu)
 // store as it is now: the new, the renamed, the moved, not the deleted.
 TEST_F(StatusMenuStoreTest, SearchKeystrokeSeesTheChangeJustMadeBeforeIt)
 {
-    SnippetStatusBarMenuViewController menu(std::make_shared<StoreMenuSnippetSource>());
+    TrayMenuController menu(std::make_shared<StoreMenuSnippetSource>());
     menu.setUpMenus();
     menu.setSearchString(QStringLiteral("e"));
     EXPECT_EQ(resultTitles(menu), QStringList({"Loose", "Greeting"}));
@@ -227,7 +227,7 @@ TEST_F(StatusMenuStoreTest, SearchKeepsTheFirst25InTheMenusOrder)
     for (int i = 0; i < 30; ++i)
         snippet(QStringLiteral("Zed %1").arg(i), QString(), "Found", zed);
     Snippet *late = snippet("Late", "late", "Found", work);
-    SnippetStatusBarMenuViewController menu(std::make_shared<StoreMenuSnippetSource>());
+    TrayMenuController menu(std::make_shared<StoreMenuSnippetSource>());
     menu.setUpMenus();
     menu.setSearchString(QStringLiteral("found"));
     ASSERT_EQ(groupTitles(menu), QStringList({"Work", "Zed"}));

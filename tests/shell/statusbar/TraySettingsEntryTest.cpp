@@ -1,7 +1,7 @@
 #include "FakeMenuSnippetSource.h"
 #include "FakeStatusMenuHost.h"
 #include "platform/ServiceRegistry.h"
-#include "shell/statusbar/SnippetStatusBarMenuViewController.h"
+#include "shell/statusbar/TrayMenuController.h"
 #include "support/TestEnvironment.h"
 
 #include <QMenu>
@@ -30,7 +30,7 @@ TEST_F(TraySettingsEntryTest, AllSettingsOpensTheSettingsWindowWhereTheApplicati
         if (offered)
             host->onOpenSettingsWindow = [&opened] { ++opened; };
         ServiceRegistry::install<StatusMenuHost>(host);
-        SnippetStatusBarMenuViewController controller(std::make_shared<FakeMenuSnippetSource>());
+        TrayMenuController controller(std::make_shared<FakeMenuSnippetSource>());
         controller.setUpMenus();
         const QStringList entries = entriesOf(controller.preferenceMenu());
         if (!offered) {

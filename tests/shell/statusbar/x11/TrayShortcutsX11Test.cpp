@@ -65,7 +65,7 @@ protected:
         };
         ServiceRegistry::install<StatusMenuHost>(host);
         WindowsAndViewsManager::shared().setStatusMenuFactory([] { return makeStatusMenu(); });
-        WindowsAndViewsManager::shared().snippetStatusMenuViewController()->setUpMenus();
+        WindowsAndViewsManager::shared().trayMenuController()->setUpMenus();
         SettingsController::standardDefaults().setValue(MenuShortcutBinding::settingsKey,
                                                         storedShortcutValue(ctrlAltM));
         work->setShortcutValue(FolderShortcut{ctrlAltK.keyCode, ctrlAltK.modifierFlags});

@@ -1,0 +1,170 @@
+#include "extensions/preview/SnippetFilePreview.h"
+
+#include "editor/MacroTextAttachmentView.h"
+#include "macros/MacroInterpreter.h"
+#include "richtext/RichText.h"
+#include "store/EnumCases.h"
+#include "store/SnippetTextAttributes.h"
+#include "transfer/PropertyList.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QFile>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+#include <QTextCursor>
+#include <QTextDocumentFragment>
+#include <QTextEdit>
+#include <QVBoxLayout>
+
+#include <memory>
+
+SnippetFilePreview::SnippetFilePreview(QWidget *parent)
+    : QWidget(parent)
+    , m_stack(new QWidget(this))
+    , m_title(new QLineEdit(m_stack))
+    , m_abbreviation(new QPushButton(m_stack))
+    , m_text(new QTextEdit(this))
+    , m_emptyNote(new QLabel(this))
+{
+    setDefaultTextAttributesFontSize(kTextSize);
+    m_title->setReadOnly(true);
+    m_title->setFrame(false);
+    QFont titleFont = m_title->font();
+    titleFont.setBold(true);
+    m_title->setFont(titleFont);
+    // The abbreviation is shown as a badge; it does nothing when pressed.
+    m_abbreviation->setFocusPolicy(Qt::NoFocus);
+    m_text->setReadOnly(true);
+    MacroChipTextObject::install(
+        *m_text->document(),
+        new MacroChipTextObject([](const MacroTextAttachment *) { return 0.0; }, [this] { return palette(); }, this));
+
+    auto *header = new QHBoxLayout(m_stack);
+    header->setContentsMargins(0, 0, 0, 0);
+    header->addWidget(m_title, 1);
+    header->addWidget(m_abbreviation);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(m_stack);
+    layout->addWidget(m_text, 1);
+    m_emptyNote->setObjectName(QStringLiteral("previewEmptyNote"));
+    m_emptyNote->setAlignment(Qt::AlignCenter);
+    m_emptyNote->setWordWrap(true);
+    m_emptyNote->setForegroundRole(QPalette::PlaceholderText);
+    layout->addWidget(m_emptyNote, 1);
+    m_stack->hide();
+    m_emptyNote->hide();
+}
+
+QString SnippetFilePreview::titleForFile(const QString &path)
+{
+    const QString name = QFileInfo(path).fileName();
+    return name.isEmpty() ? path : name;
+}
+
+bool SnippetFilePreview::showEmpty(const QString &reason)
+{
+    m_text->hide();
+    m_emptyNote->setText(reason);
+    m_emptyNote->show();
+    return false;
+}
+
+bool SnippetFilePreview::preparePreviewOfFile(const QString &path)
+{
+    // Each file is shown on its own: nothing of the previous one stays.
+    m_snippetType.reset();
+    m_text->clear();
+    m_stack->hide();
+    m_emptyNote->hide();
+    m_text->show();
+
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return showEmpty(tr("The file can't be opened: %1").arg(file.errorString()));
+    const QString tooLarge = tr("The file is larger than 10 MB: no snippet file is that large.");
+    if (file.size() > kMaximumFileBytes)
+        return showEmpty(tooLarge);
+    const QByteArray bytes = file.read(kMaximumFileBytes + 1);
+    if (bytes.size() > kMaximumFileBytes)
+        return showEmpty(tooLarge);
+    QString error;
+    const std::optional<QVariant> root = PropertyList::parse(bytes, &error);
+    if (!root || root->typeId() != QMetaType::QVariantMap || !showSnippet(root->toMap()))
+        return showEmpty(tr("The file is no Zorvan Scrivel snippet, or it is damaged."));
+    return true;
+}
+
+QImage SnippetFilePreview::thumbnail(int side) const
+{
+    // The text is laid out on a small page, a dozen lines of about twenty
+    // characters, and the page drawn at the thumbnail's size: large enough
+    // to tell snippets apart, not a picture of a whole window.
+    constexpr qreal kPage = 240;
+    constexpr qreal kMargin = 14;
+    std::unique_ptr<QTextDocument> text(m_text->document()->clone());
+    text->setDocumentMargin(0);
+    text->setTextWidth(kPage - 2 * kMargin);
+    // A white page in every desktop palette.
+    QPalette page = palette();
+    page.setColor(QPalette::Text, Qt::black);
+    page.setColor(QPalette::Base, Qt::white);
+    MacroChipTextObject::install(*text,
+                                 new MacroChipTextObject([](const MacroTextAttachment *) { return false; },
+                                                         [page] { return page; }, text.get()));
+
+    QImage picture(side, side, QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::white);
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    painter.scale(side / kPage, side / kPage);
+    painter.setPen(QColor(0xc8, 0xc8, 0xc8));
+    painter.drawRect(QRectF(0.5, 0.5, kPage - 1, kPage - 1));
+    painter.translate(kMargin, kMargin);
+    QAbstractTextDocumentLayout::PaintContext context;
+    context.palette = page;
+    context.clip = QRectF(0, 0, kPage - 2 * kMargin, kPage - 2 * kMargin);
+    painter.setClipRect(context.clip);
+    text->documentLayout()->draw(&painter, context);
+    return picture;
+}
+
+bool SnippetFilePreview::showSnippet(const QVariantMap &snippet)
+{
+    const QVariant text = snippet.value(QStringLiteral("text"));
+    if (snippet.isEmpty() || text.typeId() != QMetaType::QByteArray)
+        return false;
+    QTextDocument document;
+    if (!RichText::read(text.toByteArray(), document).ok)
+        return false;
+    MacroInterpreter::shared().processMacros(document, std::nullopt, true, {}, false, false);
+    m_text->document()->clear();
+    QTextCursor(m_text->document()).insertFragment(QTextDocumentFragment(&document));
+
+    const QVariant formatted = snippet.value(QStringLiteral("formatted"));
+    if (formatted.typeId() == QMetaType::LongLong || formatted.typeId() == QMetaType::Int)
+        m_snippetType = enumFromRawValue<SnippetType>(formatted.toLongLong());
+    if (m_snippetType == SnippetType::code) {
+        // Only the font and colour change, so the chips stay chips.
+        QTextCharFormat code;
+        code.setFont(codeTextAttributes().font());
+        code.setForeground(codeTextAttributes().foreground());
+        QTextCursor all(m_text->document());
+        all.select(QTextCursor::Document);
+        all.mergeCharFormat(code);
+    }
+
+    m_stack->show();
+    const QVariant title = snippet.value(QStringLiteral("title"));
+    m_title->setText(title.typeId() == QMetaType::QString ? title.toString() : QString());
+    const QVariant abbreviation = snippet.value(QStringLiteral("abbreviation"));
+    const bool hasAbbreviation = abbreviation.typeId() == QMetaType::QString;
+    m_abbreviation->setText(hasAbbreviation ? abbreviation.toString() : QString());
+    m_abbreviation->setVisible(hasAbbreviation);
+    return true;
+}

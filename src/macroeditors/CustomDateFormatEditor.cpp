@@ -1,0 +1,212 @@
+#include "macroeditors/CustomDateFormatEditor.h"
+
+#include "macros/DateTokenCatalogue.h"
+#include "macros/MacroInterpreter.h"
+#include "shell/NamedAssets.h"
+#include "widgets/ReadableIcon.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QHBoxLayout>
+#include <QMenu>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QToolButton>
+
+namespace {
+
+struct Selection {
+    int anchor = 0;
+    int position = 0;
+};
+
+Selection selectionOf(const TokenField &field)
+{
+    return {field.textCursor().anchor(), field.textCursor().position()};
+}
+
+// Puts a selection taken before the field was refilled back, within the new content.
+void restoreSelection(TokenField &field, const Selection &selection)
+{
+    const int end = field.document()->characterCount() - 1;
+    QTextCursor restored(field.document());
+    restored.setPosition(std::min(selection.anchor, end));
+    restored.setPosition(std::min(selection.position, end), QTextCursor::KeepAnchor);
+    field.setTextCursor(restored);
+}
+
+} // namespace
+
+CustomDateFormatEditor::CustomDateFormatEditor(
+    CustomFormatType customFormatType, QWidget *parent)
+    : QWidget(parent)
+    , m_customFormatType(customFormatType)
+    , m_dateCustomTokenField(new TokenField(this))
+    , m_addCustomDateTokenButton(new QToolButton(this))
+    , m_dateCustomMenu(new QMenu(this))
+{
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(4);
+    layout->addWidget(m_dateCustomTokenField, 1);
+    layout->addWidget(m_addCustomDateTokenButton, 0, Qt::AlignTop);
+
+    m_dateCustomTokenField->setAccessibleName(tr("Custom Format"));
+    m_dateCustomTokenField->setElementForEditingString(&elementForEditingString);
+    connect(m_dateCustomTokenField, &TokenField::contentEdited, this,
+            &CustomDateFormatEditor::onTextEdited);
+    connect(m_dateCustomTokenField, &TokenField::tokenMenuRequested, this,
+            [this](const DateToken &token, const QPoint &position) {
+                std::unique_ptr<QMenu> menu(menuForToken(token, this));
+                if (!menu)
+                    return;
+                if (const QAction *chosen = menu->exec(position))
+                    editCustomDateToken(chosen->data().toString());
+            });
+
+    // The menu opens as the button is pressed, under it.
+    m_addCustomDateTokenButton->setIcon(ReadableIcon::of(NamedImages::menuIcon(QStringLiteral("list-add"))));
+    m_addCustomDateTokenButton->setText(QStringLiteral("+"));
+    m_addCustomDateTokenButton->setToolTip(tr("Add date components"));
+    m_addCustomDateTokenButton->setAccessibleName(tr("Add date components"));
+    m_addCustomDateTokenButton->setPopupMode(QToolButton::InstantPopup);
+    m_addCustomDateTokenButton->setMenu(m_dateCustomMenu);
+
+    const QString separatorBefore = customFormatType == CustomFormatType::date
+        ? QCoreApplication::translate("DateTokens", "Quarter")
+        : QCoreApplication::translate("DateTokens", "AM/PM");
+    for (const DateTokenCatalogue::TokenGroup &group : DateTokenCatalogue::tokenGroups(customFormatType)) {
+        if (group.label == separatorBefore)
+            m_dateCustomMenu->addSeparator();
+        QAction *item = m_dateCustomMenu->addAction(group.label);
+        const QString representedString = QLatin1Char('%') + group.patternArray.value(0);
+        item->setData(representedString);
+        connect(item, &QAction::triggered, this, [this, representedString] { addCustomDateToken(representedString); });
+    }
+}
+
+CustomDateFormatEditor::~CustomDateFormatEditor()
+{
+    // The field leaves its edit (and tells) as the window closes around it: no one is listening by then.
+    disconnect(m_dateCustomTokenField, nullptr, this, nullptr);
+}
+
+void CustomDateFormatEditor::setCustomFormat(const QString &customFormat)
+{
+    if (customFormat == m_customFormat)
+        return;
+    m_customFormat = customFormat;
+    // Another macro loaded while the field is shown: show its format, so that
+    // the next edit doesn't write the old one back.
+    if (m_dateCustomTokenField->representedString() != customFormat)
+        load();
+}
+
+void CustomDateFormatEditor::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    load();
+}
+
+void CustomDateFormatEditor::load()
+{
+    m_dateCustomTokenField->setObjectValue(MacroInterpreter::shared().dateTokens(m_customFormat));
+}
+
+void CustomDateFormatEditor::writeBack()
+{
+    const QString format = m_dateCustomTokenField->representedString().value_or(QString());
+    if (format == m_customFormat)
+        return;
+    m_customFormat = format;
+    Q_EMIT customFormatChanged(format);
+}
+
+void CustomDateFormatEditor::addCustomDateToken(const QString &representedString)
+{
+    const Selection selection = selectionOf(*m_dateCustomTokenField);
+    TokenField::Elements elements = m_dateCustomTokenField->objectValue().value_or(TokenField::Elements{});
+    elements.append(DateToken(representedString));
+    m_dateCustomTokenField->setObjectValue(elements);
+    restoreSelection(*m_dateCustomTokenField, selection);
+    writeBack();
+}
+
+void CustomDateFormatEditor::editCustomDateToken(const QString &representedString)
+{
+    const int index = m_dateCustomTokenField->caretTokenIndex();
+    std::optional<TokenField::Elements> elements = m_dateCustomTokenField->objectValue();
+    // A caret behind the last element has no element to replace.
+    if (elements && index >= 0 && index < elements->size()) {
+        const Selection selection = selectionOf(*m_dateCustomTokenField);
+        (*elements)[index] = DateToken(representedString);
+        // Emptied first, so that every token is drawn anew.
+        m_dateCustomTokenField->setObjectValue(std::nullopt);
+        m_dateCustomTokenField->setObjectValue(elements);
+        restoreSelection(*m_dateCustomTokenField, selection);
+    }
+    writeBack();
+}
+
+QMenu *CustomDateFormatEditor::menuForToken(const DateToken &token, QWidget *parent) const
+{
+    const std::optional<QString> label = token.label();
+    if (!label)
+        return nullptr;
+    auto *menu = new QMenu(*label, parent);
+    menu->addAction(*label)->setEnabled(false);
+    menu->addSeparator();
+    const auto &definitions = DateTokenCatalogue::definitions(m_customFormatType);
+    for (const QString &key : DateTokenCatalogue::orderedKeys(m_customFormatType)) {
+        const DateTokenCatalogue::Definition &definition = definitions[key];
+        if (definition.label != *label)
+            continue;
+        QAction *item = menu->addAction(definition.exampleDateComponent);
+        item->setData(QString(QLatin1Char('%') + key));
+    }
+    return menu;
+}
+
+DateTokenElement CustomDateFormatEditor::elementForEditingString(const QString &text)
+{
+    if (std::optional<DateToken> token = DateToken::fromDisplayString(text))
+        return *token;
+    if (text.contains(QLatin1Char(':')))
+        return QString(text).replace(QLatin1Char(':'), QLatin1String("%1111"));
+    if (text.contains(QLatin1Char('=')))
+        return QString(text).replace(QLatin1Char('='), QLatin1String("%2222"));
+    return text;
+}
+
+bool CustomDateFormatEditor::removeTypedPercentSigns()
+{
+    QTextDocument *document = m_dateCustomTokenField->document();
+    bool removed = false;
+    m_removingPercentSigns = true;
+    for (QTextCursor found = document->find(QStringLiteral("%")); !found.isNull();
+         found = document->find(QStringLiteral("%"), found)) {
+        found.removeSelectedText();
+        removed = true;
+    }
+    m_removingPercentSigns = false;
+    return removed;
+}
+
+void CustomDateFormatEditor::onTextEdited()
+{
+    if (m_removingPercentSigns)
+        return;
+    if (!m_dateCustomTokenField->document()->find(QStringLiteral("%")).isNull()) {
+        // Not while the field is still inserting the text: right after.
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (removeTypedPercentSigns())
+                    QApplication::beep();
+            },
+            Qt::QueuedConnection);
+        return;
+    }
+    m_dateCustomTokenField->clearRepresentedString();
+    writeBack();
+}

@@ -1,0 +1,161 @@
+#include "transfer/ImportWindow.h"
+
+#include "platform/Log.h"
+#include "shell/NavigationModel.h"
+#include "shell/TitleFit.h"
+#include "store/PersistenceController.h"
+#include "transfer/DialogKeys.h"
+#include "transfer/SnippetImporter.h"
+
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFileInfo>
+#include <QLabel>
+#include <QPushButton>
+#include <QStandardItemModel>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int categoryRole = Qt::UserRole + 1;
+
+} // namespace
+
+ImportWindow::ImportWindow(QWidget *parent)
+    : QWidget(parent, Qt::Dialog)
+    , m_categoryPopUpButton(new QComboBox(this))
+    , m_filesLabel(new QLabel(this))
+{
+    setObjectName(QStringLiteral("ImportSnippets"));
+    setWindowTitle(tr("Import Snippets"));
+    auto *heading = new QLabel(tr("Import the snippets into:"), this);
+    QFont bold = heading->font();
+    bold.setBold(true);
+    heading->setFont(bold);
+    m_filesLabel->setWordWrap(true);
+    m_filesLabel->setTextFormat(Qt::PlainText);
+    m_filesLabel->setForegroundRole(QPalette::PlaceholderText);
+    m_categoryPopUpButton->setMinimumWidth(260);
+
+    auto *buttons = new QDialogButtonBox(this);
+    buttons->addButton(QDialogButtonBox::Cancel);
+    QPushButton *import = buttons->addButton(tr("Import"), QDialogButtonBox::AcceptRole);
+    import->setDefault(true);
+    connect(buttons, &QDialogButtonBox::accepted, this, &ImportWindow::confirmImport);
+    connect(buttons, &QDialogButtonBox::rejected, this, &ImportWindow::cancelImport);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(20, 20, 20, 16);
+    layout->addWidget(heading);
+    layout->addWidget(m_categoryPopUpButton);
+    layout->addWidget(m_filesLabel);
+    layout->addSpacing(8);
+    layout->addWidget(buttons);
+    widenForTitle(this);
+}
+
+void ImportWindow::setImportURLs(const std::optional<QList<QUrl>> &urls)
+{
+    m_importURLs = urls;
+    QStringList names;
+    for (const QUrl &url : urls.value_or(QList<QUrl>()))
+        names << QFileInfo(url.toLocalFile()).fileName();
+    m_filesLabel->setText(names.join(QStringLiteral(", ")));
+}
+
+QList<Category *> ImportWindow::categories()
+{
+    if (!m_categories) {
+        m_categories.emplace();
+        for (Category *category : Category::fetchImportTargets(PersistenceController::shared().context()))
+            m_categories->append(category);
+    }
+    QList<Category *> result;
+    for (const QPointer<Category> &category : std::as_const(*m_categories)) {
+        if (category)
+            result << category.data();
+    }
+    return result;
+}
+
+void ImportWindow::fillCategoryPopUp()
+{
+    std::optional<QString> selectedTitle;
+    const std::optional<CategorySelection> selection = NavigationModel::shared().categorySelection();
+    if (selection && selection->isFolder())
+        selectedTitle = selection->folder->title();
+
+    QComboBox *popUp = m_categoryPopUpButton;
+    popUp->clear();
+    m_mostRecentSourceTypeName.reset();
+    auto *model = qobject_cast<QStandardItemModel *>(popUp->model());
+    const QString allSnippets = title(CategoryType::AllSnippets);
+    popUp->addItem(allSnippets);
+    int selected = selectedTitle == allSnippets ? 0 : -1;
+    popUp->insertSeparator(popUp->count());
+    for (Category *category : categories()) {
+        if (m_mostRecentSourceTypeName != category->sourceType()) {
+            m_mostRecentSourceTypeName = category->sourceType();
+            popUp->insertSeparator(popUp->count());
+            popUp->addItem(title(category->sourceType()));
+            if (model)
+                model->item(popUp->count() - 1)->setEnabled(false);
+            popUp->insertSeparator(popUp->count());
+        }
+        popUp->addItem(category->title(), QVariant::fromValue(static_cast<QObject *>(category)));
+        popUp->setItemData(popUp->count() - 1, QVariant::fromValue(static_cast<QObject *>(category)), categoryRole);
+        // The last folder of that name wins.
+        if (selectedTitle == category->title())
+            selected = popUp->count() - 1;
+    }
+    popUp->setCurrentIndex(selected < 0 ? 0 : selected);
+}
+
+void ImportWindow::importIntoSelectedCategory()
+{
+    auto *target = qobject_cast<Category *>(m_categoryPopUpButton->currentData(categoryRole).value<QObject *>());
+    Log::debug(target ? QStringLiteral("Import into ") + target->title() : QStringLiteral("Import into All Snippets"));
+    PersistenceController &store = PersistenceController::shared();
+    SnippetImporter::shared().importSnippets(
+        target, m_importURLs.value_or(QList<QUrl>()), m_importAsPlainText, store.context(),
+        [into = QPointer<Category>(target)](const QList<Snippet *> &snippets) {
+            // A folder deleted meanwhile leaves its snippets in All Snippets.
+            Category *folder = into.data();
+            NavigationModel &navigation = NavigationModel::shared();
+            navigation.setCategorySelection(folder && !folder->isDeleted()
+                                                ? CategorySelection::ofFolder(folder)
+                                                : CategorySelection::ofType(CategoryType::AllSnippets));
+            navigation.setSelectedSnippets({snippets.begin(), snippets.end()});
+        });
+}
+
+void ImportWindow::confirmImport()
+{
+    // The sheet goes first, so the progress window stands alone.
+    close();
+    importIntoSelectedCategory();
+}
+
+void ImportWindow::cancelImport()
+{
+    close();
+}
+
+void ImportWindow::showEvent(QShowEvent *event)
+{
+    fillCategoryPopUp();
+    QWidget::showEvent(event);
+}
+
+void ImportWindow::hideEvent(QHideEvent *event)
+{
+    m_categories.reset();
+    QWidget::hideEvent(event);
+}
+
+void ImportWindow::keyPressEvent(QKeyEvent *event)
+{
+    if (!handleDialogKey(
+            *event, [this] { confirmImport(); }, [this] { cancelImport(); }))
+        QWidget::keyPressEvent(event);
+}

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "store/Category.h"
+
+#include <QList>
+#include <QPointer>
+#include <QUrl>
+#include <QWidget>
+
+#include <optional>
+
+class QComboBox;
+class QLabel;
+
+// The import sheet: asks where the files picked for import or opened with
+// the application go, into no folder ("All Snippets") or into one of the
+// folders, then imports them and shows the result in the main window.
+class ImportWindow : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit ImportWindow(QWidget *parent = nullptr);
+
+    std::optional<QList<QUrl>> importURLs() const { return m_importURLs; }
+    void setImportURLs(const std::optional<QList<QUrl>> &urls);
+    bool importAsPlainText() const { return m_importAsPlainText; }
+    void setImportAsPlainText(bool plain) { m_importAsPlainText = plain; }
+
+    // The import targets, fetched once per showing.
+    QList<Category *> categories();
+    // Refills the target pop-up; the main window's folder is preselected.
+    void fillCategoryPopUp();
+    void importIntoSelectedCategory();
+
+    QComboBox *categoryPopUpButton() const { return m_categoryPopUpButton; }
+
+public Q_SLOTS:
+    void confirmImport();
+    void cancelImport();
+
+protected:
+    // Return confirms and Escape cancels, as in a dialog.
+    void keyPressEvent(QKeyEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+
+private:
+    QComboBox *m_categoryPopUpButton;
+    QLabel *m_filesLabel;
+    std::optional<QList<QUrl>> m_importURLs;
+    bool m_importAsPlainText = false;
+    std::optional<SourceType> m_mostRecentSourceTypeName;
+    std::optional<QList<QPointer<Category>>> m_categories;
+};

@@ -1,0 +1,195 @@
+#include "extensions/preview/SnippetFilePreview.h"
+
+#include "macros/MacroTextAttachment.h"
+#include "richtext/RichText.h"
+#include "support/TestEnvironment.h"
+#include "transfer/PropertyList.h"
+
+#include <QFile>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextEdit>
+
+namespace {
+
+QByteArray rtfdOf(const QString &text, bool bold = false)
+{
+    QTextDocument document;
+    QTextCharFormat format;
+    if (bold)
+        format.setFontWeight(QFont::Bold);
+    QTextCursor(&document).insertText(text, format);
+    return RichText::writeRtfd(document);
+}
+
+int chipCount(const QTextDocument &document)
+{
+    int chips = 0;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
+        for (auto fragment = block.begin(); !fragment.atEnd(); ++fragment)
+            if (MacroTextAttachment::fromFormat(fragment.fragment().charFormat()))
+                chips += fragment.fragment().length();
+    return chips;
+}
+
+class PreviewTest : public IsolatedTest
+{
+protected:
+    QString writeFile(const QVariantMap &snippet, const QString &name = QStringLiteral("snippet.zorvanscrivel"))
+    {
+        return writeBytes(PropertyList::toXml(snippet), name);
+    }
+    QString writeBytes(const QByteArray &bytes, const QString &name) { return IsolatedTest::writeFile(name, bytes); }
+
+    SnippetFilePreview preview;
+};
+
+TEST_F(PreviewTest, aSnippetFileShowsItsTitleAbbreviationAndMacrosAsChips)
+{
+    const QString path
+        = writeFile({{QStringLiteral("title"), QStringLiteral("Greeting")},
+                     {QStringLiteral("abbreviation"), QStringLiteral("zgr")},
+                     {QStringLiteral("formatted"), 1},
+                     {QStringLiteral("text"), rtfdOf(QStringLiteral("Hello %clipboard%, bye %cursor%"), true)}});
+    ASSERT_TRUE(preview.preparePreviewOfFile(path));
+    EXPECT_FALSE(preview.stackView()->isHidden());
+    EXPECT_EQ(preview.titleTextField()->text(), QStringLiteral("Greeting"));
+    EXPECT_EQ(preview.abbreviationButton()->text(), QStringLiteral("zgr"));
+    EXPECT_FALSE(preview.abbreviationButton()->isHidden());
+    EXPECT_EQ(chipCount(*preview.snippetTextView()->document()), 2);
+    EXPECT_EQ(preview.snippetType(), SnippetType::formatted);
+    // A formatted snippet keeps its own attributes.
+    EXPECT_EQ(preview.snippetTextView()->document()->begin().begin().fragment().charFormat().fontWeight(), QFont::Bold);
+}
+
+TEST_F(PreviewTest, codeTakesTheFixedFontAndKeepsItsChipsAndTheNextFileStartsAfresh)
+{
+    ASSERT_TRUE(preview.preparePreviewOfFile(writeFile(
+        {{QStringLiteral("formatted"), 8}, {QStringLiteral("text"), rtfdOf(QStringLiteral("let x = %clipboard%;"))}})));
+    EXPECT_EQ(preview.snippetType(), SnippetType::code);
+    const QFont font = preview.snippetTextView()->document()->begin().begin().fragment().charFormat().font();
+    EXPECT_TRUE(QFontInfo(font).fixedPitch());
+    EXPECT_EQ(chipCount(*preview.snippetTextView()->document()), 1);
+
+    // A file without "formatted" is no code snippet because the last one was.
+    ASSERT_TRUE(preview.preparePreviewOfFile(writeFile({{QStringLiteral("text"), rtfdOf(QStringLiteral("plain"))}},
+                                                       QStringLiteral("second.zorvanscrivel"))));
+    EXPECT_FALSE(preview.snippetType().has_value());
+    EXPECT_TRUE(preview.abbreviationButton()->isHidden());
+    EXPECT_TRUE(preview.titleTextField()->text().isEmpty());
+}
+
+TEST_F(PreviewTest, aFileOfAnotherProgramsRtfShowsEachKindOfMacroAsAChip)
+{
+    ASSERT_TRUE(preview.preparePreviewOfFile(QStringLiteral(ZS_PREVIEW_FIXTURES "/Order reply.zorvanscrivel")));
+    EXPECT_EQ(preview.titleTextField()->text(), QStringLiteral("Order reply"));
+    EXPECT_EQ(chipCount(*preview.snippetTextView()->document()), 3);
+    EXPECT_TRUE(preview.snippetTextView()->toPlainText().startsWith(QStringLiteral("Dear ")));
+}
+
+TEST_F(PreviewTest, unreadableFilesGiveTheEmptyPreview)
+{
+    const QList<std::pair<const char *, QString>> cases = {
+        {"missing", rootPath() + QStringLiteral("/missing.zorvanscrivel")},
+        {"not a property list", writeBytes("just some words", QStringLiteral("words.zorvanscrivel"))},
+        {"an array", writeBytes(PropertyList::toXml(QVariantList{1, 2}), QStringLiteral("array.zorvanscrivel"))},
+        {"empty dictionary", writeFile({}, QStringLiteral("empty.zorvanscrivel"))},
+        {"text that is no data",
+         writeFile({{QStringLiteral("text"), QStringLiteral("a string")}}, QStringLiteral("string.zorvanscrivel"))},
+        {"over 10 MB",
+         writeBytes(QByteArray(SnippetFilePreview::kMaximumFileBytes + 1, ' '),
+                    QStringLiteral("big.zorvanscrivel"))},
+    };
+    for (const auto &[name, path] : cases) {
+        SCOPED_TRACE(name);
+        EXPECT_FALSE(preview.preparePreviewOfFile(path));
+        EXPECT_TRUE(preview.stackView()->isHidden());
+    }
+}
+
+// An empty preview says why, instead of showing a white box.
+TEST_F(PreviewTest, anEmptyPreviewSaysWhy)
+{
+    const QList<std::pair<QString, const char *>> cases = {
+        {rootPath() + QStringLiteral("/missing.zorvanscrivel"), "can't be opened"},
+        {writeBytes("just some words", QStringLiteral("words.zorvanscrivel")), "no Zorvan Scrivel snippet"},
+        {writeBytes(QByteArray(SnippetFilePreview::kMaximumFileBytes + 1, ' '), QStringLiteral("big.zorvanscrivel")),
+         "larger than 10 MB"},
+    };
+    preview.show();
+    for (const auto &[path, reason] : cases) {
+        SCOPED_TRACE(reason);
+        EXPECT_FALSE(preview.preparePreviewOfFile(path));
+        EXPECT_TRUE(preview.emptyNote()->isVisible());
+        EXPECT_TRUE(preview.emptyNote()->text().contains(QLatin1String(reason)))
+            << preview.emptyNote()->text().toStdString();
+        EXPECT_FALSE(preview.snippetTextView()->isVisible());
+    }
+    ASSERT_TRUE(preview.preparePreviewOfFile(writeFile({{QStringLiteral("text"), rtfdOf(QStringLiteral("Hi"))}})));
+    EXPECT_FALSE(preview.emptyNote()->isVisible());
+    EXPECT_TRUE(preview.snippetTextView()->isVisible());
+}
+
+TEST(PreviewTitleTest, theWindowIsTitledWithTheFilesName)
+{
+    EXPECT_EQ(SnippetFilePreview::titleForFile(QStringLiteral("../Downloads/Order.zorvanscrivel")),
+              QStringLiteral("Order.zorvanscrivel"));
+    EXPECT_EQ(SnippetFilePreview::titleForFile(QStringLiteral("/home/ola/Order reply.zorvanscrivel")),
+              QStringLiteral("Order reply.zorvanscrivel"));
+}
+
+// The height of the first line of ink on the picture, in pixels.
+int firstInkLineHeight(const QImage &image)
+{
+    int first = -1;
+    for (int y = 2; y < image.height() - 2; ++y) {
+        bool ink = false;
+        for (int x = 2; x < image.width() - 2 && !ink; ++x)
+            ink = qGray(image.pixel(x, y)) < 128;
+        if (ink && first < 0)
+            first = y;
+        if (!ink && first >= 0)
+            return y - first;
+    }
+    return 0;
+}
+
+// A thumbnail is the text on a page of the thumbnail's size, readable there;
+// not a picture of the 600 × 400 window scaled down.
+TEST_F(PreviewTest, theThumbnailIsTheTextOnAPageOfItsSize)
+{
+    ASSERT_TRUE(preview.preparePreviewOfFile(writeFile({{QStringLiteral("title"), QStringLiteral("Greeting")},
+                                                        {QStringLiteral("text"), rtfdOf(QStringLiteral("Mg jy"))}})));
+    const QImage thumbnail = preview.thumbnail(256);
+    ASSERT_EQ(thumbnail.size(), QSize(256, 256));
+    EXPECT_EQ(thumbnail.pixelColor(128, 250), QColor(Qt::white)) << "a white page";
+    EXPECT_GE(firstInkLineHeight(thumbnail), 11) << "14 points at 600 → 256 pixels were 8 pixels high";
+    EXPECT_GT(firstInkLineHeight(preview.thumbnail(128)), 4);
+}
+
+TEST_F(PreviewTest, theThumbnailerWritesAPictureAndRefusesABrokenFile)
+{
+    const QString path = writeFile({{QStringLiteral("title"), QStringLiteral("Address")},
+                                    {QStringLiteral("abbreviation"), QStringLiteral("zad")},
+                                    {QStringLiteral("formatted"), 0},
+                                    {QStringLiteral("text"), rtfdOf(QStringLiteral("Main Street 1\n%clipboard%"))}});
+    const QString picture = rootPath() + QStringLiteral("/thumbnail.png");
+    EXPECT_EQ(QProcess::execute(QStringLiteral(ZS_PREVIEW_TOOL),
+                                {QStringLiteral("--thumbnail"), path, picture, QStringLiteral("256")}),
+              0);
+    const QImage image(picture);
+    ASSERT_FALSE(image.isNull());
+    EXPECT_EQ(image.size(), QSize(256, 256));
+
+    const QString broken = writeBytes("<plist><dict><key>text</key>", QStringLiteral("broken.zorvanscrivel"));
+    EXPECT_NE(QProcess::execute(QStringLiteral(ZS_PREVIEW_TOOL),
+                                {QStringLiteral("--thumbnail"), broken, picture, QStringLiteral("256")}),
+              0);
+}
+
+} // namespace

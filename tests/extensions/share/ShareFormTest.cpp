@@ -1,0 +1,233 @@
+#include "extensions/share/ShareForm.h"
+
+#include "../../store/StoreTestSupport.h"
+#include "extensions/share/SharedText.h"
+#include "richtext/RichText.h"
+#include "store/Snippet.h"
+#include "store/ManagedObjectContext.h"
+#include "store/PersistenceController.h"
+#include "store/SqliteDatabase.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextEdit>
+
+namespace {
+
+class ShareTest : public StoreTest
+{
+protected:
+    void SetUp() override
+    {
+        StoreTest::SetUp();
+        form = std::make_unique<ShareForm>(controller());
+        QString error;
+        ASSERT_TRUE(form->loadView(&error)) << error.toStdString();
+    }
+    void TearDown() override
+    {
+        form.reset();
+        StoreTest::TearDown();
+    }
+
+    void share(const QString &text, bool bold = false)
+    {
+        QTextDocument document;
+        QTextCursor cursor(&document);
+        QTextCharFormat format;
+        if (bold)
+            format.setFontWeight(QFont::Bold);
+        cursor.insertText(text, format);
+        form->setSharedText(document);
+    }
+
+    void chooseType(SnippetType type)
+    {
+        form->typePopUpButton()->setCurrentIndex(form->typePopUpButton()->findData(static_cast<int>(type)));
+        form->applySelectedSnippetType();
+    }
+
+    // The snippets in the store, as the next start of the application reads them.
+    QList<Snippet *> storedSnippets()
+    {
+        reopen();
+        return controller().allSnippets();
+    }
+
+    std::unique_ptr<ShareForm> form;
+};
+
+TEST_F(ShareTest, addWritesOneSnippetWithAGeneratedTitleAsTheShareToolsAuthor)
+{
+    share(QStringLiteral("Kind regards,\nAda"));
+    EXPECT_EQ(controller().context()->transactionAuthor(), QStringLiteral("snippets_share_extension"));
+    ASSERT_TRUE(form->saveSharedSnippet());
+
+    const QList<Snippet *> snippets = storedSnippets();
+    ASSERT_EQ(snippets.size(), 1);
+    EXPECT_FALSE(snippets.first()->titleIsCustom());
+    EXPECT_TRUE(snippets.first()->title().startsWith(QStringLiteral("Kind regards,")));
+    EXPECT_EQ(snippets.first()->plainText(), QStringLiteral("Kind regards,\nAda"));
+    EXPECT_EQ(snippets.first()->type(), SnippetType::plainText);
+}
+
+// The application may take the row over from the store's history at any
+// moment; it holds the title and plain text then, whatever the type.
+TEST_F(ShareTest, theSavedRowHoldsItsTitleAndPlainText)
+{
+    for (const SnippetType type : {SnippetType::plainText, SnippetType::formatted, SnippetType::code}) {
+        SCOPED_TRACE(int(type));
+        form = std::make_unique<ShareForm>(controller());
+        QString error;
+        ASSERT_TRUE(form->loadView(&error)) << error.toStdString();
+        share(QStringLiteral("Kind regards,\nAda"));
+        chooseType(type);
+        ASSERT_TRUE(form->saveSharedSnippet());
+
+        SqliteDatabase store;
+        ASSERT_TRUE(store.open(storeFile()));
+        auto row = store.prepare(QStringLiteral("SELECT title, plainText FROM Snippet ORDER BY pk DESC LIMIT 1;"));
+        ASSERT_TRUE(row.next());
+        EXPECT_FALSE(row.isNull(0)) << "no title";
+        EXPECT_TRUE(row.text(0).startsWith(QStringLiteral("Kind regards,")));
+        EXPECT_FALSE(row.isNull(1)) << "no plain text";
+        EXPECT_EQ(row.text(1), QStringLiteral("Kind regards,\nAda"));
+        row.reset();
+    }
+}
+
+TEST_F(ShareTest, aTitleTypedInTheFormIsACustomTitle)
+{
+    share(QStringLiteral("text"));
+    form->titleTextField()->setText(QStringLiteral("My title"));
+    ASSERT_TRUE(form->saveSharedSnippet());
+    const QList<Snippet *> snippets = storedSnippets();
+    ASSERT_EQ(snippets.size(), 1);
+    EXPECT_TRUE(snippets.first()->titleIsCustom());
+    EXPECT_EQ(snippets.first()->title(), QStringLiteral("My title"));
+}
+
+TEST_F(ShareTest, formattedTextKeepsItsAttributesOnlyAsAFormattedSnippet)
+{
+    share(QStringLiteral("bold words"), true);
+    EXPECT_EQ(form->typePopUpButton()->currentData().toInt(), static_cast<int>(SnippetType::formatted));
+    EXPECT_EQ(form->textTextField()->document()->begin().begin().fragment().charFormat().fontWeight(), QFont::Bold);
+
+    chooseType(SnippetType::plainText);
+    EXPECT_NE(form->textTextField()->document()->begin().begin().fragment().charFormat().fontWeight(), QFont::Bold);
+    EXPECT_EQ(form->textTextField()->toPlainText(), QStringLiteral("bold words"));
+}
+
+TEST_F(ShareTest, switchingTheTypeShowsTheSharedTextAgain)
+{
+    share(QStringLiteral("as shared"));
+    form->textTextField()->setPlainText(QStringLiteral("edited"));
+    chooseType(SnippetType::code);
+    EXPECT_EQ(form->textTextField()->toPlainText(), QStringLiteral("as shared"));
+    ASSERT_TRUE(form->saveSharedSnippet());
+    const QList<Snippet *> snippets = storedSnippets();
+    ASSERT_EQ(snippets.size(), 1);
+    EXPECT_EQ(snippets.first()->plainText(), QStringLiteral("as shared"));
+    EXPECT_EQ(snippets.first()->type(), SnippetType::code);
+}
+
+TEST_F(ShareTest, anAbbreviationThatMayNotBeStoredIsLeftOffButTheSnippetIsAdded)
+{
+    struct Case {
+        QString abbreviation;
+        bool kept;
+    };
+    const QList<Case> cases = {
+        {QStringLiteral("zfree"), true},
+        {QStringLiteral("ztaken"), false},
+        {QStringLiteral("has blank"), false},
+        {QString(31, QLatin1Char('x')), false},
+        {QString(), true},
+    };
+    makeSnippet(QStringLiteral("ztaken"));
+    ASSERT_TRUE(controller().save());
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.abbreviation.toStdString());
+        form = std::make_unique<ShareForm>(controller());
+        QString error;
+        ASSERT_TRUE(form->loadView(&error));
+        share(QStringLiteral("text for ") + c.abbreviation);
+        form->abbreviationTextField()->setText(c.abbreviation);
+        ASSERT_TRUE(form->saveSharedSnippet());
+        Snippet *added = nullptr;
+        for (Snippet *snippet : controller().allSnippets())
+            if (snippet->plainText() == QStringLiteral("text for ") + c.abbreviation)
+                added = snippet;
+        ASSERT_NE(added, nullptr);
+        if (c.kept)
+            EXPECT_EQ(added->abbreviation(), c.abbreviation);
+        else
+            EXPECT_NE(added->abbreviation(), c.abbreviation);
+    }
+}
+
+TEST_F(ShareTest, addIsEnabledExactlyWhileTheTextFieldHoldsText)
+{
+    share(QString());
+    EXPECT_FALSE(form->addButton()->isEnabled());
+    share(QStringLiteral("x"));
+    EXPECT_TRUE(form->addButton()->isEnabled());
+    form->textTextField()->clear();
+    EXPECT_FALSE(form->addButton()->isEnabled());
+    QTest::keyClicks(form->textTextField(), QStringLiteral("a"));
+    EXPECT_TRUE(form->addButton()->isEnabled());
+}
+
+TEST_F(ShareTest, cancelEndsTheRequestAndWritesNothing)
+{
+    share(QStringLiteral("not wanted"));
+    QSignalSpy finished(form.get(), &ShareForm::finished);
+    form->cancel();
+    ASSERT_EQ(finished.size(), 1);
+    EXPECT_FALSE(finished.first().first().toBool());
+    EXPECT_TRUE(storedSnippets().isEmpty());
+}
+
+TEST_F(ShareTest, sharedFilesAreReadByTheirContentWithinTheirLimit)
+{
+    const QString rtfPath = rootPath() + QStringLiteral("/shared.rtf");
+    QFile rtf(rtfPath);
+    ASSERT_TRUE(rtf.open(QIODevice::WriteOnly));
+    rtf.write("{\\rtf1\\ansi {\\b Bold} plain}");
+    rtf.close();
+    QTextDocument document;
+    QString error;
+    ASSERT_TRUE(SharedText::readFile(rtfPath, document, &error)) << error.toStdString();
+    EXPECT_EQ(document.toPlainText(), QStringLiteral("Bold plain"));
+    EXPECT_EQ(document.begin().begin().fragment().charFormat().fontWeight(), QFont::Bold);
+
+    const QString bigPath = rootPath() + QStringLiteral("/big.txt");
+    QFile big(bigPath);
+    ASSERT_TRUE(big.open(QIODevice::WriteOnly));
+    big.write(QByteArray(SharedText::kMaximumBytes + 1, 'a'));
+    big.close();
+    EXPECT_FALSE(SharedText::readFile(bigPath, document, &error));
+    EXPECT_FALSE(error.isEmpty());
+
+    EXPECT_FALSE(SharedText::readFile(rootPath() + QStringLiteral("/missing.txt"), document, &error));
+    EXPECT_TRUE(error.contains(QStringLiteral("missing.txt")));
+}
+
+TEST_F(ShareTest, theClipboardsRichestFormIsTaken)
+{
+    QMimeData data;
+    data.setText(QStringLiteral("plain form"));
+    data.setHtml(QStringLiteral("<b>html form</b>"));
+    QTextDocument document;
+    ASSERT_TRUE(SharedText::readMimeData(data, document));
+    EXPECT_EQ(document.toPlainText(), QStringLiteral("html form"));
+}
+
+} // namespace
