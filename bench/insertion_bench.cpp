@@ -10,7 +10,7 @@
 //                              prints its length on every change
 #include "platform/ServiceRegistry.h"
 #include "platform/SharedInstance.h"
-#include "platform/linux/QtPasteboard.h"
+#include "platform/linux/QtClipboard.h"
 #include "platform/x11/SynthesizedKeyLog.h"
 #include "platform/x11/X11ClipboardCopy.h"
 #include "platform/x11/X11FrontmostApplication.h"
@@ -219,12 +219,12 @@ void firstPasteToTextInTarget(benchmark::State &state)
 
     auto synthesizer = std::make_shared<TimedSynthesizer>();
     ServiceRegistry::install<KeySynthesizer>(synthesizer);
-    ServiceRegistry::install<Pasteboard>(std::make_shared<QtPasteboard>());
+    ServiceRegistry::install<Clipboard>(std::make_shared<QtClipboard>());
     SettingsController &settings = SettingsController::shared();
     settings.setAutoPasteEnabled(true);
     settings.setPlaySound(false);
     settings.setPasteBetweenSnippetPartsDelay(0);
-    settings.setRestorePasteboardItemsDelay(0);
+    settings.setRestoreClipboardItemsDelay(0);
 
     const int length = static_cast<int>(state.range(0));
     QString snippet;
@@ -324,8 +324,8 @@ void typedAbbreviationToTextWithDefaultWaits(benchmark::State &state)
     auto frontmost = std::make_shared<X11FrontmostApplication>();
     ServiceRegistry::install<KeySynthesizer>(std::make_shared<X11KeySynthesizer>());
     const bool keptCopy = state.range(0) == 1;
-    ServiceRegistry::install<Pasteboard>(
-        std::make_shared<QtPasteboard>(keptCopy ? std::make_shared<X11ClipboardCopy>() : nullptr));
+    ServiceRegistry::install<Clipboard>(
+        std::make_shared<QtClipboard>(keptCopy ? std::make_shared<X11ClipboardCopy>() : nullptr));
     ServiceRegistry::install<FrontmostApplication>(frontmost);
     auto tap = std::make_shared<XRecordEventTap>(
         frontmost, [](quint32 code, bool press) { return SynthesizedKeyLog::shared().takeOwnEvent(code, press); },
@@ -337,7 +337,7 @@ void typedAbbreviationToTextWithDefaultWaits(benchmark::State &state)
     settings.setAutoPasteEnabled(true);
     settings.setPlaySound(false);
     settings.setPasteBetweenSnippetPartsDelay(0.1);
-    settings.setRestorePasteboardItemsDelay(0);
+    settings.setRestoreClipboardItemsDelay(0);
     settings.setAbbreviationsTriggerType(AbbreviationTriggerType::delimiterKey);
     const double specifiedWaitsMs = 50 + settings.pasteBetweenSnippetPartsDelay() * 1000;
 

@@ -5,7 +5,7 @@
 #include "platform/linux/PackageManagedUpdater.h"
 #include "platform/linux/PortalMotionPreference.h"
 #include "platform/linux/QtExpansionSoundPlayer.h"
-#include "platform/linux/QtPasteboard.h"
+#include "platform/linux/QtClipboard.h"
 #include "platform/x11/GlobalShortcutGrabber.h"
 #include "platform/x11/SynthesizedKeyLog.h"
 #include "platform/x11/X11AccessibilityPermission.h"
@@ -17,7 +17,7 @@
 
 void installLinuxPlatformServices()
 {
-    ServiceRegistry::install<Pasteboard>(makeLinuxPasteboard());
+    ServiceRegistry::install<Clipboard>(makeLinuxClipboard());
     auto keySynthesizer = std::make_shared<X11KeySynthesizer>();
     ServiceRegistry::install<KeySynthesizer>(keySynthesizer);
     auto frontmost = std::make_shared<X11FrontmostApplication>();
@@ -39,9 +39,9 @@ void installLinuxPlatformServices()
         [] { return SynthesizedKeyLog::shared().seenCount(); }, keySynthesizer->connectionIdBase()));
 }
 
-std::shared_ptr<Pasteboard> makeLinuxPasteboard()
+std::shared_ptr<Clipboard> makeLinuxClipboard()
 {
-    return std::make_shared<QtPasteboard>(std::make_shared<X11ClipboardCopy>());
+    return std::make_shared<QtClipboard>(std::make_shared<X11ClipboardCopy>());
 }
 
 std::shared_ptr<GlobalShortcuts> makeGlobalShortcuts()

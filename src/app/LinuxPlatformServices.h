@@ -3,7 +3,7 @@
 #include <memory>
 
 class GlobalShortcuts;
-class Pasteboard;
+class Clipboard;
 
 // The one place that makes the Linux implementations (platform/x11 and
 // platform/linux) of the platform services; every other folder reaches them
@@ -16,7 +16,7 @@ void installLinuxPlatformServices();
 
 // The desktop clipboard, with the copy of another program's content kept as
 // it changes (the insertion takes the user's clipboard from it).
-std::shared_ptr<Pasteboard> makeLinuxPasteboard();
+std::shared_ptr<Clipboard> makeLinuxClipboard();
 
 // The X11 key grabs behind the tray menu's global and folder shortcuts.
 std::shared_ptr<GlobalShortcuts> makeGlobalShortcuts();

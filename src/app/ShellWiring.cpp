@@ -1,6 +1,6 @@
 #include "ShellWiring.h"
 
-#include "CloudKeychainManager/CloudKeychainManager.h"
+#include "CloudKeychainManager/ApiKeyStore.h"
 #include "macros/MacroInterpreter.h"
 #include "macros/MacroTextAttachment.h"
 #include "platform/ServiceRegistry.h"
@@ -33,7 +33,7 @@ public:
 
     void configureKeychain(const QString &keychainGroup, const QString &loggingSubsystem) override
     {
-        CloudKeychainManager::initializeShared(keychainGroup, loggingSubsystem);
+        ApiKeyStore::initializeShared(keychainGroup, loggingSubsystem);
     }
 
     std::optional<int> countLabeledMacros() override

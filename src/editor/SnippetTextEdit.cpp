@@ -259,7 +259,7 @@ bool SnippetTextEdit::canInsertFromMimeData(const QMimeData *source) const
 {
     if (refusesDrop(source))
         return false;
-    if (source->hasText() || source->hasFormat(QString::fromLatin1(legacyStringPasteboardType)))
+    if (source->hasText() || source->hasFormat(QString::fromLatin1(legacyStringClipboardType)))
         return true;
     return m_importsGraphics && (offersPicture(*source) || QTextEdit::canInsertFromMimeData(source));
 }
@@ -277,12 +277,12 @@ std::unique_ptr<QTextDocument> SnippetTextEdit::incomingText(const QMimeData &so
         // Plain, smart, code and image snippets only ever take plain text.
         if (source.hasText())
             return plain(source.text());
-        const QString legacy = QString::fromLatin1(legacyStringPasteboardType);
+        const QString legacy = QString::fromLatin1(legacyStringClipboardType);
         if (source.hasFormat(legacy))
             return plain(QString::fromUtf8(source.data(legacy)));
         return nullptr;
     }
-    for (const char *type : {rtfdPasteboardType, nextRTFDPasteboardType, "text/rtf", "application/rtf"}) {
+    for (const char *type : {rtfdClipboardType, nextRTFDClipboardType, "text/rtf", "application/rtf"}) {
         const QString name = QString::fromLatin1(type);
         if (!source.hasFormat(name))
             continue;
@@ -311,7 +311,7 @@ std::unique_ptr<QTextDocument> SnippetTextEdit::incomingText(const QMimeData &so
     }
     if (source.hasText())
         return plain(source.text());
-    const QString legacy = QString::fromLatin1(legacyStringPasteboardType);
+    const QString legacy = QString::fromLatin1(legacyStringClipboardType);
     if (source.hasFormat(legacy))
         return plain(QString::fromUtf8(source.data(legacy)));
     return nullptr;
@@ -374,7 +374,7 @@ QMimeData *SnippetTextEdit::createMimeDataFromSelection() const
     if (m_snippetType == SnippetType::formatted) {
         mime->setHtml(RichText::writeHtml(*copy));
         mime->setData(QStringLiteral("text/rtf"), RichText::writeRtf(*copy));
-        mime->setData(QString::fromLatin1(rtfdPasteboardType), RichText::writeRtfd(*copy));
+        mime->setData(QString::fromLatin1(rtfdClipboardType), RichText::writeRtfd(*copy));
     }
     mime->setText(RichText::withoutObjectCharacters(copy->toPlainText()));
     return mime;

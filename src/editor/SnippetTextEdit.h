@@ -32,10 +32,10 @@ class SnippetTextEdit : public QTextEdit
 
 public:
     // The legacy name of the RTFD type, accepted when reading.
-    static constexpr auto nextRTFDPasteboardType = "NeXT RTFD pasteboard type";
+    static constexpr auto nextRTFDClipboardType = "NeXT RTFD pasteboard type";
     // The RTFD archive on the clipboard.
-    static constexpr auto rtfdPasteboardType = "com.apple.flat-rtfd";
-    static constexpr auto legacyStringPasteboardType = "NSStringPboardType";
+    static constexpr auto rtfdClipboardType = "com.apple.flat-rtfd";
+    static constexpr auto legacyStringClipboardType = "NSStringPboardType";
 
     explicit SnippetTextEdit(QWidget *parent = nullptr);
     ~SnippetTextEdit() override;

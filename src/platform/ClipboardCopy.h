@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/Pasteboard.h"
+#include "platform/Clipboard.h"
 
 #include <functional>
 #include <optional>
@@ -17,5 +17,5 @@ public:
     // reading in progress (started afresh on every change) has ended. None
     // when the clipboard must be read directly instead (this program owns it,
     // or its content can't be copied the way a direct read gives it).
-    virtual void whenCurrent(std::function<void(std::optional<PasteboardContent>)> done) = 0;
+    virtual void whenCurrent(std::function<void(std::optional<ClipboardContent>)> done) = 0;
 };

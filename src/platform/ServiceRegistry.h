@@ -6,14 +6,14 @@
 #include <typeindex>
 #include <unordered_map>
 
-// The one place where controllers find their platform services (pasteboard,
+// The one place where controllers find their platform services (clipboard,
 // key synthesis, notifications, ...). The application installs the Linux
 // implementations at start-up; tests install recording fakes, so every
 // controller runs without a display, a keyring or a sound card.
 //
 // Services are keyed by their interface type:
-//   ServiceRegistry::install<Pasteboard>(std::make_shared<QtPasteboard>());
-//   Pasteboard *pasteboard = ServiceRegistry::get<Pasteboard>();
+//   ServiceRegistry::install<Clipboard>(std::make_shared<QtClipboard>());
+//   Clipboard *clipboard = ServiceRegistry::get<Clipboard>();
 class ServiceRegistry
 {
 public:

@@ -39,8 +39,8 @@ struct RichTextReadResult {
 // Typical uses:
 //   store: RichText::readRtfd(snippetText, document);  plain = RichText::plainString(document);
 //          archive = RichText::writeRtfd(document);
-//   pasteboard out: writeRtf / writeHtml / plainString of the same document.
-//   pasteboard, drops and imports in: RichText::read(data, document).
+//   clipboard out: writeRtf / writeHtml / plainString of the same document.
+//   clipboard, drops and imports in: RichText::read(data, document).
 // RtfdArchive.h gives the archive's files themselves, for importers that
 // need them without a document.
 namespace RichText {

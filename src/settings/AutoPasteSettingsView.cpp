@@ -153,7 +153,7 @@ QWidget *AutoPasteSettingsView::buildRestoreSection()
     m_restore = new QCheckBox(tr("Restore original clipboard content"), section);
     section->layout()->addWidget(m_restore);
     connect(m_restore, &QCheckBox::toggled, this,
-            [](bool on) { SettingsController::shared().setRestorePasteboardItems(on); });
+            [](bool on) { SettingsController::shared().setRestoreClipboardItems(on); });
 
     m_restoreColumn = new QWidget(section);
     QVBoxLayout *column = SettingsForm::column(m_restoreColumn);
@@ -165,7 +165,7 @@ QWidget *AutoPasteSettingsView::buildRestoreSection()
     column->addWidget(m_restoreValue, 0, Qt::AlignTrailing | Qt::AlignTop);
     section->layout()->addWidget(m_restoreColumn);
     connect(m_restoreSlider, &QSlider::valueChanged, this,
-            [](int tenths) { SettingsController::shared().setRestorePasteboardItemsDelay(tenths / 10.0); });
+            [](int tenths) { SettingsController::shared().setRestoreClipboardItemsDelay(tenths / 10.0); });
     return section;
 }
 
@@ -225,10 +225,10 @@ void AutoPasteSettingsView::showSettings()
     m_soundSection->setVisible(autoPaste);
     m_delay->showSetting();
 
-    const bool restore = settings.restorePasteboardItems();
+    const bool restore = settings.restoreClipboardItems();
     SettingsForm::showChecked(m_restore, restore);
     m_restoreColumn->setEnabled(restore);
-    const double restoreDelay = settings.restorePasteboardItemsDelay();
+    const double restoreDelay = settings.restoreClipboardItemsDelay();
     showTenths(m_restoreSlider, restoreDelay);
     m_restoreValue->setText(durationText(restoreDelay));
 

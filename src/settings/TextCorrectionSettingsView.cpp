@@ -3,7 +3,7 @@
 #include "macros/TextHelpers.h"
 #include "shell/NamedAssets.h"
 #include "store/SettingsController.h"
-#include "typing/CloudSettingsController.h"
+#include "typing/CapitalizationBlackListStore.h"
 #include "widgets/SettingsForm.h"
 
 #include <QCheckBox>
@@ -52,10 +52,10 @@ BlackListItemView::BlackListItemView(const QString &term, QWidget *parent)
     const QFontMetrics metrics(font());
     setFixedSize(metrics.horizontalAdvance(term) + 8, metrics.height() + 4);
     connect(this, &QPushButton::clicked, this, [this] {
-        CloudSettingsController &cloud = CloudSettingsController::shared();
-        QStringList list = cloud.capitalizationBlackList();
+        CapitalizationBlackListStore &store = CapitalizationBlackListStore::shared();
+        QStringList list = store.capitalizationBlackList();
         list.removeOne(m_term);
-        cloud.setCapitalizationBlackList(list);
+        store.setCapitalizationBlackList(list);
     });
 }
 
@@ -152,7 +152,7 @@ TextCorrectionSettingsView::TextCorrectionSettingsView(QWidget *parent)
     showSettings();
     showBlackList();
     connect(&settings, &SettingsController::settingChanged, this, &TextCorrectionSettingsView::showSettings);
-    connect(&CloudSettingsController::shared(), &CloudSettingsController::capitalizationBlackListChanged, this,
+    connect(&CapitalizationBlackListStore::shared(), &CapitalizationBlackListStore::capitalizationBlackListChanged, this,
             &TextCorrectionSettingsView::blackListChanged);
 }
 
@@ -177,8 +177,8 @@ QGroupBox *TextCorrectionSettingsView::buildBlackList(QWidget *parent)
     for (const char *code : kDefaultLanguages) {
         const QString language = QString::fromLatin1(code);
         menu->addAction(tr("Common %1 Abbreviations").arg(languageNameForTheUser(code)), this, [language] {
-            CloudSettingsController &cloud = CloudSettingsController::shared();
-            cloud.addTerms(CloudSettingsController::defaultBlackList(language));
+            CapitalizationBlackListStore &store = CapitalizationBlackListStore::shared();
+            store.addTerms(CapitalizationBlackListStore::defaultBlackList(language));
         });
     }
     m_defaults->setMenu(menu);
@@ -237,7 +237,7 @@ bool TextCorrectionSettingsView::canAddTerm(const QString &term)
 
 void TextCorrectionSettingsView::addTerm()
 {
-    CloudSettingsController::shared().addTerm(m_newTerm->text());
+    CapitalizationBlackListStore::shared().addTerm(m_newTerm->text());
     m_newTerm->clear();
 }
 
@@ -258,7 +258,7 @@ void TextCorrectionSettingsView::showBlackList()
 {
     for (BlackListItemView *tag : tags())
         delete tag;
-    const QStringList list = CloudSettingsController::shared().capitalizationBlackList();
+    const QStringList list = CapitalizationBlackListStore::shared().capitalizationBlackList();
     for (qsizetype index = 0; index < list.size(); ++index) {
         auto *tag = new BlackListItemView(list[index], m_tagGrid);
         tag->setMatchesNewTerm(list[index] == m_newTerm->text());
@@ -273,5 +273,5 @@ void TextCorrectionSettingsView::blackListChanged()
     QMetaObject::invokeMethod(this, &TextCorrectionSettingsView::showBlackList, Qt::QueuedConnection);
     // Only a list changed while it is shown goes back to the key-value store.
     if (!m_blackList->isHidden())
-        CloudSettingsController::shared().storeCapitalizationBlackList();
+        CapitalizationBlackListStore::shared().storeCapitalizationBlackList();
 }

@@ -25,7 +25,6 @@ void AppSetup::setup()
     ShellStore::HistoryMerging merging;
     merging.currentAuthor = store.transactionAuthor();
     merging.allAuthors = {QString::fromLatin1(kTransactionAuthor), QString::fromLatin1(kShareExtensionAuthor)};
-    merging.includeCloudMirror = true;
     merging.markSuiteName = QString::fromLatin1(Paths::kGroupIdentifier);
     merging.maximumHistoryAgeSeconds = kMaximumHistoryAgeSeconds;
     store.startHistoryMerging(merging);

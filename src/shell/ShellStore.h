@@ -28,7 +28,6 @@ public:
     struct HistoryMerging {
         QString currentAuthor;
         QStringList allAuthors;
-        bool includeCloudMirror = true;
         QString markSuiteName;
         qint64 maximumHistoryAgeSeconds = 0;
     };

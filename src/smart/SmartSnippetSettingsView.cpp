@@ -1,6 +1,6 @@
 #include "smart/SmartSnippetSettingsView.h"
 
-#include "CloudKeychainManager/CloudKeychainManager.h"
+#include "CloudKeychainManager/ApiKeyStore.h"
 #include "platform/UserDefaults.h"
 #include "shell/LabeledTextField.h"
 #include "smart/OnDeviceModelStatus.h"
@@ -323,7 +323,7 @@ void SmartSnippetSettingsView::loadAPIKey()
         return;
     m_keyLoaded = true;
     QString failure;
-    const std::optional<QString> key = CloudKeychainManager::shared().getKey(
+    const std::optional<QString> key = ApiKeyStore::shared().getKey(
         QString::fromLatin1(SmartSnippetsAIController::kAPIKeyAccount), &failure);
     showKeyError(failure.isEmpty() ? QString() : tr("The API key could not be read: %1").arg(failure));
     m_committedKey = key.value_or(QString());
@@ -343,7 +343,7 @@ bool SmartSnippetSettingsView::commitAPIKey()
         m_key->setText(key);
         return true;
     }
-    CloudKeychainManager &keychain = CloudKeychainManager::shared();
+    ApiKeyStore &keychain = ApiKeyStore::shared();
     const QString account = QString::fromLatin1(SmartSnippetsAIController::kAPIKeyAccount);
     const QString service = QString::fromLatin1(SmartSnippetsAIController::kAPIKeyService);
     QString failure;

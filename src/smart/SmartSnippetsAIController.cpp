@@ -1,6 +1,6 @@
 #include "smart/SmartSnippetsAIController.h"
 
-#include "CloudKeychainManager/CloudKeychainManager.h"
+#include "CloudKeychainManager/ApiKeyStore.h"
 #include "platform/Log.h"
 #include "platform/OnDeviceLanguageModel.h"
 #include "platform/ServiceRegistry.h"
@@ -254,7 +254,7 @@ std::unique_ptr<OpenAIClient> SmartSnippetsAIController::makeOpenAIClient() cons
 {
     QString failure;
     const std::optional<QString> key
-        = CloudKeychainManager::shared().getKey(QString::fromLatin1(kAPIKeyAccount), &failure);
+        = ApiKeyStore::shared().getKey(QString::fromLatin1(kAPIKeyAccount), &failure);
     const QString customURL = SettingsController::standardDefaults().stringValue(kCustomURLKey).value_or(QString());
     OpenAIClient::Configuration configuration = clientConfiguration(customURL, key);
     // Without a usable keyring nothing goes to the public service, which

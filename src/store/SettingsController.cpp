@@ -30,8 +30,8 @@ constexpr Key kPlaySound{"PlaySound", Suite::standard};
 constexpr Key kSnippetSound{"SnippetSound", Suite::standard};
 constexpr Key kCustomSnippetSound{"CustomSnippetSound", Suite::standard};
 constexpr Key kPartsDelay{"PasteBetweenSnippetPartsDelay", Suite::standard};
-constexpr Key kRestorePasteboard{"RestorePateboardItems", Suite::standard};
-constexpr Key kRestorePasteboardDelay{"RestorePateboardItemsDelay", Suite::standard};
+constexpr Key kRestoreClipboard{"RestorePateboardItems", Suite::standard};
+constexpr Key kRestoreClipboardDelay{"RestorePateboardItemsDelay", Suite::standard};
 constexpr Key kShowNotification{"ShowNotificationForExpension", Suite::standard};
 constexpr Key kEditorFontSize{"EditorFontSize", Suite::standard};
 constexpr Key kSnippetFormat{"SnippetFormat", Suite::standard};
@@ -334,22 +334,22 @@ void SettingsController::setPasteBetweenSnippetPartsDelay(double seconds)
     write(kPartsDelay, seconds);
 }
 
-bool SettingsController::restorePasteboardItems() const
+bool SettingsController::restoreClipboardItems() const
 {
-    return readBool(kRestorePasteboard, true);
+    return readBool(kRestoreClipboard, true);
 }
-void SettingsController::setRestorePasteboardItems(bool enabled)
+void SettingsController::setRestoreClipboardItems(bool enabled)
 {
-    write(kRestorePasteboard, enabled);
+    write(kRestoreClipboard, enabled);
 }
 
-double SettingsController::restorePasteboardItemsDelay() const
+double SettingsController::restoreClipboardItemsDelay() const
 {
-    return readDouble(kRestorePasteboardDelay, 0.2);
+    return readDouble(kRestoreClipboardDelay, 0.2);
 }
-void SettingsController::setRestorePasteboardItemsDelay(double seconds)
+void SettingsController::setRestoreClipboardItemsDelay(double seconds)
 {
-    write(kRestorePasteboardDelay, seconds);
+    write(kRestoreClipboardDelay, seconds);
 }
 
 bool SettingsController::showNotificationForExpansion() const

@@ -64,10 +64,10 @@ public:
     void setCustomSnippetSound(const QString &fileName);
     double pasteBetweenSnippetPartsDelay() const;
     void setPasteBetweenSnippetPartsDelay(double seconds);
-    bool restorePasteboardItems() const;
-    void setRestorePasteboardItems(bool enabled);
-    double restorePasteboardItemsDelay() const;
-    void setRestorePasteboardItemsDelay(double seconds);
+    bool restoreClipboardItems() const;
+    void setRestoreClipboardItems(bool enabled);
+    double restoreClipboardItemsDelay() const;
+    void setRestoreClipboardItemsDelay(double seconds);
     bool showNotificationForExpansion() const;
     void setShowNotificationForExpansion(bool enabled);
     double editorFontSize() const;

@@ -9,7 +9,7 @@
 #include "store/LegacySettingsController.h"
 #include "store/SettingsController.h"
 #include "typing/AccessibilityManager.h"
-#include "typing/CloudSettingsController.h"
+#include "typing/CapitalizationBlackListStore.h"
 #include "typing/TextCorrections.h"
 
 #include <QTimer>
@@ -382,7 +382,7 @@ bool AbbreviationsMonitor::capitalizeSentence(const QString &text, const KeyEven
         || !TextCorrections::isWhiteSpace(m_typedCharacters.at(count - 1).character)
         || !TextCorrections::isLowercase(letter) || !m_lastWord)
         return false;
-    if (CloudSettingsController::shared().blackListContains(*m_lastWord))
+    if (CapitalizationBlackListStore::shared().blackListContains(*m_lastWord))
         return false;
 
     if (MonitorInserter *inserter = ServiceRegistry::get<MonitorInserter>())

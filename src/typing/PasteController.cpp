@@ -8,7 +8,7 @@
 #include "platform/UserNotifications.h"
 #include "store/SettingsController.h"
 #include "typing/PasteControllerState.h"
-#include "typing/PasteboardSafekeeping.h"
+#include "typing/ClipboardSafekeeping.h"
 #include "typing/SoundManager.h"
 
 #include <QCoreApplication>
@@ -53,9 +53,9 @@ PasteController::PasteController()
 
 PasteController::~PasteController() = default;
 
-Pasteboard *PasteController::pasteboard() const
+Clipboard *PasteController::clipboard() const
 {
-    return ServiceRegistry::get<Pasteboard>();
+    return ServiceRegistry::get<Clipboard>();
 }
 
 KeySynthesizer *PasteController::keySynthesizer() const
@@ -189,7 +189,7 @@ void PasteController::endInsertion(bool restoreClipboardNow)
         return;
     // A clipboard taken over holds the insertion before's snippet: it goes back even untyped.
     if (restoreClipboardNow && (m_typingStarted || m_clipboardTakenOver)
-        && SettingsController::shared().restorePasteboardItems() && !m_clipboardPasteboardItems.isEmpty())
+        && SettingsController::shared().restoreClipboardItems() && !m_clipboardItems.isEmpty())
         restoreClipboard(); // calls back here with restoreClipboardNow false
     if (!m_running)
         return;
@@ -201,15 +201,15 @@ void PasteController::endInsertion(bool restoreClipboardNow)
     // is no longer kept on disk. Handed to the next insertion, it stays until
     // that one gives it back.
     if (!m_userClipboardFromTheInsertionBefore)
-        PasteboardSafekeeping::release();
+        ClipboardSafekeeping::release();
     m_current.reset();
     m_typingStarted = false;
-    m_clipboardPasteboardItems.clear();
+    m_clipboardItems.clear();
     m_userClipboardSaved = false;
     m_clipboardTakenOver = false;
     m_waitingToGiveTheClipboardBack = false;
     m_afterUserClipboardSaved = nullptr;
-    m_selectionPasteboardItems.clear();
+    m_selectionItems.clear();
     m_abbreviationHasBeenRemoved = false;
     m_cursorRange.reset();
     m_snippetText.reset();

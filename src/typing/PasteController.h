@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/KeySynthesizer.h"
-#include "platform/Pasteboard.h"
+#include "platform/Clipboard.h"
 #include "platform/SharedInstance.h"
 #include "store/SnippetType.h"
 #include "typing/HeldKeyReplay.h"
@@ -242,8 +242,8 @@ private:
     void setPerformingAPaste(bool performing);
     int queueKeysThatReachedTheTarget();
 
-    // Pasteboard.
-    PasteboardContent snapshotPasteboardItems();
+    // Clipboard.
+    ClipboardContent snapshotClipboardItems();
     // The user's clipboard, taken before typing replaces it, and kept on disk
     // meanwhile. It comes at once when the copy kept as the clipboard changes
     // is up to date, else once that copy is read.
@@ -251,15 +251,15 @@ private:
     // Runs `next` once the user's clipboard is saved: nothing may replace it before.
     void afterUserClipboardSaved(std::function<void()> next);
     void writePart(const Part &part);
-    void writeToPasteboard(const PasteboardContent &content);
+    void writeToClipboard(const ClipboardContent &content);
     bool pasteClipboardContent(const QString &action);
     void restoreClipboard();
     // Gives the user's clipboard back after the restore delay, unless another
     // insertion waits: that one takes it over and gives it back in the end.
     StepResult giveClipboardBackOrHandItOn();
     void handTheUserClipboardToTheNextInsertion();
-    static std::optional<QString> firstPlainText(const PasteboardContent &content);
-    void onPasteboardFetched();
+    static std::optional<QString> firstPlainText(const ClipboardContent &content);
+    void onClipboardFetched();
 
     // Keys.
     // Each answers false when the key couldn't be pressed: the insertion has
@@ -276,7 +276,7 @@ private:
     void postCopyOnlyNotice();
     void openSettingsWindow();
 
-    Pasteboard *pasteboard() const;
+    Clipboard *clipboard() const;
     KeySynthesizer *keySynthesizer() const;
 
     HeldKeyReplay m_heldKeyReplay;
@@ -292,16 +292,16 @@ private:
     std::unique_ptr<Request> m_current;
     bool m_typingStarted = false;
     bool m_hadRegularActivationPolicy = false;
-    PasteboardContent m_clipboardPasteboardItems;
+    ClipboardContent m_clipboardItems;
     bool m_userClipboardSaved = false;
     // The user's clipboard kept by the insertion before, for the next one;
     // the clipboard holds that insertion's snippet meanwhile.
-    std::optional<PasteboardContent> m_userClipboardFromTheInsertionBefore;
+    std::optional<ClipboardContent> m_userClipboardFromTheInsertionBefore;
     bool m_clipboardTakenOver = false;
     // Only the clipboard's return is left: an insertion queued now takes it over.
     bool m_waitingToGiveTheClipboardBack = false;
     std::function<void()> m_afterUserClipboardSaved;
-    PasteboardContent m_selectionPasteboardItems;
+    ClipboardContent m_selectionItems;
     bool m_abbreviationHasBeenRemoved = false;
     std::optional<TextRange> m_cursorRange;
     std::unique_ptr<QTextDocument> m_snippetText;

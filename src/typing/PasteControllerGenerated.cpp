@@ -25,9 +25,9 @@ StepResult PasteController::generatePart(const QList<InsertionAction> &actions)
     QTextCursor cursor(m_snippetText.get());
     for (auto action = actions.crbegin(); action != actions.crend(); ++action) {
         if (action->pastesContent()) {
-            const PasteboardContent &source = action->type == QLatin1String("selectionText")
-                ? m_selectionPasteboardItems
-                : m_clipboardPasteboardItems;
+            const ClipboardContent &source = action->type == QLatin1String("selectionText")
+                ? m_selectionItems
+                : m_clipboardItems;
             cursor.setPosition(action->partRange.location);
             cursor.insertText(firstPlainText(source).value_or(QString()));
         } else {
@@ -102,7 +102,7 @@ void PasteController::appendGeneratedPart(const QString &text)
     m_heldKeyReplay.giveBackInsertionKeys(std::exchange(m_keysAfterTheAnswer, {}));
     auto part = std::make_shared<QTextDocument>();
     part->setPlainText(text);
-    if (Pasteboard *board = pasteboard())
+    if (Clipboard *board = clipboard())
         board->clear();
     hideApp();
     withTargetFocused([this, parts = QList<Part>{Part{part}}] { m_steps.run(typingSteps(parts, {})); });

@@ -139,11 +139,11 @@ void PasteController::runCorrection()
 StepResult PasteController::typeCorrection()
 {
     m_pastedCharacters = Characters::count(m_current->correctionNew);
-    PasteboardContent content{{QString::fromLatin1(PasteboardType::plainTextUtf8), m_current->correctionNew.toUtf8()},
-                              {QString::fromLatin1(PasteboardType::plainText), m_current->correctionNew.toUtf8()},
-                              {QString::fromLatin1(PasteboardType::transient), QByteArray()},
-                              {QString::fromLatin1(PasteboardType::passwordManagerHint), QByteArrayLiteral("secret")}};
-    writeToPasteboard(content);
+    ClipboardContent content{{QString::fromLatin1(ClipboardType::plainTextUtf8), m_current->correctionNew.toUtf8()},
+                              {QString::fromLatin1(ClipboardType::plainText), m_current->correctionNew.toUtf8()},
+                              {QString::fromLatin1(ClipboardType::transient), QByteArray()},
+                              {QString::fromLatin1(ClipboardType::passwordManagerHint), QByteArrayLiteral("secret")}};
+    writeToClipboard(content);
     // The typed word and the key that ended it.
     const bool typed = keysStillGoToTheTarget()
         && pressDelete(Characters::count(m_current->correctionOld) + 1 + queueKeysThatReachedTheTarget())

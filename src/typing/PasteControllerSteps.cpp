@@ -89,7 +89,7 @@ PasteController::Steps PasteController::endingSteps()
                      finishPaste();
                      return StepResult::done;
                  }}};
-    if (!SettingsController::shared().restorePasteboardItems()) {
+    if (!SettingsController::shared().restoreClipboardItems()) {
         steps.push_back({"end with the snippet on the clipboard", {}, false, [this] {
                              endInsertion(false);
                              return StepResult::done;
@@ -202,7 +202,7 @@ StepResult PasteController::copySelection(bool emptyClipboardFirst)
 {
     // Emptied, so that what is there after the copy key is the selection.
     if (emptyClipboardFirst) {
-        if (Pasteboard *board = pasteboard())
+        if (Clipboard *board = clipboard())
             board->clear();
     }
     return doneIf(pressCopyKey());
@@ -211,6 +211,6 @@ StepResult PasteController::copySelection(bool emptyClipboardFirst)
 StepResult PasteController::takeSelection()
 {
     // Typing emptied the clipboard: what is there now, the target copied.
-    m_selectionPasteboardItems = snapshotPasteboardItems();
+    m_selectionItems = snapshotClipboardItems();
     return StepResult::done;
 }

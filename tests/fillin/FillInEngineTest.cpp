@@ -19,7 +19,7 @@ protected:
         installInsertionFakes();
         // The panel hands its result to the engine, as the application wires it.
         ServiceRegistry::install<FillInHandBack>(std::make_shared<PasteControllerHandBack>());
-        pasteboard->current = {{QStringLiteral("text/plain"), QByteArrayLiteral("user clip")}};
+        clipboard->current = {{QStringLiteral("text/plain"), QByteArrayLiteral("user clip")}};
 
         PasteController::Hooks hooks;
         hooks.showFillInWindow = [this](const QTextDocument &text, const InsertedSnippet &snippet) {
@@ -84,8 +84,8 @@ TEST_F(FillInEngineTest, CopyAndCloseLeavesTheTextOnTheClipboardAndReplaysNothin
     if (SnippetMacroReplacementAndPreviewView *shown = panel.data())
         QTest::mouseClick(shown->findChild<QPushButton *>(QStringLiteral("copyAndCloseButton")), Qt::LeftButton);
     ASSERT_TRUE(waitUntil([&] { return uses == 1; }));
-    EXPECT_EQ(pasteboard->plainText(), "Dear Ann,");
-    EXPECT_TRUE(pasteboard->hasType(PasteboardType::html));
+    EXPECT_EQ(clipboard->plainText(), "Dear Ann,");
+    EXPECT_TRUE(clipboard->hasType(ClipboardType::html));
     EXPECT_TRUE(pastedText().isEmpty());
     // A replay or a second count would come unannounced: a short bounded wait gives them the chance.
     QTest::qWait(50);
@@ -103,7 +103,7 @@ TEST_F(FillInEngineTest, CancelEndsTheInsertionWithoutCountingAUse)
     QTest::qWait(50);
     EXPECT_EQ(uses, 0);
     EXPECT_EQ(replayCount(), 0);
-    EXPECT_EQ(pasteboard->plainText(), "user clip");
+    EXPECT_EQ(clipboard->plainText(), "user clip");
 
     // The next insertion is not held up by the cancelled one, and counts only itself.
     PasteController::shared().paste(QStringLiteral("plain"), InsertedSnippet{}, std::nullopt, [this] { ++uses; });

@@ -30,7 +30,7 @@ TEST_F(SettingsScreenshotTest, EveryTabLightAndDark)
     standard().setValue(QStringLiteral("AbbreviationsTriggerType"), 2);
     group().setValue(QStringLiteral("BeginNewScentencesWithUppercase"), true);
     PersistenceController::shared().currentUser()->setSavedMinutes(90);
-    CloudSettingsController::shared().setCapitalizationBlackList(
+    CapitalizationBlackListStore::shared().setCapitalizationBlackList(
         {QStringLiteral("e.g."), QStringLiteral("etc."), QStringLiteral("i.e."), QStringLiteral("approx.")});
 
     inLightAndDarkPalettes([&](const QString &name, const QPalette &) {

@@ -7,7 +7,7 @@
 #include "smart/SmartSnippetProgressWindowController.h"
 #include "store/LegacySettingsController.h"
 #include "store/SettingsController.h"
-#include "typing/CloudSettingsController.h"
+#include "typing/CapitalizationBlackListStore.h"
 #include "typing/SoundManager.h"
 
 #include <QTest>
@@ -38,7 +38,7 @@ protected:
     {
         SmartSnippetProgressWindowController::resetForTesting();
         SoundManager::resetForTesting();
-        CloudSettingsController::resetForTesting();
+        CapitalizationBlackListStore::resetForTesting();
         LegacySettingsController::resetForTesting();
         SettingsController::resetForTesting();
     }

@@ -20,13 +20,13 @@ protected:
         SettingsPaneTest::SetUp();
         group().setValue(QStringLiteral("AbbreviationsEnabled"), true);
         standard().setValue(QStringLiteral("AutoPasteEnabled"), true);
-        CloudSettingsController::shared().setCapitalizationBlackList({QStringLiteral("e.g."), QStringLiteral("etc.")});
+        CapitalizationBlackListStore::shared().setCapitalizationBlackList({QStringLiteral("e.g."), QStringLiteral("etc.")});
     }
-    static QStringList blackList() { return CloudSettingsController::shared().capitalizationBlackList(); }
+    static QStringList blackList() { return CapitalizationBlackListStore::shared().capitalizationBlackList(); }
     // Whether the key-value store's file holds the term.
     static bool storeMentions(const QString &term)
     {
-        QFile file(CloudSettingsController::keyValueStorePath());
+        QFile file(CapitalizationBlackListStore::keyValueStorePath());
         return file.open(QIODevice::ReadOnly) && file.readAll().contains(term.toUtf8());
     }
     static QStringList tagTerms(const TextCorrectionSettingsView &view)
@@ -107,7 +107,7 @@ TEST_F(TextCorrectionSettingsViewTest, ATermAlreadyListedLightsItsTagUp)
 
 TEST_F(TextCorrectionSettingsViewTest, ClickingATagRemovesTheFirstEqualEntry)
 {
-    CloudSettingsController::shared().setCapitalizationBlackList(
+    CapitalizationBlackListStore::shared().setCapitalizationBlackList(
         {QStringLiteral("z.B."), QStringLiteral("etc."), QStringLiteral("z.B.")});
     group().setValue(QStringLiteral("BeginNewScentencesWithUppercase"), true);
     auto &view = open<TextCorrectionSettingsView>();
@@ -118,7 +118,7 @@ TEST_F(TextCorrectionSettingsViewTest, ClickingATagRemovesTheFirstEqualEntry)
 
 TEST_F(TextCorrectionSettingsViewTest, TheDefaultsMenuAddsALanguageOnce)
 {
-    CloudSettingsController::shared().setCapitalizationBlackList({});
+    CapitalizationBlackListStore::shared().setCapitalizationBlackList({});
     group().setValue(QStringLiteral("BeginNewScentencesWithUppercase"), true);
     auto &view = open<TextCorrectionSettingsView>();
     const QList<QAction *> items = view.defaultsMenuButton()->menu()->actions();
@@ -126,7 +126,7 @@ TEST_F(TextCorrectionSettingsViewTest, TheDefaultsMenuAddsALanguageOnce)
     EXPECT_EQ(items[0]->text(), QStringLiteral("Common English Abbreviations"));
     items[2]->trigger();
     items[2]->trigger();
-    const QStringList german = CloudSettingsController::defaultBlackList(QStringLiteral("de"));
+    const QStringList german = CapitalizationBlackListStore::defaultBlackList(QStringLiteral("de"));
     ASSERT_FALSE(german.isEmpty());
     for (const QString &term : german)
         EXPECT_EQ(blackList().count(term), 1) << term.toStdString();
@@ -152,7 +152,7 @@ TEST_F(TextCorrectionSettingsViewTest, AHiddenListIsNotWrittenBack)
 {
     auto &view = open<TextCorrectionSettingsView>();
     ASSERT_FALSE(view.blackListGroup()->isVisible());
-    CloudSettingsController::shared().setCapitalizationBlackList({QStringLiteral("only.")});
+    CapitalizationBlackListStore::shared().setCapitalizationBlackList({QStringLiteral("only.")});
     EXPECT_FALSE(storeMentions(QStringLiteral("only.")));
 }
 

@@ -75,7 +75,7 @@ TEST_F(InsertionGenerationTest, ASmartSnippetsAnswerReplacesTheAbbreviationAndTh
                            QStringLiteral("paste:The sum is 42.")}));
     EXPECT_EQ(completions, 1);
     EXPECT_FALSE(SmartSnippetProgressWindowController::shared().isWindowVisible());
-    EXPECT_EQ(pasteboard->current.first().data, userClipboard.first().data);
+    EXPECT_EQ(clipboard->current.first().data, userClipboard.first().data);
 }
 
 TEST_F(InsertionGenerationTest, ClosingTheWindowDropsTheAnswerAndTheNextSmartSnippetIsTyped)
@@ -115,7 +115,7 @@ TEST_F(InsertionGenerationTest, AFailureStaysInTheWindowAndNothingIsTyped)
     EXPECT_EQ(SmartSnippetsAIController::shared().errorMessage(), QStringLiteral("Incorrect API key provided: sk-x."));
     EXPECT_TRUE(SmartSnippetProgressWindowController::shared().isWindowVisible());
     // The clipboard is the user's again.
-    EXPECT_EQ(pasteboard->current.first().data, userClipboard.first().data);
+    EXPECT_EQ(clipboard->current.first().data, userClipboard.first().data);
 }
 
 // However the generation fails, the abbreviation and its delimiter stay as
@@ -146,7 +146,7 @@ TEST_F(InsertionGenerationTest, AFailedGenerationLeavesTheTextAsTyped)
         EXPECT_TRUE(events.isEmpty()) << events.join(QLatin1Char(' ')).toStdString();
         EXPECT_EQ(completions, 0);
         EXPECT_TRUE(SmartSnippetsAIController::shared().errorMessage().has_value());
-        EXPECT_EQ(pasteboard->current.first().data, userClipboard.first().data);
+        EXPECT_EQ(clipboard->current.first().data, userClipboard.first().data);
     }
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CloudKeychainManager/CloudKeychainManager.h"
+#include "CloudKeychainManager/ApiKeyStore.h"
 #include "LoopbackServer.h"
 #include "platform/ServiceRegistry.h"
 #include "platform/UserDefaults.h"
@@ -26,7 +26,7 @@ protected:
         IsolatedTest::SetUp();
         SettingsController::resetForTesting();
         ServiceRegistry::install<SecretStore>(secrets);
-        CloudKeychainManager::initializeShared(QString::fromLatin1(kGroup),
+        ApiKeyStore::initializeShared(QString::fromLatin1(kGroup),
                                                QStringLiteral("com.halvorn-software.Zorvan-Scrivel"));
         resetSingletons();
         // Made while smart snippets are off, the controller asks no server for its models.
@@ -36,7 +36,7 @@ protected:
     void TearDown() override
     {
         resetSingletons();
-        CloudKeychainManager::resetForTesting();
+        ApiKeyStore::resetForTesting();
         SettingsController::resetForTesting();
         IsolatedTest::TearDown();
     }

@@ -5,7 +5,7 @@
 #include "platform/fake/FakeExpansionSoundPlayer.h"
 #include "platform/fake/FakeFrontmostApplication.h"
 #include "platform/fake/FakeKeySynthesizer.h"
-#include "platform/fake/FakePasteboard.h"
+#include "platform/fake/FakeClipboard.h"
 #include "platform/fake/FakeUserNotifications.h"
 #include "store/SettingsController.h"
 #include "support/TestEnvironment.h"
@@ -31,7 +31,7 @@ protected:
     {
         PasteController::resetForTesting();
         SoundManager::resetForTesting();
-        ServiceRegistry::install<Pasteboard>(pasteboard);
+        ServiceRegistry::install<Clipboard>(clipboard);
         ServiceRegistry::install<KeySynthesizer>(keys);
         ServiceRegistry::install<FrontmostApplication>(frontmost);
         ServiceRegistry::install<UserNotifications>(notifications);
@@ -41,11 +41,11 @@ protected:
         settings.setAutoPasteEnabled(true);
         settings.setPlaySound(false);
         settings.setPasteBetweenSnippetPartsDelay(0.005);
-        settings.setRestorePasteboardItemsDelay(0.0);
+        settings.setRestoreClipboardItemsDelay(0.0);
 
         userClipboard = {{QStringLiteral("text/plain"), QByteArrayLiteral("user clip")},
                          {QStringLiteral("image/png"), QByteArrayLiteral("\x89PNG-bytes")}};
-        pasteboard->current = userClipboard;
+        clipboard->current = userClipboard;
         frontmost->active = RunningApplication{
             42,    1234, QStringLiteral("org.example.Editor"), QStringLiteral("Editor"), QStringLiteral("editor"),
             false, false};
@@ -77,8 +77,8 @@ protected:
 
     QString readAsTarget()
     {
-        pasteboard->fetch();
-        return pasteboard->plainText();
+        clipboard->fetch();
+        return clipboard->plainText();
     }
 
     // The user types a key, as the keyboard monitor then sees it: kept from
@@ -107,12 +107,12 @@ protected:
                              [](const QString &event) { return event.startsWith(QLatin1String("replay:")); });
     }
 
-    std::shared_ptr<FakePasteboard> pasteboard = std::make_shared<FakePasteboard>();
+    std::shared_ptr<FakeClipboard> clipboard = std::make_shared<FakeClipboard>();
     std::shared_ptr<FakeKeySynthesizer> keys = std::make_shared<FakeKeySynthesizer>();
     std::shared_ptr<FakeFrontmostApplication> frontmost = std::make_shared<FakeFrontmostApplication>();
     std::shared_ptr<FakeUserNotifications> notifications = std::make_shared<FakeUserNotifications>();
     std::shared_ptr<FakeExpansionSoundPlayer> sound = std::make_shared<FakeExpansionSoundPlayer>();
-    PasteboardContent userClipboard;
+    ClipboardContent userClipboard;
     QStringList events;
 };
 

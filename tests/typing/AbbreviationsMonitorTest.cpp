@@ -13,7 +13,7 @@
 #include "store/SettingsEnums.h"
 #include "support/TestEnvironment.h"
 #include "typing/AccessibilityManager.h"
-#include "typing/CloudSettingsController.h"
+#include "typing/CapitalizationBlackListStore.h"
 #include "typing/MonitorFakes.h"
 
 #include <QSignalSpy>
@@ -27,7 +27,7 @@ public:
     {
         IsolatedTest::SetUp();
         AbbreviationsMonitor::resetForTesting();
-        CloudSettingsController::resetForTesting();
+        CapitalizationBlackListStore::resetForTesting();
         ServiceRegistry::install<EventTap>(tap);
         ServiceRegistry::install<KeyboardLayout>(layout);
         ServiceRegistry::install<MonitorSnippetStore>(store);
@@ -44,7 +44,7 @@ public:
     void TearDown() override
     {
         AbbreviationsMonitor::resetForTesting();
-        CloudSettingsController::resetForTesting();
+        CapitalizationBlackListStore::resetForTesting();
         AccessibilityManager::resetForTesting();
         IsolatedTest::TearDown();
     }

@@ -8,7 +8,7 @@
 #include "store/SettingsController.h"
 #include "support/TestEnvironment.h"
 #include "typing/AbbreviationsMonitor.h"
-#include "typing/CloudSettingsController.h"
+#include "typing/CapitalizationBlackListStore.h"
 #include "typing/MonitorFakes.h"
 
 #include <functional>
@@ -25,20 +25,20 @@ protected:
     {
         IsolatedTest::SetUp();
         AbbreviationsMonitor::resetForTesting();
-        CloudSettingsController::resetForTesting();
+        CapitalizationBlackListStore::resetForTesting();
         ServiceRegistry::install<EventTap>(tap);
         ServiceRegistry::install<KeyboardLayout>(std::make_shared<FakeKeyboardLayout>());
         ServiceRegistry::install<MonitorSnippetStore>(store);
         ServiceRegistry::install<MonitorInserter>(inserter);
         SettingsController::shared().setAbbreviationsEnabled(true);
         AbbreviationsMonitor::shared().updateMonitoring();
-        CloudSettingsController::shared().setCapitalizationBlackList({});
+        CapitalizationBlackListStore::shared().setCapitalizationBlackList({});
     }
 
     void TearDown() override
     {
         AbbreviationsMonitor::resetForTesting();
-        CloudSettingsController::resetForTesting();
+        CapitalizationBlackListStore::resetForTesting();
         IsolatedTest::TearDown();
     }
 
@@ -69,7 +69,7 @@ protected:
 TEST_F(TextCorrectionsTest, NewSentencesStartUpperCase)
 {
     SettingsController::shared().setBeginNewSentencesWithUppercase(true);
-    CloudSettingsController::shared().setCapitalizationBlackList({QStringLiteral("e.g.")});
+    CapitalizationBlackListStore::shared().setCapitalizationBlackList({QStringLiteral("e.g.")});
     struct Case {
         const char *typed;
         QList<Replacement> expected;
@@ -101,7 +101,7 @@ TEST_F(TextCorrectionsTest, NewSentencesStartUpperCase)
 TEST_F(TextCorrectionsTest, NewSentencesAreFoundAfterCharactersTakenBack)
 {
     SettingsController::shared().setBeginNewSentencesWithUppercase(true);
-    CloudSettingsController::shared().setCapitalizationBlackList({QStringLiteral("e.g.")});
+    CapitalizationBlackListStore::shared().setCapitalizationBlackList({QStringLiteral("e.g.")});
     struct Case {
         const char *name;
         const char *typed;
@@ -154,7 +154,7 @@ TEST_F(TextCorrectionsTest, NoSentenceEndIsBroughtBackAfterTheCaretMoved)
 TEST_F(TextCorrectionsTest, TheBlacklistComparesWholeWordsExactly)
 {
     SettingsController::shared().setBeginNewSentencesWithUppercase(true);
-    CloudSettingsController::shared().setCapitalizationBlackList({QStringLiteral("E.g.")});
+    CapitalizationBlackListStore::shared().setCapitalizationBlackList({QStringLiteral("E.g.")});
     type(QStringLiteral("start e.g. this"));
     EXPECT_EQ(inserter->replacements, (QList<Replacement>{{QStringLiteral("t"), QStringLiteral(" T")}}));
 }

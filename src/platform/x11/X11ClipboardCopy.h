@@ -34,7 +34,7 @@ public:
 
     // Takes in the changes the server made before the call (one round trip)
     // first, so that a change made just before is never missed.
-    void whenCurrent(std::function<void(std::optional<PasteboardContent>)> done) override;
+    void whenCurrent(std::function<void(std::optional<ClipboardContent>)> done) override;
 
 private:
     using Atom = unsigned long;
@@ -51,7 +51,7 @@ private:
         QStringList types;
         qsizetype next = 0;
         QHash<Atom, QByteArray> dataOfTarget;
-        PasteboardContent content;
+        ClipboardContent content;
     };
 
     void takeEvents();
@@ -64,7 +64,7 @@ private:
     void received(const QByteArray &data);
     void typesReceived(const QByteArray &data);
     void readNextType();
-    void finish(State state, PasteboardContent content = {});
+    void finish(State state, ClipboardContent content = {});
     void abandonReading();
     void ownerStoppedAnswering();
     void answerWaiting();
@@ -93,8 +93,8 @@ private:
     QHash<Atom, QByteArray> m_atomNames;
 
     State m_state = State::readDirectly;
-    PasteboardContent m_copy;
+    ClipboardContent m_copy;
     std::unique_ptr<Reading> m_reading;
-    std::vector<std::function<void(std::optional<PasteboardContent>)>> m_waiting;
+    std::vector<std::function<void(std::optional<ClipboardContent>)>> m_waiting;
     bool m_takingEvents = false;
 };

@@ -2,7 +2,7 @@
 
 #include "platform/KeySynthesizer.h"
 #include "platform/Log.h"
-#include "platform/Pasteboard.h"
+#include "platform/Clipboard.h"
 #include "platform/ServiceRegistry.h"
 #include "platform/VirtualKeyCodes.h"
 
@@ -22,20 +22,20 @@ bool copySelectionForNewSnippet(QObject *context, std::function<void()> onCopied
             onNothingCopied(reason);
     };
     auto *synthesizer = ServiceRegistry::get<KeySynthesizer>();
-    auto *pasteboard = ServiceRegistry::get<Pasteboard>();
-    if (!synthesizer || !pasteboard) {
+    auto *clipboard = ServiceRegistry::get<Clipboard>();
+    if (!synthesizer || !clipboard) {
         Log::warning("nsfsel1", QStringLiteral("New snippet from selection: no keyboard or clipboard service"));
         nothingCopied(
             QCoreApplication::translate("NewSnippetFromSelection", "The selection cannot be copied in this session."));
         return false;
     }
-    const PasteboardContent before = pasteboard->contents();
+    const ClipboardContent before = clipboard->contents();
     // The owner can put the same content back (the same text selected
     // twice): the clipboard's change notice counts as a change too.
     auto ownerChanged = std::make_shared<bool>(false);
     QMetaObject::Connection watch;
-    if (QClipboard *clipboard = QGuiApplication::clipboard()) {
-        watch = QObject::connect(clipboard, &QClipboard::changed, context, [ownerChanged](QClipboard::Mode mode) {
+    if (QClipboard *qtClipboard = QGuiApplication::clipboard()) {
+        watch = QObject::connect(qtClipboard, &QClipboard::changed, context, [ownerChanged](QClipboard::Mode mode) {
             if (mode == QClipboard::Clipboard)
                 *ownerChanged = true;
         });
@@ -49,8 +49,8 @@ bool copySelectionForNewSnippet(QObject *context, std::function<void()> onCopied
     }
     QTimer::singleShot(delayMs, context, [before, ownerChanged, watch, onCopied = std::move(onCopied), nothingCopied] {
         QObject::disconnect(watch);
-        auto *current = ServiceRegistry::get<Pasteboard>();
-        const PasteboardContent after = current ? current->contents() : PasteboardContent{};
+        auto *current = ServiceRegistry::get<Clipboard>();
+        const ClipboardContent after = current ? current->contents() : ClipboardContent{};
         if (after.isEmpty() || (after == before && !*ownerChanged)) {
             Log::warning("nsfsel3", QStringLiteral("New snippet from selection: nothing was copied"));
             nothingCopied(QCoreApplication::translate(

@@ -447,7 +447,7 @@ QAction *TrayMenuController::makeSnippetEntry(const MenuSnippet &snippet, bool m
     entry->setProperty(objectIDProperty, snippet.objectID);
     if (!snippet.contentString.isEmpty())
         entry->setToolTip(snippet.contentString);
-    connect(entry, &QAction::triggered, this, [this, entry] { copySelectedSnippetToPasteboard(entry); });
+    connect(entry, &QAction::triggered, this, [this, entry] { copySelectedSnippetToClipboard(entry); });
     menu->addAction(entry);
     return entry;
 }
@@ -601,7 +601,7 @@ void TrayMenuController::typeIntoSearchField(const QKeyEvent &key)
     Q_EMIT m_searchTextField->textEdited(m_searchTextField->text());
 }
 
-void TrayMenuController::copySelectedSnippetToPasteboard(QAction *entry)
+void TrayMenuController::copySelectedSnippetToClipboard(QAction *entry)
 {
     if (!entry || !m_source)
         return;

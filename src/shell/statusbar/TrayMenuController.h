@@ -57,7 +57,7 @@ public:
     bool senderIsShortcut() const { return m_senderIsShortcut; }
 
     // What choosing a snippet entry does.
-    void copySelectedSnippetToPasteboard(QAction *entry);
+    void copySelectedSnippetToClipboard(QAction *entry);
 
     // Entry actions.
     void newSnippetFromSelection();

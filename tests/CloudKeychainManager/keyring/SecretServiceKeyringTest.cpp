@@ -1,4 +1,4 @@
-#include "CloudKeychainManager/CloudKeychainManager.h"
+#include "CloudKeychainManager/ApiKeyStore.h"
 #include "platform/ServiceRegistry.h"
 #include "platform/linux/LibsecretSecretStore.h"
 #include "support/TestEnvironment.h"
@@ -18,13 +18,13 @@ protected:
         ServiceRegistry::install<SecretStore>(std::make_shared<LibsecretSecretStore>());
         // A group of its own, so nothing else in the keyring is touched.
         group = QStringLiteral("test.%1").arg(QUuid::createUuid().toString(QUuid::WithoutBraces));
-        CloudKeychainManager::initializeShared(group, QStringLiteral("com.halvorn-software.Zorvan-Scrivel"));
+        ApiKeyStore::initializeShared(group, QStringLiteral("com.halvorn-software.Zorvan-Scrivel"));
     }
     void TearDown() override
     {
-        CloudKeychainManager::shared().deleteKey(QStringLiteral("OpenAIAPIKey"),
+        ApiKeyStore::shared().deleteKey(QStringLiteral("OpenAIAPIKey"),
                                                  QStringLiteral("Zorvan Scrivel OpenAI Key"));
-        CloudKeychainManager::resetForTesting();
+        ApiKeyStore::resetForTesting();
         IsolatedTest::TearDown();
     }
     QString group;
@@ -32,7 +32,7 @@ protected:
 
 TEST_F(SecretServiceKeyringTest, StoresReplacesReadsAndDeletesTheKey)
 {
-    CloudKeychainManager &keychain = CloudKeychainManager::shared();
+    ApiKeyStore &keychain = ApiKeyStore::shared();
     const QString account = QStringLiteral("OpenAIAPIKey");
     const QString service = QStringLiteral("Zorvan Scrivel OpenAI Key");
     QString failure;
@@ -42,13 +42,13 @@ TEST_F(SecretServiceKeyringTest, StoresReplacesReadsAndDeletesTheKey)
     EXPECT_EQ(keychain.getKey(account, &failure), QStringLiteral("sk-second ü"));
 
     // Another group sees nothing of it.
-    CloudKeychainManager::initializeShared(group + QStringLiteral(".other"), QStringLiteral("log"));
-    EXPECT_FALSE(CloudKeychainManager::shared().getKey(account));
-    CloudKeychainManager::initializeShared(group, QStringLiteral("log"));
+    ApiKeyStore::initializeShared(group + QStringLiteral(".other"), QStringLiteral("log"));
+    EXPECT_FALSE(ApiKeyStore::shared().getKey(account));
+    ApiKeyStore::initializeShared(group, QStringLiteral("log"));
 
-    EXPECT_TRUE(CloudKeychainManager::shared().deleteKey(account, service));
-    EXPECT_FALSE(CloudKeychainManager::shared().getKey(account));
-    EXPECT_FALSE(CloudKeychainManager::shared().deleteKey(account, service));
+    EXPECT_TRUE(ApiKeyStore::shared().deleteKey(account, service));
+    EXPECT_FALSE(ApiKeyStore::shared().getKey(account));
+    EXPECT_FALSE(ApiKeyStore::shared().deleteKey(account, service));
 }
 
 } // namespace

@@ -1,7 +1,7 @@
 #include "platform/x11/X11ClipboardCopy.h"
 
 #include "ForeignClipboardOwner.h"
-#include "platform/linux/QtPasteboard.h"
+#include "platform/linux/QtClipboard.h"
 #include "support/TestEnvironment.h"
 
 #include <QClipboard>
@@ -25,11 +25,11 @@ protected:
     }
 
     // The copy's answer, waited for in the event loop.
-    std::optional<PasteboardContent> currentCopy()
+    std::optional<ClipboardContent> currentCopy()
     {
         bool answered = false;
-        std::optional<PasteboardContent> answer;
-        copy->whenCurrent([&](std::optional<PasteboardContent> content) {
+        std::optional<ClipboardContent> answer;
+        copy->whenCurrent([&](std::optional<ClipboardContent> content) {
             answered = true;
             answer = std::move(content);
         });
@@ -79,10 +79,10 @@ TEST_F(X11ClipboardCopyTest, holdsWhatADirectReadGivesForWhatOtherProgramsOffer)
           {"x-special/gnome-copied-files", "copy\nfile:///tmp/picture.png"}}},
         {"a type the owner then can't give", {{"UTF8_STRING", "ok"}, {"image/x-vanishing", {}}}},
     };
-    QtPasteboard directly;
+    QtClipboard directly;
     for (const auto &[what, targets] : cases) {
         ForeignClipboardOwner owner(targets);
-        const std::optional<PasteboardContent> copied = currentCopy();
+        const std::optional<ClipboardContent> copied = currentCopy();
         ASSERT_TRUE(copied) << what;
         EXPECT_FALSE(copied->isEmpty()) << what;
         EXPECT_EQ(*copied, directly.contents()) << what;
@@ -94,22 +94,22 @@ TEST_F(X11ClipboardCopyTest, holdsWhatADirectReadGivesForWhatOtherProgramsOffer)
 TEST_F(X11ClipboardCopyTest, aChangeJustBeforeIsReadAfreshAndAReadingInProgressIsFinished)
 {
     auto before = std::make_unique<ForeignClipboardOwner>(QList<Target>{{"UTF8_STRING", "older"}});
-    ASSERT_EQ(QtPasteboard().contents().value(0).data, QByteArrayLiteral("older"));
+    ASSERT_EQ(QtClipboard().contents().value(0).data, QByteArrayLiteral("older"));
     ASSERT_TRUE(currentCopy());
 
     // Taken over by a slow program; asked at once, before its first answer.
     ForeignClipboardOwner slow({{"UTF8_STRING", "newest"}, {"text/html", "<b>newest</b>"}},
                                std::chrono::milliseconds(80));
     bool answered = false;
-    std::optional<PasteboardContent> answer;
-    copy->whenCurrent([&](std::optional<PasteboardContent> content) {
+    std::optional<ClipboardContent> answer;
+    copy->whenCurrent([&](std::optional<ClipboardContent> content) {
         answered = true;
         answer = std::move(content);
     });
     EXPECT_FALSE(answered) << "the new owner hasn't answered yet";
     ASSERT_TRUE(waitUntil([&] { return answered; }, 5000));
     ASSERT_TRUE(answer);
-    const PasteboardContent expected{{QStringLiteral("text/plain"), QByteArrayLiteral("newest")},
+    const ClipboardContent expected{{QStringLiteral("text/plain"), QByteArrayLiteral("newest")},
                                      {QStringLiteral("text/html"), QByteArrayLiteral("<b>newest</b>")}};
     EXPECT_EQ(*answer, expected);
 }
@@ -117,26 +117,26 @@ TEST_F(X11ClipboardCopyTest, aChangeJustBeforeIsReadAfreshAndAReadingInProgressI
 // An insertion's start takes the copy: the owner isn't asked again, and the
 // content is the same as a direct read's. Our own content, and an empty
 // clipboard, are answered directly.
-TEST_F(X11ClipboardCopyTest, thePasteboardAnswersFromTheCopyWithoutAskingTheOwnerAgain)
+TEST_F(X11ClipboardCopyTest, theClipboardAnswersFromTheCopyWithoutAskingTheOwnerAgain)
 {
-    QtPasteboard pasteboard(copy);
-    const PasteboardContent expected{{QStringLiteral("text/plain"), QByteArrayLiteral("kept")}};
+    QtClipboard clipboard(copy);
+    const ClipboardContent expected{{QStringLiteral("text/plain"), QByteArrayLiteral("kept")}};
     {
         ForeignClipboardOwner owner(QList<Target>{{"UTF8_STRING", "kept"}});
         ASSERT_EQ(currentCopy(), expected);
         const int answers = owner.answers();
-        std::optional<PasteboardContent> current;
-        pasteboard.currentContents([&](const PasteboardContent &content) { current = content; });
+        std::optional<ClipboardContent> current;
+        clipboard.currentContents([&](const ClipboardContent &content) { current = content; });
         EXPECT_EQ(current, expected) << "answered at once";
         EXPECT_EQ(owner.answers(), answers);
     }
     // The owner has gone: nothing on the clipboard.
-    EXPECT_TRUE(waitUntil([&] { return currentCopy() == PasteboardContent(); }, 5000));
+    EXPECT_TRUE(waitUntil([&] { return currentCopy() == ClipboardContent(); }, 5000));
 
-    pasteboard.setContents({{QStringLiteral("text/plain"), QByteArrayLiteral("ours")}});
+    clipboard.setContents({{QStringLiteral("text/plain"), QByteArrayLiteral("ours")}});
     EXPECT_EQ(currentCopy(), std::nullopt) << "our own content is read directly";
-    std::optional<PasteboardContent> current;
-    pasteboard.currentContents([&](const PasteboardContent &content) { current = content; });
+    std::optional<ClipboardContent> current;
+    clipboard.currentContents([&](const ClipboardContent &content) { current = content; });
     ASSERT_TRUE(current);
     EXPECT_EQ(current->value(0).data, QByteArrayLiteral("ours"));
 }

@@ -3,7 +3,7 @@
 #include "platform/ServiceRegistry.h"
 #include "platform/VirtualKeyCodes.h"
 #include "platform/fake/FakeKeySynthesizer.h"
-#include "platform/fake/FakePasteboard.h"
+#include "platform/fake/FakeClipboard.h"
 #include "platform/fake/FakeUserNotifications.h"
 #include "shell/statusbar/TrayMenu.h"
 #include "shell/statusbar/MenubarTip.h"
@@ -183,7 +183,7 @@ TEST_F(StatusMenuTest, EntriesWithoutTheirSnippetDoNothing)
     controller->setSearchString(QString("greet"));
     source->deleted.insert("s1");
     entryTitled("Greeting")->trigger();
-    controller->copySelectedSnippetToPasteboard(nullptr);
+    controller->copySelectedSnippetToClipboard(nullptr);
     EXPECT_TRUE(pastes.isEmpty());
 }
 
@@ -440,16 +440,16 @@ class NewSnippetFromSelectionTest : public StatusMenuTest
 protected:
     void SetUp() override
     {
-        pasteboard = std::make_shared<FakePasteboard>();
+        clipboard = std::make_shared<FakeClipboard>();
         synthesizer = std::make_shared<FakeKeySynthesizer>();
         StatusMenuTest::SetUp();
-        ServiceRegistry::install<Pasteboard>(pasteboard);
+        ServiceRegistry::install<Clipboard>(clipboard);
         ServiceRegistry::install<KeySynthesizer>(synthesizer);
         ServiceRegistry::install<UserNotifications>(notifications);
-        pasteboard->setContents({{"text/plain", "my secret password"}});
+        clipboard->setContents({{"text/plain", "my secret password"}});
         PasteController::shared().setNewSnippetTextIsAvailable(false);
     }
-    std::shared_ptr<FakePasteboard> pasteboard;
+    std::shared_ptr<FakeClipboard> clipboard;
     std::shared_ptr<FakeKeySynthesizer> synthesizer;
     std::shared_ptr<FakeUserNotifications> notifications = std::make_shared<FakeUserNotifications>();
 };
@@ -457,7 +457,7 @@ protected:
 TEST_F(NewSnippetFromSelectionTest, CopiedSelectionOpensTheEditorForANewSnippet)
 {
     synthesizer->onPress = [this](const FakeKeySynthesizer::Press &) {
-        pasteboard->setContents({{"text/plain", "selected words"}});
+        clipboard->setContents({{"text/plain", "selected words"}});
     };
     controller->newSnippetFromSelectionMenuItem()->trigger();
     ASSERT_EQ(synthesizer->presses.size(), 1);

@@ -25,7 +25,7 @@ protected:
         IsolatedTest::SetUp();
         PasteController::resetForTesting();
         SoundManager::resetForTesting();
-        ServiceRegistry::install<Pasteboard>(makeLinuxPasteboard());
+        ServiceRegistry::install<Clipboard>(makeLinuxClipboard());
         ServiceRegistry::install<KeySynthesizer>(std::make_shared<X11KeySynthesizer>());
         ServiceRegistry::install<FrontmostApplication>(frontmost);
         ServiceRegistry::install<UserNotifications>(std::make_shared<FakeUserNotifications>());

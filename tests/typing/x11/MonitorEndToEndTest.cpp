@@ -14,7 +14,7 @@
 #include "support/TestEnvironment.h"
 #include "typing/AbbreviationsMonitor.h"
 #include "typing/AccessibilityManager.h"
-#include "typing/CloudSettingsController.h"
+#include "typing/CapitalizationBlackListStore.h"
 #include "typing/KeyboardMonitorStartup.h"
 #include "typing/PasteController.h"
 #include "typing/PasteControllerMonitorInserter.h"
@@ -127,7 +127,7 @@ protected:
         PasteController::resetForTesting();
         SoundManager::resetForTesting();
         AccessibilityManager::resetForTesting();
-        CloudSettingsController::resetForTesting();
+        CapitalizationBlackListStore::resetForTesting();
     }
 
     static bool type(const QString &text)

@@ -1,4 +1,4 @@
-#include "typing/PasteboardSafekeeping.h"
+#include "typing/ClipboardSafekeeping.h"
 
 #include "platform/Log.h"
 #include "platform/Paths.h"
@@ -8,7 +8,7 @@
 
 #include <cstdio>
 
-namespace PasteboardSafekeeping {
+namespace ClipboardSafekeeping {
 
 namespace {
 
@@ -23,7 +23,7 @@ QString filePath()
     return Paths::groupContainer() + QStringLiteral("/clipboard-during-insertion");
 }
 
-bool keep(const PasteboardContent &content)
+bool keep(const ClipboardContent &content)
 {
     // Written beside the file and renamed over it: a kill mid-write never
     // leaves a damaged file in place of the clipboard kept before.
@@ -37,7 +37,7 @@ bool keep(const PasteboardContent &content)
     }
     QDataStream out(&file);
     out << kMagic << kVersion << static_cast<quint32>(content.size());
-    for (const PasteboardEntry &entry : content)
+    for (const ClipboardEntry &entry : content)
         out << entry.type << entry.data;
     if (out.status() != QDataStream::Ok || !file.flush()
         || ::rename(QFile::encodeName(file.fileName()).constData(), QFile::encodeName(filePath()).constData()) != 0) {
@@ -54,20 +54,20 @@ void release()
     QFile::remove(filePath());
 }
 
-std::optional<PasteboardContent> takeLeftOver()
+std::optional<ClipboardContent> takeLeftOver()
 {
     QFile file(filePath());
     if (!file.exists())
         return std::nullopt;
-    std::optional<PasteboardContent> content;
+    std::optional<ClipboardContent> content;
     if (file.open(QIODevice::ReadOnly)) {
         QDataStream in(&file);
         quint32 magic = 0, version = 0, count = 0;
         in >> magic >> version >> count;
         if (magic == kMagic && version == kVersion) {
-            PasteboardContent entries;
+            ClipboardContent entries;
             for (quint32 index = 0; index < count && in.status() == QDataStream::Ok; ++index) {
-                PasteboardEntry entry;
+                ClipboardEntry entry;
                 in >> entry.type >> entry.data;
                 entries.append(entry);
             }
@@ -83,4 +83,4 @@ std::optional<PasteboardContent> takeLeftOver()
     return content;
 }
 
-} // namespace PasteboardSafekeeping
+} // namespace ClipboardSafekeeping

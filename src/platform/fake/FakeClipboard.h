@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/Pasteboard.h"
+#include "platform/Clipboard.h"
 
 #include <QStringList>
 
@@ -8,14 +8,14 @@
 
 // An in-memory clipboard that records what is done to it. `fetch()` plays a
 // target program reading the content.
-class FakePasteboard : public Pasteboard
+class FakeClipboard : public Clipboard
 {
 public:
-    PasteboardContent contents() override;
-    void currentContents(std::function<void(const PasteboardContent &)> done) override;
+    ClipboardContent contents() override;
+    void currentContents(std::function<void(const ClipboardContent &)> done) override;
     void clear() override;
-    void setContents(const PasteboardContent &content, std::function<void()> onFetched = {}) override;
-    void setSelectionContents(const PasteboardContent &content, std::function<void()> onFetched = {}) override;
+    void setContents(const ClipboardContent &content, std::function<void()> onFetched = {}) override;
+    void setSelectionContents(const ClipboardContent &content, std::function<void()> onFetched = {}) override;
     void whenContentsReplaced(std::function<void()> onReplaced) override;
 
     // While set, `currentContents` answers only from `answerCurrentContents`,
@@ -25,21 +25,21 @@ public:
     void answerCurrentContents();
 
     // Reads the current content as a target would (calls the fetch callback).
-    PasteboardContent fetch();
+    ClipboardContent fetch();
     QString plainText() const;
     bool hasType(const char *type) const;
 
     // "clear", "set:<plain text>" per operation.
     QStringList operations;
-    PasteboardContent current;
+    ClipboardContent current;
     int contentsReads = 0;
     // The primary selection.
-    PasteboardContent selection;
+    ClipboardContent selection;
 
 private:
     void replaced();
 
     std::function<void()> m_onFetched;
     std::function<void()> m_onReplaced;
-    std::vector<std::function<void(const PasteboardContent &)>> m_waitingForContents;
+    std::vector<std::function<void(const ClipboardContent &)>> m_waitingForContents;
 };

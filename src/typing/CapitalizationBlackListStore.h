@@ -10,18 +10,17 @@
 class UserDefaults;
 
 // The capitalisation blacklist: terms after which sentence capitalisation
-// leaves the next word alone ("e.g.", "etc."). Kept in the cloud key-value
-// store, which on Linux is a JSON file in the group container, followed when
-// another process changes it. The keyboard monitor reads the local copy at
+// leaves the next word alone ("e.g.", "etc."). Kept in a JSON key-value file
+// in the group container, followed when another process changes it. The keyboard monitor reads the local copy at
 // every sentence check; the correction settings pane shows and edits it and
 // writes it back with `storeCapitalizationBlackList`.
-class CloudSettingsController : public QObject
+class CapitalizationBlackListStore : public QObject
 {
     Q_OBJECT
 
 public:
-    static CloudSettingsController &shared() { return SharedInstance<CloudSettingsController>::get(); }
-    ~CloudSettingsController() override;
+    static CapitalizationBlackListStore &shared() { return SharedInstance<CapitalizationBlackListStore>::get(); }
+    ~CapitalizationBlackListStore() override;
 
     // Keys of the key-value store.
     static constexpr auto kBlackListKey = "CapitalizationBlackList";
@@ -58,14 +57,14 @@ public:
     // while its blacklist group is shown).
     void storeCapitalizationBlackList();
 
-    static void resetForTesting() { SharedInstance<CloudSettingsController>::reset(); }
+    static void resetForTesting() { SharedInstance<CapitalizationBlackListStore>::reset(); }
 
 Q_SIGNALS:
     void capitalizationBlackListChanged();
 
 private:
-    friend class SharedInstance<CloudSettingsController>;
-    CloudSettingsController();
+    friend class SharedInstance<CapitalizationBlackListStore>;
+    CapitalizationBlackListStore();
 
     std::unique_ptr<UserDefaults> m_store;
     QStringList m_capitalizationBlackList;

@@ -1,4 +1,4 @@
-#include "typing/CloudSettingsController.h"
+#include "typing/CapitalizationBlackListStore.h"
 
 #include "platform/Log.h"
 #include "platform/Paths.h"
@@ -28,17 +28,17 @@ QStringList sortedUnique(QStringList list)
 // The stored list, or none when the key is missing or holds anything but strings.
 std::optional<QStringList> storedList(const UserDefaults &store)
 {
-    return store.stringListValue(key(CloudSettingsController::kBlackListKey));
+    return store.stringListValue(key(CapitalizationBlackListStore::kBlackListKey));
 }
 
 } // namespace
 
-QString CloudSettingsController::keyValueStorePath()
+QString CapitalizationBlackListStore::keyValueStorePath()
 {
     return QDir(Paths::groupContainer()).filePath(QStringLiteral("CloudKeyValueStore.json"));
 }
 
-CloudSettingsController::CloudSettingsController()
+CapitalizationBlackListStore::CapitalizationBlackListStore()
     : m_store(std::make_unique<UserDefaults>(QStringLiteral("CloudKeyValueStore"), keyValueStorePath()))
 {
     m_capitalizationBlackList = storedList(*m_store).value_or(QStringList());
@@ -66,9 +66,9 @@ CloudSettingsController::CloudSettingsController()
     });
 }
 
-CloudSettingsController::~CloudSettingsController() = default;
+CapitalizationBlackListStore::~CapitalizationBlackListStore() = default;
 
-QString CloudSettingsController::preferredLanguageCode()
+QString CapitalizationBlackListStore::preferredLanguageCode()
 {
     const QLocale locale;
     const QStringList languages = locale.uiLanguages();
@@ -78,7 +78,7 @@ QString CloudSettingsController::preferredLanguageCode()
     return languages.first().left(2);
 }
 
-void CloudSettingsController::setCapitalizationBlackList(const QStringList &list)
+void CapitalizationBlackListStore::setCapitalizationBlackList(const QStringList &list)
 {
     if (list == m_capitalizationBlackList)
         return;
@@ -86,7 +86,7 @@ void CloudSettingsController::setCapitalizationBlackList(const QStringList &list
     Q_EMIT capitalizationBlackListChanged();
 }
 
-bool CloudSettingsController::addTerm(const QString &term)
+bool CapitalizationBlackListStore::addTerm(const QString &term)
 {
     const QString trimmed = term.trimmed();
     if (trimmed.isEmpty() || m_capitalizationBlackList.contains(trimmed)) {
@@ -100,12 +100,12 @@ bool CloudSettingsController::addTerm(const QString &term)
     return true;
 }
 
-void CloudSettingsController::addTerms(const QStringList &terms)
+void CapitalizationBlackListStore::addTerms(const QStringList &terms)
 {
     setCapitalizationBlackList(sortedUnique(m_capitalizationBlackList + terms));
 }
 
-void CloudSettingsController::updateLocalCopyOfCapitalizationBlackList()
+void CapitalizationBlackListStore::updateLocalCopyOfCapitalizationBlackList()
 {
     const std::optional<QStringList> stored = storedList(*m_store);
     if (!stored)
@@ -113,14 +113,14 @@ void CloudSettingsController::updateLocalCopyOfCapitalizationBlackList()
     setCapitalizationBlackList(sortedUnique(*stored));
 }
 
-void CloudSettingsController::storeCapitalizationBlackList()
+void CapitalizationBlackListStore::storeCapitalizationBlackList()
 {
     m_writing = true;
     m_store->setValue(key(kBlackListKey), m_capitalizationBlackList);
     m_writing = false;
 }
 
-QStringList CloudSettingsController::defaultBlackList(const QString &languageCode)
+QStringList CapitalizationBlackListStore::defaultBlackList(const QString &languageCode)
 {
     if (languageCode == QLatin1String("en"))
         return {

@@ -1,4 +1,4 @@
-#include "platform/linux/QtPasteboard.h"
+#include "platform/linux/QtClipboard.h"
 
 #include "support/TestEnvironment.h"
 
@@ -8,31 +8,31 @@
 
 namespace {
 
-class QtPasteboardTest : public IsolatedTest
+class QtClipboardTest : public IsolatedTest
 {
 protected:
-    QtPasteboard pasteboard;
+    QtClipboard clipboard;
 };
 
-TEST_F(QtPasteboardTest, everyTypeGoesOnTogetherAndComesBack)
+TEST_F(QtClipboardTest, everyTypeGoesOnTogetherAndComesBack)
 {
-    const PasteboardContent content{{QStringLiteral("text/plain"), QByteArrayLiteral("words")},
+    const ClipboardContent content{{QStringLiteral("text/plain"), QByteArrayLiteral("words")},
                                     {QStringLiteral("image/png"), QByteArrayLiteral("\x89PNG")},
                                     {QStringLiteral("application/x-private"), QByteArrayLiteral("private")}};
-    pasteboard.setContents(content);
-    const PasteboardContent back = pasteboard.contents();
-    for (const PasteboardEntry &entry : content)
+    clipboard.setContents(content);
+    const ClipboardContent back = clipboard.contents();
+    for (const ClipboardEntry &entry : content)
         EXPECT_TRUE(back.contains(entry)) << qPrintable(entry.type);
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("words"));
 
-    pasteboard.clear();
-    EXPECT_TRUE(pasteboard.contents().isEmpty());
+    clipboard.clear();
+    EXPECT_TRUE(clipboard.contents().isEmpty());
 }
 
-TEST_F(QtPasteboardTest, readingContentTellsThatItWasFetchedButReadingMarkersDoesNot)
+TEST_F(QtClipboardTest, readingContentTellsThatItWasFetchedButReadingMarkersDoesNot)
 {
     int fetches = 0;
-    pasteboard.setContents({{QStringLiteral("text/plain"), QByteArrayLiteral("part")},
+    clipboard.setContents({{QStringLiteral("text/plain"), QByteArrayLiteral("part")},
                             {QStringLiteral("org.nspasteboard.TransientType"), QByteArray()}},
                            [&fetches] { ++fetches; });
     const QMimeData *data = QGuiApplication::clipboard()->mimeData();
@@ -44,11 +44,11 @@ TEST_F(QtPasteboardTest, readingContentTellsThatItWasFetchedButReadingMarkersDoe
     EXPECT_TRUE(waitUntil([&fetches] { return fetches == 1; }));
 }
 
-TEST_F(QtPasteboardTest, metaTargetsAreNeverSaved)
+TEST_F(QtClipboardTest, metaTargetsAreNeverSaved)
 {
     for (const char *type : {"TARGETS", "MULTIPLE", "TIMESTAMP", "SAVE_TARGETS"})
-        EXPECT_TRUE(PasteboardType::isMeta(QString::fromLatin1(type))) << type;
-    EXPECT_FALSE(PasteboardType::isMeta(QStringLiteral("text/uri-list")));
+        EXPECT_TRUE(ClipboardType::isMeta(QString::fromLatin1(type))) << type;
+    EXPECT_FALSE(ClipboardType::isMeta(QStringLiteral("text/uri-list")));
 }
 
 } // namespace

@@ -1,5 +1,5 @@
 // Our clipboard as another program reads it through the X server.
-#include "platform/linux/QtPasteboard.h"
+#include "platform/linux/QtClipboard.h"
 #include "support/TestEnvironment.h"
 
 #include <QGuiApplication>
@@ -13,7 +13,7 @@
 
 namespace {
 
-class QtPasteboardReaderTest : public IsolatedTest
+class QtClipboardReaderTest : public IsolatedTest
 {
 protected:
     void SetUp() override
@@ -40,21 +40,21 @@ protected:
 // can overtake it: a GTK field then puts the key ahead of the pasted text. The
 // server is held by another client here, so the answer can't go through
 // until that one lets go.
-TEST_F(QtPasteboardReaderTest, aReadIsToldOnlyOnceTheServerHasHandledTheAnswer)
+TEST_F(QtClipboardReaderTest, aReadIsToldOnlyOnceTheServerHasHandledTheAnswer)
 {
-    QtPasteboard pasteboard;
+    QtClipboard ours;
     std::atomic<bool> serverFree = false;
     bool told = false;
     bool toldWhileServerHeld = false;
-    pasteboard.setContents({{QStringLiteral("text/plain"), QByteArrayLiteral("pasted")}}, [&] {
+    ours.setContents({{QStringLiteral("text/plain"), QByteArrayLiteral("pasted")}}, [&] {
         told = true;
         toldWhileServerHeld = !serverFree;
     });
     QGuiApplication::sync(); // we own the clipboard at the server
 
-    const Atom clipboard = XInternAtom(reader, "CLIPBOARD", False);
+    const Atom clipboardAtom = XInternAtom(reader, "CLIPBOARD", False);
     const Atom property = XInternAtom(reader, "ZS_READ", False);
-    XConvertSelection(reader, clipboard, XInternAtom(reader, "UTF8_STRING", False), property, window, CurrentTime);
+    XConvertSelection(reader, clipboardAtom, XInternAtom(reader, "UTF8_STRING", False), property, window, CurrentTime);
     XSync(reader, False); // the request is on its way to us
 
     Display *holder = XOpenDisplay(nullptr);
@@ -93,7 +93,7 @@ TEST_F(QtPasteboardReaderTest, aReadIsToldOnlyOnceTheServerHasHandledTheAnswer)
     EXPECT_EQ(QByteArray(reinterpret_cast<const char *>(data), static_cast<qsizetype>(items)),
               QByteArrayLiteral("pasted"));
     XFree(data);
-    pasteboard.clear();
+    ours.clear();
 }
 
 } // namespace

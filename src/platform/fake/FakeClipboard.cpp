@@ -1,14 +1,14 @@
-#include "platform/fake/FakePasteboard.h"
+#include "platform/fake/FakeClipboard.h"
 
 #include <utility>
 
-PasteboardContent FakePasteboard::contents()
+ClipboardContent FakeClipboard::contents()
 {
     ++contentsReads;
     return current;
 }
 
-void FakePasteboard::currentContents(std::function<void(const PasteboardContent &)> done)
+void FakeClipboard::currentContents(std::function<void(const ClipboardContent &)> done)
 {
     if (holdsCurrentContents)
         m_waitingForContents.push_back(std::move(done));
@@ -16,13 +16,13 @@ void FakePasteboard::currentContents(std::function<void(const PasteboardContent 
         done(contents());
 }
 
-void FakePasteboard::answerCurrentContents()
+void FakeClipboard::answerCurrentContents()
 {
     for (const auto &done : std::exchange(m_waitingForContents, {}))
         done(contents());
 }
 
-void FakePasteboard::clear()
+void FakeClipboard::clear()
 {
     replaced();
     current.clear();
@@ -30,7 +30,7 @@ void FakePasteboard::clear()
     operations.append(QStringLiteral("clear"));
 }
 
-void FakePasteboard::setContents(const PasteboardContent &content, std::function<void()> onFetched)
+void FakeClipboard::setContents(const ClipboardContent &content, std::function<void()> onFetched)
 {
     replaced();
     current = content;
@@ -38,43 +38,43 @@ void FakePasteboard::setContents(const PasteboardContent &content, std::function
     operations.append(QStringLiteral("set:") + plainText());
 }
 
-PasteboardContent FakePasteboard::fetch()
+ClipboardContent FakeClipboard::fetch()
 {
     if (m_onFetched)
         m_onFetched();
     return current;
 }
 
-QString FakePasteboard::plainText() const
+QString FakeClipboard::plainText() const
 {
-    for (const PasteboardEntry &entry : current) {
-        if (entry.type == QLatin1String(PasteboardType::plainTextUtf8)
-            || entry.type == QLatin1String(PasteboardType::plainText))
+    for (const ClipboardEntry &entry : current) {
+        if (entry.type == QLatin1String(ClipboardType::plainTextUtf8)
+            || entry.type == QLatin1String(ClipboardType::plainText))
             return QString::fromUtf8(entry.data);
     }
     return {};
 }
 
-bool FakePasteboard::hasType(const char *type) const
+bool FakeClipboard::hasType(const char *type) const
 {
-    for (const PasteboardEntry &entry : current) {
+    for (const ClipboardEntry &entry : current) {
         if (entry.type == QLatin1String(type))
             return true;
     }
     return false;
 }
 
-void FakePasteboard::setSelectionContents(const PasteboardContent &content, std::function<void()>)
+void FakeClipboard::setSelectionContents(const ClipboardContent &content, std::function<void()>)
 {
     selection = content;
 }
 
-void FakePasteboard::whenContentsReplaced(std::function<void()> onReplaced)
+void FakeClipboard::whenContentsReplaced(std::function<void()> onReplaced)
 {
     m_onReplaced = std::move(onReplaced);
 }
 
-void FakePasteboard::replaced()
+void FakeClipboard::replaced()
 {
     if (const std::function<void()> onReplaced = std::exchange(m_onReplaced, nullptr))
         onReplaced();

@@ -13,12 +13,12 @@
 //
 // One configured instance per process: `initializeShared` runs during the
 // launch set-up, before anything reads a key.
-class CloudKeychainManager
+class ApiKeyStore
 {
 public:
     static void initializeShared(const QString &keychainGroup, const QString &loggingSubsystem);
     // The configured instance; using it before `initializeShared` is a programming error and ends the process.
-    static CloudKeychainManager &shared();
+    static ApiKeyStore &shared();
     static bool isInitialized();
     static void resetForTesting();
 
@@ -34,7 +34,7 @@ public:
     bool deleteKey(const QString &key, const QString &service, QString *failure = nullptr);
 
 private:
-    CloudKeychainManager(QString keychainGroup, QString loggingSubsystem);
+    ApiKeyStore(QString keychainGroup, QString loggingSubsystem);
 
     const QString m_keychainGroup;
     const QString m_loggingSubsystem;

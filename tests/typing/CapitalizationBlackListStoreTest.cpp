@@ -1,4 +1,4 @@
-#include "typing/CloudSettingsController.h"
+#include "typing/CapitalizationBlackListStore.h"
 
 #include "platform/UserDefaults.h"
 #include "support/TestEnvironment.h"
@@ -9,35 +9,35 @@
 
 namespace {
 
-class CloudSettingsControllerTest : public IsolatedTest
+class CapitalizationBlackListStoreTest : public IsolatedTest
 {
 protected:
     void SetUp() override
     {
         IsolatedTest::SetUp();
-        CloudSettingsController::resetForTesting();
+        CapitalizationBlackListStore::resetForTesting();
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     }
     void TearDown() override
     {
-        CloudSettingsController::resetForTesting();
+        CapitalizationBlackListStore::resetForTesting();
         QLocale::setDefault(QLocale::system());
         IsolatedTest::TearDown();
     }
 
     static UserDefaults store()
     {
-        return UserDefaults(QStringLiteral("CloudKeyValueStore"), CloudSettingsController::keyValueStorePath());
+        return UserDefaults(QStringLiteral("CloudKeyValueStore"), CapitalizationBlackListStore::keyValueStorePath());
     }
     // A fresh controller, as at the next start.
-    static CloudSettingsController &restart()
+    static CapitalizationBlackListStore &restart()
     {
-        CloudSettingsController::resetForTesting();
-        return CloudSettingsController::shared();
+        CapitalizationBlackListStore::resetForTesting();
+        return CapitalizationBlackListStore::shared();
     }
 };
 
-TEST_F(CloudSettingsControllerTest, AFirstStartTakesThePreferredLanguagesDefaults)
+TEST_F(CapitalizationBlackListStoreTest, AFirstStartTakesThePreferredLanguagesDefaults)
 {
     struct Case {
         QLocale locale;
@@ -50,48 +50,48 @@ TEST_F(CloudSettingsControllerTest, AFirstStartTakesThePreferredLanguagesDefault
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.locale.name().toStdString());
-        QFile::remove(CloudSettingsController::keyValueStorePath());
+        QFile::remove(CapitalizationBlackListStore::keyValueStorePath());
         QLocale::setDefault(c.locale);
-        CloudSettingsController &controller = restart();
+        CapitalizationBlackListStore &controller = restart();
         EXPECT_EQ(controller.capitalizationBlackList().size(), c.count);
         EXPECT_EQ(controller.capitalizationBlackList(), controller.localizedCapitalizationDefaultBlackList());
     }
-    EXPECT_EQ(CloudSettingsController::defaultBlackList(QStringLiteral("en")).first(), QStringLiteral("e.g."));
-    EXPECT_EQ(CloudSettingsController::defaultBlackList(QStringLiteral("de")).count(QStringLiteral("u.a.")), 2);
+    EXPECT_EQ(CapitalizationBlackListStore::defaultBlackList(QStringLiteral("en")).first(), QStringLiteral("e.g."));
+    EXPECT_EQ(CapitalizationBlackListStore::defaultBlackList(QStringLiteral("de")).count(QStringLiteral("u.a.")), 2);
 }
 
-TEST_F(CloudSettingsControllerTest, AListTheUserEmptiedStaysEmpty)
+TEST_F(CapitalizationBlackListStoreTest, AListTheUserEmptiedStaysEmpty)
 {
-    CloudSettingsController &first = restart();
+    CapitalizationBlackListStore &first = restart();
     ASSERT_EQ(first.capitalizationBlackList().size(), 32);
-    EXPECT_EQ(store().boolValue(QString::fromLatin1(CloudSettingsController::kDefaultsHaveBeenSetKey)), true);
+    EXPECT_EQ(store().boolValue(QString::fromLatin1(CapitalizationBlackListStore::kDefaultsHaveBeenSetKey)), true);
     // The defaults are stored with the flag, so the next start still has them.
     EXPECT_EQ(restart().capitalizationBlackList().size(), 32);
 
-    CloudSettingsController::shared().setCapitalizationBlackList({});
-    CloudSettingsController::shared().storeCapitalizationBlackList();
+    CapitalizationBlackListStore::shared().setCapitalizationBlackList({});
+    CapitalizationBlackListStore::shared().storeCapitalizationBlackList();
     EXPECT_TRUE(restart().capitalizationBlackList().isEmpty());
 }
 
 // The C/POSIX locale names no language: English, never an empty list stored for good.
-TEST_F(CloudSettingsControllerTest, TheCLocaleFallsBackToEnglish)
+TEST_F(CapitalizationBlackListStoreTest, TheCLocaleFallsBackToEnglish)
 {
     QLocale::setDefault(QLocale::c());
-    EXPECT_EQ(CloudSettingsController::preferredLanguageCode(), QStringLiteral("en"));
-    CloudSettingsController &controller = restart();
+    EXPECT_EQ(CapitalizationBlackListStore::preferredLanguageCode(), QStringLiteral("en"));
+    CapitalizationBlackListStore &controller = restart();
     EXPECT_TRUE(controller.blackListContains(QStringLiteral("e.g.")));
-    EXPECT_EQ(store().stringListValue(QString::fromLatin1(CloudSettingsController::kBlackListKey))->size(), 32);
+    EXPECT_EQ(store().stringListValue(QString::fromLatin1(CapitalizationBlackListStore::kBlackListKey))->size(), 32);
 }
 
 // What an earlier start under the C locale left: an empty list and the flag,
 // without the language it chose by. The next start sets the defaults.
-TEST_F(CloudSettingsControllerTest, AnEmptyListStoredWithoutALanguageGetsTheDefaults)
+TEST_F(CapitalizationBlackListStoreTest, AnEmptyListStoredWithoutALanguageGetsTheDefaults)
 {
-    store().setValue(QString::fromLatin1(CloudSettingsController::kBlackListKey), QStringList());
-    store().setValue(QString::fromLatin1(CloudSettingsController::kDefaultsHaveBeenSetKey), true);
-    CloudSettingsController &controller = restart();
+    store().setValue(QString::fromLatin1(CapitalizationBlackListStore::kBlackListKey), QStringList());
+    store().setValue(QString::fromLatin1(CapitalizationBlackListStore::kDefaultsHaveBeenSetKey), true);
+    CapitalizationBlackListStore &controller = restart();
     EXPECT_EQ(controller.capitalizationBlackList().size(), 32);
-    EXPECT_EQ(store().stringValue(QString::fromLatin1(CloudSettingsController::kDefaultsLanguageKey)),
+    EXPECT_EQ(store().stringValue(QString::fromLatin1(CapitalizationBlackListStore::kDefaultsLanguageKey)),
               QStringLiteral("en"));
 
     // Emptied by the user from then on, it stays empty.
@@ -100,24 +100,24 @@ TEST_F(CloudSettingsControllerTest, AnEmptyListStoredWithoutALanguageGetsTheDefa
     EXPECT_TRUE(restart().capitalizationBlackList().isEmpty());
 }
 
-TEST_F(CloudSettingsControllerTest, AStoredListIsTakenAsItIs)
+TEST_F(CapitalizationBlackListStoreTest, AStoredListIsTakenAsItIs)
 {
-    store().setValue(QString::fromLatin1(CloudSettingsController::kBlackListKey),
+    store().setValue(QString::fromLatin1(CapitalizationBlackListStore::kBlackListKey),
                      QStringList{QStringLiteral("z."), QStringLiteral("a."), QStringLiteral("z.")});
     EXPECT_EQ(restart().capitalizationBlackList(),
               (QStringList{QStringLiteral("z."), QStringLiteral("a."), QStringLiteral("z.")}));
 
     // Anything but an array of strings counts as no list: the defaults, as at a first start.
-    store().setValue(QString::fromLatin1(CloudSettingsController::kBlackListKey),
+    store().setValue(QString::fromLatin1(CapitalizationBlackListStore::kBlackListKey),
                      QVariantList{1, QStringLiteral("a.")});
     EXPECT_EQ(restart().capitalizationBlackList().size(), 32);
 }
 
-TEST_F(CloudSettingsControllerTest, AddingTerms)
+TEST_F(CapitalizationBlackListStoreTest, AddingTerms)
 {
-    CloudSettingsController &controller = restart();
+    CapitalizationBlackListStore &controller = restart();
     controller.setCapitalizationBlackList({QStringLiteral("vs."), QStringLiteral("etc.")});
-    QSignalSpy changed(&controller, &CloudSettingsController::capitalizationBlackListChanged);
+    QSignalSpy changed(&controller, &CapitalizationBlackListStore::capitalizationBlackListChanged);
 
     EXPECT_TRUE(controller.addTerm(QStringLiteral("  ibid. \n")));
     EXPECT_EQ(controller.capitalizationBlackList(),
@@ -129,7 +129,7 @@ TEST_F(CloudSettingsControllerTest, AddingTerms)
     EXPECT_EQ(changed.size(), 2);
 
     controller.setCapitalizationBlackList({QStringLiteral("vs."), QStringLiteral("etc.")});
-    controller.addTerms(CloudSettingsController::defaultBlackList(QStringLiteral("fr")));
+    controller.addTerms(CapitalizationBlackListStore::defaultBlackList(QStringLiteral("fr")));
     const QStringList list = controller.capitalizationBlackList();
     EXPECT_EQ(list.count(QStringLiteral("etc.")), 1);
     EXPECT_EQ(list.count(QStringLiteral("vs.")), 1);
@@ -140,14 +140,14 @@ TEST_F(CloudSettingsControllerTest, AddingTerms)
     EXPECT_EQ(changed.size(), 0);
 }
 
-TEST_F(CloudSettingsControllerTest, ChangesOfAnotherProcessAreFollowed)
+TEST_F(CapitalizationBlackListStoreTest, ChangesOfAnotherProcessAreFollowed)
 {
-    CloudSettingsController &controller = restart();
-    QSignalSpy changed(&controller, &CloudSettingsController::capitalizationBlackListChanged);
+    CapitalizationBlackListStore &controller = restart();
+    QSignalSpy changed(&controller, &CapitalizationBlackListStore::capitalizationBlackListChanged);
     {
         // Another writer of the same file (a second process does the same through the file watch).
-        UserDefaults other(QStringLiteral("CloudKeyValueStore"), CloudSettingsController::keyValueStorePath());
-        other.setValue(QString::fromLatin1(CloudSettingsController::kBlackListKey),
+        UserDefaults other(QStringLiteral("CloudKeyValueStore"), CapitalizationBlackListStore::keyValueStorePath());
+        other.setValue(QString::fromLatin1(CapitalizationBlackListStore::kBlackListKey),
                        QStringList{QStringLiteral("b."), QStringLiteral("a."), QStringLiteral("b.")});
     }
     ASSERT_TRUE(waitUntil([&] {

@@ -1,4 +1,4 @@
-#include "CloudKeychainManager/CloudKeychainManager.h"
+#include "CloudKeychainManager/ApiKeyStore.h"
 
 #include "platform/ServiceRegistry.h"
 #include "platform/fake/FakeSecretStore.h"
@@ -13,26 +13,26 @@ const QString kAccount = QStringLiteral("OpenAIAPIKey");
 const QString kService = QStringLiteral("Zorvan Scrivel OpenAI Key");
 const QString kGroup = QStringLiteral("Q4XK7N2PLM.com.halvorn-software.Zorvan-Scrivel");
 
-class CloudKeychainManagerTest : public IsolatedTest
+class ApiKeyStoreTest : public IsolatedTest
 {
 protected:
     void SetUp() override
     {
         IsolatedTest::SetUp();
         ServiceRegistry::install<SecretStore>(secrets);
-        CloudKeychainManager::initializeShared(kGroup, QStringLiteral("com.halvorn-software.Zorvan-Scrivel"));
+        ApiKeyStore::initializeShared(kGroup, QStringLiteral("com.halvorn-software.Zorvan-Scrivel"));
     }
     void TearDown() override
     {
-        CloudKeychainManager::resetForTesting();
+        ApiKeyStore::resetForTesting();
         IsolatedTest::TearDown();
     }
-    static CloudKeychainManager &keychain() { return CloudKeychainManager::shared(); }
+    static ApiKeyStore &keychain() { return ApiKeyStore::shared(); }
 
     std::shared_ptr<FakeSecretStore> secrets = std::make_shared<FakeSecretStore>();
 };
 
-TEST_F(CloudKeychainManagerTest, SavingTwiceKeepsOneItemWithTheSecondValue)
+TEST_F(ApiKeyStoreTest, SavingTwiceKeepsOneItemWithTheSecondValue)
 {
     EXPECT_TRUE(keychain().saveKey(QStringLiteral("sk-first"), kAccount, kService));
     EXPECT_TRUE(keychain().saveKey(QStringLiteral("sk-second"), kAccount, kService));
@@ -44,7 +44,7 @@ TEST_F(CloudKeychainManagerTest, SavingTwiceKeepsOneItemWithTheSecondValue)
     EXPECT_EQ(keychain().getKey(kAccount), QStringLiteral("sk-second"));
 }
 
-TEST_F(CloudKeychainManagerTest, ReadsByAccountAndGroupWhateverTheService)
+TEST_F(ApiKeyStoreTest, ReadsByAccountAndGroupWhateverTheService)
 {
     secrets->items.append({{kAccount, QStringLiteral("another service"), kGroup}, QString(), "sk-other"});
     secrets->items.append({{kAccount, kService, QStringLiteral("another group")}, QString(), "sk-foreign"});
@@ -52,7 +52,7 @@ TEST_F(CloudKeychainManagerTest, ReadsByAccountAndGroupWhateverTheService)
     EXPECT_FALSE(keychain().getKey(QStringLiteral("nobody")));
 }
 
-TEST_F(CloudKeychainManagerTest, DeletingAMissingItemAnswersFalseWithoutAFailure)
+TEST_F(ApiKeyStoreTest, DeletingAMissingItemAnswersFalseWithoutAFailure)
 {
     QString failure;
     EXPECT_FALSE(keychain().deleteKey(kAccount, kService, &failure));
@@ -63,13 +63,13 @@ TEST_F(CloudKeychainManagerTest, DeletingAMissingItemAnswersFalseWithoutAFailure
     EXPECT_FALSE(keychain().getKey(kAccount));
 }
 
-TEST_F(CloudKeychainManagerTest, AValueThatIsNotUtf8ReadsAsNone)
+TEST_F(ApiKeyStoreTest, AValueThatIsNotUtf8ReadsAsNone)
 {
     secrets->items.append({{kAccount, kService, kGroup}, QString(), QByteArray("\xff\xfe\x80", 3)});
     EXPECT_FALSE(keychain().getKey(kAccount));
 }
 
-TEST_F(CloudKeychainManagerTest, WithoutAUsableKeyringEveryCallFailsAndNothingIsWrittenElsewhere)
+TEST_F(ApiKeyStoreTest, WithoutAUsableKeyringEveryCallFailsAndNothingIsWrittenElsewhere)
 {
     secrets->unavailable = QStringLiteral("The keyring is locked.");
     QString failure;
@@ -89,7 +89,7 @@ TEST_F(CloudKeychainManagerTest, WithoutAUsableKeyringEveryCallFailsAndNothingIs
     }
 }
 
-TEST_F(CloudKeychainManagerTest, NoStoreInstalledIsAFailureWithAMessage)
+TEST_F(ApiKeyStoreTest, NoStoreInstalledIsAFailureWithAMessage)
 {
     ServiceRegistry::uninstall<SecretStore>();
     QString failure;
@@ -97,11 +97,11 @@ TEST_F(CloudKeychainManagerTest, NoStoreInstalledIsAFailureWithAMessage)
     EXPECT_FALSE(failure.isEmpty());
 }
 
-TEST(CloudKeychainManagerConfiguration, UseBeforeConfigurationEndsTheProcess)
+TEST(ApiKeyStoreConfiguration, UseBeforeConfigurationEndsTheProcess)
 {
-    CloudKeychainManager::resetForTesting();
-    EXPECT_DEATH(CloudKeychainManager::shared(), "not initialized");
-    EXPECT_DEATH(CloudKeychainManager::initializeShared(QString(), QStringLiteral("log")), "may not be empty");
+    ApiKeyStore::resetForTesting();
+    EXPECT_DEATH(ApiKeyStore::shared(), "not initialized");
+    EXPECT_DEATH(ApiKeyStore::initializeShared(QString(), QStringLiteral("log")), "may not be empty");
 }
 
 } // namespace

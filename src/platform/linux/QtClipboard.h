@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/ClipboardCopy.h"
-#include "platform/Pasteboard.h"
+#include "platform/Clipboard.h"
 
 #include <QMimeData>
 #include <QPointer>
@@ -11,16 +11,16 @@
 // The desktop clipboard through QClipboard (GUI thread only). With a copy
 // kept as the clipboard changes, `currentContents` answers from that copy
 // and reads the clipboard itself only where the copy says so.
-class QtPasteboard : public Pasteboard
+class QtClipboard : public Clipboard
 {
 public:
-    explicit QtPasteboard(std::shared_ptr<ClipboardCopy> copy = {});
+    explicit QtClipboard(std::shared_ptr<ClipboardCopy> copy = {});
 
-    PasteboardContent contents() override;
-    void currentContents(std::function<void(const PasteboardContent &)> done) override;
+    ClipboardContent contents() override;
+    void currentContents(std::function<void(const ClipboardContent &)> done) override;
     void clear() override;
-    void setContents(const PasteboardContent &content, std::function<void()> onFetched = {}) override;
-    void setSelectionContents(const PasteboardContent &content, std::function<void()> onFetched = {}) override;
+    void setContents(const ClipboardContent &content, std::function<void()> onFetched = {}) override;
+    void setSelectionContents(const ClipboardContent &content, std::function<void()> onFetched = {}) override;
     void whenContentsReplaced(std::function<void()> onReplaced) override;
 
 private:

@@ -1,8 +1,8 @@
-#include "platform/Pasteboard.h"
+#include "platform/Clipboard.h"
 
 #include <QSet>
 
-namespace PasteboardType {
+namespace ClipboardType {
 
 bool isMeta(const QString &type)
 {
@@ -18,4 +18,4 @@ bool isMeta(const QString &type)
     return metaTypes.contains(type);
 }
 
-} // namespace PasteboardType
+} // namespace ClipboardType

@@ -7,18 +7,18 @@
 #include <functional>
 
 // One type of the clipboard's content with its data.
-struct PasteboardEntry {
+struct ClipboardEntry {
     QString type; // a MIME type ("text/plain", "image/png", "x-special/gnome-copied-files", ...)
     QByteArray data;
 
-    bool operator==(const PasteboardEntry &) const = default;
+    bool operator==(const ClipboardEntry &) const = default;
 };
 
 // The clipboard's content: every type it offers, in its order. The X11
 // clipboard holds one item, so this is the whole of it.
-using PasteboardContent = QList<PasteboardEntry>;
+using ClipboardContent = QList<ClipboardEntry>;
 
-namespace PasteboardType {
+namespace ClipboardType {
 inline constexpr auto plainText = "text/plain";
 inline constexpr auto plainTextUtf8 = "text/plain;charset=utf-8";
 inline constexpr auto html = "text/html";
@@ -32,23 +32,23 @@ inline constexpr auto passwordManagerHint = "x-kde-passwordManagerHint"; // data
 // X11 targets that describe the selection rather than hold content, and
 // types Qt derives itself; never saved.
 bool isMeta(const QString &type);
-} // namespace PasteboardType
+} // namespace ClipboardType
 
-// The general pasteboard: the desktop's clipboard. Used on the GUI thread.
-class Pasteboard
+// The general clipboard: the desktop's clipboard. Used on the GUI thread.
+class Clipboard
 {
 public:
-    virtual ~Pasteboard() = default;
+    virtual ~Clipboard() = default;
 
     // Every type on the clipboard with a copy of its data (X11 meta targets
     // such as TARGETS and TIMESTAMP left out); empty when the clipboard is
     // empty or its owner doesn't answer.
-    virtual PasteboardContent contents() = 0;
+    virtual ClipboardContent contents() = 0;
 
     // Calls `done` on the GUI thread with what `contents()` gives now. An
     // implementation that keeps a copy of the clipboard as it changes answers
     // from it, later when that copy is still being read; by default it reads now.
-    virtual void currentContents(std::function<void(const PasteboardContent &)> done) { done(contents()); }
+    virtual void currentContents(std::function<void(const ClipboardContent &)> done) { done(contents()); }
 
     // Empties the clipboard.
     virtual void clear() = 0;
@@ -57,11 +57,11 @@ public:
     // GUI thread each time another program reads a type other than the markers,
     // once the display server has handled the answer: a key sent afterwards
     // reaches the reader after the text.
-    virtual void setContents(const PasteboardContent &content, std::function<void()> onFetched = {}) = 0;
+    virtual void setContents(const ClipboardContent &content, std::function<void()> onFetched = {}) = 0;
 
     // Puts the entries on the primary selection too (what xterm-style
     // terminals paste with Shift+Insert); `onFetched` as above.
-    virtual void setSelectionContents(const PasteboardContent &content, std::function<void()> onFetched = {}) = 0;
+    virtual void setSelectionContents(const ClipboardContent &content, std::function<void()> onFetched = {}) = 0;
 
     // Calls `onReplaced` once, on the GUI thread, when the content this
     // program put on the clipboard last (`setContents`) is no longer there:

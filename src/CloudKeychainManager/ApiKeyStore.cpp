@@ -1,4 +1,4 @@
-#include "CloudKeychainManager/CloudKeychainManager.h"
+#include "CloudKeychainManager/ApiKeyStore.h"
 
 #include "platform/Log.h"
 #include "platform/SecretStore.h"
@@ -11,16 +11,16 @@
 
 namespace {
 
-std::unique_ptr<CloudKeychainManager> &slot()
+std::unique_ptr<ApiKeyStore> &slot()
 {
-    static std::unique_ptr<CloudKeychainManager> instance;
+    static std::unique_ptr<ApiKeyStore> instance;
     return instance;
 }
 
 SecretStore::Status noStore()
 {
     return {SecretStore::Status::Code::unavailable,
-            QCoreApplication::translate("CloudKeychainManager", "No keyring service is available on this desktop.")};
+            QCoreApplication::translate("ApiKeyStore", "No keyring service is available on this desktop.")};
 }
 
 void tell(QString *failure, const QString &text)
@@ -31,37 +31,37 @@ void tell(QString *failure, const QString &text)
 
 } // namespace
 
-CloudKeychainManager::CloudKeychainManager(QString keychainGroup, QString loggingSubsystem)
+ApiKeyStore::ApiKeyStore(QString keychainGroup, QString loggingSubsystem)
     : m_keychainGroup(std::move(keychainGroup))
     , m_loggingSubsystem(std::move(loggingSubsystem))
 {
 }
 
-void CloudKeychainManager::initializeShared(const QString &keychainGroup, const QString &loggingSubsystem)
+void ApiKeyStore::initializeShared(const QString &keychainGroup, const QString &loggingSubsystem)
 {
     if (keychainGroup.isEmpty() || loggingSubsystem.isEmpty())
         qFatal("keychainGroup and loggingSubsystem may not be empty strings.");
-    slot().reset(new CloudKeychainManager(keychainGroup, loggingSubsystem));
+    slot().reset(new ApiKeyStore(keychainGroup, loggingSubsystem));
 }
 
-CloudKeychainManager &CloudKeychainManager::shared()
+ApiKeyStore &ApiKeyStore::shared()
 {
     if (!slot())
-        qFatal("CloudKeychainManager.shared not initialized! Call initializeShared(...) first.");
+        qFatal("ApiKeyStore::shared not initialized! Call initializeShared(...) first.");
     return *slot();
 }
 
-bool CloudKeychainManager::isInitialized()
+bool ApiKeyStore::isInitialized()
 {
     return slot() != nullptr;
 }
 
-void CloudKeychainManager::resetForTesting()
+void ApiKeyStore::resetForTesting()
 {
     slot().reset();
 }
 
-bool CloudKeychainManager::saveKey(const QString &value, const QString &key, const QString &service, QString *failure)
+bool ApiKeyStore::saveKey(const QString &value, const QString &key, const QString &service, QString *failure)
 {
     SecretStore *store = ServiceRegistry::get<SecretStore>();
     if (!store) {
@@ -87,7 +87,7 @@ bool CloudKeychainManager::saveKey(const QString &value, const QString &key, con
     return false;
 }
 
-std::optional<QString> CloudKeychainManager::getKey(const QString &key, QString *failure)
+std::optional<QString> ApiKeyStore::getKey(const QString &key, QString *failure)
 {
     SecretStore *store = ServiceRegistry::get<SecretStore>();
     QByteArray data;
@@ -103,7 +103,7 @@ std::optional<QString> CloudKeychainManager::getKey(const QString &key, QString 
     return text;
 }
 
-bool CloudKeychainManager::deleteKey(const QString &key, const QString &service, QString *failure)
+bool ApiKeyStore::deleteKey(const QString &key, const QString &service, QString *failure)
 {
     SecretStore *store = ServiceRegistry::get<SecretStore>();
     const SecretStore::Status status = store ? store->remove({key, service, m_keychainGroup}) : noStore();
