@@ -1,6 +1,6 @@
 #include "MainMenuWiring.h"
 
-#include "AboutView/AboutViewModel.h"
+#include "about/AboutViewModel.h"
 #include "mainmenu/AppCommandsView.h"
 #include "shell/AppDelegate.h"
 #include "shell/ApplicationActivation.h"

@@ -1,6 +1,6 @@
 #include "ShellWiring.h"
 
-#include "CloudKeychainManager/ApiKeyStore.h"
+#include "keychain/ApiKeyStore.h"
 #include "macros/MacroInterpreter.h"
 #include "macros/MacroTextAttachment.h"
 #include "platform/ServiceRegistry.h"

@@ -1,6 +1,6 @@
 #include "mainmenu/AppCommandsView.h"
 
-#include "AboutView/AppDescription.h"
+#include "about/AppDescription.h"
 #include "editor/SnippetTextEdit.h"
 #include "editor/SnippetTextStyleFormatEditorBar.h"
 #include "editor/TextEditorViewModel.h"

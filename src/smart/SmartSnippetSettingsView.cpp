@@ -1,6 +1,6 @@
 #include "smart/SmartSnippetSettingsView.h"
 
-#include "CloudKeychainManager/ApiKeyStore.h"
+#include "keychain/ApiKeyStore.h"
 #include "platform/UserDefaults.h"
 #include "shell/LabeledTextField.h"
 #include "smart/OnDeviceModelStatus.h"

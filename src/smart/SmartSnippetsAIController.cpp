@@ -1,6 +1,6 @@
 #include "smart/SmartSnippetsAIController.h"
 
-#include "CloudKeychainManager/ApiKeyStore.h"
+#include "keychain/ApiKeyStore.h"
 #include "platform/Log.h"
 #include "platform/OnDeviceLanguageModel.h"
 #include "platform/ServiceRegistry.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CloudKeychainManager/ApiKeyStore.h"
+#include "keychain/ApiKeyStore.h"
 #include "LoopbackServer.h"
 #include "platform/ServiceRegistry.h"
 #include "platform/UserDefaults.h"

@@ -1,8 +1,8 @@
-#include "AboutView/AboutView.h"
+#include "about/AboutView.h"
 
-#include "AboutView/AboutViewModel.h"
-#include "AboutView/AppDescription.h"
-#include "AboutView/DocumentWindow.h"
+#include "about/AboutViewModel.h"
+#include "about/AppDescription.h"
+#include "about/DocumentWindow.h"
 #include "support/TestEnvironment.h"
 
 #include <QLabel>

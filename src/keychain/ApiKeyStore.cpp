@@ -1,4 +1,4 @@
-#include "CloudKeychainManager/ApiKeyStore.h"
+#include "keychain/ApiKeyStore.h"
 
 #include "platform/Log.h"
 #include "platform/SecretStore.h"

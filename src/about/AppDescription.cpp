@@ -1,4 +1,4 @@
-#include "AboutView/AppDescription.h"
+#include "about/AppDescription.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>

@@ -1,4 +1,4 @@
-#include "AboutView/AboutStrings.h"
+#include "about/AboutStrings.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>

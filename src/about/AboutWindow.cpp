@@ -1,6 +1,6 @@
-#include "AboutView/AboutWindow.h"
+#include "about/AboutWindow.h"
 
-#include "AboutView/AboutStrings.h"
+#include "about/AboutStrings.h"
 #include "shell/BackgroundWindowDrag.h"
 
 #include <QShortcut>

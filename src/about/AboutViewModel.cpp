@@ -1,8 +1,8 @@
-#include "AboutView/AboutViewModel.h"
+#include "about/AboutViewModel.h"
 
-#include "AboutView/AboutStrings.h"
-#include "AboutView/AboutView.h"
-#include "AboutView/AboutWindow.h"
+#include "about/AboutStrings.h"
+#include "about/AboutView.h"
+#include "about/AboutWindow.h"
 
 #include <QGuiApplication>
 #include <QScreen>

@@ -1,6 +1,6 @@
-#include "AboutView/DocumentWindow.h"
+#include "about/DocumentWindow.h"
 
-#include "AboutView/AboutStrings.h"
+#include "about/AboutStrings.h"
 #include "richtext/RichText.h"
 
 #include <QFile>

@@ -1,9 +1,9 @@
-#include "AboutView/AboutView.h"
+#include "about/AboutView.h"
 
-#include "AboutView/AboutStrings.h"
-#include "AboutView/AboutViewModel.h"
-#include "AboutView/AppDescription.h"
-#include "AboutView/DocumentWindow.h"
+#include "about/AboutStrings.h"
+#include "about/AboutViewModel.h"
+#include "about/AppDescription.h"
+#include "about/DocumentWindow.h"
 #include "shell/NamedAssets.h"
 
 #include <QDesktopServices>

@@ -1,4 +1,4 @@
-#include "CloudKeychainManager/ApiKeyStore.h"
+#include "keychain/ApiKeyStore.h"
 
 #include "platform/ServiceRegistry.h"
 #include "platform/fake/FakeSecretStore.h"
