@@ -4,7 +4,7 @@
 #include "settings/GeneralSettingsView.h"
 #include "settings/StatisticsView.h"
 #include "shell/ZorvanScrivelApp.h"
-#include "shell/statusbar/ShortcutRecorder.h"
+#include "shell/tray/ShortcutRecorder.h"
 #include "smart/SmartSnippetSettingsView.h"
 
 void connectSettingsWindow(ZorvanScrivelApp &app)

@@ -5,7 +5,7 @@
 #include "macros/MacroTextAttachment.h"
 #include "platform/ServiceRegistry.h"
 #include "shell/ShellServices.h"
-#include "shell/statusbar/StatusMenuSetup.h"
+#include "shell/tray/StatusMenuSetup.h"
 #include "typing/AccessibilityManager.h"
 #include "typing/KeyboardMonitorStartup.h"
 #include "typing/PasteController.h"

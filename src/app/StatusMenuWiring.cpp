@@ -8,8 +8,8 @@
 #include "shell/NavigationModel.h"
 #include "shell/WindowsAndViewsManager.h"
 #include "shell/ZorvanScrivelApp.h"
-#include "shell/statusbar/StatusMenuHost.h"
-#include "shell/statusbar/StatusMenuSetup.h"
+#include "shell/tray/StatusMenuHost.h"
+#include "shell/tray/StatusMenuSetup.h"
 #include "typing/AccessibilityManager.h"
 #include "typing/PasteController.h"
 

@@ -6,7 +6,7 @@
 #include "shell/LabeledTextField.h"
 #include "shell/NavigationModel.h"
 #include "shell/SheetsModel.h"
-#include "shell/statusbar/ShortcutRecorder.h"
+#include "shell/tray/ShortcutRecorder.h"
 #include "store/EnumCases.h"
 #include "store/ListedApp.h"
 #include "store/PersistenceController.h"

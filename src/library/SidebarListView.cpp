@@ -7,7 +7,7 @@
 #include "shell/NamedAssets.h"
 #include "shell/NavigationModel.h"
 #include "shell/SheetsModel.h"
-#include "shell/statusbar/KeyCombinationForms.h"
+#include "shell/tray/KeyCombinationForms.h"
 #include "store/DragTypes.h"
 #include "store/Category.h"
 #include "store/Snippet.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "library/SearchFolding.h"
-#include "shell/statusbar/SnippetMenuSearch.h"
+#include "shell/tray/SnippetMenuSearch.h"
 #include "store/CategoryType.h"
 #include "store/Category.h"
 #include "store/SettingsEnums.h"

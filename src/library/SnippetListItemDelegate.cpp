@@ -3,7 +3,7 @@
 #include "library/CategoryPresentation.h"
 #include "library/LibraryServices.h"
 #include "library/SnippetsTableModel.h"
-#include "shell/statusbar/SharedFormatters.h"
+#include "shell/tray/SharedFormatters.h"
 #include "store/Snippet.h"
 #include "store/PersistenceController.h"
 #include "store/SettingsController.h"

@@ -4,7 +4,7 @@
 #include "macroeditors/UnlabeledMacroEditorCommandsView.h"
 #include "macros/MacroInterpreter.h"
 #include "platform/VirtualKeyCodes.h"
-#include "shell/statusbar/ShortcutRecorder.h"
+#include "shell/tray/ShortcutRecorder.h"
 #include "store/SettingsController.h"
 
 #include <QButtonGroup>

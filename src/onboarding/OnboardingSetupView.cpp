@@ -1,7 +1,7 @@
 #include "onboarding/OnboardingSetupView.h"
 
 #include "onboarding/OnboardingLinks.h"
-#include "shell/statusbar/ShortcutRecorder.h"
+#include "shell/tray/ShortcutRecorder.h"
 #include "store/SettingsController.h"
 #include "widgets/LoginItemSettingsView.h"
 #include "widgets/SettingTexts.h"

@@ -4,8 +4,8 @@
 #include "ApplicationTest.h"
 #include "platform/UserDefaults.h"
 #include "platform/VirtualKeyCodes.h"
-#include "shell/statusbar/KeyCombinationForms.h"
-#include "shell/statusbar/MenuShortcutBinding.h"
+#include "shell/tray/KeyCombinationForms.h"
+#include "shell/tray/MenuShortcutBinding.h"
 #include "store/PersistenceController.h"
 #include "store/SettingsController.h"
 

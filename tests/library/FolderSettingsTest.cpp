@@ -8,8 +8,8 @@
 #include "platform/UserDefaults.h"
 #include "platform/VirtualKeyCodes.h"
 #include "shell/LabeledTextField.h"
-#include "shell/statusbar/KeyCombinationForms.h"
-#include "shell/statusbar/ShortcutRecorder.h"
+#include "shell/tray/KeyCombinationForms.h"
+#include "shell/tray/ShortcutRecorder.h"
 #include "store/ListedApp.h"
 
 #include <QComboBox>

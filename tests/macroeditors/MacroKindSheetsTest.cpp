@@ -5,7 +5,7 @@
 #include "macroeditors/ClipboardMacroEditorView.h"
 #include "macroeditors/KeyMacroEditorView.h"
 #include "macroeditors/SnippetMacroEditorView.h"
-#include "shell/statusbar/ShortcutRecorder.h"
+#include "shell/tray/ShortcutRecorder.h"
 #include "store/Category.h"
 
 #include <QCheckBox>

@@ -1,0 +1,191 @@
+// The tray menu's search over 10,000 snippets: one keystroke's search with
+// its grouping, as the menu runs it after each edit of the search field;
+// and the same over a real store of 10,000 snippets through the menu's
+// source, with the store unchanged and after a change. The whole keystroke
+// (search and entries drawn) over 10,000 and 20,000 snippets, from a fixed
+// list and from the store.
+#include "shell/tray/SnippetMenuSearch.h"
+#include "shell/tray/TrayMenuController.h"
+#include "shell/tray/StatusMenuSnippetSource.h"
+#include "shell/tray/StoreMenuSnippetSource.h"
+#include "store/Category.h"
+#include "store/Snippet.h"
+#include "store/ManagedObjectContext.h"
+#include "store/PersistenceController.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QString>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <map>
+#include <memory>
+
+namespace {
+
+QList<MenuSnippet> makeSnippets(int count)
+{
+    QList<MenuSnippet> snippets;
+    snippets.reserve(count);
+    for (int i = 0; i < count; ++i) {
+        MenuSnippet snippet;
+        snippet.objectID = QStringLiteral("id-%1").arg(i);
+        snippet.title = QStringLiteral("Snippet number %1 about topic %2").arg(i).arg(i % 97);
+        snippet.abbreviation = QStringLiteral(";s%1").arg(i);
+        snippet.plainText = QStringLiteral("Dear customer, thank you for message %1. We will answer within %2 days. "
+                                           "Kind regards, the support team of department %3.")
+                                .arg(i)
+                                .arg(i % 7)
+                                .arg(i % 13);
+        snippet.contentString = snippet.plainText;
+        if (i % 5 != 0) {
+            snippet.categoryID = QStringLiteral("folder-%1").arg(i % 40);
+            snippet.categoryTitle = QStringLiteral("Folder %1").arg(i % 40);
+        }
+        snippets.append(snippet);
+    }
+    return snippets;
+}
+
+void searchKeystroke(benchmark::State &state, const char *typed)
+{
+    const QList<MenuSnippet> snippets = makeSnippets(10'000);
+    const SnippetMenuQuery query{QString::fromUtf8(typed), std::nullopt, 7};
+    for (auto _ : state) {
+        auto groups = searchSnippetMenu(snippets, query);
+        benchmark::DoNotOptimize(groups);
+    }
+}
+
+// A store of `count` snippets in 40 folders, made once per size in a private data folder.
+void useStore(int count)
+{
+    static std::map<int, std::unique_ptr<QTemporaryDir>> stores;
+    static int current = 0;
+    if (current == count)
+        return;
+    current = count;
+    auto &folder = stores[count];
+    const bool fresh = !folder;
+    if (fresh)
+        folder = std::make_unique<QTemporaryDir>();
+    qputenv("XDG_DATA_HOME", QFile::encodeName(folder->path()));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(folder->path() + QStringLiteral("/config")));
+    PersistenceController::resetForTesting();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    if (!fresh)
+        return;
+    ManagedObjectContext *context = PersistenceController::shared().context();
+    QList<Category *> folders;
+    for (int i = 0; i < 40; ++i) {
+        folders.append(context->insertNewObject<Category>());
+        folders.last()->setTitle(QStringLiteral("Folder %1").arg(i));
+    }
+    for (const MenuSnippet &made : makeSnippets(count)) {
+        auto *snippet = context->insertNewObject<Snippet>();
+        snippet->setPlainTextForPlainType(made.plainText);
+        snippet->setAbbreviation(made.abbreviation);
+        snippet->applyTitle(made.title);
+        if (!made.categoryID.isEmpty())
+            snippet->setCategoryPrimitive(folders.at(made.categoryID.mid(7).toInt()));
+    }
+    PersistenceController::shared().save();
+}
+
+void storeKeystroke(benchmark::State &state, bool storeChanged)
+{
+    useStore(10'000);
+    StoreMenuSnippetSource source;
+    Snippet *edited = PersistenceController::shared().allSnippets().first();
+    const SnippetMenuQuery query{QStringLiteral("regards"), std::nullopt, 7};
+    int round = 0;
+    for (auto _ : state) {
+        if (storeChanged)
+            edited->setAbbreviation(QStringLiteral(";edited%1").arg(++round));
+        auto groups = source.searchMenu(query);
+        benchmark::DoNotOptimize(groups);
+    }
+}
+
+// A source that hands out a fixed list, as the store's does between changes.
+class ListSource : public StatusMenuSnippetSource
+{
+public:
+    explicit ListSource(QList<MenuSnippet> snippets)
+        : m_snippets(std::move(snippets))
+    {
+    }
+    QList<MenuSnippet> menuSnippets() override { return m_snippets; }
+    QList<MenuSnippet> mostPopularSnippets(int) override { return {}; }
+    std::optional<InsertableSnippet> insertableSnippet(const QString &) override { return std::nullopt; }
+    void incrementUseCount(const QString &) override {}
+    bool categoryExists(const QString &) override { return true; }
+
+private:
+    QList<MenuSnippet> m_snippets;
+};
+
+// What the user waits for at a keystroke: the search, and the menu's 25
+// entries made again with their pictures.
+void menuKeystroke(benchmark::State &state)
+{
+    TrayMenuController controller(std::make_shared<ListSource>(makeSnippets(int(state.range(0)))));
+    controller.setUpMenus();
+    bool flip = false;
+    for (auto _ : state) {
+        controller.setSearchString(QString::fromLatin1(flip ? "regards" : "regard"));
+        flip = !flip;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+// The same over the store, with the store unchanged between keystrokes or
+// changed before each (as a use of a snippet changes its count).
+void menuKeystrokeOverStore(benchmark::State &state, bool storeChanged)
+{
+    useStore(int(state.range(0)));
+    TrayMenuController controller(std::make_shared<StoreMenuSnippetSource>());
+    controller.setUpMenus();
+    Snippet *edited = PersistenceController::shared().allSnippets().first();
+    bool flip = false;
+    int round = 0;
+    for (auto _ : state) {
+        if (storeChanged)
+            edited->setAbbreviation(QStringLiteral(";edited%1").arg(++round));
+        controller.setSearchString(QString::fromLatin1(flip ? "regards" : "regard"));
+        flip = !flip;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+} // namespace
+
+BENCHMARK(menuKeystroke)->Arg(10'000)->Arg(20'000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(menuKeystrokeOverStore, unchangedStore, false)
+    ->Arg(10'000)
+    ->Arg(20'000)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(menuKeystrokeOverStore, afterAChange, true)->Arg(10'000)->Arg(20'000)->Unit(benchmark::kMillisecond);
+
+// The menu's source over the store: a keystroke while the store is unchanged
+// (the list is kept) and right after a change (the list is made again).
+BENCHMARK_CAPTURE(storeKeystroke, unchangedStore, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(storeKeystroke, afterAChange, true)->Unit(benchmark::kMillisecond);
+
+// A term every snippet holds (the most work: all match, 25 kept) and one
+// that no snippet holds (every field of every snippet read to its end).
+BENCHMARK_CAPTURE(searchKeystroke, matchesAll, "regards")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(searchKeystroke, matchesNone, "zebra")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(searchKeystroke, oneLetter, "s")->Unit(benchmark::kMillisecond);
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    PersistenceController::resetForTesting();
+    return 0;
+}

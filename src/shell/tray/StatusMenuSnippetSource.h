@@ -1,0 +1,41 @@
+#pragma once
+
+#include "shell/tray/SnippetMenuSearch.h"
+#include "typing/PasteController.h"
+
+#include <QList>
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+class QTextDocument;
+
+// A snippet ready for the insertion engine: its text and what the engine
+// needs to know of it.
+struct InsertableSnippet {
+    std::shared_ptr<QTextDocument> text;
+    InsertedSnippet snippet;
+};
+
+// What the tray menu asks of the snippet store. The application installs
+// an adapter to the store; tests give a fake.
+class StatusMenuSnippetSource
+{
+public:
+    virtual ~StatusMenuSnippetSource() = default;
+
+    // Every snippet, kept in step with the store (cheap to call: a shared list).
+    virtual QList<MenuSnippet> menuSnippets() = 0;
+    // The menu's search (searchSnippetMenu) over every snippet.
+    virtual QList<SnippetGroup> searchMenu(const SnippetMenuQuery &query)
+    {
+        return searchSnippetMenu(menuSnippets(), query);
+    }
+    // The most used snippets (use count above zero, not in the trash), most used first.
+    virtual QList<MenuSnippet> mostPopularSnippets(int limit) = 0;
+    // None when the snippet no longer exists.
+    virtual std::optional<InsertableSnippet> insertableSnippet(const QString &objectID) = 0;
+    virtual void incrementUseCount(const QString &objectID) = 0;
+    virtual bool categoryExists(const QString &categoryID) = 0;
+};

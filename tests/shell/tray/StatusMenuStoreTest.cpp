@@ -1,0 +1,363 @@
+#include "FakeGlobalShortcuts.h"
+#include "FakeStatusMenuHost.h"
+#include "platform/ServiceRegistry.h"
+#include "platform/UserDefaults.h"
+#include "platform/VirtualKeyCodes.h"
+#include "platform/fake/FakeUserNotifications.h"
+#include "shell/NavigationModel.h"
+#include "shell/SnippetListModel.h"
+#include "shell/WindowsAndViewsManager.h"
+#include "shell/tray/KeyCombinationForms.h"
+#include "shell/tray/MenuShortcutBinding.h"
+#include "shell/tray/MenuTestSupport.h"
+#include "shell/tray/TrayMenuController.h"
+#include "shell/tray/StatusMenuSetup.h"
+#include "shell/tray/StoreMenuSnippetSource.h"
+#include "store/Category.h"
+#include "store/Snippet.h"
+#include "store/ManagedObjectContext.h"
+#include "store/PersistenceController.h"
+#include "store/SettingsController.h"
+#include "store/StoreHooks.h"
+#include "store/StoreTestSupport.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QMenu>
+#include <QTest>
+#include <QTextDocument>
+
+namespace {
+
+constexpr KeyShortcut ctrlK{40, ModifierFlag::command};
+constexpr KeyShortcut ctrlAltM{46, ModifierFlag::command | ModifierFlag::option};
+
+// The menu and its shortcuts over a real store in a temporary folder.
+class StatusMenuStoreTest : public StoreTest
+{
+protected:
+    void SetUp() override
+    {
+        StoreTest::SetUp();
+        work = controller().newFolder({});
+        work->setTitle("Work");
+        shared = controller().newFolder({});
+        shared->setTitle("Shared");
+        shared->setSourceTypePrimitive(SourceType::Public);
+        greeting = snippet("Greeting", "grt", "Hello there", work);
+        loose = snippet("Loose", "lo", "Anywhere", nullptr);
+        published = snippet("Published", "pub", "Everyone's", shared);
+    }
+    void TearDown() override
+    {
+        WindowsAndViewsManager::resetForTesting();
+        uninstallStatusMenuServices();
+        StoreTest::TearDown();
+    }
+
+    Snippet *snippet(const QString &title, const QString &abbreviation, const QString &text, Category *folder)
+    {
+        Snippet *made = makeSnippet(abbreviation, 0, text);
+        // A custom title set right after the text survives the title's regeneration.
+        made->applyTitle(title);
+        made->setCategoryPrimitive(folder);
+        return made;
+    }
+
+    // Installs the services with fake shortcuts and a menu whose insertions are recorded.
+    void installMenu()
+    {
+        shortcuts = std::make_shared<FakeGlobalShortcuts>();
+        notifications = std::make_shared<FakeUserNotifications>();
+        ServiceRegistry::install<UserNotifications>(notifications);
+        installStatusMenuServices(shortcuts);
+        auto host = std::make_shared<FakeStatusMenuHost>();
+        host->onIsTrusted = [] { return true; };
+        host->onCloseAllWindows = [this] { ++windowsClosed; };
+        host->onPaste = [this](const QTextDocument &text, const InsertedSnippet &, std::function<void()> completion) {
+            pasted.append(text.toPlainText());
+            completion();
+        };
+        ServiceRegistry::install<StatusMenuHost>(host);
+        WindowsAndViewsManager::shared().setStatusMenuFactory([] { return makeStatusMenu(); });
+        WindowsAndViewsManager::shared().trayMenuController()->setUpMenus();
+    }
+
+    Category *work = nullptr;
+    Category *shared = nullptr;
+    Snippet *greeting = nullptr;
+    Snippet *loose = nullptr;
+    Snippet *published = nullptr;
+    std::shared_ptr<FakeGlobalShortcuts> shortcuts;
+    std::shared_ptr<FakeUserNotifications> notifications;
+    int windowsClosed = 0;
+    QStringList pasted;
+};
+
+const MenuSnippet *titled(const QList<MenuSnippet> &snippets, const QString &title)
+{
+    for (const MenuSnippet &snippet : snippets) {
+        if (snippet.title == title)
+            return &snippet;
+    }
+    return nullptr;
+}
+
+TEST_F(StatusMenuStoreTest, SourceAnswersFromTheStoreAndFollowsItsChanges)
+{
+    StoreMenuSnippetSource source;
+    QList<MenuSnippet> listed = source.menuSnippets();
+    ASSERT_EQ(listed.size(), 3);
+    const MenuSnippet *first = titled(listed, "Greeting");
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->objectID, greeting->uuid());
+    EXPECT_EQ(first->abbreviation, "grt");
+    EXPECT_EQ(first->plainText, "Hello there");
+    EXPECT_EQ(first->contentString, "Hello there");
+    EXPECT_EQ(first->categoryID, work->uuid());
+    EXPECT_EQ(first->categoryTitle, "Work");
+    EXPECT_EQ(titled(listed, "Published")->categorySourceType, int(SourceType::Public));
+    EXPECT_TRUE(titled(listed, "Loose")->categoryID.isEmpty());
+
+    // Edits, new snippets, the trash and deletions show without anything else.
+    greeting->applyTitle("Hello");
+    snippet("Added", "add", "New one", work);
+    controller().moveToTrash({loose});
+    controller().context()->deleteObject(published);
+    listed = source.menuSnippets();
+    EXPECT_NE(titled(listed, "Hello"), nullptr);
+    EXPECT_EQ(titled(listed, "Greeting"), nullptr);
+    ASSERT_NE(titled(listed, "Added"), nullptr);
+    EXPECT_EQ(titled(listed, "Added")->categoryTitle, "Work");
+    ASSERT_NE(titled(listed, "Loose"), nullptr);
+    EXPECT_TRUE(titled(listed, "Loose")->inTrash);
+    EXPECT_EQ(titled(listed, "Published"), nullptr);
+    EXPECT_FALSE(source.insertableSnippet(published->uuid()).has_value());
+
+    EXPECT_TRUE(source.categoryExists(work->uuid()));
+    EXPECT_FALSE(source.categoryExists("no-such-folder"));
+}
+
+// Edits without new or deleted snippets renew the changed entries in place:
+// every field follows, and so do the entries of a renamed folder.
+TEST_F(StatusMenuStoreTest, SourceFollowsEditsOfSnippetsAndFolders)
+{
+    StoreMenuSnippetSource source;
+    ASSERT_EQ(source.menuSnippets().size(), 3);
+
+    greeting->applyTitle("Hello");
+    greeting->setAbbreviation("hi");
+    greeting->setPlainTextForPlainType("Hi there");
+    loose->setCategoryPrimitive(work);
+    QList<MenuSnippet> listed = source.menuSnippets();
+    ASSERT_EQ(listed.size(), 3);
+    const MenuSnippet *edited = titled(listed, "Hello");
+    ASSERT_NE(edited, nullptr);
+    EXPECT_EQ(edited->abbreviation, "hi");
+    EXPECT_EQ(edited->plainText, "Hi there");
+    EXPECT_EQ(edited->contentString, "Hi there");
+    EXPECT_EQ(edited->objectID, greeting->uuid());
+    EXPECT_EQ(titled(listed, "Loose")->categoryID, work->uuid());
+
+    work->setTitle("Office");
+    controller().moveToTrash({published});
+    greeting->incrementUseCount();
+    listed = source.menuSnippets();
+    EXPECT_EQ(titled(listed, "Hello")->categoryTitle, "Office");
+    EXPECT_EQ(titled(listed, "Loose")->categoryTitle, "Office");
+    EXPECT_EQ(titled(listed, "Hello")->useCount, 1);
+    EXPECT_TRUE(titled(listed, "Published")->inTrash);
+    EXPECT_EQ(source.snippet(greeting->uuid()), greeting);
+}
+
+QStringList resultTitles(TrayMenuController &menu)
+{
+    QStringList titles;
+    for (const SnippetRecord &record : menu.allFilteredSnippets())
+        titles << record.title;
+    return titles;
+}
+
+QStringList groupTitles(TrayMenuController &menu)
+{
+    QStringList titles;
+    for (const SnippetGroup &group : menu.allCategories())
+        titles << group.title;
+    return titles;
+}
+
+// A keystroke right after a change, before the event loop turns, finds the
+// store as it is now: the new, the renamed, the moved, not the deleted.
+TEST_F(StatusMenuStoreTest, SearchKeystrokeSeesTheChangeJustMadeBeforeIt)
+{
+    TrayMenuController menu(std::make_shared<StoreMenuSnippetSource>());
+    menu.setUpMenus();
+    menu.setSearchString(QStringLiteral("e"));
+    EXPECT_EQ(resultTitles(menu), QStringList({"Loose", "Greeting"}));
+
+    Snippet *extra = snippet("Extra", "ex", "Fresh", work);
+    menu.setSearchString(QStringLiteral("e"));
+    EXPECT_EQ(resultTitles(menu), QStringList({"Loose", "Extra", "Greeting"}));
+
+    greeting->applyTitle("Welcome");
+    menu.setSearchString(QStringLiteral("e"));
+    EXPECT_EQ(resultTitles(menu), QStringList({"Loose", "Extra", "Welcome"}));
+
+    controller().context()->deleteObject(loose);
+    menu.setSearchString(QStringLiteral("e"));
+    EXPECT_EQ(resultTitles(menu), QStringList({"Extra", "Welcome"}));
+
+    Category *archive = controller().newFolder({});
+    archive->setTitle("Archive");
+    extra->setCategoryPrimitive(archive);
+    menu.setSearchString(QStringLiteral("e"));
+    EXPECT_EQ(groupTitles(menu), QStringList({"Archive", "Work"}));
+
+    work->setTitle("Admin");
+    menu.setSearchString(QStringLiteral("e"));
+    EXPECT_EQ(groupTitles(menu), QStringList({"Admin", "Archive"}));
+}
+
+// The search stops at the 25th found in the menu's order, whatever the order
+// the snippets were made in.
+TEST_F(StatusMenuStoreTest, SearchKeepsTheFirst25InTheMenusOrder)
+{
+    Category *zed = controller().newFolder({});
+    zed->setTitle("Zed");
+    for (int i = 0; i < 30; ++i)
+        snippet(QStringLiteral("Zed %1").arg(i), QString(), "Found", zed);
+    Snippet *late = snippet("Late", "late", "Found", work);
+    TrayMenuController menu(std::make_shared<StoreMenuSnippetSource>());
+    menu.setUpMenus();
+    menu.setSearchString(QStringLiteral("found"));
+    ASSERT_EQ(groupTitles(menu), QStringList({"Work", "Zed"}));
+    EXPECT_EQ(menu.allFilteredSnippets().size(), snippetMenuResultLimit);
+    EXPECT_EQ(menu.allFilteredSnippets().first().title, "Late");
+
+    late->setCategoryPrimitive(nullptr);
+    menu.setSearchString(QStringLiteral("found"));
+    EXPECT_EQ(groupTitles(menu), QStringList({"All Snippets", "Zed"}));
+    EXPECT_EQ(menu.allFilteredSnippets().size(), snippetMenuResultLimit);
+}
+
+TEST_F(StatusMenuStoreTest, InsertableSnippetCarriesItsRecordAndAUseIsCountedInTheStore)
+{
+    StoreMenuSnippetSource source;
+    const std::optional<InsertableSnippet> insertable = source.insertableSnippet(greeting->uuid());
+    ASSERT_TRUE(insertable.has_value());
+    EXPECT_EQ(insertable->text->toPlainText(), "Hello there");
+    EXPECT_EQ(std::any_cast<Snippet *>(insertable->snippet.record), greeting);
+    // The engine's copy, not the record's cached text.
+    EXPECT_NE(insertable->text.get(), greeting->attributedStringText());
+
+    source.incrementUseCount(greeting->uuid());
+    source.incrementUseCount(greeting->uuid());
+    source.incrementUseCount(published->uuid());
+    EXPECT_EQ(greeting->useCount(), 2);
+    const QList<MenuSnippet> popular = source.mostPopularSnippets(25);
+    ASSERT_EQ(popular.size(), 2);
+    EXPECT_EQ(popular.at(0).title, "Greeting");
+    EXPECT_EQ(popular.at(0).useCount, 2);
+    EXPECT_EQ(popular.at(1).title, "Published") << "Public folders count among the most used";
+
+    const QString id = greeting->uuid();
+    ASSERT_TRUE(controller().save());
+    reopen();
+    ASSERT_NE(controller().fetchSnippetByUUID(id), nullptr);
+    EXPECT_EQ(controller().fetchSnippetByUUID(id)->useCount(), 2);
+}
+
+TEST_F(StatusMenuStoreTest, FolderShortcutPopsTheMenuUpForThatFolderAndGoesWithTheFolder)
+{
+    installMenu();
+    work->setShortcutValue(FolderShortcut{ctrlK.keyCode, ctrlK.modifierFlags});
+    ASSERT_TRUE(shortcuts->isRegistered(ctrlK));
+
+    shortcuts->press(ctrlK);
+    QMenu *menu = openMenu();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(windowsClosed, 0) << "the open windows stay as they are";
+    EXPECT_EQ(shownEntries(menu), (QStringList{"Work", "Greeting\tgrt"}));
+
+    // Choosing the entry inserts the snippet and counts the use in the store.
+    menu->actions().last()->trigger();
+    EXPECT_EQ(pasted, QStringList{"Hello there"});
+    EXPECT_EQ(greeting->useCount(), 1);
+    closeMenu(menu);
+
+    // Another folder cannot take the combination; the user is told why.
+    shared->setShortcutValue(FolderShortcut{ctrlK.keyCode, ctrlK.modifierFlags});
+    ASSERT_EQ(notifications->posted.size(), 1);
+    EXPECT_TRUE(notifications->posted.at(0).body.contains("another folder"))
+        << notifications->posted.at(0).body.toStdString();
+    menu = pressUntilMenuOpens([this] { shortcuts->press(ctrlK); });
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(shownEntries(menu), (QStringList{"Work", "Greeting\tgrt"})) << "still the first folder's";
+    closeMenu(menu);
+
+    // A deleted folder's shortcut is given up.
+    controller().context()->deleteObject(work);
+    EXPECT_FALSE(shortcuts->isRegistered(ctrlK));
+}
+
+TEST_F(StatusMenuStoreTest, ChosenWhileTheEditorIsOpenTheSnippetIsSelectedInItsFolder)
+{
+    NavigationModel::resetForTesting();
+    SnippetListModel::resetForTesting();
+    auto host = std::make_shared<FakeStatusMenuHost>();
+    host->onIsTrusted = [] { return true; };
+    host->onIsEditorWindowVisible = [] { return true; };
+    host->onSelectSnippetInEditor = selectSnippetInEditor;
+    host->onPaste = [this](const QTextDocument &text, const InsertedSnippet &, std::function<void()>) {
+        pasted.append(text.toPlainText());
+    };
+    ServiceRegistry::install<StatusMenuHost>(host);
+    installStatusMenuServices(std::make_shared<FakeGlobalShortcuts>());
+    std::unique_ptr<StatusMenuController> menu = makeStatusMenu();
+    menu->setUpMenus();
+    // Opened by the tray, not by a shortcut over another window.
+    menu->popUpMenu(work, false);
+    QMenu *shown = openMenu();
+    ASSERT_NE(shown, nullptr);
+    shown->actions().last()->trigger();
+
+    EXPECT_TRUE(waitUntil([this] { return NavigationModel::shared().selectedSnippets().contains(greeting); }, 2000));
+    ASSERT_TRUE(NavigationModel::shared().categorySelection().has_value());
+    EXPECT_EQ(NavigationModel::shared().categorySelection()->folder.data(), work);
+    EXPECT_EQ(SnippetListModel::shared().scrollToNextSelection(), greeting);
+    EXPECT_TRUE(pasted.isEmpty());
+    NavigationModel::resetForTesting();
+    SnippetListModel::resetForTesting();
+}
+
+TEST_F(StatusMenuStoreTest, MenuShortcutFollowsItsSettingAndShowsEverySnippet)
+{
+    installMenu();
+    SettingsController::standardDefaults().setValue(MenuShortcutBinding::settingsKey, storedShortcutValue(ctrlAltM));
+    ASSERT_TRUE(shortcuts->isRegistered(ctrlAltM));
+
+    shortcuts->press(ctrlAltM);
+    QMenu *menu = openMenu();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_TRUE(shownEntries(menu).contains("Snippet Editor")) << "the unsearched menu";
+
+    // A search over the store: the Public folder's snippet is left out.
+    auto *field = menu->findChild<QLineEdit *>();
+    ASSERT_NE(field, nullptr);
+    QTest::keyClicks(field, "e");
+    EXPECT_EQ(shownEntries(menu), (QStringList{"All Snippets", "Loose\tlo", "Work", "Greeting\tgrt"}));
+    closeMenu(menu);
+
+    // A folder cannot take the menu's combination.
+    work->setShortcutValue(FolderShortcut{ctrlAltM.keyCode, ctrlAltM.modifierFlags});
+    ASSERT_EQ(notifications->posted.size(), 1);
+    menu = pressUntilMenuOpens([this] { shortcuts->press(ctrlAltM); });
+    ASSERT_NE(menu, nullptr);
+    EXPECT_TRUE(shownEntries(menu).contains("Snippet Editor"));
+    closeMenu(menu);
+
+    SettingsController::standardDefaults().setValue(MenuShortcutBinding::settingsKey, QVariant());
+    EXPECT_FALSE(shortcuts->isRegistered(ctrlAltM));
+}
+
+} // namespace
