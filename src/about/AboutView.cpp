@@ -56,10 +56,12 @@ QPixmap portrait(qreal ratio)
 QLabel *makeTitleLine(QWidget *parent, bool secondary)
 {
     auto *label = new QLabel(parent);
-    QFont largeTitle = label->font();
-    largeTitle.setPointSizeF(largeTitle.pointSizeF() * 2.2);
-    largeTitle.setBold(true);
-    label->setFont(largeTitle);
+    QFont font = label->font();
+    // The name is the heading; the line under it ("by …", "creator of …")
+    // reads as its subtitle, not as a second heading.
+    font.setPointSizeF(font.pointSizeF() * (secondary ? 1.3 : 2.2));
+    font.setBold(!secondary);
+    label->setFont(font);
     if (secondary)
         label->setForegroundRole(QPalette::PlaceholderText);
     return label;

@@ -4,6 +4,7 @@
 #include "macros/MacroInterpreter.h"
 #include "macros/MacroTextAttachment.h"
 #include "platform/ServiceRegistry.h"
+#include "shell/HelpBook.h"
 #include "shell/ShellServices.h"
 #include "shell/tray/StatusMenuSetup.h"
 #include "typing/AccessibilityManager.h"
@@ -62,4 +63,5 @@ public:
 void installShellServices()
 {
     ServiceRegistry::install<ShellServices>(std::make_shared<AppShellServices>());
+    HelpBook::handleHelpLinks();
 }

@@ -6,6 +6,7 @@
 #include "library/ShareSnippetsAction.h"
 #include "library/SingleSnippetDetailView.h"
 #include "platform/UserDefaults.h"
+#include "shell/HelpBook.h"
 #include "shell/NavigationModel.h"
 #include "store/Snippet.h"
 #include "store/SettingsController.h"
@@ -17,9 +18,6 @@
 #include <QToolButton>
 
 namespace {
-
-// The help on smart snippets: the help pages' section of that name.
-constexpr char kSmartSnippetsHelpUrl[] = "https://halvorn-software.com/zorvan-scrivel/help#Smart-Snippets";
 
 bool smartSnippetsEnabled()
 {
@@ -61,7 +59,8 @@ QWidget *SnippetDetailView::smartSnippetsNotice()
     connect(openSettings, &QPushButton::clicked, this, [] { LibraryServices::current().openSettings(); });
     notice->addAction(openSettings);
     auto *help = new QLabel(QStringLiteral("<a href=\"%1\">%2</a>")
-                                .arg(QString::fromLatin1(kSmartSnippetsHelpUrl), tr("Help on Smart Snippets")));
+                                .arg(HelpBook::linkTo(QStringLiteral("Smart-Snippets")).toString(),
+                                     tr("Help on Smart Snippets")));
     help->setObjectName(QStringLiteral("smartSnippetsHelpLink"));
     help->setOpenExternalLinks(true);
     help->setContentsMargins(0, help->style()->pixelMetric(QStyle::PM_LayoutTopMargin), 0, 0);

@@ -47,7 +47,7 @@ OnboardingSetupView::OnboardingSetupView(SettingsController &settingsController,
     , m_settings(settingsController)
     , m_abbreviations(makeToggle(this, tr("Enable Abbreviations")))
     , m_autoPaste(makeToggle(this, SettingTexts::autoPasteTitle()))
-    , m_launchAtLogin(new LoginItemSettingsView(this))
+    , m_launchAtLogin(new LoginItemSettingsView(this, LoginItemSettingsView::Style::labelThenToggle))
 {
     auto *recorderBox = new QWidget(this);
     auto *recorderLayout = new QHBoxLayout(recorderBox);
@@ -75,7 +75,7 @@ OnboardingSetupView::OnboardingSetupView(SettingsController &settingsController,
         m_autoPaste));
     column->addWidget(makeGroup(this, nullptr, m_launchAtLogin));
     column->addStretch();
-    column->addWidget(Onboarding::makeGuideLink(tr("Open Quick Start Guide"), this));
+    column->addWidget(Onboarding::makeGuideLink(tr("Open Quick Start Guide"), QStringLiteral("Getting-Started"), this));
 
     connect(m_abbreviations, &QCheckBox::clicked, this, [this](bool on) {
         m_settings.setAbbreviationsEnabled(on);

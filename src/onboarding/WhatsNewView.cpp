@@ -137,11 +137,11 @@ void FeatureView::bounce()
 WhatsNewView::WhatsNewView(QWidget *parent)
     : QScrollArea(parent)
     , m_stack(new QWidget(this))
-    , m_guideLink(Onboarding::makeGuideLink(tr("Complete feature list"), this))
+    , m_guideLink(Onboarding::makeGuideLink(tr("Complete feature list"), QStringLiteral("Features"), this))
 {
     setFrameShape(QFrame::NoFrame);
     setWidgetResizable(true);
-    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     // Bands of space above and below the rows, which never scroll under them;
     // the link to the complete list stands in the lower one, always in view.

@@ -114,7 +114,7 @@ QWidget *AbbreviationsSettingsView::buildTriggerSection()
     auto *triggerRow = new QWidget(section);
     auto *row = new QHBoxLayout(triggerRow);
     row->setContentsMargins(0, 0, 0, 0);
-    auto *triggerLabel = new QLabel(tr("Pressing these keys, triggers an abbreviation to expand:"), triggerRow);
+    auto *triggerLabel = new QLabel(tr("Pressing these keys triggers an abbreviation to expand:"), triggerRow);
     triggerLabel->setWordWrap(true);
     row->addWidget(triggerLabel, 1);
     m_trigger = new QComboBox(triggerRow);

@@ -7,6 +7,7 @@
 #include "widgets/SettingsForm.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -30,11 +31,16 @@ namespace {
 constexpr int kTagColumns = 6;
 const char *const kDefaultLanguages[] = {"en", "fr", "de", "it", "es"};
 
-// The language's name in the user's language ("allemand" for "de" in French).
-QString languageNameForTheUser(const char *code)
+// The language's name in the language of the menu's own text, so that an
+// entry is never half translated ("Common Englisch Abbreviations"): English
+// while the texts are English, the translation's language once one is
+// installed, which names its language here.
+QString languageNameInTheTextsLanguage(const char *code)
 {
+    const QString textsLanguage
+        = QCoreApplication::translate("TextCorrectionSettingsView", "en", "the ISO 639 code of this translation");
     icu::UnicodeString name;
-    icu::Locale(code).getDisplayLanguage(icu::Locale(QLocale().name().toLatin1().constData()), name);
+    icu::Locale(code).getDisplayLanguage(icu::Locale(textsLanguage.toLatin1().constData()), name);
     return QString(reinterpret_cast<const QChar *>(name.getBuffer()), name.length());
 }
 
@@ -176,7 +182,7 @@ QGroupBox *TextCorrectionSettingsView::buildBlackList(QWidget *parent)
     auto *menu = new QMenu(m_defaults);
     for (const char *code : kDefaultLanguages) {
         const QString language = QString::fromLatin1(code);
-        menu->addAction(tr("Common %1 Abbreviations").arg(languageNameForTheUser(code)), this, [language] {
+        menu->addAction(tr("Common %1 Abbreviations").arg(languageNameInTheTextsLanguage(code)), this, [language] {
             CapitalizationBlackListStore &store = CapitalizationBlackListStore::shared();
             store.addTerms(CapitalizationBlackListStore::defaultBlackList(language));
         });

@@ -1,17 +1,37 @@
 #include "shell/HelpBook.h"
 
+#include "shell/ScreenFit.h"
+
+#include <QCoreApplication>
+#include <QDesktopServices>
 #include <QPointer>
 #include <QTextBrowser>
-#include <QUrl>
 
 namespace HelpBook {
 namespace {
+
+constexpr char kLinkScheme[] = "zorvan-scrivel-help";
+// Wide enough for the code samples' longest line; fitWithinScreen shrinks it
+// on small screens.
+constexpr QSize kWindowSize(700, 640);
 
 QPointer<QTextBrowser> &openWindow()
 {
     static QPointer<QTextBrowser> browser;
     return browser;
 }
+
+// Receives the topic addresses that QDesktopServices hands over.
+class LinkHandler : public QObject
+{
+    Q_OBJECT
+
+public:
+    using QObject::QObject;
+
+public Q_SLOTS:
+    void openLink(const QUrl &url) { openAt(url.path()); }
+};
 
 } // namespace
 
@@ -24,8 +44,9 @@ QWidget *openAt(const QString &anchor)
         browser->setAttribute(Qt::WA_DeleteOnClose);
         browser->setWindowTitle(QTextBrowser::tr("Zorvan Scrivel Help"));
         browser->setOpenExternalLinks(true);
-        browser->resize(560, 520);
         browser->setSource(QUrl(QStringLiteral("qrc:/help/help.html")));
+        browser->resize(kWindowSize);
+        fitWithinScreen(browser);
     }
     browser->show();
     browser->raise();
@@ -40,4 +61,23 @@ QWidget *window()
     return openWindow().data();
 }
 
+QUrl linkTo(const QString &anchor)
+{
+    QUrl url;
+    url.setScheme(QString::fromLatin1(kLinkScheme));
+    url.setPath(anchor);
+    return url;
+}
+
+void handleHelpLinks()
+{
+    // Lives as long as the application, which unregisters it on its way out.
+    static QPointer<LinkHandler> handler;
+    if (!handler)
+        handler = new LinkHandler(qApp);
+    QDesktopServices::setUrlHandler(QString::fromLatin1(kLinkScheme), handler, "openLink");
+}
+
 } // namespace HelpBook
+
+#include "HelpBook.moc"

@@ -9,6 +9,7 @@
 #include "shell/EveryWindowShortcut.h"
 #include "shell/FloatingPanel.h"
 #include "shell/NavigationModel.h"
+#include "shell/ScreenFit.h"
 #include "shell/ShellStore.h"
 #include "shell/WindowsAndViewsManager.h"
 #include "store/SettingsController.h"
@@ -194,7 +195,8 @@ void ZorvanScrivelApp::openSettingsWindow()
         m_settingsWindow->setMaximumHeight(820);
         m_settingsWindow->resize(600, qMin(820, qMax(content->sizeHint().height(), 1)));
         WindowsAndViewsManager::shared().setSettingsWindow(m_settingsWindow);
-        centreOnScreen(m_settingsWindow);
+        // With its title bar, wholly on a small screen too.
+        fitWithinScreen(m_settingsWindow);
     }
     ApplicationActivation::shared().showWindow(m_settingsWindow);
 }

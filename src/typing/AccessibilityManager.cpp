@@ -112,7 +112,8 @@ QString AccessibilityManager::alertInformativeText() const
 
 QString AccessibilityManager::helpPageUrl()
 {
-    return QStringLiteral("https://halvorn-software.com/zorvan-scrivel/help/accessibility");
+    // The help window's topic address: the application's own help opens it.
+    return QStringLiteral("zorvan-scrivel-help:Keyboard-Access");
 }
 
 void AccessibilityManager::setAlertPresenter(AlertPresenter presenter)

@@ -11,7 +11,12 @@ class LoginItemSettingsView : public QWidget
     Q_OBJECT
 
 public:
-    explicit LoginItemSettingsView(QWidget *parent = nullptr);
+    // The settings window shows the toggle with its title beside it; the
+    // welcome window's form puts the title on the left and the toggle on
+    // the right, as in its other rows.
+    enum class Style { toggleWithNote, labelThenToggle };
+
+    explicit LoginItemSettingsView(QWidget *parent = nullptr, Style style = Style::toggleWithNote);
 
     QCheckBox *toggle() const { return m_toggle; }
 

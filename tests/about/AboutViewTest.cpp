@@ -5,6 +5,7 @@
 #include "about/DocumentWindow.h"
 #include "support/TestEnvironment.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -127,6 +128,22 @@ TEST_F(AboutWindowTest, aFlipSwapsTheNamesAndTheLinks)
     EXPECT_FALSE(texts(view.linkButtons()).contains(QStringLiteral("Rate this app")));
     view.toggleSide();
     EXPECT_EQ(view.firstTitleLine()->text(), appName);
+}
+
+// The name is the heading and "by …" its subtitle, on both sides.
+TEST_F(AboutWindowTest, theLineUnderTheNameIsASubtitleNotASecondHeading)
+{
+    AboutViewModel model(configuration());
+    AboutView view(model);
+    for (int side = 0; side < 2; ++side) {
+        const QFont title = view.firstTitleLine()->font();
+        const QFont subtitle = view.secondTitleLine()->font();
+        EXPECT_TRUE(title.bold());
+        EXPECT_FALSE(subtitle.bold());
+        EXPECT_LT(subtitle.pointSizeF(), title.pointSizeF() * 0.7);
+        EXPECT_GT(subtitle.pointSizeF(), QApplication::font().pointSizeF());
+        view.toggleSide();
+    }
 }
 
 TEST_F(AboutWindowTest, aDocumentButtonPressedTwiceShowsOneWindow)

@@ -13,6 +13,7 @@
 #include "library/SnippetsTableModel.h"
 #include "platform/ServiceRegistry.h"
 #include "platform/UserDefaults.h"
+#include "shell/HelpBook.h"
 #include "shell/SheetsModel.h"
 #include "support/DarkPalette.h"
 #include "support/LayoutChecks.h"
@@ -500,7 +501,8 @@ TEST_F(MainWindowTest, DetailFollowsTheSelectedSnippets)
     const auto *help = window->detail()->findChild<QLabel *>(QStringLiteral("smartSnippetsHelpLink"));
     ASSERT_NE(help, nullptr);
     EXPECT_TRUE(help->openExternalLinks());
-    EXPECT_TRUE(help->text().contains(QStringLiteral("#Smart-Snippets\""))) << help->text().toStdString();
+    EXPECT_TRUE(help->text().contains(HelpBook::linkTo(QStringLiteral("Smart-Snippets")).toString() + u'"'))
+        << help->text().toStdString();
     SettingsController::standardDefaults().setValue(QStringLiteral("EnableSmartSnippets"), true);
     EXPECT_TRUE(waitUntil([&] { return window->detail()->findChild<SingleSnippetDetailView *>() != nullptr; }));
 }

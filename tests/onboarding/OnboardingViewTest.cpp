@@ -4,8 +4,10 @@
 #include "onboarding/OnboardingScreen.h"
 #include "onboarding/OnboardingSetupView.h"
 #include "onboarding/WhatsNewView.h"
+#include "shell/HelpBook.h"
 #include "shell/LoginItem.h"
 #include "store/SettingsController.h"
+#include "HelpWindowText.h"
 #include "support/TestEnvironment.h"
 
 #include <QApplication>
@@ -149,6 +151,8 @@ TEST_F(OnboardingTest, theFeaturesPageShowsEveryRowAndItsLinkWhole)
     EXPECT_TRUE(waitUntil([&] { return std::ranges::all_of(features->rows(), rowShown); }))
         << "viewport " << viewport->height() << " high";
     EXPECT_EQ(features->verticalScrollBar()->value(), 0);
+    // Nothing to scroll: no empty scroll bar beside the rows.
+    EXPECT_FALSE(features->verticalScrollBar()->isVisible());
 
     QLabel *link = nullptr;
     for (QLabel *label : features->findChildren<QLabel *>()) {
@@ -210,39 +214,56 @@ TEST_F(QuickSetupTest, withoutAccessibilityBothTogglesSpringBackOff)
     EXPECT_FALSE(SettingsController::shared().autoPasteEnabled());
 }
 
-// The guide is the program's own window, wherever the program was built or installed.
-TEST_F(QuickSetupTest, bothGuideLinksShowTheGuideInOneWindow)
+// The guide is the program's own help window, wherever the program was built
+// or installed; each link opens it at its own part, and it is written for
+// users, not for the program's developers.
+TEST_F(QuickSetupTest, eachGuideLinkOpensTheUsersGuideAtItsOwnPart)
 {
     WhatsNewView features;
-    QList<QLabel *> links;
-    for (QWidget *owner : {static_cast<QWidget *>(page.get()), static_cast<QWidget *>(&features)}) {
-        for (QLabel *label : owner->findChildren<QLabel *>()) {
-            if (label->text().contains(QStringLiteral("Open Quick Start Guide"))
-                || label->text().contains(QStringLiteral("Complete feature list")))
-                links << label;
-        }
-    }
-    ASSERT_EQ(links.size(), 2);
+    const QList<std::pair<QString, QString>> linksAndHeadings{{"Open Quick Start Guide", "First steps"},
+                                                              {"Complete feature list", "Features"}};
     QSet<QWidget *> windows;
-    for (QLabel *link : links) {
+    for (const auto &[linkText, heading] : linksAndHeadings) {
+        QLabel *link = nullptr;
+        for (QWidget *owner : {static_cast<QWidget *>(page.get()), static_cast<QWidget *>(&features)}) {
+            for (QLabel *label : owner->findChildren<QLabel *>()) {
+                if (label->text().contains(linkText))
+                    link = label;
+            }
+        }
+        ASSERT_NE(link, nullptr) << linkText.toStdString();
         EXPECT_FALSE(link->isHidden());
         Q_EMIT link->linkActivated(QStringLiteral("#guide"));
-        QTextBrowser *guide = nullptr;
-        for (QWidget *candidate : QApplication::topLevelWidgets()) {
-            if (candidate->objectName() == QLatin1String("guideWindow") && candidate->isVisible())
-                guide = qobject_cast<QTextBrowser *>(candidate);
-        }
+        auto *guide = qobject_cast<QTextBrowser *>(HelpBook::window());
         ASSERT_NE(guide, nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(guide));
         windows << guide;
-        // The Markdown is rendered: headings and tables, not their marks.
+        EXPECT_TRUE(showsHeadingAtTop(guide, heading)) << heading.toStdString();
         const QString shown = guide->toPlainText();
-        EXPECT_TRUE(shown.contains(QStringLiteral("First steps")));
-        EXPECT_TRUE(shown.contains(QStringLiteral("Where your data lives")));
-        EXPECT_FALSE(shown.contains(QStringLiteral("## ")));
-        EXPECT_FALSE(shown.contains(QStringLiteral("|---|")));
+        for (const char *userText : {"First steps", "Features", "Where your data lives"})
+            EXPECT_TRUE(shown.contains(QLatin1String(userText))) << userText;
+        for (const char *developerText : {"scripts/test", "Xvfb", "Sanitizer", "cmake"})
+            EXPECT_FALSE(shown.contains(QLatin1String(developerText), Qt::CaseInsensitive)) << developerText;
     }
     EXPECT_EQ(windows.size(), 1);
-    (*windows.begin())->close();
+    delete *windows.begin();
+}
+
+// Every row of the form has its title on the left and its toggle on the
+// right, launching at login too.
+TEST_F(QuickSetupTest, everyToggleStandsAtTheRightEdgeOfItsRow)
+{
+    page->resize(600, 520);
+    page->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(page.get()));
+    const auto rightEdge = [this](const QWidget *toggle) {
+        return toggle->mapTo(page.get(), QPoint(toggle->width(), 0)).x();
+    };
+    const int abbreviations = rightEdge(page->abbreviationsToggle());
+    EXPECT_GT(abbreviations, page->width() / 2);
+    EXPECT_NEAR(rightEdge(page->autoPasteToggle()), abbreviations, 2);
+    EXPECT_NEAR(rightEdge(page->launchAtLoginToggle()), abbreviations, 2);
+    EXPECT_EQ(page->launchAtLoginToggle()->accessibleName(), QStringLiteral("Launch at login"));
 }
 
 TEST_F(QuickSetupTest, launchAtLoginWritesTheAutostartEntry)

@@ -132,20 +132,26 @@ TEST_F(TextCorrectionSettingsViewTest, TheDefaultsMenuAddsALanguageOnce)
         EXPECT_EQ(blackList().count(term), 1) << term.toStdString();
 }
 
-TEST_F(TextCorrectionSettingsViewTest, TheDefaultsMenuNamesTheLanguagesInTheUsersLanguage)
+// An entry is wholly in the language of the application's texts: a German
+// or French session without a translation reads English names, never
+// "Common Englisch Abbreviations".
+TEST_F(TextCorrectionSettingsViewTest, TheDefaultsMenuNamesTheLanguagesInTheLanguageOfItsText)
 {
     group().setValue(QStringLiteral("BeginNewScentencesWithUppercase"), true);
     const QLocale before;
-    QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
-    auto &view = open<TextCorrectionSettingsView>();
-    QLocale::setDefault(before);
-    QStringList titles;
-    for (const QAction *item : view.defaultsMenuButton()->menu()->actions())
-        titles << item->text();
-    ASSERT_EQ(titles.size(), 5);
-    EXPECT_TRUE(titles[0].contains(QStringLiteral("anglais"))) << titles[0].toStdString();
-    EXPECT_TRUE(titles[2].contains(QStringLiteral("allemand"))) << titles[2].toStdString();
-    EXPECT_TRUE(titles[4].contains(QStringLiteral("espagnol"))) << titles[4].toStdString();
+    for (const QLocale::Language session : {QLocale::German, QLocale::French}) {
+        QLocale::setDefault(QLocale(session));
+        auto &view = open<TextCorrectionSettingsView>();
+        QLocale::setDefault(before);
+        QStringList titles;
+        for (const QAction *item : view.defaultsMenuButton()->menu()->actions())
+            titles << item->text();
+        EXPECT_EQ(titles,
+                  (QStringList{"Common English Abbreviations", "Common French Abbreviations",
+                               "Common German Abbreviations", "Common Italian Abbreviations",
+                               "Common Spanish Abbreviations"}));
+        view.close();
+    }
 }
 
 TEST_F(TextCorrectionSettingsViewTest, AHiddenListIsNotWrittenBack)

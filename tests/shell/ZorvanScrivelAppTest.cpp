@@ -125,6 +125,26 @@ TEST_F(ZorvanScrivelAppTest, theSettingsWindowIsSixHundredWide)
     EXPECT_LE(settings->maximumHeight(), 820);
 }
 
+// Settings as tall as its content wants, on a screen hardly taller: the
+// window with its title bar stays on the screen.
+TEST_F(ZorvanScrivelAppTest, theSettingsWindowLiesWhollyOnTheScreen)
+{
+    struct TallContent : QWidget {
+        QSize sizeHint() const override { return {600, 820}; }
+    };
+    ZorvanScrivelApp app;
+    app.sceneContents().settings = [] { return new TallContent; };
+    app.openSettingsWindow();
+    QWidget *settings = app.settingsWindow();
+    ASSERT_NE(settings, nullptr);
+    const QRect available = settings->screen()->availableGeometry();
+    EXPECT_TRUE(available.contains(settings->geometry()))
+        << settings->geometry().y() << "+" << settings->height() << " in " << available.height();
+    // Room for the title bar that a window manager adds above it.
+    const int titleBar = 30;
+    EXPECT_LE(settings->height() + titleBar, available.height());
+}
+
 TEST(BetaMarkingTest, marksOnlyBetaVersions)
 {
     EXPECT_EQ(ZorvanScrivelApp::betaMarking(QStringLiteral("3.1 Beta 2")), QStringLiteral("Version 3.1 Beta 2"));

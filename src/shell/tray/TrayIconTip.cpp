@@ -1,6 +1,7 @@
 #include "shell/tray/TrayIconTip.h"
 
 #include "platform/UserDefaults.h"
+#include "shell/HeightFollowsContent.h"
 #include "shell/NamedAssets.h"
 #include "store/SettingsController.h"
 
@@ -41,7 +42,6 @@ TrayIconTip::TrayIconTip(QWidget *parent)
     setAttribute(Qt::WA_DeleteOnClose);
     setAttribute(Qt::WA_ShowWithoutActivating);
     setFrameShape(QFrame::StyledPanel);
-    setFixedWidth(tipWidth);
 
     auto *image = new QLabel(this);
     image->setPixmap(NamedImages::renderedAppIcon().pixmap(imageSize, imageSize));
@@ -74,11 +74,12 @@ TrayIconTip::TrayIconTip(QWidget *parent)
     row->addWidget(image, 0, Qt::AlignTop);
     row->addLayout(texts, 1);
     row->addWidget(close, 0, Qt::AlignTop);
+    // Both texts wrap: the tip's height is what their lines need.
+    makeHeightFollowContent(this, tipWidth);
 }
 
 void TrayIconTip::showNear(const QRect &anchor)
 {
-    adjustSize();
     QScreen *screen = anchor.isValid() ? QGuiApplication::screenAt(anchor.center()) : nullptr;
     if (!screen)
         screen = QGuiApplication::primaryScreen();

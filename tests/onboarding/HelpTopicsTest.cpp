@@ -1,0 +1,75 @@
+#include "HelpWindowText.h"
+#include "shell/HelpBook.h"
+#include "support/TestEnvironment.h"
+#include "typing/AccessibilityManager.h"
+
+#include <QDesktopServices>
+#include <QScreen>
+#include <QTest>
+
+namespace {
+
+struct TopicCase {
+    const char *topic;
+    const char *heading;
+};
+
+class HelpWindowTest : public IsolatedTest
+{
+protected:
+    void TearDown() override
+    {
+        // Not only closed: the window deletes itself on close, later.
+        delete HelpBook::window();
+        IsolatedTest::TearDown();
+    }
+};
+
+class HelpTopicsTest : public HelpWindowTest, public ::testing::WithParamInterface<TopicCase>
+{};
+
+// A topic link, wherever it is clicked, opens the application's own help
+// window at that topic; no browser is needed.
+TEST_P(HelpTopicsTest, aTopicLinkOpensTheHelpWindowAtItsHeading)
+{
+    HelpBook::handleHelpLinks();
+    ASSERT_TRUE(QDesktopServices::openUrl(HelpBook::linkTo(QString::fromLatin1(GetParam().topic))));
+    auto *help = qobject_cast<QTextBrowser *>(HelpBook::window());
+    ASSERT_NE(help, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(help));
+    EXPECT_TRUE(showsHeadingAtTop(help, QString::fromLatin1(GetParam().heading)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Topics, HelpTopicsTest,
+                         ::testing::Values(TopicCase{"Getting-Started", "First steps"},
+                                           TopicCase{"Features", "Features"},
+                                           TopicCase{"Smart-Snippets", "Smart Snippets"},
+                                           TopicCase{"JavaScript-Snippets", "JavaScript Snippets"},
+                                           TopicCase{"Keyboard-Access", "Keyboard access"},
+                                           TopicCase{"Your-Data", "Where your data lives"}));
+
+// The keyboard-access alert's "Open Help" hands its address to the desktop;
+// the help window takes it.
+TEST_F(HelpWindowTest, theKeyboardAccessAlertsHelpOpensTheHelpWindow)
+{
+    HelpBook::handleHelpLinks();
+    ASSERT_TRUE(QDesktopServices::openUrl(QUrl(AccessibilityManager::helpPageUrl())));
+    auto *help = qobject_cast<QTextBrowser *>(HelpBook::window());
+    ASSERT_NE(help, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(help));
+    EXPECT_TRUE(showsHeadingAtTop(help, QStringLiteral("Keyboard access")));
+}
+
+// The code sample is wider than a narrow window: the window is wide enough
+// for it and lies wholly on the screen.
+TEST_F(HelpWindowTest, theHelpWindowShowsTheCodeSampleWholeAndLiesOnTheScreen)
+{
+    auto *help = qobject_cast<QTextBrowser *>(HelpBook::openAt(QStringLiteral("JavaScript-Snippets")));
+    ASSERT_NE(help, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(help));
+    EXPECT_EQ(help->horizontalScrollBar()->maximum(), 0);
+    const QRect screen = help->screen()->availableGeometry();
+    EXPECT_TRUE(screen.contains(help->frameGeometry())) << help->frameGeometry().x() << "," << help->frameGeometry().y();
+}
+
+} // namespace
