@@ -143,18 +143,15 @@ void AbbreviationTextFieldView::updateForm()
     const bool visible = focused || m_model->showAbbreviation();
 
     m_label->setText(m_model->abbreviation());
+    // Tints are mixed into opaque colours: a row's title under the field must not show through it.
     QPalette labelPalette = m_label->palette();
-    QColor background = palette().color(QPalette::WindowText);
-    background.setAlphaF(0.1);
-    labelPalette.setColor(QPalette::Window, background);
+    labelPalette.setColor(QPalette::Window, tinted(palette().color(QPalette::Window), 0.1));
     labelPalette.setColor(QPalette::WindowText, m_model->abbreviationColor());
     m_label->setPalette(labelPalette);
     m_label->setVisible(staticForm && visible && !empty);
 
     QPalette fieldPalette = m_field->palette();
-    QColor fieldBackground = palette().color(QPalette::WindowText);
-    fieldBackground.setAlphaF(focused ? 0.5 : 0.3);
-    fieldPalette.setColor(QPalette::Base, fieldBackground);
+    fieldPalette.setColor(QPalette::Base, tinted(palette().color(QPalette::Base), focused ? 0.5 : 0.3));
     fieldPalette.setColor(QPalette::Text, m_model->abbreviationColor());
     m_field->setPalette(fieldPalette);
     // An invisible field still takes the focus (the "plus" button gives it).
@@ -163,6 +160,14 @@ void AbbreviationTextFieldView::updateForm()
 
     const bool buttonShown = empty && !focused && (!hideButton || m_model->showAbbreviation());
     m_addButton->setVisible(buttonShown);
+}
+
+QColor AbbreviationTextFieldView::tinted(const QColor &background, double amount) const
+{
+    const QColor ink = palette().color(QPalette::WindowText);
+    const auto mix = [amount](double under, double over) { return under + (over - under) * amount; };
+    return QColor::fromRgbF(float(mix(background.redF(), ink.redF())), float(mix(background.greenF(), ink.greenF())),
+                            float(mix(background.blueF(), ink.blueF())));
 }
 
 void AbbreviationTextFieldView::submit()

@@ -2,6 +2,7 @@
 
 #include "store/Snippet.h"
 
+#include <QColor>
 #include <QPointer>
 #include <QWidget>
 
@@ -49,6 +50,8 @@ protected:
 
 private:
     void updateForm();
+    // `background` with `amount` of the text colour mixed in, opaque.
+    QColor tinted(const QColor &background, double amount) const;
     void submit();
     void presentAlert();
     void alertDismissed();

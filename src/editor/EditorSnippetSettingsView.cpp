@@ -7,6 +7,7 @@
 #include "shell/LabeledTextField.h"
 #include "shell/NavigationModel.h"
 #include "shell/SnippetListModel.h"
+#include "store/PersistenceController.h"
 #include "store/Snippet.h"
 
 #include <QFormLayout>
@@ -72,6 +73,8 @@ EditorSnippetSettingsView::EditorSnippetSettingsView(Snippet *snippet, QWidget *
         connect(snippet, &ManagedObject::objectChanged, this, &EditorSnippetSettingsView::snippetDidChange);
     }
     connect(m_titleField, &LabeledTextField::textChanged, this, &EditorSnippetSettingsView::titleDidChange);
+    connect(&PersistenceController::shared(), &PersistenceController::aboutToSave, this,
+            &EditorSnippetSettingsView::flushPendingTitle);
     connect(m_section, &SnippetSettingsAbbreviationSection::submitted, this,
             &EditorSnippetSettingsView::submitAbbreviation);
     connect(m_section, &SnippetSettingsAbbreviationSection::caseSensitivityChanged, this,
@@ -86,12 +89,17 @@ EditorSnippetSettingsView::EditorSnippetSettingsView(Snippet *snippet, QWidget *
 EditorSnippetSettingsView::~EditorSnippetSettingsView()
 {
     // A title typed just before the bar goes away is still saved.
-    if (m_debouncer->isPending()) {
-        const QString text = m_titleField->text();
-        m_debouncer->cancel();
-        if (m_snippet)
-            m_snippet->applyTitle(text);
-    }
+    flushPendingTitle();
+}
+
+void EditorSnippetSettingsView::flushPendingTitle()
+{
+    if (!m_debouncer->isPending())
+        return;
+    const QString text = m_titleField->text();
+    m_debouncer->cancel();
+    if (m_snippet)
+        m_snippet->applyTitle(text);
 }
 
 void EditorSnippetSettingsView::titleDidChange(const QString &text)
@@ -102,6 +110,7 @@ void EditorSnippetSettingsView::titleDidChange(const QString &text)
         if (Snippet *snippet = record.data())
             snippet->applyTitle(text);
     });
+    PersistenceController::shared().requestSave();
 }
 
 void EditorSnippetSettingsView::snippetDidChange()

@@ -14,7 +14,8 @@ class SnippetSettingsAbbreviationSection;
 
 // The bar under the editor text with the title and the abbreviation of the
 // snippet being edited. The title is saved by itself once the user stops
-// typing (1.0 s), and an emptied title goes back to the generated one. The
+// typing (1.0 s), or with the store's next save if typing runs on, and an
+// emptied title goes back to the generated one. The
 // abbreviation is validated and stored on Return; the case sensitivity
 // picked here is stored at once.
 class EditorSnippetSettingsView : public QWidget
@@ -35,6 +36,7 @@ public:
 
 private:
     void titleDidChange(const QString &text);
+    void flushPendingTitle();
     void snippetDidChange();
     void submitAbbreviation();
     void presentAlert();

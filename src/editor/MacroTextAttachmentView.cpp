@@ -116,7 +116,7 @@ QString systemImageName(MacroType type)
     case MacroType::textField:
         return QStringLiteral("insert-text");
     case MacroType::options:
-        return QStringLiteral("view-list-details");
+        return QStringLiteral("view-list-bullet");
     case MacroType::date:
         return QStringLiteral("x-office-calendar");
     case MacroType::snippet:
@@ -126,7 +126,7 @@ QString systemImageName(MacroType type)
     case MacroType::selection:
         return QStringLiteral("edit-select-all");
     case MacroType::cursor:
-        return QStringLiteral("text-field");
+        return QStringLiteral("edit-select");
     case MacroType::key:
         return QStringLiteral("input-keyboard");
     }

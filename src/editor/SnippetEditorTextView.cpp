@@ -2,11 +2,14 @@
 
 #include "editor/ChipText.h"
 #include "macros/MacroTextAttachment.h"
+#include "platform/ServiceRegistry.h"
 #include "richtext/RichText.h"
 #include "shell/Debouncer.h"
 #include "shell/NavigationModel.h"
+#include "store/PersistenceController.h"
 #include "store/Snippet.h"
 #include "store/SnippetTextAttributes.h"
+#include "store/StoreHooks.h"
 
 #include <QDateTime>
 #include <QTextBlock>
@@ -50,6 +53,8 @@ SnippetEditorTextView::SnippetEditorTextView(QWidget *parent)
     g_editors << this;
     connect(m_textView, &QTextEdit::textChanged, this, &SnippetEditorTextView::textDidChange);
     connect(m_textView, &QTextEdit::currentCharFormatChanged, this, &SnippetEditorTextView::typingAttributesDidChange);
+    connect(&PersistenceController::shared(), &PersistenceController::aboutToSave, this,
+            &SnippetEditorTextView::flushPendingSave);
 }
 
 SnippetEditorTextView::~SnippetEditorTextView()
@@ -200,6 +205,7 @@ void SnippetEditorTextView::loadSnippet(Snippet *snippet)
     QTextCursor selection = m_textView->textCursor();
     const int anchor = selection.anchor();
     const int position = selection.position();
+    const int previousLength = int(ChipText::length(*m_textView->document()));
 
     m_loading = true;
     QTextDocument *document = m_textView->document();
@@ -225,6 +231,11 @@ void SnippetEditorTextView::loadSnippet(Snippet *snippet)
     if (snippet->creationDate().msecsTo(QDateTime::currentDateTime()) < kNewSnippetAgeMs) {
         restored.setPosition(0);
         restored.setPosition(length, QTextCursor::KeepAnchor);
+    } else if (sameSnippet) {
+        // Typed macro text became a chip before the caret: the caret keeps its place after it.
+        const int shift = length - previousLength;
+        restored.setPosition(std::clamp(anchor + shift, 0, length));
+        restored.setPosition(std::clamp(position + shift, 0, length), QTextCursor::KeepAnchor);
     } else {
         restored.setPosition(std::clamp(anchor, 0, length));
         restored.setPosition(std::clamp(position, 0, length), QTextCursor::KeepAnchor);
@@ -249,13 +260,30 @@ void SnippetEditorTextView::textDidChange()
         if (!snippet || !*copy)
             return;
         m_lastSavedDocument = copy->get();
+        const bool holdsMacroText = holdsTypedMacroText(**copy);
         snippet->setAttributedStringTextWithAttachmetns(std::move(*copy));
+        // Macro text typed out shows as a chip now, as it does whenever the
+        // snippet is loaded: its text is read again from what was stored.
+        if (holdsMacroText)
+            snippet->resetCaches();
     };
     m_debouncer->debounce([this] {
         std::function<void()> save = std::exchange(m_pendingSave, nullptr);
         if (save)
             save();
     });
+    // The store's save comes within its delay of this keystroke, however long typing runs on.
+    PersistenceController::shared().requestSave();
+}
+
+bool SnippetEditorTextView::holdsTypedMacroText(const QTextDocument &document)
+{
+    auto *macros = ServiceRegistry::get<SnippetMacroServices>();
+    if (!macros)
+        return false;
+    // Chips stand as one character each here; only macro strings among the typed text are replaced.
+    const QString text = document.toRawText();
+    return macros->replaceMacrosWithPlaceholders(text) != text;
 }
 
 void SnippetEditorTextView::keepOneCursorChip()

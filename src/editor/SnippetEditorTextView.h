@@ -60,6 +60,8 @@ private:
     void loadSnippet(Snippet *snippet);
     void textDidChange();
     void keepOneCursorChip();
+    // Whether the text holds macro strings typed out as text, not as chips.
+    static bool holdsTypedMacroText(const QTextDocument &document);
     void typingAttributesDidChange(const QTextCharFormat &format);
     QString storedTextKey(Snippet *snippet) const;
 

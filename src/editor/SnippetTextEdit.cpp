@@ -11,9 +11,9 @@
 #include "shell/SheetsModel2.h"
 #include "shell/SnippetListModel.h"
 #include "shell/WindowsAndViewsManager.h"
-#include "store/Snippet.h"
 #include "store/PersistenceController.h"
 #include "store/SettingsController.h"
+#include "store/Snippet.h"
 #include "store/SnippetTextAttributes.h"
 #include "widgets/ReadableIcon.h"
 
@@ -39,6 +39,8 @@
 #include <QUrl>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
+
+#include <algorithm>
 
 namespace {
 
@@ -692,8 +694,12 @@ void SnippetTextEdit::showHelpPopover(const MacroTextAttachment &chip, const QRe
     headline.setBold(true);
     title->setFont(headline);
     auto *help = new QLabel(MacroTypes::helperText(chip.type()), popover);
+    help->setObjectName(QStringLiteral("chipHelpText"));
     help->setWordWrap(true);
-    help->setMaximumWidth(200);
+    // A wrapped label takes its narrowest width unless told one: the sentence
+    // gets a line of about 45 characters, or less when it is shorter.
+    const QFontMetrics metrics = help->fontMetrics();
+    help->setFixedWidth(std::min(metrics.horizontalAdvance(help->text()) + 2, metrics.averageCharWidth() * 45));
     layout->addWidget(title);
     layout->addWidget(help);
     popover->adjustSize();

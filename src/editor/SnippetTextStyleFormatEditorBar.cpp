@@ -4,6 +4,7 @@
 #include "shell/TitleFit.h"
 #include "widgets/ReadableIcon.h"
 
+#include <QActionGroup>
 #include <QButtonGroup>
 #include <QColorDialog>
 #include <QComboBox>
@@ -72,9 +73,13 @@ SnippetTextStyleFormatEditorBar::SnippetTextStyleFormatEditorBar(TextEditorViewM
     m_family->setPopupMode(QToolButton::InstantPopup);
     m_family->setToolButtonStyle(Qt::ToolButtonTextOnly);
     auto *familyMenu = new QMenu(m_family);
+    // One family is chosen at a time: the entries are marked as choices, not check boxes.
+    auto *familyChoices = new QActionGroup(familyMenu);
+    familyChoices->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
     for (const FontFamily &family : viewModel.fontFamilies()) {
         QAction *action = familyMenu->addAction(family.postScriptName);
         action->setCheckable(true);
+        familyChoices->addAction(action);
         connect(action, &QAction::triggered, this, [this, family] { m_viewModel.selectFontFamily(family); });
     }
     m_family->setMenu(familyMenu);
@@ -181,6 +186,7 @@ void SnippetTextStyleFormatEditorBar::refresh()
 void SnippetTextStyleFormatEditorBar::rebuildStyleMenu()
 {
     QMenu *menu = m_style->menu();
+    qDeleteAll(menu->findChildren<QActionGroup *>());
     menu->clear();
     const std::optional<FontFamily> family = m_viewModel.selectedFontFamily();
     if (!family) {
@@ -188,9 +194,12 @@ void SnippetTextStyleFormatEditorBar::rebuildStyleMenu()
         return;
     }
     const std::optional<FontStyle> selected = m_viewModel.selectedFontStyle();
+    auto *styleChoices = new QActionGroup(menu);
+    styleChoices->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
     for (const FontStyle &style : family->fontStyles) {
         QAction *action = menu->addAction(style.styleName);
         action->setCheckable(true);
+        styleChoices->addAction(action);
         action->setChecked(selected && selected->styleName == style.styleName);
         connect(action, &QAction::triggered, this, [this, style] { m_viewModel.selectFontStyle(style); });
     }

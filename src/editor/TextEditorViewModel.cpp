@@ -5,6 +5,7 @@
 
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QRegularExpression>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextList>
@@ -61,14 +62,20 @@ void TextEditorViewModel::loadFontFamilies()
 
 std::optional<FontStyle> TextEditorViewModel::regularStyleOf(const FontFamily &family)
 {
+    return styleNearest(family, QFont::Normal, false);
+}
+
+std::optional<FontStyle> TextEditorViewModel::styleNearest(const FontFamily &family, int weight, bool italic)
+{
     if (family.fontStyles.isEmpty())
         return std::nullopt;
-    // Upright first, then the weight nearest to normal; the listed order breaks ties.
-    const auto distance = [&family](const FontStyle &style) {
-        const int weight = QFontDatabase::weight(family.postScriptName, style.postScriptName);
+    // The slant first, then the weight; faces of full width before narrowed
+    // ones; the listed order breaks ties.
+    const auto distance = [&family, weight, italic](const FontStyle &style) {
+        const int faceWeight = QFontDatabase::weight(family.postScriptName, style.postScriptName);
         const QString lower = style.styleName.toLower();
         const bool narrowed = lower.contains(QLatin1String("condensed")) || lower.contains(QLatin1String("narrow"));
-        return (slanted(style.styleName) ? 10000 : 0) + (narrowed ? 1000 : 0) + std::abs(weight - int(QFont::Normal));
+        return (slanted(style.styleName) != italic ? 10000 : 0) + (narrowed ? 1000 : 0) + std::abs(faceWeight - weight);
     };
     return *std::min_element(family.fontStyles.cbegin(), family.fontStyles.cend(),
                              [&distance](const FontStyle &a, const FontStyle &b) { return distance(a) < distance(b); });
@@ -77,7 +84,7 @@ std::optional<FontStyle> TextEditorViewModel::regularStyleOf(const FontFamily &f
 QList<FontFamily> TextEditorViewModel::availableFontFamilies()
 {
     QList<FontFamily> families;
-    for (const QString &name : QFontDatabase::families()) {
+    for (const QString &name : familyNames()) {
         FontFamily family;
         family.id = QUuid::createUuid();
         family.postScriptName = name;
@@ -93,6 +100,25 @@ QList<FontFamily> TextEditorViewModel::availableFontFamilies()
         families << family;
     }
     return families;
+}
+
+QString TextEditorViewModel::withoutFoundry(QString family)
+{
+    static const QRegularExpression foundry(QStringLiteral("\\s*\\[[^\\]]*\\]$"));
+    return family.remove(foundry);
+}
+
+QStringList TextEditorViewModel::familyNames()
+{
+    // A family installed by several foundries is listed once, by its own
+    // name ("C059", not "C059 [urw]" and "C059 [UKWN]").
+    QStringList names;
+    for (const QString &listed : QFontDatabase::families()) {
+        const QString name = withoutFoundry(listed);
+        if (!names.contains(name))
+            names << name;
+    }
+    return names;
 }
 
 QList<FontStyle> TextEditorViewModel::fontStylesOfFamily(const QString &name)
@@ -149,15 +175,19 @@ void TextEditorViewModel::refreshState(const QTextCharFormat &attributes)
         m_isBold = font.bold();
         m_isItalic = font.italic();
         m_fontSize = font.pointSizeF();
-        const QString familyName = attributes.hasProperty(QTextFormat::FontFamilies) ? font.family() : QString();
-        const QString faceName = font.styleName().isEmpty() ? QStringLiteral("Regular") : font.styleName();
+        const QString familyName
+            = attributes.hasProperty(QTextFormat::FontFamilies) ? withoutFoundry(font.family()) : QString();
+        const QString faceName = font.styleName();
         const auto family = std::find_if(m_fontFamilies.cbegin(), m_fontFamilies.cend(),
                                          [&familyName](const FontFamily &f) { return f.postScriptName == familyName; });
         if (family != m_fontFamilies.cend()) {
             m_selectedFontFamily = *family;
             const auto style = std::find_if(family->fontStyles.cbegin(), family->fontStyles.cend(),
                                             [&faceName](const FontStyle &s) { return s.styleName == faceName; });
-            m_selectedFontStyle = style != family->fontStyles.cend() ? std::optional(*style) : std::nullopt;
+            // Text made bold or italic by weight and slant names no face: the face is the one nearest to them.
+            m_selectedFontStyle = style != family->fontStyles.cend()
+                ? std::optional(*style)
+                : styleNearest(*family, font.weight(), font.italic());
         } else {
             m_selectedFontFamily.reset();
             m_selectedFontStyle.reset();
@@ -192,42 +222,50 @@ void TextEditorViewModel::selectFontFamily(const FontFamily &family)
 {
     m_selectedFontFamily = family;
     Q_EMIT stateChanged();
-    const std::optional<FontStyle> regular = regularStyleOf(family);
-    if (!regular)
+    if (family.fontStyles.isEmpty())
         return;
-    m_selectedFontStyle = regular;
-    applyFontStyle(regular->styleName);
+    // Each run takes the face of the new family nearest to its own weight and
+    // slant: bold text stays bold, italic stays italic.
+    applyFace([&family](const QFont &run) { return styleNearest(family, run.weight(), run.italic()); });
+    refreshState(currentAttributes());
 }
 
 void TextEditorViewModel::selectFontStyle(const FontStyle &style)
 {
     m_selectedFontStyle = style;
     Q_EMIT stateChanged();
-    if (m_selectedFontFamily)
-        applyFontStyle(style.styleName);
+    if (!m_selectedFontFamily)
+        return;
+    const auto listed = std::find_if(m_selectedFontFamily->fontStyles.cbegin(), m_selectedFontFamily->fontStyles.cend(),
+                                     [&style](const FontStyle &s) { return s.styleName == style.styleName; });
+    if (listed == m_selectedFontFamily->fontStyles.cend())
+        return;
+    applyFace([face = *listed](const QFont &) { return std::optional(face); });
 }
 
-void TextEditorViewModel::applyFontStyle(const QString &styleName)
+void TextEditorViewModel::applyFace(const std::function<std::optional<FontStyle>(const QFont &)> &faceFor)
 {
     if (!m_selectedFontFamily)
         return;
-    const auto style = std::find_if(m_selectedFontFamily->fontStyles.cbegin(), m_selectedFontFamily->fontStyles.cend(),
-                                    [&styleName](const FontStyle &s) { return s.styleName == styleName; });
-    if (style == m_selectedFontFamily->fontStyles.cend())
-        return;
+    const QString familyName = m_selectedFontFamily->postScriptName;
+    // The face in the run's own size; a run with no size of its own takes the default.
+    const auto fontFor = [&familyName, &faceFor](const QTextCharFormat &run) -> std::optional<QFont> {
+        const std::optional<FontStyle> face = faceFor(run.font());
+        if (!face)
+            return std::nullopt;
+        const double points = run.hasProperty(QTextFormat::FontPointSize) ? run.fontPointSize() : QFont().pointSizeF();
+        QFont font = QFontDatabase::font(familyName, face->postScriptName, qRound(points));
+        font.setPointSizeF(points);
+        return font;
+    };
     SnippetTextEdit *view = textView();
     QTextCursor selection = view->textCursor();
-    const auto fontOfSize = [this, &style](double points) {
-        return QFontDatabase::font(m_selectedFontFamily->postScriptName, style->postScriptName, qRound(points));
-    };
     if (!selection.hasSelection()) {
         QTextCharFormat typing = view->currentCharFormat();
-        const double points
-            = typing.hasProperty(QTextFormat::FontPointSize) ? typing.fontPointSize() : QFont().pointSizeF();
-        QFont font = fontOfSize(points);
-        font.setPointSizeF(points);
-        typing.setFont(font, QTextCharFormat::FontPropertiesAll);
-        view->setCurrentCharFormat(typing);
+        if (const std::optional<QFont> font = fontFor(typing)) {
+            typing.setFont(*font, QTextCharFormat::FontPropertiesAll);
+            view->setCurrentCharFormat(typing);
+        }
         return;
     }
     // Each run keeps its own size and changes family and typeface together.
@@ -243,13 +281,11 @@ void TextEditorViewModel::applyFontStyle(const QString &styleName)
             const int to = std::min(end, fragment.position() + fragment.length());
             if (from >= to)
                 continue;
-            const QTextCharFormat runFormat = fragment.charFormat();
-            const double points
-                = runFormat.hasProperty(QTextFormat::FontPointSize) ? runFormat.fontPointSize() : QFont().pointSizeF();
-            QFont font = fontOfSize(points);
-            font.setPointSizeF(points);
+            const std::optional<QFont> font = fontFor(fragment.charFormat());
+            if (!font)
+                continue;
             QTextCharFormat change;
-            change.setFont(font, QTextCharFormat::FontPropertiesAll);
+            change.setFont(*font, QTextCharFormat::FontPropertiesAll);
             cursor.setPosition(from);
             cursor.setPosition(to, QTextCursor::KeepAnchor);
             cursor.mergeCharFormat(change);

@@ -8,6 +8,7 @@
 #include <QTextCharFormat>
 #include <QUuid>
 
+#include <functional>
 #include <optional>
 
 class SnippetTextEdit;
@@ -94,8 +95,15 @@ private:
     static QList<FontFamily> availableFontFamilies();
     // The upright typeface of normal weight ("Regular", "Book"), or the nearest to it.
     static std::optional<FontStyle> regularStyleOf(const FontFamily &family);
+    // The typeface nearest to a weight and slant, upright faces apart from slanted ones.
+    static std::optional<FontStyle> styleNearest(const FontFamily &family, int weight, bool italic);
+    // The installed family names, each once.
+    static QStringList familyNames();
+    static QString withoutFoundry(QString family);
     static QList<FontStyle> fontStylesOfFamily(const QString &name);
-    void applyFontStyle(const QString &styleName);
+    // Sets the selected family in the face `faceFor` picks for each run's
+    // font, on the selection or the typing attributes.
+    void applyFace(const std::function<std::optional<FontStyle>(const QFont &)> &faceFor);
     SnippetTextEdit *textView() const;
     // Merges `change` into the selection (a change of the text) or, with only a caret, the typing attributes.
     void applyToSelectionOrTyping(const QTextCharFormat &change);

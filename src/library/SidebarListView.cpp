@@ -2,21 +2,24 @@
 
 #include "library/CategoryDropDelegate.h"
 #include "library/CategoryPresentation.h"
+#include "library/DragLabelImage.h"
 #include "library/LibraryCommands.h"
 #include "library/LibraryServices.h"
 #include "shell/NamedAssets.h"
 #include "shell/NavigationModel.h"
 #include "shell/SheetsModel.h"
 #include "shell/tray/KeyCombinationForms.h"
-#include "store/DragTypes.h"
 #include "store/Category.h"
-#include "store/Snippet.h"
+#include "store/DragTypes.h"
 #include "store/ManagedObjectContext.h"
 #include "store/PersistenceController.h"
+#include "store/Snippet.h"
 
+#include <QDrag>
 #include <QDropEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QLocale>
 #include <QMenu>
 #include <QMimeData>
@@ -118,6 +121,18 @@ public:
         painter->restore();
     }
 
+    // A folder's title is stored with every change, as a snippet's title is,
+    // not only on Return or when the field loses the focus.
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        QWidget *editor = QStyledItemDelegate::createEditor(parent, option, index);
+        if (auto *field = qobject_cast<QLineEdit *>(editor)) {
+            auto *self = const_cast<SidebarRowDelegate *>(this);
+            connect(field, &QLineEdit::textEdited, self, [self, field] { Q_EMIT self->commitData(field); });
+        }
+        return editor;
+    }
+
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {
         QSize size = QStyledItemDelegate::sizeHint(option, index);
@@ -188,6 +203,8 @@ public:
     {
     }
 
+    bool isEditing() const { return state() == QAbstractItemView::EditingState; }
+
 protected:
     void dragEnterEvent(QDragEnterEvent *event) override
     {
@@ -215,6 +232,26 @@ protected:
     {
         leaveRow();
         QTreeView::dragLeaveEvent(event);
+    }
+
+    // A dragged folder shows as a small label beside the pointer, not as its
+    // whole opaque row over the place it is dropped on.
+    void startDrag(Qt::DropActions supportedActions) override
+    {
+        const QModelIndex index = currentIndex();
+        if (!folderOf(index)) {
+            QTreeView::startDrag(supportedActions);
+            return;
+        }
+        QMimeData *dragged = model()->mimeData({index});
+        if (!dragged)
+            return;
+        auto *drag = new QDrag(this);
+        drag->setMimeData(dragged);
+        drag->setPixmap(dragLabelImage(index.data(Qt::DecorationRole).value<QIcon>(),
+                                       index.data(Qt::DisplayRole).toString(), {}, palette()));
+        drag->setHotSpot(-kDragLabelOffset);
+        drag->exec(supportedActions, defaultDropAction());
     }
 
     void mouseReleaseEvent(QMouseEvent *event) override
@@ -533,10 +570,17 @@ QList<Category *> SidebarListView::folders() const
 void SidebarListView::rebuildFolders()
 {
     m_rebuildScheduled = false;
+    const QList<Category *> shown = folders();
+    // A title edited in place is stored as it is typed: the rows stay while
+    // the field is open, and only follow the folders' titles and counts.
+    if (static_cast<SidebarTree *>(m_tree)->isEditing() && rowsShow(shown)) {
+        for (Category *folder : shown)
+            updateFolderCount(folder);
+        return;
+    }
     const std::optional<CategorySelection> selection = NavigationModel::shared().categorySelection();
     m_applyingSelection = true;
     m_foldersSection->removeRows(0, m_foldersSection->rowCount());
-    const QList<Category *> shown = folders();
     countFoldersOnce(shown);
     for (Category *folder : shown) {
         auto *item = new QStandardItem(CategoryPresentation::icon(CategoryType::Folder), folder->title());
@@ -552,6 +596,17 @@ void SidebarListView::rebuildFolders()
     m_applyingSelection = false;
     if (selection && selection->isFolder())
         applySelectionFromModel();
+}
+
+bool SidebarListView::rowsShow(const QList<Category *> &shown) const
+{
+    if (m_foldersSection->rowCount() != shown.size())
+        return false;
+    for (int row = 0; row < m_foldersSection->rowCount(); ++row) {
+        if (m_foldersSection->child(row)->data(FolderRole).value<QObject *>() != shown[row])
+            return false;
+    }
+    return true;
 }
 
 void SidebarListView::scheduleFolderRebuild()
@@ -657,8 +712,11 @@ void SidebarListView::selectionChangedInTree()
     if (m_applyingSelection)
         return;
     const QModelIndexList selected = m_tree->selectionModel()->selectedIndexes();
-    if (selected.isEmpty())
+    // A row unselected by a Ctrl+click: the category stays as it is, and so does its highlight.
+    if (selected.isEmpty()) {
+        QTimer::singleShot(0, this, &SidebarListView::applySelectionFromModel);
         return;
+    }
     const QModelIndex index = selected.first();
     if (isSection(index))
         return;

@@ -62,6 +62,8 @@ private:
     void updateCounts();
     void countFoldersOnce(const QList<Category *> &shown);
     void updateFolderCount(Category *folder);
+    // Whether the folder rows show `shown`, in that order.
+    bool rowsShow(const QList<Category *> &shown) const;
     void applySelectionFromModel();
     void selectionChangedInTree();
     void recordChanged(ManagedObject *record);

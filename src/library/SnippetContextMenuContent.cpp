@@ -6,16 +6,19 @@
 #include "library/SnippetActions.h"
 #include "shell/CaseSensitivityImages.h"
 #include "shell/NavigationModel.h"
-#include "store/EnumCases.h"
 #include "store/Category.h"
-#include "store/Snippet.h"
+#include "store/EnumCases.h"
 #include "store/ManagedObjectContext.h"
 #include "store/PersistenceController.h"
+#include "store/Snippet.h"
 #include "store/SnippetTextAttributes.h"
 
+#include <QActionGroup>
 #include <QCoreApplication>
 #include <QMenu>
 #include <QPointer>
+
+#include <algorithm>
 
 namespace {
 
@@ -59,8 +62,19 @@ void addSettingsItems(QMenu *menu, const SnippetSet &set, int count)
     QMenu *types
         = menu->addMenu(CategoryPresentation::themeIcon(QStringLiteral("text-x-generic")), text("Snippet Type"));
     types->setObjectName(QStringLiteral("snippetTypeMenu"));
+    // The type the snippets have is marked (none when they differ).
+    const QList<Snippet *> typed = set.live();
+    const auto allOfType = [&typed](SnippetType type) {
+        return !typed.isEmpty()
+            && std::all_of(typed.begin(), typed.end(), [type](Snippet *snippet) { return snippet->type() == type; });
+    };
+    auto *typeChoices = new QActionGroup(types);
+    typeChoices->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
     for (const SnippetType type : EnumCases<SnippetType>::all) {
         QAction *choice = types->addAction(CategoryPresentation::icon(type), title(type));
+        choice->setCheckable(true);
+        choice->setChecked(allOfType(type));
+        typeChoices->addAction(choice);
         choice->setToolTip(helpText(type));
         QObject::connect(choice, &QAction::triggered, menu, [set, type] { SnippetActions::setType(set.live(), type); });
     }

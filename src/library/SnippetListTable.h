@@ -1,5 +1,7 @@
 #pragma once
 
+#include "library/DragLabelImage.h"
+
 #include <QListView>
 #include <QPalette>
 #include <QPixmap>
@@ -26,7 +28,7 @@ public:
     using QListView::QListView;
 
     // Where the picture stands from the pointer: right of and below it.
-    static constexpr QPoint kDragImageOffset{14, 10};
+    static constexpr QPoint kDragImageOffset = kDragLabelOffset;
 
 protected:
     void startDrag(Qt::DropActions supportedActions) override;

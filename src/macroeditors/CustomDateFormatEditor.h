@@ -50,13 +50,12 @@ private:
     void load();
     void writeBack();
     void onTextEdited();
-    // Literal text cannot hold "%": the format reads it as a component.
-    bool removeTypedPercentSigns();
+    // Whether literal text holds a "%": the format reads it as a component.
+    bool holdsTypedComponents() const;
 
     CustomFormatType m_customFormatType;
     QString m_customFormat;
     TokenField *m_dateCustomTokenField = nullptr;
     QToolButton *m_addCustomDateTokenButton = nullptr;
     QMenu *m_dateCustomMenu = nullptr;
-    bool m_removingPercentSigns = false;
 };

@@ -64,6 +64,8 @@ QPushButton *makeSaveButton(const QString &title, QWidget *parent)
     button->setObjectName(QStringLiteral("saveButton"));
     button->setShortcut(kSaveKey);
     neverDefault(button);
+    // Room on either side of the title, as a dialog's buttons have.
+    button->setMinimumWidth(button->fontMetrics().horizontalAdvance(title) + 2 * kTitleMargin);
     return button;
 }
 

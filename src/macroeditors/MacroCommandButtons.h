@@ -12,6 +12,8 @@ namespace MacroCommandButtons {
 QPushButton *makeCloseButton(QWidget *parent);
 // "Cancel" while there are changes to lose, "Done" otherwise.
 void setCloseTitle(QPushButton *button, bool hasChanges);
+// The room a save button leaves on either side of its title.
+constexpr int kTitleMargin = 16;
 // The save button: Ctrl+Home presses it (Return does not, so typing in a
 // field never saves).
 QPushButton *makeSaveButton(const QString &title, QWidget *parent);

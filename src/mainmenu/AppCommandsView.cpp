@@ -86,7 +86,8 @@ AppCommandsView::AppCommandsView(QMainWindow *window, Hooks hooks)
     });
     connect(m_checkForUpdatesViewModel, &CheckForUpdatesViewModel::canCheckForUpdatesChanged, this,
             &AppCommandsView::evaluate);
-    // The saved minutes are not watched: the statistics item is decided again as its menu opens.
+    // The statistics item also follows the saved time as it changes (see evaluate); the menu
+    // decides again as it opens, for a record that was replaced meanwhile.
     connect(m_applicationMenu, &QMenu::aboutToShow, this, &AppCommandsView::evaluate);
     evaluate();
 }
@@ -123,6 +124,14 @@ void AppCommandsView::evaluate()
 
     UsageRecord *user = PersistenceController::shared().currentUser();
     m_statistics->setEnabled(user && user->savedMinutes() > 0);
+    if (user && m_watchedUser != user) {
+        if (m_watchedUser)
+            disconnect(m_watchedUser, nullptr, this, nullptr);
+        m_watchedUser = user;
+        connect(user, &ManagedObject::valueChanged, this, [this, record = QPointer<UsageRecord>(user)] {
+            m_statistics->setEnabled(record && record->savedMinutes() > 0);
+        });
+    }
     m_checkForUpdates->setEnabled(m_checkForUpdatesViewModel->canCheckForUpdates());
 
     m_snippetSettings->setVisible(!selection.isEmpty());

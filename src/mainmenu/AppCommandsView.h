@@ -85,6 +85,8 @@ private:
     QMenu *m_insertMacroMenu = nullptr;
 
     QAction *m_statistics = nullptr;
+    // The record whose saved time the statistics item follows.
+    QPointer<QObject> m_watchedUser;
     QAction *m_checkForUpdates = nullptr;
     QAction *m_snippetSettings = nullptr;
     QAction *m_folderSettings = nullptr;

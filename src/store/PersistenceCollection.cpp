@@ -106,11 +106,8 @@ void PersistenceController::moveToTrash(const QList<Snippet *> &snippets)
         selection.removeIf([&trashed](Snippet *snippet) { return trashed.contains(snippet); });
         navigation->setSelectedSnippets(selection);
     }
-    updateNumberOfSnippets(CategoryType::AllSnippets);
-    updateNumberOfSnippets(CategoryType::Trash);
-    const auto selected = navigation ? navigation->categorySelection() : std::nullopt;
-    if (selected && !selected->isFolder() && selected->type != CategoryType::AllSnippets)
-        updateNumberOfSnippets(selected->type);
+    // A trashed snippet leaves the count of its type too, whichever row is selected.
+    updateCountsAfterChanges({});
 }
 
 void PersistenceController::moveSnippetToFolder(Snippet *snippet, Category *folder)
@@ -121,7 +118,9 @@ void PersistenceController::moveSnippetToFolder(Snippet *snippet, Category *fold
 
 void PersistenceController::moveSnippets(const QList<Snippet *> &snippets, Category *target)
 {
+    bool restored = false;
     for (Snippet *snippet : snippets) {
+        restored = restored || snippet->isInTrash();
         snippet->setDeletionDate(QDateTime());
         Category *previous = snippet->category();
         if (!target) {
@@ -155,10 +154,14 @@ void PersistenceController::moveSnippets(const QList<Snippet *> &snippets, Categ
             resetNumberOfSnippets(previous);
     }
     resetNumberOfSnippets(target);
+    // A snippet back from the trash counts again in All Snippets and its type.
+    if (restored)
+        updateCountsAfterChanges({});
 }
 
 void PersistenceController::dropSnippet(Snippet *snippet, Category *folder, std::optional<CategoryType> type)
 {
+    const bool restored = snippet->isInTrash();
     snippet->setDeletionDate(QDateTime());
     Category *previous = snippet->category();
     const std::optional<CategoryType> target = folder ? std::optional<CategoryType>(folder->type()) : type;
@@ -177,6 +180,8 @@ void PersistenceController::dropSnippet(Snippet *snippet, Category *folder, std:
     }
     if (previous)
         resetNumberOfSnippets(previous);
+    if (restored)
+        updateCountsAfterChanges({});
 }
 
 void PersistenceController::deletePermanently(const QList<Snippet *> &snippets)

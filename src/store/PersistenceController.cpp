@@ -22,7 +22,9 @@
 namespace {
 
 constexpr auto kStoreFileName = "private.sqlite";
-constexpr int kSaveDelayMs = 3000;
+// A change is on disk within 3 s of itself: the save's own time and a busy
+// event loop fit in what is left.
+constexpr int kSaveDelayMs = 2500;
 constexpr int kMergePollMs = 250;
 
 bool &migratesOlderData()
@@ -43,6 +45,7 @@ struct PersistenceController::BackgroundLoad {
 PersistenceController::PersistenceController()
 {
     m_saveTimer.setSingleShot(true);
+    m_saveTimer.setTimerType(Qt::PreciseTimer);
     m_saveTimer.setInterval(kSaveDelayMs);
     connect(&m_saveTimer, &QTimer::timeout, this, [this] { save(); });
     m_mergeTimer.setInterval(kMergePollMs);
@@ -228,11 +231,14 @@ void PersistenceController::armAutosave()
 bool PersistenceController::save()
 {
     ManagedObjectContext *current = context();
+    Q_EMIT aboutToSave();
     if (!current->hasChanges())
         return true;
     QString error;
     if (current->save(&error)) {
         m_saveFailureReported = false;
+        // What the views handed over just now is saved with the rest.
+        m_saveTimer.stop();
         return true;
     }
     Log::error("u0RzLk3e", QStringLiteral("Unresolved error ") + error);

@@ -59,9 +59,10 @@ public:
     // Saves when there are changes; false (logged, reported once through
     // `saveFailed`) when the save failed. Unsaved changes stay in memory.
     bool save();
-    // One save 3 s after the first of a series of requests: requests that
+    // One save 2.5 s after the first of a series of requests: requests that
     // keep coming (one expansion after another) never put the save off.
-    // Every change of a record asks for one.
+    // Every change of a record asks for one, and so does a view that holds
+    // back an edit (`aboutToSave` takes it).
     void requestSave();
     // The delay of `requestSave` (tests).
     void setRequestedSaveDelayMs(int milliseconds) { m_saveTimer.setInterval(milliseconds); }
@@ -152,6 +153,9 @@ Q_SIGNALS:
     void folderCountReset(Category *folder);
     // A save failed; sent once until a save succeeds again.
     void saveFailed(const QString &message);
+    // A save begins: views that hold back an edit while typing runs on hand
+    // it to the records now, so that it is saved with the rest.
+    void aboutToSave();
     // The store could not be opened; the application runs without saving.
     void storeOpenFailed(const QString &message);
     // Changes of another process were merged into the context.

@@ -565,7 +565,7 @@ void Snippet::giveInitialText()
         if (!m_title && primitiveValue(titleAttribute).toString().isEmpty())
             m_title = initial;
         if (plainText().isEmpty())
-            setAttributedStringTextWithAttachmetns(documentOf(initial, defaultTextAttributes()));
+            setAttributedStringTextWithAttachmetns(documentOf(initial, textAttributes(snippetType)));
         return;
     }
     if (!text())

@@ -326,3 +326,31 @@ TEST_F(AbbreviationFieldsTest, AListRowStoresWithoutSpacesAndReportsARejectedAbb
 }
 
 } // namespace
+
+namespace {
+
+// The field is drawn over a list row's title: its background is opaque,
+// focused or not, so that the title never shows through it.
+TEST_F(AbbreviationFieldsTest, TheFieldHidesWhatIsUnderIt)
+{
+    Snippet *snippet = plainSnippet(QStringLiteral("me"), QStringLiteral("abc"));
+    QWidget window;
+    auto *layout = new QHBoxLayout(&window);
+    auto *view = AbbreviationTextFieldView::forListRow(snippet, &window, [] {});
+    layout->addWidget(view);
+    window.show();
+    auto *field = view->findChild<QLineEdit *>(QStringLiteral("abbreviationTextField"));
+    ASSERT_NE(field, nullptr);
+    for (const bool focused : {false, true}) {
+        if (focused) {
+            QApplication::setActiveWindow(&window);
+            field->setFocus();
+            ASSERT_TRUE(waitUntil([&] { return field->hasFocus(); }));
+        }
+        EXPECT_EQ(field->palette().color(QPalette::Base).alpha(), 255) << focused;
+        for (QLabel *label : view->findChildren<QLabel *>())
+            EXPECT_EQ(label->palette().color(QPalette::Window).alpha(), 255) << focused;
+    }
+}
+
+} // namespace

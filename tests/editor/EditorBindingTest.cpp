@@ -1,4 +1,10 @@
 #include "EditorTestSupport.h"
+#include "editor/EditorSnippetSettingsView.h"
+#include "shell/LabeledTextField.h"
+
+#include <QScopeGuard>
+
+#include <functional>
 
 namespace {
 
@@ -230,6 +236,48 @@ TEST_F(EditorBindingTest, TypingIntoANewSnippetUsesTheFontOfItsType)
         ASSERT_EQ(view().toPlainText(), QStringLiteral("let"));
         const QFont typed = ChipText::formatOfCharacter(*view().document(), 0).font();
         EXPECT_EQ(QFontInfo(typed).fixedPitch(), test.fixedPitch) << typed.family().toStdString();
+    }
+}
+
+} // namespace
+
+namespace {
+
+// However long typing runs on in the editor, what was typed goes with the
+// store's next save, which comes within its delay of the first keystroke.
+TEST_F(EditorBindingTest, WhatIsTypedIsSavedWithTheStoresNextSaveWhileTypingRunsOn)
+{
+    Snippet *snippet = plainSnippet(QStringLiteral("draft"));
+    snippet->applyTitle(QStringLiteral("Draft"));
+    ASSERT_TRUE(controller().save());
+    // Pauses that never come: only the store's save takes the edits.
+    SnippetEditorTextView::setSaveDelayMs(3600 * 1000);
+    EditorSnippetSettingsView::setTitleSaveDelayMs(3600 * 1000);
+    const auto restoreDelay = qScopeGuard([] { EditorSnippetSettingsView::setTitleSaveDelayMs(1000); });
+    controller().setRequestedSaveDelayMs(50);
+    show(snippet);
+    EditorSnippetSettingsView bar(snippet);
+
+    struct Edit {
+        const char *where;
+        std::function<void()> make;
+        std::function<bool()> isInRecord;
+    };
+    const Edit edits[] = {
+        {"the text",
+         [this] {
+             moveCaret(5);
+             QTest::keyClicks(&view(), "s");
+         },
+         [snippet] { return snippet->plainText() == QLatin1String("drafts"); }},
+        {"the title", [&bar] { bar.titleField()->setText(QStringLiteral("Drafts")); },
+         [snippet] { return snippet->title() == QLatin1String("Drafts"); }},
+    };
+    for (const Edit &edit : edits) {
+        SCOPED_TRACE(edit.where);
+        edit.make();
+        EXPECT_TRUE(waitUntil([&] { return edit.isInRecord() && !controller().context()->hasChanges(); }))
+            << "the edit waited for a pause in typing";
     }
 }
 

@@ -2,7 +2,9 @@
 #include "editor/SnippetTextStyleFormatEditorBar.h"
 #include "editor/TextEditorViewModel.h"
 
+#include <QActionGroup>
 #include <QFontDatabase>
+#include <QMenu>
 #include <QTextList>
 #include <QToolButton>
 
@@ -195,6 +197,45 @@ TEST_F(FormattingTest, ChoosingAFamilyGivesItsRegularFace)
     }
     if (checked == 0)
         GTEST_SKIP() << "no font family with several typefaces here";
+}
+
+// Bold text stays bold when another family is chosen, and the face box names
+// the bold face, not "Regular"; each family is listed once, as one choice.
+TEST_F(FormattingTest, ChoosingAFamilyKeepsBoldTextBold)
+{
+    TextEditorViewModel &model = TextEditorViewModel::shared();
+    const QList<FontFamily> &families = model.fontFamilies();
+    const auto family = std::find_if(families.begin(), families.end(), [](const FontFamily &f) {
+        return f.supportsBold && std::any_of(f.fontStyles.begin(), f.fontStyles.end(), [](const FontStyle &style) {
+                   return style.styleName == QLatin1String("Bold");
+               });
+    });
+    if (family == families.end())
+        GTEST_SKIP() << "no font family with a bold face here";
+    QTextCharFormat bold;
+    bold.setFontWeight(QFont::Bold);
+    showFormatted({{QStringLiteral("bold"), bold}, {QStringLiteral(" plain"), {}}});
+    SnippetTextStyleFormatEditorBar bar(model);
+    moveCaret(4, 0);
+    model.selectFontFamily(*family);
+    EXPECT_EQ(at(1).font().family(), family->postScriptName);
+    EXPECT_TRUE(at(1).font().bold()) << "the family took the bold away";
+    EXPECT_FALSE(at(5).font().bold());
+    model.refreshState(model.currentAttributes());
+    ASSERT_TRUE(model.selectedFontStyle());
+    EXPECT_EQ(model.selectedFontStyle()->styleName, QStringLiteral("Bold"));
+    EXPECT_EQ(bar.styleButton()->text(), QStringLiteral("Bold"));
+
+    QStringList names;
+    for (const FontFamily &each : families) {
+        EXPECT_FALSE(names.contains(each.postScriptName)) << each.postScriptName.toStdString();
+        EXPECT_FALSE(each.postScriptName.endsWith(QLatin1Char(']'))) << each.postScriptName.toStdString();
+        names << each.postScriptName;
+    }
+    const QList<QAction *> entries = bar.familyButton()->menu()->actions();
+    ASSERT_FALSE(entries.isEmpty());
+    ASSERT_NE(entries.first()->actionGroup(), nullptr);
+    EXPECT_TRUE(entries.first()->actionGroup()->isExclusive());
 }
 
 } // namespace

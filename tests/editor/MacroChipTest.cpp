@@ -131,6 +131,11 @@ TEST_F(MacroChipViewTest, ReadOnlyChipsShowTheirHelpAndOfferNoMenu)
         QWidget *popover = QApplication::activePopupWidget();
         ASSERT_NE(popover, nullptr) << chip->macroString().toStdString();
         EXPECT_TRUE(popover->findChild<QLabel *>()) << chip->macroString().toStdString();
+        // The help reads as a sentence on a few lines, not a word or two on each.
+        const auto *help = popover->findChild<QLabel *>(QStringLiteral("chipHelpText"));
+        ASSERT_NE(help, nullptr);
+        const int lines = help->height() / help->fontMetrics().lineSpacing();
+        EXPECT_LE(lines, 3) << help->text().toStdString() << " on " << lines << " lines, " << help->width() << " px";
         popover->close();
         QCoreApplication::processEvents();
     }

@@ -370,6 +370,39 @@ TEST_F(MainWindowTest, TitleIsRenamedInPlace)
         [&] { return !list()->table()->findChild<QLineEdit *>(QStringLiteral("snippetAbbreviationField")); }));
 }
 
+// A folder renamed in the sidebar is stored as it is typed, as a snippet's
+// title is, not only on Return or when the field loses the focus.
+TEST_F(MainWindowTest, AFolderRenamedInTheSidebarIsStoredAsItIsTyped)
+{
+    open();
+    SidebarListView *sidebar = window->sidebar();
+    const QModelIndex row = sidebar->indexOf(CategorySelection::ofFolder(work));
+    sidebar->tree()->setCurrentIndex(row);
+    sidebar->renameFolder(work);
+    auto *field = sidebar->tree()->viewport()->findChild<QLineEdit *>();
+    ASSERT_NE(field, nullptr);
+    field->selectAll();
+    QTest::keyClicks(field, QStringLiteral("Office"));
+    EXPECT_TRUE(waitUntil([&] { return work->title() == QStringLiteral("Office"); }));
+    EXPECT_TRUE(field->isVisible()) << "the field closed while the user types";
+}
+
+// The highlighted row is the category the list shows: a Ctrl+click on it leaves both as they are.
+TEST_F(MainWindowTest, ACtrlClickOnTheSelectedSidebarRowKeepsItSelected)
+{
+    open();
+    SidebarListView *sidebar = window->sidebar();
+    select(CategorySelection::ofType(CategoryType::AllSnippets));
+    const QModelIndex row = sidebar->indexOf(CategorySelection::ofType(CategoryType::AllSnippets));
+    ASSERT_TRUE(waitUntil([&] { return sidebar->tree()->selectionModel()->isSelected(row); }));
+    QTest::mouseClick(sidebar->tree()->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                      sidebar->tree()->visualRect(row).center());
+    EXPECT_EQ(NavigationModel::shared().categorySelection(),
+              std::optional(CategorySelection::ofType(CategoryType::AllSnippets)));
+    EXPECT_TRUE(waitUntil([&] { return sidebar->tree()->selectionModel()->isSelected(row); }))
+        << "the row lost its highlight while the list still shows it";
+}
+
 TEST_F(MainWindowTest, SidebarCountsFollowMoves)
 {
     controller().updateNumberOfSnippets(CategoryType::AllSnippets);

@@ -189,6 +189,34 @@ TEST_F(SnippetMenusTest, TypeAndCaseChangeEverySnippetOfTheSet)
     EXPECT_EQ(signature->storedCaseSensitivityType(), CaseSensitivityType::IgnoreCase);
 }
 
+// The Snippet Type submenu marks the type the snippets have, as one choice; none when they differ.
+TEST_F(SnippetMenusTest, TheTypeSubmenuMarksTheCurrentType)
+{
+    greeting->setType(SnippetType::code);
+    signature->setType(SnippetType::plainText);
+    const struct {
+        QList<Snippet *> snippets;
+        std::optional<SnippetType> marked;
+    } cases[] = {
+        {{greeting}, SnippetType::code},
+        {{signature}, SnippetType::plainText},
+        {{greeting, signature}, std::nullopt},
+    };
+    for (const auto &each : cases) {
+        QMenu menu;
+        SnippetContextMenuContent::addItems(&menu, each.snippets, true);
+        auto *types = menu.findChild<QMenu *>(QStringLiteral("snippetTypeMenu"));
+        ASSERT_NE(types, nullptr);
+        QStringList checked;
+        for (QAction *action : types->actions()) {
+            EXPECT_TRUE(action->isCheckable());
+            if (action->isChecked())
+                checked << action->text();
+        }
+        EXPECT_EQ(checked, each.marked ? QStringList{title(*each.marked)} : QStringList{}) << each.snippets.size();
+    }
+}
+
 TEST_F(SnippetMenusTest, ShareHandsOneSnippetFilePerSnippetToOtherPrograms)
 {
     trigger({greeting, signature, cafe}, "Share");

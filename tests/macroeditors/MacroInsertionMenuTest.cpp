@@ -6,6 +6,7 @@
 #include "library/SingleSnippetDetailView.h"
 #include "macroeditors/MacroInsertionMenuView.h"
 #include "store/Category.h"
+#include "support/SystemIconTheme.h"
 
 #include <QMainWindow>
 
@@ -81,6 +82,19 @@ TEST_F(MacroInsertionMenuTest, WithoutMacrosEveryKindButTheNestedSnippetIsAPlain
     EXPECT_EQ(item(menu, QStringLiteral("Date"))->toolTip(), MacroTypes::helperText(MacroType::date));
     EXPECT_TRUE(item(menu, QStringLiteral("Date"))->text().endsWith(QStringLiteral("\tCtrl+1")));
     EXPECT_TRUE(item(menu, QStringLiteral("Selection"))->text().endsWith(QStringLiteral("\tCtrl+8")));
+}
+
+TEST_F(MacroInsertionMenuTest, EveryKindShowsItsSymbol)
+{
+    if (!SystemIconTheme::installed())
+        GTEST_SKIP() << "the Adwaita icon theme is not installed";
+    SystemIconTheme theme;
+    QMenu &menu = freshMenu();
+    for (QAction *action : menu.actions()) {
+        if (!action->isSeparator()) {
+            EXPECT_FALSE(action->icon().isNull()) << action->text().toStdString();
+        }
+    }
 }
 
 TEST_F(MacroInsertionMenuTest, ExistingMacrosOpenASubmenuAndAreInsertedUnchanged)

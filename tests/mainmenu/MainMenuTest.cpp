@@ -248,10 +248,10 @@ TEST_F(MainMenuTest, ApplicationMenuItemsAndTheirStates)
     EXPECT_EQ(settingsOpened, 1);
     EXPECT_EQ(quits, 1);
 
-    // Statistics: only once typing has been saved, decided when the menu opens.
+    // Statistics: only once typing has been saved, following the saved time as it changes.
     EXPECT_FALSE(item("statisticsAction")->isEnabled());
     controller().currentUser()->setSavedMinutes(2.5);
-    EXPECT_FALSE(item("statisticsAction")->isEnabled());
+    ASSERT_TRUE(item("statisticsAction")->isEnabled());
     Q_EMIT commands->applicationMenu()->aboutToShow();
     ASSERT_TRUE(item("statisticsAction")->isEnabled());
     item("statisticsAction")->trigger();

@@ -96,4 +96,29 @@ TEST_F(SnippetCountsTest, countsFollowEveryChangeOfTheCollection)
     EXPECT_EQ(controller().publishedNumberOfSnippets(CategoryType::AllSnippets), 3);
 }
 
+// The counts the sidebar shows follow the trash and back by themselves,
+// whichever row is selected: no count is asked for again after each step.
+TEST_F(SnippetCountsTest, publishedCountsFollowTheTrashAndBack)
+{
+    Snippet *plain = snippetOfType(SnippetType::plainText);
+    snippetOfType(SnippetType::plainText);
+    Snippet *code = snippetOfType(SnippetType::code);
+    const std::vector<std::pair<std::string, std::function<void()>>> steps{
+        {"moving to the trash",
+         [&] {
+             controller().moveToTrash({plain, code});
+         }},
+        {"a drop onto All Snippets", [&] { controller().dropSnippet(plain, nullptr, CategoryType::AllSnippets); }},
+        {"moving out of the trash", [&] { controller().moveSnippets({code}, nullptr); }},
+    };
+    for (CategoryType type : kCounted)
+        controller().updateNumberOfSnippets(type);
+    for (const auto &[name, step] : steps) {
+        step();
+        for (CategoryType type : kCounted)
+            EXPECT_EQ(controller().publishedNumberOfSnippets(type), countedByWalking(type))
+                << "after " << name << ", category " << int(type);
+    }
+}
+
 } // namespace
