@@ -73,6 +73,23 @@ protected:
         editor.show();
         settings.show();
     }
+
+    // A recording frontmost-window service whose active window is the user's
+    // (kUserWindow) or ours (kOwnWindow), the user's the last foreign one.
+    static constexpr quint64 kUserWindow = 7;
+    static std::shared_ptr<FakeFrontmostApplication> installFrontmost(bool oursActive)
+    {
+        auto frontmost = std::make_shared<FakeFrontmostApplication>();
+        RunningApplication user;
+        user.windowId = kUserWindow;
+        RunningApplication ours;
+        ours.windowId = 9;
+        ours.isOwnApplication = true;
+        frontmost->active = oursActive ? ours : user;
+        frontmost->lastForeign = user;
+        ServiceRegistry::install<FrontmostApplication>(frontmost);
+        return frontmost;
+    }
 };
 
 TEST_F(WindowsAndViewsManagerTest, closingTheMainWindowClosesTheOthersAndCountsOnce)
@@ -114,30 +131,21 @@ TEST_F(WindowsAndViewsManagerTest, closingTheMainWindowLeavesUnmanagedWindowsLik
 // they hide so that the focus goes back to the window it came from.
 TEST_F(WindowsAndViewsManagerTest, anInsertionHidesOurWindowsOnlyWhenOneOfThemHasTheKeyboard)
 {
-    auto frontmost = std::make_shared<FakeFrontmostApplication>();
-    ServiceRegistry::install<FrontmostApplication>(frontmost);
     QWidget editor;
     QWidget settings;
     showEditorAndSettings(editor, settings);
 
-    RunningApplication target;
-    target.windowId = 7;
-    RunningApplication ours;
-    ours.windowId = 9;
-    ours.isOwnApplication = true;
-
-    frontmost->active = target;
+    auto frontmost = installFrontmost(false);
     ApplicationActivation::shared().hideForInsertion();
     EXPECT_TRUE(editor.isVisible());
     EXPECT_FALSE(ApplicationActivation::shared().isHidden());
     EXPECT_TRUE(frontmost->activations.isEmpty());
 
-    frontmost->active = ours;
-    frontmost->lastForeign = target;
+    frontmost = installFrontmost(true);
     ApplicationActivation::shared().hideForInsertion();
     EXPECT_FALSE(editor.isVisible());
     EXPECT_TRUE(ApplicationActivation::shared().isHidden());
-    EXPECT_EQ(frontmost->activations, QList<quint64>{7});
+    EXPECT_EQ(frontmost->activations, QList<quint64>{kUserWindow});
     ApplicationActivation::shared().unhideWithoutActivating();
     EXPECT_TRUE(editor.isVisible());
 }
@@ -146,26 +154,18 @@ TEST_F(WindowsAndViewsManagerTest, anInsertionHidesOurWindowsOnlyWhenOneOfThemHa
 // window manager all the same: it goes back to the window the user typed in.
 TEST_F(WindowsAndViewsManagerTest, aWindowShownAgainAfterAnInsertionGivesTheKeyboardBack)
 {
-    auto frontmost = std::make_shared<FakeFrontmostApplication>();
-    ServiceRegistry::install<FrontmostApplication>(frontmost);
     QWidget editor;
     QWidget settings;
     showEditorAndSettings(editor, settings);
-    RunningApplication target;
-    target.windowId = 7;
-    RunningApplication ours;
-    ours.windowId = 9;
-    ours.isOwnApplication = true;
-    frontmost->active = ours;
-    frontmost->lastForeign = target;
+    installFrontmost(true);
     ASSERT_TRUE(ApplicationActivation::shared().hideForInsertion());
-    frontmost->activations.clear();
 
-    frontmost->active = target;
+    // The insertion has gone into the user's window, which has the keyboard.
+    auto frontmost = installFrontmost(false);
     ApplicationActivation::shared().unhideWithoutActivating();
     ASSERT_TRUE(editor.isVisible());
     editor.activateWindow();
-    EXPECT_TRUE(waitUntil([&] { return frontmost->activations.contains(7); }, 2000))
+    EXPECT_TRUE(waitUntil([&] { return frontmost->activations.contains(kUserWindow); }, 2000))
         << "the keyboard stayed with the window shown again";
 }
 
@@ -232,8 +232,7 @@ TEST_F(WindowsAndViewsManagerTest, theFillInPanelShowsFromAnotherThreadWithAnExp
 // our windows last had input can refuse.
 TEST_F(WindowsAndViewsManagerTest, theFillInPanelAsksForTheKeyboardOnceShown)
 {
-    auto frontmost = std::make_shared<FakeFrontmostApplication>();
-    ServiceRegistry::install<FrontmostApplication>(frontmost);
+    auto frontmost = installFrontmost(false);
     windows().setFillInViewFactory(
         [](std::shared_ptr<QTextDocument>, bool, Snippet *) { return new QLabel(QStringLiteral("Name")); });
     windows().showTextReplacementWindow(std::make_shared<QTextDocument>(QStringLiteral("text")), false, nullptr);
