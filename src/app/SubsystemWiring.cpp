@@ -37,6 +37,7 @@ void connectInsertionEngine(ZorvanScrivelApp &app)
         WindowsAndViewsManager::shared().showTextReplacementWindow(std::shared_ptr<const QTextDocument>(text.clone()),
                                                                    false, record ? *record : nullptr);
     };
+    hooks.closeFillInWindow = [] { WindowsAndViewsManager::shared().closeTextReplacementWindow(); };
     hooks.isEditorWindowVisible = [] {
         const QWidget *editor = WindowsAndViewsManager::shared().editorWindow();
         return editor && editor->isVisible();

@@ -369,26 +369,36 @@ void SnippetMacroReplacementAndPreviewView::applyFrame()
 
 void SnippetMacroReplacementAndPreviewView::setInitialFocus()
 {
-    const auto &records = m_substitutionHelper->allReplacementMacros();
+    // The first control that takes input, whatever comes before it: a
+    // clipboard or cursor macro ahead of the fields shows nothing to type into.
     QWidget *target = nullptr;
-    if (!records.isEmpty()) {
-        const auto &first = records.first();
-        QWidget *control = controlFor(*first);
-        if (first->type() == MacroType::options && control && !first->optionComontents().isEmpty()) {
-            const QString id = first->optionComontents().first()->id().toString();
-            for (auto *row : control->findChildren<QWidget *>()) {
-                if (row->property(kControlIdProperty).toString() == id)
-                    target = row;
-            }
-        } else if (first->type() == MacroType::textField) {
-            target = control;
-            // Typing replaces the default value, as in a field reached by Tab.
-            if (auto *field = qobject_cast<GrowingTextField *>(control))
-                field->selectAll();
-        }
+    for (const auto &record : m_substitutionHelper->allReplacementMacros()) {
+        if ((target = focusTargetFor(*record)))
+            break;
     }
+    // Typing replaces the default value, as in a field reached by Tab.
+    if (auto *field = qobject_cast<GrowingTextField *>(target))
+        field->selectAll();
     // Without a control to focus, the view itself takes the keys (Return, Escape).
     (target ? target : this)->setFocus(Qt::OtherFocusReason);
+}
+
+QWidget *SnippetMacroReplacementAndPreviewView::focusTargetFor(const FillInMacro &record) const
+{
+    QWidget *control = controlFor(record);
+    if (!control)
+        return nullptr;
+    if (record.type() != MacroType::options)
+        return control->focusPolicy() != Qt::NoFocus ? control : nullptr;
+    // An options macro: its first option's row.
+    if (record.optionComontents().isEmpty())
+        return nullptr;
+    const QString id = record.optionComontents().first()->id().toString();
+    for (auto *row : control->findChildren<QWidget *>()) {
+        if (row->property(kControlIdProperty).toString() == id)
+            return row;
+    }
+    return nullptr;
 }
 
 std::optional<QUuid> SnippetMacroReplacementAndPreviewView::focusedMacroControl() const

@@ -58,7 +58,7 @@ public:
     // The text the preview shows; null until the view first appears.
     const QTextDocument *previewSnippedText() const { return m_previewSnippedText.get(); }
     void updateFinishedPreviewSnippedText();
-    // Puts the keyboard focus on the first control.
+    // Puts the keyboard focus on the first control that takes input.
     void setInitialFocus();
     // The id of the record (text field) or option (row) whose control has the focus.
     std::optional<QUuid> focusedMacroControl() const;
@@ -105,6 +105,8 @@ private:
     QWidget *buildHeading();
     void rebuildValueControls();
     QWidget *controlForRecord(const std::shared_ptr<FillInMacro> &record);
+    // The control of a record that takes the keyboard first, or null.
+    QWidget *focusTargetFor(const FillInMacro &record) const;
     QWidget *buildActionRow();
     void updatePanelActionRow();
     void updateEditorActionRow();

@@ -2,15 +2,19 @@
 
 #include "platform/FrontmostApplication.h"
 #include "platform/ServiceRegistry.h"
+#include "shell/FloatingPanel.h"
 #include "shell/SheetsModel.h"
 #include "shell/SheetsModel2.h"
 
 #include <QApplication>
 #include <QTimer>
+#include <QWindow>
 
 namespace {
 // How long the window manager has to return the focus before it is set directly.
 constexpr int kFocusReturnMs = 300;
+// How long after our windows are shown again a focus change is the window manager's, not the user's.
+constexpr int kTakenOnShowMs = 1000;
 } // namespace
 
 void ApplicationActivation::unhide(bool activating)
@@ -29,7 +33,29 @@ void ApplicationActivation::unhide(bool activating)
 
 void ApplicationActivation::unhideWithoutActivating()
 {
+    FrontmostApplication *frontmost = ServiceRegistry::get<FrontmostApplication>();
+    const std::optional<RunningApplication> user = frontmost ? frontmost->activeApplication() : std::nullopt;
+    if (user && !user->isOwnApplication && !m_hiddenWindows.isEmpty())
+        keepTheKeyboardWith(user->windowId);
     unhide(false);
+}
+
+void ApplicationActivation::keepTheKeyboardWith(quint64 windowId)
+{
+    // Some window managers (openbox) read "shown without activating" from a
+    // window property Qt doesn't set, and give a window shown again the
+    // keyboard all the same: then it goes back to the user's window, which
+    // one of ours took it from.
+    auto *watch = new QObject(this);
+    connect(qApp, &QGuiApplication::focusWindowChanged, watch, [watch, windowId](QWindow *focused) {
+        if (!focused)
+            return;
+        if (FrontmostApplication *frontmost = ServiceRegistry::get<FrontmostApplication>())
+            frontmost->activateWindow(windowId, kFocusReturnMs);
+        watch->deleteLater();
+    });
+    // A window of ours the user turns to later keeps the keyboard.
+    QTimer::singleShot(kTakenOnShowMs, watch, &QObject::deleteLater);
 }
 
 void ApplicationActivation::bringToFront(bool)
@@ -68,7 +94,10 @@ void ApplicationActivation::hide()
         // it takes the icon away for good.
         const bool managed = !window->windowFlags().testFlag(Qt::BypassWindowManagerHint);
         const bool ordinaryWindow = managed && (type == Qt::Window || type == Qt::Dialog || type == Qt::Tool);
-        if (window->isVisible() && ordinaryWindow) {
+        // An open fill-in window stays in sight: its insertion waits for the
+        // user, and hidden it would hold back every later abbreviation unseen.
+        const bool fillInWindow = qobject_cast<FloatingPanel *>(window) != nullptr;
+        if (window->isVisible() && ordinaryWindow && !fillInWindow) {
             m_hiddenWindows.append(window);
             window->hide();
         }

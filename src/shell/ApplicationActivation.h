@@ -51,6 +51,9 @@ private:
     ApplicationActivation() = default;
 
     void unhide(bool activating = true);
+    // For a moment after our windows are shown again: when one of them takes
+    // the keyboard, it goes back to `windowId`.
+    void keepTheKeyboardWith(quint64 windowId);
 
     bool m_hidden = false;
     QList<QPointer<QWidget>> m_hiddenWindows;

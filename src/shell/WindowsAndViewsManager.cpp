@@ -132,9 +132,7 @@ void WindowsAndViewsManager::showTextReplacementWindowOnMainThread(std::shared_p
     }
     panel->setContentView(m_fillInViewFactory(expanded, expand, snippet));
     placePanel(*panel);
-    panel->show();
-    panel->raise();
-    panel->activateWindow();
+    panel->showWithKeyboard();
 }
 
 void WindowsAndViewsManager::placePanel(FloatingPanel &panel)
@@ -147,10 +145,11 @@ void WindowsAndViewsManager::placePanel(FloatingPanel &panel)
         return;
     const QRect visible = screen->availableGeometry();
     const QSize size = panel.frameGeometry().size();
-    if (SettingsController::shared().previewWindowPosition() == PreviewWindowPosition::nextToCursor)
-        panel.move(panelTopLeftNextToPointer(visible, size, pointer));
-    else
-        panel.move(visible.center() - QPoint(size.width() / 2, size.height() / 2));
+    const QPoint topLeft
+        = SettingsController::shared().previewWindowPosition() == PreviewWindowPosition::nextToCursor
+        ? panelTopLeftNextToPointer(visible, size, pointer)
+        : visible.center() - QPoint(size.width() / 2, size.height() / 2);
+    panel.move(FloatingPanel::topLeftInside(visible, size, topLeft));
 }
 
 QPoint WindowsAndViewsManager::panelTopLeftNextToPointer(const QRect &visibleFrame, const QSize &panelSize,

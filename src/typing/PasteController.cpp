@@ -132,6 +132,10 @@ void PasteController::enqueue(Request request)
         giveUpTheAwaitedAnswer(); // starts this one
         return;
     }
+    if (m_awaitingFillIn) {
+        giveUpTheFillInWindow(); // starts this one
+        return;
+    }
     setPerformingAPaste(true); // the user's keys wait for this one from its trigger on
     if (m_waitingToGiveTheClipboardBack) {
         // Not from within the replay that may have found this abbreviation.
@@ -214,6 +218,7 @@ void PasteController::endInsertion(bool restoreClipboardNow)
     m_cursorRange.reset();
     m_snippetText.reset();
     m_needsInput = false;
+    m_awaitingFillIn = false;
     m_numberOfKeyTypesToGetToCursorPosition = 0;
     m_ignorePaste = false;
     m_deletedAwaitingPaste = false;
@@ -243,11 +248,24 @@ void PasteController::preparePaste()
     // so far, and the queued delimiter, follow the snippet).
     m_heldKeyReplay.pauseForFillIn();
     if (m_hooks.showFillInWindow) {
+        m_awaitingFillIn = true;
         m_hooks.showFillInWindow(*m_snippetText, request.snippet);
         return;
     }
     Log::warning("f1llNoW", QStringLiteral("No fill-in window is connected; the snippet goes out as written."));
     performPaste();
+}
+
+void PasteController::giveUpTheFillInWindow()
+{
+    Log::warning("f1llGvU",
+                 QStringLiteral("Another snippet was asked for while the fill-in window waited; the "
+                                "abbreviation waiting for it stays as typed."));
+    // The window's cancellation ends this insertion; the one asked for starts then.
+    if (m_hooks.closeFillInWindow)
+        m_hooks.closeFillInWindow();
+    if (m_awaitingFillIn)
+        cancelInsertion();
 }
 
 void PasteController::setSnippetText(const QTextDocument &text)
@@ -273,6 +291,7 @@ void PasteController::performPaste()
         return;
     }
     m_typingStarted = true;
+    m_awaitingFillIn = false;
     setPerformingAPaste(true);
 
     // Clipboard, selection and key-press macros become actions between the parts.

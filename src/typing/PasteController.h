@@ -122,6 +122,8 @@ public:
         // Shows the fill-in window for the text; it later calls
         // performPaste (after setSnippetText), finishCopyOnly or cancelInsertion.
         std::function<void(const QTextDocument &text, const InsertedSnippet &snippet)> showFillInWindow;
+        // Closes the fill-in window without a result, which cancels the insertion waiting for it.
+        std::function<void()> closeFillInWindow;
         // Whether the main editor window is visible.
         std::function<bool()> isEditorWindowVisible;
         // Hides the application's windows so the target window gets the keys;
@@ -218,6 +220,9 @@ private:
     // Another insertion is asked for while an answer is on its way: the
     // abbreviation waiting for it stays as typed, and the new one goes at once.
     void giveUpTheAwaitedAnswer();
+    // Another insertion is asked for while the fill-in window waits: it
+    // closes, its abbreviation stays as typed, and the new one goes.
+    void giveUpTheFillInWindow();
     // Whether the user typed after the abbreviation: its place is not known any more.
     bool userTypedSinceTheTrigger();
     // The target never read the paste that followed the deletion: the
@@ -306,6 +311,7 @@ private:
     std::optional<TextRange> m_cursorRange;
     std::unique_ptr<QTextDocument> m_snippetText;
     bool m_needsInput = false; // the fill-in window asks for values first
+    bool m_awaitingFillIn = false; // the fill-in window is open for this insertion
     int m_numberOfKeyTypesToGetToCursorPosition = 0;
     // The part just put on the clipboard was empty: its paste is skipped.
     bool m_ignorePaste = false;

@@ -30,6 +30,10 @@ protected:
             panel->activateWindow();
             ++panelsShown;
         };
+        hooks.closeFillInWindow = [this] {
+            if (panel)
+                panel->close();
+        };
         PasteController::shared().setHooks(hooks);
     }
     void TearDown() override
@@ -110,6 +114,29 @@ TEST_F(FillInEngineTest, CancelEndsTheInsertionWithoutCountingAUse)
     ASSERT_TRUE(waitUntil([&] { return uses == 1; }));
     EXPECT_EQ(pastedText(), "plain");
     // A second count would come unannounced: a short bounded wait gives it the chance.
+    QTest::qWait(50);
+    EXPECT_EQ(uses, 1);
+}
+
+// The user left the form and typed another abbreviation elsewhere: the form
+// closes without typing or counting, and the new snippet opens a fresh one.
+TEST_F(FillInEngineTest, AnotherInsertionWhileTheFormWaitsOpensAFreshFormInItsPlace)
+{
+    SettingsController::shared().setAutoPasteEnabled(true);
+    expand(kGreeting);
+    const QPointer<SnippetMacroReplacementAndPreviewView> first = panel;
+    PasteController::shared().paste(kGreeting, InsertedSnippet{}, QStringLiteral("sig"), [this] { ++uses; });
+    ASSERT_TRUE(waitUntil([&] { return panelsShown == 2 && QApplication::focusWidget(); }))
+        << "the second snippet waits behind the form left open";
+    EXPECT_TRUE(first.isNull() || !first->isVisible());
+    ASSERT_TRUE(panel);
+    EXPECT_TRUE(panel->isAncestorOf(QApplication::focusWidget()));
+    EXPECT_EQ(panel->substitutionHelper().allReplacementMacros().first()->userText(), QString());
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Bo"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([&] { return uses == 1; }));
+    EXPECT_EQ(pastedText(), "Dear Bo,");
+    // A count for the first form would come unannounced: a short bounded wait gives it the chance.
     QTest::qWait(50);
     EXPECT_EQ(uses, 1);
 }

@@ -102,12 +102,41 @@ TEST_F(FillInViewTest, FocusStartsOnTheFirstControl)
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     EXPECT_EQ(view->focusedMacroControl(), record(0).optionComontents().at(1)->id());
 
-    open(customDateMacro(QStringLiteral(":showPicker=1")) + kName);
-    EXPECT_EQ(view->focusedMacroControl(), std::nullopt);
-
     open(kClipboard);
     EXPECT_EQ(view->focusedMacroControl(), std::nullopt);
     EXPECT_FALSE(shown(child("valuesSection")));
+}
+
+// Whatever comes first in the snippet, the first control that takes input
+// has the keyboard, so that the keys typed into a new panel land in it.
+TEST_F(FillInViewTest, FocusGoesToTheFirstControlThatTakesInput)
+{
+    const QString date = customDateMacro(QStringLiteral(":showPicker=1"));
+    const struct {
+        const char *name;
+        QString text;
+        int record; // the record whose control has the keyboard
+    } cases[] = {
+        {"clipboardBeforeAField", kClipboard + QStringLiteral(" ") + kName, 1},
+        {"cursorAndClipboardBeforeOptions", kCursor + kClipboard + kSize, 2},
+        {"datePickerFirst", date + kName, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        open(c.text);
+        const FillInMacro &focused = record(c.record);
+        QWidget *control = view->controlFor(focused);
+        ASSERT_TRUE(control);
+        ASSERT_TRUE(QApplication::focusWidget());
+        EXPECT_TRUE(QApplication::focusWidget() == control || control->isAncestorOf(QApplication::focusWidget()));
+        if (focused.type() == MacroType::options) {
+            EXPECT_EQ(view->focusedMacroControl(), focused.optionComontents().first()->id());
+        }
+        if (focused.type() == MacroType::textField) {
+            QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Ann"));
+            EXPECT_EQ(record(c.record).userText(), QStringLiteral("Ann"));
+        }
+    }
 }
 
 // A field reached from the keyboard has its value selected: typing replaces a default.

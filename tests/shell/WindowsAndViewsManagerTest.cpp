@@ -38,6 +38,29 @@ INSTANTIATE_TEST_SUITE_P(Cases, PanelPlacementTest,
                                            PlacementCase{{105, 300}, {100, 300}}, // left edge
                                            PlacementCase{{700, 740}, {400, 550}})); // bottom edge
 
+struct InsideCase {
+    const char *name;
+    QSize size;
+    QPoint asked;
+    QPoint expectedTopLeft;
+};
+
+// A 1024 × 740 area at (0, 28), as a 1024 × 768 screen with a panel on top.
+TEST(PanelOnScreenTest, thePanelLiesWhollyOnTheScreen)
+{
+    const QRect area(0, 28, 1024, 740);
+    const InsideCase cases[] = {
+        {"inside", {600, 400}, {200, 100}, {200, 100}},
+        {"offTheLeftEdge", {600, 400}, {-430, 100}, {0, 100}},
+        {"offTheRightEdge", {600, 400}, {900, 100}, {424, 100}},
+        {"offTheBottom", {600, 400}, {200, 600}, {200, 368}},
+        {"aboveTheTop", {600, 400}, {200, 0}, {200, 28}},
+        {"largerThanTheArea", {1884, 900}, {-430, -50}, {0, 28}},
+    };
+    for (const InsideCase &c : cases)
+        EXPECT_EQ(FloatingPanel::topLeftInside(area, c.size, c.asked), c.expectedTopLeft) << c.name;
+}
+
 class WindowsAndViewsManagerTest : public ShellTest
 {
 protected:
@@ -49,6 +72,23 @@ protected:
         windows().setSettingsWindow(&settings);
         editor.show();
         settings.show();
+    }
+
+    // A recording frontmost-window service whose active window is the user's
+    // (kUserWindow) or ours (kOwnWindow), the user's the last foreign one.
+    static constexpr quint64 kUserWindow = 7;
+    static std::shared_ptr<FakeFrontmostApplication> installFrontmost(bool oursActive)
+    {
+        auto frontmost = std::make_shared<FakeFrontmostApplication>();
+        RunningApplication user;
+        user.windowId = kUserWindow;
+        RunningApplication ours;
+        ours.windowId = 9;
+        ours.isOwnApplication = true;
+        frontmost->active = oursActive ? ours : user;
+        frontmost->lastForeign = user;
+        ServiceRegistry::install<FrontmostApplication>(frontmost);
+        return frontmost;
     }
 };
 
@@ -91,32 +131,42 @@ TEST_F(WindowsAndViewsManagerTest, closingTheMainWindowLeavesUnmanagedWindowsLik
 // they hide so that the focus goes back to the window it came from.
 TEST_F(WindowsAndViewsManagerTest, anInsertionHidesOurWindowsOnlyWhenOneOfThemHasTheKeyboard)
 {
-    auto frontmost = std::make_shared<FakeFrontmostApplication>();
-    ServiceRegistry::install<FrontmostApplication>(frontmost);
     QWidget editor;
     QWidget settings;
     showEditorAndSettings(editor, settings);
 
-    RunningApplication target;
-    target.windowId = 7;
-    RunningApplication ours;
-    ours.windowId = 9;
-    ours.isOwnApplication = true;
-
-    frontmost->active = target;
+    auto frontmost = installFrontmost(false);
     ApplicationActivation::shared().hideForInsertion();
     EXPECT_TRUE(editor.isVisible());
     EXPECT_FALSE(ApplicationActivation::shared().isHidden());
     EXPECT_TRUE(frontmost->activations.isEmpty());
 
-    frontmost->active = ours;
-    frontmost->lastForeign = target;
+    frontmost = installFrontmost(true);
     ApplicationActivation::shared().hideForInsertion();
     EXPECT_FALSE(editor.isVisible());
     EXPECT_TRUE(ApplicationActivation::shared().isHidden());
-    EXPECT_EQ(frontmost->activations, QList<quint64>{7});
+    EXPECT_EQ(frontmost->activations, QList<quint64>{kUserWindow});
     ApplicationActivation::shared().unhideWithoutActivating();
     EXPECT_TRUE(editor.isVisible());
+}
+
+// Shown again after an insertion, our window may be given the keyboard by the
+// window manager all the same: it goes back to the window the user typed in.
+TEST_F(WindowsAndViewsManagerTest, aWindowShownAgainAfterAnInsertionGivesTheKeyboardBack)
+{
+    QWidget editor;
+    QWidget settings;
+    showEditorAndSettings(editor, settings);
+    installFrontmost(true);
+    ASSERT_TRUE(ApplicationActivation::shared().hideForInsertion());
+
+    // The insertion has gone into the user's window, which has the keyboard.
+    auto frontmost = installFrontmost(false);
+    ApplicationActivation::shared().unhideWithoutActivating();
+    ASSERT_TRUE(editor.isVisible());
+    editor.activateWindow();
+    EXPECT_TRUE(waitUntil([&] { return frontmost->activations.contains(kUserWindow); }, 2000))
+        << "the keyboard stayed with the window shown again";
 }
 
 TEST_F(WindowsAndViewsManagerTest, closingOnlyTheSettingsWindowOrAllWindowsCountsNothing)
@@ -175,6 +225,39 @@ TEST_F(WindowsAndViewsManagerTest, theFillInPanelShowsFromAnotherThreadWithAnExp
     QWidget *first = windows().textReplacementWindow()->contentView();
     windows().showTextReplacementWindow(original, false, nullptr);
     EXPECT_NE(windows().textReplacementWindow()->contentView(), first);
+}
+
+// The panel opens because the user asked for it: it asks the window manager
+// for the keyboard as a pager does, which no click into another window since
+// our windows last had input can refuse.
+TEST_F(WindowsAndViewsManagerTest, theFillInPanelAsksForTheKeyboardOnceShown)
+{
+    auto frontmost = installFrontmost(false);
+    windows().setFillInViewFactory(
+        [](std::shared_ptr<QTextDocument>, bool, Snippet *) { return new QLabel(QStringLiteral("Name")); });
+    windows().showTextReplacementWindow(std::make_shared<QTextDocument>(QStringLiteral("text")), false, nullptr);
+    FloatingPanel *panel = windows().textReplacementWindow();
+    ASSERT_TRUE(waitUntil([&] { return frontmost->activations.contains(panel->winId()); }, 2000))
+        << "the panel never asked for the keyboard";
+}
+
+// A form waits for the user: when the main window closes (and the
+// application hides) it stays in sight, never open and unseen.
+TEST_F(WindowsAndViewsManagerTest, anOpenFillInPanelStaysInSightWhenTheApplicationHides)
+{
+    QWidget editor;
+    QWidget settings;
+    showEditorAndSettings(editor, settings);
+    windows().setFillInViewFactory(
+        [](std::shared_ptr<QTextDocument>, bool, Snippet *) { return new QLabel(QStringLiteral("Name")); });
+    windows().showTextReplacementWindow(std::make_shared<QTextDocument>(QStringLiteral("text")), false, nullptr);
+    FloatingPanel *panel = windows().textReplacementWindow();
+    ASSERT_TRUE(panel->isVisible());
+
+    editor.close();
+    EXPECT_TRUE(ApplicationActivation::shared().isHidden());
+    EXPECT_FALSE(settings.isVisible());
+    EXPECT_TRUE(panel->isVisible());
 }
 
 TEST_F(WindowsAndViewsManagerTest, buildsTheOneEditorTextViewAndStatusMenuOnce)
