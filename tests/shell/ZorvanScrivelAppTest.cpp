@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMainWindow>
 #include <QScreen>
 #include <QTest>
@@ -123,6 +124,25 @@ TEST_F(ZorvanScrivelAppTest, theSettingsWindowIsSixHundredWide)
     EXPECT_EQ(settings, app.settingsWindow());
     EXPECT_EQ(settings->size().width(), 600);
     EXPECT_LE(settings->maximumHeight(), 820);
+}
+
+// Escape and Ctrl+W close it, also while a field of a pane has the keyboard.
+TEST_F(ZorvanScrivelAppTest, theSettingsWindowClosesWithEscapeAndCtrlW)
+{
+    ZorvanScrivelApp app;
+    app.sceneContents().settings = [] { return new QLineEdit; };
+    for (const QKeyCombination key : {QKeyCombination(Qt::Key_Escape), QKeyCombination(Qt::CTRL | Qt::Key_W)}) {
+        app.openSettingsWindow();
+        QWidget *settings = app.settingsWindow();
+        ASSERT_NE(settings, nullptr);
+        settings->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(settings));
+        auto *field = settings->findChild<QLineEdit *>();
+        ASSERT_NE(field, nullptr);
+        field->setFocus();
+        QTest::keyClick(field, key.key(), key.keyboardModifiers());
+        EXPECT_FALSE(settings->isVisible()) << QKeySequence(key).toString().toStdString();
+    }
 }
 
 TEST(BetaMarkingTest, marksOnlyBetaVersions)
