@@ -140,12 +140,30 @@ QStringList visiblePopupWindows(qint64 processId)
     const QStringList windows = visibleWindows(QStringLiteral("--pid"), QString::number(processId));
     QStringList popups;
     for (const QString &window : windows) {
-        // Menus bypass the window manager; their window type may still say "normal".
+        // Pop-ups bypass the window manager and lie on the root window; the
+        // tray icon bypasses it too, but lies inside the tray.
         const QString state = outputOf(QStringLiteral("xwininfo"), {QStringLiteral("-id"), window});
-        if (state.contains(QLatin1String("Override Redirect State: yes")))
+        const QString tree
+            = outputOf(QStringLiteral("xwininfo"), {QStringLiteral("-tree"), QStringLiteral("-id"), window});
+        static const QRegularExpression onTheRoot(
+            QStringLiteral("Parent window id: 0x[0-9a-f]+ \\(the root window\\)"));
+        if (state.contains(QLatin1String("Override Redirect State: yes")) && onTheRoot.match(tree).hasMatch())
             popups.append(window);
     }
     return popups;
+}
+
+QStringList visibleMenuWindows(qint64 processId)
+{
+    QStringList menus;
+    for (const QString &popup : visiblePopupWindows(processId)) {
+        const QString type
+            = outputOf(QStringLiteral("xprop"), {QStringLiteral("-id"), popup, QStringLiteral("_NET_WM_WINDOW_TYPE")});
+        // A menu without a parent window says it is a "normal" one.
+        if (!type.contains(QLatin1String("_NET_WM_WINDOW_TYPE_TOOLTIP")))
+            menus.append(popup);
+    }
+    return menus;
 }
 
 TrayHost::~TrayHost()

@@ -54,6 +54,8 @@ bool pressKeys(const QString &keys);
 qint64 activeWindowProcessId();
 // The visible pop-up windows (menus, tool tips) of a process.
 QStringList visiblePopupWindows(qint64 processId);
+// The visible menus of a process: its pop-ups that are no tool tips.
+QStringList visibleMenuWindows(qint64 processId);
 // The visible windows whose title matches `name` (a regular expression of xdotool).
 QStringList visibleWindowsNamed(const QString &name);
 
