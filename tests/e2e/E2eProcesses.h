@@ -72,7 +72,7 @@ private:
 };
 
 // Whether the process shows a tray icon: a mapped window, wider than a pixel,
-// that the window manager does not manage (the tray embeds it).
+// that the window manager does not manage and that lies inside the tray.
 bool showsTrayIcon(qint64 processId);
 // The window of the process's tray icon, empty when it shows none.
 QString trayIconWindow(qint64 processId);
