@@ -46,8 +46,9 @@ void connectInsertionEngine(ZorvanScrivelApp &app)
     // The user goes on typing where the snippet went: our windows come back without the keyboard.
     hooks.showApplication = [] { ApplicationActivation::shared().unhideWithoutActivating(); };
     hooks.openSettings = [&app] { app.openSettingsWindow(); };
-    hooks.showTrayMessage = [&app](const QString &title, const QString &body) {
-        showTrayIconMessage(title, body, [&app] { app.openSettingsWindow(); });
+    hooks.showTrayMessage = [&app](const QString &title, const QString &body, int lifetimeMs) {
+        showTrayIconMessage(
+            title, body, [&app] { app.openSettingsWindow(); }, lifetimeMs);
     };
     PasteController::shared().setHooks(hooks);
     PasteController::shared().restoreClipboardOfAnInterruptedInsertion();

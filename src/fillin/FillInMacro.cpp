@@ -2,6 +2,7 @@
 
 #include "macros/MacroInterpreter.h"
 #include "platform/Log.h"
+#include "platform/LogPrivacy.h"
 
 #include <QSet>
 
@@ -66,7 +67,9 @@ void FillInMacro::readOptions()
             if (const auto number = MacroInterpreter::integerValue(piece))
                 defaults.insert(*number);
             else
-                Log::error("JI4RGUHh", piece + QStringLiteral(" defaultValue: ") + m_defaultText);
+                Log::error("JI4RGUHh",
+                           Log::privateText(piece) + QStringLiteral(" defaultValue: ")
+                               + Log::privateText(m_defaultText));
         }
     } else {
         defaults.insert(numberOr(m_defaultText, 0));

@@ -3,6 +3,7 @@
 #include "macros/DocumentText.h"
 #include "macros/MacroInterpreter.h"
 #include "platform/Log.h"
+#include "platform/LogPrivacy.h"
 
 #include <QCoreApplication>
 #include <QTextCursor>
@@ -93,7 +94,7 @@ void SubstitutionHelper::scanMacros()
 
     for (const FoundMacro &found : engine.macroRangesExcludingSnippets(text)) {
         if (!found.range.fitsIn(text.size())) {
-            Log::error("rwjfkl", found.range.description() + QStringLiteral(" - ") + text);
+            Log::error("rwjfkl", found.range.description() + QStringLiteral(" - ") + Log::privateText(text));
             continue;
         }
         const QString macroString = DocumentText::plainTextOf(cursor, found.range);

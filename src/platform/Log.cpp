@@ -1,5 +1,6 @@
 #include "platform/Log.h"
 
+#include "platform/LogPrivacy.h"
 #include "platform/Paths.h"
 
 #include <QFile>
@@ -54,6 +55,11 @@ void debug(const QString &text)
 {
     if (debugEnabled)
         write(LOG_DEBUG, text);
+}
+
+QString privateText(const QString &text)
+{
+    return debugEnabled ? text : QStringLiteral("(%1 characters)").arg(text.size());
 }
 
 void setDebugMode(bool enabled)

@@ -81,6 +81,11 @@ void ApplicationActivation::showWindow(QWidget *window)
         window->show();
     window->raise();
     window->activateWindow();
+    QTimer::singleShot(kFocusReturnMs, window, [window] {
+        FrontmostApplication *frontmost = ServiceRegistry::get<FrontmostApplication>();
+        if (frontmost && window->isVisible() && !window->isActiveWindow())
+            frontmost->activateWindow(window->winId(), kFocusReturnMs);
+    });
 }
 
 void ApplicationActivation::hide()

@@ -23,7 +23,11 @@ public:
     // to go through on Linux: `viaDock` changes nothing.
     void bringToFront(bool viaDock);
     void activateAsRegularApp(bool ignoringOtherApps);
-    // Shows, raises and activates one of our windows, bringing the application forward.
+    // Shows, raises and activates one of our windows, bringing the application
+    // forward. A window manager that keeps the focus from an application the
+    // user has not touched for a while (a file handed over by a second start)
+    // maps the window behind the active one: still not active a moment later,
+    // it is activated as the user's own request.
     void showWindow(QWidget *window);
 
     // Hides every window of ours and returns the focus to the window that had it before.

@@ -34,6 +34,14 @@ const char *const kVersion2
       R"(CREATE TABLE "SnippetBlockedSnippets" (owner INTEGER NOT NULL REFERENCES "Snippet"(pk) ON DELETE CASCADE, )"
       R"(target INTEGER NOT NULL REFERENCES "App"(pk) ON DELETE CASCADE, PRIMARY KEY (owner, target));)";
 
+// Version 3: snippets that imports left without the values of a new snippet
+// (NULL type, case rule, script flag, use count and text) get them.
+const char *const kVersion3 = R"(UPDATE "Snippet" SET "formatted" = 0 WHERE "formatted" IS NULL;)"
+                              R"(UPDATE "Snippet" SET "caseSensitivityType" = 0 WHERE "caseSensitivityType" IS NULL;)"
+                              R"(UPDATE "Snippet" SET "executesAsJavaScript" = 0 WHERE "executesAsJavaScript" IS NULL;)"
+                              R"(UPDATE "Snippet" SET "useCount" = 0 WHERE "useCount" IS NULL;)"
+                              R"(UPDATE "Snippet" SET "plainText" = '' WHERE "plainText" IS NULL AND "text" IS NULL;)";
+
 } // namespace
 
 namespace StoreSchema {
@@ -45,6 +53,8 @@ QString migrationTo(int version)
         return QString::fromLatin1(kVersion1);
     case 2:
         return QString::fromLatin1(kVersion2);
+    case 3:
+        return QString::fromLatin1(kVersion3);
     default:
         return {};
     }

@@ -7,10 +7,10 @@
 // released: a store file written by any earlier version is brought up to
 // date by running the later versions' SQL in order. A new attribute or
 // table comes as a new version (ALTER TABLE ... ADD COLUMN, CREATE TABLE),
-// never as an edit of an older one.
+// never as an edit of an older one; so does a one-time repair of stored values.
 namespace StoreSchema {
 
-inline constexpr int kCurrentVersion = 2;
+inline constexpr int kCurrentVersion = 3;
 
 // The SQL that brings a store from `version - 1` to `version` (1 creates it).
 QString migrationTo(int version);

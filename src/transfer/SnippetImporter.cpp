@@ -93,7 +93,10 @@ SnippetImporter::SnippetImporter()
             = new QMessageBox(QMessageBox::Warning, QApplication::applicationDisplayName(), title, QMessageBox::Ok);
         box->setInformativeText(message);
         box->setAttribute(Qt::WA_DeleteOnClose);
-        box->show();
+        // Raised and activated like any window the user asked for: an import
+        // of files handed over by a second start ends while another
+        // application may have the focus.
+        ApplicationActivation::shared().showWindow(box);
     };
 }
 

@@ -2,9 +2,10 @@
 #include "macros/MacroInterpreter.h"
 #include "macros/MacroTextAttachment.h"
 #include "platform/Log.h"
+#include "platform/LogPrivacy.h"
 #include "richtext/RichText.h"
-#include "store/Snippet.h"
 #include "store/PersistenceController.h"
+#include "store/Snippet.h"
 #include "store/SnippetTextAttributes.h"
 #include "transfer/SnippetImporter.h"
 
@@ -109,7 +110,7 @@ void applyAbbreviation(Snippet &snippet, const SnippetRecord &record)
         if (!store.validateAbbreviation(abbreviation, nullptr))
             snippet.setAbbreviation(abbreviation);
         else if (key == QLatin1String("abbreviation"))
-            Log::line(QStringLiteral("Abbreviation ") + abbreviation
+            Log::line(QStringLiteral("Abbreviation ") + Log::privateText(abbreviation)
                       + QStringLiteral(" is being ignored, because it is not valid."));
         return;
     }
@@ -168,12 +169,28 @@ void applyText(Snippet &snippet, const SnippetRecord &record, bool asPlainText)
         }
     }
     Log::warning("ekfg", QStringLiteral("Found no text data for ") + describe(record));
+    // A record without text gives an empty text, never none.
+    storePlainText(snippet, QStringLiteral(""));
+}
+
+// What a snippet made here starts with (plain text, case-sensitive, no
+// script, never used), in each of those values the record left unset, so
+// that an imported snippet is stored as one made here.
+void storeNewSnippetValuesWhereUnset(Snippet &snippet)
+{
+    for (int attribute :
+         {Snippet::formattedAttribute, Snippet::caseSensitivityTypeAttribute, Snippet::useCountAttribute}) {
+        if (!snippet.primitiveValue(attribute).isValid())
+            snippet.setPrimitiveValue(attribute, qint64(0));
+    }
+    if (!snippet.primitiveValue(Snippet::executesAsJavaScriptAttribute).isValid())
+        snippet.setPrimitiveValue(Snippet::executesAsJavaScriptAttribute, false);
 }
 
 } // namespace
 
 Snippet *SnippetImporter::createFiledSnippet(const SnippetRecord &record, const ImportTarget &target,
-                                                 const QDateTime &now)
+                                             const QDateTime &now)
 {
     Snippet *snippet = createSnippet(record, target);
     // Filed at once, before the next record's abbreviation is checked.
@@ -212,6 +229,7 @@ Snippet *SnippetImporter::createSnippet(const SnippetRecord &record, const Impor
     }
     applyAbbreviation(*snippet, record);
     applyText(*snippet, record, target.importAsPlainText);
+    storeNewSnippetValuesWhereUnset(*snippet);
     return snippet;
 }
 

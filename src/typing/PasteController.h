@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/KeySynthesizer.h"
 #include "platform/Clipboard.h"
+#include "platform/KeySynthesizer.h"
 #include "platform/SharedInstance.h"
 #include "store/SnippetType.h"
 #include "typing/HeldKeyReplay.h"
@@ -133,9 +133,9 @@ public:
         std::function<void()> showApplication;
         // Opens the settings window (the copy-only notice's default action).
         std::function<void()> openSettings;
-        // Shows a message at the tray icon: the copy-only notice where no
-        // notification service shows it.
-        std::function<void(const QString &title, const QString &body)> showTrayMessage;
+        // Shows a message at the tray icon for `lifetimeMs`: the copy-only
+        // notice where no notification service shows it.
+        std::function<void(const QString &title, const QString &body, int lifetimeMs)> showTrayMessage;
     };
     void setHooks(Hooks hooks);
 

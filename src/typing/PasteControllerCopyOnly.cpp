@@ -54,7 +54,7 @@ void PasteController::postCopyOnlyNotice()
     if (!notifications) {
         Log::error("rjghiW2", QStringLiteral("No notification service."));
         if (m_hooks.showTrayMessage)
-            m_hooks.showTrayMessage(title, body);
+            m_hooks.showTrayMessage(title, body, kNoticeLifetimeMs);
         return;
     }
     UserNotifications::Notification notice;
@@ -79,7 +79,7 @@ void PasteController::postCopyOnlyNotice()
             Log::error("3xMCsUF", error);
             PasteController *controller = self.data();
             if (controller && controller->m_hooks.showTrayMessage)
-                controller->m_hooks.showTrayMessage(title, body);
+                controller->m_hooks.showTrayMessage(title, body, kNoticeLifetimeMs);
         });
     QTimer::singleShot(kNoticeLifetimeMs, this, [] {
         if (UserNotifications *service = ServiceRegistry::get<UserNotifications>())

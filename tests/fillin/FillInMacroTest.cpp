@@ -1,6 +1,7 @@
 #include "fillin/FillInMacro.h"
 
 #include "FillInTestSupport.h"
+#include "support/CapturedLog.h"
 
 #include <gmock/gmock.h>
 
@@ -78,6 +79,22 @@ TEST_F(FillInMacroTest, MultipleChoiceReadsListFormatAndDefaults)
         EXPECT_EQ(macro.multipleChoiceType(), c.type);
         EXPECT_EQ(macro.separator(), c.separator);
         EXPECT_THAT(titles(macro), ElementsAre("A*", "B", "C*"));
+    }
+}
+
+// A default that names no choice is logged; the snippet's words only in debug mode.
+TEST_F(FillInMacroTest, ADefaultThatNamesNoChoiceKeepsItsWordsOutOfTheLog)
+{
+    const QString macroString
+        = QStringLiteral("%options:multiple=1:default=Oslo,Bergen:name0=Oslo:name1=Bergen:options%");
+    for (const bool debugMode : {false, true}) {
+        SCOPED_TRACE(debugMode);
+        CapturedLog log(debugMode);
+        const FillInMacro macro = record(MacroType::options, macroString);
+        EXPECT_THAT(titles(macro), ElementsAre("Oslo", "Bergen"));
+        EXPECT_TRUE(log.text().contains(QStringLiteral("#JI4RGUHh"))) << log.text().toStdString();
+        EXPECT_EQ(log.linesHolding({QStringLiteral("Oslo"), QStringLiteral("Bergen")}).isEmpty(), !debugMode)
+            << log.text().toStdString();
     }
 }
 

@@ -10,6 +10,7 @@
 
 #include <QLabel>
 #include <QTextDocument>
+#include <QTest>
 #include <QTextEdit>
 #include <QThread>
 
@@ -167,6 +168,25 @@ TEST_F(WindowsAndViewsManagerTest, aWindowShownAgainAfterAnInsertionGivesTheKeyb
     editor.activateWindow();
     EXPECT_TRUE(waitUntil([&] { return frontmost->activations.contains(kUserWindow); }, 2000))
         << "the keyboard stayed with the window shown again";
+}
+
+// A window manager may map a window of an application the user has not
+// touched for a while behind the active one (the import sheet of a file
+// handed over by a second start): the window is then activated as the user's
+// own request, which window managers obey.
+TEST_F(WindowsAndViewsManagerTest, aShownWindowThatStaysBehindIsActivatedAsTheUsersRequest)
+{
+    auto frontmost = std::make_shared<FakeFrontmostApplication>();
+    ServiceRegistry::install<FrontmostApplication>(frontmost);
+    QWidget other;
+    QWidget sheet;
+    other.show();
+
+    ApplicationActivation::shared().showWindow(&sheet);
+    // The window manager keeps the focus where it was.
+    other.activateWindow();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !frontmost->activations.isEmpty(); }));
+    EXPECT_EQ(frontmost->activations, QList<quint64>{quint64(sheet.winId())});
 }
 
 TEST_F(WindowsAndViewsManagerTest, closingOnlyTheSettingsWindowOrAllWindowsCountsNothing)

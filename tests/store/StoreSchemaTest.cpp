@@ -159,6 +159,60 @@ TEST_F(StoreSchemaTest, UpgradedAndFreshStoresHaveOneSchemaThatMatchesTheObjectM
     EXPECT_EQ(std::count(fresh.begin(), fresh.end(), '\n'), tables.size()) << fresh;
 }
 
+// Snippets that imports stored without a type, case rule, script flag, use
+// count or text get the values of a new snippet at the next start, and only then.
+TEST_F(StoreSchemaTest, SnippetValuesLeftUnsetAreMendedOnceAtTheNextStart)
+{
+    auto *snippet = controller().context()->insertNewObject<Snippet>();
+    snippet->setPlainTextForPlainType(QStringLiteral("kept"));
+    snippet->setAbbreviation(QStringLiteral("zkept"));
+    ASSERT_TRUE(controller().save());
+    PersistenceController::resetForTesting();
+    const auto setUnset = [this](const QString &assignments, int laterVersions) {
+        SqliteDatabase db;
+        ASSERT_TRUE(db.open(storeFile()));
+        ASSERT_TRUE(db.exec(QStringLiteral("UPDATE Snippet SET %1; DELETE FROM SchemaVersion WHERE version > %2;")
+                                .arg(assignments)
+                                .arg(laterVersions)))
+            << db.error().toStdString();
+    };
+    const auto stored = [this](const QString &query) {
+        PersistenceController::resetForTesting();
+        SqliteDatabase db;
+        EXPECT_TRUE(db.open(storeFile()));
+        return db.integerScalar(query);
+    };
+    const QString unsetCount
+        = QStringLiteral("SELECT count(*) FROM Snippet WHERE formatted IS NULL OR caseSensitivityType IS NULL "
+                         "OR executesAsJavaScript IS NULL OR useCount IS NULL OR plainText IS NULL");
+    // The store of an import: a second snippet without text at all.
+    setUnset(QStringLiteral("formatted = NULL, caseSensitivityType = NULL, executesAsJavaScript = NULL, "
+                            "useCount = NULL"),
+             2);
+    {
+        SqliteDatabase db;
+        ASSERT_TRUE(db.open(storeFile()));
+        ASSERT_TRUE(db.exec(QStringLiteral("INSERT INTO Snippet (uuid, abbreviation) VALUES ('u', 'zempty');")));
+    }
+    ASSERT_EQ(stored(unsetCount), 2);
+
+    reopen();
+    ASSERT_TRUE(controller().isStoreAvailable()) << controller().storeOpenError().toStdString();
+    Snippet *kept = controller().snippetForAbbreviation(QStringLiteral("zkept"));
+    ASSERT_NE(kept, nullptr);
+    EXPECT_EQ(kept->plainText(), QStringLiteral("kept"));
+    EXPECT_EQ(stored(unsetCount), 0);
+    EXPECT_EQ(stored(QStringLiteral("SELECT count(*) FROM Snippet WHERE plainText = '' AND formatted = 0 AND "
+                                    "caseSensitivityType = 0 AND executesAsJavaScript = 0 AND useCount = 0")),
+              1);
+
+    // Once: a value unset later is the store's own business again.
+    setUnset(QStringLiteral("useCount = NULL"), StoreSchema::kCurrentVersion);
+    reopen();
+    ASSERT_TRUE(controller().isStoreAvailable());
+    EXPECT_EQ(stored(QStringLiteral("SELECT count(*) FROM Snippet WHERE useCount IS NULL")), 2);
+}
+
 // Writes the version-1 fixture: the records that today's code writes, copied
 // into a file made by version 1's SQL alone. Run with
 // ZS_WRITE_STORE_FIXTURE=<path> to make it again.

@@ -4,6 +4,8 @@
 #include "transfer/ImportWindow.h"
 #include "transfer/ImportCommand.h"
 #include "transfer/PropertyList.h"
+#include "store/SqliteDatabase.h"
+#include "support/CapturedLog.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -20,6 +22,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+
+#include <gmock/gmock.h>
 
 namespace {
 
@@ -75,6 +79,62 @@ TEST_F(CSVOptionsTest, RowsBecomeSnippetsWithTheChosenColumns)
     EXPECT_EQ(imported[2]->abbreviation(), QString());
     EXPECT_EQ(NavigationModel::shared().selectedSnippets().size(), 3);
     EXPECT_FALSE(controller().context()->hasChanges()) << "saved";
+}
+
+// Every import stores what a snippet made here has: a type, a case rule, a
+// script flag, a use count and, for a row without text, an empty text.
+TEST_F(CSVOptionsTest, ImportedSnippetsAreStoredWithTheValuesOfANewSnippet)
+{
+    start({QStringLiteral("Greetings.csv")});
+    chooseColumns(0, 1, 2);
+    window().confirmOptions();
+    import({fixtureUrl(QStringLiteral("Sample.textexpander")), fixtureUrl(QStringLiteral("HalfGood.plist")),
+            fixtureUrl(QStringLiteral("group_exports.textexpanderbackup"))});
+    ASSERT_TRUE(controller().save());
+    PersistenceController::resetForTesting();
+
+    SqliteDatabase db;
+    ASSERT_TRUE(db.open(storeFile()));
+    EXPECT_GE(db.integerScalar(QStringLiteral("SELECT count(*) FROM Snippet;")).value_or(0), 8);
+    EXPECT_EQ(db.integerScalar(QStringLiteral(
+                  "SELECT count(*) FROM Snippet WHERE formatted IS NULL OR caseSensitivityType IS NULL OR "
+                  "executesAsJavaScript IS NULL OR useCount IS NULL OR (plainText IS NULL AND text IS NULL);")),
+              0);
+    EXPECT_EQ(db.integerScalar(QStringLiteral("SELECT count(*) FROM Snippet WHERE title = 'Short' AND "
+                                              "plainText = '' AND useCount = 0;")),
+              1);
+}
+
+// Importing logs a refused abbreviation; the user's words (title,
+// abbreviation, text) only in debug mode, and the text never.
+TEST_F(CSVOptionsTest, AnImportKeepsTheUsersWordsOutOfTheLog)
+{
+    auto *taken = controller().context()->insertNewObject<Snippet>();
+    taken->setAbbreviation(QStringLiteral(";taken"));
+    ASSERT_TRUE(controller().save());
+    const QString path = rootPath() + QStringLiteral("/Private.csv");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("Title,Abbreviation,Text\nConfidential title,;taken,confidential words\n");
+    file.close();
+
+    for (const bool debugMode : {false, true}) {
+        SCOPED_TRACE(debugMode);
+        CapturedLog log(debugMode);
+        window().setImportedCSVURLs({QUrl::fromLocalFile(path)}, {nullptr, false, controller().context()});
+        chooseColumns(0, 1, 2);
+        window().confirmOptions();
+        const QString text = log.text();
+        EXPECT_TRUE(text.contains(QStringLiteral(" is being ignored, because it is not valid."))) << text.toStdString();
+        EXPECT_EQ(text.contains(QStringLiteral("Abbreviation ;taken is being ignored")), debugMode)
+            << text.toStdString();
+        EXPECT_EQ(text.contains(QStringLiteral("Importing... Confidential title")), debugMode) << text.toStdString();
+        EXPECT_THAT(log.linesHolding({QStringLiteral("confidential words")}), ::testing::IsEmpty());
+        if (!debugMode) {
+            EXPECT_THAT(log.linesHolding({QStringLiteral(";taken"), QStringLiteral("Confidential")}),
+                        ::testing::IsEmpty());
+        }
+    }
 }
 
 TEST_F(CSVOptionsTest, WithoutHeaderTheFirstLineIsTheFirstRecord)

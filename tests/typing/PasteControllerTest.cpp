@@ -1,5 +1,6 @@
 #include "richtext/RichText.h"
 #include "store/SnippetTextAttributes.h"
+#include "support/CapturedLog.h"
 #include "support/InsertionFixture.h"
 #include "typing/ClipboardSafekeeping.h"
 
@@ -991,13 +992,17 @@ TEST_F(InsertionTest, clickingTheNoticeOpensTheSettingsAndItIsWithdrawnAfterFour
     EXPECT_TRUE(waitUntil([&] { return notifications->removals == 1; }, 5000));
 }
 
-// Where no notification service answers, the notice appears at the tray icon.
+// Where no notification service answers, the notice appears at the tray icon
+// and goes when the notice would have gone.
 TEST_F(InsertionTest, withoutANotificationServiceTheNoticeAppearsAtTheTrayIcon)
 {
     SettingsController::shared().setAutoPasteEnabled(false);
     QStringList shown;
     PasteController::Hooks hooks;
-    hooks.showTrayMessage = [&shown](const QString &title, const QString &body) { shown << title + ": " + body; };
+    hooks.showTrayMessage = [&shown](const QString &title, const QString &body, int lifetimeMs) {
+        shown << title + ": " + body;
+        EXPECT_EQ(lifetimeMs, 4000);
+    };
     PasteController::shared().setHooks(hooks);
     const QString expected = QStringLiteral("Auto-Paste deactivated: Press Ctrl+V to insert snippet.");
 
@@ -1009,6 +1014,17 @@ TEST_F(InsertionTest, withoutANotificationServiceTheNoticeAppearsAtTheTrayIcon)
     ASSERT_TRUE(insert(QStringLiteral("missing")));
     EXPECT_EQ(shown, (QStringList{expected, expected}));
     EXPECT_EQ(clipboard->plainText(), QStringLiteral("missing"));
+}
+
+// An expansion logs neither the snippet's text nor its abbreviation, even
+// when its macros are broken.
+TEST_F(InsertionTest, anExpansionKeepsTheSnippetOutOfTheLog)
+{
+    CapturedLog log;
+    ASSERT_TRUE(insert(QStringLiteral("confidential %date:bogus=1:date% words %textfield:name=Hidden"),
+                       QStringLiteral("zprivate")));
+    const QStringList privateWords{QStringLiteral("confidential"), QStringLiteral("Hidden"), QStringLiteral("zprivate")};
+    EXPECT_THAT(log.linesHolding(privateWords), ::testing::IsEmpty());
 }
 
 TEST_F(InsertionTest, correctionReplacesTheTypedWordAndRestoresTheClipboard)

@@ -45,7 +45,8 @@ void setTrayIconForMessages(QSystemTrayIcon *icon)
     trayIcon() = icon;
 }
 
-void showTrayIconMessage(const QString &title, const QString &body, const std::function<void()> &onClicked)
+void showTrayIconMessage(const QString &title, const QString &body, const std::function<void()> &onClicked,
+                         int lifetimeMs)
 {
     QSystemTrayIcon *icon = trayIcon();
     if (!icon || !icon->isVisible()) {
@@ -55,5 +56,5 @@ void showTrayIconMessage(const QString &title, const QString &body, const std::f
     QObject::disconnect(clickConnection());
     if (onClicked)
         clickConnection() = QObject::connect(icon, &QSystemTrayIcon::messageClicked, icon, onClicked);
-    icon->showMessage(title, body, QSystemTrayIcon::Information);
+    icon->showMessage(title, body, QSystemTrayIcon::Information, lifetimeMs);
 }

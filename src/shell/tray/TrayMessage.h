@@ -14,6 +14,10 @@ void showTrayMessage(const QString &title, const QString &body);
 // The tray icon that shows messages where no notification service does;
 // forgotten when it is deleted.
 void setTrayIconForMessages(QSystemTrayIcon *icon);
-// Shows a message at the tray icon; `onClicked` runs when the user clicks it.
-// Only logged while there is no tray icon.
-void showTrayIconMessage(const QString &title, const QString &body, const std::function<void()> &onClicked = {});
+// How long a message at the tray icon stays unless told otherwise.
+inline constexpr int kTrayIconMessageLifetimeMs = 10000;
+
+// Shows a message at the tray icon for `lifetimeMs`; `onClicked` runs when
+// the user clicks it. Only logged while there is no tray icon.
+void showTrayIconMessage(const QString &title, const QString &body, const std::function<void()> &onClicked = {},
+                         int lifetimeMs = kTrayIconMessageLifetimeMs);
