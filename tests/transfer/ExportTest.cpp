@@ -82,8 +82,8 @@ QList<PrintedWord> printedWords(const QString &pdf)
     if (!reader.waitForFinished(60000) || reader.exitCode() != 0)
         return {};
     const QString html = QString::fromUtf8(reader.readAllStandardOutput());
-    static const QRegularExpression word(QStringLiteral(
-        R"(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)"));
+    static const QRegularExpression word(
+        QStringLiteral("<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" yMax=\"([\\d.]+)\">([^<]*)</word>"));
     QList<PrintedWord> words;
     for (auto match = word.globalMatch(html); match.hasNext();) {
         const QRegularExpressionMatch found = match.next();

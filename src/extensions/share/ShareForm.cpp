@@ -121,6 +121,7 @@ void ShareForm::setSharedText(const QTextDocument &text)
 void ShareForm::setSharedPicture(const PictureFile &picture)
 {
     m_picture = picture;
+    m_title->setPlaceholderText(tr("Generated from the number of pictures"));
     if (m_type->findData(static_cast<int>(SnippetType::image)) < 0)
         m_type->addItem(title(SnippetType::image), static_cast<int>(SnippetType::image));
     m_type->setCurrentIndex(m_type->findData(static_cast<int>(SnippetType::image)));
