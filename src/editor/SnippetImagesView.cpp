@@ -428,14 +428,14 @@ void SnippetImagesView::addFiles(const QStringList &paths)
 bool SnippetImagesView::paste()
 {
     m_pasteRefusal.clear();
-    const QMimeData *data = QGuiApplication::clipboard()->mimeData();
-    if (m_snippet && data) {
-        if (const std::optional<PictureFile> picture = PictureFiles::fromMimeData(*data)) {
+    const QMimeData *offered = QGuiApplication::clipboard()->mimeData();
+    if (m_snippet && offered) {
+        if (const std::optional<PictureFile> picture = PictureFiles::fromMimeData(*offered)) {
             m_snippet->addImage(picture->contents, picture->fileType);
             return true;
         }
         QStringList files;
-        for (const QUrl &url : data->urls()) {
+        for (const QUrl &url : offered->urls()) {
             if (url.isLocalFile())
                 files << url.toLocalFile();
         }
