@@ -39,6 +39,7 @@ SnippetFilePreview::SnippetFilePreview(QWidget *parent)
     setDefaultTextAttributesFontSize(kTextSize);
     // The title can be selected and copied, never edited, and takes no keyboard focus.
     m_title->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_title->setFocusPolicy(Qt::NoFocus);
     m_title->setTextFormat(Qt::PlainText);
     // A long title is cut at the window's edge rather than widening it.
     m_title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
