@@ -7,7 +7,6 @@
 #include "extensions/preview/SnippetFilePreview.h"
 #include "shell/NamedAssets.h"
 #include "shell/ReadablePlaceholder.h"
-#include "shell/ScreenFit.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -22,13 +21,12 @@ namespace {
 
 // Pictures in a snippet are decoded only up to this many megabytes.
 constexpr int kImageAllocationLimitMb = 64;
-// A file that takes longer than this to read is given up on.
+// A file that takes longer than this to read is given up on; the limit ends
+// once the window is shown.
 constexpr unsigned kTimeLimitSeconds = 20;
 // A thumbnail run reserves about 400 MB of address space; past this an
 // allocation fails instead of the machine running short of memory.
 constexpr rlim_t kThumbnailAddressSpaceBytes = 1024ULL * 1024 * 1024;
-constexpr int kPreviewWidth = 600;
-constexpr int kPreviewHeight = 400;
 
 bool wantsThumbnail(int argc, char *argv[])
 {
@@ -119,9 +117,6 @@ int main(int argc, char *argv[])
             return 1;
         return preview.thumbnail(thumbnailSide(arguments.value(2))).save(arguments.at(1), "PNG") ? 0 : 1;
     }
-    preview.setWindowTitle(SnippetFilePreview::titleForFile(arguments.first()));
-    preview.resize(kPreviewWidth, kPreviewHeight);
-    fitWithinScreen(&preview);
-    preview.show();
+    preview.showWindow(arguments.first());
     return application.exec();
 }

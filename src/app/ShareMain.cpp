@@ -26,14 +26,14 @@ namespace {
 constexpr int kCancelled = 1;
 constexpr int kFailed = 2;
 
-bool readInput(const QStringList &files, QTextDocument &text, QString *error)
+bool readInput(const QStringList &files, QTextDocument &text, std::optional<PictureFile> &picture, QString *error)
 {
     if (!files.isEmpty() && files.first() != QLatin1String("-"))
-        return SharedText::readFile(files.first(), text, error);
+        return SharedText::readFile(files.first(), text, picture, error);
     if (!files.isEmpty() || !::isatty(STDIN_FILENO))
-        return SharedText::readStandardInput(text, error);
+        return SharedText::readStandardInput(text, picture, error);
     if (const QMimeData *clipboard = QGuiApplication::clipboard()->mimeData())
-        SharedText::readMimeData(*clipboard, text);
+        SharedText::readMimeData(*clipboard, text, picture);
     return true;
 }
 
@@ -41,8 +41,8 @@ void describeOptions(QCommandLineParser &parser)
 {
     parser.setApplicationDescription(
         QApplication::translate("main",
-                                "Adds text to Zorvan Scrivel as a new snippet: the text of FILE, of standard input "
-                                "(\"-\" or piped), or else of the clipboard."));
+                                "Adds text or a picture to Zorvan Scrivel as a new snippet: what FILE holds, what "
+                                "standard input holds (\"-\" or piped), or else what the clipboard holds."));
     parser.addHelpOption();
     parser.addVersionOption();
     parser.addPositionalArgument(QStringLiteral("file"), QApplication::translate("main", "The text to add."),
@@ -67,8 +67,9 @@ int main(int argc, char *argv[])
     parser.process(application);
 
     QTextDocument text;
+    std::optional<PictureFile> picture;
     QString error;
-    if (!readInput(parser.positionalArguments(), text, &error)) {
+    if (!readInput(parser.positionalArguments(), text, picture, &error)) {
         QMessageBox::warning(nullptr, QApplication::translate("main", "Nothing Added"), error);
         return kFailed;
     }
@@ -79,7 +80,10 @@ int main(int argc, char *argv[])
         QMessageBox::warning(nullptr, QApplication::translate("main", "Snippets Unavailable"), error);
         return kFailed;
     }
-    form.setSharedText(text);
+    if (picture)
+        form.setSharedPicture(*picture);
+    else
+        form.setSharedText(text);
     std::optional<int> result;
     // The first end counts: closing the window after Add is no cancel.
     QObject::connect(&form, &ShareForm::finished, &application, [&result](bool added) {

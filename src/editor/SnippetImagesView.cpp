@@ -7,6 +7,7 @@
 #include "richtext/TextAttachment.h"
 #include "shell/NamedAssets.h"
 #include "shell/SnippetCopiedView.h"
+#include "store/PictureFile.h"
 #include "store/Snippet.h"
 #include "store/SnippetImage.h"
 #include "widgets/ReadableIcon.h"
@@ -15,8 +16,8 @@
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QDialog>
+#include <QDir>
 #include <QDrag>
-#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGraphicsOpacityEffect>
@@ -24,9 +25,9 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
+#include <QMessageBox>
 #include <QMetaObject>
 #include <QMimeData>
-#include <QMimeDatabase>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -34,6 +35,7 @@
 #include <QScrollArea>
 #include <QShortcut>
 #include <QStackedWidget>
+#include <QStandardPaths>
 #include <QTextDocument>
 #include <QThreadPool>
 #include <QUrl>
@@ -44,15 +46,6 @@ namespace {
 constexpr int kColumnWidth = 200;
 constexpr double kCellInset = 20;
 constexpr double kCornerRadius = 8;
-
-// A file's type: from its name, else from its first bytes; HEIC when neither tells.
-QString fileTypeOf(const QString &path, const QByteArray &contents)
-{
-    QString type = UniformType::forFileName(path);
-    if (type.isEmpty())
-        type = UniformType::forContents(contents);
-    return type.isEmpty() ? QString::fromLatin1(UniformType::heic) : type;
-}
 
 } // namespace
 
@@ -130,6 +123,7 @@ void GridItemView::paintEvent(QPaintEvent *)
 void GridItemView::mousePressEvent(QMouseEvent *event)
 {
     m_grid.selectImage(m_image);
+    m_grid.setFocus(Qt::MouseFocusReason);
     m_pressPoint = event->position().toPoint();
     event->accept();
 }
@@ -246,6 +240,11 @@ SnippetImagesView::SnippetImagesView(Snippet *snippet, QWidget *parent)
     auto *space = new QShortcut(QKeySequence(Qt::Key_Space), this);
     space->setContext(Qt::WidgetWithChildrenShortcut);
     connect(space, &QShortcut::activated, this, &SnippetImagesView::enlargeSelectedImage);
+    // Clicked or tabbed to, the grid takes Paste.
+    setFocusPolicy(Qt::StrongFocus);
+    auto *pasteKeys = new QShortcut(QKeySequence::Paste, this);
+    pasteKeys->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(pasteKeys, &QShortcut::activated, this, &SnippetImagesView::paste);
     auto *enter = new QShortcut(QKeySequence(Qt::Key_Return), this);
     enter->setContext(Qt::WidgetWithChildrenShortcut);
     connect(enter, &QShortcut::activated, this, &SnippetImagesView::copySnippet);
@@ -328,6 +327,7 @@ void SnippetImagesView::mousePressEvent(QMouseEvent *event)
 {
     // A click that no cell takes clears the selection.
     selectImage(nullptr);
+    setFocus(Qt::MouseFocusReason);
     QWidget::mousePressEvent(event);
 }
 
@@ -388,7 +388,9 @@ void SnippetImagesView::enlargeSelectedImage()
 
 void SnippetImagesView::chooseFiles()
 {
-    auto *dialog = new QFileDialog(this, tr("Add"));
+    // Pictures are kept in the Pictures folder; a desktop without one keeps them at home.
+    const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    auto *dialog = new QFileDialog(this, tr("Add Images"), QFileInfo(pictures).isDir() ? pictures : QDir::homePath());
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setFileMode(QFileDialog::ExistingFiles);
     dialog->setObjectName(QStringLiteral("addImagesDialog"));
@@ -409,15 +411,57 @@ void SnippetImagesView::addFiles(const QStringList &paths)
 {
     if (!m_snippet)
         return;
+    QStringList leftOut;
     for (const QString &path : paths) {
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly)) {
-            Log::error("dfiughbusghf", file.errorString());
+        QString reason;
+        const std::optional<PictureFile> picture = PictureFiles::read(path, &reason);
+        if (!picture) {
+            Log::error("dfiughbusghf", reason);
+            leftOut << reason;
             continue;
         }
-        const QByteArray contents = file.readAll();
-        m_snippet->addImage(contents, fileTypeOf(path, contents));
+        m_snippet->addImage(picture->contents, picture->fileType);
     }
+    tellLeftOut(leftOut);
+}
+
+bool SnippetImagesView::paste()
+{
+    m_pasteRefusal.clear();
+    const QMimeData *offered = QGuiApplication::clipboard()->mimeData();
+    if (m_snippet && offered) {
+        if (const std::optional<PictureFile> picture = PictureFiles::fromMimeData(*offered)) {
+            m_snippet->addImage(picture->contents, picture->fileType);
+            return true;
+        }
+        QStringList files;
+        for (const QUrl &url : offered->urls()) {
+            if (url.isLocalFile())
+                files << url.toLocalFile();
+        }
+        if (!files.isEmpty()) {
+            addFiles(files);
+            return true;
+        }
+    }
+    m_pasteRefusal = tr("The clipboard holds no picture to add.");
+    tellLeftOut({m_pasteRefusal});
+    return false;
+}
+
+void SnippetImagesView::tellLeftOut(const QStringList &reasons)
+{
+    if (reasons.isEmpty())
+        return;
+    const bool one = reasons.size() == 1;
+    auto *message = new QMessageBox(
+        QMessageBox::Information, tr("Not Added"),
+        one ? reasons.first() : tr("%n files were not added.", nullptr, int(reasons.size())), QMessageBox::Ok, this);
+    message->setObjectName(QStringLiteral("imagesLeftOutMessage"));
+    if (!one)
+        message->setInformativeText(reasons.join(QLatin1Char('\n')));
+    message->setAttribute(Qt::WA_DeleteOnClose);
+    message->open();
 }
 
 void SnippetImagesView::setTargeted(bool targeted)
@@ -458,20 +502,17 @@ void SnippetImagesView::dropEvent(QDropEvent *event)
         const QString path = url.toLocalFile();
         // Files are read off the main thread; the store takes them on it.
         QThreadPool::globalInstance()->start([snippet, path] {
-            QFile file(path);
-            if (!file.open(QIODevice::ReadOnly)) {
-                Log::warning("rg789d", file.errorString());
+            QString reason;
+            const std::optional<PictureFile> picture = PictureFiles::read(path, &reason);
+            if (!picture) {
+                Log::warning("rg789d", reason);
                 return;
             }
-            const QByteArray contents = file.readAll();
-            const QString type = fileTypeOf(path, contents);
-            if (!UniformType::isPicture(type))
-                return;
             QMetaObject::invokeMethod(
                 qApp,
-                [snippet, contents, type] {
+                [snippet, picture] {
                     if (Snippet *owner = snippet.data())
-                        owner->addImage(contents, type);
+                        owner->addImage(picture->contents, picture->fileType);
                 },
                 Qt::QueuedConnection);
         });
@@ -482,6 +523,7 @@ void SnippetImagesView::contextMenuEvent(QContextMenuEvent *event)
 {
     QMenu menu(this);
     menu.addAction(tr("Add"), this, &SnippetImagesView::chooseFiles);
+    menu.addAction(ReadableIcon::fromTheme(QStringLiteral("edit-paste")), tr("Paste"), this, &SnippetImagesView::paste);
     menu.exec(event->globalPos());
 }
 

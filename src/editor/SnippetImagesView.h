@@ -74,8 +74,14 @@ public:
     void removeSelectedImage();
     void enlarge(const std::shared_ptr<SnippetImage> &image);
     void enlargeSelectedImage();
-    // Adds the files in order; files that cannot be read are logged and skipped.
+    // Adds the files in order; files that cannot be read or hold no picture
+    // are left out, and one message names each of them.
     void addFiles(const QStringList &paths);
+    // Adds the clipboard's picture, or the picture files copied in a file
+    // manager; false, and the user is told why, when it holds none.
+    Q_INVOKABLE bool paste();
+    // Why the last paste added nothing; empty after one that added.
+    QString pasteRefusal() const { return m_pasteRefusal; }
     void copySnippet();
     // Asks for picture files to add (several at a time).
     void chooseFiles();
@@ -99,6 +105,7 @@ private:
     void layoutCells();
     void updateButtons();
     void setTargeted(bool targeted);
+    void tellLeftOut(const QStringList &reasons);
 
     // Forgotten when the record goes away.
     Snippet *m_snippet = nullptr;
@@ -115,6 +122,7 @@ private:
     QPushButton *m_add = nullptr;
     QPushButton *m_copy = nullptr;
     QPointer<QWidget> m_quickLook;
+    QString m_pasteRefusal;
     QMetaObject::Connection m_imagesConnection;
     QMetaObject::Connection m_destroyedConnection;
 };

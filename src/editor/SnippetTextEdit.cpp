@@ -12,6 +12,7 @@
 #include "shell/SnippetListModel.h"
 #include "shell/WindowsAndViewsManager.h"
 #include "store/PersistenceController.h"
+#include "store/PictureFile.h"
 #include "store/SettingsController.h"
 #include "store/Snippet.h"
 #include "store/SnippetTextAttributes.h"
@@ -19,12 +20,10 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
-#include <QBuffer>
 #include <QClipboard>
 #include <QDrag>
 #include <QFrame>
 #include <QGuiApplication>
-#include <QImage>
 #include <QLabel>
 #include <QMenu>
 #include <QMimeData>
@@ -222,28 +221,13 @@ namespace {
 // an image the toolkit decoded, which goes in as PNG.
 std::optional<TextAttachment> offeredPicture(const QMimeData &source)
 {
-    for (const QString &format : source.formats()) {
-        if (!format.startsWith(QLatin1String("image/")))
-            continue;
-        const QString type = UniformType::forMimeType(format);
-        if (!UniformType::isPicture(type))
-            continue;
-        const QByteArray contents = source.data(format);
-        if (contents.isEmpty())
-            continue;
-        const QString extension = UniformType::preferredExtension(type);
-        return TextAttachment{contents, QStringLiteral("image.") + extension, type, {}};
-    }
-    if (!source.hasImage())
+    const std::optional<PictureFile> picture = PictureFiles::fromMimeData(source);
+    if (!picture)
         return std::nullopt;
-    const QImage image = qvariant_cast<QImage>(source.imageData());
-    if (image.isNull())
-        return std::nullopt;
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return TextAttachment{png, QStringLiteral("image.png"), QString::fromLatin1(UniformType::png), {}};
+    return TextAttachment{picture->contents,
+                          QStringLiteral("image.") + UniformType::preferredExtension(picture->fileType),
+                          picture->fileType,
+                          {}};
 }
 
 bool offersPicture(const QMimeData &source)
@@ -359,10 +343,15 @@ void SnippetTextEdit::insertFromMimeData(const QMimeData *source)
             }
         }
     }
+    const int start = cursor.selectionStart();
     cursor.insertFragment(QTextDocumentFragment(text.get()));
     cursor.endEditBlock();
-    if (m_importsGraphics)
+    if (m_importsGraphics) {
         RichText::restoreAttachmentResources(*document());
+        // Laid out before their pictures were known, the pasted pictures
+        // were one line high: laid out again, they take their own size.
+        document()->markContentsDirty(start, cursor.position() - start);
+    }
     setTextCursor(cursor);
 }
 

@@ -5,17 +5,33 @@
 #include <QScreen>
 #include <QWidget>
 
-void fitWithinScreen(QWidget *window)
+namespace {
+
+// The window manager's frame: a title bar of about 30 pixels and thin borders.
+constexpr QSize kFrame(8, 38);
+
+QScreen *screenUnderPointer()
 {
     QScreen *screen = QGuiApplication::screenAt(QCursor::pos());
-    if (!screen)
-        screen = QGuiApplication::primaryScreen();
+    return screen ? screen : QGuiApplication::primaryScreen();
+}
+
+} // namespace
+
+void fitSizeWithinScreen(QWidget *window)
+{
+    if (const QScreen *screen = screenUnderPointer())
+        window->resize(
+            window->size().boundedTo(screen->availableGeometry().size() - kFrame).expandedTo(window->minimumSize()));
+}
+
+void fitWithinScreen(QWidget *window)
+{
+    const QScreen *screen = screenUnderPointer();
     if (!screen)
         return;
+    fitSizeWithinScreen(window);
     const QRect available = screen->availableGeometry();
-    // The window manager's frame: a title bar of about 30 pixels and thin borders.
-    const QSize frame(8, 38);
-    const QSize size = window->size().boundedTo(available.size() - frame).expandedTo(window->minimumSize());
-    window->resize(size);
-    window->move(available.center() - QPoint(size.width() / 2, (size.height() + frame.height()) / 2));
+    const QSize size = window->size();
+    window->move(available.center() - QPoint(size.width() / 2, (size.height() + kFrame.height()) / 2));
 }

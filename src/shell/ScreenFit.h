@@ -7,3 +7,7 @@ class QWidget;
 // and puts it in the middle of it, so that its buttons are on the screen
 // also on a small one.
 void fitWithinScreen(QWidget *window);
+
+// Only the size part of `fitWithinScreen`: the window manager places the
+// window, as it places a second one beside the first.
+void fitSizeWithinScreen(QWidget *window);

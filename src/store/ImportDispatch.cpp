@@ -2,6 +2,8 @@
 #include "platform/Log.h"
 #include "platform/ServiceRegistry.h"
 #include "store/PersistenceController.h"
+#include "store/PictureFile.h"
+#include "store/Snippet.h"
 #include "store/StoreHooks.h"
 
 #include <QFileInfo>
@@ -42,18 +44,44 @@ void PersistenceController::importFiles(const QStringList &paths, bool importAsP
     importFile(urls, importAsPlainText);
 }
 
+QList<Snippet *> PersistenceController::newImageSnippets(const QList<QUrl> &files, QStringList *leftOut)
+{
+    QList<Snippet *> made;
+    for (const QUrl &url : files) {
+        QString reason;
+        const std::optional<PictureFile> picture
+            = url.isLocalFile() ? PictureFiles::read(url.toLocalFile(), &reason) : std::nullopt;
+        if (!picture) {
+            *leftOut << (url.isLocalFile() ? reason : tr("“%1” is not a file on this computer.").arg(url.toString()));
+            continue;
+        }
+        Snippet *snippet = newSnippet(nullptr, CategoryType::Image);
+        snippet->addImage(picture->contents, picture->fileType);
+        snippet->storeImages();
+        made << snippet;
+    }
+    if (!made.isEmpty())
+        save();
+    return made;
+}
+
 void PersistenceController::importFile(const QList<QUrl> &files, bool importAsPlainText)
 {
     QList<QUrl> kept;
-    for (const QUrl &url : files) {
-        if (importableExtensions().contains(pathExtension(url)))
-            kept << url;
-    }
+    QList<QUrl> others;
+    for (const QUrl &url : files)
+        (importableExtensions().contains(pathExtension(url)) ? kept : others) << url;
     auto *handler = ServiceRegistry::get<SnippetImportHandler>();
+    // Files of no snippet format become image snippets when they hold a picture.
+    QStringList leftOut;
+    const QList<Snippet *> pictures = others.isEmpty() ? QList<Snippet *>() : newImageSnippets(others, &leftOut);
+    if (!leftOut.isEmpty())
+        Log::line(QStringLiteral("Unsupported file types: ") + describe(others));
+    if (handler && !others.isEmpty())
+        handler->showPictureSnippets(pictures, leftOut);
     if (kept.isEmpty()) {
-        if (handler)
+        if (handler && pictures.isEmpty())
             handler->beep();
-        Log::line(QStringLiteral("Unsupported file types: ") + describe(files));
         return;
     }
     const bool onlyBackups = std::all_of(kept.begin(), kept.end(), [](const QUrl &url) {

@@ -127,6 +127,9 @@ public:
     // Import dispatch of opened and chosen files.
     void importFiles(const QStringList &paths, bool importAsPlainText);
     void importFile(const QList<QUrl> &files, bool importAsPlainText);
+    // One new image snippet per file that holds a picture, saved; each
+    // other file goes into `leftOut` as a sentence saying why.
+    QList<Snippet *> newImageSnippets(const QList<QUrl> &files, QStringList *leftOut);
 
     // Duplicates.
     QList<Snippet *> duplicateSnippets(const QList<Snippet *> &snippets);

@@ -3,6 +3,7 @@
 #include "platform/Characters.h"
 #include "platform/Log.h"
 #include "platform/ServiceRegistry.h"
+#include "richtext/RichText.h"
 #include "store/AbbreviationIndex.h"
 #include "store/DeferredRecordWork.h"
 #include "store/ListedApp.h"
@@ -128,7 +129,8 @@ QString Snippet::generatedTitle()
 {
     if (type() == SnippetType::image)
         return numberOFImagesString();
-    QString text = plainText();
+    // Texts stored by older versions still hold a U+FFFC per picture.
+    QString text = RichText::withoutObjectCharacters(plainText());
     text.replace(QLatin1Char('\n'), QLatin1Char(' '));
     if (auto *macros = ServiceRegistry::get<SnippetMacroServices>())
         text = macros->expandedTitleText(text);
@@ -395,10 +397,12 @@ void Snippet::setText(const std::optional<QByteArray> &rtfd)
     }
     setValueNotifying(textAttribute, rtfd ? QVariant(*rtfd) : QVariant());
     dropTextCaches();
-    if (newPlainText && *newPlainText == oldPlainText)
-        return;
+    // Any new archive may hold other pictures, whatever its words.
     if (snippetType == SnippetType::image)
         m_textDidChangeSinceLastImagesUpdate = true;
+    // Formatting alone: the same words and the same pictures.
+    if (newPlainText && *newPlainText == oldPlainText && current && SnippetRichText::sameAttachments(*current, *rtfd))
+        return;
     touch();
     if (!titleIsCustom())
         scheduleTitleRegeneration();

@@ -148,6 +148,8 @@ public:
     void setImages(const QList<std::shared_ptr<SnippetImage>> &images);
     void refreshImages();
     void scheduleImagesUpdate();
+    // Writes the image list into the stored text now, not a moment later.
+    void storeImages();
     void updateNumberOfImagesString();
     // `fileType` is a uniform type identifier ("public.png").
     void addImage(const QByteArray &data, const QString &fileType);

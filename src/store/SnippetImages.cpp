@@ -56,32 +56,34 @@ void Snippet::scheduleImagesUpdate()
 {
     if (!m_updateImagesInTextAtNextChange)
         return;
-    QTimer::singleShot(100, this, [this] {
-        // A list that was not read from the current text would drop the images it never saw.
-        if (!m_imagesReadFromCurrentText) {
-            Log::warning("Zb7nQe2c",
-                         QStringLiteral("image list of snippet %1 is not current; not written").arg(uuid()));
-            return;
-        }
-        updateNumberOfImagesString();
-        QList<TextAttachment> attachments;
-        for (const auto &image : images()) {
-            const QString extension = UniformType::preferredExtension(image->fileType());
-            attachments << TextAttachment{image->imageData(),
-                                          QStringLiteral("Image%1.%2").arg(attachments.size() + 1).arg(extension),
-                                          image->fileType(),
-                                          {}};
-        }
-        const QByteArray archive = SnippetRichText::archiveOfAttachments(attachments);
-        if (archive.isEmpty()) {
-            Log::error("Wc5hTz1p", QStringLiteral("The images of snippet %1 could not be stored").arg(uuid()));
-            return;
-        }
-        setText(archive);
-        // The stored text is now exactly this list.
-        m_imagesReadFromCurrentText = true;
-        m_textDidChangeSinceLastImagesUpdate = false;
-    });
+    QTimer::singleShot(100, this, [this] { storeImages(); });
+}
+
+void Snippet::storeImages()
+{
+    // A list that was not read from the current text would drop the images it never saw.
+    if (!m_imagesReadFromCurrentText) {
+        Log::warning("Zb7nQe2c", QStringLiteral("image list of snippet %1 is not current; not written").arg(uuid()));
+        return;
+    }
+    updateNumberOfImagesString();
+    QList<TextAttachment> attachments;
+    for (const auto &image : images()) {
+        const QString extension = UniformType::preferredExtension(image->fileType());
+        attachments << TextAttachment{image->imageData(),
+                                      QStringLiteral("Image%1.%2").arg(attachments.size() + 1).arg(extension),
+                                      image->fileType(),
+                                      {}};
+    }
+    const QByteArray archive = SnippetRichText::archiveOfAttachments(attachments);
+    if (archive.isEmpty()) {
+        Log::error("Wc5hTz1p", QStringLiteral("The images of snippet %1 could not be stored").arg(uuid()));
+        return;
+    }
+    setText(archive);
+    // The stored text is now exactly this list.
+    m_imagesReadFromCurrentText = true;
+    m_textDidChangeSinceLastImagesUpdate = false;
 }
 
 void Snippet::updateNumberOfImagesString()

@@ -5,6 +5,8 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
+#include <algorithm>
+
 namespace SnippetRichText {
 
 std::unique_ptr<QTextDocument> read(const QByteArray &rtfd, QString *error)
@@ -28,7 +30,18 @@ std::optional<QString> plainText(const QByteArray &rtfd, QString *error)
     const auto document = read(rtfd, error);
     if (!document)
         return std::nullopt;
-    return RichText::plainString(*document);
+    return RichText::withoutObjectCharacters(RichText::plainString(*document));
+}
+
+bool sameAttachments(const QByteArray &first, const QByteArray &second)
+{
+    QString error;
+    const auto firstAttachments = attachments(first, &error);
+    const auto secondAttachments = attachments(second, &error);
+    if (!firstAttachments || !secondAttachments || firstAttachments->size() != secondAttachments->size())
+        return false;
+    return std::equal(firstAttachments->begin(), firstAttachments->end(), secondAttachments->begin(),
+                      [](const TextAttachment &a, const TextAttachment &b) { return a.contents == b.contents; });
 }
 
 std::optional<QList<TextAttachment>> attachments(const QByteArray &rtfd, QString *error)

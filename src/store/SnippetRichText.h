@@ -17,8 +17,13 @@ namespace SnippetRichText {
 // The document of an archive, or null with `error`.
 std::unique_ptr<QTextDocument> read(const QByteArray &rtfd, QString *error);
 QByteArray write(const QTextDocument &document);
-// The plain string of an archive (one U+FFFC per attachment), or none with `error`.
+// The plain text of an archive as a snippet stores it: its words without the
+// U+FFFC that stands for each attachment, which no search, count or title can
+// show. None with `error`.
 std::optional<QString> plainText(const QByteArray &rtfd, QString *error);
+// Whether two archives hold the same attachments in the same order; false
+// when either cannot be read.
+bool sameAttachments(const QByteArray &first, const QByteArray &second);
 // The attachments of an archive in text order, or none with `error`.
 std::optional<QList<TextAttachment>> attachments(const QByteArray &rtfd, QString *error);
 // An archive that holds exactly these attachments, in order.

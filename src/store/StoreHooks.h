@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 
 #include <functional>
@@ -51,6 +52,13 @@ public:
         = 0;
     // Tells the user that nothing could be imported (the system beep).
     virtual void beep() = 0;
+    // Shows the image snippets made from picture files handed in, and names
+    // each file that was neither imported nor a picture, and why.
+    virtual void showPictureSnippets(const QList<Snippet *> &made, const QStringList &leftOut)
+    {
+        Q_UNUSED(made);
+        Q_UNUSED(leftOut);
+    }
 };
 
 // The folder shortcuts of the status-bar menu layer.

@@ -28,11 +28,16 @@ QString tr(const char *text)
     return QCoreApplication::translate("SnippetPDFExporter", text);
 }
 
-QFont systemFont(qreal points, bool bold = false)
+// The page is drawn in points, scaled to the device: a font sized in pixels
+// is then as many points high on every device, where a point size would be
+// scaled twice on a printer of high resolution. Unhinted, its widths measured
+// here are those drawn at any scale.
+QFont systemFont(int points, bool bold = false)
 {
     QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
-    font.setPointSizeF(points);
+    font.setPixelSize(points);
     font.setBold(bold);
+    font.setHintingPreference(QFont::PreferNoHinting);
     return font;
 }
 
@@ -41,7 +46,7 @@ qreal drawText(QPainter &painter, const QPointF &topLeft, const QString &text, c
                const std::optional<QColor> &background = std::nullopt)
 {
     painter.setFont(font);
-    const QFontMetricsF metrics(font, painter.device());
+    const QFontMetricsF metrics(font);
     const qreal width = metrics.horizontalAdvance(text);
     if (background && !text.isEmpty())
         painter.fillRect(QRectF(topLeft, QSizeF(width, metrics.height())), *background);
@@ -143,11 +148,18 @@ std::optional<QByteArray> pdfData(const QList<Snippet *> &snippets, const QStrin
     return data;
 }
 
+void preparePrinter(QPrinter &printer, const QString &title)
+{
+    // The whole sheet: the list's edges are measured from the paper's.
+    printer.setFullPage(true);
+    printer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF()));
+    printer.setDocName(title);
+}
+
 bool print(const QList<Snippet *> &snippets, const QString &title, QWidget *parent)
 {
     QPrinter printer(QPrinter::HighResolution);
-    printer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF()));
-    printer.setDocName(title);
+    preparePrinter(printer, title);
     QPrintDialog dialog(&printer, parent);
     if (dialog.exec() != QDialog::Accepted)
         return false;

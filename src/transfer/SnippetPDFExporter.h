@@ -9,6 +9,7 @@
 
 class Snippet;
 class QPagedPaintDevice;
+class QPrinter;
 class QWidget;
 
 // The printable list of snippets: a bold title on every page, one row per
@@ -39,6 +40,8 @@ std::optional<QByteArray> renderPDF(const QList<Row> &rows, const QString &title
 // The A4 PDF of the snippets; writes its size to standard output.
 std::optional<QByteArray> pdfData(const QList<Snippet *> &snippets, const QString &title, QString *error = nullptr);
 
+// An A4 printer for the list titled `title`, on the whole sheet.
+void preparePrinter(QPrinter &printer, const QString &title);
 // Asks for a printer and prints the same list there; false when cancelled or failed.
 bool print(const QList<Snippet *> &snippets, const QString &title, QWidget *parent);
 

@@ -6,6 +6,7 @@
 #include "transfer/SnippetImporter.h"
 
 #include <QApplication>
+#include <QMessageBox>
 #include <QScreen>
 
 TransferImportHandler::TransferImportHandler(std::function<QWidget *()> importWindow)
@@ -44,4 +45,20 @@ void TransferImportHandler::importSnippets(Category *target, const QList<QUrl> &
 void TransferImportHandler::beep()
 {
     QApplication::beep();
+}
+
+void TransferImportHandler::showPictureSnippets(const QList<Snippet *> &made, const QStringList &leftOut)
+{
+    if (!made.isEmpty())
+        NavigationModel::shared().setOpenEditorWindow(true);
+    if (leftOut.isEmpty())
+        return;
+    const QString title = QApplication::translate("TransferImportHandler", "Files Not Imported");
+    auto *message = new QMessageBox(QMessageBox::Information, title,
+                                    QApplication::translate("TransferImportHandler", "These files were not imported."),
+                                    QMessageBox::Ok);
+    message->setObjectName(QStringLiteral("filesLeftOutMessage"));
+    message->setInformativeText(leftOut.join(QLatin1Char('\n')));
+    message->setAttribute(Qt::WA_DeleteOnClose);
+    ApplicationActivation::shared().showWindow(message);
 }

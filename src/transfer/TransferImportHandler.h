@@ -19,6 +19,7 @@ public:
     void importSnippets(Category *target, const QList<QUrl> &files, bool importAsPlainText,
                         ManagedObjectContext *context, SnippetsDone done) override;
     void beep() override;
+    void showPictureSnippets(const QList<Snippet *> &made, const QStringList &leftOut) override;
 
 private:
     std::function<QWidget *()> m_importWindow;

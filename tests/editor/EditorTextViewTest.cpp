@@ -1,6 +1,8 @@
 #include "EditorTestSupport.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QBuffer>
+#include <QTextBlock>
 #include <QDropEvent>
 #include <QImage>
 #include <QUrl>
@@ -246,15 +248,20 @@ TEST_F(EditorTextViewTest, ThePointerFindsTheChipUnderIt)
 
 namespace {
 
-QByteArray bluePng()
+QByteArray pngOf(const QSize &size, Qt::GlobalColor colour)
 {
-    QImage image(6, 4, QImage::Format_RGB32);
-    image.fill(Qt::blue);
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(colour);
     QByteArray data;
     QBuffer buffer(&data);
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, "PNG");
     return data;
+}
+
+QByteArray bluePng()
+{
+    return pngOf(QSize(6, 4), Qt::blue);
 }
 
 // A picture alone on the X11 clipboard comes with the list of its types
@@ -291,6 +298,24 @@ TEST_F(EditorTextViewTest, APictureOnTheClipboardIsPastedIntoAFormattedSnippet)
     offerPicture();
     view().paste();
     EXPECT_EQ(view().toPlainText(), QStringLiteral("plain"));
+}
+
+// A pasted picture is laid out at its own height at once, not as a strip
+// one line high until the snippet is shown again.
+TEST_F(EditorTextViewTest, APastedPictureTakesItsOwnHeightAtOnce)
+{
+    const QByteArray png = pngOf(QSize(64, 48), Qt::darkRed);
+    QTextDocument text;
+    QTextCursor(&text).insertText(QStringLiteral("Logo: "));
+    show(formattedSnippet(text));
+    moveCaret(6);
+    auto *data = new QMimeData;
+    data->setData(QStringLiteral("image/png"), png);
+    QGuiApplication::clipboard()->setMimeData(data);
+    view().paste();
+    ASSERT_EQ(RichText::attachments(*view().document()).size(), 1);
+    const QTextBlock block = view().document()->firstBlock();
+    EXPECT_GE(view().document()->documentLayout()->blockBoundingRect(block).height(), 48);
 }
 
 } // namespace

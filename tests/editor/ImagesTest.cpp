@@ -2,12 +2,18 @@
 #include "editor/ImageEncoding.h"
 #include "editor/SnippetImagesView.h"
 #include "store/SnippetImage.h"
+#include "support/DarkPalette.h"
+#include "widgets/SnippetTypeChange.h"
 
 #include <QBuffer>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QImageReader>
+#include <QMessageBox>
 #include <QPushButton>
+#include <QStandardPaths>
+#include <QStyle>
 #include <QVBoxLayout>
 
 namespace {
@@ -143,6 +149,124 @@ TEST_F(ImagesTest, TheGridShowsAddsSelectsAndCopies)
             = snippet->text() ? SnippetRichText::attachments(*snippet->text(), &error) : std::nullopt;
         return attachments && attachments->size() == 2;
     }));
+}
+
+// A new snippet starts as plain text; made an image snippet through the
+// type menu, it takes the picture added to it.
+TEST_F(ImagesTest, APlainSnippetMadeAnImageSnippetTakesAPicture)
+{
+    Snippet *snippet = plainSnippet(QStringLiteral("New Text"));
+    changeSnippetType(*snippet, SnippetType::image);
+    SnippetImagesView grid(snippet);
+    grid.resize(650, 400);
+    grid.show();
+    snippet->addImage(pngOf(Qt::red), QString::fromLatin1(UniformType::png));
+    EXPECT_EQ(snippet->images().size(), 1);
+    EXPECT_TRUE(waitUntil([&] { return grid.cells().size() == 1; }));
+    EXPECT_TRUE(waitUntil([&] {
+        QString error;
+        const auto stored = snippet->text() ? SnippetRichText::attachments(*snippet->text(), &error) : std::nullopt;
+        return stored && stored->size() == 1;
+    }));
+}
+
+// Paste takes a picture, or picture files copied in a file manager; a
+// clipboard without one is refused with a reason the user reads.
+TEST_F(ImagesTest, PastingIntoTheGridAddsPicturesOrSaysWhyNot)
+{
+    Snippet *snippet = imageSnippet();
+    SnippetImagesView grid(snippet);
+    grid.resize(650, 400);
+    grid.show();
+
+    auto *picture = new QMimeData();
+    picture->setImageData(QImage::fromData(pngOf(Qt::green)));
+    QGuiApplication::clipboard()->setMimeData(picture);
+    EXPECT_TRUE(grid.paste());
+    EXPECT_TRUE(waitUntil([&] { return snippet->images().size() == 1; }));
+
+    QFile red(rootPath() + QStringLiteral("/red.png"));
+    ASSERT_TRUE(red.open(QIODevice::WriteOnly));
+    red.write(pngOf(Qt::red));
+    red.close();
+    auto *files = new QMimeData();
+    files->setUrls({QUrl::fromLocalFile(red.fileName())});
+    QGuiApplication::clipboard()->setMimeData(files);
+    EXPECT_TRUE(grid.paste());
+    EXPECT_TRUE(waitUntil([&] { return snippet->images().size() == 2; }));
+    EXPECT_EQ(snippet->images().last()->imageData(), pngOf(Qt::red));
+
+    QGuiApplication::clipboard()->setText(QStringLiteral("words"));
+    EXPECT_FALSE(grid.paste());
+    EXPECT_EQ(snippet->images().size(), 2);
+    EXPECT_FALSE(grid.pasteRefusal().isEmpty());
+}
+
+// The chooser opens where pictures are kept and says what it adds.
+TEST_F(ImagesTest, TheAddDialogOpensAmongThePicturesAndSaysWhatItAdds)
+{
+    SnippetImagesView grid(imageSnippet());
+    grid.chooseFiles();
+    auto *dialog = grid.findChild<QFileDialog *>(QStringLiteral("addImagesDialog"));
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Add Images"));
+    const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    const QString expected = QFileInfo(pictures).isDir() ? pictures : QDir::homePath();
+    EXPECT_EQ(QDir(dialog->directory()).canonicalPath(), QDir(expected).canonicalPath());
+    dialog->close();
+}
+
+// The grid, its chooser and its message for a file left out, in the light
+// and the dark palette. With ZS_SCREENSHOT_DIR set each is written there.
+TEST_F(ImagesTest, TheGridItsChooserAndItsMessageInBothPalettes)
+{
+    Snippet *snippet = imageSnippet();
+    for (const QColor colour : {QColor(Qt::red), QColor(Qt::darkCyan), QColor(Qt::yellow)})
+        snippet->addImage(pngOf(colour, 64), QString::fromLatin1(UniformType::png));
+    const QString notes = rootPath() + QStringLiteral("/notes.txt");
+    QFile file(notes);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("words");
+    file.close();
+    const QString folder = qEnvironmentVariable("ZS_SCREENSHOT_DIR");
+    const auto keep = [&folder](QWidget &window, const QString &name, bool dark) {
+        if (!folder.isEmpty())
+            window.grab().save(QDir(folder).filePath(name + (dark ? QStringLiteral("-dark.png")
+                                                                  : QStringLiteral("-light.png"))));
+    };
+    for (const bool dark : {false, true}) {
+        QApplication::setPalette(dark ? darkPalette() : QApplication::style()->standardPalette());
+        QWidget window;
+        window.setWindowTitle(QStringLiteral("Images"));
+        auto *layout = new QVBoxLayout(&window);
+        layout->setContentsMargins(0, 0, 0, 0);
+        auto *grid = new SnippetImagesView(snippet, &window);
+        layout->addWidget(grid);
+        window.resize(1024, 700);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        ASSERT_TRUE(waitUntil([&] { return grid->cells().size() == 3; }));
+        grid->selectImage(snippet->images().at(1));
+        QCoreApplication::processEvents();
+        keep(window, QStringLiteral("image-grid"), dark);
+
+        grid->addFiles({notes});
+        auto *message = grid->findChild<QMessageBox *>(QStringLiteral("imagesLeftOutMessage"));
+        ASSERT_NE(message, nullptr);
+        EXPECT_TRUE(message->text().contains(QLatin1String("notes.txt"))) << message->text().toStdString();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(message));
+        keep(*message, QStringLiteral("image-left-out"), dark);
+        message->close();
+
+        grid->chooseFiles();
+        auto *dialog = grid->findChild<QFileDialog *>(QStringLiteral("addImagesDialog"));
+        ASSERT_NE(dialog, nullptr);
+        if (QTest::qWaitForWindowExposed(dialog))
+            keep(*dialog, QStringLiteral("image-add-dialog"), dark);
+        dialog->close();
+    }
+    QApplication::setPalette(QPalette());
+    EXPECT_EQ(snippet->images().size(), 3) << "a file that is no picture is never added";
 }
 
 } // namespace

@@ -5,7 +5,11 @@
 #include "store/ManagedObjectContext.h"
 #include "store/PersistenceController.h"
 #include "store/SettingsController.h"
+#include "store/SnippetRichText.h"
 #include "store/StoreHooks.h"
+
+#include <QFile>
+#include <QImage>
 
 namespace {
 
@@ -24,6 +28,13 @@ public:
         done({});
     }
     void beep() override { ++beeps; }
+    void showPictureSnippets(const QList<Snippet *> &made, const QStringList &leftOut) override
+    {
+        pictureSnippets = made;
+        left = leftOut;
+    }
+    QList<Snippet *> pictureSnippets;
+    QStringList left;
     QList<QUrl> shown;
     QList<QUrl> imported;
     int beeps = 0;
@@ -192,6 +203,41 @@ TEST_F(CollectionTest, ImportDispatchSortsFilesByExtension)
                              false);
     ASSERT_TRUE(waitUntil([&] { return !import->imported.isEmpty(); }, 2000));
     EXPECT_EQ(import->imported.size(), 2);
+}
+
+// A picture handed in becomes an image snippet; any other file of no
+// snippet format is named to the user with the reason.
+TEST_F(CollectionTest, PicturesHandedInBecomeImageSnippetsAndOtherFilesAreNamed)
+{
+    auto import = std::make_shared<RecordingImport>();
+    ServiceRegistry::install<SnippetImportHandler>(import);
+    QImage image(6, 6, QImage::Format_RGB32);
+    image.fill(Qt::blue);
+    const QString logo = rootPath() + QStringLiteral("/logo.png");
+    ASSERT_TRUE(image.save(logo, "PNG"));
+    // A picture is told by its contents, not its name.
+    const QString renamed = rootPath() + QStringLiteral("/logo.txt");
+    ASSERT_TRUE(QFile::copy(logo, renamed));
+    const QString notes = rootPath() + QStringLiteral("/notes.png");
+    QFile file(notes);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("just words");
+    file.close();
+
+    controller().importFiles({logo, notes, renamed, rootPath() + QStringLiteral("/missing.gif")}, false);
+    ASSERT_EQ(import->pictureSnippets.size(), 2);
+    for (Snippet *snippet : import->pictureSnippets) {
+        EXPECT_EQ(snippet->type(), SnippetType::image);
+        QString error;
+        const auto stored = snippet->text() ? SnippetRichText::attachments(*snippet->text(), &error) : std::nullopt;
+        ASSERT_TRUE(stored && stored->size() == 1) << "stored at once, not a moment later";
+        EXPECT_EQ(stored->first().fileType, QString::fromLatin1(UniformType::png));
+        EXPECT_FALSE(snippet->hasChanges()) << "saved";
+    }
+    ASSERT_EQ(import->left.size(), 2);
+    EXPECT_TRUE(import->left.at(0).contains(QLatin1String("notes.png"))) << import->left.at(0).toStdString();
+    EXPECT_TRUE(import->left.at(1).contains(QLatin1String("missing.gif"))) << import->left.at(1).toStdString();
+    EXPECT_EQ(import->beeps, 0);
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "store/PersistenceController.h"
 #include "store/SettingsController.h"
 #include "store/SnippetImage.h"
+#include "store/SnippetRichText.h"
 #include "store/SnippetTextAttributes.h"
 
 #include <QBuffer>
@@ -101,6 +102,31 @@ TEST_F(SnippetRecordTest, FormattingAloneNeitherTouchesNorRetitles)
     snippet->setText(rtfdOfText(QStringLiteral("Hello there")));
     EXPECT_NE(snippet->modifiedDate(), past);
     EXPECT_TRUE(waitUntil([&] { return snippet->title() == QStringLiteral("Hello there"); }, 2000));
+}
+
+// A picture in a formatted text is no word: neither the stored plain text nor
+// the title shows its U+FFFC, yet adding one is a change like a word.
+TEST_F(SnippetRecordTest, PicturesInFormattedTextLeaveNoMarkInItsPlainTextOrTitle)
+{
+    Snippet *snippet = controller().context()->insertNewObject<Snippet>();
+    snippet->setType(SnippetType::formatted);
+    snippet->setText(rtfdOfText(QStringLiteral("Weekly report draft")));
+    const QDateTime past = QDateTime::currentDateTime().addDays(-1);
+    snippet->setModifiedDate(past);
+
+    QTextDocument document;
+    QTextCursor cursor(&document);
+    cursor.insertText(QStringLiteral("Weekly report draft"));
+    RichText::insertAttachment(
+        cursor, TextAttachment{picture(Qt::red), QStringLiteral("a.png"), QString::fromLatin1(UniformType::png), {}});
+    snippet->setAttributedText(document);
+    EXPECT_EQ(snippet->plainText(), QStringLiteral("Weekly report draft"));
+    EXPECT_NE(snippet->modifiedDate(), past) << "a picture added is a change";
+    EXPECT_EQ(snippet->generatedTitle(), QStringLiteral("Weekly report draft"));
+
+    // A plain text stored by an older version keeps its mark, the title not.
+    snippet->setValueNotifying(Snippet::plainTextAttribute, QStringLiteral("Weekly report draft \uFFFC"));
+    EXPECT_EQ(snippet->generatedTitle(), QStringLiteral("Weekly report draft "));
 }
 
 TEST_F(SnippetRecordTest, TitleSetRightAfterTheTextSurvivesTheRegeneration)
@@ -212,7 +238,14 @@ TEST_F(SnippetRecordTest, ImagesAreReadBeforeOneIsAdded)
     snippet->addImage(picture(Qt::blue), QString::fromLatin1(UniformType::png));
     ASSERT_EQ(snippet->images().size(), 3) << "the stored images come first";
     EXPECT_EQ(snippet->images().last()->imageData(), picture(Qt::blue));
-    ASSERT_TRUE(waitUntil([&] { return snippet->plainText().count(QChar(0xFFFC)) == 3; }, 2000));
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            QString error;
+            const auto stored = snippet->text() ? SnippetRichText::attachments(*snippet->text(), &error) : std::nullopt;
+            return stored && stored->size() == 3;
+        },
+        2000));
+    EXPECT_FALSE(snippet->plainText().contains(QChar(0xFFFC)));
     EXPECT_EQ(snippet->numberOFImagesString(), QStringLiteral("3 images"));
     EXPECT_EQ(snippet->generatedTitle(), QStringLiteral("3 images"));
 

@@ -11,7 +11,10 @@
 #include <QFile>
 #include <QMenu>
 #include <QMimeData>
+#include <QPrinter>
+#include <QProcess>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -64,6 +67,66 @@ int pdfPageCount(const QByteArray &pdf)
 {
     static const QRegularExpression page(QStringLiteral("/Type\\s*/Page[^s]"));
     return int(QString::fromLatin1(pdf).count(page));
+}
+
+// One word of a PDF page as pdftotext reads it back, in points.
+struct PrintedWord {
+    QString text;
+    QRectF box;
+};
+
+QList<PrintedWord> printedWords(const QString &pdf)
+{
+    QProcess reader;
+    reader.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
+    if (!reader.waitForFinished(60000) || reader.exitCode() != 0)
+        return {};
+    const QString html = QString::fromUtf8(reader.readAllStandardOutput());
+    static const QRegularExpression word(
+        QStringLiteral("<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" yMax=\"([\\d.]+)\">([^<]*)</word>"));
+    QList<PrintedWord> words;
+    for (auto match = word.globalMatch(html); match.hasNext();) {
+        const QRegularExpressionMatch found = match.next();
+        words.append({found.captured(5),
+                      QRectF(QPointF(found.captured(1).toDouble(), found.captured(2).toDouble()),
+                             QPointF(found.captured(3).toDouble(), found.captured(4).toDouble()))});
+    }
+    return words;
+}
+
+// A printer of high resolution (Print to File in the print dialog) prints
+// the list as the PDF export draws it: its words, in their sizes, in place.
+TEST(PDFExport, PrintingGivesTheListReadableAtItsSizes)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString path = folder.filePath(QStringLiteral("printed.pdf"));
+    QPrinter printer(QPrinter::HighResolution);
+    SnippetPDFExporter::preparePrinter(printer, QStringLiteral("Snippets"));
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(path);
+    const QList<SnippetPDFExporter::Row> rows{{QStringLiteral("Greeting"), QStringLiteral("gr")},
+                                              {QStringLiteral("Address"), QStringLiteral("adr")}};
+    ASSERT_TRUE(SnippetPDFExporter::render(printer, rows, QStringLiteral("Snippets"), SnippetPDFExporter::a4PageSize));
+
+    const QList<PrintedWord> words = printedWords(path);
+    QStringList texts;
+    for (const PrintedWord &word : words)
+        texts << word.text;
+    ASSERT_EQ(texts,
+              (QStringList{QStringLiteral("Snippets"), QStringLiteral("Greeting"), QStringLiteral("gr"),
+                           QStringLiteral("Address"), QStringLiteral("adr"), QStringLiteral("Page"),
+                           QStringLiteral("1"), QStringLiteral("of"), QStringLiteral("1")}));
+    const auto at = [&](int index) { return words.at(index).box; };
+    // Heights are the fonts' line heights: about 1.2 times their sizes.
+    EXPECT_NEAR(at(0).height(), 18 * 1.2, 6) << "the 18-point header";
+    EXPECT_NEAR(at(1).height(), 12 * 1.2, 4) << "a 12-point row";
+    EXPECT_NEAR(at(5).height(), 10 * 1.2, 4) << "the 10-point footer";
+    EXPECT_NEAR(at(0).left(), 40, 3);
+    EXPECT_NEAR(at(1).left(), 40, 3);
+    EXPECT_NEAR(at(3).top() - at(1).top(), 22, 2) << "one row step";
+    EXPECT_LT(at(1).right(), at(2).left()) << "the abbreviation follows its title";
+    EXPECT_GT(at(5).top(), 842 - 60);
 }
 
 TEST(PDFExport, EmptyListStillHasItsHeaderPageAndManyRowsManyPages)

@@ -2,7 +2,9 @@
 
 #include "editor/MacroTextAttachmentView.h"
 #include "macros/MacroInterpreter.h"
+#include "macros/MacroTextAttachment.h"
 #include "richtext/RichText.h"
+#include "shell/ScreenFit.h"
 #include "store/EnumCases.h"
 #include "store/SnippetTextAttributes.h"
 #include "transfer/PropertyList.h"
@@ -13,27 +15,34 @@
 #include <QHBoxLayout>
 #include <QImage>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocumentFragment>
 #include <QTextEdit>
 #include <QVBoxLayout>
 
+#include <unistd.h>
+
 #include <memory>
+#include <vector>
 
 SnippetFilePreview::SnippetFilePreview(QWidget *parent)
     : QWidget(parent)
     , m_stack(new QWidget(this))
-    , m_title(new QLineEdit(m_stack))
+    , m_title(new QLabel(m_stack))
     , m_abbreviation(new QPushButton(m_stack))
     , m_text(new QTextEdit(this))
     , m_emptyNote(new QLabel(this))
 {
     setDefaultTextAttributesFontSize(kTextSize);
-    m_title->setReadOnly(true);
-    m_title->setFrame(false);
+    // The title can be selected and copied, never edited, and takes no keyboard focus.
+    m_title->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_title->setFocusPolicy(Qt::NoFocus);
+    m_title->setTextFormat(Qt::PlainText);
+    // A long title is cut at the window's edge rather than widening it.
+    m_title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     QFont titleFont = m_title->font();
     titleFont.setBold(true);
     m_title->setFont(titleFont);
@@ -66,6 +75,15 @@ QString SnippetFilePreview::titleForFile(const QString &path)
     return name.isEmpty() ? path : name;
 }
 
+void SnippetFilePreview::showWindow(const QString &path)
+{
+    setWindowTitle(titleForFile(path));
+    resize(kWindowSize);
+    fitSizeWithinScreen(this);
+    show();
+    ::alarm(0);
+}
+
 bool SnippetFilePreview::showEmpty(const QString &reason)
 {
     m_text->hide();
@@ -95,9 +113,49 @@ bool SnippetFilePreview::preparePreviewOfFile(const QString &path)
     QString error;
     const std::optional<QVariant> root = PropertyList::parse(bytes, &error);
     if (!root || root->typeId() != QMetaType::QVariantMap || !showSnippet(root->toMap()))
-        return showEmpty(tr("The file is no Zorvan Scrivel snippet, or it is damaged."));
+        return showEmpty(tr("The file is not a Zorvan Scrivel snippet, or it is damaged."));
     return true;
 }
+
+namespace {
+
+// Each chip written out as its symbol and preview on a tint: a page as
+// narrow as a thumbnail's then wraps a long date between its words, as it
+// wraps the text around it, instead of cutting a chip's box at its edge.
+void writeChipsAsWords(QTextDocument &document, const QColor &tint)
+{
+    struct Chip {
+        int position;
+        QTextCharFormat format;
+        std::shared_ptr<MacroTextAttachment> attachment;
+    };
+    std::vector<Chip> chips;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        for (auto part = block.begin(); !part.atEnd(); ++part) {
+            const QTextFragment fragment = part.fragment();
+            const std::shared_ptr<MacroTextAttachment> attachment
+                = MacroTextAttachment::fromFormat(fragment.charFormat());
+            for (int index = 0; attachment && index < fragment.length(); ++index)
+                chips.push_back({fragment.position() + index, fragment.charFormat(), attachment});
+        }
+    }
+    // From the end, so that the positions before each stay where they were.
+    for (auto chip = chips.crbegin(); chip != chips.crend(); ++chip) {
+        QTextCharFormat words;
+        words.setFont(chip->format.font());
+        if (chip->format.hasProperty(QTextFormat::ForegroundBrush))
+            words.setForeground(chip->format.foreground());
+        words.setBackground(tint);
+        QTextCursor cursor(&document);
+        cursor.setPosition(chip->position);
+        cursor.setPosition(chip->position + 1, QTextCursor::KeepAnchor);
+        cursor.insertText(MacroTextAttachmentView::symbolGlyph(chip->attachment->type()) + QChar(QChar::Nbsp)
+                              + chip->attachment->previewValue(),
+                          words);
+    }
+}
+
+} // namespace
 
 QImage SnippetFilePreview::thumbnail(int side) const
 {
@@ -113,9 +171,9 @@ QImage SnippetFilePreview::thumbnail(int side) const
     QPalette page = palette();
     page.setColor(QPalette::Text, Qt::black);
     page.setColor(QPalette::Base, Qt::white);
-    MacroChipTextObject::install(*text,
-                                 new MacroChipTextObject([](const MacroTextAttachment *) { return false; },
-                                                         [page] { return page; }, text.get()));
+    QColor tint = page.color(QPalette::Highlight);
+    tint.setAlphaF(0.2F);
+    writeChipsAsWords(*text, tint);
 
     QImage picture(side, side, QImage::Format_ARGB32_Premultiplied);
     picture.fill(Qt::white);

@@ -2,13 +2,13 @@
 
 #include "store/SnippetType.h"
 
+#include <QSize>
 #include <QWidget>
 
 #include <optional>
 
 class QImage;
 class QLabel;
-class QLineEdit;
 class QPushButton;
 class QTextEdit;
 
@@ -24,6 +24,7 @@ public:
     static constexpr qint64 kMaximumFileBytes = 10 * 1024 * 1024;
     // Previews show text at this size: the previewer has no settings.
     static constexpr double kTextSize = 14.0;
+    static constexpr QSize kWindowSize{600, 400};
 
     explicit SnippetFilePreview(QWidget *parent = nullptr);
 
@@ -32,6 +33,12 @@ public:
     bool preparePreviewOfFile(const QString &path);
     // The window's title for the file: its name, not the path it was given by.
     static QString titleForFile(const QString &path);
+    // Shows the preview of `path` as a window of its own, titled after the
+    // file, sized to the screen and placed by the window manager, so that a
+    // second preview opens beside the first. Reading is over by then: the
+    // process's time limit, which guards reading, is cancelled, since the
+    // user reads the window as long as they like.
+    void showWindow(const QString &path);
     // The snippet's text drawn on a page of `side` × `side` pixels, in a
     // size that can be read there (a file manager's thumbnail).
     QImage thumbnail(int side) const;
@@ -39,7 +46,8 @@ public:
     std::optional<SnippetType> snippetType() const { return m_snippetType; }
     QTextEdit *snippetTextView() const { return m_text; }
     QWidget *stackView() const { return m_stack; }
-    QLineEdit *titleTextField() const { return m_title; }
+    // The title, shown as a label: the preview is read, not edited.
+    QLabel *titleTextField() const { return m_title; }
     QPushButton *abbreviationButton() const { return m_abbreviation; }
     // Why the preview is empty; hidden while a snippet is shown.
     QLabel *emptyNote() const { return m_emptyNote; }
@@ -49,7 +57,7 @@ private:
     bool showEmpty(const QString &reason);
 
     QWidget *m_stack;
-    QLineEdit *m_title;
+    QLabel *m_title;
     QPushButton *m_abbreviation;
     QTextEdit *m_text;
     QLabel *m_emptyNote;

@@ -5,12 +5,14 @@
 #include "store/Snippet.h"
 #include "store/ManagedObjectContext.h"
 #include "store/PersistenceController.h"
+#include "store/SnippetImage.h"
 #include "store/SnippetTextAttributes.h"
 #include "store/StoreHistory.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFormLayout>
+#include <QImage>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -18,7 +20,11 @@
 #include <QTextCursor>
 #include <QTextDocumentFragment>
 #include <QTextEdit>
+#include <QTextImageFormat>
+#include <QUrl>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -112,9 +118,36 @@ void ShareForm::setSharedText(const QTextDocument &text)
     updateAddButtonState();
 }
 
+void ShareForm::setSharedPicture(const PictureFile &picture)
+{
+    m_picture = picture;
+    m_title->setPlaceholderText(tr("Generated from the number of pictures"));
+    if (m_type->findData(static_cast<int>(SnippetType::image)) < 0)
+        m_type->addItem(title(SnippetType::image), static_cast<int>(SnippetType::image));
+    m_type->setCurrentIndex(m_type->findData(static_cast<int>(SnippetType::image)));
+    m_type->setEnabled(false);
+    // The picture is shown, not edited: it goes into the snippet as it came.
+    m_text->setReadOnly(true);
+    m_text->clear();
+    const QImage image = QImage::fromData(picture.contents);
+    if (image.isNull()) {
+        m_text->setPlainText(tr("This picture is added as it is; it cannot be shown here."));
+    } else {
+        const QUrl name(QStringLiteral("shared-picture"));
+        m_text->document()->addResource(QTextDocument::ImageResource, name, image);
+        QTextImageFormat shown;
+        shown.setName(name.toString());
+        const QSizeF shownSize = QSizeF(image.size()).scaled(QSizeF(400, 240), Qt::KeepAspectRatio);
+        shown.setWidth(std::min<qreal>(shownSize.width(), image.width()));
+        shown.setHeight(std::min<qreal>(shownSize.height(), image.height()));
+        QTextCursor(m_text->document()).insertImage(shown);
+    }
+    updateAddButtonState();
+}
+
 void ShareForm::updateAddButtonState()
 {
-    m_add->setEnabled(!m_text->document()->isEmpty());
+    m_add->setEnabled(m_picture || !m_text->document()->isEmpty());
 }
 
 void ShareForm::applySelectedSnippetType()
@@ -156,7 +189,14 @@ bool ShareForm::saveSharedSnippet()
         snippet->setTitleIsCustom(true);
         snippet->setTitle(customTitle);
     }
-    snippet->setAttributedText(*m_text->document());
+    if (m_picture) {
+        // Added once, also when Add is pressed again after a failed save.
+        if (snippet->images().isEmpty())
+            snippet->addImage(m_picture->contents, m_picture->fileType);
+        snippet->storeImages();
+    } else {
+        snippet->setAttributedText(*m_text->document());
+    }
     // The tool quits right after the save: the text forms and the title that
     // a new text otherwise gets a moment later are stored with it, so that
     // the row is complete for every reader of the store.

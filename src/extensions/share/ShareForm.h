@@ -1,7 +1,11 @@
 #pragma once
 
+#include "store/PictureFile.h"
+
 #include <QTextDocument>
 #include <QWidget>
+
+#include <optional>
 
 class Snippet;
 class PersistenceController;
@@ -28,6 +32,8 @@ public:
     bool loadView(QString *error);
     // The shared item's text as it arrived.
     void setSharedText(const QTextDocument &text);
+    // A shared picture: it becomes an image snippet, the only type offered.
+    void setSharedPicture(const PictureFile &picture);
 
     void updateAddButtonState();
     void applySelectedSnippetType();
@@ -53,5 +59,6 @@ private:
     QComboBox *m_type;
     QPushButton *m_add;
     QTextDocument m_attributedStringText;
+    std::optional<PictureFile> m_picture;
     Snippet *m_pendingSnippet = nullptr;
 };

@@ -13,18 +13,23 @@ namespace SharedText {
 
 namespace {
 
-bool readBytes(QFile &file, QByteArray &bytes, QString *error)
+// Reads at most one byte more than `limit`, so that a larger input is known.
+bool readBytes(QFile &file, QByteArray &bytes, qint64 limit, QString *error)
 {
-    bytes = file.read(kMaximumBytes + 1);
-    if (bytes.size() > kMaximumBytes) {
-        *error = QObject::tr("The text is larger than 10 MB and was not added.");
-        return false;
-    }
+    bytes = file.read(limit + 1);
     if (file.error() != QFileDevice::NoError) {
         *error = QObject::tr("The text could not be read: %1").arg(file.errorString());
         return false;
     }
     return true;
+}
+
+bool withinTextLimit(const QByteArray &bytes, QString *error)
+{
+    if (bytes.size() <= kMaximumBytes)
+        return true;
+    *error = QObject::tr("The text is larger than 10 MB and was not added.");
+    return false;
 }
 
 } // namespace
@@ -46,23 +51,43 @@ bool readFile(const QString &path, QTextDocument &document, QString *error)
         return false;
     }
     QByteArray bytes;
-    if (!readBytes(file, bytes, error))
+    if (!readBytes(file, bytes, kMaximumBytes, error) || !withinTextLimit(bytes, error))
         return false;
     const QString suffix = QFileInfo(path).suffix().toLower();
     return readData(bytes, suffix == QLatin1String("html") || suffix == QLatin1String("htm"), document, error);
 }
 
-bool readStandardInput(QTextDocument &document, QString *error)
+bool readFile(const QString &path, QTextDocument &document, std::optional<PictureFile> &picture, QString *error)
+{
+    if (!PictureFiles::isPicture(path))
+        return readFile(path, document, error);
+    picture = PictureFiles::read(path, error);
+    return picture.has_value();
+}
+
+bool readStandardInput(QTextDocument &document, std::optional<PictureFile> &picture, QString *error)
 {
     QFile input;
     if (!input.open(stdin, QIODevice::ReadOnly)) {
         *error = QObject::tr("Standard input could not be read.");
         return false;
     }
+    // A picture may be as large as the picture limit, more than a text may.
     QByteArray bytes;
-    if (!readBytes(input, bytes, error))
+    if (!readBytes(input, bytes, PictureFiles::kMaximumBytes, error))
         return false;
-    return readPiped(std::move(bytes), document, error);
+    picture = PictureFiles::fromContents(bytes);
+    if (picture)
+        return true;
+    return withinTextLimit(bytes, error) && readPiped(std::move(bytes), document, error);
+}
+
+bool readMimeData(const QMimeData &data, QTextDocument &document, std::optional<PictureFile> &picture)
+{
+    // Text that comes with a picture of itself (a word processor's copy) stays text.
+    if (!data.hasText() && !data.hasHtml())
+        picture = PictureFiles::fromMimeData(data);
+    return picture || readMimeData(data, document);
 }
 
 bool readPiped(QByteArray bytes, QTextDocument &document, QString *error)

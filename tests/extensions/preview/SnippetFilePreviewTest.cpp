@@ -2,18 +2,24 @@
 
 #include "macros/MacroTextAttachment.h"
 #include "richtext/RichText.h"
+#include "support/DarkPalette.h"
 #include "support/TestEnvironment.h"
 #include "transfer/PropertyList.h"
 
+#include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QStyle>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextEdit>
+
+#include <unistd.h>
 
 namespace {
 
@@ -117,7 +123,7 @@ TEST_F(PreviewTest, anEmptyPreviewSaysWhy)
 {
     const QList<std::pair<QString, const char *>> cases = {
         {rootPath() + QStringLiteral("/missing.zorvanscrivel"), "can't be opened"},
-        {writeBytes("just some words", QStringLiteral("words.zorvanscrivel")), "no Zorvan Scrivel snippet"},
+        {writeBytes("just some words", QStringLiteral("words.zorvanscrivel")), "is not a Zorvan Scrivel snippet"},
         {writeBytes(QByteArray(SnippetFilePreview::kMaximumFileBytes + 1, ' '), QStringLiteral("big.zorvanscrivel")),
          "larger than 10 MB"},
     };
@@ -135,6 +141,42 @@ TEST_F(PreviewTest, anEmptyPreviewSaysWhy)
     EXPECT_TRUE(preview.snippetTextView()->isVisible());
 }
 
+// The window is the user's to read for as long as they like: the time limit
+// that guards reading ends when it is shown. Its title is read, never
+// edited, and the window manager places it, beside another preview.
+TEST_F(PreviewTest, theShownWindowOutlivesTheReadingLimitAndIsOnlyRead)
+{
+    const QString path = writeFile({{QStringLiteral("title"), QStringLiteral("Greeting")},
+                                    {QStringLiteral("text"), rtfdOf(QStringLiteral("Hello"))}});
+    ::alarm(3600);
+    ASSERT_TRUE(preview.preparePreviewOfFile(path));
+    preview.showWindow(path);
+    EXPECT_EQ(::alarm(0), 0U) << "the time limit is still running";
+    EXPECT_EQ(preview.windowTitle(), QStringLiteral("snippet.zorvanscrivel"));
+    EXPECT_FALSE(preview.testAttribute(Qt::WA_Moved)) << "placed by the program, on top of any other preview";
+    EXPECT_EQ(preview.titleTextField()->text(), QStringLiteral("Greeting"));
+    EXPECT_EQ(preview.titleTextField()->focusPolicy(), Qt::NoFocus);
+    EXPECT_FALSE(preview.titleTextField()->textInteractionFlags().testFlag(Qt::TextEditable));
+
+    // With ZS_SCREENSHOT_DIR set, the window in both palettes and a thumbnail are written there.
+    const QString folder = qEnvironmentVariable("ZS_SCREENSHOT_DIR");
+    if (folder.isEmpty())
+        return;
+    ASSERT_TRUE(preview.preparePreviewOfFile(writeFile(
+        {{QStringLiteral("title"), QStringLiteral("Meeting note")},
+         {QStringLiteral("abbreviation"), QStringLiteral("zmn")},
+         {QStringLiteral("text"), rtfdOf(QStringLiteral("%clipboard% was agreed on "
+                                                        "%date:dateLength=full:timeLength=full:date% by the team."))}})));
+    for (const bool dark : {false, true}) {
+        QApplication::setPalette(dark ? darkPalette() : QApplication::style()->standardPalette());
+        QCoreApplication::processEvents();
+        preview.grab().save(QDir(folder).filePath(dark ? QStringLiteral("preview-dark.png")
+                                                       : QStringLiteral("preview-light.png")));
+    }
+    QApplication::setPalette(QPalette());
+    preview.thumbnail(256).save(QDir(folder).filePath(QStringLiteral("preview-thumbnail.png")));
+}
+
 TEST(PreviewTitleTest, theWindowIsTitledWithTheFilesName)
 {
     EXPECT_EQ(SnippetFilePreview::titleForFile(QStringLiteral("../Downloads/Order.zorvanscrivel")),
@@ -143,9 +185,10 @@ TEST(PreviewTitleTest, theWindowIsTitledWithTheFilesName)
               QStringLiteral("Order reply.zorvanscrivel"));
 }
 
-// The height of the first line of ink on the picture, in pixels.
-int firstInkLineHeight(const QImage &image)
+// The bands of rows with ink, top to bottom: the lines of text drawn.
+QList<std::pair<int, int>> inkLines(const QImage &image)
 {
+    QList<std::pair<int, int>> lines;
     int first = -1;
     for (int y = 2; y < image.height() - 2; ++y) {
         bool ink = false;
@@ -153,10 +196,19 @@ int firstInkLineHeight(const QImage &image)
             ink = qGray(image.pixel(x, y)) < 128;
         if (ink && first < 0)
             first = y;
-        if (!ink && first >= 0)
-            return y - first;
+        if (!ink && first >= 0) {
+            lines.append({first, y});
+            first = -1;
+        }
     }
-    return 0;
+    return lines;
+}
+
+// The height of the first line of ink on the picture, in pixels.
+int firstInkLineHeight(const QImage &image)
+{
+    const QList<std::pair<int, int>> lines = inkLines(image);
+    return lines.isEmpty() ? 0 : lines.first().second - lines.first().first;
 }
 
 // A thumbnail is the text on a page of the thumbnail's size, readable there;
@@ -170,6 +222,32 @@ TEST_F(PreviewTest, theThumbnailIsTheTextOnAPageOfItsSize)
     EXPECT_EQ(thumbnail.pixelColor(128, 250), QColor(Qt::white)) << "a white page";
     EXPECT_GE(firstInkLineHeight(thumbnail), 11) << "14 points at 600 → 256 pixels were 8 pixels high";
     EXPECT_GT(firstInkLineHeight(preview.thumbnail(128)), 4);
+}
+
+// The leftmost ink between two rows.
+int firstInkColumn(const QImage &image, std::pair<int, int> rows)
+{
+    for (int x = 2; x < image.width() - 2; ++x)
+        for (int y = rows.first; y < rows.second; ++y)
+            if (qGray(image.pixel(x, y)) < 128)
+                return x;
+    return image.width();
+}
+
+// A chip longer than the page wraps between its words as text does, and a
+// chip that starts the text is drawn at its start.
+TEST_F(PreviewTest, theThumbnailWrapsChipsAsTextAndDrawsEveryOne)
+{
+    ASSERT_TRUE(preview.preparePreviewOfFile(writeFile(
+        {{QStringLiteral("text"), rtfdOf(QStringLiteral("%date:dateLength=full:timeLength=full:date%"))}})));
+    EXPECT_GE(inkLines(preview.thumbnail(256)).size(), 2) << "the long date was cut at the page's edge";
+
+    ASSERT_TRUE(preview.preparePreviewOfFile(
+        writeFile({{QStringLiteral("text"), rtfdOf(QStringLiteral("%clipboard% and words after it"))}})));
+    const QImage first = preview.thumbnail(256);
+    const QList<std::pair<int, int>> lines = inkLines(first);
+    ASSERT_FALSE(lines.isEmpty());
+    EXPECT_LT(firstInkColumn(first, lines.first()), 256 * 20 / 240) << "nothing drawn where the first chip is";
 }
 
 TEST_F(PreviewTest, theThumbnailerWritesAPictureAndRefusesABrokenFile)

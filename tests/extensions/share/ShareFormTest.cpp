@@ -6,14 +6,20 @@
 #include "store/Snippet.h"
 #include "store/ManagedObjectContext.h"
 #include "store/PersistenceController.h"
+#include "store/SnippetRichText.h"
 #include "store/SqliteDatabase.h"
+#include "support/DarkPalette.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QStyle>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -218,6 +224,65 @@ TEST_F(ShareTest, sharedFilesAreReadByTheirContentWithinTheirLimit)
 
     EXPECT_FALSE(SharedText::readFile(rootPath() + QStringLiteral("/missing.txt"), document, &error));
     EXPECT_TRUE(error.contains(QStringLiteral("missing.txt")));
+}
+
+// A picture handed to the tool becomes an image snippet, not its bytes as text.
+TEST_F(ShareTest, aSharedPictureBecomesAnImageSnippet)
+{
+    QImage image(5, 5, QImage::Format_RGB32);
+    image.fill(Qt::darkGreen);
+    const QString logo = rootPath() + QStringLiteral("/logo.png");
+    ASSERT_TRUE(image.save(logo, "PNG"));
+    QTextDocument document;
+    std::optional<PictureFile> picture;
+    QString error;
+    ASSERT_TRUE(SharedText::readFile(logo, document, picture, &error)) << error.toStdString();
+    ASSERT_TRUE(picture.has_value());
+    EXPECT_EQ(picture->fileType, QString::fromLatin1(UniformType::png));
+    EXPECT_TRUE(document.isEmpty());
+
+    form->setSharedPicture(*picture);
+    // With ZS_SCREENSHOT_DIR set, the form in both palettes is written there.
+    if (const QString folder = qEnvironmentVariable("ZS_SCREENSHOT_DIR"); !folder.isEmpty()) {
+        form->show();
+        for (const bool dark : {false, true}) {
+            QApplication::setPalette(dark ? darkPalette() : QApplication::style()->standardPalette());
+            QCoreApplication::processEvents();
+            form->grab().save(QDir(folder).filePath(dark ? QStringLiteral("share-picture-dark.png")
+                                                         : QStringLiteral("share-picture-light.png")));
+        }
+        QApplication::setPalette(QPalette());
+    }
+    EXPECT_EQ(form->typePopUpButton()->currentData().toInt(), static_cast<int>(SnippetType::image));
+    EXPECT_FALSE(form->typePopUpButton()->isEnabled());
+    EXPECT_TRUE(form->addButton()->isEnabled());
+    ASSERT_TRUE(form->saveSharedSnippet());
+
+    const QList<Snippet *> snippets = storedSnippets();
+    ASSERT_EQ(snippets.size(), 1);
+    EXPECT_EQ(snippets.first()->type(), SnippetType::image);
+    const auto stored
+        = snippets.first()->text() ? SnippetRichText::attachments(*snippets.first()->text(), &error) : std::nullopt;
+    ASSERT_TRUE(stored && stored->size() == 1);
+    EXPECT_EQ(stored->first().contents, picture->contents);
+    EXPECT_EQ(snippets.first()->title(), QStringLiteral("1 image"));
+
+    // A text file stays text; a picture on a clipboard without text is taken.
+    const QString notes = rootPath() + QStringLiteral("/notes.txt");
+    QFile file(notes);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("Kind regards");
+    file.close();
+    std::optional<PictureFile> none;
+    ASSERT_TRUE(SharedText::readFile(notes, document, none, &error));
+    EXPECT_FALSE(none.has_value());
+    EXPECT_EQ(document.toPlainText(), QStringLiteral("Kind regards"));
+    QMimeData copied;
+    copied.setImageData(image);
+    QTextDocument clipboardText;
+    std::optional<PictureFile> fromClipboard;
+    EXPECT_TRUE(SharedText::readMimeData(copied, clipboardText, fromClipboard));
+    EXPECT_TRUE(fromClipboard.has_value());
 }
 
 TEST_F(ShareTest, theClipboardsRichestFormIsTaken)
