@@ -1,14 +1,17 @@
 #include "editor/ImageEncoding.h"
 
+#include "editor/HeifPictureSizes.h"
 #include "platform/Log.h"
 #include "richtext/TextAttachment.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QImageReader>
 #include <QImageWriter>
 
 #include <libheif/heif.h>
 
+#include <limits>
 #include <memory>
 
 namespace JPEGQualities {
@@ -71,27 +74,72 @@ namespace ImageDecoding {
 
 namespace {
 
-// A picture from outside may claim any size. One whose pixels exceed the
-// limit that Qt's image readers keep to is not decoded either.
-bool withinAllocationLimit(int width, int height)
+// A grid of more tiles than this is refused: each tile is a decoder run.
+constexpr qint64 maxHeicTiles = 1024;
+// No side longer than this, for libheif's own check of every image.
+constexpr int maxHeicSide = 32767;
+
+// Pixels a picture may have: those that Qt's image readers keep to at four bytes each.
+qint64 pixelLimit()
 {
     const int limitMegabytes = QImageReader::allocationLimit();
-    if (limitMegabytes <= 0)
-        return true;
-    return qint64(width) * height * 4 <= qint64(limitMegabytes) * 1024 * 1024;
+    return limitMegabytes <= 0 ? std::numeric_limits<qint64>::max() : qint64(limitMegabytes) * 1024 * 1024 / 4;
+}
+
+bool withinAllocationLimit(qint64 width, qint64 height)
+{
+    return width * height <= pixelLimit();
+}
+
+// What libheif would build from the file: every image, grid and overlay
+// within the limit, as are all of them together (a grid's tiles and its
+// companions, such as a thumbnail or an alpha plane, come to about twice its
+// own pixels), and not too many tiles.
+bool heicClaimsFit(const HeifPictureSizes::Claims &claims)
+{
+    const qint64 limit = pixelLimit();
+    const qint64 totalLimit = limit > std::numeric_limits<qint64>::max() / 4 ? limit : limit * 4;
+    return claims.largestPixels <= limit && claims.totalPixels <= totalLimit && claims.largestTileCount <= maxHeicTiles;
+}
+
+void refuseAsTooLarge(QString *problem, const QString &what)
+{
+    Log::warning("hEicBig1", QStringLiteral("A picture is too large to decode: ") + what);
+    if (problem)
+        *problem = tooLargeProblem();
 }
 
 } // namespace
 
-QImage decodeHeic(const QByteArray &data)
+QString tooLargeProblem()
+{
+    return QCoreApplication::translate("ImageDecoding", "This picture is larger than %1 MB of pixels and is not shown.")
+        .arg(QImageReader::allocationLimit());
+}
+
+QImage decodeHeic(const QByteArray &data, QString *problem)
 {
     std::unique_ptr<heif_context, decltype(&heif_context_free)> context(heif_context_alloc(), heif_context_free);
     if (!context)
         return {};
+    heif_context_set_maximum_image_size_limit(context.get(), maxHeicSide);
     heif_error error
         = heif_context_read_from_memory_without_copy(context.get(), data.constData(), size_t(data.size()), nullptr);
+    if (error.code == heif_error_Memory_allocation_error && error.subcode == heif_suberror_Security_limit_exceeded) {
+        refuseAsTooLarge(problem, QString::fromUtf8(error.message));
+        return {};
+    }
     if (error.code != heif_error_Ok)
         return {};
+    // A file whose sizes can't be found is damaged; libheif would fail on it too.
+    const std::optional<HeifPictureSizes::Claims> claims = HeifPictureSizes::read(data);
+    if (!claims)
+        return {};
+    if (!heicClaimsFit(*claims)) {
+        refuseAsTooLarge(problem,
+                         QStringLiteral("an HEIC image, grid or overlay claims more pixels or tiles than allowed"));
+        return {};
+    }
     heif_image_handle *rawHandle = nullptr;
     error = heif_context_get_primary_image_handle(context.get(), &rawHandle);
     if (error.code != heif_error_Ok)
@@ -101,8 +149,7 @@ QImage decodeHeic(const QByteArray &data)
     const int width = heif_image_handle_get_width(handle.get());
     const int height = heif_image_handle_get_height(handle.get());
     if (!withinAllocationLimit(width, height)) {
-        Log::warning("hEicBig1",
-                     QStringLiteral("An HEIC picture of %1 x %2 pixels is too large to decode").arg(width).arg(height));
+        refuseAsTooLarge(problem, QStringLiteral("an HEIC picture of %1 x %2 pixels").arg(width).arg(height));
         return {};
     }
     heif_image *rawImage = nullptr;
@@ -120,15 +167,25 @@ QImage decodeHeic(const QByteArray &data)
     return QImage(pixels, decodedWidth, decodedHeight, stride, QImage::Format_RGBA8888).copy();
 }
 
-QImage decode(const QByteArray &data, const QString &fileType)
+QImage decode(const QByteArray &data, const QString &fileType, QString *problem)
 {
     if (fileType == QLatin1String(UniformType::heic)
         || UniformType::forContents(data) == QLatin1String(UniformType::heic))
-        return decodeHeic(data);
-    QImage image;
-    image.loadFromData(data);
+        return decodeHeic(data, problem);
+    // The size a picture claims is checked before Qt's reader decodes it.
+    QBuffer buffer;
+    buffer.setData(data);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    const QSize claimed = reader.size();
+    if (claimed.isValid() && !withinAllocationLimit(claimed.width(), claimed.height())) {
+        refuseAsTooLarge(problem,
+                         QStringLiteral("a picture of %1 x %2 pixels").arg(claimed.width()).arg(claimed.height()));
+        return {};
+    }
+    QImage image = reader.read();
     if (image.isNull())
-        image = decodeHeic(data);
+        image = decodeHeic(data, problem);
     return image;
 }
 

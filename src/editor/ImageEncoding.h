@@ -31,8 +31,13 @@ std::optional<QByteArray> heicData(const QImage &image, JPEGQuality quality);
 namespace ImageDecoding {
 
 // The picture in `data`: HEIC through libheif, every other format through
-// Qt's image readers. A null image when the data is no picture.
-QImage decode(const QByteArray &data, const QString &fileType);
-QImage decodeHeic(const QByteArray &data);
+// Qt's image readers. A null image when the data is no picture, or when it
+// is larger than the image readers' allocation limit, the tiles and
+// companion images of a HEIC file counted too; `problem` then says so in a
+// sentence for the user.
+QImage decode(const QByteArray &data, const QString &fileType, QString *problem = nullptr);
+QImage decodeHeic(const QByteArray &data, QString *problem = nullptr);
+// The sentence for a picture over the limit.
+QString tooLargeProblem();
 
 } // namespace ImageDecoding

@@ -75,9 +75,10 @@ void GridItemView::showPicture()
         return;
     }
     m_picture = m_image->image();
+    m_problem.clear();
     // Pictures Qt cannot read (HEIC) are decoded here.
     if (m_picture.isNull())
-        m_picture = ImageDecoding::decode(m_image->imageData(), m_image->fileType());
+        m_picture = ImageDecoding::decode(m_image->imageData(), m_image->fileType(), &m_problem);
     update();
 }
 
@@ -112,6 +113,10 @@ void GridItemView::paintEvent(QPaintEvent *)
         const QSize scaled = m_picture.size().scaled(size(), Qt::KeepAspectRatioByExpanding);
         const QRect target(QPoint((width() - scaled.width()) / 2, (height() - scaled.height()) / 2), scaled);
         painter.drawImage(target, m_picture);
+    } else if (!m_problem.isEmpty()) {
+        // A picture refused as too large says so in its square.
+        painter.setPen(palette().color(QPalette::HighlightedText));
+        painter.drawText(rect().adjusted(6, 6, -6, -6), Qt::AlignCenter | Qt::TextWordWrap, m_problem);
     }
     painter.setClipping(false);
     if (m_selected) {

@@ -42,6 +42,8 @@ private:
     std::shared_ptr<SnippetImage> m_image;
     SnippetImagesView &m_grid;
     QImage m_picture;
+    // Why the picture is not shown, when it was refused.
+    QString m_problem;
     QWidget *m_animation = nullptr;
     bool m_selected = false;
     QPoint m_pressPoint;

@@ -183,25 +183,23 @@ QStringList UserDefaults::loadLocked() const
 
     QFile file(m_filePath);
     if (file.exists()) {
-        QJsonParseError parseError{};
-        QJsonDocument document;
-        const bool opened = file.open(QIODevice::ReadOnly);
-        if (opened)
-            document = QJsonDocument::fromJson(file.readAll(), &parseError);
+        QString problem;
+        std::optional<QVariantMap> values;
+        if (file.open(QIODevice::ReadOnly))
+            values = readValues(file, problem);
+        else
+            problem = file.errorString();
         file.close();
-        if (opened && parseError.error == QJsonParseError::NoError && document.isObject()) {
-            const QJsonObject root = document.object();
-            for (auto it = root.constBegin(); it != root.constEnd(); ++it)
-                m_values.insert(it.key(), fromJson(it.value()));
+        if (values) {
+            m_values = std::move(*values);
         } else {
             // Keep the broken file for the user; start again from the defaults.
             QString aside = m_filePath + QStringLiteral(".corrupt");
             if (QFile::exists(aside))
                 aside += QLatin1Char('.') + QString::number(QDateTime::currentSecsSinceEpoch());
-            const QString reason = opened ? parseError.errorString() : file.errorString();
             Log::warning("Kq7dW2sd",
                          QStringLiteral("The settings file %1 could not be read (%2); it was moved to %3")
-                             .arg(m_filePath, reason, aside));
+                             .arg(m_filePath, problem, aside));
             QFile::rename(m_filePath, aside);
             m_loadedIdentity = currentFileIdentity();
         }
@@ -217,6 +215,28 @@ QStringList UserDefaults::loadLocked() const
             changedKeys.append(it.key());
     }
     return changedKeys;
+}
+
+std::optional<QVariantMap> UserDefaults::readValues(QIODevice &file, QString &problem)
+{
+    // Read no further than the cap: the file may grow while it is read.
+    const QByteArray bytes = file.read(maxFileBytes + 1);
+    if (bytes.size() > maxFileBytes) {
+        problem = QStringLiteral("larger than %1 MB").arg(maxFileBytes / (1024 * 1024));
+        return std::nullopt;
+    }
+    QJsonParseError parseError{};
+    const QJsonDocument document = QJsonDocument::fromJson(bytes, &parseError);
+    if (parseError.error != QJsonParseError::NoError || !document.isObject()) {
+        problem = parseError.error != QJsonParseError::NoError ? parseError.errorString()
+                                                               : QStringLiteral("no settings object");
+        return std::nullopt;
+    }
+    QVariantMap values;
+    const QJsonObject root = document.object();
+    for (auto it = root.constBegin(); it != root.constEnd(); ++it)
+        values.insert(it.key(), fromJson(it.value()));
+    return values;
 }
 
 bool UserDefaults::saveLocked()

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QIODevice>
 #include <QMutex>
 #include <QObject>
 #include <QString>
@@ -67,6 +68,13 @@ public:
 
     // NSUserDefaults-like text of a value, as the settings dump prints it.
     static QString describe(const QVariant &value);
+
+    // Settings are a few kilobytes; a larger file is not read but moved
+    // aside like a damaged one, since reading JSON costs several times its size.
+    static constexpr qint64 maxFileBytes = 4LL * 1024 * 1024;
+    // The values a settings file holds; none when it is too large or holds
+    // no settings, with the reason in `problem`.
+    static std::optional<QVariantMap> readValues(QIODevice &file, QString &problem);
 
 Q_SIGNALS:
     // A key's value changed, through this object or in the file.

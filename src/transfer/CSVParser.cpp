@@ -67,11 +67,17 @@ CSVParser::CSVParser(QByteArray bytes, QChar separator, const std::optional<QStr
         const qsizetype start = position;
         bool hasText = false;
         bool fieldTooLarge = false;
-        position = scanRecord(start, hasText, [&fieldTooLarge](qsizetype from, qsizetype to) {
+        qsizetype fieldCount = 0;
+        position = scanRecord(start, hasText, [&fieldTooLarge, &fieldCount](qsizetype from, qsizetype to) {
             fieldTooLarge |= to - from > maxFieldBytes;
+            ++fieldCount;
         });
         if (fieldTooLarge) {
             fail(Problem::fieldTooLarge);
+            return;
+        }
+        if (fieldCount > maxFieldsPerRow) {
+            fail(Problem::tooManyFields);
             return;
         }
         if (!hasText)

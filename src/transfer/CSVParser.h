@@ -18,7 +18,8 @@
 //
 // CSV files come from outside, so the parser keeps only the file's UTF-8
 // bytes and where each row starts: a row's strings are made when it is asked
-// for. A file with too many rows or too long a field is refused whole.
+// for. A file with too many rows, too long a field or too many fields in a
+// row is refused whole.
 class CSVParser
 {
 public:
@@ -28,8 +29,11 @@ public:
     static constexpr qsizetype maxRows = 100'000;
     // UTF-8 bytes one field may hold, quotes included.
     static constexpr qsizetype maxFieldBytes = 4 * 1024 * 1024;
+    // Fields one row may hold: each column of the header row becomes a
+    // choice in the options window.
+    static constexpr qsizetype maxFieldsPerRow = 1'000;
 
-    enum class Problem { none, notUtf8, tooManyRows, fieldTooLarge };
+    enum class Problem { none, notUtf8, tooManyRows, fieldTooLarge, tooManyFields };
 
     // `bytes` in UTF-8 (a leading byte-order mark is skipped); `separator` is
     // an ASCII character. Without `headers` the first row becomes the header row.

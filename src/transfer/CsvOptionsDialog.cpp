@@ -65,6 +65,10 @@ QString describe(CSVParser::Problem problem, const QString &name)
                    "“%1” has a field longer than %2 MB, more than a snippet can hold, and can't be imported. A "
                    "quotation mark that is never closed makes the rest of the file one field.")
             .arg(name, locale.toString(CSVParser::maxFieldBytes / (1024 * 1024)));
+    case CSVParser::Problem::tooManyFields:
+        return CsvOptionsDialog::tr(
+                   "“%1” has a row of more than %2 fields, more than snippets have columns, and can't be imported.")
+            .arg(name, locale.toString(CSVParser::maxFieldsPerRow));
     }
     return {};
 }

@@ -20,6 +20,12 @@ QString tr(const char *text)
     return QCoreApplication::translate("PropertyList", text);
 }
 
+QString tooLargeFile()
+{
+    return tr("The file is larger than %1 MB, more than a snippet file holds.")
+        .arg(PropertyList::maxFileBytes / (1024 * 1024));
+}
+
 qint64 saturatedSum(qint64 a, qint64 b)
 {
     qint64 sum = 0;
@@ -56,7 +62,7 @@ std::optional<QVariant> parse(const QByteArray &data, QString *error)
     QString ignored;
     QString &reason = error ? *error : ignored;
     if (data.size() > maxFileBytes) {
-        reason = tr("The file is too large to be read as a property list.");
+        reason = tooLargeFile();
         return std::nullopt;
     }
     ReadFailure failure = ReadFailure::damaged;
@@ -87,7 +93,7 @@ std::optional<QVariant> load(const QString &path, QString *error)
         return std::nullopt;
     }
     if (file.size() > maxFileBytes) {
-        reason = tr("The file is too large to be read as a property list.");
+        reason = tooLargeFile();
         return std::nullopt;
     }
     return parse(file.read(maxFileBytes + 1), error);

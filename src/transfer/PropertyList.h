@@ -16,10 +16,13 @@
 // capped. Nothing recursive runs deeper than the depth cap.
 namespace PropertyList {
 
-constexpr qint64 maxFileBytes = 256LL * 1024 * 1024;
+// Snippet files are kilobytes, megabytes with pictures; the caps keep what
+// reading one costs within a few times a file of this size.
+constexpr qint64 maxFileBytes = 32LL * 1024 * 1024;
 constexpr int maxDepth = 64;
 // The values of the whole tree, each use of a shared object counted again.
-constexpr qint64 maxValues = 2'000'000;
+// A value read costs some 200 bytes, so this bounds the tree near 100 MB.
+constexpr qint64 maxValues = 500'000;
 // The bytes of its strings and data, counted the same way.
 constexpr qint64 maxTextBytes = maxFileBytes;
 

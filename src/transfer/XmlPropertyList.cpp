@@ -1,6 +1,7 @@
 #include "transfer/PropertyList.h"
 #include "transfer/PropertyListFormats.h"
 
+#include <QBuffer>
 #include <QTimeZone>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
@@ -13,9 +14,13 @@ namespace {
 class XmlReader
 {
 public:
+    // Read through a device, so that the stream reader decodes the bytes a
+    // piece at a time instead of keeping a decoded copy of the whole file.
     explicit XmlReader(const QByteArray &data)
-        : m_xml(data)
     {
+        m_buffer.setData(data);
+        m_buffer.open(QIODevice::ReadOnly);
+        m_xml.setDevice(&m_buffer);
     }
 
     std::optional<QVariant> read(ReadFailure &failure)
@@ -180,6 +185,7 @@ private:
         return isDictionary ? QVariant(map) : QVariant(list);
     }
 
+    QBuffer m_buffer;
     QXmlStreamReader m_xml;
     TreeSize m_size;
     ReadFailure m_failure = ReadFailure::damaged;

@@ -1,4 +1,5 @@
 #include "EditorTestSupport.h"
+#include "editor/HeifPictureSizes.h"
 #include "editor/ImageEncoding.h"
 #include "editor/SnippetImagesView.h"
 #include "store/SnippetImage.h"
@@ -89,12 +90,50 @@ TEST(ImageDecoding, HeicLargerThanTheAllocationLimitIsNotDecoded)
     EXPECT_EQ(ImageDecoding::decode(heic, QString()).size(), QSize(1024, 1024));
     // The picture needs 4 MB.
     QImageReader::setAllocationLimit(3);
-    const QImage refused = ImageDecoding::decode(heic, QString::fromLatin1(UniformType::heic));
+    QString problem;
+    const QImage refused = ImageDecoding::decode(heic, QString::fromLatin1(UniformType::heic), &problem);
     QImageReader::setAllocationLimit(4);
     const QImage taken = ImageDecoding::decode(heic, QString::fromLatin1(UniformType::heic));
     QImageReader::setAllocationLimit(limit);
     EXPECT_TRUE(refused.isNull());
+    EXPECT_EQ(problem, QStringLiteral("This picture is larger than 3 MB of pixels and is not shown."));
     EXPECT_EQ(taken.size(), QSize(1024, 1024));
+}
+
+// A grid picture is built at the size its grid claims, whatever its primary
+// image says: its canvas and its tiles are checked against the limit too.
+TEST(ImageDecoding, HeicGridsClaimingMoreThanTheLimitAreRefusedWithAMessage)
+{
+    QFile file(QStringLiteral(ZS_EDITOR_FIXTURES "/../fuzz/corpus/small-heic"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    // The corpus file's first byte is the fuzz target's choice of file type.
+    const QByteArray grid = file.readAll().mid(1);
+    // The grid's data: version, flags, rows and columns less one, width and height.
+    const qsizetype gridData = grid.indexOf(QByteArray("idat")) + 4;
+    ASSERT_EQ(grid.mid(gridData, 8), QByteArray::fromHex("0000000000400030"));
+    EXPECT_EQ(ImageDecoding::decode(grid, QString()).size(), QSize(64, 48));
+    // Its tiles are 64 x 64 pixels, their coded sequences too.
+    const std::optional<HeifPictureSizes::Claims> sizes = HeifPictureSizes::read(grid);
+    ASSERT_TRUE(sizes.has_value());
+    EXPECT_EQ(sizes->largestPixels, 64 * 64);
+    EXPECT_EQ(sizes->largestTileCount, 1);
+
+    const struct {
+        const char *name;
+        qsizetype offset;
+        QByteArray bytes;
+    } claims[] = {
+        {"a canvas of 26,880 x 26,880 pixels", 4, QByteArray::fromHex("69006900")},
+        {"16,384 tiles", 2, QByteArray::fromHex("7f7f")},
+    };
+    for (const auto &claim : claims) {
+        SCOPED_TRACE(claim.name);
+        QByteArray claiming = grid;
+        claiming.replace(gridData + claim.offset, claim.bytes.size(), claim.bytes);
+        QString problem;
+        EXPECT_TRUE(ImageDecoding::decode(claiming, QString(), &problem).isNull());
+        EXPECT_EQ(problem, ImageDecoding::tooLargeProblem());
+    }
 }
 
 TEST_F(ImagesTest, RemovingAnUndecodedImageRemovesOnlyThatOne)

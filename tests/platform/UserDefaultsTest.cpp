@@ -77,7 +77,9 @@ TEST_F(UserDefaultsTest, removingAKeyDropsItFromTheFile)
 
 TEST_F(UserDefaultsTest, aBrokenFileIsMovedAsideAndTheDefaultsServe)
 {
-    for (const QByteArray &content : {QByteArray("{ not json"), QByteArray("[1, 2]")}) {
+    // A well-formed file larger than settings ever are is set aside too, unread.
+    const QByteArray tooLarge = "{\"key\": \"" + QByteArray(UserDefaults::maxFileBytes, 'x') + "\"}";
+    for (const QByteArray &content : {QByteArray("{ not json"), QByteArray("[1, 2]"), tooLarge}) {
         QFile::remove(suitePath() + QStringLiteral(".corrupt"));
         QFile file(suitePath());
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));

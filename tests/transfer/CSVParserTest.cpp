@@ -128,4 +128,18 @@ TEST(CSVParser, TooManyRowsOrTooLongAFieldRefuseTheFile)
     }
 }
 
+// A row of more fields than the cap refuses the file, a header row or a data row alike.
+TEST(CSVParser, TooManyFieldsInARowRefuseTheFile)
+{
+    const QByteArray widest = QByteArray("a,").repeated(CSVParser::maxFieldsPerRow - 1) + "a";
+    EXPECT_EQ(CSVParser(widest + "\nb", u',').headers().size(), CSVParser::maxFieldsPerRow);
+    EXPECT_EQ(CSVParser("h\n" + widest, u',').row(0).size(), CSVParser::maxFieldsPerRow);
+    for (const QByteArray &text : {QByteArray(widest + ",a\nb"), QByteArray("h\nb\n" + widest + ",a")}) {
+        const CSVParser tooWide(text, u',');
+        EXPECT_EQ(tooWide.problem(), CSVParser::Problem::tooManyFields);
+        EXPECT_TRUE(tooWide.headers().isEmpty());
+        EXPECT_EQ(tooWide.rowCount(), 0);
+    }
+}
+
 } // namespace

@@ -78,6 +78,20 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{"headerOnly", QByteArray("bplist00"), damaged}),
     [](const ::testing::TestParamInfo<RefusedCase> &refused) { return std::string(refused.param.name); });
 
+// A snippet file's worth is read; a larger file, or more values than one
+// holds, is refused whole, in either form.
+TEST(PropertyListTest, filesOverTheSizeCapAndListsOfTooManyValuesAreRefused)
+{
+    const QVariantMap picture{{QStringLiteral("imageData"), QByteArray(PropertyList::maxFileBytes, 'x')}};
+    const QString tooLargeFile = QStringLiteral("The file is larger than %1 MB, more than a snippet file holds.")
+                                     .arg(PropertyList::maxFileBytes / (1024 * 1024));
+    const QVariantList strings(PropertyList::maxValues, QStringLiteral("ab"));
+    for (const auto &write : {&PropertyList::toXml, &PropertyList::toBinary}) {
+        EXPECT_EQ(refusal(write(picture)), tooLargeFile);
+        EXPECT_EQ(refusal(write(strings)), tooMany);
+    }
+}
+
 TEST(PropertyListTest, keysHoldingNulAreReadWhole)
 {
     const std::pair<const char *, QString> cases[] = {

@@ -1,5 +1,6 @@
 #include "FuzzTargets.h"
 
+#include "macros/DateFormatting.h"
 #include "macros/MacroInterpreter.h"
 #include "macros/MacroSnippetStore.h"
 #include "platform/ServiceRegistry.h"
@@ -115,6 +116,11 @@ private:
 } // namespace
 
 namespace MacroFuzz {
+
+void setUp()
+{
+    DateFormatting::setEnvironmentForTesting("en_US", "UTC");
+}
 
 void finder(const uint8_t *data, size_t size)
 {

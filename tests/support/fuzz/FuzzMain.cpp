@@ -1,15 +1,11 @@
 // libFuzzer entry for one reader's fuzz target, chosen at build time
 // (ZS_FUZZ_TARGET, declared in the FuzzTargets.h of the fuzzer's folder).
 
-#include "FuzzTargets.h"
-
-#include <QGuiApplication>
+#include "support/fuzz/FuzzApplication.h"
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
-    // Documents and pictures need a GUI application; one offscreen instance serves every input.
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QGuiApplication application(*argc, *argv);
+    startFuzzApplication(*argc, *argv);
     return 0;
 }
 

@@ -25,6 +25,7 @@ void csv(const uint8_t *data, size_t size)
     for (qsizetype index = 0; index < parser.rowCount(); ++index) {
         const QStringList row = parser.row(index);
         fuzzCheck(!row.isEmpty(), "a row has a field");
+        fuzzCheck(row.size() <= CSVParser::maxFieldsPerRow, "a row's fields are bounded");
         for (const QString &field : row) {
             fuzzCheck(field.size() <= CSVParser::maxFieldBytes, "fields are bounded");
             characters += field.size();

@@ -4,8 +4,8 @@
 #include <cstdint>
 
 // The CSV reader's fuzz target: it checks the reader's bounds on arbitrary
-// file bytes and aborts on a violation; libFuzzer drives it (ZS_FUZZ), and a
-// unit test replays the kept corpus through it.
+// file bytes and aborts on a violation; libFuzzer drives it (ZS_FUZZ), and
+// the normal build replays the kept corpus through it.
 namespace CsvFuzz {
 
 // The first byte picks the separator and whether headers are given; the rest is the file.

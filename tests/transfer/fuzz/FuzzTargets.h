@@ -5,7 +5,7 @@
 
 // Fuzz targets of the import readers. Each checks the readers' promises on
 // arbitrary input and aborts when one is broken; libFuzzer drives them
-// (ZS_FUZZ), and a unit test replays the kept corpus through them.
+// (ZS_FUZZ), and the normal build replays the kept corpus through them.
 namespace ImportFuzz {
 
 // A property list, either form: within the caps, and its binary form reads back the same.

@@ -5,8 +5,8 @@
 
 // The share tool's input fuzz target: it checks on arbitrary bytes that each
 // way in (piped, a file by its name, the clipboard) reads a document or
-// gives a reason, and aborts otherwise; libFuzzer drives it (ZS_FUZZ), and a
-// unit test replays the kept corpus through it.
+// gives a reason, and aborts otherwise; libFuzzer drives it (ZS_FUZZ), and
+// the normal build replays the kept corpus through it.
 namespace ShareFuzz {
 
 // The first byte picks the way in; the rest is what arrives.

@@ -1,0 +1,28 @@
+#include "FuzzTargets.h"
+
+#include "richtext/RichText.h"
+#include "richtext/RtfdArchive.h"
+
+#include <QTextDocument>
+
+namespace RichTextFuzz {
+
+void rtf(const uint8_t *data, size_t size)
+{
+    const QByteArray rtf(reinterpret_cast<const char *>(data), static_cast<qsizetype>(size));
+    QTextDocument document;
+    RichText::readRtf(rtf, document);
+    RichText::plainString(document);
+    RichText::writeRtf(document);
+}
+
+void rtfd(const uint8_t *data, size_t size)
+{
+    const QByteArray archive(reinterpret_cast<const char *>(data), static_cast<qsizetype>(size));
+    RtfdArchive::parse(archive);
+    QTextDocument document;
+    RichText::readRtfd(archive, document);
+    RichText::writeRtfd(document);
+}
+
+} // namespace RichTextFuzz
