@@ -89,11 +89,10 @@ TEST_F(OpenAIClientTest, AnAnswerLargerThanTheLimitFailsAndAnyBelowItIsTaken)
 }
 
 // An answer that announces more than the limit is refused as soon as it says
-// so, before any of it is read: its first bytes come, the rest never does.
+// so, before any of it is read: the server sends its headers, and nothing more.
 TEST_F(OpenAIClientTest, AnAnswerAnnouncedLargerThanTheLimitIsRefusedBeforeItsBody)
 {
-    server.setReply("/v1/chat/completions",
-                    {200, answerOf(10), false, 0, OpenAIClient::kMaximumAnswerBytes + 1});
+    server.setReply("/v1/chat/completions", {200, {}, false, 0, OpenAIClient::kMaximumAnswerBytes + 1});
     OpenAIClient client(configuration(60));
 
     const std::optional<OpenAIClient::Result> result = chat(client, 20000);
