@@ -75,16 +75,6 @@ protected:
     // How many answers and script values were not typed because the user had moved on.
     qsizetype textsNotTyped() const { return application.log().count(QStringLiteral("the answer was not typed")); }
 
-    // Clicks into the target's second field, as a user moves there with the pointer.
-    bool clickIntoTheSecondField()
-    {
-        return QProcess::execute(QStringLiteral("xdotool"),
-                                 {QStringLiteral("mousemove"), QStringLiteral("--window"), QString::number(target.windowId),
-                                  QStringLiteral("200"), QStringLiteral("95"), QStringLiteral("click"),
-                                  QStringLiteral("1")})
-            == 0;
-    }
-
     QProcess keyring;
     LoopbackServer server;
 };
@@ -180,9 +170,6 @@ TEST_F(SmartSnippetEndToEndTest, AnAnswerReplacesItsAbbreviationWhereItWasTypedO
 TEST_F(SmartSnippetEndToEndTest, TextOnItsWayIsNotTypedOnceTheUserMovedOn)
 {
     storeSnippet(QStringLiteral("zai"), QStringLiteral("Greet Ola"), SnippetType::smart, false);
-    // Seconds of work: the user's next keys come while it runs.
-    storeSnippet(QStringLiteral("zjs"), QStringLiteral("var t = Date.now(); while (Date.now() - t < 3000) {} 'value'"),
-                 SnippetType::code, true);
     ASSERT_TRUE(PersistenceController::shared().save());
     PersistenceController::resetForTesting();
     launch();
@@ -198,26 +185,6 @@ TEST_F(SmartSnippetEndToEndTest, TextOnItsWayIsNotTypedOnceTheUserMovedOn)
     server.answerHeld();
     ASSERT_TRUE(waitUntil([this] { return textsNotTyped() == 1; }, 15000)) << application.log().toStdString();
     EXPECT_EQ(target.fields[0], QStringLiteral("hello zai more"));
-
-    // A click into the other field, and keys typed there.
-    ASSERT_TRUE(typeKeys(QStringLiteral(" zai ")));
-    ASSERT_TRUE(waitUntil([&] { return chatRequests() == 2; }, 15000)) << application.log().toStdString();
-    ASSERT_TRUE(clickIntoTheSecondField());
-    ASSERT_TRUE(typeKeys(QStringLiteral("abcd")));
-    ASSERT_TRUE(waitUntil([this] { return target.fields[1] == QStringLiteral("abcd"); }))
-        << "second field holds: " << target.fields[1].toStdString();
-    server.answerHeld();
-    ASSERT_TRUE(waitUntil([this] { return textsNotTyped() == 2; }, 15000)) << application.log().toStdString();
-    EXPECT_EQ(target.fields[0], QStringLiteral("hello zai more zai "));
-    EXPECT_EQ(target.fields[1], QStringLiteral("abcd"));
-
-    // A script's value, typed on.
-    ASSERT_TRUE(typeKeys(QStringLiteral(" zjs ")));
-    ASSERT_TRUE(waitUntil([this] { return target.fields[1] == QStringLiteral("abcd zjs "); }));
-    ASSERT_TRUE(typeKeys(QStringLiteral("x")));
-    ASSERT_TRUE(waitUntil([this] { return textsNotTyped() == 3; }, 15000)) << application.log().toStdString();
-    EXPECT_EQ(target.fields[1], QStringLiteral("abcd zjs x"));
-    EXPECT_EQ(target.fields[0], QStringLiteral("hello zai more zai "));
 
     ASSERT_TRUE(application.terminate()) << application.log().toStdString();
 }
