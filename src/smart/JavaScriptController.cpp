@@ -1,6 +1,7 @@
 #include "smart/JavaScriptController.h"
 
 #include "platform/SharedInstance.h"
+#include "smart/GeneratedTextLimit.h"
 
 #include <QCoreApplication>
 #include <QJSEngine>
@@ -24,6 +25,9 @@ QString JavaScriptController::Failure::localizedDescription() const
         return tr("The script failed: %1").arg(detail);
     case JavaScriptError::timeLimitExceeded:
         return tr("The script was stopped because it ran longer than %1 seconds.").arg(detail);
+    case JavaScriptError::resultTooLarge:
+        return tr("The script's result is larger than %n KB; it was not used.", nullptr,
+                  static_cast<int>(kMaximumGeneratedTextBytes / 1024));
     }
     return tr("Script execution failed!");
 }
@@ -62,6 +66,8 @@ JavaScriptController::Result JavaScriptController::run(const QString &script) co
     });
     QStringList exceptionTrace;
     const QJSValue value = engine.evaluate(script, QString(), 1, &exceptionTrace);
+    // The string form runs the value's own toString: under the watchdog too.
+    const QString text = value.toString();
     {
         std::lock_guard lock(mutex);
         done = true;
@@ -73,8 +79,11 @@ JavaScriptController::Result JavaScriptController::run(const QString &script) co
         return Failure{JavaScriptError::timeLimitExceeded, QString::number(limit / 1000.0)};
     // A thrown value leaves a trace; a syntax error comes back as its error object.
     if (!exceptionTrace.isEmpty() || value.isError())
-        return Failure{JavaScriptError::scriptThrewException, value.toString()};
-    return value.toString();
+        return Failure{JavaScriptError::scriptThrewException, text};
+    // Each UTF-16 unit is at least one byte of UTF-8: only a short text is measured.
+    if (text.size() > kMaximumGeneratedTextBytes || text.toUtf8().size() > kMaximumGeneratedTextBytes)
+        return Failure{JavaScriptError::resultTooLarge, {}};
+    return text;
 }
 
 void JavaScriptController::runInBackground(const QString &script, std::function<void(const Result &)> done)

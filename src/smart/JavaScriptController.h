@@ -9,7 +9,8 @@
 // Runs script snippets: the whole text is evaluated as one JavaScript
 // program in a fresh engine with nothing of the application installed into
 // it, and the string form of its completion value is the result. A script
-// that throws, has a syntax error or runs past the time limit fails.
+// that throws, has a syntax error or runs past the time limit fails, and so
+// does one whose result is larger than any snippet (kMaximumGeneratedTextBytes).
 class JavaScriptController : public QObject
 {
     Q_OBJECT
@@ -23,6 +24,8 @@ public:
         scriptThrewException,
         // The script ran past the time limit and was stopped.
         timeLimitExceeded,
+        // The result is larger than kMaximumGeneratedTextBytes.
+        resultTooLarge,
     };
 
     struct Failure {

@@ -66,10 +66,17 @@ QNetworkReply *OpenAIClient::send(const QString &endpoint, const QByteArray *bod
     // The transfer time-out above counts only silence: a server that sends a
     // byte now and then would keep the request going for ever.
     QTimer::singleShot(m_configuration.timeoutSeconds * 1000, reply, [reply] { stopReply(reply, kTooSlow); });
-    connect(reply, &QNetworkReply::downloadProgress, reply, [reply](qint64 received, qint64 total) {
-        if (received > kMaximumAnswerBytes || total > kMaximumAnswerBytes)
+    // The network thread reads ahead of this one: unbounded, it takes a
+    // whole oversized answer before any check here sees its size. Bounded,
+    // it waits once a byte more than the limit is there, and the check stops it.
+    reply->setReadBufferSize(kMaximumAnswerBytes + 1);
+    const auto stopWhenTooLarge = [reply] {
+        const qint64 announced = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong();
+        if (announced > kMaximumAnswerBytes || reply->bytesAvailable() > kMaximumAnswerBytes)
             stopReply(reply, kTooLarge);
-    });
+    };
+    connect(reply, &QNetworkReply::metaDataChanged, reply, stopWhenTooLarge);
+    connect(reply, &QNetworkReply::readyRead, reply, stopWhenTooLarge);
     return reply;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "smart/GeneratedTextLimit.h"
+
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -69,7 +71,7 @@ public:
     // The public endpoint of the provider.
     static constexpr auto kPublicHost = "api.openai.com";
     // Far beyond any snippet, and beyond any model list.
-    static constexpr qint64 kMaximumAnswerBytes = 512 * 1024;
+    static constexpr qint64 kMaximumAnswerBytes = kMaximumGeneratedTextBytes;
 
 private:
     QNetworkReply *send(const QString &endpoint, const QByteArray *body);

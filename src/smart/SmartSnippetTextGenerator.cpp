@@ -20,8 +20,7 @@ void SmartSnippetTextGenerator::followProgressWindow(SmartSnippetProgressWindowC
     });
 }
 
-void SmartSnippetTextGenerator::generate(Kind kind, const QString &text,
-                                         std::function<void(std::optional<QString>)> done)
+void SmartSnippetTextGenerator::generate(Kind kind, const QString &text, std::function<void(const Generated &)> done)
 {
     if (kind == Kind::prompt)
         generateAnswer(text, std::move(done));
@@ -39,7 +38,7 @@ void SmartSnippetTextGenerator::cancel()
     SmartSnippetProgressWindowController::shared().close();
 }
 
-void SmartSnippetTextGenerator::generateAnswer(const QString &prompt, std::function<void(std::optional<QString>)> done)
+void SmartSnippetTextGenerator::generateAnswer(const QString &prompt, std::function<void(const Generated &)> done)
 {
     // A window closed earlier, with nothing pending, must not drop this answer.
     m_abortPasteProgress = false;
@@ -52,31 +51,34 @@ void SmartSnippetTextGenerator::generateAnswer(const QString &prompt, std::funct
               m_runningGeneration = 0;
               if (answer.ok() && !m_abortPasteProgress) {
                   SmartSnippetProgressWindowController::shared().close();
-                  done(answer.text);
+                  done({answer.text, {}});
                   return;
               }
               if (answer.ok() || answer.failure == SmartSnippetsAIController::FailureKind::cancelled) {
                   m_abortPasteProgress = false;
-                  done(std::nullopt);
+                  done({});
                   return;
               }
               // The window stays open with the failure.
               SmartSnippetsAIController::shared().setErrorMessage(answer.error);
               Log::line(QStringLiteral("ERROR #gdhjd - Smart Snippet Generation Error: ") + answer.error);
-              done(std::nullopt);
+              done({});
           });
 }
 
-void SmartSnippetTextGenerator::runScript(const QString &script, std::function<void(std::optional<QString>)> done)
+void SmartSnippetTextGenerator::runScript(const QString &script, std::function<void(const Generated &)> done)
 {
     JavaScriptController::shared().runInBackground(script, [done](const JavaScriptController::Result &result) {
         if (const QString *text = std::get_if<QString>(&result)) {
-            done(*text);
+            done({*text, {}});
             return;
         }
+        const JavaScriptController::Failure &failure = std::get<JavaScriptController::Failure>(result);
         QApplication::beep();
-        Log::line(QStringLiteral("ERROR #bhrnjk - Smart Snippet Generation Error: ")
-                  + std::get<JavaScriptController::Failure>(result).localizedDescription());
-        done(std::nullopt);
+        Log::line(QStringLiteral("ERROR #bhrnjk - Smart Snippet Generation Error: ") + failure.localizedDescription());
+        // A result too large is told as an answer too large is, in words.
+        done({std::nullopt, failure.error == JavaScriptController::JavaScriptError::resultTooLarge
+                                ? failure.localizedDescription()
+                                : QString()});
     });
 }

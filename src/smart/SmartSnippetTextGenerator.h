@@ -18,7 +18,7 @@ class SmartSnippetTextGenerator : public QObject, public SnippetTextGenerator
 public:
     SmartSnippetTextGenerator();
 
-    void generate(Kind kind, const QString &text, std::function<void(std::optional<QString> text)> done) override;
+    void generate(Kind kind, const QString &text, std::function<void(const Generated &generated)> done) override;
     void cancel() override;
 
     // Set when the user closes the progress window: the answer of the running
@@ -27,8 +27,8 @@ public:
 
 private:
     void followProgressWindow(SmartSnippetProgressWindowController &window);
-    void generateAnswer(const QString &prompt, std::function<void(std::optional<QString>)> done);
-    void runScript(const QString &script, std::function<void(std::optional<QString>)> done);
+    void generateAnswer(const QString &prompt, std::function<void(const Generated &)> done);
+    void runScript(const QString &script, std::function<void(const Generated &)> done);
 
     std::atomic_bool m_abortPasteProgress = false;
     quint64 m_runningGeneration = 0;

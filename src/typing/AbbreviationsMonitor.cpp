@@ -140,6 +140,8 @@ void AbbreviationsMonitor::tapCreationFailed(const QString &reason)
 void AbbreviationsMonitor::handleLeftMouseDown()
 {
     wordEndAtAnUnknownPlace();
+    if (MonitorInserter *inserter = ServiceRegistry::get<MonitorInserter>())
+        inserter->userClicked();
 }
 
 void AbbreviationsMonitor::wordEnd()

@@ -54,6 +54,9 @@ public:
     // insertion types (the engine keeps such keys from the target window),
     // or the key was held and replayed already. One atomic step.
     virtual bool holdBackIfPerformingAPaste(const KeyEvent &event) = 0;
+    // The user clicked (the left button, anywhere): text that waits to be
+    // typed where the user last typed has lost its place.
+    virtual void userClicked() = 0;
     // Queues a key to follow the snippet of the next `paste` (the delimiter
     // that triggered it).
     virtual void appendMissedEvent(const KeyEvent &event) = 0;

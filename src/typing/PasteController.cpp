@@ -97,7 +97,7 @@ void PasteController::paste(const QTextDocument &text, const InsertedSnippet &sn
     request.completion = std::move(completion);
     request.swallowedCharactersInTarget = swallowedCharactersInTarget;
     request.queuedKeys = m_heldKeyReplay.takeKeysForNextInsertion();
-    request.userKeysBefore = m_userKeysSeen;
+    request.userInputsBefore = m_userInputsSeen;
     if (isTheAbbreviationTypedBack(abbreviation))
         return; // it stays as typed, with its trigger key
     enqueue(std::move(request));
@@ -440,13 +440,23 @@ void PasteController::tellOnceThatTheTargetDoesNotPaste(const QString &applicati
 
 void PasteController::tellThatTheSnippetWasNotInserted(const QString &why)
 {
+    const QString title = QCoreApplication::translate("PasteController", "Snippet not inserted");
+    // Without a notification service the tray icon tells it.
     UserNotifications *notifications = ServiceRegistry::get<UserNotifications>();
-    if (!notifications)
+    if (!notifications) {
+        if (m_hooks.showTrayMessage)
+            m_hooks.showTrayMessage(title, why);
         return;
+    }
     UserNotifications::Notification notice;
-    notice.title = QCoreApplication::translate("PasteController", "Snippet not inserted");
+    notice.title = title;
     notice.body = why;
-    notifications->post(notice, {}, [](const QString &error) { Log::error("n0PastN", error); });
+    notifications->post(notice, {}, [self = QPointer<PasteController>(this), title, why](const QString &error) {
+        Log::error("n0PastN", error);
+        PasteController *controller = self.data();
+        if (controller && controller->m_hooks.showTrayMessage)
+            controller->m_hooks.showTrayMessage(title, why);
+    });
 }
 
 void PasteController::stopInsertion(const char *tag, const QString &why)
@@ -500,8 +510,13 @@ bool PasteController::isPerformingAPaste() const
 bool PasteController::holdBackIfPerformingAPaste(const KeyEvent &key)
 {
     if (!key.isOwnEvent)
-        ++m_userKeysSeen;
+        ++m_userInputsSeen;
     return m_heldKeyReplay.holdBackIfHolding(key);
+}
+
+void PasteController::noteUserClick()
+{
+    ++m_userInputsSeen;
 }
 
 void PasteController::appendMissedEvent(const KeyEvent &key)

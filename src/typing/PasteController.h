@@ -91,6 +91,8 @@ public:
     // an insertion is typing, or the key was held and has been replayed
     // already (the monitor saw it late).
     bool holdBackIfPerformingAPaste(const KeyEvent &key);
+    // The user clicked: the cursor may have moved from where the last key went.
+    void noteUserClick();
     // Queues a key to follow the snippet of the next `paste` (the delimiter
     // that triggered it), also while another insertion still runs.
     void appendMissedEvent(const KeyEvent &key);
@@ -223,8 +225,10 @@ private:
     // Another insertion is asked for while the fill-in window waits: it
     // closes, its abbreviation stays as typed, and the new one goes.
     void giveUpTheFillInWindow();
-    // Whether the user typed after the abbreviation: its place is not known any more.
-    bool userTypedSinceTheTrigger();
+    // Whether the user typed or clicked after the abbreviation, or another
+    // application's window has the focus now: the abbreviation's place is not
+    // known any more.
+    bool userMovedOnSinceTheTrigger();
     // The target never read the paste that followed the deletion: the
     // abbreviation is typed back, the user told once.
     void putBackDeletedText();
@@ -335,6 +339,6 @@ private:
     // A generated snippet's answer is awaited, and the keys to type after it.
     bool m_awaitingAnswer = false;
     QList<KeyEvent> m_keysAfterTheAnswer;
-    // Every key of the user's the keyboard monitor has seen (monitor's side).
-    std::atomic<quint64> m_userKeysSeen = 0;
+    // Every key and click of the user's the keyboard monitor has seen (monitor's side).
+    std::atomic<quint64> m_userInputsSeen = 0;
 };

@@ -4,6 +4,7 @@
 // abbreviation as one plain part. Until then the abbreviation stays as typed,
 // so that a failure leaves the user's text as it was.
 
+#include "platform/FrontmostApplication.h"
 #include "platform/Log.h"
 #include "platform/ServiceRegistry.h"
 #include "typing/PasteController.h"
@@ -47,18 +48,21 @@ StepResult PasteController::generatePart(const QList<InsertionAction> &actions)
     const quint64 generation = m_generation;
     QPointer<PasteController> self(this);
     awaitTheAnswer();
-    generator->generate(kind, m_snippetText->toPlainText(), [self, generation](std::optional<QString> text) {
-        PasteController *engine = self.data();
-        if (!engine || generation != engine->m_generation)
-            return;
-        if (!text) {
-            // Nothing to type, and the abbreviation is still there: no
-            // completion, but the clipboard is the user's again.
-            engine->endInsertion(true);
-            return;
-        }
-        engine->appendGeneratedPart(*text);
-    });
+    generator->generate(kind, m_snippetText->toPlainText(),
+                        [self, generation](const SnippetTextGenerator::Generated &generated) {
+                            PasteController *engine = self.data();
+                            if (!engine || generation != engine->m_generation)
+                                return;
+                            if (!generated.text) {
+                                // Nothing to type, and the abbreviation is still there: no
+                                // completion, but the clipboard is the user's again.
+                                if (!generated.failureToTell.isEmpty())
+                                    engine->tellThatTheSnippetWasNotInserted(generated.failureToTell);
+                                engine->endInsertion(true);
+                                return;
+                            }
+                            engine->appendGeneratedPart(*generated.text);
+                        });
     // The steps go on with the answer (appendGeneratedPart).
     return StepResult::done;
 }
@@ -72,33 +76,40 @@ void PasteController::awaitTheAnswer()
     setPerformingAPaste(false);
 }
 
-bool PasteController::userTypedSinceTheTrigger()
+bool PasteController::userMovedOnSinceTheTrigger()
 {
+    // Our own window (the progress window) gives the focus back; another application's keeps it.
+    FrontmostApplication *frontmost = ServiceRegistry::get<FrontmostApplication>();
+    const std::optional<RunningApplication> active = frontmost ? frontmost->activeApplication() : std::nullopt;
+    if (active && m_current->target && !active->isOwnApplication && active->windowId != m_current->target->windowId)
+        return true;
     // A snippet picked in a menu goes where the cursor is.
     if (!m_current->abbreviation || m_current->abbreviation->isEmpty())
         return false;
+    // Keys and clicks still on their way through the tap count too.
     m_heldKeyReplay.catchUpWithTheTap();
-    return m_userKeysSeen != m_current->userKeysBefore;
+    return m_userInputsSeen != m_current->userInputsBefore;
 }
 
 void PasteController::appendGeneratedPart(const QString &text)
 {
     m_awaitingAnswer = false;
-    // The user's keys wait again while the answer is typed.
-    setPerformingAPaste(true);
-    if (userTypedSinceTheTrigger()) {
+    // Before the user's keys are held again: a key on its way lands where it was typed.
+    if (userMovedOnSinceTheTrigger()) {
         // Deleting from the cursor would take the user's words, and the answer
         // would land where the cursor is now.
-        Log::warning("typ3dOn",
-                     QStringLiteral("Keys were typed after the abbreviation while its answer was on its "
-                                    "way; the answer was not typed and the text stays as typed."));
+        Log::warning("typ3dOn", QStringLiteral("The user typed, clicked or went to another window after the "
+                                               "abbreviation while its answer was on its way; the answer was not "
+                                               "typed and the text stays as typed."));
         tellThatTheSnippetWasNotInserted(QCoreApplication::translate(
             "PasteController",
-            "You typed on while the answer was on its way, so it was not inserted. Your text "
-            "is as you typed it."));
+            "You typed, clicked or went to another window while the snippet's text was on its way, so it was "
+            "not inserted. Your text is as you left it."));
         endInsertion(true);
         return;
     }
+    // The user's keys wait again while the answer is typed.
+    setPerformingAPaste(true);
     m_heldKeyReplay.giveBackInsertionKeys(std::exchange(m_keysAfterTheAnswer, {}));
     auto part = std::make_shared<QTextDocument>();
     part->setPlainText(text);

@@ -12,7 +12,13 @@ PasteControllerMonitorInserter::PasteControllerMonitorInserter(Resolver resolver
 
 bool PasteControllerMonitorInserter::holdBackIfPerformingAPaste(const KeyEvent &event)
 {
-    return PasteController::shared().heldKeys().holdBackIfHolding(event);
+    // Through the engine, which counts the user's keys: a late answer must not go where they moved the cursor.
+    return PasteController::shared().holdBackIfPerformingAPaste(event);
+}
+
+void PasteControllerMonitorInserter::userClicked()
+{
+    PasteController::shared().noteUserClick();
 }
 
 void PasteControllerMonitorInserter::appendMissedEvent(const KeyEvent &event)

@@ -27,6 +27,7 @@ public:
     explicit PasteControllerMonitorInserter(Resolver resolver);
 
     bool holdBackIfPerformingAPaste(const KeyEvent &event) override;
+    void userClicked() override;
     void appendMissedEvent(const KeyEvent &event) override;
     void paste(const MonitorSnippet &snippet, const QString &abbreviation, bool capitalizeFirstCharacter,
                int swallowedCharactersInTarget) override;

@@ -22,8 +22,9 @@ struct PasteController::Request {
     QString correctionNew;
     // The window that receives the keys, taken when the insertion was asked for.
     std::optional<RunningApplication> target;
-    // The user's keys seen up to the trigger: one seen later sits after the abbreviation.
-    quint64 userKeysBefore = 0;
+    // The user's keys and clicks seen up to the trigger: one seen later sits
+    // after the abbreviation, or moved the cursor away from it.
+    quint64 userInputsBefore = 0;
 };
 
 struct PasteController::Part {

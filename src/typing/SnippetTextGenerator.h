@@ -14,12 +14,19 @@ class SnippetTextGenerator
 public:
     enum class Kind { prompt, script };
 
+    // What a generation brought: the text to insert, or none when nothing is
+    // to be inserted (the failure was shown and logged, or the user gave up).
+    // `failureToTell`: a failure nothing has shown the user; the insertion
+    // engine tells it.
+    struct Generated {
+        std::optional<QString> text;
+        QString failureToTell;
+    };
+
     virtual ~SnippetTextGenerator() = default;
 
-    // Starts the generation and returns. `done` runs once, on the GUI thread:
-    // with the text to insert, or with none when nothing is to be inserted
-    // (the failure was shown and logged, or the user gave up).
-    virtual void generate(Kind kind, const QString &text, std::function<void(std::optional<QString> text)> done) = 0;
+    // Starts the generation and returns. `done` runs once, on the GUI thread.
+    virtual void generate(Kind kind, const QString &text, std::function<void(const Generated &generated)> done) = 0;
     // Gives up the generation under way (its text is not wanted any more):
     // the progress shown for it goes away.
     virtual void cancel() = 0;

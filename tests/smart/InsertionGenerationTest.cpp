@@ -1,6 +1,7 @@
 #include "SmartTestSupport.h"
 #include "smart/SmartSnippetTextGenerator.h"
 #include "support/InsertionFixture.h"
+#include "typing/PasteControllerMonitorInserter.h"
 #include "typing/SnippetTextGenerator.h"
 
 #include <QJsonArray>
@@ -196,26 +197,92 @@ TEST_F(InsertionGenerationTest, AnotherAbbreviationWhileAnAnswerIsOnItsWayGoesAt
     EXPECT_EQ(completions, 0);
 }
 
-// Keys typed after the abbreviation while the answer was on its way: the
-// answer is not typed where the cursor is now, the text stays as typed, and
-// the user is told.
-TEST_F(InsertionGenerationTest, AnAnswerAfterTheUserTypedOnIsNotTyped)
+// A key typed, a click, or another application's window in front after the
+// abbreviation while its text was on its way (an answer or a script's value):
+// the text is not typed where the cursor is now, the user's text stays as they
+// left it, and the user is told.
+TEST_F(InsertionGenerationTest, TextAfterTheUserMovedOnIsNotTyped)
 {
+    KeyEvent key;
+    key.keyCode = VirtualKey::ansiA;
+    key.characters = QStringLiteral("a");
+    PasteControllerMonitorInserter monitorsInserter({});
+    const struct {
+        const char *what;
+        std::function<bool()> userMovesOn; // answers whether the key was held
+    } ways[] = {
+        {"a key", [&] { return userTypes(key); }},
+        {"a key the keyboard monitor sees", [&] {
+             keys->userTypes(key);
+             return monitorsInserter.holdBackIfPerformingAPaste(key);
+         }},
+        {"a click", [&] {
+             monitorsInserter.userClicked();
+             return false;
+         }},
+        {"another application's window", [&] {
+             frontmost->active->windowId = 77;
+             frontmost->active->bundleIdentifier = QStringLiteral("org.example.Other");
+             return false;
+         }},
+    };
+    // Longer than any wait for the engine to stop holding keys.
+    const QString slowScript = QStringLiteral("var t = Date.now(); while (Date.now() - t < 1500) {} 'value'");
+    for (const bool script : {false, true}) {
+        for (const auto &[what, userMovesOn] : ways) {
+            SCOPED_TRACE(std::string(what) + (script ? " during a script" : " during an answer"));
+            installInsertionFakes();
+            ServiceRegistry::install<SnippetTextGenerator>(generator);
+            events.clear();
+            completions = 0;
+            server.requests.clear();
+            server.setReply("/v1/chat/completions", {200, chatAnswer(QStringLiteral("answer")), true});
+            QSignalSpy ended(&PasteController::shared(), &PasteController::insertionEnded);
+            if (script)
+                start(slowScript, SnippetType::code, true);
+            else
+                start(QStringLiteral("prompt"), SnippetType::smart);
+            // The user's keys are not held while the text is awaited.
+            ASSERT_TRUE(waitUntil([this, script] {
+                return script ? !PasteController::shared().isPerformingAPaste() : !server.requests.isEmpty();
+            }));
+            EXPECT_FALSE(userMovesOn()) << "held while the text is awaited";
+
+            server.answerHeld();
+            ASSERT_TRUE(ended.wait(10000));
+            EXPECT_TRUE(events.isEmpty()) << events.join(QLatin1Char(' ')).toStdString();
+            EXPECT_EQ(completions, 0);
+            ASSERT_EQ(notifications->posted.size(), 1);
+            EXPECT_EQ(notifications->posted.first().title, QStringLiteral("Snippet not inserted"));
+            EXPECT_EQ(notifications->posted.first().body,
+                      QStringLiteral("You typed, clicked or went to another window while the snippet's text was "
+                                     "on its way, so it was not inserted. Your text is as you left it."));
+            notifications->posted.clear();
+        }
+    }
+}
+
+// Without a notification service the tray icon tells it.
+TEST_F(InsertionGenerationTest, WithoutNotificationsTheTrayTellsThatTheAnswerWasNotTyped)
+{
+    QStringList trayMessages;
+    PasteController::Hooks hooks;
+    hooks.showTrayMessage = [&trayMessages](const QString &title, const QString &body) {
+        trayMessages << title + QLatin1Char('|') + body;
+    };
+    PasteController::shared().setHooks(hooks);
+    ServiceRegistry::uninstall<UserNotifications>();
     server.setReply("/v1/chat/completions", {200, chatAnswer(QStringLiteral("answer")), true});
     QSignalSpy ended(&PasteController::shared(), &PasteController::insertionEnded);
     start(QStringLiteral("prompt"), SnippetType::smart);
     ASSERT_TRUE(waitUntil([this] { return !server.requests.isEmpty(); }));
-    KeyEvent key;
-    key.keyCode = VirtualKey::ansiA;
-    key.characters = QStringLiteral("a");
-    EXPECT_FALSE(userTypes(key)) << "the user's keys are not held while the answer is awaited";
+    PasteController::shared().noteUserClick();
 
     server.answerHeld();
     ASSERT_TRUE(ended.wait(10000));
     EXPECT_TRUE(events.isEmpty()) << events.join(QLatin1Char(' ')).toStdString();
-    EXPECT_EQ(completions, 0);
-    ASSERT_EQ(notifications->posted.size(), 1);
-    EXPECT_EQ(notifications->posted.first().title, QStringLiteral("Snippet not inserted"));
+    ASSERT_EQ(trayMessages.size(), 1);
+    EXPECT_TRUE(trayMessages.first().startsWith(QStringLiteral("Snippet not inserted|You typed, clicked")));
 }
 
 TEST_F(InsertionGenerationTest, SwitchedOffSmartSnippetsSendNothingAndLeadToTheSettings)
@@ -272,6 +339,18 @@ TEST_F(InsertionGenerationTest, AScriptThatNeverEndsIsStoppedAndTypesNothing)
     ASSERT_TRUE(insert(QStringLiteral("for (;;) {}"), SnippetType::code, true));
     EXPECT_EQ(pastedText(), QString());
     EXPECT_EQ(completions, 0);
+}
+
+// As large an answer is: refused, the text as typed, the user told.
+TEST_F(InsertionGenerationTest, AScriptResultLargerThanTheLimitIsNotTypedAndTheUserIsTold)
+{
+    ASSERT_TRUE(insert(QStringLiteral("'a'.repeat(8 * 1024 * 1024)"), SnippetType::code, true));
+    EXPECT_TRUE(events.isEmpty()) << events.size();
+    EXPECT_EQ(completions, 0);
+    ASSERT_EQ(notifications->posted.size(), 1);
+    EXPECT_EQ(notifications->posted.first().body,
+              QStringLiteral("The script's result is larger than 512 KB; it was not used."));
+    EXPECT_EQ(clipboard->current.first().data, userClipboard.first().data);
 }
 
 TEST_F(InsertionGenerationTest, ACodeSnippetThatIsNoScriptIsTypedAsWritten)

@@ -1,5 +1,6 @@
 #include "smart/JavaScriptController.h"
 
+#include "smart/GeneratedTextLimit.h"
 #include "support/TestEnvironment.h"
 
 #include <QThread>
@@ -96,6 +97,48 @@ TEST_F(JavaScriptControllerTest, AScriptThatNeverEndsIsStoppedAfterTheTimeLimit)
     const JavaScriptController::Result result = runOffTheMainThread(QStringLiteral("while (true) {}"), 300);
     ASSERT_TRUE(std::holds_alternative<JavaScriptController::Failure>(result));
     EXPECT_EQ(std::get<JavaScriptController::Failure>(result).error, JSError::timeLimitExceeded);
+}
+
+// The value's own toString is part of the script: it is stopped after the
+// time limit too, never left running on its worker.
+TEST_F(JavaScriptControllerTest, AValueWhoseStringFormNeverEndsIsStoppedAfterTheTimeLimit)
+{
+    const JavaScriptController::Result result
+        = runOffTheMainThread(QStringLiteral("({ toString() { for (;;) {} } })"), 300);
+    ASSERT_TRUE(std::holds_alternative<JavaScriptController::Failure>(result));
+    EXPECT_EQ(std::get<JavaScriptController::Failure>(result).error, JSError::timeLimitExceeded);
+}
+
+// A result is text for a snippet: one larger than any snippet is refused, as
+// a language model's answer is.
+TEST_F(JavaScriptControllerTest, AResultLargerThanTheLimitFailsAndAnyUpToItIsTaken)
+{
+    const struct {
+        const char *what;
+        QString script;
+        qsizetype taken; // 0: refused
+    } cases[] = {
+        {"up to the limit", QStringLiteral("'a'.repeat(%1)").arg(kMaximumGeneratedTextBytes), kMaximumGeneratedTextBytes},
+        {"a byte more", QStringLiteral("'a'.repeat(%1)").arg(kMaximumGeneratedTextBytes + 1), 0},
+        // Two bytes of UTF-8 each: fewer characters than the limit, more bytes.
+        {"more bytes than characters", QStringLiteral("'é'.repeat(%1)").arg(kMaximumGeneratedTextBytes / 2 + 1), 0},
+        {"8 MB", QStringLiteral("'a'.repeat(8 * 1024 * 1024)"), 0},
+        {"an object's string form", QStringLiteral("({ toString() { return 'a'.repeat(1e6); } })"), 0},
+    };
+    for (const auto &[what, script, taken] : cases) {
+        SCOPED_TRACE(what);
+        const JavaScriptController::Result result = runOffTheMainThread(script);
+        if (taken > 0) {
+            ASSERT_TRUE(std::holds_alternative<QString>(result));
+            EXPECT_EQ(std::get<QString>(result).size(), taken);
+            continue;
+        }
+        ASSERT_TRUE(std::holds_alternative<JavaScriptController::Failure>(result));
+        const JavaScriptController::Failure &failure = std::get<JavaScriptController::Failure>(result);
+        EXPECT_EQ(failure.error, JSError::resultTooLarge);
+        EXPECT_EQ(failure.localizedDescription(),
+                  QStringLiteral("The script's result is larger than 512 KB; it was not used."));
+    }
 }
 
 TEST_F(JavaScriptControllerTest, ABackgroundRunKeepsTheMainThreadFreeAndAnswersOnIt)

@@ -45,6 +45,8 @@ public:
         bool hold = false;
         // Sends the answer one byte at a time, this far apart.
         int trickleMs = 0;
+        // The Content-Length announced, when not the body's (the rest never comes).
+        qint64 announcedLength = -1;
     };
 
     LoopbackServer()
@@ -127,8 +129,9 @@ private:
     static void respond(QTcpSocket *socket, const Reply &reply)
     {
         QByteArray response = "HTTP/1.1 " + QByteArray::number(reply.status) + " X\r\n";
-        response += "Content-Type: application/json\r\nContent-Length: " + QByteArray::number(reply.body.size())
-            + "\r\n\r\n" + reply.body;
+        const qint64 length = reply.announcedLength >= 0 ? reply.announcedLength : reply.body.size();
+        response += "Content-Type: application/json\r\nContent-Length: " + QByteArray::number(length) + "\r\n\r\n"
+            + reply.body;
         if (reply.trickleMs <= 0) {
             socket->write(response);
             socket->flush();

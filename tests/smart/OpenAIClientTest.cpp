@@ -88,4 +88,18 @@ TEST_F(OpenAIClientTest, AnAnswerLargerThanTheLimitFailsAndAnyBelowItIsTaken)
     }
 }
 
+// An answer that announces more than the limit is refused as soon as it says
+// so, before any of it is read: the server sends its headers, and nothing more.
+TEST_F(OpenAIClientTest, AnAnswerAnnouncedLargerThanTheLimitIsRefusedBeforeItsBody)
+{
+    server.setReply("/v1/chat/completions", {200, {}, false, 0, OpenAIClient::kMaximumAnswerBytes + 1});
+    OpenAIClient client(configuration(60));
+
+    const std::optional<OpenAIClient::Result> result = chat(client, 20000);
+
+    ASSERT_TRUE(result) << "still waiting for the announced answer";
+    EXPECT_FALSE(result->ok);
+    EXPECT_EQ(result->error, QStringLiteral("The server's answer is larger than 512 KB; it was not used."));
+}
+
 } // namespace

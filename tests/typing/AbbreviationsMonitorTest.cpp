@@ -235,6 +235,16 @@ TEST_F(AbbreviationsMonitorTest, WordEndsEmptyTheBuffer)
     }
 }
 
+// Text that waits to be typed where the user typed (a late answer) must know
+// of every click, in any application.
+TEST_F(AbbreviationsMonitorTest, EveryClickIsToldToTheInserter)
+{
+    tap->click();
+    frontmost->active = application(QStringLiteral("org.example.Other"));
+    tap->click();
+    EXPECT_EQ(inserter->clicks, 2);
+}
+
 TEST_F(AbbreviationsMonitorTest, DeleteRemovesTheLastCharacter)
 {
     type(QStringLiteral("ab"));

@@ -65,6 +65,7 @@ public:
         return performing;
     }
     void appendMissedEvent(const KeyEvent &event) override { heldBack.append(event); }
+    void userClicked() override { ++clicks; }
     void paste(const MonitorSnippet &snippet, const QString &abbreviation, bool capitalizeFirstCharacter,
                int swallowedCharactersInTarget) override
     {
@@ -79,6 +80,7 @@ public:
     QList<KeyEvent> heldBack;
     QList<Paste> pastes;
     QList<Replacement> replacements;
+    int clicks = 0;
 };
 
 inline RunningApplication application(const QString &identifier, qint64 processId = 100)

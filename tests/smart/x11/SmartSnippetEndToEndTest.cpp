@@ -67,6 +67,14 @@ protected:
         })) << "no Secret Service came up";
     }
 
+    qsizetype chatRequests() const
+    {
+        return std::count_if(server.requests.cbegin(), server.requests.cend(),
+                             [](const auto &request) { return request.path == "/v1/chat/completions"; });
+    }
+    // How many answers and script values were not typed because the user had moved on.
+    qsizetype textsNotTyped() const { return application.log().count(QStringLiteral("the answer was not typed")); }
+
     QProcess keyring;
     LoopbackServer server;
 };
@@ -152,6 +160,53 @@ TEST_F(SmartSnippetEndToEndTest, AnAnswerReplacesItsAbbreviationWhereItWasTypedO
     // Nothing tells that the late answer was thrown away: a bounded wait gives it the chance to be typed.
     QTest::qWait(1500);
     EXPECT_EQ(target.fields[0], QStringLiteral("world zai x zai plain words "));
+
+    ASSERT_TRUE(application.terminate()) << application.log().toStdString();
+}
+
+// Once the user types, clicks or goes to another window after an abbreviation
+// whose answer or script value is on its way, that text is not typed: the
+// user's text stays as they left it, in every field, and the log says so.
+TEST_F(SmartSnippetEndToEndTest, TextOnItsWayIsNotTypedOnceTheUserMovedOn)
+{
+    storeSnippet(QStringLiteral("zai"), QStringLiteral("Greet Ola"), SnippetType::smart, false);
+    ASSERT_TRUE(PersistenceController::shared().save());
+    PersistenceController::resetForTesting();
+    launch();
+    startTarget();
+    server.setReply("/v1/chat/completions", {200, LoopbackServer::chatAnswer(QStringLiteral("world")), true});
+
+    // Typed on.
+    ASSERT_TRUE(typeKeys(QStringLiteral("hello zai ")));
+    ASSERT_TRUE(waitUntil([&] { return chatRequests() == 1; }, 15000)) << application.log().toStdString();
+    ASSERT_TRUE(typeKeys(QStringLiteral("more")));
+    ASSERT_TRUE(waitForFirstField(target, QStringLiteral("hello zai more")))
+        << "target holds: " << target.fields[0].toStdString();
+    server.answerHeld();
+    ASSERT_TRUE(waitUntil([this] { return textsNotTyped() == 1; }, 15000)) << application.log().toStdString();
+    EXPECT_EQ(target.fields[0], QStringLiteral("hello zai more"));
+
+    ASSERT_TRUE(application.terminate()) << application.log().toStdString();
+}
+
+// A script's value larger than any snippet is refused as an answer that
+// large is: the abbreviation stays as typed.
+TEST_F(SmartSnippetEndToEndTest, AScriptValueLargerThanTheLimitIsNotTyped)
+{
+    storeSnippet(QStringLiteral("zbig"), QStringLiteral("'x'.repeat(1024 * 1024)"), SnippetType::code, true);
+    storeSnippet(QStringLiteral("zjs"), QStringLiteral("'small'"), SnippetType::code, true);
+    ASSERT_TRUE(PersistenceController::shared().save());
+    PersistenceController::resetForTesting();
+    launch();
+    startTarget();
+
+    ASSERT_TRUE(typeKeys(QStringLiteral("zbig ")));
+    ASSERT_TRUE(application.waitForLine(QStringLiteral("larger than 512 KB"), 15000)) << application.log().toStdString();
+    // The next snippet goes in after it: nothing of the large value came before.
+    ASSERT_TRUE(typeKeys(QStringLiteral("zjs ")));
+    EXPECT_TRUE(waitForFirstField(target, QStringLiteral("zbig small ")))
+        << "target holds: " << target.fields[0].left(200).toStdString() << "\n"
+        << application.log().toStdString();
 
     ASSERT_TRUE(application.terminate()) << application.log().toStdString();
 }
