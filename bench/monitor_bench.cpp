@@ -47,6 +47,7 @@ class NullInserter : public MonitorInserter
 {
 public:
     bool holdBackIfPerformingAPaste(const KeyEvent &) override { return false; }
+    void userClicked() override {}
     void appendMissedEvent(const KeyEvent &) override {}
     void paste(const MonitorSnippet &, const QString &, bool, int) override {}
     void replaceTypedText(const QString &, const QString &) override {}

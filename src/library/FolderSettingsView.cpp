@@ -17,7 +17,6 @@
 #include <QFrame>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QKeySequenceEdit>
 #include <QLabel>
 #include <QListWidget>
 #include <QLocale>
@@ -150,15 +149,6 @@ QWidget *FolderSettingsView::buildShortcutRow()
     // A combination another menu answers to would never open this folder.
     m_shortcut->setTakenCheck(
         [this](const KeyShortcut &combination) { return shortcutInUse(combination, toKeyShortcut(m_shortcutValue)); });
-    // A shortcut is one combination: its first key ends the recording, so the
-    // field shows "Ctrl+Alt+D", not "Ctrl+Alt+D, ..." waiting for more keys.
-    QKeySequenceEdit *keys = m_shortcut->editor();
-    connect(keys, &QKeySequenceEdit::keySequenceChanged, keys, [keys] {
-        // What the field shows by now: a refused combination was put back already.
-        const QKeySequence shown = keys->keySequence();
-        if (!shown.isEmpty())
-            keys->setKeySequence(QKeySequence(shown[0]));
-    });
     layout->addWidget(m_shortcut, 0, Qt::AlignTop);
     return row;
 }

@@ -5,6 +5,7 @@
 #include "shell/NamedAssets.h"
 #include "widgets/ReadableIcon.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QMenu>
@@ -177,29 +178,35 @@ DateTokenElement CustomDateFormatEditor::elementForEditingString(const QString &
     return text;
 }
 
-bool CustomDateFormatEditor::holdsTypedComponents() const
+bool CustomDateFormatEditor::removeTypedPercentSigns()
 {
-    const std::optional<TokenField::Elements> elements = m_dateCustomTokenField->objectValue();
-    if (!elements)
-        return false;
-    for (const DateTokenElement &element : *elements) {
-        const auto *text = std::get_if<QString>(&element);
-        if (text
-            && QString(*text)
-                   .remove(QStringLiteral("%1111"))
-                   .remove(QStringLiteral("%2222"))
-                   .contains(QLatin1Char('%')))
-            return true;
+    QTextDocument *document = m_dateCustomTokenField->document();
+    bool removed = false;
+    m_removingPercentSigns = true;
+    for (QTextCursor found = document->find(QStringLiteral("%")); !found.isNull();
+         found = document->find(QStringLiteral("%"), found)) {
+        found.removeSelectedText();
+        removed = true;
     }
-    return false;
+    m_removingPercentSigns = false;
+    return removed;
 }
 
 void CustomDateFormatEditor::onTextEdited()
 {
+    if (m_removingPercentSigns)
+        return;
+    if (!m_dateCustomTokenField->document()->find(QStringLiteral("%")).isNull()) {
+        // Not while the field is still inserting the text: right after.
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (removeTypedPercentSigns())
+                    QApplication::beep();
+            },
+            Qt::QueuedConnection);
+        return;
+    }
     m_dateCustomTokenField->clearRepresentedString();
     writeBack();
-    // Components typed out ("%dd.%MM.%y") are read as the format reads them,
-    // and shown as tokens once the edit is over.
-    if (!m_dateCustomTokenField->hasFocus() && holdsTypedComponents())
-        load();
 }

@@ -50,12 +50,13 @@ private:
     void load();
     void writeBack();
     void onTextEdited();
-    // Whether literal text holds a "%": the format reads it as a component.
-    bool holdsTypedComponents() const;
+    // Literal text cannot hold "%": the format reads it as a component.
+    bool removeTypedPercentSigns();
 
     CustomFormatType m_customFormatType;
     QString m_customFormat;
     TokenField *m_dateCustomTokenField = nullptr;
     QToolButton *m_addCustomDateTokenButton = nullptr;
     QMenu *m_dateCustomMenu = nullptr;
+    bool m_removingPercentSigns = false;
 };

@@ -49,8 +49,6 @@ std::optional<QString> MacroKindEditor::argument(const QString &key) const
 
 void MacroKindEditor::writeArgument(const QString &key, const QString &value)
 {
-    if (m_loading)
-        return;
     setMacroString(MacroInterpreter::shared().setMacroArgumentValue(value, key, m_macroString, true));
 }
 
@@ -81,7 +79,5 @@ void MacroKindEditor::takeMacroStringBeingEdited()
     if (!value || sheets.originalMacroStringBeingEdited() == value)
         return;
     sheets.setOriginalMacroStringBeingEdited(value);
-    m_loading = true;
     load(*value);
-    m_loading = false;
 }

@@ -61,7 +61,4 @@ private:
     QString m_macroString;
     MacroEditorForm *m_form = nullptr;
     bool m_appeared = false;
-    // While a macro loads, the controls show its values without writing them
-    // back: a sheet opened on a macro has no change until the user makes one.
-    bool m_loading = false;
 };

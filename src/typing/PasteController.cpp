@@ -440,12 +440,14 @@ void PasteController::tellOnceThatTheTargetDoesNotPaste(const QString &applicati
 
 void PasteController::tellThatTheSnippetWasNotInserted(const QString &why)
 {
+    // Long enough to read a sentence of two lines.
+    constexpr int kNotInsertedMessageLifetimeMs = 10000;
     const QString title = QCoreApplication::translate("PasteController", "Snippet not inserted");
     // Without a notification service the tray icon tells it.
     UserNotifications *notifications = ServiceRegistry::get<UserNotifications>();
     if (!notifications) {
         if (m_hooks.showTrayMessage)
-            m_hooks.showTrayMessage(title, why);
+            m_hooks.showTrayMessage(title, why, kNotInsertedMessageLifetimeMs);
         return;
     }
     UserNotifications::Notification notice;
@@ -455,7 +457,7 @@ void PasteController::tellThatTheSnippetWasNotInserted(const QString &why)
         Log::error("n0PastN", error);
         PasteController *controller = self.data();
         if (controller && controller->m_hooks.showTrayMessage)
-            controller->m_hooks.showTrayMessage(title, why);
+            controller->m_hooks.showTrayMessage(title, why, kNotInsertedMessageLifetimeMs);
     });
 }
 

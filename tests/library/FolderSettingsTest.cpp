@@ -146,23 +146,6 @@ TEST_F(FolderSettingsTest, ACombinationAnotherMenuUsesIsRefusedWithAMessage)
               (KeyShortcut{VirtualKey::ansiV, ModifierFlag::command | ModifierFlag::option}));
 }
 
-// The first combination typed ends the recording: the field shows it alone,
-// not as the start of a longer sequence ("Ctrl+Alt+V, ...").
-TEST_F(FolderSettingsTest, ARecordedShortcutShowsAsOneCombination)
-{
-    FolderSettingsView view(work);
-    view.show();
-    QKeySequenceEdit *keys = view.shortcutView()->editor();
-    auto *field = keys->findChild<QLineEdit *>();
-    ASSERT_NE(field, nullptr);
-    keys->setFocus();
-    QTest::keyClick(keys, Qt::Key_V, Qt::ControlModifier | Qt::AltModifier);
-    EXPECT_EQ(view.shortcutView()->shortcut(),
-              (KeyShortcut{VirtualKey::ansiV, ModifierFlag::command | ModifierFlag::option}));
-    EXPECT_FALSE(field->text().contains(QLatin1String("..."))) << field->text().toStdString();
-    EXPECT_EQ(keys->keySequence(), QKeySequence(Qt::ControlModifier | Qt::AltModifier | Qt::Key_V));
-}
-
 TEST_F(FolderSettingsTest, AnEmptiedTitleIsStoredEmpty)
 {
     FolderSettingsView view(work);

@@ -267,7 +267,7 @@ TEST_F(InsertionGenerationTest, WithoutNotificationsTheTrayTellsThatTheAnswerWas
 {
     QStringList trayMessages;
     PasteController::Hooks hooks;
-    hooks.showTrayMessage = [&trayMessages](const QString &title, const QString &body) {
+    hooks.showTrayMessage = [&trayMessages](const QString &title, const QString &body, int) {
         trayMessages << title + QLatin1Char('|') + body;
     };
     PasteController::shared().setHooks(hooks);
