@@ -10,6 +10,8 @@
 #include <QTimer>
 #include <QWindow>
 
+#include <memory>
+
 namespace {
 // How long the window manager has to return the focus before it is set directly.
 constexpr int kFocusReturnMs = 300;
@@ -81,10 +83,18 @@ void ApplicationActivation::showWindow(QWidget *window)
         window->show();
     window->raise();
     window->activateWindow();
-    QTimer::singleShot(kFocusReturnMs, window, [window] {
+    // Only a window that never got the keyboard is asked for again: one the
+    // user has since left for another window stays where the user put it.
+    auto *watch = new QObject(window);
+    auto wasActive = std::make_shared<bool>(window->isActiveWindow());
+    QObject::connect(qApp, &QApplication::focusChanged, watch, [window, wasActive] {
+        *wasActive = *wasActive || window->isActiveWindow();
+    });
+    QTimer::singleShot(kFocusReturnMs, watch, [window, wasActive, watch] {
         FrontmostApplication *frontmost = ServiceRegistry::get<FrontmostApplication>();
-        if (frontmost && window->isVisible() && !window->isActiveWindow())
+        if (frontmost && window->isVisible() && !*wasActive && !window->isActiveWindow())
             frontmost->activateWindow(window->winId(), kFocusReturnMs);
+        watch->deleteLater();
     });
 }
 

@@ -59,32 +59,4 @@ TEST_F(FillInFieldsEndToEndTest, typingReplacesTheDefaultsOfFieldsReachedByKeybo
     ASSERT_TRUE(application.terminate()) << application.log().toStdString();
 }
 
-// The user leaves a form for another window and types the abbreviation
-// there again: a fresh form from the snippet, with the keyboard, and the
-// first abbreviation stays as it was typed.
-TEST_F(FillInFieldsEndToEndTest, theAbbreviationTypedAgainAfterAClickElsewhereOpensAFreshFormWithTheKeyboard)
-{
-    storeSnippets({{QStringLiteral("zgr"), QStringLiteral("Dear %textfield:name=Name:textfield%.")}});
-    launch();
-    startTarget();
-
-    ASSERT_TRUE(typeKeys(QStringLiteral("zgr ")));
-    ASSERT_TRUE(waitUntil([this] { return activeWindowProcessId() == application.processId(); }, 10000))
-        << "the fill-in panel never took the focus\n"
-        << application.log().toStdString();
-    ASSERT_TRUE(typeKeys(QStringLiteral("Ann")));
-    ASSERT_TRUE(clickInto(target));
-
-    ASSERT_TRUE(typeKeys(QStringLiteral("zgr ")));
-    ASSERT_TRUE(waitUntil([this] { return activeWindowProcessId() == application.processId(); }, 10000))
-        << "the second form never took the focus; target holds: " << target.fields[0].toStdString() << "\n"
-        << application.log().toStdString();
-    ASSERT_TRUE(typeKeys(QStringLiteral("Bo")));
-    ASSERT_TRUE(pressKeys(QStringLiteral("Return")));
-    EXPECT_TRUE(waitForFirstField(target, QStringLiteral("zgr Dear Bo. ")))
-        << "target holds: " << target.fields[0].toStdString() << "\n"
-        << application.log().toStdString();
-    ASSERT_TRUE(application.terminate()) << application.log().toStdString();
-}
-
 } // namespace

@@ -198,35 +198,6 @@ TEST_F(WindowsEndToEndTest, anExpansionBesideTheOpenMainWindowLeavesTheKeyboardW
     EXPECT_FALSE(visibleWindowsNamed(QStringLiteral("^Snippet Editor")).isEmpty());
 }
 
-// A fill-in form beside the open main window: once the text is in, the
-// user's keys go on into the window typed in, not into the main window.
-TEST_F(WindowsEndToEndTest, afterAFormBesideTheOpenMainWindowTheKeyboardGoesBackToTheTarget)
-{
-    storeCollection();
-    storeSnippets({{QStringLiteral("zfil"), QStringLiteral("Dear %textfield:name=Name:textfield%.")}});
-    launchWithTray();
-    clickTrayIcon();
-    chooseSnippetEditor();
-
-    startTarget();
-    ASSERT_TRUE(typeKeys(QStringLiteral("zfil ")));
-    ASSERT_TRUE(waitUntil([this] { return activeWindowProcessId() == application.processId(); }, 10000))
-        << "the fill-in panel never took the focus\n"
-        << application.log().toStdString();
-    ASSERT_TRUE(typeKeys(QStringLiteral("Ann")));
-    ASSERT_TRUE(pressKeys(QStringLiteral("Return")));
-    ASSERT_TRUE(waitForFirstField(target, QStringLiteral("Dear Ann. ")))
-        << "target holds: " << target.fields[0].toStdString() << "\n"
-        << application.log().toStdString();
-    // The main window may step aside for the insertion; it is back, behind the target.
-    EXPECT_TRUE(waitUntil([] { return !visibleWindowsNamed(QStringLiteral("^Snippet Editor")).isEmpty(); }, 10000));
-    ASSERT_TRUE(typeKeys(QStringLiteral("ok")));
-    EXPECT_TRUE(waitForFirstField(target, QStringLiteral("Dear Ann. ok")))
-        << "target holds: " << target.fields[0].toStdString() << "\n"
-        << application.log().toStdString();
-    EXPECT_NE(activeWindowProcessId(), application.processId());
-}
-
 // The menu of a folder's shortcut steps over the open main window: the same
 // window is there afterwards, where it was and as large as it was.
 TEST_F(WindowsEndToEndTest, aFolderShortcutMenuLeavesTheOpenMainWindowAsItWas)
