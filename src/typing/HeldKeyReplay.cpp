@@ -319,20 +319,10 @@ void HeldKeyReplay::notePaste(int characters)
     m_paste = std::pair<quint64, int>(synthesizer ? synthesizer->ownKeysSent() : 0, characters);
 }
 
-void HeldKeyReplay::undoKeysBeforeThePastedText()
-{
-    if (m_paste)
-        undoKeysThatReachedTheTarget();
-}
-
-int HeldKeyReplay::takeKeysAheadOfThePaste(bool textCanBeTakenBack)
+int HeldKeyReplay::takeKeysAheadOfThePaste()
 {
     if (!m_paste || m_paste->first == 0)
         return 0;
-    if (!textCanBeTakenBack) {
-        m_paste.reset();
-        return 0;
-    }
     if (isHolding())
         catchUpWithTheTap();
     collectHeldKeys();
