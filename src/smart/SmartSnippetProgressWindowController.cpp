@@ -255,7 +255,9 @@ void SmartSnippetProgressWindowController::resetForTesting()
 
 SmartSnippetProgressWindowController::~SmartSnippetProgressWindowController()
 {
-    delete m_window;
+    // At exit the window went with the application already.
+    if (QCoreApplication::instance())
+        delete m_window;
 }
 
 void SmartSnippetProgressWindowController::ensureWindow()
@@ -277,6 +279,9 @@ void SmartSnippetProgressWindowController::ensureWindow()
     layout->addWidget(view);
     m_window = window;
     m_view = view;
+    // Its animations need the application: the window goes with it, not
+    // with this controller, which outlives it at exit.
+    connect(qApp, &QCoreApplication::aboutToQuit, this, [this] { delete m_window; });
     window->adjustSize();
     centreWindow();
 }
