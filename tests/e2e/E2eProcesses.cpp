@@ -71,10 +71,12 @@ bool activate(PasteTarget &target)
         && waitUntil([&target] { return activeWindowProcessId() == target.processId; }, 10000);
 }
 
-bool clickInto(PasteTarget &target)
+bool clickInto(PasteTarget &target, int field)
 {
-    return xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), QString::number(target.windowId),
-                    QStringLiteral("100"), QStringLiteral("20"), QStringLiteral("click"), QStringLiteral("1")})
+    const int y = field == 0 ? 20 : target.secondFieldY;
+    return y > 0
+        && xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), QString::number(target.windowId),
+                    QStringLiteral("100"), QString::number(y), QStringLiteral("click"), QStringLiteral("1")})
         && waitUntil([&target] { return activeWindowProcessId() == target.processId; }, 10000);
 }
 

@@ -39,9 +39,9 @@ private:
 
 // Raises the target and waits until the window manager made it active.
 bool activate(PasteTarget &target);
-// Clicks into the target's first field, as a user moves there with the
-// pointer, and waits until the window manager made it active.
-bool clickInto(PasteTarget &target);
+// Clicks into one of the target's fields (the first by default), as a user
+// moves there with the pointer, and waits until the window manager made it active.
+bool clickInto(PasteTarget &target, int field = 0);
 // Waits until the target's first field holds `text`.
 bool waitForFirstField(PasteTarget &target, const QString &text, int timeoutMs = 10000);
 

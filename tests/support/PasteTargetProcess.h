@@ -53,6 +53,8 @@ public:
 
     qint64 processId = 0;
     quint64 windowId = 0;
+    // Where the second field lies in the window, 0 when the target didn't say.
+    int secondFieldY = 0;
     QString fields[2];
     QStringList firstFieldHistory;
     int cursor[2] = {0, 0};
@@ -71,6 +73,7 @@ private:
             if (kind == "ready") {
                 windowId = words.value(1).toULongLong();
                 processId = words.value(2).toLongLong();
+                secondFieldY = words.value(3).toInt();
             } else if (kind == "text") {
                 const int index = words.value(1).toInt();
                 if (index != 0 && index != 1)

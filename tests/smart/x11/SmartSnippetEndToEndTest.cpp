@@ -186,6 +186,21 @@ TEST_F(SmartSnippetEndToEndTest, TextOnItsWayIsNotTypedOnceTheUserMovedOn)
     ASSERT_TRUE(waitUntil([this] { return textsNotTyped() == 1; }, 15000)) << application.log().toStdString();
     EXPECT_EQ(target.fields[0], QStringLiteral("hello zai more"));
 
+    // Clicked into another field and typed there. The target moves out of
+    // the middle of the screen first, where the progress window shows.
+    ASSERT_TRUE(xdotool({QStringLiteral("windowmove"), QStringLiteral("--sync"), QString::number(target.windowId),
+                         QStringLiteral("0"), QStringLiteral("0")}));
+    ASSERT_TRUE(typeKeys(QStringLiteral(" zai ")));
+    ASSERT_TRUE(waitUntil([&] { return chatRequests() == 2; }, 15000)) << application.log().toStdString();
+    ASSERT_TRUE(clickInto(target, 1));
+    ASSERT_TRUE(typeKeys(QStringLiteral("abcd")));
+    ASSERT_TRUE(waitUntil([this] { return target.fields[1] == QStringLiteral("abcd"); }))
+        << "second field holds: " << target.fields[1].toStdString();
+    server.answerHeld();
+    ASSERT_TRUE(waitUntil([this] { return textsNotTyped() == 2; }, 15000)) << application.log().toStdString();
+    EXPECT_EQ(target.fields[0], QStringLiteral("hello zai more zai "));
+    EXPECT_EQ(target.fields[1], QStringLiteral("abcd"));
+
     ASSERT_TRUE(application.terminate()) << application.log().toStdString();
 }
 

@@ -156,7 +156,9 @@ int main(int argc, char *argv[])
     window.show();
     window.activateWindow();
     fields[0]->setFocus();
-    say("ready " + QByteArray::number(window.winId()) + ' ' + QByteArray::number(QCoreApplication::applicationPid()));
+    // The second field's middle, for tests that click into it: the layout has placed it once the window is shown.
+    say("ready " + QByteArray::number(window.winId()) + ' ' + QByteArray::number(QCoreApplication::applicationPid())
+        + ' ' + QByteArray::number(fields[1]->geometry().center().y()));
     return application.exec();
 }
 
