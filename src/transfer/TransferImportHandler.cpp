@@ -49,8 +49,11 @@ void TransferImportHandler::beep()
 
 void TransferImportHandler::showPictureSnippets(const QList<Snippet *> &made, const QStringList &leftOut)
 {
-    if (!made.isEmpty())
+    if (!made.isEmpty()) {
+        // The editor opens on the pictures, where the new snippets are listed.
+        NavigationModel::shared().setCategorySelection(CategorySelection::ofType(CategoryType::Image));
         NavigationModel::shared().setOpenEditorWindow(true);
+    }
     if (leftOut.isEmpty())
         return;
     const QString title = QApplication::translate("TransferImportHandler", "Files Not Imported");

@@ -3,6 +3,7 @@
 #include "transfer/CsvOptionsDialog.h"
 #include "transfer/ImportWindow.h"
 #include "transfer/ImportCommand.h"
+#include "transfer/TransferImportHandler.h"
 #include "transfer/PropertyList.h"
 #include "store/SqliteDatabase.h"
 #include "support/CapturedLog.h"
@@ -309,6 +310,20 @@ TEST_F(CSVOptionsTest, FileLargerThanTheLimitIsRefusedWithItsReason)
     EXPECT_FALSE(window().headers());
     window().confirmOptions();
     EXPECT_TRUE(controller().allSnippets().isEmpty());
+}
+
+// Pictures handed to the application become image snippets, and the editor
+// opens where they are listed whatever was selected before.
+TEST_F(CSVOptionsTest, PictureSnippetsOpenTheEditorOnThePictures)
+{
+    // No real delay between changes of selection in a test.
+    NavigationModel::shared().setClockForTesting([clock = qint64(0)]() mutable { return clock += 1000; });
+    NavigationModel::shared().setCategorySelectionStored(std::nullopt);
+    Snippet *picture = controller().newSnippet(nullptr, CategoryType::Image);
+    TransferImportHandler handler(nullptr);
+    handler.showPictureSnippets({picture}, {});
+    EXPECT_TRUE(NavigationModel::shared().openEditorWindow());
+    EXPECT_EQ(NavigationModel::shared().categorySelection(), CategorySelection::ofType(CategoryType::Image));
 }
 
 TEST(CSVOptions, LongHeadersAreShortenedInThePopUps)
