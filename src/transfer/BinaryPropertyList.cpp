@@ -42,7 +42,15 @@ public:
 
     std::optional<QVariant> read(ReadFailure &failure)
     {
-        std::optional<Object> root = readTrailer() ? readObject(m_topObject, 0) : std::nullopt;
+        std::optional<Object> root;
+        if (readTrailer()) {
+            // Every object of a list is part of its tree: one with more
+            // objects than the tree may hold is refused before any is read.
+            if (m_objectCount > quint64(maxValues))
+                m_failure = ReadFailure::tooLarge;
+            else
+                root = readObject(m_topObject, 0);
+        }
         failure = m_failure;
         return root ? std::optional<QVariant>(root->value) : std::nullopt;
     }

@@ -6,6 +6,8 @@
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
+#include <cctype>
+
 // The XML form, read as a stream: the reader never holds more than the open
 // elements, and it stops at the first element deeper than the cap.
 namespace PropertyList {
@@ -235,10 +237,28 @@ void writeValue(QXmlStreamWriter &writer, const QVariant &value)
     }
 }
 
+// The value elements of a list: every start tag but its keys' and the root's.
+qint64 valueElementsIn(const QByteArray &data)
+{
+    qint64 count = 0;
+    for (qsizetype at = data.indexOf('<'); at >= 0 && at + 1 < data.size(); at = data.indexOf('<', at + 1)) {
+        const QByteArrayView tag = QByteArrayView(data).sliced(at + 1);
+        if (std::isalpha(static_cast<unsigned char>(tag.front())) && !tag.startsWith("key")
+            && !tag.startsWith("plist"))
+            ++count;
+    }
+    return count;
+}
+
 } // namespace
 
 std::optional<QVariant> readXml(const QByteArray &data, ReadFailure &failure)
 {
+    // A list with more values than the tree may hold is refused before any is read.
+    if (valueElementsIn(data) > maxValues) {
+        failure = ReadFailure::tooLarge;
+        return std::nullopt;
+    }
     return XmlReader(data).read(failure);
 }
 

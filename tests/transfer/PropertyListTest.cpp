@@ -86,9 +86,16 @@ TEST(PropertyListTest, filesOverTheSizeCapAndListsOfTooManyValuesAreRefused)
     const QString tooLargeFile = QStringLiteral("The file is larger than %1 MB, more than a snippet file holds.")
                                      .arg(PropertyList::maxFileBytes / (1024 * 1024));
     const QVariantList strings(PropertyList::maxValues, QStringLiteral("ab"));
+    // Distinct strings, so that the binary form holds one object for each.
+    QVariantList atTheCap;
+    for (qint64 i = 1; i < PropertyList::maxValues; ++i)
+        atTheCap << QString::number(i);
+    const QVariantList overTheCap = atTheCap + QVariantList{QStringLiteral("one more")};
     for (const auto &write : {&PropertyList::toXml, &PropertyList::toBinary}) {
         EXPECT_EQ(refusal(write(picture)), tooLargeFile);
         EXPECT_EQ(refusal(write(strings)), tooMany);
+        EXPECT_EQ(refusal(write(overTheCap)), tooMany);
+        EXPECT_TRUE(PropertyList::parse(write(atTheCap), nullptr).has_value());
     }
 }
 
