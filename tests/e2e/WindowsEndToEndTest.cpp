@@ -16,6 +16,8 @@
 
 #include <algorithm>
 #include <functional>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -79,7 +81,7 @@ protected:
             << application.log().toStdString();
     }
 
-    bool menuIsOpen() const { return !visiblePopupWindows(application.processId()).isEmpty(); }
+    bool menuIsOpen() const { return !visibleMenuWindows(application.processId()).isEmpty(); }
 
     void clickTrayIcon()
     {
@@ -560,8 +562,9 @@ class TrayMenuChoiceEndToEndTest : public WindowsEndToEndTest
 {
 protected:
     // With the menu open: its search, then a click on the last entry, the
-    // only result. Down first, so the results are in the menu before it is measured.
-    void clickTheOnlyResultFor(const QString &search)
+    // only result, with `heldKey` held down if one is given. Down first, so
+    // the results are in the menu before it is measured.
+    void clickTheOnlyResultFor(const QString &search, const QString &heldKey = {})
     {
         ASSERT_TRUE(typeKeys(search));
         ASSERT_TRUE(pressKeys(QStringLiteral("Down")));
@@ -569,10 +572,10 @@ protected:
         QRect placed;
         ASSERT_TRUE(waitUntil(
             [&] {
-                // The menu is the tallest of the pop-ups (a tool tip may show beside it).
+                // The snippet menu is the tallest of the menus.
                 const QRect before = placed;
                 placed = QRect();
-                for (const QString &popup : visiblePopupWindows(application.processId())) {
+                for (const QString &popup : visibleMenuWindows(application.processId())) {
                     const QRect geometry = windowGeometry(popup);
                     if (geometry.height() > placed.height()) {
                         placed = geometry;
@@ -585,7 +588,11 @@ protected:
             << "the menu did not settle";
         ASSERT_TRUE(xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), menu,
                              QString::number(placed.width() / 2), QString::number(placed.height() - 12)}));
-        ASSERT_TRUE(xdotool({QStringLiteral("click"), QStringLiteral("1")}));
+        QStringList click{QStringLiteral("click"), QStringLiteral("1")};
+        if (!heldKey.isEmpty())
+            click = QStringList{QStringLiteral("keydown"), heldKey} + click
+                + QStringList{QStringLiteral("keyup"), heldKey};
+        ASSERT_TRUE(xdotool(click));
     }
 };
 
@@ -615,6 +622,61 @@ TEST_F(TrayMenuChoiceEndToEndTest, aResultChosenByClickOrReturnAfterTheMainWindo
         << "target holds: " << target.fields[0].toStdString() << "\n"
         << application.log().toStdString();
     EXPECT_NE(activeWindowProcessId(), application.processId());
+}
+
+// Alt+click and Ctrl+click on an entry open it in the main window instead
+// of inserting it: the menu stays open while the key is held.
+TEST_F(TrayMenuChoiceEndToEndTest, anEntryClickedWithAltOrCtrlHeldOpensInTheMainWindow)
+{
+    storeCollection();
+    launchWithTray();
+    startTarget();
+    for (const QString &key : {QStringLiteral("alt"), QStringLiteral("ctrl")}) {
+        clickTrayIcon();
+        clickTheOnlyResultFor(QStringLiteral("regards"), key);
+        ASSERT_TRUE(waitUntil([] { return !visibleWindowsNamed(QStringLiteral("^Snippet Editor")).isEmpty(); }, 10000))
+            << key.toStdString() << "+click did not open the main window\n"
+            << application.log().toStdString();
+        closeTheMainWindow();
+        ASSERT_TRUE(activate(target));
+    }
+    EXPECT_EQ(target.fields[0], QString()) << "nothing was inserted";
+}
+
+// The tray icon's click closes the open menu without opening it again; a
+// click, a second start or a shortcut right after the menu closed by the
+// keyboard opens it.
+TEST_F(WindowsEndToEndTest, trayRequestsRightAfterTheMenuClosedOpenIt)
+{
+    storeCollection();
+    launchWithTray();
+    clickTrayIcon();
+    ASSERT_TRUE(clickWindow(trayIconWindow(application.processId())));
+    ASSERT_TRUE(waitUntil([this] { return !menuIsOpen(); }, 10000)) << "the icon's click left the menu open";
+    clickTrayIcon();
+    ASSERT_TRUE(clickWindow(trayIconWindow(application.processId())));
+    ASSERT_TRUE(waitUntil([this] { return !menuIsOpen(); }, 10000)) << "the second click left the menu open";
+
+    const std::vector<std::pair<const char *, std::function<bool()>>> requests{
+        {"a click on the icon", [this] { return clickWindow(trayIconWindow(application.processId())); }},
+        {"a second start",
+         [] {
+             RunningApplication second;
+             second.start();
+             return second.waitForFinished();
+         }},
+        {"the folder's shortcut", [] { return pressKeys(QStringLiteral("ctrl+alt+k")); }},
+    };
+    for (const auto &[request, ask] : requests) {
+        clickTrayIcon();
+        ASSERT_TRUE(pressKeys(QStringLiteral("Escape")));
+        ASSERT_TRUE(waitUntil([this] { return !menuIsOpen(); }, 10000));
+        ASSERT_TRUE(ask()) << request;
+        EXPECT_TRUE(waitUntil([this] { return menuIsOpen(); }, 10000)) << request << " right after Escape was dropped\n"
+                                                                       << application.log().toStdString();
+        ASSERT_TRUE(pressKeys(QStringLiteral("Escape")));
+        ASSERT_TRUE(waitUntil([this] { return !menuIsOpen(); }, 10000));
+    }
 }
 
 } // namespace

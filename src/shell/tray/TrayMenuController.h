@@ -53,7 +53,8 @@ public:
     const QList<SnippetGroup> &allCategories();
     const QList<SnippetRecord> &allFilteredSnippets();
     std::optional<QString> filteredCategory() const { return m_filteredCategory; }
-    bool menuHasJustBeenDisplayed() const { return m_menuHasJustBeenDisplayed; }
+    // A press on the tray icon closed the menu a moment ago: the icon's own click of that press opens nothing.
+    bool iconClickJustClosedMenu() const { return m_iconClickJustClosedMenu; }
     bool senderIsShortcut() const { return m_senderIsShortcut; }
 
     // What choosing a snippet entry does.
@@ -102,6 +103,7 @@ private:
     void setStatusItemHighlighted(bool highlighted);
     bool menuIsDark() const;
     void updateSnippetItems();
+    void placePopularEntry();
     void addSearchResultItems();
     void fillPopularMenu();
     void snippetsMenuWillOpen();
@@ -127,7 +129,7 @@ private:
     std::optional<QList<SnippetGroup>> m_allCategories;
     std::optional<QList<SnippetRecord>> m_allFilteredSnippets;
     std::optional<QString> m_filteredCategory;
-    bool m_menuHasJustBeenDisplayed = false;
+    bool m_iconClickJustClosedMenu = false;
     bool m_senderIsShortcut = false;
     // Opened by a shortcut over whatever window the user works in: a chosen
     // snippet goes there even while the main window is open (behind it).
