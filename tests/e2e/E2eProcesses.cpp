@@ -11,6 +11,9 @@
 
 #include <algorithm>
 
+// Xlib's names clash with Qt's: after every Qt header.
+#include "support/InputGrabProbe.h"
+
 RunningApplication::RunningApplication()
 {
     QObject::connect(&m_process, &QProcess::readyReadStandardError, [this] { readLines(); });
@@ -173,6 +176,11 @@ QStringList visibleMenuWindows(qint64 processId)
             menus.append(popup);
     }
     return menus;
+}
+
+bool menuHoldsTheInput(qint64 processId)
+{
+    return !visibleMenuWindows(processId).isEmpty() && keyboardAndPointerAreGrabbed();
 }
 
 TrayHost::~TrayHost()

@@ -56,6 +56,9 @@ qint64 activeWindowProcessId();
 QStringList visiblePopupWindows(qint64 processId);
 // The visible menus of a process: its pop-ups that are no tool tips.
 QStringList visibleMenuWindows(qint64 processId);
+// Whether a menu of the process is open and holds the keyboard and the
+// pointer: what is typed and clicked from now on reaches it.
+bool menuHoldsTheInput(qint64 processId);
 // The visible windows whose title matches `name` (a regular expression of xdotool).
 QStringList visibleWindowsNamed(const QString &name);
 

@@ -83,17 +83,29 @@ protected:
 
     bool menuIsOpen() const { return !visibleMenuWindows(application.processId()).isEmpty(); }
 
+    // Open, and what is typed and clicked from now on reaches it.
+    void waitForTheMenu()
+    {
+        ASSERT_TRUE(waitUntil([this] { return menuHoldsTheInput(application.processId()); }, 10000))
+            << (menuIsOpen() ? "the menu is open without the keyboard\n" : "no menu\n")
+            << application.log().toStdString();
+    }
+
     void clickTrayIcon()
     {
         ASSERT_TRUE(clickWindow(trayIconWindow(application.processId())));
-        ASSERT_TRUE(waitUntil([this] { return menuIsOpen(); }, 10000)) << "no menu\n"
-                                                                       << application.log().toStdString();
+        waitForTheMenu();
     }
 
-    // With the search field focused: Down reaches "Snippet Editor", the menu's first entry.
-    void chooseSnippetEditor()
+    // With the search field focused: Down reaches the menu's first entry, "Snippet Editor", or "Most Popular"
+    // above it once a snippet was used in this session; that one opens its list, which Left closes again.
+    void chooseSnippetEditor(bool aSnippetWasUsed = false)
     {
         ASSERT_TRUE(pressKeys(QStringLiteral("Down")));
+        if (aSnippetWasUsed) {
+            ASSERT_TRUE(pressKeys(QStringLiteral("Left")));
+            ASSERT_TRUE(pressKeys(QStringLiteral("Down")));
+        }
         ASSERT_TRUE(pressKeys(QStringLiteral("Return")));
         // Open, and given the keyboard by the window manager.
         ASSERT_TRUE(waitUntil(
@@ -152,7 +164,7 @@ TEST_F(WindowsEndToEndTest, mainWindowOpensFromTheTrayAndASecondStartAndItsSearc
     RunningApplication second;
     second.start();
     ASSERT_TRUE(second.waitForFinished());
-    ASSERT_TRUE(waitUntil([this] { return menuIsOpen(); }, 10000)) << application.log().toStdString();
+    waitForTheMenu();
     chooseSnippetEditor();
 
     // The sidebar has the focus: typing a folder's name selects it, Ctrl+F
@@ -219,7 +231,7 @@ TEST_F(WindowsEndToEndTest, aFolderShortcutMenuLeavesTheOpenMainWindowAsItWas)
 
     // Chosen: the snippet goes into the target, and the window stays behind it.
     ASSERT_TRUE(pressKeys(QStringLiteral("ctrl+alt+k")));
-    ASSERT_TRUE(waitUntil([this] { return menuIsOpen(); }, 10000)) << application.log().toStdString();
+    waitForTheMenu();
     chooseTheFirstResultFor(QStringLiteral("Solbakken"));
     EXPECT_TRUE(waitForFirstField(target, QStringLiteral("Solbakken 1, Oslo")))
         << "target holds: " << target.fields[0].toStdString() << "\n"
@@ -613,7 +625,7 @@ TEST_F(TrayMenuChoiceEndToEndTest, aResultChosenByClickOrReturnAfterTheMainWindo
     expectUserClipboardBack();
 
     clickTrayIcon();
-    chooseSnippetEditor();
+    chooseSnippetEditor(true);
     closeTheMainWindow();
     ASSERT_TRUE(activate(target));
     clickTrayIcon();
@@ -643,19 +655,29 @@ TEST_F(TrayMenuChoiceEndToEndTest, anEntryClickedWithAltOrCtrlHeldOpensInTheMain
     EXPECT_EQ(target.fields[0], QString()) << "nothing was inserted";
 }
 
-// The tray icon's click closes the open menu without opening it again; a
+// The tray icon's click closes the open menu and opens nothing: the folder's
+// shortcut pressed next opens the folder's own menu (with the menu open
+// again it would do nothing, and Down would reach "Snippet Editor"). A
 // click, a second start or a shortcut right after the menu closed by the
 // keyboard opens it.
 TEST_F(WindowsEndToEndTest, trayRequestsRightAfterTheMenuClosedOpenIt)
 {
     storeCollection();
     launchWithTray();
+    startTarget();
     clickTrayIcon();
     ASSERT_TRUE(clickWindow(trayIconWindow(application.processId())));
     ASSERT_TRUE(waitUntil([this] { return !menuIsOpen(); }, 10000)) << "the icon's click left the menu open";
-    clickTrayIcon();
-    ASSERT_TRUE(clickWindow(trayIconWindow(application.processId())));
-    ASSERT_TRUE(waitUntil([this] { return !menuIsOpen(); }, 10000)) << "the second click left the menu open";
+    ASSERT_TRUE(pressKeys(QStringLiteral("ctrl+alt+k")));
+    waitForTheMenu();
+    ASSERT_TRUE(pressKeys(QStringLiteral("Down")));
+    ASSERT_TRUE(pressKeys(QStringLiteral("Return")));
+    const QStringList workSnippets{QStringLiteral("Hello there"), QStringLiteral("Kind regards, Ola"),
+                                   QStringLiteral("Solbakken 1, Oslo")};
+    EXPECT_TRUE(waitUntil([&] { return workSnippets.contains(target.fields[0]); }, 10000))
+        << "target holds: " << target.fields[0].toStdString() << "\n"
+        << application.log().toStdString();
+    expectUserClipboardBack();
 
     const std::vector<std::pair<const char *, std::function<bool()>>> requests{
         {"a click on the icon", [this] { return clickWindow(trayIconWindow(application.processId())); }},
@@ -672,11 +694,30 @@ TEST_F(WindowsEndToEndTest, trayRequestsRightAfterTheMenuClosedOpenIt)
         ASSERT_TRUE(pressKeys(QStringLiteral("Escape")));
         ASSERT_TRUE(waitUntil([this] { return !menuIsOpen(); }, 10000));
         ASSERT_TRUE(ask()) << request;
-        EXPECT_TRUE(waitUntil([this] { return menuIsOpen(); }, 10000)) << request << " right after Escape was dropped\n"
-                                                                       << application.log().toStdString();
+        EXPECT_TRUE(waitUntil([this] { return menuHoldsTheInput(application.processId()); }, 10000))
+            << request << " right after Escape was dropped\n"
+            << application.log().toStdString();
         ASSERT_TRUE(pressKeys(QStringLiteral("Escape")));
         ASSERT_TRUE(waitUntil([this] { return !menuIsOpen(); }, 10000));
     }
+}
+
+// The folder's shortcut held down while its menu opens: the menu takes the
+// keyboard once the keys are let go, so what is typed next is its search
+// and not the target's text.
+TEST_F(WindowsEndToEndTest, aMenuOpenedWhileItsShortcutIsHeldTakesTheKeyboardOnceTheKeysAreLetGo)
+{
+    storeCollection();
+    launchWithTray();
+    startTarget();
+    ASSERT_TRUE(xdotool({QStringLiteral("keydown"), QStringLiteral("ctrl+alt+k")}));
+    ASSERT_TRUE(waitUntil([this] { return menuIsOpen(); }, 10000)) << application.log().toStdString();
+    ASSERT_TRUE(xdotool({QStringLiteral("keyup"), QStringLiteral("ctrl+alt+k")}));
+    waitForTheMenu();
+    chooseTheFirstResultFor(QStringLiteral("Solbakken"));
+    EXPECT_TRUE(waitForFirstField(target, QStringLiteral("Solbakken 1, Oslo")))
+        << "target holds: " << target.fields[0].toStdString() << "\n"
+        << application.log().toStdString();
 }
 
 } // namespace

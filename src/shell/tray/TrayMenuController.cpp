@@ -2,6 +2,7 @@
 
 #include "platform/Log.h"
 #include "shell/NamedAssets.h"
+#include "shell/tray/MenuInputGrab.h"
 #include "shell/tray/TrayMenu.h"
 #include "shell/tray/TrayIconTip.h"
 #include "shell/tray/NewSnippetFromSelection.h"
@@ -20,6 +21,7 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
 #include <QSystemTrayIcon>
@@ -35,7 +37,6 @@ constexpr auto tagProperty = "zsMenuTag";
 constexpr auto objectIDProperty = "zsObjectID";
 constexpr int popUpDelayMs = 50;
 constexpr int focusDelayMs = 100;
-constexpr int iconClickReopenBlockMs = 200;
 constexpr int flashMs = 200;
 constexpr int trayClickDelayMs = 10;
 constexpr int highlightedIconSize = 64;
@@ -115,6 +116,7 @@ void TrayMenuController::makeSnippetsMenu()
 {
     m_snippetsMenu = std::make_unique<TrayMenu>();
     m_snippetsMenu->installEventFilter(this);
+    new MenuInputGrab(m_snippetsMenu.get());
     connect(m_snippetsMenu.get(), &QMenu::aboutToShow, this, &TrayMenuController::snippetsMenuWillOpen);
     connect(m_snippetsMenu.get(), &QMenu::aboutToHide, this, &TrayMenuController::snippetsMenuDidClose);
     // Coming back to the search row (pointer or arrows) puts the typing back in the field.
@@ -250,10 +252,8 @@ void TrayMenuController::setUpStatusItem()
 
 void TrayMenuController::statusItemClicked()
 {
-    // The click on the icon that closed the open menu does not open it again.
-    if (m_iconClickJustClosedMenu)
-        return;
-    // A click that reaches the icon before the open menu took the pointer closes it.
+    // A click that reaches the icon while the menu is open (from a tray that
+    // reports clicks itself, past the menu's hold of the pointer) closes it.
     if (m_snippetsMenu->isVisible()) {
         m_snippetsMenu->close();
         return;
@@ -537,18 +537,6 @@ void TrayMenuController::snippetsMenuDidClose()
     if (!m_senderIsShortcut)
         setStatusItemHighlighted(false);
     m_senderIsShortcut = false;
-    // A press on the tray icon closes the open menu and then reaches the icon
-    // itself: that one press must not open the menu again. Return, Escape or
-    // a click elsewhere leave the next click on the icon free.
-    // (A menu closes on a press only outside it; where the tray does not
-    // tell the icon's place, any such press may be on the icon.)
-    const QRect icon = m_statusItem ? m_statusItem->geometry() : QRect();
-    const bool closedByAPressOnTheIcon = m_statusItem && QGuiApplication::mouseButtons() != Qt::NoButton
-        && (!icon.isValid() || icon.contains(QCursor::pos()));
-    if (!closedByAPressOnTheIcon)
-        return;
-    m_iconClickJustClosedMenu = true;
-    QTimer::singleShot(iconClickReopenBlockMs, this, [this] { m_iconClickJustClosedMenu = false; });
 }
 
 void TrayMenuController::preferenceMenuWillOpen()
@@ -589,6 +577,11 @@ void TrayMenuController::highlightFirstEntry()
 
 bool TrayMenuController::eventFilter(QObject *watched, QEvent *event)
 {
+    if (event->type() == QEvent::MouseButtonPress) {
+        if (auto *menu = qobject_cast<QMenu *>(watched))
+            keepPressFromTheIcon(*menu, static_cast<QMouseEvent *>(event)->globalPosition().toPoint());
+        return QObject::eventFilter(watched, event);
+    }
     if (event->type() != QEvent::KeyPress)
         return QObject::eventFilter(watched, event);
     auto *key = static_cast<QKeyEvent *>(event);
@@ -624,6 +617,16 @@ bool TrayMenuController::eventFilter(QObject *watched, QEvent *event)
         return true;
     }
     return QObject::eventFilter(watched, event);
+}
+
+void TrayMenuController::keepPressFromTheIcon(QMenu &menu, const QPoint &at)
+{
+    // A press outside the open menu closes it and is then handed on to our
+    // window under the pointer. On the tray icon it would open the menu again
+    // at once: the press that closes the menu is all it does there.
+    const bool onTheIcon = m_statusItem && m_statusItem->geometry().contains(at);
+    menu.setAttribute(Qt::WA_NoMouseReplay, onTheIcon);
+    m_snippetsMenu->setAttribute(Qt::WA_NoMouseReplay, onTheIcon);
 }
 
 void TrayMenuController::typeIntoSearchField(const QKeyEvent &key)

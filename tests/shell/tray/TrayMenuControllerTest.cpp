@@ -248,7 +248,6 @@ TEST_F(StatusMenuTest, FolderLimitedMenuShowsThatFolderAndSurvivesTheSettingsSub
 
     controller->snippetsMenu()->close();
     EXPECT_EQ(controller->filteredCategory(), std::nullopt);
-    EXPECT_FALSE(controller->iconClickJustClosedMenu()) << "closed without a click on the icon";
 }
 
 // Closed by the keyboard or by a chosen entry, the menu opens again at the
