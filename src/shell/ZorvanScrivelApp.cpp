@@ -22,6 +22,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
+#include <QShortcut>
 #include <QStatusBar>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -194,6 +195,11 @@ void ZorvanScrivelApp::openSettingsWindow()
         m_settingsWindow->setFixedWidth(600);
         m_settingsWindow->setMaximumHeight(820);
         m_settingsWindow->resize(600, qMin(820, qMax(content->sizeHint().height(), 1)));
+        // Closed from the keyboard as every other window of ours is.
+        for (const QKeySequence &key : {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::CTRL | Qt::Key_W)}) {
+            auto *closing = new QShortcut(key, m_settingsWindow);
+            connect(closing, &QShortcut::activated, m_settingsWindow, &QWidget::close);
+        }
         WindowsAndViewsManager::shared().setSettingsWindow(m_settingsWindow);
         // With its title bar, wholly on a small screen too.
         fitWithinScreen(m_settingsWindow);

@@ -275,8 +275,8 @@ TEST_F(ApplicationEndToEndTest, globalMenuShortcutPopsTheTrayMenuUpAndItsSearchI
     ASSERT_TRUE(visiblePopupWindows(application.processId()).isEmpty());
 
     ASSERT_TRUE(pressKeys(QStringLiteral("ctrl+alt+m")));
-    ASSERT_TRUE(waitUntil([this] { return !visiblePopupWindows(application.processId()).isEmpty(); }, 10000))
-        << "no menu popped up\n"
+    ASSERT_TRUE(waitUntil([this] { return menuHoldsTheInput(application.processId()); }, 10000))
+        << "no menu took the keyboard\n"
         << application.log().toStdString();
 
     // Typing goes to the menu's search; Down and Return insert the first result into the target.

@@ -11,6 +11,9 @@
 
 #include <algorithm>
 
+// Xlib's names clash with Qt's: after every Qt header.
+#include "support/InputGrabProbe.h"
+
 RunningApplication::RunningApplication()
 {
     QObject::connect(&m_process, &QProcess::readyReadStandardError, [this] { readLines(); });
@@ -137,17 +140,49 @@ QStringList visibleWindowsNamed(const QString &name)
     return visibleWindows(QStringLiteral("--name"), name);
 }
 
+namespace {
+
+// Whether a window lies on the root window; an embedded one (the tray icon) lies in its host.
+bool liesOnTheRoot(const QString &window)
+{
+    static const QRegularExpression onTheRoot(QStringLiteral("Parent window id: 0x[0-9a-f]+ \\(the root window\\)"));
+    return onTheRoot
+        .match(outputOf(QStringLiteral("xwininfo"), {QStringLiteral("-tree"), QStringLiteral("-id"), window}))
+        .hasMatch();
+}
+
+} // namespace
+
 QStringList visiblePopupWindows(qint64 processId)
 {
     const QStringList windows = visibleWindows(QStringLiteral("--pid"), QString::number(processId));
     QStringList popups;
     for (const QString &window : windows) {
-        // Menus bypass the window manager; their window type may still say "normal".
+        // Pop-ups bypass the window manager and lie on the root window; the
+        // tray icon bypasses it too, but lies inside the tray.
         const QString state = outputOf(QStringLiteral("xwininfo"), {QStringLiteral("-id"), window});
-        if (state.contains(QLatin1String("Override Redirect State: yes")))
+        if (state.contains(QLatin1String("Override Redirect State: yes")) && liesOnTheRoot(window))
             popups.append(window);
     }
     return popups;
+}
+
+QStringList visibleMenuWindows(qint64 processId)
+{
+    QStringList menus;
+    for (const QString &popup : visiblePopupWindows(processId)) {
+        const QString type
+            = outputOf(QStringLiteral("xprop"), {QStringLiteral("-id"), popup, QStringLiteral("_NET_WM_WINDOW_TYPE")});
+        // A menu without a parent window says it is a "normal" one.
+        if (!type.contains(QLatin1String("_NET_WM_WINDOW_TYPE_TOOLTIP")))
+            menus.append(popup);
+    }
+    return menus;
+}
+
+bool menuHoldsTheInput(qint64 processId)
+{
+    return !visibleMenuWindows(processId).isEmpty() && keyboardAndPointerAreGrabbed();
 }
 
 TrayHost::~TrayHost()
@@ -181,7 +216,7 @@ QString trayIconWindow(qint64 processId)
         const QRegularExpressionMatch width = QRegularExpression(QStringLiteral("Width: (\\d+)")).match(info);
         if (info.contains(QLatin1String("Override Redirect State: yes"))
             && info.contains(QLatin1String("Map State: IsViewable")) && width.hasMatch()
-            && width.captured(1).toInt() > 1)
+            && width.captured(1).toInt() > 1 && !liesOnTheRoot(window))
             return window;
     }
     return {};

@@ -54,6 +54,11 @@ bool pressKeys(const QString &keys);
 qint64 activeWindowProcessId();
 // The visible pop-up windows (menus, tool tips) of a process.
 QStringList visiblePopupWindows(qint64 processId);
+// The visible menus of a process: its pop-ups that are no tool tips.
+QStringList visibleMenuWindows(qint64 processId);
+// Whether a menu of the process is open and holds the keyboard and the
+// pointer: what is typed and clicked from now on reaches it.
+bool menuHoldsTheInput(qint64 processId);
 // The visible windows whose title matches `name` (a regular expression of xdotool).
 QStringList visibleWindowsNamed(const QString &name);
 
@@ -70,7 +75,7 @@ private:
 };
 
 // Whether the process shows a tray icon: a mapped window, wider than a pixel,
-// that the window manager does not manage (the tray embeds it).
+// that the window manager does not manage and that lies inside the tray.
 bool showsTrayIcon(qint64 processId);
 // The window of the process's tray icon, empty when it shows none.
 QString trayIconWindow(qint64 processId);

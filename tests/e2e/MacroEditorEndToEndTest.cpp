@@ -47,7 +47,7 @@ TEST_F(MacroEditorEndToEndTest, aSnippetMadeInTheEditorWithAFillInFieldExpandsIn
     ASSERT_TRUE(waitUntil([&] { return !(icon = trayIconWindow(application.processId())).isEmpty(); }, 10000));
     ASSERT_TRUE(xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), icon, QStringLiteral("5"),
                          QStringLiteral("5"), QStringLiteral("click"), QStringLiteral("1")}));
-    ASSERT_TRUE(waitUntil([&] { return !visiblePopupWindows(application.processId()).isEmpty(); }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return menuHoldsTheInput(application.processId()); }, 10000));
     ASSERT_TRUE(pressKeys(QStringLiteral("Down")));
     ASSERT_TRUE(pressKeys(QStringLiteral("Return")));
     QString mainWindow;

@@ -16,6 +16,8 @@
 
 #include <algorithm>
 #include <functional>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -79,19 +81,31 @@ protected:
             << application.log().toStdString();
     }
 
-    bool menuIsOpen() const { return !visiblePopupWindows(application.processId()).isEmpty(); }
+    bool menuIsOpen() const { return !visibleMenuWindows(application.processId()).isEmpty(); }
+
+    // Open, and what is typed and clicked from now on reaches it.
+    void waitForTheMenu()
+    {
+        ASSERT_TRUE(waitUntil([this] { return menuHoldsTheInput(application.processId()); }, 10000))
+            << (menuIsOpen() ? "the menu is open without the keyboard\n" : "no menu\n")
+            << application.log().toStdString();
+    }
 
     void clickTrayIcon()
     {
         ASSERT_TRUE(clickWindow(trayIconWindow(application.processId())));
-        ASSERT_TRUE(waitUntil([this] { return menuIsOpen(); }, 10000)) << "no menu\n"
-                                                                       << application.log().toStdString();
+        waitForTheMenu();
     }
 
-    // With the search field focused: Down reaches "Snippet Editor", the menu's first entry.
-    void chooseSnippetEditor()
+    // With the search field focused: Down reaches the menu's first entry, "Snippet Editor", or "Most Popular"
+    // above it once a snippet was used in this session; that one opens its list, which Left closes again.
+    void chooseSnippetEditor(bool aSnippetWasUsed = false)
     {
         ASSERT_TRUE(pressKeys(QStringLiteral("Down")));
+        if (aSnippetWasUsed) {
+            ASSERT_TRUE(pressKeys(QStringLiteral("Left")));
+            ASSERT_TRUE(pressKeys(QStringLiteral("Down")));
+        }
         ASSERT_TRUE(pressKeys(QStringLiteral("Return")));
         // Open, and given the keyboard by the window manager.
         ASSERT_TRUE(waitUntil(
@@ -150,7 +164,7 @@ TEST_F(WindowsEndToEndTest, mainWindowOpensFromTheTrayAndASecondStartAndItsSearc
     RunningApplication second;
     second.start();
     ASSERT_TRUE(second.waitForFinished());
-    ASSERT_TRUE(waitUntil([this] { return menuIsOpen(); }, 10000)) << application.log().toStdString();
+    waitForTheMenu();
     chooseSnippetEditor();
 
     // The sidebar has the focus: typing a folder's name selects it, Ctrl+F
@@ -217,7 +231,7 @@ TEST_F(WindowsEndToEndTest, aFolderShortcutMenuLeavesTheOpenMainWindowAsItWas)
 
     // Chosen: the snippet goes into the target, and the window stays behind it.
     ASSERT_TRUE(pressKeys(QStringLiteral("ctrl+alt+k")));
-    ASSERT_TRUE(waitUntil([this] { return menuIsOpen(); }, 10000)) << application.log().toStdString();
+    waitForTheMenu();
     chooseTheFirstResultFor(QStringLiteral("Solbakken"));
     EXPECT_TRUE(waitForFirstField(target, QStringLiteral("Solbakken 1, Oslo")))
         << "target holds: " << target.fields[0].toStdString() << "\n"
@@ -560,8 +574,9 @@ class TrayMenuChoiceEndToEndTest : public WindowsEndToEndTest
 {
 protected:
     // With the menu open: its search, then a click on the last entry, the
-    // only result. Down first, so the results are in the menu before it is measured.
-    void clickTheOnlyResultFor(const QString &search)
+    // only result, with `heldKey` held down if one is given. Down first, so
+    // the results are in the menu before it is measured.
+    void clickTheOnlyResultFor(const QString &search, const QString &heldKey = {})
     {
         ASSERT_TRUE(typeKeys(search));
         ASSERT_TRUE(pressKeys(QStringLiteral("Down")));
@@ -569,10 +584,10 @@ protected:
         QRect placed;
         ASSERT_TRUE(waitUntil(
             [&] {
-                // The menu is the tallest of the pop-ups (a tool tip may show beside it).
+                // The snippet menu is the tallest of the menus.
                 const QRect before = placed;
                 placed = QRect();
-                for (const QString &popup : visiblePopupWindows(application.processId())) {
+                for (const QString &popup : visibleMenuWindows(application.processId())) {
                     const QRect geometry = windowGeometry(popup);
                     if (geometry.height() > placed.height()) {
                         placed = geometry;
@@ -585,7 +600,11 @@ protected:
             << "the menu did not settle";
         ASSERT_TRUE(xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), menu,
                              QString::number(placed.width() / 2), QString::number(placed.height() - 12)}));
-        ASSERT_TRUE(xdotool({QStringLiteral("click"), QStringLiteral("1")}));
+        QStringList click{QStringLiteral("click"), QStringLiteral("1")};
+        if (!heldKey.isEmpty())
+            click = QStringList{QStringLiteral("keydown"), heldKey} + click
+                + QStringList{QStringLiteral("keyup"), heldKey};
+        ASSERT_TRUE(xdotool(click));
     }
 };
 
@@ -606,7 +625,7 @@ TEST_F(TrayMenuChoiceEndToEndTest, aResultChosenByClickOrReturnAfterTheMainWindo
     expectUserClipboardBack();
 
     clickTrayIcon();
-    chooseSnippetEditor();
+    chooseSnippetEditor(true);
     closeTheMainWindow();
     ASSERT_TRUE(activate(target));
     clickTrayIcon();
@@ -615,6 +634,90 @@ TEST_F(TrayMenuChoiceEndToEndTest, aResultChosenByClickOrReturnAfterTheMainWindo
         << "target holds: " << target.fields[0].toStdString() << "\n"
         << application.log().toStdString();
     EXPECT_NE(activeWindowProcessId(), application.processId());
+}
+
+// Alt+click and Ctrl+click on an entry open it in the main window instead
+// of inserting it: the menu stays open while the key is held.
+TEST_F(TrayMenuChoiceEndToEndTest, anEntryClickedWithAltOrCtrlHeldOpensInTheMainWindow)
+{
+    storeCollection();
+    launchWithTray();
+    startTarget();
+    for (const QString &key : {QStringLiteral("alt"), QStringLiteral("ctrl")}) {
+        clickTrayIcon();
+        clickTheOnlyResultFor(QStringLiteral("regards"), key);
+        ASSERT_TRUE(waitUntil([] { return !visibleWindowsNamed(QStringLiteral("^Snippet Editor")).isEmpty(); }, 10000))
+            << key.toStdString() << "+click did not open the main window\n"
+            << application.log().toStdString();
+        closeTheMainWindow();
+        ASSERT_TRUE(activate(target));
+    }
+    EXPECT_EQ(target.fields[0], QString()) << "nothing was inserted";
+}
+
+// The tray icon's click closes the open menu and opens nothing: the folder's
+// shortcut pressed next opens the folder's own menu (with the menu open
+// again it would do nothing, and Down would reach "Snippet Editor"). A
+// click, a second start or a shortcut right after the menu closed by the
+// keyboard opens it.
+TEST_F(WindowsEndToEndTest, trayRequestsRightAfterTheMenuClosedOpenIt)
+{
+    storeCollection();
+    launchWithTray();
+    startTarget();
+    clickTrayIcon();
+    ASSERT_TRUE(clickWindow(trayIconWindow(application.processId())));
+    ASSERT_TRUE(waitUntil([this] { return !menuIsOpen(); }, 10000)) << "the icon's click left the menu open";
+    ASSERT_TRUE(pressKeys(QStringLiteral("ctrl+alt+k")));
+    waitForTheMenu();
+    ASSERT_TRUE(pressKeys(QStringLiteral("Down")));
+    ASSERT_TRUE(pressKeys(QStringLiteral("Return")));
+    const QStringList workSnippets{QStringLiteral("Hello there"), QStringLiteral("Kind regards, Ola"),
+                                   QStringLiteral("Solbakken 1, Oslo")};
+    EXPECT_TRUE(waitUntil([&] { return workSnippets.contains(target.fields[0]); }, 10000))
+        << "target holds: " << target.fields[0].toStdString() << "\n"
+        << application.log().toStdString();
+    expectUserClipboardBack();
+
+    const std::vector<std::pair<const char *, std::function<bool()>>> requests{
+        {"a click on the icon", [this] { return clickWindow(trayIconWindow(application.processId())); }},
+        {"a second start",
+         [] {
+             RunningApplication second;
+             second.start();
+             return second.waitForFinished();
+         }},
+        {"the folder's shortcut", [] { return pressKeys(QStringLiteral("ctrl+alt+k")); }},
+    };
+    for (const auto &[request, ask] : requests) {
+        clickTrayIcon();
+        ASSERT_TRUE(pressKeys(QStringLiteral("Escape")));
+        ASSERT_TRUE(waitUntil([this] { return !menuIsOpen(); }, 10000));
+        ASSERT_TRUE(ask()) << request;
+        EXPECT_TRUE(waitUntil([this] { return menuHoldsTheInput(application.processId()); }, 10000))
+            << request << " right after Escape was dropped\n"
+            << application.log().toStdString();
+        ASSERT_TRUE(pressKeys(QStringLiteral("Escape")));
+        ASSERT_TRUE(waitUntil([this] { return !menuIsOpen(); }, 10000));
+    }
+}
+
+// The folder's shortcut held down while its menu opens: the menu takes the
+// keyboard once the keys are let go, so what is typed next is its search
+// and not the target's text.
+TEST_F(WindowsEndToEndTest, aMenuOpenedWhileItsShortcutIsHeldTakesTheKeyboardOnceTheKeysAreLetGo)
+{
+    storeCollection();
+    launchWithTray();
+    startTarget();
+    ASSERT_TRUE(xdotool({QStringLiteral("keydown"), QStringLiteral("ctrl+alt+k")}));
+    ASSERT_TRUE(waitUntil([this] { return menuIsOpen(); }, 10000)) << application.log().toStdString();
+    ASSERT_TRUE(xdotool({QStringLiteral("keyup"), QStringLiteral("ctrl+alt+k")}));
+    waitForTheMenu();
+    chooseTheFirstResultFor(QStringLiteral("Solbakken"));
+    EXPECT_TRUE(waitForFirstField(target, QStringLiteral("Solbakken 1, Oslo")))
+        << "target holds: " << target.fields[0].toStdString() << "\n"
+        << application.log().toStdString();
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMainWindow>
 #include <QScreen>
 #include <QTest>
@@ -143,6 +144,25 @@ TEST_F(ZorvanScrivelAppTest, theSettingsWindowLiesWhollyOnTheScreen)
     // Room for the title bar that a window manager adds above it.
     const int titleBar = 30;
     EXPECT_LE(settings->height() + titleBar, available.height());
+}
+
+// Escape and Ctrl+W close it, also while a field of a pane has the keyboard.
+TEST_F(ZorvanScrivelAppTest, theSettingsWindowClosesWithEscapeAndCtrlW)
+{
+    ZorvanScrivelApp app;
+    app.sceneContents().settings = [] { return new QLineEdit; };
+    for (const QKeyCombination key : {QKeyCombination(Qt::Key_Escape), QKeyCombination(Qt::CTRL | Qt::Key_W)}) {
+        app.openSettingsWindow();
+        QWidget *settings = app.settingsWindow();
+        ASSERT_NE(settings, nullptr);
+        settings->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(settings));
+        auto *field = settings->findChild<QLineEdit *>();
+        ASSERT_NE(field, nullptr);
+        field->setFocus();
+        QTest::keyClick(field, key.key(), key.keyboardModifiers());
+        EXPECT_FALSE(settings->isVisible()) << QKeySequence(key).toString().toStdString();
+    }
 }
 
 TEST(BetaMarkingTest, marksOnlyBetaVersions)

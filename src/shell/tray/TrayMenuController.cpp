@@ -2,6 +2,7 @@
 
 #include "platform/Log.h"
 #include "shell/NamedAssets.h"
+#include "shell/tray/MenuInputGrab.h"
 #include "shell/tray/TrayMenu.h"
 #include "shell/tray/TrayIconTip.h"
 #include "shell/tray/NewSnippetFromSelection.h"
@@ -20,6 +21,7 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
 #include <QSystemTrayIcon>
@@ -35,7 +37,6 @@ constexpr auto tagProperty = "zsMenuTag";
 constexpr auto objectIDProperty = "zsObjectID";
 constexpr int popUpDelayMs = 50;
 constexpr int focusDelayMs = 100;
-constexpr int reopenBlockMs = 200;
 constexpr int flashMs = 200;
 constexpr int trayClickDelayMs = 10;
 constexpr int highlightedIconSize = 64;
@@ -115,6 +116,7 @@ void TrayMenuController::makeSnippetsMenu()
 {
     m_snippetsMenu = std::make_unique<TrayMenu>();
     m_snippetsMenu->installEventFilter(this);
+    new MenuInputGrab(m_snippetsMenu.get());
     connect(m_snippetsMenu.get(), &QMenu::aboutToShow, this, &TrayMenuController::snippetsMenuWillOpen);
     connect(m_snippetsMenu.get(), &QMenu::aboutToHide, this, &TrayMenuController::snippetsMenuDidClose);
     // Coming back to the search row (pointer or arrows) puts the typing back in the field.
@@ -250,9 +252,12 @@ void TrayMenuController::setUpStatusItem()
 
 void TrayMenuController::statusItemClicked()
 {
-    // The click that closed the open menu does not open it again.
-    if (m_menuHasJustBeenDisplayed)
+    // A click that reaches the icon while the menu is open (from a tray that
+    // reports clicks itself, past the menu's hold of the pointer) closes it.
+    if (m_snippetsMenu->isVisible()) {
+        m_snippetsMenu->close();
         return;
+    }
     m_openedByShortcut = false;
     StatusMenuHost::current().activateApplication();
     QTimer::singleShot(trayClickDelayMs, this, [this] {
@@ -275,7 +280,9 @@ void TrayMenuController::setStatusItemHighlighted(bool highlighted)
 
 void TrayMenuController::popUpMenu(const std::optional<QString> &categoryID, bool senderIsShortcut)
 {
-    if (m_menuHasJustBeenDisplayed)
+    // A shortcut or a second start right after the menu closed opens it
+    // again; only while it is open is there nothing to do.
+    if (m_snippetsMenu->isVisible())
         return;
     // Our open windows stay as they are: the insertion steps them aside
     // when one of them has the keyboard, and brings them back. A shortcut's
@@ -371,13 +378,10 @@ void TrayMenuController::updateSnippetItems()
     if (!m_snippetsMenu->actions().contains(m_searchRow)) {
         QAction *first = m_snippetsMenu->actions().value(0);
         m_snippetsMenu->insertAction(first, m_searchRow);
-        const bool placePopular = !m_popularSnippetsMenuItem->menu() || !m_popularMenu->actions().isEmpty();
         m_snippetsMenu->insertAction(first, m_searchSeparator);
-        if (placePopular) {
-            m_snippetsMenu->insertAction(first, m_popularSnippetsMenuItem);
-            m_snippetsMenu->insertAction(first, m_searchSeparator2);
-        }
+        m_snippetsMenu->insertAction(first, m_searchSeparator2);
     }
+    placePopularEntry();
     if (!m_searchString) {
         if (!m_filteredCategory) {
             setEntriesVisible(fixedEntryTag, true);
@@ -391,6 +395,21 @@ void TrayMenuController::updateSnippetItems()
     }
     setEntriesVisible(fixedEntryTag, false);
     keepSnippetsMenuOnScreen();
+}
+
+void TrayMenuController::placePopularEntry()
+{
+    // "Most Popular" is there while it has snippets to show (before its first
+    // filling too): the first snippet used in a session brings it.
+    const bool wanted = !m_popularSnippetsMenuItem->menu() || !m_popularMenu->actions().isEmpty();
+    const bool placed = m_snippetsMenu->actions().contains(m_popularSnippetsMenuItem);
+    if (wanted == placed)
+        return;
+    // Without it the two separators around its place show as one.
+    if (wanted)
+        m_snippetsMenu->insertAction(m_searchSeparator2, m_popularSnippetsMenuItem);
+    else
+        m_snippetsMenu->removeAction(m_popularSnippetsMenuItem);
 }
 
 void TrayMenuController::keepSnippetsMenuOnScreen()
@@ -508,7 +527,6 @@ void TrayMenuController::snippetsMenuWillOpen()
     // The field has the keys from the first one typed into the open menu.
     m_searchTextField->setFocus(Qt::PopupFocusReason);
     QTimer::singleShot(focusDelayMs, this, [this] { makeSearchFieldFirstResponder(); });
-    m_menuHasJustBeenDisplayed = true;
 }
 
 // Only the snippet menu's closing ends the opening: the Settings submenu
@@ -519,7 +537,6 @@ void TrayMenuController::snippetsMenuDidClose()
     if (!m_senderIsShortcut)
         setStatusItemHighlighted(false);
     m_senderIsShortcut = false;
-    QTimer::singleShot(reopenBlockMs, this, [this] { m_menuHasJustBeenDisplayed = false; });
 }
 
 void TrayMenuController::preferenceMenuWillOpen()
@@ -560,9 +577,18 @@ void TrayMenuController::highlightFirstEntry()
 
 bool TrayMenuController::eventFilter(QObject *watched, QEvent *event)
 {
+    if (event->type() == QEvent::MouseButtonPress) {
+        if (auto *menu = qobject_cast<QMenu *>(watched))
+            keepPressFromTheIcon(*menu, static_cast<QMouseEvent *>(event)->globalPosition().toPoint());
+        return QObject::eventFilter(watched, event);
+    }
     if (event->type() != QEvent::KeyPress)
         return QObject::eventFilter(watched, event);
     auto *key = static_cast<QKeyEvent *>(event);
+    // Alt held for Alt+click opens the entry in the main window: the style's
+    // Alt navigation would close the menu before the click.
+    if (key->key() == Qt::Key_Alt && qobject_cast<QMenu *>(watched))
+        return true;
     if (watched == m_searchTextField) {
         if (key->key() == Qt::Key_Down) {
             highlightFirstEntry();
@@ -591,6 +617,16 @@ bool TrayMenuController::eventFilter(QObject *watched, QEvent *event)
         return true;
     }
     return QObject::eventFilter(watched, event);
+}
+
+void TrayMenuController::keepPressFromTheIcon(QMenu &menu, const QPoint &at)
+{
+    // A press outside the open menu closes it and is then handed on to our
+    // window under the pointer. On the tray icon it would open the menu again
+    // at once: the press that closes the menu is all it does there.
+    const bool onTheIcon = m_statusItem && m_statusItem->geometry().contains(at);
+    menu.setAttribute(Qt::WA_NoMouseReplay, onTheIcon);
+    m_snippetsMenu->setAttribute(Qt::WA_NoMouseReplay, onTheIcon);
 }
 
 void TrayMenuController::typeIntoSearchField(const QKeyEvent &key)

@@ -53,7 +53,6 @@ public:
     const QList<SnippetGroup> &allCategories();
     const QList<SnippetRecord> &allFilteredSnippets();
     std::optional<QString> filteredCategory() const { return m_filteredCategory; }
-    bool menuHasJustBeenDisplayed() const { return m_menuHasJustBeenDisplayed; }
     bool senderIsShortcut() const { return m_senderIsShortcut; }
 
     // What choosing a snippet entry does.
@@ -102,6 +101,7 @@ private:
     void setStatusItemHighlighted(bool highlighted);
     bool menuIsDark() const;
     void updateSnippetItems();
+    void placePopularEntry();
     void addSearchResultItems();
     void fillPopularMenu();
     void snippetsMenuWillOpen();
@@ -110,6 +110,7 @@ private:
     void highlightFirstEntry();
     // The typed key goes on in the search field, wherever in the menu it was typed.
     void typeIntoSearchField(const QKeyEvent &key);
+    void keepPressFromTheIcon(QMenu &menu, const QPoint &at);
     // After its contents changed the menu keeps to the screen it is on.
     void keepSnippetsMenuOnScreen();
     void makeSearchFieldFirstResponder();
@@ -127,7 +128,6 @@ private:
     std::optional<QList<SnippetGroup>> m_allCategories;
     std::optional<QList<SnippetRecord>> m_allFilteredSnippets;
     std::optional<QString> m_filteredCategory;
-    bool m_menuHasJustBeenDisplayed = false;
     bool m_senderIsShortcut = false;
     // Opened by a shortcut over whatever window the user works in: a chosen
     // snippet goes there even while the main window is open (behind it).

@@ -82,6 +82,9 @@ TEST_F(X11ClipboardCopyTest, holdsWhatADirectReadGivesForWhatOtherProgramsOffer)
     QtClipboard directly;
     for (const auto &[what, targets] : cases) {
         ForeignClipboardOwner owner(targets);
+        // The direct read is current once Qt took in the change of owner
+        // that the server has already sent it.
+        QGuiApplication::sync();
         const std::optional<ClipboardContent> copied = currentCopy();
         ASSERT_TRUE(copied) << what;
         EXPECT_FALSE(copied->isEmpty()) << what;

@@ -22,23 +22,6 @@ inline void closeMenu(QMenu *menu)
     waitUntil([menu] { return !menu->isVisible(); }, 2000);
 }
 
-// Presses the menu's shortcut until the menu is open and answers it, or none.
-// The menu does not open again within 0.2 s of closing (the click that closed
-// it must not reopen it), so a press in that time is ignored: pressing again
-// waits for the menu itself rather than for a fixed time.
-template <typename Press> QMenu *pressUntilMenuOpens(Press press, int timeoutMs = 3000)
-{
-    QMenu *menu = nullptr;
-    waitUntil(
-        [&] {
-            press();
-            menu = openMenu(100);
-            return menu != nullptr;
-        },
-        timeoutMs);
-    return menu;
-}
-
 // The visible entries of the open menu, separators and the search row left out.
 inline QStringList shownEntries(QMenu *menu)
 {

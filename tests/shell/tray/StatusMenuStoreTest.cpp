@@ -290,7 +290,8 @@ TEST_F(StatusMenuStoreTest, FolderShortcutPopsTheMenuUpForThatFolderAndGoesWithT
     ASSERT_EQ(notifications->posted.size(), 1);
     EXPECT_TRUE(notifications->posted.at(0).body.contains("another folder"))
         << notifications->posted.at(0).body.toStdString();
-    menu = pressUntilMenuOpens([this] { shortcuts->press(ctrlK); });
+    shortcuts->press(ctrlK);
+    menu = openMenu();
     ASSERT_NE(menu, nullptr);
     EXPECT_EQ(shownEntries(menu), (QStringList{"Work", "Greeting\tgrt"})) << "still the first folder's";
     closeMenu(menu);
@@ -351,7 +352,8 @@ TEST_F(StatusMenuStoreTest, MenuShortcutFollowsItsSettingAndShowsEverySnippet)
     // A folder cannot take the menu's combination.
     work->setShortcutValue(FolderShortcut{ctrlAltM.keyCode, ctrlAltM.modifierFlags});
     ASSERT_EQ(notifications->posted.size(), 1);
-    menu = pressUntilMenuOpens([this] { shortcuts->press(ctrlAltM); });
+    shortcuts->press(ctrlAltM);
+    menu = openMenu();
     ASSERT_NE(menu, nullptr);
     EXPECT_TRUE(shownEntries(menu).contains("Snippet Editor"));
     closeMenu(menu);

@@ -17,10 +17,15 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QScreen>
+#include <QSystemTrayIcon>
 #include <QTest>
 #include <QTextDocument>
 #include <QToolButton>
 #include <QWindow>
+
+#include <functional>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -243,8 +248,63 @@ TEST_F(StatusMenuTest, FolderLimitedMenuShowsThatFolderAndSurvivesTheSettingsSub
 
     controller->snippetsMenu()->close();
     EXPECT_EQ(controller->filteredCategory(), std::nullopt);
-    EXPECT_TRUE(controller->menuHasJustBeenDisplayed());
-    EXPECT_TRUE(waitUntil([&] { return !controller->menuHasJustBeenDisplayed(); }, 2000));
+}
+
+// Closed by the keyboard or by a chosen entry, the menu opens again at the
+// next request, however soon it comes: nothing the user asks for is dropped.
+TEST_F(StatusMenuTest, ARequestRightAfterTheMenuClosedOpensItAgain)
+{
+    QMenu *menu = controller->snippetsMenu();
+    using Step = std::pair<const char *, std::function<void()>>;
+    const std::vector<Step> closings{
+        {"Escape", [menu] { QTest::keyClick(menu->windowHandle(), Qt::Key_Escape); }},
+        {"a chosen entry",
+         [this] {
+             controller->setSearchString(QString("greet"));
+             entryTitled("Greeting")->trigger();
+         }},
+    };
+    const std::vector<Step> requests{
+        {"a click on the tray icon", [this] { Q_EMIT controller->statusItem()->activated(QSystemTrayIcon::Trigger); }},
+        {"a second start", [this] { controller->popUpMenu(std::nullopt, false); }},
+        {"the menu's shortcut", [this] { controller->popUpMenu(std::nullopt, true); }},
+    };
+    ASSERT_NE(controller->statusItem(), nullptr);
+    for (const auto &[closing, close] : closings) {
+        for (const auto &[request, ask] : requests) {
+            controller->popUpMenu(std::nullopt, false);
+            ASSERT_TRUE(waitUntil([menu] { return menu->isVisible(); }, 2000));
+            close();
+            ASSERT_FALSE(menu->isVisible()) << closing;
+            ask();
+            EXPECT_TRUE(waitUntil([menu] { return menu->isVisible(); }, 2000))
+                << request << " right after " << closing << " was dropped";
+            menu->close();
+        }
+    }
+}
+
+// Alt held for Alt+click (the entry opens in the main window) leaves the
+// menu open, in the search field and with an entry highlighted.
+TEST_F(StatusMenuTest, AltHeldInTheOpenMenuLeavesItOpen)
+{
+    QMenu *menu = controller->snippetsMenu();
+    menu->popup({20, 20});
+    ASSERT_TRUE(waitUntil([&] { return menu->isVisible() && controller->searchTextField()->hasFocus(); }));
+    QWindow *window = menu->windowHandle();
+    QTest::keyPress(window, Qt::Key_Alt, Qt::AltModifier);
+    QTest::keyRelease(window, Qt::Key_Alt);
+    EXPECT_TRUE(menu->isVisible()) << "Alt in the search field";
+
+    for (const char key : {'g', 'r', 'e'})
+        QTest::keyClick(window, key);
+    QTest::keyClick(window, Qt::Key_Down);
+    ASSERT_NE(menu->activeAction(), nullptr);
+    QTest::keyPress(window, Qt::Key_Alt, Qt::AltModifier);
+    EXPECT_TRUE(menu->isVisible()) << "Alt on a highlighted entry";
+    QTest::keyRelease(window, Qt::Key_Alt);
+    EXPECT_TRUE(menu->isVisible());
+    menu->close();
 }
 
 TEST_F(StatusMenuTest, MostPopularListsUsedSnippetsMostUsedFirst)
@@ -256,6 +316,29 @@ TEST_F(StatusMenuTest, MostPopularListsUsedSnippetsMostUsedFirst)
     for (QAction *action : controller->popularMenu()->actions())
         popular.append(action->text());
     EXPECT_EQ(popular, (QStringList{"Signature\tsig   " + QLocale().toString(1200), "Greeting — Work\tgrt   3"}));
+}
+
+// A session that starts with no snippet used yet gets "Most Popular" with
+// its first use, and loses it when no used snippet is left.
+TEST_F(StatusMenuTest, MostPopularIsThereWhileItHasSnippets)
+{
+    const QStringList withPopular{
+        "[search]", "-", "Most Popular",       "-", "Snippet Editor", "Settings", "New Snippet from Selection",
+        "-",        "-", "Quit Zorvan Scrivel"};
+    QStringList withoutPopular = withPopular;
+    withoutPopular.removeAll("Most Popular");
+    const auto opened = [this] {
+        Q_EMIT controller->snippetsMenu()->aboutToShow();
+        const QStringList entries = visibleEntries();
+        Q_EMIT controller->snippetsMenu()->aboutToHide();
+        return entries;
+    };
+    EXPECT_EQ(opened(), withoutPopular) << "nothing used yet";
+    source->snippets[1].useCount = 1;
+    EXPECT_EQ(opened(), withPopular) << "after the first use";
+    EXPECT_EQ(controller->popularMenu()->actions().size(), 1);
+    source->snippets[1].useCount = 0;
+    EXPECT_EQ(opened(), withoutPopular) << "no used snippet left";
 }
 
 TEST_F(StatusMenuTest, SnippetEntriesShowTheirPicture)
@@ -284,8 +367,6 @@ TEST_F(StatusMenuTest, TrayIconIsHighlightedWhileTheMenuItOpenedIsOpen)
     EXPECT_TRUE(controller->isStatusItemHighlighted());
     Q_EMIT controller->snippetsMenu()->aboutToHide();
     EXPECT_FALSE(controller->isStatusItemHighlighted());
-    // The menu opens again only a moment after it closed.
-    ASSERT_TRUE(waitUntil([&] { return !controller->menuHasJustBeenDisplayed(); }, 2000));
 
     // A shortcut's opening leaves the icon alone.
     controller->popUpMenu(std::nullopt, true);

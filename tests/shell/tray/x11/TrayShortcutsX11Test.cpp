@@ -26,6 +26,8 @@
 #include <X11/Xlib.h>
 #include <X11/keysym.h>
 
+#include "support/InputGrabProbe.h"
+
 namespace {
 
 constexpr KeyShortcut ctrlAltM{46, ModifierFlag::command | ModifierFlag::option};
@@ -87,6 +89,17 @@ protected:
         made->setCategoryPrimitive(folder);
     }
 
+    // The menu that the keys pressed pop up, once it holds the keyboard and
+    // the pointer; none when none opened.
+    static QMenu *menuOpenedBy(const QString &keys)
+    {
+        pressKeys(keys);
+        QMenu *menu = openMenu();
+        if (menu && !waitUntil([] { return keyboardAndPointerAreGrabbed(); }, 3000))
+            return nullptr;
+        return menu;
+    }
+
     static void closeWithEscape(QMenu *menu)
     {
         pressKeys("Escape");
@@ -101,8 +114,7 @@ protected:
 
 TEST_F(TrayShortcutsX11Test, GlobalShortcutShowsEverySnippetAndAFolderShortcutOnlyItsFolder)
 {
-    pressKeys("ctrl+alt+m");
-    QMenu *menu = openMenu();
+    QMenu *menu = menuOpenedBy("ctrl+alt+m");
     ASSERT_NE(menu, nullptr) << "the menu shortcut pops the menu up";
     EXPECT_TRUE(shownEntries(menu).contains("Snippet Editor")) << shownEntries(menu).join('|').toStdString();
 
@@ -122,13 +134,13 @@ TEST_F(TrayShortcutsX11Test, GlobalShortcutShowsEverySnippetAndAFolderShortcutOn
     if (menu->isVisible())
         closeWithEscape(menu);
 
-    menu = pressUntilMenuOpens([] { pressKeys("ctrl+alt+k"); });
+    menu = menuOpenedBy("ctrl+alt+k");
     ASSERT_NE(menu, nullptr) << "the folder shortcut pops the menu up";
     EXPECT_EQ(shownEntries(menu), (QStringList{"Work", "Greeting\tgrt"}));
     closeWithEscape(menu);
 
     // After the folder-limited opening, the menu shortcut shows everything again.
-    menu = pressUntilMenuOpens([] { pressKeys("ctrl+alt+m"); });
+    menu = menuOpenedBy("ctrl+alt+m");
     ASSERT_NE(menu, nullptr);
     EXPECT_TRUE(shownEntries(menu).contains("Snippet Editor"));
     closeWithEscape(menu);
