@@ -695,7 +695,7 @@ TEST_F(WindowsEndToEndTest, trayRequestsRightAfterTheMenuClosedOpenIt)
         ASSERT_TRUE(waitUntil([this] { return !menuIsOpen(); }, 10000));
         ASSERT_TRUE(ask()) << request;
         EXPECT_TRUE(waitUntil([this] { return menuHoldsTheInput(application.processId()); }, 10000))
-            << request << " right after Escape was dropped\n"
+            << request << " right after Escape was dropped" << (menuIsOpen() ? " (the menu is open without the keyboard)" : "") << "\n"
             << application.log().toStdString();
         ASSERT_TRUE(pressKeys(QStringLiteral("Escape")));
         ASSERT_TRUE(waitUntil([this] { return !menuIsOpen(); }, 10000));

@@ -237,7 +237,10 @@ void TrayMenuController::setUpStatusItem()
         // could not show the search row.
         connect(m_statusItem.get(), &QSystemTrayIcon::activated, this,
                 [this](QSystemTrayIcon::ActivationReason reason) {
-                    if (reason == QSystemTrayIcon::Trigger || reason == QSystemTrayIcon::Context)
+                    // A click soon after the last one comes as a double click:
+                    // it opens the menu as any click does.
+                    if (reason == QSystemTrayIcon::Trigger || reason == QSystemTrayIcon::DoubleClick
+                        || reason == QSystemTrayIcon::Context)
                         statusItemClicked();
                 });
         if (SettingsController::shared().numberOfEditorCloses() < TrayIconTipHelper::editorClosesLimit)

@@ -266,6 +266,9 @@ TEST_F(StatusMenuTest, ARequestRightAfterTheMenuClosedOpensItAgain)
     };
     const std::vector<Step> requests{
         {"a click on the tray icon", [this] { Q_EMIT controller->statusItem()->activated(QSystemTrayIcon::Trigger); }},
+        // Within the double-click time of the click that opened the menu.
+        {"a quick second click on the tray icon",
+         [this] { Q_EMIT controller->statusItem()->activated(QSystemTrayIcon::DoubleClick); }},
         {"a second start", [this] { controller->popUpMenu(std::nullopt, false); }},
         {"the menu's shortcut", [this] { controller->popUpMenu(std::nullopt, true); }},
     };
