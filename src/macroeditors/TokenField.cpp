@@ -255,6 +255,7 @@ void TokenField::finishEditing()
     m_representedString.reset();
     render(elements, textCursor().position());
     Q_EMIT contentEdited();
+    Q_EMIT editingFinished();
 }
 
 void TokenField::onContentsChange()

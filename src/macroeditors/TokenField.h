@@ -51,6 +51,8 @@ public:
 Q_SIGNALS:
     // The user changed the content (typing, deleting, finishing an edit).
     void contentEdited();
+    // The field left an edit of typed text (after its contentEdited()).
+    void editingFinished();
     // The user clicked a token or asked for its context menu; the token is
     // selected so that caretTokenIndex() points at it.
     void tokenMenuRequested(const DateToken &token, const QPoint &globalPosition);
