@@ -42,6 +42,9 @@ public:
 
     // What a literal element shows: the stored escapes as ":" and "=".
     static QString displayText(const QString &storedText);
+    // Whether a token is drawn as a token with its sample: one of a known
+    // component. Others show their represented string as plain text.
+    static bool drawsAsToken(const DateToken &token);
 
     void setElementForEditingString(std::function<DateTokenElement(const QString &)> convert);
 

@@ -363,6 +363,9 @@ TEST_F(DateAndTimeMacroEditorTest, ACustomFormatWrittenAsTextShowsItsTokensAndTy
         if (const auto *token = std::get_if<DateToken>(&element))
             labels << token->label().value_or(QStringLiteral("raw ") + token->representedString());
     EXPECT_EQ(labels, (QStringList{"Day", "Month", "Year"}));
+    for (const QString &year : {QStringLiteral("%y"), QStringLiteral("%yy"), QStringLiteral("%Y")})
+        EXPECT_TRUE(TokenField::drawsAsToken(DateToken(year))) << year.toStdString();
+    EXPECT_FALSE(TokenField::drawsAsToken(DateToken(QStringLiteral("%x"))));
 
     tokens->setFocus();
     tokens->selectAll();
