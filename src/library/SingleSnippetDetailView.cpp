@@ -4,6 +4,7 @@
 #include "fillin/SubstitutionHelper.h"
 #include "library/CategoryPresentation.h"
 #include "library/LibraryServices.h"
+#include "library/MenuBesideText.h"
 #include "library/ShareSnippetsAction.h"
 #include "store/Snippet.h"
 #include "store/SettingsController.h"
@@ -77,6 +78,9 @@ SingleSnippetDetailView::SingleSnippetDetailView(Snippet *snippet, QWidget *pare
     layout->addWidget(m_formatBarHost);
     m_body = new QWidget;
     layout->addWidget(m_body, 1);
+    // The menu leaves the text it inserts into in sight.
+    if (insertMacroMenu)
+        new MenuBesideText(insertMacroMenu, m_body);
 
     connect(&SettingsController::shared(), &SettingsController::settingChanged, this, [this](const QString &key) {
         if (!isArrangementSetting(key))

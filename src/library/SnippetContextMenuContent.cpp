@@ -73,6 +73,8 @@ void addSettingsItems(QMenu *menu, const SnippetSet &set, int count)
     for (const SnippetType type : EnumCases<SnippetType>::all) {
         QAction *choice = types->addAction(CategoryPresentation::icon(type), title(type));
         choice->setCheckable(true);
+        // Shown with its check mark, not as a faint frame around its icon.
+        choice->setIconVisibleInMenu(false);
         choice->setChecked(allOfType(type));
         typeChoices->addAction(choice);
         choice->setToolTip(helpText(type));

@@ -55,6 +55,7 @@ CustomDateFormatEditor::CustomDateFormatEditor(
     m_dateCustomTokenField->setElementForEditingString(&elementForEditingString);
     connect(m_dateCustomTokenField, &TokenField::contentEdited, this,
             &CustomDateFormatEditor::onTextEdited);
+    connect(m_dateCustomTokenField, &TokenField::editingFinished, this, &CustomDateFormatEditor::onEditingFinished);
     connect(m_dateCustomTokenField, &TokenField::tokenMenuRequested, this,
             [this](const DateToken &token, const QPoint &position) {
                 std::unique_ptr<QMenu> menu(menuForToken(token, this));
@@ -178,35 +179,62 @@ DateTokenElement CustomDateFormatEditor::elementForEditingString(const QString &
     return text;
 }
 
-bool CustomDateFormatEditor::removeTypedPercentSigns()
+std::optional<TokenField::Elements> CustomDateFormatEditor::readLiteralText(bool *refused) const
 {
-    QTextDocument *document = m_dateCustomTokenField->document();
-    bool removed = false;
-    m_removingPercentSigns = true;
-    for (QTextCursor found = document->find(QStringLiteral("%")); !found.isNull();
-         found = document->find(QStringLiteral("%"), found)) {
-        found.removeSelectedText();
-        removed = true;
+    const std::optional<TokenField::Elements> elements = m_dateCustomTokenField->objectValue();
+    if (!elements)
+        return std::nullopt;
+    TokenField::Elements read;
+    bool holdsPercentSign = false;
+    for (const DateTokenElement &element : *elements) {
+        const auto *text = std::get_if<QString>(&element);
+        if (!text
+            || !QString(*text)
+                    .remove(QStringLiteral("%1111"))
+                    .remove(QStringLiteral("%2222"))
+                    .contains(QLatin1Char('%'))) {
+            read.append(element);
+            continue;
+        }
+        holdsPercentSign = true;
+        for (const DateTokenElement &part : MacroInterpreter::shared().dateTokens(*text)) {
+            const auto *token = std::get_if<DateToken>(&part);
+            if (!token || token->label()) {
+                read.append(part);
+                continue;
+            }
+            // A "%" that begins no component of the tables.
+            *refused = true;
+            if (const QString letters = token->representedString().mid(1); !letters.isEmpty())
+                read.append(letters);
+        }
     }
-    m_removingPercentSigns = false;
-    return removed;
+    if (!holdsPercentSign)
+        return std::nullopt;
+    return read;
 }
 
 void CustomDateFormatEditor::onTextEdited()
 {
-    if (m_removingPercentSigns)
-        return;
-    if (!m_dateCustomTokenField->document()->find(QStringLiteral("%")).isNull()) {
-        // Not while the field is still inserting the text: right after.
-        QMetaObject::invokeMethod(
-            this,
-            [this] {
-                if (removeTypedPercentSigns())
-                    QApplication::beep();
-            },
-            Qt::QueuedConnection);
-        return;
-    }
     m_dateCustomTokenField->clearRepresentedString();
+    bool refused = false;
+    readLiteralText(&refused);
+    // While the user types, a "%" that begins no component yet is not
+    // written back: "%" and then "dd" make the day.
+    if (!refused)
+        writeBack();
+}
+
+void CustomDateFormatEditor::onEditingFinished()
+{
+    // Components typed out ("%dd.%MM.%y") show as their tokens, and a "%"
+    // that begins none is refused.
+    bool refused = false;
+    const std::optional<TokenField::Elements> read = readLiteralText(&refused);
+    if (!read)
+        return;
+    m_dateCustomTokenField->setObjectValue(*read);
+    if (refused)
+        QApplication::beep();
     writeBack();
 }

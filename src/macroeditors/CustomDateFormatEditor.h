@@ -50,13 +50,16 @@ private:
     void load();
     void writeBack();
     void onTextEdited();
-    // Literal text cannot hold "%": the format reads it as a component.
-    bool removeTypedPercentSigns();
+    void onEditingFinished();
+    // Literal text holding a "%" read as the format reads it: a "%" and the
+    // run of one letter after it are a component. None when no literal text
+    // holds one; `refused` tells that a "%" began no known component (it is
+    // left out of the result).
+    std::optional<TokenField::Elements> readLiteralText(bool *refused) const;
 
     CustomFormatType m_customFormatType;
     QString m_customFormat;
     TokenField *m_dateCustomTokenField = nullptr;
     QToolButton *m_addCustomDateTokenButton = nullptr;
     QMenu *m_dateCustomMenu = nullptr;
-    bool m_removingPercentSigns = false;
 };

@@ -192,24 +192,31 @@ void DateAndTimeMacroEditorView::fillControls(const QString &)
     m_selectedMathType = DateAndTimeMacroMathType::days;
     m_showPicker = false;
     showFormats();
-    const std::optional<QString> dateLength = argument(QStringLiteral("dateLength"));
-    const std::optional<QString> timeLength = argument(QStringLiteral("timeLength"));
-    const std::optional<qint64> math
-        = MacroInterpreter::integerValue(argument(QStringLiteral("math")).value_or(QStringLiteral("0")));
-    const std::optional<QString> mathType = argument(QStringLiteral("mathType"));
-    if (dateLength && timeLength && math && mathType) {
-        // A value outside the tables (a macro typed by hand) leaves its picker as it is.
-        if (const auto format = DateAndTimeMacroDateFormats::fromRawValue(*dateLength))
-            setSelectedDateFormat(*format);
+    // Each argument the macro holds loads by itself: one typed by hand or
+    // imported without "math" and "mathType" shows its formats all the same,
+    // as the engine expands it.
+    const std::optional<QString> math = argument(QStringLiteral("math"));
+    const std::optional<qint64> mathValue = MacroInterpreter::integerValue(math.value_or(QStringLiteral("0")));
+    // An offset that is no whole number (a hand-typed "3.5") loads nothing of these.
+    if (mathValue) {
+        if (const std::optional<QString> dateLength = argument(QStringLiteral("dateLength"))) {
+            // A value outside the tables (a macro typed by hand) leaves its picker as it is.
+            if (const auto format = DateAndTimeMacroDateFormats::fromRawValue(*dateLength))
+                setSelectedDateFormat(*format);
+        }
         if (const std::optional<QString> custom = argument(QStringLiteral("dateFormat")))
             setCustomDateFormat(*custom);
-        if (const auto format = DateAndTimeMacroDateFormats::fromRawValue(*timeLength))
-            setSelectedTimeFormat(*format);
+        if (const std::optional<QString> timeLength = argument(QStringLiteral("timeLength"))) {
+            if (const auto format = DateAndTimeMacroDateFormats::fromRawValue(*timeLength))
+                setSelectedTimeFormat(*format);
+        }
         if (const std::optional<QString> custom = argument(QStringLiteral("timeFormat")))
             setCustomTimeFormat(*custom);
-        if (const auto type = DateAndTimeMacroMathTypes::fromRawValue(*mathType))
-            setSelectedMathType(*type);
-        setMathValue(*math);
+        if (const std::optional<QString> mathType = argument(QStringLiteral("mathType"))) {
+            if (const auto type = DateAndTimeMacroMathTypes::fromRawValue(*mathType))
+                setSelectedMathType(*type);
+        }
+        setMathValue(*mathValue);
     }
     if (const std::optional<QString> picker = argument(QStringLiteral("showPicker")))
         setShowPicker(MacroInterpreter::boolValue(*picker));

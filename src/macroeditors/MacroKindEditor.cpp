@@ -49,6 +49,10 @@ std::optional<QString> MacroKindEditor::argument(const QString &key) const
 
 void MacroKindEditor::writeArgument(const QString &key, const QString &value)
 {
+    // An argument that already reads so stays as it is written: a macro typed
+    // by hand or imported ("dateFormat=%dd") opens without a change.
+    if (argument(key) == value)
+        return;
     setMacroString(MacroInterpreter::shared().setMacroArgumentValue(value, key, m_macroString, true));
 }
 

@@ -32,7 +32,8 @@ public:
 
     // The value of one argument of the working copy, unescaped.
     std::optional<QString> argument(const QString &key) const;
-    // Rewrites one argument of the working copy, escaped; Booleans as "1" and "0".
+    // Rewrites one argument of the working copy, escaped; Booleans as "1" and
+    // "0". One that already reads `value` is left as it is written.
     void writeArgument(const QString &key, const QString &value);
     void writeArgument(const QString &key, bool value);
 

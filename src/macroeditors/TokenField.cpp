@@ -27,13 +27,6 @@ constexpr int kElementIndexProperty = QTextFormat::UserProperty + 4;
 
 constexpr qreal kTokenPadding = 5;
 
-bool isKnownPattern(const DateToken &token)
-{
-    const QString key = token.representedString().mid(1);
-    return DateTokenCatalogue::tokenKeys(CustomFormatType::date).contains(key)
-        || DateTokenCatalogue::tokenKeys(CustomFormatType::time).contains(key);
-}
-
 } // namespace
 
 // Lays out and draws the token characters of a token field's document.
@@ -177,7 +170,7 @@ void TokenField::render(const Elements &elements, std::optional<int> caret)
         QTextCharFormat format;
         format.setProperty(kElementIndexProperty, int(index));
         if (const auto *token = std::get_if<DateToken>(&elements[index])) {
-            const bool squared = isKnownPattern(*token);
+            const bool squared = drawsAsToken(*token);
             format.setObjectType(kTokenObjectType);
             format.setVerticalAlignment(QTextCharFormat::AlignMiddle);
             format.setProperty(kRepresentedProperty, token->representedString());
@@ -194,6 +187,12 @@ void TokenField::render(const Elements &elements, std::optional<int> caret)
     setTextCursor(placed);
     setCurrentCharFormat(QTextCharFormat());
     m_rendering = false;
+}
+
+bool TokenField::drawsAsToken(const DateToken &token)
+{
+    // Every spelling the catalogue knows ("%y" as well as "%Y").
+    return token.label().has_value();
 }
 
 TokenField::Elements TokenField::elementsFromDocument(QList<bool> *edited) const
@@ -255,6 +254,7 @@ void TokenField::finishEditing()
     m_representedString.reset();
     render(elements, textCursor().position());
     Q_EMIT contentEdited();
+    Q_EMIT editingFinished();
 }
 
 void TokenField::onContentsChange()

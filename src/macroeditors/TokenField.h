@@ -42,6 +42,9 @@ public:
 
     // What a literal element shows: the stored escapes as ":" and "=".
     static QString displayText(const QString &storedText);
+    // Whether a token is drawn as a token with its sample: one of a known
+    // component. Others show their represented string as plain text.
+    static bool drawsAsToken(const DateToken &token);
 
     void setElementForEditingString(std::function<DateTokenElement(const QString &)> convert);
 
@@ -51,6 +54,8 @@ public:
 Q_SIGNALS:
     // The user changed the content (typing, deleting, finishing an edit).
     void contentEdited();
+    // The field left an edit of typed text (after its contentEdited()).
+    void editingFinished();
     // The user clicked a token or asked for its context menu; the token is
     // selected so that caretTokenIndex() points at it.
     void tokenMenuRequested(const DateToken &token, const QPoint &globalPosition);

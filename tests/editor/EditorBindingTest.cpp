@@ -282,3 +282,24 @@ TEST_F(EditorBindingTest, WhatIsTypedIsSavedWithTheStoresNextSaveWhileTypingRuns
 }
 
 } // namespace
+
+namespace {
+
+// Macro text typed out becomes its chip with the next save, in the editor
+// that is open: the text reads as it will after the snippet is opened again.
+TEST_F(EditorBindingTest, TypedMacroTextBecomesAChipWithoutReopeningTheSnippet)
+{
+    Snippet *snippet = plainSnippet(QStringLiteral("Paste: "));
+    show(snippet);
+    moveCaret(7);
+    QTest::keyClicks(&view(), "%clipboard% done");
+    EXPECT_TRUE(waitForSave(snippet, QStringLiteral("Paste: %clipboard% done")));
+    ASSERT_TRUE(waitUntil([this] { return chipCount() == 1; })) << view().toPlainText().toStdString();
+    EXPECT_EQ(ChipText::chipsIn(*view().document()).first()->macroString(), QStringLiteral("%clipboard%"));
+    EXPECT_EQ(view().toPlainText(),
+              QStringLiteral("Paste: ") + QChar::ObjectReplacementCharacter + QStringLiteral(" done"));
+    // The caret stays after what was typed.
+    EXPECT_EQ(view().textCursor().position(), int(ChipText::length(*view().document())));
+}
+
+} // namespace

@@ -146,6 +146,35 @@ TEST_F(FolderSettingsTest, ACombinationAnotherMenuUsesIsRefusedWithAMessage)
               (KeyShortcut{VirtualKey::ansiV, ModifierFlag::command | ModifierFlag::option}));
 }
 
+// The first combination typed ends the recording: the field shows it alone,
+// not as the start of a longer sequence ("Ctrl+Alt+V, ..."), and records it.
+TEST_F(FolderSettingsTest, ARecordedShortcutShowsAsOneCombination)
+{
+    FolderSettingsView view(work);
+    view.show();
+    QKeySequenceEdit *keys = view.shortcutView()->editor();
+    auto *field = keys->findChild<QLineEdit *>();
+    ASSERT_NE(field, nullptr);
+    keys->setFocus();
+    QTest::keyPress(keys, Qt::Key_Control, Qt::ControlModifier);
+    QTest::keyPress(keys, Qt::Key_V, Qt::ControlModifier | Qt::AltModifier);
+    const QString shown = QKeySequence(Qt::ControlModifier | Qt::AltModifier | Qt::Key_V).toString(QKeySequence::NativeText);
+    // The keys are still held: nothing but the combination is waited for.
+    EXPECT_TRUE(waitUntil([&] { return field->text() == shown; })) << field->text().toStdString();
+    EXPECT_EQ(view.shortcutView()->shortcut(),
+              (KeyShortcut{VirtualKey::ansiV, ModifierFlag::command | ModifierFlag::option}));
+    QTest::keyRelease(keys, Qt::Key_V, Qt::ControlModifier | Qt::AltModifier);
+    QTest::keyRelease(keys, Qt::Key_Control, Qt::NoModifier);
+    EXPECT_EQ(field->text(), shown);
+    // The next combination replaces it.
+    QTest::keyClick(keys, Qt::Key_A, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_TRUE(waitUntil([&] {
+        return view.shortcutView()->shortcut()
+            == KeyShortcut{VirtualKey::ansiA, ModifierFlag::command | ModifierFlag::shift};
+    }));
+    EXPECT_FALSE(field->text().contains(QLatin1Char(','))) << field->text().toStdString();
+}
+
 TEST_F(FolderSettingsTest, AnEmptiedTitleIsStoredEmpty)
 {
     FolderSettingsView view(work);

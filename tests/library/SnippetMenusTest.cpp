@@ -210,6 +210,8 @@ TEST_F(SnippetMenusTest, TheTypeSubmenuMarksTheCurrentType)
         QStringList checked;
         for (QAction *action : types->actions()) {
             EXPECT_TRUE(action->isCheckable());
+            // Styles draw a checked item that shows an icon as a faint frame around it, with no check mark.
+            EXPECT_FALSE(action->isIconVisibleInMenu()) << action->text().toStdString();
             if (action->isChecked())
                 checked << action->text();
         }

@@ -58,11 +58,12 @@ TEST_F(DateAndTimeMacroEditorTest, LoadsWhatTheMacroSaysAndLeavesTheRestAsItWas)
     };
     const QList<Case> cases{
         {kShortDate, "Short", "Short", "Days", "Add", 0, false, false},
-        // Without "mathType" no format or arithmetic field loads; the picker flag does.
-        {QStringLiteral("%date:dateLength=long:timeLength=full:showPicker=1:date%"), "None", "None", "Days", "Add", 0,
+        // Without "math" and "mathType" the formats load as the engine expands them.
+        {QStringLiteral("%date:dateLength=long:timeLength=full:showPicker=1:date%"), "Long", "Full", "Days", "Add", 0,
          true, false},
         {QStringLiteral("%date:dateLength=medium:timeLength=none:math=-3:mathType=hours:date%"), "Medium", "None",
          "Hours", "Subtract", -3, false, false},
+        // Loading writes back only a value read in another form.
         {QStringLiteral("%date:dateLength=medium:timeLength=none:math=+3:mathType=years:date%"), "Medium", "None",
          "Years", "Add", 3, false, true},
         {QStringLiteral("%date:dateLength=medium:timeLength=none:math=3.5:mathType=years:date%"), "None", "None",
@@ -318,8 +319,8 @@ TEST_F(DateAndTimeMacroEditorTest, ADateMacroOpenedAfterAnotherShowsOnlyItsOwnVa
     ASSERT_EQ(chips.size(), 2);
     view().clickChip(chips[1], Qt::NoModifier);
     ASSERT_EQ(editorOf<DateAndTimeMacroEditorView>(sheet), editor);
-    EXPECT_EQ(editor->dateFormatPicker()->currentText(), QStringLiteral("None"));
-    EXPECT_EQ(editor->timeFormatPicker()->currentText(), QStringLiteral("None"));
+    EXPECT_EQ(editor->dateFormatPicker()->currentText(), QStringLiteral("Long"));
+    EXPECT_EQ(editor->timeFormatPicker()->currentText(), QStringLiteral("Full"));
     EXPECT_EQ(editor->mathTypePicker()->currentText(), QStringLiteral("Days"));
     EXPECT_EQ(editor->mathTypeTitle()->text(), QStringLiteral("Add"));
     EXPECT_EQ(editor->mathValueField()->value(), 0);
@@ -342,4 +343,42 @@ TEST_F(DateAndTimeMacroEditorTest, EveryRunOfACustomFormatIsShownAsItsToken)
     EXPECT_EQ(labels, (QStringList{"Day", "Month", "Year", "Year", "Year", "Year"}));
     EXPECT_EQ(*DateToken(QStringLiteral("%y")).displayString(), *DateToken(QStringLiteral("%Y")).displayString());
     EXPECT_EQ(*DateToken(QStringLiteral("%yy")).displayString(), *DateToken(QStringLiteral("%YY")).displayString());
+}
+
+// A custom format typed or imported as text ("%dd.%MM.%y") opens as its
+// tokens, with Done and no change; components typed into the field are read
+// as the format reads them and become tokens once the edit is over.
+TEST_F(DateAndTimeMacroEditorTest, ACustomFormatWrittenAsTextShowsItsTokensAndTypedComponentsStay)
+{
+    Snippet *snippet = plainSnippet(
+        QStringLiteral("%date:dateLength=custom:dateFormat=%dd.%MM.%y:timeLength=none:math=0:mathType=days:date%"));
+    DateAndTimeMacroEditorView *editor = openDate(snippet);
+    ASSERT_NE(editor, nullptr);
+    EXPECT_FALSE(editor->macroHasChanged());
+    EXPECT_FALSE(editor->commandBar()->saveButton()->isEnabled());
+    EXPECT_EQ(editor->commandBar()->closeButton()->text(), QStringLiteral("Done"));
+    TokenField *tokens = editor->customDateFormatEditor()->dateCustomTokenField();
+    QStringList labels;
+    for (const DateTokenElement &element : tokens->objectValue().value_or(TokenField::Elements{}))
+        if (const auto *token = std::get_if<DateToken>(&element))
+            labels << token->label().value_or(QStringLiteral("raw ") + token->representedString());
+    EXPECT_EQ(labels, (QStringList{"Day", "Month", "Year"}));
+    for (const QString &year : {QStringLiteral("%y"), QStringLiteral("%yy"), QStringLiteral("%Y")})
+        EXPECT_TRUE(TokenField::drawsAsToken(DateToken(year))) << year.toStdString();
+    EXPECT_FALSE(TokenField::drawsAsToken(DateToken(QStringLiteral("%x"))));
+
+    tokens->setFocus();
+    tokens->selectAll();
+    QTest::keyClicks(tokens, QStringLiteral("%MM/%dd"));
+    EXPECT_EQ(tokens->toPlainText().count(QLatin1Char('%')), 2) << "the typed percent signs were removed";
+    EXPECT_EQ(argumentOf(editor->macroString(), "dateFormat"), QStringLiteral("%MM/%dd"));
+    tokens->clearFocus();
+    QFocusEvent leave(QEvent::FocusOut, Qt::TabFocusReason);
+    QApplication::sendEvent(tokens, &leave);
+    labels.clear();
+    for (const DateTokenElement &element : tokens->objectValue().value_or(TokenField::Elements{}))
+        if (const auto *token = std::get_if<DateToken>(&element))
+            labels << token->label().value_or(QString());
+    EXPECT_EQ(labels, (QStringList{"Month", "Day"}));
+    EXPECT_EQ(argumentOf(editor->macroString(), "dateFormat"), QStringLiteral("%MM/%dd"));
 }

@@ -8,7 +8,10 @@
 #include "store/Category.h"
 #include "support/SystemIconTheme.h"
 
+#include <QGuiApplication>
 #include <QMainWindow>
+#include <QScreen>
+#include <QToolButton>
 
 namespace {
 
@@ -206,3 +209,43 @@ TEST_F(MacroInsertionMenuTest, TheEditorAndTheDetailToolbarOfferTheMenu)
     EXPECT_EQ(button->text(), QStringLiteral("Insert Macro"));
     SnippetTextEdit::setContextMenuAddition(nullptr);
 }
+
+namespace {
+
+// The detail toolbar's menu and its submenus open beside the text they
+// insert into, never over it (here on the left, where the screen has room).
+TEST_F(MacroInsertionMenuTest, TheDetailToolbarsMenuLeavesTheTextInSight)
+{
+    auto services = std::make_shared<FakeLibraryServices>();
+    services->onInsertMacroMenu = [](QWidget *parent) { return new MacroInsertionMenuView(parent); };
+    ServiceRegistry::install<LibraryServices>(services);
+    Snippet *snippet = plainSnippet(QStringLiteral("text"));
+    SingleSnippetDetailView detail(snippet);
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    // The detail column at the right, as in the main window.
+    detail.setGeometry(available.right() - 320, available.top() + 40, 300, available.height() / 2);
+    detail.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&detail));
+    auto *button = detail.findChild<QToolButton *>(QStringLiteral("insertMacroButton"));
+    ASSERT_NE(button, nullptr);
+    QMenu *menu = button->menu();
+    const QRect below(button->mapToGlobal(QPoint(0, 0)), button->size());
+    const QRect shown(detail.mapToGlobal(QPoint(0, 0)), detail.size());
+    // Everything under the toolbar: the text and its preview.
+    const QRect textArea(QPoint(shown.left(), below.bottom() + 1), shown.bottomRight());
+    menu->popup(below.bottomLeft() + QPoint(0, 1));
+    ASSERT_TRUE(waitUntil([&] { return menu->isVisible(); }));
+    EXPECT_FALSE(menu->geometry().intersects(textArea));
+    EXPECT_EQ(menu->geometry().right(), shown.left() - 1);
+    EXPECT_EQ(menu->geometry().top(), below.bottom() + 1);
+
+    QAction *snippets = menu->findChild<QAction *>(QStringLiteral("submenu-snippet"));
+    ASSERT_NE(snippets, nullptr);
+    menu->setActiveAction(snippets);
+    ASSERT_TRUE(waitUntil([&] { return snippets->menu()->isVisible(); }));
+    EXPECT_FALSE(snippets->menu()->geometry().intersects(menu->geometry()));
+    EXPECT_FALSE(snippets->menu()->geometry().intersects(textArea));
+    menu->close();
+}
+
+} // namespace

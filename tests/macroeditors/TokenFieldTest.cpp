@@ -267,21 +267,42 @@ TEST_F(CustomFormatEditorTest, TypedTextBecomesItsElementWhenTheUserLeavesTheFie
     }
 }
 
+// A "%" that begins no component is refused once the edit is over, and is
+// never written back; one that begins a component becomes its token.
 TEST_F(CustomFormatEditorTest, PercentSignsInLiteralTextAreRefused)
 {
     auto editor = open(CustomFormatType::date, QStringLiteral("%dd"));
     QSignalSpy written(editor.get(), &CustomDateFormatEditor::customFormatChanged);
     TokenField &tokens = field(*editor);
+    const auto endEdit = [&tokens] {
+        tokens.clearFocus();
+        QFocusEvent leave(QEvent::FocusOut, Qt::TabFocusReason);
+        QApplication::sendEvent(&tokens, &leave);
+    };
     tokens.setFocus();
     placeCaret(tokens, 1);
     QTest::keyClicks(&tokens, QStringLiteral(" 5%"));
-    EXPECT_TRUE(waitUntil([&] { return tokens.representedString() == QStringLiteral("%dd 5"); }));
     EXPECT_EQ(editor->customFormat(), QStringLiteral("%dd 5"));
-    // Inside the text as well: the format would read "%x" as a component.
+    endEdit();
+    EXPECT_TRUE(waitUntil([&] { return tokens.representedString() == QStringLiteral("%dd 5"); }));
+    EXPECT_FALSE(tokens.toPlainText().contains(QLatin1Char('%')));
+    // Inside the text as well: the format would read "%5" as a component.
+    tokens.setFocus();
     placeCaret(tokens, 2);
     QTest::keyClicks(&tokens, QStringLiteral("%"));
+    endEdit();
     EXPECT_TRUE(waitUntil([&] { return tokens.representedString() == QStringLiteral("%dd 5"); }));
-    EXPECT_EQ(written.count(), 2);
+    for (const QVariantList &arguments : std::as_const(written))
+        EXPECT_FALSE(arguments.constFirst().toString().endsWith(QLatin1Char('%')));
+    EXPECT_EQ(editor->customFormat(), QStringLiteral("%dd 5"));
+    // A component typed out stays and shows as its token.
+    tokens.setFocus();
+    placeCaret(tokens, 3);
+    QTest::keyClicks(&tokens, QStringLiteral(" %MM"));
+    EXPECT_EQ(editor->customFormat(), QStringLiteral("%dd 5 %MM"));
+    endEdit();
+    EXPECT_EQ(tokens.representedString(), QStringLiteral("%dd 5 %MM"));
+    EXPECT_FALSE(tokens.toPlainText().contains(QLatin1Char('%')));
 }
 
 TEST_F(CustomFormatEditorTest, AnotherFormatSetWhileShownReplacesTheField)

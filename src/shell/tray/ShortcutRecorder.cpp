@@ -8,14 +8,41 @@
 #include <QAction>
 #include <QApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QKeySequenceEdit>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QSet>
+#include <QSignalBlocker>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+namespace {
+
+// Keys that only modify the combination still to come.
+bool isModifierKey(int key)
+{
+    switch (key) {
+    case Qt::Key_Control:
+    case Qt::Key_Shift:
+    case Qt::Key_Alt:
+    case Qt::Key_AltGr:
+    case Qt::Key_Meta:
+    case Qt::Key_Super_L:
+    case Qt::Key_Super_R:
+    case Qt::Key_Hyper_L:
+    case Qt::Key_Hyper_R:
+    case Qt::Key_unknown:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
 
 ShortcutRecorder::ShortcutRecorder(QWidget *parent)
     : QWidget(parent)
@@ -41,6 +68,7 @@ ShortcutRecorder::ShortcutRecorder(QWidget *parent)
         if (!sequence.isEmpty())
             recorded();
     });
+    m_editor->installEventFilter(this);
     connect(m_clearButton, &QToolButton::clicked, this, &ShortcutRecorder::clearShortcut);
 }
 
@@ -60,6 +88,31 @@ void ShortcutRecorder::showCurrent()
     m_showing = true;
     m_editor->setKeySequence(m_shortcut ? QKeySequence(qtKeyCombination(*m_shortcut)) : QKeySequence());
     m_showing = false;
+}
+
+bool ShortcutRecorder::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_editor && event->type() == QEvent::KeyPress
+        && !isModifierKey(static_cast<QKeyEvent *>(event)->key())) {
+        // Right after the field took the key in.
+        QMetaObject::invokeMethod(this, &ShortcutRecorder::endRecording, Qt::QueuedConnection);
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void ShortcutRecorder::endRecording()
+{
+    const QKeySequence typed = m_editor->keySequence();
+    const auto *field = m_editor->findChild<QLineEdit *>();
+    // The field waits for more keys while it shows more than its sequence
+    // ("Ctrl+Alt+D, ..."): the combination typed is the whole shortcut.
+    if (typed.isEmpty() || !field || field->text() == typed.toString(QKeySequence::NativeText))
+        return;
+    {
+        const QSignalBlocker quiet(m_editor);
+        m_editor->clear();
+    }
+    m_editor->setKeySequence(QKeySequence(typed[0]));
 }
 
 void ShortcutRecorder::recorded()

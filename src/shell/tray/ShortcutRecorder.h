@@ -37,7 +37,12 @@ Q_SIGNALS:
     // The user recorded or cleared a shortcut.
     void shortcutChanged(const std::optional<KeyShortcut> &shortcut);
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
+    // Ends the field's wait for further keys after the first combination.
+    void endRecording();
     void recorded();
     void clearShortcut();
     void showCurrent();
