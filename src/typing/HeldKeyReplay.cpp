@@ -319,10 +319,20 @@ void HeldKeyReplay::notePaste(int characters)
     m_paste = std::pair<quint64, int>(synthesizer ? synthesizer->ownKeysSent() : 0, characters);
 }
 
-int HeldKeyReplay::takeKeysAheadOfThePaste()
+void HeldKeyReplay::undoKeysBeforeThePastedText()
+{
+    if (m_paste)
+        undoKeysThatReachedTheTarget();
+}
+
+int HeldKeyReplay::takeKeysAheadOfThePaste(bool textCanBeTakenBack)
 {
     if (!m_paste || m_paste->first == 0)
         return 0;
+    if (!textCanBeTakenBack) {
+        m_paste.reset();
+        return 0;
+    }
     if (isHolding())
         catchUpWithTheTap();
     collectHeldKeys();

@@ -151,6 +151,41 @@ TEST_F(InsertionTest, formattedSnippetGoesOutAsRichText)
     EXPECT_TRUE(hadHtml);
 }
 
+// A web editor takes the HTML where its caret is: inline, in the field's own
+// font, size and colour where the snippet sets none of its own.
+TEST_F(InsertionTest, formattedSnippetGoesOutAsInlineHtmlInTheFieldsFontAndColour)
+{
+    updateDefaultTextAttributes();
+    QString html;
+    keys->onPress = [this, &html](const FakeKeySynthesizer::Press &press) {
+        if (press.keyCode != VirtualKey::ansiV)
+            return;
+        for (const ClipboardEntry &entry : clipboard->fetch()) {
+            if (entry.type == QLatin1String("text/html"))
+                html = QString::fromUtf8(entry.data);
+        }
+    };
+    QTextDocument text;
+    QTextCursor cursor(&text);
+    QTextCharFormat body = defaultTextAttributes();
+    cursor.insertText(QStringLiteral("Dear "), body);
+    QTextCharFormat bold = body;
+    bold.setFontWeight(QFont::Bold);
+    cursor.insertText(QStringLiteral("Ada"), bold);
+    QTextCharFormat red = body;
+    red.setForeground(QColor(Qt::red));
+    cursor.insertText(QStringLiteral(" now"), red);
+    cursor.insertBlock();
+    cursor.insertText(QStringLiteral("Bye"), body);
+    QSignalSpy ended(&PasteController::shared(), &PasteController::insertionEnded);
+    PasteController::shared().paste(text, InsertedSnippet{SnippetType::formatted, false, {}}, std::nullopt);
+    ASSERT_TRUE(ended.wait(5000));
+    EXPECT_TRUE(html.contains(QStringLiteral("Dear <b>Ada</b><span style=\"color:#ff0000\"> now</span><br>Bye")))
+        << html.toStdString();
+    for (const char *forced : {"<p", "<body", "font-size", "font-family", "color:#000000"})
+        EXPECT_FALSE(html.contains(QLatin1String(forced))) << forced << " in " << html.toStdString();
+}
+
 TEST_F(InsertionTest, textInTheDefaultAttributesGoesOutAsPlainTextOnly)
 {
     updateDefaultTextAttributes();
