@@ -210,7 +210,7 @@ void PasteController::writeToClipboard(const ClipboardContent &content)
     };
     const auto beforeAnswer = [this, generation] {
         if (generation == m_generation && m_steps.awaitsPasteRead() && !m_steps.lastPasteWasRead())
-            m_heldKeyReplay.undoKeysBeforeThePastedText();
+            m_heldKeyReplay.undoKeysBeforeThePastedText(m_pasteCanBeTakenBack);
     };
     // A terminal hands each line on at its line break: what it pastes can't be taken back.
     m_pasteCanBeTakenBack = !(m_current && m_current->target && m_current->target->isTerminal
