@@ -56,12 +56,18 @@ public:
     // Puts every entry on the clipboard at once. `onFetched` is called on the
     // GUI thread each time another program reads a type other than the markers,
     // once the display server has handled the answer: a key sent afterwards
-    // reaches the reader after the text.
-    virtual void setContents(const ClipboardContent &content, std::function<void()> onFetched = {}) = 0;
+    // reaches the reader after the text. `beforeAnswer` is called for the same
+    // reads, on the GUI thread, right before the answer goes out: a key sent
+    // from it reaches the reader before the text.
+    virtual void setContents(const ClipboardContent &content, std::function<void()> onFetched = {},
+                             std::function<void()> beforeAnswer = {})
+        = 0;
 
     // Puts the entries on the primary selection too (what xterm-style
-    // terminals paste with Shift+Insert); `onFetched` as above.
-    virtual void setSelectionContents(const ClipboardContent &content, std::function<void()> onFetched = {}) = 0;
+    // terminals paste with Shift+Insert); `onFetched` and `beforeAnswer` as above.
+    virtual void setSelectionContents(const ClipboardContent &content, std::function<void()> onFetched = {},
+                                      std::function<void()> beforeAnswer = {})
+        = 0;
 
     // Calls `onReplaced` once, on the GUI thread, when the content this
     // program put on the clipboard last (`setContents`) is no longer there:

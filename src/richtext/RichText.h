@@ -70,6 +70,15 @@ RichTextReadResult readHtml(const QString &html, QTextDocument &document);
 // Attachments that are pictures are written inline as data: URLs.
 QString writeHtml(const QTextDocument &document);
 
+// HTML for a field of another program, a web editor's above all: inline
+// elements only (<b>, <i>, <u>, <s>, <sub>, <sup>, <a>, <span>, <img>, and
+// <br> between paragraphs), so that the text goes in where the caret is,
+// inside the field's own paragraph. The text's body font (the family and size
+// most of its characters have) is left out, and so is every font, size or
+// colour its formats don't set: there the field's own apply. Sizes, fonts and
+// colours set on parts of the text stay. Pictures go inline as data: URLs.
+QString writeInlineHtml(const QTextDocument &document);
+
 // Any of the forms above, told apart by content; other data reads as UTF-8
 // plain text.
 RichTextReadResult read(const QByteArray &data, QTextDocument &document);

@@ -302,7 +302,7 @@ int HeldKeyReplay::takeKeysThatReachedTheTarget()
     return characters + replayedCharacters;
 }
 
-bool HeldKeyReplay::aKeyThatMovesTheCaretReachedTheTarget()
+bool HeldKeyReplay::aKeyReachedTheTarget(const std::function<bool(const KeyEvent &)> &matches)
 {
     if (isHolding())
         catchUpWithTheTap();
@@ -310,7 +310,12 @@ bool HeldKeyReplay::aKeyThatMovesTheCaretReachedTheTarget()
     QList<KeyEvent> held = m_heldKeys;
     QMutexLocker lock(&m_mutex);
     return std::any_of(m_seenWhileHolding.cbegin(), m_seenWhileHolding.cend(),
-                       [&held](const KeyEvent &key) { return key.isSpecialKey && !takeSamePress(held, key); });
+                       [&](const KeyEvent &key) { return matches(key) && !takeSamePress(held, key); });
+}
+
+bool HeldKeyReplay::aKeyThatMovesTheCaretReachedTheTarget()
+{
+    return aKeyReachedTheTarget([](const KeyEvent &key) { return key.isSpecialKey; });
 }
 
 void HeldKeyReplay::notePaste(int characters)
@@ -319,10 +324,31 @@ void HeldKeyReplay::notePaste(int characters)
     m_paste = std::pair<quint64, int>(synthesizer ? synthesizer->ownKeysSent() : 0, characters);
 }
 
-int HeldKeyReplay::takeKeysAheadOfThePaste()
+void HeldKeyReplay::undoKeysBeforeThePastedText(bool textCanBeTakenBack)
+{
+    if (!m_paste)
+        return;
+    // A key seen late that landed before the paste key sits ahead of the
+    // text. Backspaces sent now reach it only in a target that goes on with
+    // its keys while it waits for the text (GTK, terminals); one that waits
+    // for the text first (Qt) would take them off the text's end. Such a key
+    // goes out with the text once it is read, and the text goes again.
+    const quint64 sentBeforeThePaste = m_paste->first;
+    if (textCanBeTakenBack && aKeyReachedTheTarget([sentBeforeThePaste](const KeyEvent &key) {
+            return !key.isSpecialKey && !key.characters.isEmpty() && key.ownKeysBefore <= sentBeforeThePaste;
+        }))
+        return;
+    undoKeysThatReachedTheTarget();
+}
+
+int HeldKeyReplay::takeKeysAheadOfThePaste(bool textCanBeTakenBack)
 {
     if (!m_paste || m_paste->first == 0)
         return 0;
+    if (!textCanBeTakenBack) {
+        m_paste.reset();
+        return 0;
+    }
     if (isHolding())
         catchUpWithTheTap();
     collectHeldKeys();

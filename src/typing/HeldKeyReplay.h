@@ -100,11 +100,19 @@ public:
     // The paste key goes out next, over a text of `characters` characters:
     // a key seen later that landed before it sits ahead of the pasted text.
     void notePaste(int characters);
+    // The target asks for the pasted text and waits for it: the keys that
+    // reached it since the paste key are deleted now, before the text is
+    // there (whether the target put them ahead of it or holds them for after
+    // it), and typed again after the snippet. When a key seen late landed
+    // before the paste key, they are left for `takeKeysAheadOfThePaste`,
+    // unless the text can't be taken back.
+    void undoKeysBeforeThePastedText(bool textCanBeTakenBack);
     // Keys that landed around the last paste (looked for after catching up with the tap), ahead of it or, in a
     // target that reads pastes late, ahead of its text: queued to be typed again after the snippet. Answers the
     // characters to delete from the end to take them out with the pasted text, which then goes again; 0 when
-    // none.
-    int takeKeysAheadOfThePaste();
+    // none. Called once the target has read the paste: keys from then on follow its text. Where the text
+    // can't be taken back (a terminal has handed its lines on), 0: the keys are taken for keys after it.
+    int takeKeysAheadOfThePaste(bool textCanBeTakenBack);
     // Whether another insertion waits to start; a replayed key that started one
     // leaves the rest of the replay to it.
     void setInsertionWaitingCheck(std::function<bool()> check);
@@ -118,6 +126,8 @@ public:
 
 private:
     KeySynthesizer *keySynthesizer() const;
+    // Whether a key that `matches` reached the target since the last look (after catching up with the tap).
+    bool aKeyReachedTheTarget(const std::function<bool(const KeyEvent &)> &matches);
     void collectHeldKeys();
     void takeKeysToReplay();
     void startReplay();

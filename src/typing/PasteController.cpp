@@ -222,6 +222,7 @@ void PasteController::endInsertion(bool restoreClipboardNow)
     m_numberOfKeyTypesToGetToCursorPosition = 0;
     m_ignorePaste = false;
     m_deletedAwaitingPaste = false;
+    m_keysAroundThePaste = 0;
     m_awaitingAnswer = false;
     m_keysAfterTheAnswer.clear();
     m_running = false;

@@ -324,6 +324,11 @@ private:
     bool m_pressingPasteKey = false;
     // The abbreviation is deleted, and the target hasn't read the paste yet.
     bool m_deletedAwaitingPaste = false;
+    // Whether the text on the clipboard can be deleted again once pasted, and
+    // the characters to delete at the read to take it out with the keys that
+    // landed around it (it then goes again).
+    bool m_pasteCanBeTakenBack = true;
+    int m_keysAroundThePaste = 0;
     bool m_toldTargetDoesNotPaste = false;
     struct TypedBack {
         QString abbreviation;

@@ -12,10 +12,12 @@
 #include <QGuiApplication>
 #include <QPalette>
 #include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QTextFragment>
 
 #include <algorithm>
+#include <memory>
 #include <utility>
 
 namespace {
@@ -68,6 +70,43 @@ bool isDefaultFamily(const QString &family, const QFont &documentFont)
 bool isDefaultSize(double size, const QFont &documentFont)
 {
     return size == documentFont.pointSizeF() || size == defaultTextAttributes().fontPointSize();
+}
+
+// The part without the attributes every plain snippet is shown with: where
+// it has no font, size or colour of its own, a field shows it in its own.
+std::unique_ptr<QTextDocument> withoutDefaultAttributes(const QTextDocument &part)
+{
+    const QFont defaultFont = part.defaultFont();
+    struct Change {
+        int position;
+        int length;
+        QTextCharFormat format;
+    };
+    QList<Change> changes;
+    for (QTextBlock block = part.begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            QTextCharFormat format = fragment.charFormat();
+            if (format.isImageFormat())
+                continue;
+            if (isDefaultColour(format))
+                format.clearProperty(QTextFormat::ForegroundBrush);
+            if (format.hasProperty(QTextFormat::FontFamilies)
+                && isDefaultFamily(format.fontFamilies().toStringList().value(0), defaultFont))
+                format.clearProperty(QTextFormat::FontFamilies);
+            if (format.hasProperty(QTextFormat::FontPointSize) && isDefaultSize(format.fontPointSize(), defaultFont))
+                format.clearProperty(QTextFormat::FontPointSize);
+            changes.append({fragment.position(), fragment.length(), format});
+        }
+    }
+    std::unique_ptr<QTextDocument> copy(part.clone());
+    QTextCursor cursor(copy.get());
+    for (const Change &change : changes) {
+        cursor.setPosition(change.position);
+        cursor.setPosition(change.position + change.length, QTextCursor::KeepAnchor);
+        cursor.setCharFormat(change.format);
+    }
+    return copy;
 }
 
 // A part is plain when none of its text carries formatting of its own: then
@@ -169,17 +208,27 @@ void PasteController::writeToClipboard(const ClipboardContent &content)
         if (generation == m_generation)
             onClipboardFetched();
     };
-    board->setContents(content, fetched);
+    const auto beforeAnswer = [this, generation] {
+        if (generation == m_generation && m_steps.awaitsPasteRead() && !m_steps.lastPasteWasRead())
+            m_heldKeyReplay.undoKeysBeforeThePastedText(m_pasteCanBeTakenBack);
+    };
+    // A terminal hands each line on at its line break: what it pastes can't be taken back.
+    m_pasteCanBeTakenBack = !(m_current && m_current->target && m_current->target->isTerminal
+                              && firstPlainText(content).value_or(QString()).contains(QLatin1Char('\n')));
+    board->setContents(content, fetched, beforeAnswer);
     if (m_current && m_current->target && m_current->target->pastesPrimarySelection)
-        board->setSelectionContents(content, fetched);
+        board->setSelectionContents(content, fetched, beforeAnswer);
 }
 
 void PasteController::onClipboardFetched()
 {
     if (!m_steps.awaitsPasteRead())
         return;
-    if (!m_steps.lastPasteWasRead())
+    if (!m_steps.lastPasteWasRead()) {
         Q_EMIT stepDone(Step::pasteFetched);
+        // Looked at as the target reads: the keys it gets from now on follow the pasted text.
+        m_keysAroundThePaste = m_heldKeyReplay.takeKeysAheadOfThePaste(m_pasteCanBeTakenBack);
+    }
     m_deletedAwaitingPaste = false;
     m_steps.pasteRead();
 }
@@ -198,7 +247,9 @@ void PasteController::writePart(const Part &part)
     const bool rich = type == SnippetType::formatted || type == SnippetType::image || !isPlain(text);
     ClipboardContent content;
     if (rich) {
-        content.append({QString::fromLatin1(ClipboardType::html), RichText::writeHtml(text).toUtf8()});
+        // Inline, in the field's own font and colour where the snippet sets none.
+        content.append({QString::fromLatin1(ClipboardType::html),
+                        RichText::writeInlineHtml(*withoutDefaultAttributes(text)).toUtf8()});
         content.append({QString::fromLatin1(ClipboardType::rtf), RichText::writeRtf(text)});
         // A part that is one picture also goes out as the picture itself.
         const QList<TextAttachment> pictures = RichText::attachments(text);

@@ -180,7 +180,7 @@ StepResult PasteController::confirmPasteRead()
     }
     if (!m_steps.lastPasteWasRead())
         return StepResult::done;
-    const int deleted = m_heldKeyReplay.takeKeysAheadOfThePaste();
+    const int deleted = std::exchange(m_keysAroundThePaste, 0);
     if (deleted == 0)
         return StepResult::done;
     // The clipboard still holds the paste: take it out with the keys ahead

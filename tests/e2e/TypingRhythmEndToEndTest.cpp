@@ -5,12 +5,10 @@
 // fields. The target window must end up with exactly the typed text, each
 // abbreviation replaced.
 #include "ApplicationTest.h"
+#include "KeyStrokes.h"
 #include "support/TextDifference.h"
 
 #include <QProcess>
-
-#include <algorithm>
-#include <map>
 
 namespace {
 
@@ -32,80 +30,6 @@ QString expandedText(const QString &typed)
         }
     }
     return words.join(QLatin1Char(' '));
-}
-
-QString keysymFor(QChar character)
-{
-    if (character == QLatin1Char(' '))
-        return QStringLiteral("space");
-    if (character == QLatin1Char('.'))
-        return QStringLiteral("period");
-    if (character == QLatin1Char(','))
-        return QStringLiteral("comma");
-    return QString(character.toLower());
-}
-
-// One press and release of a key, in ms from the start.
-struct Stroke {
-    QString keysym;
-    bool down;
-    int atMs;
-};
-
-// The presses and releases of typing `text`: a key every `intervalMs`, each
-// held `holdMs` (so keys overlap when the hold is longer than the interval),
-// a key pressed again only after its release, and Shift held over each run
-// of capitals, pressed while the key before the run is still down.
-QList<Stroke> strokesFor(const QString &text, int intervalMs, const std::function<int()> &holdMs)
-{
-    QList<Stroke> strokes;
-    std::map<QString, int> releasedAt;
-    int now = 0;
-    bool shiftDown = false;
-    int lastUp = 0;
-    for (const QChar character : text) {
-        const bool capital = character.isUpper();
-        if (capital && !shiftDown) {
-            strokes.append({QStringLiteral("Shift_L"), true, now});
-            now += 1;
-            shiftDown = true;
-        } else if (!capital && shiftDown) {
-            now = std::max(now, lastUp + 1);
-            strokes.append({QStringLiteral("Shift_L"), false, now});
-            now += 1;
-            shiftDown = false;
-        }
-        const QString keysym = keysymFor(character);
-        const auto released = releasedAt.find(keysym);
-        if (released != releasedAt.end())
-            now = std::max(now, released->second + 1);
-        const int up = now + holdMs();
-        strokes.append({keysym, true, now});
-        strokes.append({keysym, false, up});
-        releasedAt[keysym] = up;
-        lastUp = std::max(lastUp, up);
-        now += intervalMs;
-    }
-    if (shiftDown)
-        strokes.append({QStringLiteral("Shift_L"), false, lastUp + 1});
-    std::stable_sort(strokes.begin(), strokes.end(), [](const Stroke &a, const Stroke &b) { return a.atMs < b.atMs; });
-    return strokes;
-}
-
-// One xdotool run that presses and releases the keys at their times.
-QStringList xdotoolChain(const QList<Stroke> &strokes)
-{
-    QStringList arguments;
-    int now = 0;
-    for (const Stroke &stroke : strokes) {
-        if (stroke.atMs > now) {
-            arguments << QStringLiteral("sleep") << QString::number((stroke.atMs - now) / 1000.0, 'f', 3);
-            now = stroke.atMs;
-        }
-        arguments << (stroke.down ? QStringLiteral("keydown") : QStringLiteral("keyup")) << QStringLiteral("--delay")
-                  << QStringLiteral("0") << stroke.keysym;
-    }
-    return arguments;
 }
 
 void setLayout(const QString &layout)

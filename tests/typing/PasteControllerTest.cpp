@@ -6,6 +6,7 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QHash>
 #include <QKeyEvent>
 #include <QTest>
 #include <QTextCursor>
@@ -149,6 +150,41 @@ TEST_F(InsertionTest, formattedSnippetGoesOutAsRichText)
     };
     ASSERT_TRUE(insert(QStringLiteral("rich"), std::nullopt, SnippetType::formatted));
     EXPECT_TRUE(hadHtml);
+}
+
+// A web editor takes the HTML where its caret is: inline, in the field's own
+// font, size and colour where the snippet sets none of its own.
+TEST_F(InsertionTest, formattedSnippetGoesOutAsInlineHtmlInTheFieldsFontAndColour)
+{
+    updateDefaultTextAttributes();
+    QString html;
+    keys->onPress = [this, &html](const FakeKeySynthesizer::Press &press) {
+        if (press.keyCode != VirtualKey::ansiV)
+            return;
+        for (const ClipboardEntry &entry : clipboard->fetch()) {
+            if (entry.type == QLatin1String("text/html"))
+                html = QString::fromUtf8(entry.data);
+        }
+    };
+    QTextDocument text;
+    QTextCursor cursor(&text);
+    QTextCharFormat body = defaultTextAttributes();
+    cursor.insertText(QStringLiteral("Dear "), body);
+    QTextCharFormat bold = body;
+    bold.setFontWeight(QFont::Bold);
+    cursor.insertText(QStringLiteral("Ada"), bold);
+    QTextCharFormat red = body;
+    red.setForeground(QColor(Qt::red));
+    cursor.insertText(QStringLiteral(" now"), red);
+    cursor.insertBlock();
+    cursor.insertText(QStringLiteral("Bye"), body);
+    QSignalSpy ended(&PasteController::shared(), &PasteController::insertionEnded);
+    PasteController::shared().paste(text, InsertedSnippet{SnippetType::formatted, false, {}}, std::nullopt);
+    ASSERT_TRUE(ended.wait(5000));
+    EXPECT_TRUE(html.contains(QStringLiteral("Dear <b>Ada</b><span style=\"color:#ff0000\"> now</span><br>Bye")))
+        << html.toStdString();
+    for (const char *forced : {"<p", "<body", "font-size", "font-family", "color:#000000"})
+        EXPECT_FALSE(html.contains(QLatin1String(forced))) << forced << " in " << html.toStdString();
 }
 
 TEST_F(InsertionTest, textInTheDefaultAttributesGoesOutAsPlainTextOnly)
@@ -353,6 +389,63 @@ TEST_F(InsertionTest, aKeyThatLandsBetweenTheDeletionAndThePasteFollowsTheSnippe
     backspace.isOwnEvent = true;
     EXPECT_TRUE(controller.holdBackIfPerformingAPaste(backspace));
     EXPECT_FALSE(controller.holdBackIfPerformingAPaste(backspace));
+}
+
+// A target that waits for the pasted text (a Qt field) takes the keys that
+// reach it meanwhile after the text. A key that landed before the paste key,
+// which the monitor sees only as the target asks for the text, sits ahead of
+// it: backspaces sent then would come after the text and take its end. The
+// key goes out with the text once that is read, and the text goes again.
+TEST_F(InsertionTest, aKeySeenLateThatLandedBeforeThePasteKeyLeavesThePastedTextWhole)
+{
+    constexpr quint16 ansiN = 45;
+    const QHash<quint16, QString> characters{{VirtualKey::space, QStringLiteral(" ")},
+                                             {VirtualKey::ansiA, QStringLiteral("a")},
+                                             {ansiN, QStringLiteral("n")}};
+    const auto typed = [&characters](quint16 keyCode, quint32 timestamp, quint64 ownKeysBefore) {
+        KeyEvent key;
+        key.keyCode = keyCode;
+        key.timestamp = timestamp;
+        key.ownKeysBefore = ownKeysBefore;
+        key.characters = characters.value(keyCode);
+        return key;
+    };
+    PasteController &controller = PasteController::shared();
+    QSignalSpy ended(&controller, &PasteController::insertionEnded);
+    keys->countsKeysSent = true;
+    QString field = QStringLiteral("thx");
+    bool waitingForTheText = false;
+    int backspacesAfterTheText = 0;
+    bool typedAroundThePaste = false;
+    keys->onPress = [&](const FakeKeySynthesizer::Press &press) {
+        if (press.replayed) {
+            field += characters.value(press.keyCode);
+        } else if (press.keyCode == VirtualKey::deleteKey) {
+            if (waitingForTheText)
+                ++backspacesAfterTheText;
+            else
+                field.chop(1);
+        } else if (press.keyCode == VirtualKey::ansiV) {
+            QString typedAfterThePasteKey;
+            if (!std::exchange(typedAroundThePaste, true)) {
+                const quint64 sentBeforeThePasteKey = keys->presses.size() - 1;
+                const KeyEvent ahead = typed(VirtualKey::ansiA, 1, sentBeforeThePasteKey);
+                field += ahead.characters;
+                const KeyEvent after = typed(ansiN, 2, sentBeforeThePasteKey + 1);
+                typedAfterThePasteKey = after.characters;
+                EXPECT_TRUE(controller.holdBackIfPerformingAPaste(ahead));
+                EXPECT_TRUE(controller.holdBackIfPerformingAPaste(after));
+            }
+            waitingForTheText = true;
+            clipboard->fetch();
+            waitingForTheText = false;
+            field += clipboard->plainText() + typedAfterThePasteKey;
+            field.chop(std::exchange(backspacesAfterTheText, 0));
+        }
+    };
+    startExpandingThxBySpace();
+    ASSERT_TRUE(ended.wait(5000));
+    EXPECT_TRUE(waitUntil([&] { return field == QStringLiteral("Thanks an"); })) << field.toStdString();
 }
 
 // On AZERTY the tap names the "a" key by what it types, the grab by its
@@ -879,7 +972,7 @@ TEST_F(InsertionTest, theUserClipboardIsKeptInAPrivateFileWhileASnippetReplacesI
 TEST_F(InsertionTest, aClipboardCopyStillBeingReadIsWaitedForAndItsNewestContentComesBack)
 {
     const ClipboardContent copiedJustBefore{{QStringLiteral("text/plain"), QByteArrayLiteral("just copied")},
-                                             {QStringLiteral("text/html"), QByteArrayLiteral("<i>just</i> copied")}};
+                                            {QStringLiteral("text/html"), QByteArrayLiteral("<i>just</i> copied")}};
     const std::function<void()> runs[] = {
         [] { PasteController::shared().paste(QStringLiteral("Thanks"), InsertedSnippet{}, QStringLiteral("thx")); },
         [] { PasteController::shared().replaceTypedText(QStringLiteral("TAble"), QStringLiteral("Table ")); },
@@ -923,7 +1016,7 @@ TEST_F(InsertionTest, aClipboardKeptByAnInsertionThatWasCutShortComesBackOnceAtT
     ASSERT_TRUE(ClipboardSafekeeping::keep(userClipboard));
     // The snippet's part, with the markers the insertion gives it.
     clipboard->current = {{QStringLiteral("text/plain"), QByteArrayLiteral("Thanks")},
-                           {QStringLiteral("org.nspasteboard.TransientType"), QByteArray()}};
+                          {QStringLiteral("org.nspasteboard.TransientType"), QByteArray()}};
     PasteController::shared().restoreClipboardOfAnInterruptedInsertion();
     ClipboardContent expected = userClipboard;
     expected.append({QStringLiteral("org.nspasteboard.AutoGeneratedType"), QByteArray()});
@@ -1023,7 +1116,8 @@ TEST_F(InsertionTest, anExpansionKeepsTheSnippetOutOfTheLog)
     CapturedLog log;
     ASSERT_TRUE(insert(QStringLiteral("confidential %date:bogus=1:date% words %textfield:name=Hidden"),
                        QStringLiteral("zprivate")));
-    const QStringList privateWords{QStringLiteral("confidential"), QStringLiteral("Hidden"), QStringLiteral("zprivate")};
+    const QStringList privateWords{QStringLiteral("confidential"), QStringLiteral("Hidden"),
+                                   QStringLiteral("zprivate")};
     EXPECT_THAT(log.linesHolding(privateWords), ::testing::IsEmpty());
 }
 

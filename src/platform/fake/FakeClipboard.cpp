@@ -27,19 +27,24 @@ void FakeClipboard::clear()
     replaced();
     current.clear();
     m_onFetched = nullptr;
+    m_beforeAnswer = nullptr;
     operations.append(QStringLiteral("clear"));
 }
 
-void FakeClipboard::setContents(const ClipboardContent &content, std::function<void()> onFetched)
+void FakeClipboard::setContents(const ClipboardContent &content, std::function<void()> onFetched,
+                                std::function<void()> beforeAnswer)
 {
     replaced();
     current = content;
     m_onFetched = std::move(onFetched);
+    m_beforeAnswer = std::move(beforeAnswer);
     operations.append(QStringLiteral("set:") + plainText());
 }
 
 ClipboardContent FakeClipboard::fetch()
 {
+    if (m_beforeAnswer)
+        m_beforeAnswer();
     if (m_onFetched)
         m_onFetched();
     return current;
@@ -64,7 +69,7 @@ bool FakeClipboard::hasType(const char *type) const
     return false;
 }
 
-void FakeClipboard::setSelectionContents(const ClipboardContent &content, std::function<void()>)
+void FakeClipboard::setSelectionContents(const ClipboardContent &content, std::function<void()>, std::function<void()>)
 {
     selection = content;
 }

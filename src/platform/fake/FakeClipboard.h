@@ -14,8 +14,10 @@ public:
     ClipboardContent contents() override;
     void currentContents(std::function<void(const ClipboardContent &)> done) override;
     void clear() override;
-    void setContents(const ClipboardContent &content, std::function<void()> onFetched = {}) override;
-    void setSelectionContents(const ClipboardContent &content, std::function<void()> onFetched = {}) override;
+    void setContents(const ClipboardContent &content, std::function<void()> onFetched = {},
+                     std::function<void()> beforeAnswer = {}) override;
+    void setSelectionContents(const ClipboardContent &content, std::function<void()> onFetched = {},
+                              std::function<void()> beforeAnswer = {}) override;
     void whenContentsReplaced(std::function<void()> onReplaced) override;
 
     // While set, `currentContents` answers only from `answerCurrentContents`,
@@ -40,6 +42,7 @@ private:
     void replaced();
 
     std::function<void()> m_onFetched;
+    std::function<void()> m_beforeAnswer;
     std::function<void()> m_onReplaced;
     std::vector<std::function<void(const ClipboardContent &)>> m_waitingForContents;
 };

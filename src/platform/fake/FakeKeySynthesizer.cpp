@@ -41,6 +41,11 @@ QList<KeyEvent> FakeKeySynthesizer::takeHeldKeys()
     return taken;
 }
 
+quint64 FakeKeySynthesizer::ownKeysSent() const
+{
+    return countsKeysSent ? quint64(presses.size()) : 0;
+}
+
 void FakeKeySynthesizer::userTypes(const KeyEvent &key)
 {
     if (holding)

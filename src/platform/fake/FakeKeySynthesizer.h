@@ -26,6 +26,7 @@ public:
     bool replayKey(const KeyEvent &key) override;
     bool setHoldingUserKeys(bool hold) override;
     QList<KeyEvent> takeHeldKeys() override;
+    quint64 ownKeysSent() const override;
 
     // The user types a key: kept back while holding (and answered by
     // takeHeldKeys), otherwise it reaches the target (`reachedTarget`).
@@ -37,6 +38,8 @@ public:
     QList<KeyEvent> heldKeys;
     QList<KeyEvent> reachedTarget;
     std::function<void(const Press &)> onPress;
+    // Whether `ownKeysSent` counts the presses, as the display's synthesizer does.
+    bool countsKeysSent = false;
     // A key the display refuses to press (answered false, nothing sent).
     std::optional<quint16> refusedKeyCode;
 };

@@ -19,8 +19,10 @@ public:
     ClipboardContent contents() override;
     void currentContents(std::function<void(const ClipboardContent &)> done) override;
     void clear() override;
-    void setContents(const ClipboardContent &content, std::function<void()> onFetched = {}) override;
-    void setSelectionContents(const ClipboardContent &content, std::function<void()> onFetched = {}) override;
+    void setContents(const ClipboardContent &content, std::function<void()> onFetched = {},
+                     std::function<void()> beforeAnswer = {}) override;
+    void setSelectionContents(const ClipboardContent &content, std::function<void()> onFetched = {},
+                              std::function<void()> beforeAnswer = {}) override;
     void whenContentsReplaced(std::function<void()> onReplaced) override;
 
 private:

@@ -1,0 +1,145 @@
+// A snippet of several lines typed into a terminal at a person's pace, the
+// user typing on through the expansion. The program in the terminal reads
+// whole lines: a line break that reached it can't be taken back, so every
+// line of the snippet must reach it once, and the keys typed meanwhile after
+// it. The file the program writes is compared, not the screen.
+#include "ApplicationTest.h"
+#include "KeyStrokes.h"
+#include "support/TextDifference.h"
+
+#include <QFile>
+#include <QProcess>
+
+namespace {
+
+const QString kAddress = QStringLiteral("12 Harbour Lane\nPortsmouth PO1 2AB");
+
+// What the terminal shows, read from its log: its echo of each key, an
+// erased character as "\b \b", a line break as "\r\n".
+QString shownText(const QByteArray &log)
+{
+    QString shown;
+    const QString text = QString::fromUtf8(log);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text.mid(i, 3) == QLatin1String("\b \b")) {
+            if (!shown.isEmpty() && !shown.endsWith(QLatin1Char('\n')))
+                shown.chop(1);
+            i += 2;
+        } else if (text.at(i) == QLatin1Char('\r')) {
+            continue;
+        } else {
+            shown += text.at(i);
+        }
+    }
+    return shown;
+}
+
+QString fileText(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+// An xterm window running a shell command, its output logged to a file.
+class TerminalWindow
+{
+public:
+    ~TerminalWindow()
+    {
+        m_process.kill();
+        m_process.waitForFinished(5000);
+    }
+
+    bool start(const QString &command, const QString &logFile)
+    {
+        m_logFile = logFile;
+        m_process.start(QStringLiteral("xterm"),
+                        {QStringLiteral("-title"), QStringLiteral("zs-terminal-target"), QStringLiteral("-l"),
+                         QStringLiteral("-lf"), logFile, QStringLiteral("-e"), QStringLiteral("sh"),
+                         QStringLiteral("-c"), command});
+        if (!m_process.waitForStarted())
+            return false;
+        QString window;
+        return waitUntil(
+                   [&window] {
+                       window = visibleWindowsNamed(QStringLiteral("^zs-terminal-target$")).value(0);
+                       return !window.isEmpty();
+                   },
+                   10000)
+            && xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), window})
+            && waitUntil([this] { return activeWindowProcessId() == m_process.processId(); }, 10000);
+    }
+
+    QString shown() const
+    {
+        QFile log(m_logFile);
+        return log.open(QIODevice::ReadOnly) ? shownText(log.readAll()) : QString();
+    }
+
+private:
+    QProcess m_process;
+    QString m_logFile;
+};
+
+struct TerminalRhythm {
+    const char *name;
+    int intervalMs;
+    int holdMs;
+};
+
+void PrintTo(const TerminalRhythm &rhythm, std::ostream *out)
+{
+    *out << rhythm.name;
+}
+
+class TerminalRhythmTest : public ApplicationTest, public ::testing::WithParamInterface<TerminalRhythm>
+{};
+
+// `cat` reads the terminal's lines: the snippet's first line reaches it at
+// its line break, while the user still types.
+TEST_P(TerminalRhythmTest, programThatReadsLinesGetsEachLineOfTheSnippetOnce)
+{
+    const TerminalRhythm &rhythm = GetParam();
+    storeSnippets({{QStringLiteral(";addr"), kAddress}});
+    ASSERT_NO_FATAL_FAILURE(launch());
+    // The Qt target holds the user's clipboard; the terminal is typed into.
+    ASSERT_NO_FATAL_FAILURE(startTarget());
+    const QString typedFile = rootPath() + QStringLiteral("/typed-in-terminal");
+    TerminalWindow terminal;
+    ASSERT_TRUE(
+        terminal.start(QStringLiteral("cat > '%1'").arg(typedFile), rootPath() + QStringLiteral("/terminal-log")))
+        << "the terminal never became active";
+
+    const QString typed = QStringLiteral("p4 ;addr end");
+    const QString expected = QStringLiteral("p4 ") + kAddress + QStringLiteral(" end");
+    QProcess typing;
+    typing.start(QStringLiteral("xdotool"),
+                 xdotoolChain(strokesFor(typed, rhythm.intervalMs, [&rhythm] { return rhythm.holdMs; })));
+    ASSERT_TRUE(typing.waitForStarted());
+    ASSERT_TRUE(waitUntil([&typing] { return typing.state() == QProcess::NotRunning; }, 60000));
+    // The line is whole once the terminal shows it; the user's Return then hands it over.
+    const bool shown = waitUntil([&] { return terminal.shown() == expected; }, 10000);
+    expectUserClipboardBack();
+    ASSERT_TRUE(pressKeys(QStringLiteral("Return")));
+    QString received;
+    waitUntil(
+        [&] {
+            received = fileText(typedFile);
+            return received.count(QLatin1Char('\n')) >= expected.count(QLatin1Char('\n')) + 1;
+        },
+        10000);
+    const TextDifference difference = textDifference(expected + QLatin1Char('\n'), received);
+    EXPECT_TRUE(shown) << "the terminal shows: \"" << terminal.shown().toStdString() << "\"";
+    EXPECT_EQ(received, expected + QLatin1Char('\n'))
+        << difference.missing << " characters missing, " << difference.extra << " extra, " << difference.misplaced
+        << " misplaced\n"
+        << application.log().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rhythms, TerminalRhythmTest,
+    ::testing::Values(TerminalRhythm{"every250ms_hold120", 250, 120}, TerminalRhythm{"every120ms_hold90", 120, 90},
+                      TerminalRhythm{"every60ms_hold80", 60, 80}, TerminalRhythm{"every10ms_hold30", 10, 30}),
+    [](const ::testing::TestParamInfo<TerminalRhythm> &rhythm) { return std::string(rhythm.param.name); });
+
+} // namespace
