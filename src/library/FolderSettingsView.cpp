@@ -18,6 +18,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QLocale>
 #include <QPushButton>
@@ -85,6 +86,13 @@ FolderSettingsView::FolderSettingsView(Category *folder, QWidget *parent)
     auto *titleLayout = new QVBoxLayout(titleBox);
     m_title = new LabeledTextField(tr("Title"), folder->title(), tr("Untitled"), std::nullopt, true);
     titleLayout->addWidget(m_title);
+    if (m_isNew) {
+        // A new folder is named first: what the user types replaces "Untitled".
+        if (auto *line = qobject_cast<QLineEdit *>(m_title->editor())) {
+            line->selectAll();
+            line->setFocus();
+        }
+    }
     titleLayout->addWidget(buildShortcutRow());
     if (!m_isNew) {
         m_dates = buildDates();

@@ -327,8 +327,9 @@ TEST_F(FolderSettingsTest, ReturnNamesANewFolderAndItsEmptyListSaysTheName)
     ASSERT_TRUE(waitUntil([&] { return window.snippetList() && window.snippetList()->showsEmptyState(); }));
     auto *field = qobject_cast<QLineEdit *>(view->titleField()->editor());
     ASSERT_NE(field, nullptr);
-    field->setFocus();
-    field->selectAll();
+    // The sheet of a new folder opens on its title, selected, so that typing replaces it.
+    ASSERT_TRUE(waitUntil([&] { return field->hasFocus(); }));
+    EXPECT_EQ(field->selectedText(), folder->title());
     QTest::keyClicks(field, QStringLiteral("Dev"));
     QTest::keyClick(field, Qt::Key_Return);
 
