@@ -5,7 +5,7 @@
 #include "shell/NamedAssets.h"
 #include "store/SettingsController.h"
 
-#include <QGuiApplication>
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QScreen>
@@ -42,6 +42,7 @@ TrayIconTip::TrayIconTip(QWidget *parent)
     setAttribute(Qt::WA_DeleteOnClose);
     setAttribute(Qt::WA_ShowWithoutActivating);
     setFrameShape(QFrame::StyledPanel);
+    qApp->installEventFilter(this);
 
     auto *image = new QLabel(this);
     image->setPixmap(NamedImages::renderedAppIcon().pixmap(imageSize, imageSize));
@@ -76,6 +77,22 @@ TrayIconTip::TrayIconTip(QWidget *parent)
     row->addWidget(close, 0, Qt::AlignTop);
     // Both texts wrap: the tip's height is what their lines need.
     makeHeightFollowContent(this, tipWidth);
+}
+
+bool TrayIconTip::eventFilter(QObject *watched, QEvent *event)
+{
+    // The tip stays on top at the screen's edge, where windows open; left
+    // there it would cover their top rows.
+    if (isVisible() && watched->isWidgetType()) {
+        const auto *widget = static_cast<QWidget *>(watched);
+        const bool elsewhere = widget->window() != this;
+        const bool userWorksElsewhere = event->type() == QEvent::MouseButtonPress || event->type() == QEvent::KeyPress;
+        const bool windowOpens = event->type() == QEvent::Show && widget->isWindow()
+            && (widget->windowType() == Qt::Window || widget->windowType() == Qt::Dialog);
+        if (elsewhere && (userWorksElsewhere || windowOpens))
+            close();
+    }
+    return QFrame::eventFilter(watched, event);
 }
 
 void TrayIconTip::showNear(const QRect &anchor)

@@ -9,7 +9,9 @@
 class QSystemTrayIcon;
 
 // The tip that points at the tray icon during the first uses of the editor
-// window. A closed tip stays closed: its state lives in the standard settings.
+// window. A tip closed with its × stays closed: its state lives in the
+// standard settings. Like a popover it gives way, without that mark, as soon
+// as the user works in another of the application's windows.
 class TrayIconTip : public QFrame
 {
     Q_OBJECT
@@ -30,6 +32,9 @@ public:
 
 Q_SIGNALS:
     void closedByUser();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 };
 
 // The tip's anchor in the tray icon: made with the icon while

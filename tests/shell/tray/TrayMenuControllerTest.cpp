@@ -497,6 +497,31 @@ TEST_F(TrayIconTipTest, TipShowsAfterOneOfTheFirstFiveEditorClosesUntilTheUserCl
     EXPECT_EQ(closeEditor(), nullptr) << "a closed tip stays closed";
 }
 
+TEST_F(TrayIconTipTest, TipGivesWayWhenTheUserWorksInAnotherWindowAndComesBackAtTheNextClose)
+{
+    start(0);
+    QWidget settingsWindow;
+    settingsWindow.resize(200, 100);
+    QPointer<TrayIconTip> tip = closeEditor();
+    ASSERT_FALSE(tip.isNull());
+    QTest::mouseClick(tip, Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_NE(controller->menuBarTipHelper()->shownTip(), nullptr) << "a click on the tip itself keeps it";
+
+    settingsWindow.show();
+    EXPECT_EQ(controller->menuBarTipHelper()->shownTip(), nullptr) << "a window that opens is not covered";
+    EXPECT_FALSE(TrayIconTip::isInvalidated());
+
+    tip = closeEditor();
+    ASSERT_FALSE(tip.isNull()) << "giving way is not closing the tip for good";
+    QTest::mousePress(&settingsWindow, Qt::LeftButton);
+    EXPECT_EQ(controller->menuBarTipHelper()->shownTip(), nullptr) << "a click in another window";
+    tip = closeEditor();
+    ASSERT_FALSE(tip.isNull());
+    QTest::keyClick(&settingsWindow, Qt::Key_A);
+    EXPECT_EQ(controller->menuBarTipHelper()->shownTip(), nullptr) << "a key typed in another window";
+    EXPECT_FALSE(TrayIconTip::isInvalidated());
+}
+
 TEST_F(TrayIconTipTest, NoTipWithoutATrayToPointAt)
 {
     start(0);
