@@ -21,6 +21,7 @@
 #include <QLocale>
 #include <QMenu>
 #include <QPointer>
+#include <QStyledItemDelegate>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -32,6 +33,29 @@ constexpr int kMacroStringRole = Qt::UserRole + 1;
 constexpr int kFooterMinimumHeight = 70;
 
 const QList<MacroType> kListedKinds{MacroType::date, MacroType::textField, MacroType::options};
+
+// Space above every section but the first. Without it two empty sections'
+// headers sit line on line and read as one header wrapped ("Text Options").
+class SectionGapDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    static int gap(const QModelIndex &index)
+    {
+        return !index.parent().isValid() && index.row() > 0 ? 12 : 0;
+    }
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        return QStyledItemDelegate::sizeHint(option, index) + QSize(0, gap(index));
+    }
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        QStyleOptionViewItem below = option;
+        below.rect.setTop(option.rect.top() + gap(index));
+        QStyledItemDelegate::paint(painter, below, index);
+    }
+};
 
 // The label as a small outlined tag, the count at the trailing end.
 QWidget *makeRow(const LabeledMacro &entry, QWidget *parent)
@@ -96,6 +120,7 @@ MacroListView::MacroListView(QWidget *parent)
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
     m_list->setContextMenuPolicy(Qt::CustomContextMenu);
     m_list->setFrameShape(QFrame::NoFrame);
+    m_list->setItemDelegate(new SectionGapDelegate(m_list));
     layout->addWidget(m_list, 1);
     for (const MacroType type : kListedKinds) {
         auto *header = new QTreeWidgetItem(m_list, {MacroTypes::title(type)});

@@ -71,6 +71,14 @@ TEST_F(MacroListTest, WithoutLabelledMacrosTheSectionsAndTheFooterStay)
         EXPECT_EQ(view.section(type)->childCount(), 0);
     EXPECT_EQ(view.section(MacroType::textField)->text(0), QStringLiteral("Text"));
     EXPECT_NE(view.findChild<QLabel *>(QStringLiteral("macroListFooter")), nullptr);
+
+    // Two empty sections stand apart, not as one header over two lines.
+    const int firstHeight = view.list()->visualItemRect(view.section(MacroType::date)).height();
+    for (const MacroType type : {MacroType::textField, MacroType::options}) {
+        EXPECT_GE(view.list()->visualItemRect(view.section(type)).height() - firstHeight,
+                  view.fontMetrics().height() / 2)
+            << view.section(type)->text(0).toStdString() << " has space above its title";
+    }
 }
 
 TEST_F(MacroListTest, MacrosAreGroupedByExactLabelAcrossSnippets)
