@@ -118,6 +118,10 @@ ExampleSnippetsView::ExampleSnippetsView(QWidget *parent)
         auto *tipView = new FillInTip({identifier, tip.title, tip.message});
         tipItem->setSizeHint(QSize(1, tipView->sizeHint().height()));
         m_list->setItemWidget(tipItem, tipView);
+        // A closed tip gives its row back; queued, because the tip is still
+        // inside its close button's click.
+        connect(tipView, &FillInTip::closed, this, [this, tipItem] { delete m_list->takeItem(m_list->row(tipItem)); },
+                Qt::QueuedConnection);
     }
     for (const ExampleSnippet &example : ExampleSnippet::examples()) {
         auto *item = new QListWidgetItem(m_list);

@@ -1,4 +1,5 @@
 #include "LibraryTestSupport.h"
+#include "fillin/FillInTip.h"
 #include "library/ExampleSnippetViews.h"
 #include "library/SimpleAbbreviationBadge.h"
 #include "store/SnippetTextAttributes.h"
@@ -152,6 +153,22 @@ TEST_F(ExampleSnippetsTest, TheTipIsWholeInANarrowColumn)
         expectNothingClipped(tip, "the Examples tip");
         saveScreenshot(&view, QStringLiteral("examples-tip-") + appearance);
     });
+}
+
+TEST_F(ExampleSnippetsTest, AClosedTipLeavesNoGapAboveTheExamples)
+{
+    ExampleSnippetsView view;
+    view.resize(300, 600);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    auto *tip = view.findChild<FillInTip *>(QStringLiteral("CategoryType.ExamplesTextTip"));
+    ASSERT_NE(tip, nullptr);
+    QTest::mouseClick(tip->findChild<QToolButton *>(QStringLiteral("closeTip")), Qt::LeftButton);
+    const int firstExample = view.rowOf(ExampleSnippet::examples().constFirst());
+    EXPECT_TRUE(waitUntil([&] { return view.rowOf(ExampleSnippet::examples().constFirst()) == 0; }))
+        << "the first example is in row " << firstExample;
+    EXPECT_EQ(view.list()->visualItemRect(view.list()->item(0)).top(), 0);
+    EXPECT_EQ(view.list()->count(), ExampleSnippet::examples().size());
 }
 
 TEST_F(ExampleSnippetsTest, ANarrowDetailShowsThePlusAlone)
