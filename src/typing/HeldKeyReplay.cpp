@@ -47,6 +47,18 @@ bool takeSamePress(QList<KeyEvent> &keys, const KeyEvent &key)
     return false;
 }
 
+// Where the last key that moves the caret (Return, Tab, an arrow) sits among
+// the keys seen, of those that reached the target (not `held`); -1 if none did.
+qsizetype lastLandedCaretKey(const QList<KeyEvent> &seen, QList<KeyEvent> held)
+{
+    qsizetype last = -1;
+    for (qsizetype index = 0; index < seen.size(); ++index) {
+        if (!takeSamePress(held, seen.at(index)) && seen.at(index).isSpecialKey)
+            last = index;
+    }
+    return last;
+}
+
 } // namespace
 
 HeldKeyReplay::HeldKeyReplay(QObject *parent)
@@ -264,15 +276,22 @@ int HeldKeyReplay::takeKeysThatReachedTheTarget()
     int replayedCharacters = 0;
     QList<Replayed> retyped;
     QMutexLocker lock(&m_mutex);
+    // A Return, Tab or arrow can't be undone, and backspaces sent after it
+    // never reach the characters typed before it: a terminal has handed that
+    // line on, a field has moved on. Those keys stay where they landed and are
+    // not typed again; only the characters after the last such key are undone.
+    const qsizetype lastKeyThatStays = lastLandedCaretKey(m_seenWhileHolding, held);
+    qsizetype index = -1;
     for (auto it = m_seenWhileHolding.begin(); it != m_seenWhileHolding.end();) {
+        ++index;
         if (takeSamePress(held, *it)) {
             ++it;
             continue;
         }
         // In the target where it landed: between the snippet's pieces or
         // before keys still to be retyped. Characters are deleted and typed
-        // again in their turn; other keys can't be undone and stay as they were.
-        if (!it->isSpecialKey && !it->characters.isEmpty()) {
+        // again in their turn.
+        if (index > lastKeyThatStays && !it->isSpecialKey && !it->characters.isEmpty()) {
             // Replayed keys that went out after it landed follow it in the
             // target: they are undone too and go out again first.
             const auto after = std::find_if(m_replayed.begin(), m_replayed.end(), [&](const Replayed &replayed) {
@@ -355,6 +374,15 @@ int HeldKeyReplay::takeKeysAheadOfThePaste(bool textCanBeTakenBack)
     QList<KeyEvent> held = m_heldKeys;
     int characters = 0;
     QMutexLocker lock(&m_mutex);
+    // A Return, Tab or arrow among them: where it sits against the text
+    // depends on the target, so no count from the end takes the right
+    // characters. Every key stays where it landed, and none is typed again.
+    if (lastLandedCaretKey(m_seenWhileHolding, held) >= 0) {
+        for (auto it = m_seenWhileHolding.begin(); it != m_seenWhileHolding.end();)
+            it = takeSamePress(held, *it) ? it + 1 : m_seenWhileHolding.erase(it);
+        m_paste.reset();
+        return 0;
+    }
     // Keys typed after the paste key went out too: a target that reads the
     // paste while it goes on with the keys after it (GTK) puts those ahead of
     // the text, one that waits for the text first (Qt) behind it. Either way

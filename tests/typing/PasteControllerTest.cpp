@@ -448,6 +448,96 @@ TEST_F(InsertionTest, aKeySeenLateThatLandedBeforeThePasteKeyLeavesThePastedText
     EXPECT_TRUE(waitUntil([&] { return field == QStringLiteral("Thanks an"); })) << field.toStdString();
 }
 
+// The user types "e", Return, "n" while the insertion runs, and the keys land
+// in the target at once. A Return can't be taken back: a terminal has handed
+// the line before it to its program, and backspaces sent after it never reach
+// that line. The keys up to it stay where they landed and are not typed again;
+// only the "n" after it is deleted and follows the snippet. A multi-line field
+// ends with the same text: no backspace takes its line break.
+struct ReturnLandsCase {
+    const char *name;
+    bool terminal; // a line reader, else a field whose backspace also takes a line break
+    bool beforeTheDeletion; // else between the deletion and the paste
+    QString expected;
+};
+
+void PrintTo(const ReturnLandsCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class ReturnLandsTest : public InsertionTest, public ::testing::WithParamInterface<ReturnLandsCase>
+{};
+
+TEST_P(ReturnLandsTest, keysUpToAReturnThatReachedTheTargetStayAndAreNotTypedAgain)
+{
+    const ReturnLandsCase &c = GetParam();
+    constexpr quint16 ansiE = 14;
+    constexpr quint16 ansiN = 45;
+    const QHash<quint16, QString> characters{{VirtualKey::space, QStringLiteral(" ")},
+                                             {ansiE, QStringLiteral("e")},
+                                             {ansiN, QStringLiteral("n")},
+                                             {VirtualKey::returnKey, QStringLiteral("\n")}};
+    QString handedOn;
+    QString line = QStringLiteral("thx");
+    const auto type = [&](const QString &text) {
+        for (const QChar character : text) {
+            if (character != QLatin1Char('\n')) {
+                line += character;
+            } else if (c.terminal) {
+                handedOn += line + character;
+                line.clear();
+            } else {
+                line += character;
+            }
+        }
+    };
+    PasteController &controller = PasteController::shared();
+    const auto landInTheTarget = [&] {
+        quint32 timestamp = 10;
+        for (const quint16 keyCode : {ansiE, VirtualKey::returnKey, ansiN}) {
+            KeyEvent key;
+            key.keyCode = keyCode;
+            key.timestamp = ++timestamp;
+            key.isSpecialKey = keyCode == VirtualKey::returnKey;
+            key.characters = key.isSpecialKey ? QString() : characters.value(keyCode);
+            type(characters.value(keyCode));
+            EXPECT_TRUE(controller.holdBackIfPerformingAPaste(key));
+        }
+    };
+    QSignalSpy ended(&controller, &PasteController::insertionEnded);
+    int backspaces = 0;
+    keys->onPress = [&](const FakeKeySynthesizer::Press &press) {
+        if (press.replayed) {
+            type(characters.value(press.keyCode));
+        } else if (press.keyCode == VirtualKey::deleteKey) {
+            if (!line.isEmpty())
+                line.chop(1);
+            if (++backspaces == 3 && !c.beforeTheDeletion)
+                landInTheTarget();
+        } else if (press.keyCode == VirtualKey::ansiV) {
+            clipboard->fetch();
+            type(clipboard->plainText());
+        }
+    };
+    startExpandingThxBySpace();
+    if (c.beforeTheDeletion)
+        landInTheTarget();
+    ASSERT_TRUE(ended.wait(5000));
+    EXPECT_TRUE(waitUntil([&] { return handedOn + line == c.expected; }))
+        << (handedOn + line).toStdString() << " instead of " << c.expected.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Targets, ReturnLandsTest,
+    ::testing::Values(
+        // Landed before the abbreviation was deleted: the insertion stops, the abbreviation stays.
+        ReturnLandsCase{"terminalBeforeTheDeletion", true, true, QStringLiteral("thxe\nn")},
+        ReturnLandsCase{"fieldBeforeTheDeletion", false, true, QStringLiteral("thxe\nn")},
+        ReturnLandsCase{"terminalBeforeThePaste", true, false, QStringLiteral("e\nThanks n")},
+        ReturnLandsCase{"fieldBeforeThePaste", false, false, QStringLiteral("e\nThanks n")}),
+    [](const ::testing::TestParamInfo<ReturnLandsCase> &param) { return std::string(param.param.name); });
+
 // On AZERTY the tap names the "a" key by what it types, the grab by its
 // position (where US has "q"): still one press, held once, replayed once.
 TEST_F(InsertionTest, aHeldKeyIsToldByItsNativeCodeWhateverTheLayout)
