@@ -10,6 +10,7 @@ QString keysymFor(QChar character)
         {QLatin1Char('.'), QStringLiteral("period")},
         {QLatin1Char(','), QStringLiteral("comma")},
         {QLatin1Char(';'), QStringLiteral("semicolon")},
+        {QLatin1Char('\n'), QStringLiteral("Return")},
     };
     const auto found = named.find(character);
     return found != named.end() ? found->second : QString(character.toLower());

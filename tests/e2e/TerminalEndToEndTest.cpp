@@ -136,6 +136,46 @@ TEST_P(TerminalRhythmTest, programThatReadsLinesGetsEachLineOfTheSnippetOnce)
         << application.log().toStdString();
 }
 
+// The user types on through a Return before the snippet is in. Keys that
+// reached the terminal up to the Return can't be taken back (the program has
+// their line), so where the Return falls the snippet may come after it; but
+// every key reaches the program once, or the abbreviation stays as typed.
+TEST_P(TerminalRhythmTest, keysTypedOnThroughAReturnReachTheProgramOnce)
+{
+    const TerminalRhythm &rhythm = GetParam();
+    storeSnippets({{QStringLiteral(";addr"), kAddress}});
+    ASSERT_NO_FATAL_FAILURE(launch());
+    ASSERT_NO_FATAL_FAILURE(startTarget());
+    const QString typedFile = rootPath() + QStringLiteral("/typed-in-terminal");
+    TerminalWindow terminal;
+    ASSERT_TRUE(
+        terminal.start(QStringLiteral("cat > '%1'").arg(typedFile), rootPath() + QStringLiteral("/terminal-log")))
+        << "the terminal never became active";
+
+    const QString typed = QStringLiteral("p4 ;addr end\nok");
+    const QString expanded = QStringLiteral("p4 ") + kAddress + QStringLiteral(" end\nok");
+    QProcess typing;
+    typing.start(QStringLiteral("xdotool"),
+                 xdotoolChain(strokesFor(typed, rhythm.intervalMs, [&rhythm] { return rhythm.holdMs; })));
+    ASSERT_TRUE(typing.waitForStarted());
+    ASSERT_TRUE(waitUntil([&typing] { return typing.state() == QProcess::NotRunning; }, 60000));
+    expectUserClipboardBack();
+    // Ends the last line where the user left it.
+    ASSERT_TRUE(pressKeys(QStringLiteral("Return")));
+    QString received;
+    TextDifference difference;
+    const bool whole = waitUntil(
+        [&] {
+            received = fileText(typedFile);
+            difference = textDifference(expanded + QLatin1Char('\n'), received);
+            return received == typed + QLatin1Char('\n') || (difference.missing == 0 && difference.extra == 0);
+        },
+        10000);
+    EXPECT_TRUE(whole) << "the program read \"" << received.toStdString() << "\": " << difference.missing
+                       << " characters missing, " << difference.extra << " extra\n"
+                       << application.log().toStdString();
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Rhythms, TerminalRhythmTest,
     ::testing::Values(TerminalRhythm{"every250ms_hold120", 250, 120}, TerminalRhythm{"every120ms_hold90", 120, 90},
