@@ -180,7 +180,9 @@ qint64 tileCount(QByteArrayView gridData)
     return gridData.size() >= 4 ? qint64(quint8(gridData[2]) + 1) * (quint8(gridData[3]) + 1) : 0;
 }
 
-QHash<quint32, quint32> readItemTypes(QByteArrayView bytes, const Box &iinf)
+// None when two items share a number: libheif takes the first of them, a
+// hash the last, so that a grid could hide its canvas behind a tile.
+std::optional<QHash<quint32, quint32>> readItemTypes(QByteArrayView bytes, const Box &iinf)
 {
     QHash<quint32, quint32> types;
     Reader reader(bytes, iinf.contentStart, iinf.end);
@@ -198,8 +200,11 @@ QHash<quint32, quint32> readItemTypes(QByteArrayView bytes, const Box &iinf)
         const quint32 id = infeVersion == 2 ? infe.u16() : infe.u32();
         infe.u16(); // protection index
         const quint32 type = infe.u32();
-        if (!infe.failed())
-            types.insert(id, type);
+        if (infe.failed())
+            continue;
+        if (types.contains(id))
+            return std::nullopt;
+        types.insert(id, type);
     }
     return types;
 }
@@ -361,9 +366,11 @@ std::optional<Claims> read(QByteArrayView file)
     const std::optional<Box> iinf = find(parts, fourCc("iinf"));
     const std::optional<Box> iloc = find(parts, fourCc("iloc"));
     const std::optional<Box> idat = find(parts, fourCc("idat"));
-    const QHash<quint32, quint32> types = iinf ? readItemTypes(file, *iinf) : QHash<quint32, quint32>();
+    const std::optional<QHash<quint32, quint32>> types = iinf ? readItemTypes(file, *iinf) : QHash<quint32, quint32>();
+    if (!types)
+        return std::nullopt;
     const QHash<quint32, Location> locations = iloc ? readLocations(file, *iloc) : QHash<quint32, Location>();
-    for (auto it = types.cbegin(); it != types.cend(); ++it) {
+    for (auto it = types->cbegin(); it != types->cend(); ++it) {
         const bool grid = it.value() == fourCc("grid");
         if (!grid && it.value() != fourCc("iovl"))
             continue;

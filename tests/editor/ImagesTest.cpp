@@ -30,6 +30,23 @@ QByteArray pngOf(QColor colour, int side = 8)
     return data;
 }
 
+// A grid picture of 64 x 48 pixels made of one tile, with an alpha grid:
+// items 1 (tile), 2 (grid, primary), 3 (alpha tile) and 4 (alpha grid).
+QByteArray smallHeicGrid()
+{
+    QFile file(QStringLiteral(ZS_EDITOR_FIXTURES "/../fuzz/corpus/small-heic"));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    // The corpus file's first byte is the fuzz target's choice of file type.
+    return file.readAll().mid(1);
+}
+
+// Where the grid's data starts: version, flags, rows and columns less one, width and height.
+qsizetype gridDataOf(const QByteArray &heic)
+{
+    return heic.indexOf(QByteArray("idat")) + 4;
+}
+
 class ImagesTest : public EditorTest
 {
 protected:
@@ -104,12 +121,8 @@ TEST(ImageDecoding, HeicLargerThanTheAllocationLimitIsNotDecoded)
 // image says: its canvas and its tiles are checked against the limit too.
 TEST(ImageDecoding, HeicGridsClaimingMoreThanTheLimitAreRefusedWithAMessage)
 {
-    QFile file(QStringLiteral(ZS_EDITOR_FIXTURES "/../fuzz/corpus/small-heic"));
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    // The corpus file's first byte is the fuzz target's choice of file type.
-    const QByteArray grid = file.readAll().mid(1);
-    // The grid's data: version, flags, rows and columns less one, width and height.
-    const qsizetype gridData = grid.indexOf(QByteArray("idat")) + 4;
+    const QByteArray grid = smallHeicGrid();
+    const qsizetype gridData = gridDataOf(grid);
     ASSERT_EQ(grid.mid(gridData, 8), QByteArray::fromHex("0000000000400030"));
     EXPECT_EQ(ImageDecoding::decode(grid, QString()).size(), QSize(64, 48));
     // Its tiles are 64 x 64 pixels, their coded sequences too.
@@ -134,6 +147,22 @@ TEST(ImageDecoding, HeicGridsClaimingMoreThanTheLimitAreRefusedWithAMessage)
         EXPECT_TRUE(ImageDecoding::decode(claiming, QString(), &problem).isNull());
         EXPECT_EQ(problem, ImageDecoding::tooLargeProblem());
     }
+}
+
+// libheif takes the first of two items that share a number: a file naming
+// its alpha tile as the grid, after the grid, must not hide the grid's canvas.
+TEST(ImageDecoding, HeicItemsSharingANumberAreNotDecoded)
+{
+    QByteArray heic = smallHeicGrid();
+    heic.replace(gridDataOf(heic) + 4, 4, QByteArray::fromHex("69006900"));
+    // The alpha tile's entry: version 2, flags 1, number 3, protection 0, "hvc1".
+    const QByteArray alphaTile = QByteArray::fromHex("0200000100030000") + QByteArray("hvc1");
+    const qsizetype entry = heic.indexOf(alphaTile);
+    ASSERT_GT(entry, 0);
+    heic.replace(entry + 4, 2, QByteArray::fromHex("0002"));
+
+    EXPECT_FALSE(HeifPictureSizes::read(heic).has_value());
+    EXPECT_TRUE(ImageDecoding::decode(heic, QString::fromLatin1(UniformType::heic)).isNull());
 }
 
 TEST_F(ImagesTest, RemovingAnUndecodedImageRemovesOnlyThatOne)
