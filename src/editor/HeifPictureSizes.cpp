@@ -348,7 +348,12 @@ QList<qint64> spatialExtents(QByteArrayView bytes, const std::optional<Box> &ipr
 
 std::optional<Claims> read(QByteArrayView file)
 {
-    const std::optional<Box> meta = find(boxesIn(file, 0, file.size()), fourCc("meta"));
+    const QList<Box> boxes = boxesIn(file, 0, file.size());
+    // libheif reads the last meta box, this reader the first: a file with two
+    // could hide one's claims behind the other's.
+    if (std::count_if(boxes.cbegin(), boxes.cend(), [](const Box &box) { return box.type == fourCc("meta"); }) > 1)
+        return std::nullopt;
+    const std::optional<Box> meta = find(boxes, fourCc("meta"));
     // The meta box is a full box: four bytes of version and flags come first.
     if (!meta || meta->end - meta->contentStart < 4)
         return std::nullopt;

@@ -16,6 +16,7 @@
 #include <QStandardPaths>
 #include <QStyle>
 #include <QVBoxLayout>
+#include <QtEndian>
 
 namespace {
 
@@ -149,20 +150,36 @@ TEST(ImageDecoding, HeicGridsClaimingMoreThanTheLimitAreRefusedWithAMessage)
     }
 }
 
-// libheif takes the first of two items that share a number: a file naming
-// its alpha tile as the grid, after the grid, must not hide the grid's canvas.
-TEST(ImageDecoding, HeicItemsSharingANumberAreNotDecoded)
+// Where a file names a part twice, libheif takes the first of two items
+// that share a number but the last meta box: a grid of a huge canvas must
+// not hide behind the small grid's part of the same name.
+TEST(ImageDecoding, HeicNamingAPartTwiceIsNotDecoded)
 {
-    QByteArray heic = smallHeicGrid();
-    heic.replace(gridDataOf(heic) + 4, 4, QByteArray::fromHex("69006900"));
+    const QByteArray small = smallHeicGrid();
+    QByteArray huge = small;
+    huge.replace(gridDataOf(huge) + 4, 4, QByteArray::fromHex("69006900"));
     // The alpha tile's entry: version 2, flags 1, number 3, protection 0, "hvc1".
     const QByteArray alphaTile = QByteArray::fromHex("0200000100030000") + QByteArray("hvc1");
-    const qsizetype entry = heic.indexOf(alphaTile);
+    const qsizetype entry = huge.indexOf(alphaTile);
     ASSERT_GT(entry, 0);
-    heic.replace(entry + 4, 2, QByteArray::fromHex("0002"));
+    QByteArray alphaTileAsGrid = huge;
+    alphaTileAsGrid.replace(entry + 4, 2, QByteArray::fromHex("0002"));
+    // The meta box follows the 28-byte "ftyp" box.
+    const qsizetype metaSize = qFromBigEndian<quint32>(small.constData() + 28);
+    ASSERT_EQ(small.mid(28 + 4, 4), QByteArray("meta"));
 
-    EXPECT_FALSE(HeifPictureSizes::read(heic).has_value());
-    EXPECT_TRUE(ImageDecoding::decode(heic, QString::fromLatin1(UniformType::heic)).isNull());
+    const struct {
+        const char *name;
+        QByteArray file;
+    } files[] = {
+        {"the alpha tile numbered as the grid, after it", alphaTileAsGrid},
+        {"a second meta box with the huge grid", small + huge.mid(28, metaSize)},
+    };
+    for (const auto &file : files) {
+        SCOPED_TRACE(file.name);
+        EXPECT_FALSE(HeifPictureSizes::read(file.file).has_value());
+        EXPECT_TRUE(ImageDecoding::decode(file.file, QString::fromLatin1(UniformType::heic)).isNull());
+    }
 }
 
 TEST_F(ImagesTest, RemovingAnUndecodedImageRemovesOnlyThatOne)
