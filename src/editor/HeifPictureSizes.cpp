@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QSet>
 
 #include <algorithm>
 #include <limits>
@@ -115,9 +116,12 @@ struct Location {
     quint64 length = 0;
 };
 
-QHash<quint32, Location> readLocations(QByteArrayView bytes, const Box &iloc)
+// None when an item is placed twice: libheif takes the first place, a hash
+// the last.
+std::optional<QHash<quint32, Location>> readLocations(QByteArrayView bytes, const Box &iloc)
 {
     QHash<quint32, Location> locations;
+    QSet<quint32> placed;
     Reader reader(bytes, iloc.contentStart, iloc.end);
     const quint8 version = quint8(reader.u32() >> 24);
     const quint8 sizes = reader.u8();
@@ -129,6 +133,9 @@ QHash<quint32, Location> readLocations(QByteArrayView bytes, const Box &iloc)
     const quint32 itemCount = version < 2 ? reader.u16() : reader.u32();
     for (quint32 item = 0; item < itemCount && !reader.failed(); ++item) {
         const quint32 id = version < 2 ? reader.u16() : reader.u32();
+        if (!reader.failed() && placed.contains(id))
+            return std::nullopt;
+        placed.insert(id);
         const int constructionMethod = version >= 1 ? reader.u16() & 0xF : 0;
         reader.u16(); // data reference index
         const quint64 baseOffset = reader.number(baseOffsetSize);
@@ -374,13 +381,16 @@ std::optional<Claims> read(QByteArrayView file)
     const std::optional<QHash<quint32, quint32>> types = iinf ? readItemTypes(file, *iinf) : QHash<quint32, quint32>();
     if (!types)
         return std::nullopt;
-    const QHash<quint32, Location> locations = iloc ? readLocations(file, *iloc) : QHash<quint32, Location>();
+    const std::optional<QHash<quint32, Location>> locations
+        = iloc ? readLocations(file, *iloc) : QHash<quint32, Location>();
+    if (!locations)
+        return std::nullopt;
     for (auto it = types->cbegin(); it != types->cend(); ++it) {
         const bool grid = it.value() == fourCc("grid");
         if (!grid && it.value() != fourCc("iovl"))
             continue;
-        const auto location = locations.constFind(it.key());
-        if (location == locations.cend())
+        const auto location = locations->constFind(it.key());
+        if (location == locations->cend())
             return std::nullopt;
         const QByteArrayView data = itemData(file, *location, idat, 20);
         const std::optional<qint64> pixels = canvasPixels(data, !grid);

@@ -22,7 +22,7 @@ struct Claims {
 };
 
 // None when the file has no meta box or more than one, two items share a
-// number, or a grid or overlay hides its size.
+// number, an item is placed twice, or a grid or overlay hides its size.
 std::optional<Claims> read(QByteArrayView file);
 
 } // namespace HeifPictureSizes

@@ -31,15 +31,21 @@ QByteArray pngOf(QColor colour, int side = 8)
     return data;
 }
 
-// A grid picture of 64 x 48 pixels made of one tile, with an alpha grid:
-// items 1 (tile), 2 (grid, primary), 3 (alpha tile) and 4 (alpha grid).
-QByteArray smallHeicGrid()
+// A picture of the picture decoder's fuzz corpus.
+QByteArray corpusPicture(const QString &name)
 {
-    QFile file(QStringLiteral(ZS_EDITOR_FIXTURES "/../fuzz/corpus/small-heic"));
+    QFile file(QStringLiteral(ZS_EDITOR_FIXTURES "/../fuzz/corpus/") + name);
     if (!file.open(QIODevice::ReadOnly))
         return {};
     // The corpus file's first byte is the fuzz target's choice of file type.
     return file.readAll().mid(1);
+}
+
+// A grid picture of 64 x 48 pixels made of one tile, with an alpha grid:
+// items 1 (tile), 2 (grid, primary), 3 (alpha tile) and 4 (alpha grid).
+QByteArray smallHeicGrid()
+{
+    return corpusPicture(QStringLiteral("small-heic"));
 }
 
 // Where the grid's data starts: version, flags, rows and columns less one, width and height.
@@ -151,8 +157,9 @@ TEST(ImageDecoding, HeicGridsClaimingMoreThanTheLimitAreRefusedWithAMessage)
 }
 
 // Where a file names a part twice, libheif takes the first of two items
-// that share a number but the last meta box: a grid of a huge canvas must
-// not hide behind the small grid's part of the same name.
+// that share a number, or of two locations of one item, but the last meta
+// box: a grid of a huge canvas must not hide behind the small grid's part of
+// the same name.
 TEST(ImageDecoding, HeicNamingAPartTwiceIsNotDecoded)
 {
     const QByteArray small = smallHeicGrid();
@@ -174,6 +181,8 @@ TEST(ImageDecoding, HeicNamingAPartTwiceIsNotDecoded)
     } files[] = {
         {"the alpha tile numbered as the grid, after it", alphaTileAsGrid},
         {"a second meta box with the huge grid", small + huge.mid(28, metaSize)},
+        // The huge grid, and after its location a second one: the alpha grid's data.
+        {"the grid placed twice", corpusPicture(QStringLiteral("heic-grid-placed-twice"))},
     };
     for (const auto &file : files) {
         SCOPED_TRACE(file.name);
