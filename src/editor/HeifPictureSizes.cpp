@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QSet>
 
 #include <algorithm>
 #include <limits>
@@ -115,9 +116,12 @@ struct Location {
     quint64 length = 0;
 };
 
-QHash<quint32, Location> readLocations(QByteArrayView bytes, const Box &iloc)
+// None when an item is placed twice: libheif takes the first place, a hash
+// the last.
+std::optional<QHash<quint32, Location>> readLocations(QByteArrayView bytes, const Box &iloc)
 {
     QHash<quint32, Location> locations;
+    QSet<quint32> placed;
     Reader reader(bytes, iloc.contentStart, iloc.end);
     const quint8 version = quint8(reader.u32() >> 24);
     const quint8 sizes = reader.u8();
@@ -129,6 +133,9 @@ QHash<quint32, Location> readLocations(QByteArrayView bytes, const Box &iloc)
     const quint32 itemCount = version < 2 ? reader.u16() : reader.u32();
     for (quint32 item = 0; item < itemCount && !reader.failed(); ++item) {
         const quint32 id = version < 2 ? reader.u16() : reader.u32();
+        if (!reader.failed() && placed.contains(id))
+            return std::nullopt;
+        placed.insert(id);
         const int constructionMethod = version >= 1 ? reader.u16() & 0xF : 0;
         reader.u16(); // data reference index
         const quint64 baseOffset = reader.number(baseOffsetSize);
@@ -180,7 +187,9 @@ qint64 tileCount(QByteArrayView gridData)
     return gridData.size() >= 4 ? qint64(quint8(gridData[2]) + 1) * (quint8(gridData[3]) + 1) : 0;
 }
 
-QHash<quint32, quint32> readItemTypes(QByteArrayView bytes, const Box &iinf)
+// None when two items share a number: libheif takes the first of them, a
+// hash the last, so that a grid could hide its canvas behind a tile.
+std::optional<QHash<quint32, quint32>> readItemTypes(QByteArrayView bytes, const Box &iinf)
 {
     QHash<quint32, quint32> types;
     Reader reader(bytes, iinf.contentStart, iinf.end);
@@ -198,8 +207,11 @@ QHash<quint32, quint32> readItemTypes(QByteArrayView bytes, const Box &iinf)
         const quint32 id = infeVersion == 2 ? infe.u16() : infe.u32();
         infe.u16(); // protection index
         const quint32 type = infe.u32();
-        if (!infe.failed())
-            types.insert(id, type);
+        if (infe.failed())
+            continue;
+        if (types.contains(id))
+            return std::nullopt;
+        types.insert(id, type);
     }
     return types;
 }
@@ -343,7 +355,12 @@ QList<qint64> spatialExtents(QByteArrayView bytes, const std::optional<Box> &ipr
 
 std::optional<Claims> read(QByteArrayView file)
 {
-    const std::optional<Box> meta = find(boxesIn(file, 0, file.size()), fourCc("meta"));
+    const QList<Box> boxes = boxesIn(file, 0, file.size());
+    // libheif reads the last meta box, this reader the first: a file with two
+    // could hide one's claims behind the other's.
+    if (std::count_if(boxes.cbegin(), boxes.cend(), [](const Box &box) { return box.type == fourCc("meta"); }) > 1)
+        return std::nullopt;
+    const std::optional<Box> meta = find(boxes, fourCc("meta"));
     // The meta box is a full box: four bytes of version and flags come first.
     if (!meta || meta->end - meta->contentStart < 4)
         return std::nullopt;
@@ -361,14 +378,19 @@ std::optional<Claims> read(QByteArrayView file)
     const std::optional<Box> iinf = find(parts, fourCc("iinf"));
     const std::optional<Box> iloc = find(parts, fourCc("iloc"));
     const std::optional<Box> idat = find(parts, fourCc("idat"));
-    const QHash<quint32, quint32> types = iinf ? readItemTypes(file, *iinf) : QHash<quint32, quint32>();
-    const QHash<quint32, Location> locations = iloc ? readLocations(file, *iloc) : QHash<quint32, Location>();
-    for (auto it = types.cbegin(); it != types.cend(); ++it) {
+    const std::optional<QHash<quint32, quint32>> types = iinf ? readItemTypes(file, *iinf) : QHash<quint32, quint32>();
+    if (!types)
+        return std::nullopt;
+    const std::optional<QHash<quint32, Location>> locations
+        = iloc ? readLocations(file, *iloc) : QHash<quint32, Location>();
+    if (!locations)
+        return std::nullopt;
+    for (auto it = types->cbegin(); it != types->cend(); ++it) {
         const bool grid = it.value() == fourCc("grid");
         if (!grid && it.value() != fourCc("iovl"))
             continue;
-        const auto location = locations.constFind(it.key());
-        if (location == locations.cend())
+        const auto location = locations->constFind(it.key());
+        if (location == locations->cend())
             return std::nullopt;
         const QByteArrayView data = itemData(file, *location, idat, 20);
         const std::optional<qint64> pixels = canvasPixels(data, !grid);

@@ -21,7 +21,8 @@ struct Claims {
     qint64 largestTileCount = 0;
 };
 
-// None when the file has no meta box, or a grid or overlay hides its size.
+// None when the file has no meta box or more than one, two items share a
+// number, an item is placed twice, or a grid or overlay hides its size.
 std::optional<Claims> read(QByteArrayView file);
 
 } // namespace HeifPictureSizes

@@ -15,7 +15,7 @@
 namespace {
 
 // One action met in text mode: its position in the finished text (see
-// `fromEnd` while the pass runs).
+// PassPositions while the pass runs).
 struct RecordedAction {
     qsizetype position = 0;
     qsizetype macroLocation = 0;
@@ -23,14 +23,66 @@ struct RecordedAction {
     std::optional<KeyCombination> combination;
 };
 
-// The pass edits the text from its last macro to its first, so every later
-// edit lies before a position already recorded: its distance from the end of
-// the text stays as it is, and no recorded position needs moving per edit.
-struct FromEnd {
-    qsizetype distance = 0;
+// Where the actions and the cursor met so far lie, as distances from the end
+// of the text: the pass edits the text from its last macro to its first, so
+// an edit below a position leaves its distance as it is. Macros may overlap,
+// though: an edit that covers positions moves them to its start. Positions
+// only fall as the pass goes on, so the ones an edit covers are the latest
+// groups; merged into one, they move together from then on, and no edit
+// moves any position one by one.
+class PassPositions
+{
+public:
+    void recordAction(RecordedAction action, qsizetype textLength)
+    {
+        m_groups.append({m_actions.size(), textLength - action.position});
+        m_actions.append(std::move(action));
+    }
+    void recordCursor(qsizetype position, qsizetype textLength) { m_cursorDistance = textLength - position; }
 
-    static FromEnd of(qsizetype position, const QTextDocument &text) { return {DocumentText::length(text) - position}; }
-    qsizetype in(const QTextDocument &text) const { return DocumentText::length(text) - distance; }
+    // After `range` of a text `lengthBefore` long was replaced, leaving it `lengthAfter` long.
+    void edited(TextRange range, qsizetype lengthBefore, qsizetype lengthAfter)
+    {
+        const auto covered = [&](qsizetype distance) {
+            const qsizetype position = lengthBefore - distance;
+            return position > range.location && position < range.end();
+        };
+        const qsizetype startDistance = lengthAfter - range.location;
+        std::optional<qsizetype> firstCovered;
+        while (!m_groups.isEmpty() && covered(m_groups.last().distance)) {
+            firstCovered = m_groups.last().firstAction;
+            m_groups.removeLast();
+        }
+        if (firstCovered)
+            m_groups.append({*firstCovered, startDistance});
+        if (m_cursorDistance && covered(*m_cursorDistance))
+            m_cursorDistance = startDistance;
+    }
+
+    std::optional<qsizetype> cursor(qsizetype textLength) const
+    {
+        return m_cursorDistance ? std::optional<qsizetype>(textLength - *m_cursorDistance) : std::nullopt;
+    }
+    // The actions, at their positions in the finished text.
+    QList<RecordedAction> actions(qsizetype textLength) &&
+    {
+        for (qsizetype group = 0; group < m_groups.size(); ++group) {
+            const qsizetype end = group + 1 < m_groups.size() ? m_groups[group + 1].firstAction : m_actions.size();
+            for (qsizetype i = m_groups[group].firstAction; i < end; ++i)
+                m_actions[i].position = textLength - m_groups[group].distance;
+        }
+        return std::move(m_actions);
+    }
+
+private:
+    // Actions from `firstAction` up to the next group's lie `distance` from the end.
+    struct Group {
+        qsizetype firstAction = 0;
+        qsizetype distance = 0;
+    };
+    QList<RecordedAction> m_actions;
+    QList<Group> m_groups;
+    std::optional<qsizetype> m_cursorDistance;
 };
 
 // The key-press macro's action, or none when it gives no action.
@@ -90,8 +142,7 @@ MacroProcessingResult MacroInterpreter::processMacros(QTextDocument &text,
     // Edits only ever happen from here up; text below it is still `original`.
     qsizetype lowestEdit = original.size();
 
-    QList<std::pair<RecordedAction, FromEnd>> actions;
-    std::optional<FromEnd> cursorFromEnd;
+    PassPositions positions;
     std::optional<QTextCharFormat> pendingAttributes = attributes;
     QTextCursor cursor(&text);
     cursor.beginEditBlock();
@@ -114,12 +165,12 @@ MacroProcessingResult MacroInterpreter::processMacros(QTextDocument &text,
         const auto edit = [&](const QString &replacement, const QTextCharFormat &format) {
             DocumentText::replace(cursor, range, replacement, format);
             lowestEdit = std::min(lowestEdit, range.location);
+            positions.edited(range, currentLength, DocumentText::length(text));
         };
         const auto remove = [&] { edit(QString(), QTextCharFormat()); };
         // Called after the macro's own edit.
-        const auto recordAction = [&](const RecordedAction &action) {
-            actions.append({action, FromEnd::of(action.position, text)});
-        };
+        const auto recordAction
+            = [&](const RecordedAction &action) { positions.recordAction(action, DocumentText::length(text)); };
         const auto replaceWith
             = [&](const QString &replacement) { edit(replacement, DocumentText::formatAt(cursor, range.location)); };
 
@@ -164,7 +215,7 @@ MacroProcessingResult MacroInterpreter::processMacros(QTextDocument &text,
                 break;
             remove();
             result.cursorRange = range;
-            cursorFromEnd = FromEnd::of(range.location, text);
+            positions.recordCursor(range.location, DocumentText::length(text));
             break;
         case MacroType::key:
             if (skipped)
@@ -210,16 +261,10 @@ MacroProcessingResult MacroInterpreter::processMacros(QTextDocument &text,
     }
 
     cursor.endEditBlock();
-    if (result.cursorRange && cursorFromEnd)
-        result.cursorRange->location = cursorFromEnd->in(text);
-    if (!asAttachments) {
-        QList<RecordedAction> finished;
-        finished.reserve(actions.size());
-        for (auto &[action, fromEnd] : actions) {
-            action.position = fromEnd.in(text);
-            finished.append(std::move(action));
-        }
-        fillPartRanges(std::move(finished), DocumentText::length(text), result);
-    }
+    const qsizetype finishedLength = DocumentText::length(text);
+    if (result.cursorRange)
+        result.cursorRange->location = positions.cursor(finishedLength).value_or(result.cursorRange->location);
+    if (!asAttachments)
+        fillPartRanges(std::move(positions).actions(finishedLength), finishedLength, result);
     return result;
 }

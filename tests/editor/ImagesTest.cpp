@@ -16,6 +16,7 @@
 #include <QStandardPaths>
 #include <QStyle>
 #include <QVBoxLayout>
+#include <QtEndian>
 
 namespace {
 
@@ -28,6 +29,29 @@ QByteArray pngOf(QColor colour, int side = 8)
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, "PNG");
     return data;
+}
+
+// A picture of the picture decoder's fuzz corpus.
+QByteArray corpusPicture(const QString &name)
+{
+    QFile file(QStringLiteral(ZS_EDITOR_FIXTURES "/../fuzz/corpus/") + name);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    // The corpus file's first byte is the fuzz target's choice of file type.
+    return file.readAll().mid(1);
+}
+
+// A grid picture of 64 x 48 pixels made of one tile, with an alpha grid:
+// items 1 (tile), 2 (grid, primary), 3 (alpha tile) and 4 (alpha grid).
+QByteArray smallHeicGrid()
+{
+    return corpusPicture(QStringLiteral("small-heic"));
+}
+
+// Where the grid's data starts: version, flags, rows and columns less one, width and height.
+qsizetype gridDataOf(const QByteArray &heic)
+{
+    return heic.indexOf(QByteArray("idat")) + 4;
 }
 
 class ImagesTest : public EditorTest
@@ -104,12 +128,8 @@ TEST(ImageDecoding, HeicLargerThanTheAllocationLimitIsNotDecoded)
 // image says: its canvas and its tiles are checked against the limit too.
 TEST(ImageDecoding, HeicGridsClaimingMoreThanTheLimitAreRefusedWithAMessage)
 {
-    QFile file(QStringLiteral(ZS_EDITOR_FIXTURES "/../fuzz/corpus/small-heic"));
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    // The corpus file's first byte is the fuzz target's choice of file type.
-    const QByteArray grid = file.readAll().mid(1);
-    // The grid's data: version, flags, rows and columns less one, width and height.
-    const qsizetype gridData = grid.indexOf(QByteArray("idat")) + 4;
+    const QByteArray grid = smallHeicGrid();
+    const qsizetype gridData = gridDataOf(grid);
     ASSERT_EQ(grid.mid(gridData, 8), QByteArray::fromHex("0000000000400030"));
     EXPECT_EQ(ImageDecoding::decode(grid, QString()).size(), QSize(64, 48));
     // Its tiles are 64 x 64 pixels, their coded sequences too.
@@ -133,6 +153,41 @@ TEST(ImageDecoding, HeicGridsClaimingMoreThanTheLimitAreRefusedWithAMessage)
         QString problem;
         EXPECT_TRUE(ImageDecoding::decode(claiming, QString(), &problem).isNull());
         EXPECT_EQ(problem, ImageDecoding::tooLargeProblem());
+    }
+}
+
+// Where a file names a part twice, libheif takes the first of two items
+// that share a number, or of two locations of one item, but the last meta
+// box: a grid of a huge canvas must not hide behind the small grid's part of
+// the same name.
+TEST(ImageDecoding, HeicNamingAPartTwiceIsNotDecoded)
+{
+    const QByteArray small = smallHeicGrid();
+    QByteArray huge = small;
+    huge.replace(gridDataOf(huge) + 4, 4, QByteArray::fromHex("69006900"));
+    // The alpha tile's entry: version 2, flags 1, number 3, protection 0, "hvc1".
+    const QByteArray alphaTile = QByteArray::fromHex("0200000100030000") + QByteArray("hvc1");
+    const qsizetype entry = huge.indexOf(alphaTile);
+    ASSERT_GT(entry, 0);
+    QByteArray alphaTileAsGrid = huge;
+    alphaTileAsGrid.replace(entry + 4, 2, QByteArray::fromHex("0002"));
+    // The meta box follows the 28-byte "ftyp" box.
+    const qsizetype metaSize = qFromBigEndian<quint32>(small.constData() + 28);
+    ASSERT_EQ(small.mid(28 + 4, 4), QByteArray("meta"));
+
+    const struct {
+        const char *name;
+        QByteArray file;
+    } files[] = {
+        {"the alpha tile numbered as the grid, after it", alphaTileAsGrid},
+        {"a second meta box with the huge grid", small + huge.mid(28, metaSize)},
+        // The huge grid, and after its location a second one: the alpha grid's data.
+        {"the grid placed twice", corpusPicture(QStringLiteral("heic-grid-placed-twice"))},
+    };
+    for (const auto &file : files) {
+        SCOPED_TRACE(file.name);
+        EXPECT_FALSE(HeifPictureSizes::read(file.file).has_value());
+        EXPECT_TRUE(ImageDecoding::decode(file.file, QString::fromLatin1(UniformType::heic)).isNull());
     }
 }
 

@@ -307,6 +307,18 @@ INSTANTIATE_TEST_SUITE_P(
                      TextRange{0, 8},
                      {},
                      {{0, KeyCombination{2, 0}}}},
+        // The cursor's closing '%' opens the key macro: removing the cursor
+        // takes the place the key's action was met at with it.
+        TextModeCase{"an action inside a later edit moves to its start",
+                     QStringLiteral("%cursor%specialKey:code=1:specialKey%x"),
+                     allKindsBut({MacroType::cursor, MacroType::key}),
+                     false,
+                     QString(),
+                     {QStringLiteral("combi")},
+                     {{0, 0}},
+                     TextRange{0, 8},
+                     {},
+                     {{0, KeyCombination{1, 0}}}},
         TextModeCase{"multi-line values",
                      QStringLiteral("x\n%textfield:name=a(!(colon)!)b:textfield%\ny"),
                      kNone,
