@@ -93,30 +93,42 @@ void PrintTo(const TerminalRhythm &rhythm, std::ostream *out)
 }
 
 class TerminalRhythmTest : public ApplicationTest, public ::testing::WithParamInterface<TerminalRhythm>
-{};
+{
+protected:
+    // The application knows ";addr"; `cat` runs in an xterm, which is active.
+    void startCatInATerminal()
+    {
+        storeSnippets({{QStringLiteral(";addr"), kAddress}});
+        ASSERT_NO_FATAL_FAILURE(launch());
+        // The Qt target holds the user's clipboard; the terminal is typed into.
+        ASSERT_NO_FATAL_FAILURE(startTarget());
+        ASSERT_TRUE(terminal.start(QStringLiteral("cat > '%1'").arg(typedFile()),
+                                   rootPath() + QStringLiteral("/terminal-log")))
+            << "the terminal never became active";
+    }
+    // Types `text` at the test's rhythm and waits for its last key.
+    void typeAtTheRhythm(const QString &text)
+    {
+        const TerminalRhythm &rhythm = GetParam();
+        QProcess typing;
+        typing.start(QStringLiteral("xdotool"),
+                     xdotoolChain(strokesFor(text, rhythm.intervalMs, [&rhythm] { return rhythm.holdMs; })));
+        ASSERT_TRUE(typing.waitForStarted());
+        ASSERT_TRUE(waitUntil([&typing] { return typing.state() == QProcess::NotRunning; }, 60000));
+    }
+    // What `cat` has read.
+    QString typedFile() const { return rootPath() + QStringLiteral("/typed-in-terminal"); }
+
+    TerminalWindow terminal;
+};
 
 // `cat` reads the terminal's lines: the snippet's first line reaches it at
 // its line break, while the user still types.
 TEST_P(TerminalRhythmTest, programThatReadsLinesGetsEachLineOfTheSnippetOnce)
 {
-    const TerminalRhythm &rhythm = GetParam();
-    storeSnippets({{QStringLiteral(";addr"), kAddress}});
-    ASSERT_NO_FATAL_FAILURE(launch());
-    // The Qt target holds the user's clipboard; the terminal is typed into.
-    ASSERT_NO_FATAL_FAILURE(startTarget());
-    const QString typedFile = rootPath() + QStringLiteral("/typed-in-terminal");
-    TerminalWindow terminal;
-    ASSERT_TRUE(
-        terminal.start(QStringLiteral("cat > '%1'").arg(typedFile), rootPath() + QStringLiteral("/terminal-log")))
-        << "the terminal never became active";
-
-    const QString typed = QStringLiteral("p4 ;addr end");
+    ASSERT_NO_FATAL_FAILURE(startCatInATerminal());
     const QString expected = QStringLiteral("p4 ") + kAddress + QStringLiteral(" end");
-    QProcess typing;
-    typing.start(QStringLiteral("xdotool"),
-                 xdotoolChain(strokesFor(typed, rhythm.intervalMs, [&rhythm] { return rhythm.holdMs; })));
-    ASSERT_TRUE(typing.waitForStarted());
-    ASSERT_TRUE(waitUntil([&typing] { return typing.state() == QProcess::NotRunning; }, 60000));
+    ASSERT_NO_FATAL_FAILURE(typeAtTheRhythm(QStringLiteral("p4 ;addr end")));
     // The line is whole once the terminal shows it; the user's Return then hands it over.
     const bool shown = waitUntil([&] { return terminal.shown() == expected; }, 10000);
     expectUserClipboardBack();
@@ -124,7 +136,7 @@ TEST_P(TerminalRhythmTest, programThatReadsLinesGetsEachLineOfTheSnippetOnce)
     QString received;
     waitUntil(
         [&] {
-            received = fileText(typedFile);
+            received = fileText(typedFile());
             return received.count(QLatin1Char('\n')) >= expected.count(QLatin1Char('\n')) + 1;
         },
         10000);
@@ -142,23 +154,10 @@ TEST_P(TerminalRhythmTest, programThatReadsLinesGetsEachLineOfTheSnippetOnce)
 // every key reaches the program once, or the abbreviation stays as typed.
 TEST_P(TerminalRhythmTest, keysTypedOnThroughAReturnReachTheProgramOnce)
 {
-    const TerminalRhythm &rhythm = GetParam();
-    storeSnippets({{QStringLiteral(";addr"), kAddress}});
-    ASSERT_NO_FATAL_FAILURE(launch());
-    ASSERT_NO_FATAL_FAILURE(startTarget());
-    const QString typedFile = rootPath() + QStringLiteral("/typed-in-terminal");
-    TerminalWindow terminal;
-    ASSERT_TRUE(
-        terminal.start(QStringLiteral("cat > '%1'").arg(typedFile), rootPath() + QStringLiteral("/terminal-log")))
-        << "the terminal never became active";
-
+    ASSERT_NO_FATAL_FAILURE(startCatInATerminal());
     const QString typed = QStringLiteral("p4 ;addr end\nok");
     const QString expanded = QStringLiteral("p4 ") + kAddress + QStringLiteral(" end\nok");
-    QProcess typing;
-    typing.start(QStringLiteral("xdotool"),
-                 xdotoolChain(strokesFor(typed, rhythm.intervalMs, [&rhythm] { return rhythm.holdMs; })));
-    ASSERT_TRUE(typing.waitForStarted());
-    ASSERT_TRUE(waitUntil([&typing] { return typing.state() == QProcess::NotRunning; }, 60000));
+    ASSERT_NO_FATAL_FAILURE(typeAtTheRhythm(typed));
     expectUserClipboardBack();
     // Ends the last line where the user left it.
     ASSERT_TRUE(pressKeys(QStringLiteral("Return")));
@@ -166,7 +165,7 @@ TEST_P(TerminalRhythmTest, keysTypedOnThroughAReturnReachTheProgramOnce)
     TextDifference difference;
     const bool whole = waitUntil(
         [&] {
-            received = fileText(typedFile);
+            received = fileText(typedFile());
             difference = textDifference(expanded + QLatin1Char('\n'), received);
             return received == typed + QLatin1Char('\n') || (difference.missing == 0 && difference.extra == 0);
         },
