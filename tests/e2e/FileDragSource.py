@@ -10,15 +10,13 @@ import sys
 
 import gi
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+
 gi.require_version("Gtk", "3.0")
 gi.require_version("Gdk", "3.0")
 gi.require_version("GdkX11", "3.0")
 from gi.repository import Gdk, GdkX11, GLib, Gio, Gtk  # noqa: E402,F401  (GdkX11 gives the window its X id)
-
-
-def say(line):
-    sys.stdout.write(line + "\n")
-    sys.stdout.flush()
+from gtk_test_window import say, show_until_input_closes  # noqa: E402
 
 
 def main():
@@ -33,17 +31,7 @@ def main():
     )
     source.connect("drag-data-get", lambda _widget, _context, data, _info, _time: data.set_uris([uri]))
 
-    def input_ready(channel, _condition):
-        if not os.read(channel.unix_get_fd(), 4096):
-            Gtk.main_quit()
-            return False
-        return True
-
-    channel = GLib.IOChannel.unix_new(sys.stdin.fileno())
-    GLib.io_add_watch(channel, GLib.PRIORITY_DEFAULT, GLib.IOCondition.IN | GLib.IOCondition.HUP, input_ready)
-    window.connect("destroy", lambda _window: Gtk.main_quit())
-    window.show_all()
-    window.present()
+    show_until_input_closes(window)
     say("ready %d %d" % (window.get_window().get_xid(), os.getpid()))
     Gtk.main()
 

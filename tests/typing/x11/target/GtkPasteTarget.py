@@ -11,14 +11,12 @@ import sys
 
 import gi
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "../../..", "support"))
+
 gi.require_version("Gtk", "3.0")
 gi.require_version("GdkX11", "3.0")
 from gi.repository import GdkX11, GLib, Gtk  # noqa: E402,F401  (GdkX11 gives the window its X id)
-
-
-def say(line):
-    sys.stdout.write(line + "\n")
-    sys.stdout.flush()
+from gtk_test_window import say, show_until_input_closes  # noqa: E402
 
 
 def main():
@@ -47,17 +45,7 @@ def main():
         field.connect("changed", lambda _field, index=index: changed(index))
         field.connect("notify::cursor-position", lambda _field, _spec, index=index: changed(index))
 
-    def input_ready(source, condition):
-        if not os.read(source.unix_get_fd(), 4096):
-            Gtk.main_quit()
-            return False
-        return True
-
-    channel = GLib.IOChannel.unix_new(sys.stdin.fileno())
-    GLib.io_add_watch(channel, GLib.PRIORITY_DEFAULT, GLib.IOCondition.IN | GLib.IOCondition.HUP, input_ready)
-    window.connect("destroy", lambda _window: Gtk.main_quit())
-    window.show_all()
-    window.present()
+    show_until_input_closes(window)
     fields[0].grab_focus()
     say("ready %d %d" % (window.get_window().get_xid(), os.getpid()))
     Gtk.main()

@@ -13,6 +13,8 @@ import sys
 
 import gi
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "../../..", "support"))
+
 # Drawn without GL: a virtual display has none.
 os.environ.setdefault("WEBKIT_DISABLE_COMPOSITING_MODE", "1")
 
@@ -20,6 +22,7 @@ gi.require_version("Gtk", "3.0")
 gi.require_version("GdkX11", "3.0")
 gi.require_version("WebKit2", "4.1")
 from gi.repository import GdkX11, GLib, Gtk, WebKit2  # noqa: E402,F401  (GdkX11 gives the window its X id)
+from gtk_test_window import say, show_until_input_closes  # noqa: E402
 
 PAGE = """<!DOCTYPE html>
 <html><head><meta charset="utf-8"><style>
@@ -38,11 +41,6 @@ PAGE = """<!DOCTYPE html>
   report();
 </script></body></html>
 """
-
-
-def say(line):
-    sys.stdout.write(line + "\n")
-    sys.stdout.flush()
 
 
 def encoded(text):
@@ -78,17 +76,7 @@ def main():
 
     view.connect("load-changed", loaded)
 
-    def input_ready(source, condition):
-        if not os.read(source.unix_get_fd(), 4096):
-            Gtk.main_quit()
-            return False
-        return True
-
-    channel = GLib.IOChannel.unix_new(sys.stdin.fileno())
-    GLib.io_add_watch(channel, GLib.PRIORITY_DEFAULT, GLib.IOCondition.IN | GLib.IOCondition.HUP, input_ready)
-    window.connect("destroy", lambda _window: Gtk.main_quit())
-    window.show_all()
-    window.present()
+    show_until_input_closes(window)
     view.load_html(PAGE, "about:blank")
     Gtk.main()
 
