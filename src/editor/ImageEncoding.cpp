@@ -2,6 +2,7 @@
 
 #include "editor/HeifPictureSizes.h"
 #include "platform/Log.h"
+#include "richtext/PictureReading.h"
 #include "richtext/TextAttachment.h"
 
 #include <QBuffer>
@@ -79,17 +80,8 @@ constexpr qint64 maxHeicTiles = 1024;
 // No side longer than this, for libheif's own check of every image.
 constexpr int maxHeicSide = 32767;
 
-// Pixels a picture may have: those that Qt's image readers keep to at four bytes each.
-qint64 pixelLimit()
-{
-    const int limitMegabytes = QImageReader::allocationLimit();
-    return limitMegabytes <= 0 ? std::numeric_limits<qint64>::max() : qint64(limitMegabytes) * 1024 * 1024 / 4;
-}
-
-bool withinAllocationLimit(qint64 width, qint64 height)
-{
-    return width * height <= pixelLimit();
-}
+using PictureReading::pixelLimit;
+using PictureReading::withinLimit;
 
 // What libheif would build from the file: every image, grid and overlay
 // within the limit, as are all of them together (a grid's tiles and its
@@ -148,7 +140,7 @@ QImage decodeHeic(const QByteArray &data, QString *problem)
                                                                                     heif_image_handle_release);
     const int width = heif_image_handle_get_width(handle.get());
     const int height = heif_image_handle_get_height(handle.get());
-    if (!withinAllocationLimit(width, height)) {
+    if (!withinLimit(width, height)) {
         refuseAsTooLarge(problem, QStringLiteral("an HEIC picture of %1 x %2 pixels").arg(width).arg(height));
         return {};
     }
@@ -161,7 +153,7 @@ QImage decodeHeic(const QByteArray &data, QString *problem)
     const int decodedHeight = heif_image_get_height(decoded.get(), heif_channel_interleaved);
     int stride = 0;
     const uint8_t *pixels = heif_image_get_plane_readonly(decoded.get(), heif_channel_interleaved, &stride);
-    if (!pixels || decodedWidth <= 0 || decodedHeight <= 0 || !withinAllocationLimit(decodedWidth, decodedHeight))
+    if (!pixels || decodedWidth <= 0 || decodedHeight <= 0 || !withinLimit(decodedWidth, decodedHeight))
         return {};
     // Copied: the pixels belong to the decoded image, which goes away here.
     return QImage(pixels, decodedWidth, decodedHeight, stride, QImage::Format_RGBA8888).copy();
@@ -172,18 +164,14 @@ QImage decode(const QByteArray &data, const QString &fileType, QString *problem)
     if (fileType == QLatin1String(UniformType::heic)
         || UniformType::forContents(data) == QLatin1String(UniformType::heic))
         return decodeHeic(data, problem);
-    // The size a picture claims is checked before Qt's reader decodes it.
-    QBuffer buffer;
-    buffer.setData(data);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    const QSize claimed = reader.size();
-    if (claimed.isValid() && !withinAllocationLimit(claimed.width(), claimed.height())) {
+    bool tooLarge = false;
+    QImage image = PictureReading::read(data, &tooLarge);
+    if (tooLarge) {
+        const QSize claimed = PictureReading::claimedSize(data);
         refuseAsTooLarge(problem,
                          QStringLiteral("a picture of %1 x %2 pixels").arg(claimed.width()).arg(claimed.height()));
         return {};
     }
-    QImage image = reader.read();
     if (image.isNull())
         image = decodeHeic(data, problem);
     return image;

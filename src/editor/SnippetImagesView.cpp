@@ -47,6 +47,26 @@ constexpr int kColumnWidth = 200;
 constexpr double kCellInset = 20;
 constexpr double kCornerRadius = 8;
 
+// The picture of a loaded image. What Qt's readers could not read (HEIC) is
+// decoded here once and kept with the image: a picture that no decoder reads
+// stays null, drawn as a placeholder, and is never decoded again at each show.
+QImage settledPicture(SnippetImage &image)
+{
+    if (!image.isDecodingSettled()) {
+        QString problem;
+        const QImage picture = ImageDecoding::decode(image.imageData(), image.fileType(), &problem);
+        image.keepDecoded(picture, !problem.isEmpty());
+    }
+    return image.image();
+}
+
+// What a picture that is not shown says in its place.
+QString unshownPictureProblem(const SnippetImage &image)
+{
+    return image.isTooLarge() ? ImageDecoding::tooLargeProblem()
+                              : SnippetImagesView::tr("This picture can't be read, so it is not shown.");
+}
+
 } // namespace
 
 // ---- One cell ----
@@ -65,20 +85,16 @@ GridItemView::GridItemView(std::shared_ptr<SnippetImage> image, SnippetImagesVie
 
 void GridItemView::showPicture()
 {
-    if (m_image->isAnimated()) {
-        if (!m_animation) {
-            m_animation = new AnimatedGifView(m_image->fileURL(), this);
-            m_animation->setAttribute(Qt::WA_TransparentForMouseEvents);
-            m_animation->setGeometry(rect());
-            m_animation->show();
-        }
-        return;
+    m_picture = settledPicture(*m_image);
+    m_problem = m_picture.isNull() ? unshownPictureProblem(*m_image) : QString();
+    // Only a picture whose first frame was read plays: an animation of a
+    // picture that can't be read would end at once, again and again.
+    if (m_image->isAnimated() && !m_picture.isNull() && !m_animation) {
+        m_animation = new AnimatedGifView(m_image->fileURL(), this);
+        m_animation->setAttribute(Qt::WA_TransparentForMouseEvents);
+        m_animation->setGeometry(rect());
+        m_animation->show();
     }
-    m_picture = m_image->image();
-    m_problem.clear();
-    // Pictures Qt cannot read (HEIC) are decoded here.
-    if (m_picture.isNull())
-        m_picture = ImageDecoding::decode(m_image->imageData(), m_image->fileType(), &m_problem);
     update();
 }
 
@@ -108,13 +124,13 @@ void GridItemView::paintEvent(QPaintEvent *)
     QColor backdrop = palette().color(QPalette::Highlight);
     backdrop.setAlphaF(0.5);
     painter.fillRect(rect(), backdrop);
-    if (!m_picture.isNull()) {
+    if (!m_picture.isNull() && !m_animation) {
         // Scaled to fill the square, centred.
         const QSize scaled = m_picture.size().scaled(size(), Qt::KeepAspectRatioByExpanding);
         const QRect target(QPoint((width() - scaled.width()) / 2, (height() - scaled.height()) / 2), scaled);
         painter.drawImage(target, m_picture);
     } else if (!m_problem.isEmpty()) {
-        // A picture refused as too large says so in its square.
+        // A picture that is not shown says why in its square.
         painter.setPen(palette().color(QPalette::HighlightedText));
         painter.drawText(rect().adjusted(6, 6, -6, -6), Qt::AlignCenter | Qt::TextWordWrap, m_problem);
     }
@@ -369,17 +385,19 @@ void SnippetImagesView::enlarge(const std::shared_ptr<SnippetImage> &image)
     preview->setAttribute(Qt::WA_DeleteOnClose);
     preview->setWindowTitle(QFileInfo(path).fileName());
     auto *layout = new QVBoxLayout(preview);
-    if (image->isAnimated()) {
+    const QImage picture = settledPicture(*image);
+    if (image->isAnimated() && !picture.isNull()) {
         auto *gif = new AnimatedGifView(path, preview);
         gif->setMinimumSize(320, 320);
         layout->addWidget(gif);
     } else {
-        QImage picture = image->image();
-        if (picture.isNull())
-            picture = ImageDecoding::decode(image->imageData(), image->fileType());
         auto *label = new QLabel(preview);
         label->setAlignment(Qt::AlignCenter);
-        label->setPixmap(QPixmap::fromImage(picture.scaled(900, 700, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+        if (picture.isNull())
+            label->setText(unshownPictureProblem(*image));
+        else
+            label->setPixmap(
+                QPixmap::fromImage(picture.scaled(900, 700, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
         layout->addWidget(label);
     }
     m_quickLook = preview;
@@ -548,9 +566,7 @@ void SnippetImagesView::copySnippet()
     const QList<std::shared_ptr<SnippetImage>> images = m_snippet->images();
     // Picture programs take the first picture.
     if (!images.isEmpty()) {
-        QImage picture = images.first()->image();
-        if (picture.isNull())
-            picture = ImageDecoding::decode(images.first()->imageData(), images.first()->fileType());
+        const QImage picture = settledPicture(*images.first());
         if (!picture.isNull())
             mime->setImageData(picture);
     }

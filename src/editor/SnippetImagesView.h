@@ -28,6 +28,9 @@ public:
     void setSide(int side);
     void setSelected(bool selected);
     bool isSelected() const { return m_selected; }
+    // Why the picture is not shown; empty while it is.
+    QString problem() const { return m_problem; }
+    bool isAnimated() const { return m_animation != nullptr; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -42,7 +45,6 @@ private:
     std::shared_ptr<SnippetImage> m_image;
     SnippetImagesView &m_grid;
     QImage m_picture;
-    // Why the picture is not shown, when it was refused.
     QString m_problem;
     QWidget *m_animation = nullptr;
     bool m_selected = false;

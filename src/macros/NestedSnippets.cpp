@@ -5,10 +5,10 @@
 #include "macros/MacroSnippetStore.h"
 #include "platform/Log.h"
 #include "platform/ServiceRegistry.h"
+#include "richtext/PictureReading.h"
 #include "richtext/RichText.h"
 
 #include <QHash>
-#include <QImage>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -82,12 +82,13 @@ void scalePictures(QTextDocument &document)
             const std::optional<TextAttachment> attachment = RichText::attachment(fragment.charFormat());
             if (!attachment)
                 continue;
-            const QImage image = QImage::fromData(attachment->contents);
-            if (image.isNull())
+            // Only its size is needed: nothing is decoded.
+            const QSize pixels = PictureReading::claimedSize(attachment->contents);
+            if (!pixels.isValid())
                 continue;
             QSizeF size;
             if (sizedTypes.contains(attachment->fileType))
-                size = attachment->displaySize.width() > 0 ? attachment->displaySize : QSizeF(image.size());
+                size = attachment->displaySize.width() > 0 ? attachment->displaySize : QSizeF(pixels);
             if (size.isEmpty())
                 size = QSizeF(128, 128);
             const double scale = std::min(128.0 / size.width(), 128.0 / size.height());

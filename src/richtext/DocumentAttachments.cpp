@@ -1,5 +1,6 @@
 #include "richtext/DocumentAttachments.h"
 
+#include "richtext/PictureReading.h"
 #include "richtext/RichText.h"
 
 #include <QTextBlock>
@@ -28,6 +29,16 @@ template <typename Visit> void forEachObjectFragment(const QTextDocument &docume
                 visit(fragment);
         }
     }
+}
+
+// What the document shows for a picture: its bytes, which the document
+// decodes when it lays the picture out, or a placeholder for one whose
+// claimed size is over the readers' limit, so that it is never decoded.
+QVariant shownResource(const QByteArray &contents)
+{
+    if (PictureReading::fitsReaders(contents))
+        return contents;
+    return PictureReading::placeholder();
 }
 
 } // namespace
@@ -69,7 +80,7 @@ void insertAttachment(QTextCursor &cursor, const TextAttachment &attachment)
 {
     const QTextImageFormat format = DocumentAttachments::formatFor(attachment, cursor.charFormat());
     if (QTextDocument *document = cursor.document(); document && attachment.isPicture())
-        document->addResource(QTextDocument::ImageResource, QUrl(format.name()), attachment.contents);
+        document->addResource(QTextDocument::ImageResource, QUrl(format.name()), shownResource(attachment.contents));
     cursor.insertImage(format);
 }
 
@@ -108,7 +119,8 @@ void restoreAttachmentResources(QTextDocument &document)
             return;
         // Adding never asks a resource loader, unlike looking the resource up.
         if (const auto found = attachment(format); found && found->isPicture())
-            document.addResource(QTextDocument::ImageResource, QUrl(format.toImageFormat().name()), found->contents);
+            document.addResource(QTextDocument::ImageResource, QUrl(format.toImageFormat().name()),
+                                 shownResource(found->contents));
     });
 }
 

@@ -1,5 +1,6 @@
 #include "richtext/RtfWriter.h"
 
+#include "richtext/PictureReading.h"
 #include "richtext/RichText.h"
 
 #include <QBuffer>
@@ -447,8 +448,8 @@ void Writer::writeEmbeddedPicture(const TextAttachment &attachment)
         blip = "\\jpegblip";
     } else if (type != UniformType::png) {
         // RTF readers know PNG and JPEG; other pictures travel as PNG.
-        QImage image;
-        if (!image.loadFromData(attachment.contents))
+        const QImage image = PictureReading::read(attachment.contents);
+        if (image.isNull())
             return;
         QBuffer buffer(&data);
         data.clear();

@@ -1,6 +1,7 @@
 #include "store/SnippetImage.h"
 
 #include "platform/Log.h"
+#include "richtext/PictureReading.h"
 #include "richtext/TextAttachment.h"
 #include "store/Snippet.h"
 #include "store/PrivateFiles.h"
@@ -22,21 +23,34 @@ void SnippetImage::loadImage(const QByteArray &data)
 {
     QPointer<SnippetImage> self(this);
     QThreadPool::globalInstance()->start([self, data] {
-        QImage decoded;
-        decoded.loadFromData(data);
+        bool tooLarge = false;
+        const QImage decoded = PictureReading::read(data, &tooLarge);
         // Published on the main thread, where the image object lives and may be gone by now.
         QMetaObject::invokeMethod(
-            QCoreApplication::instance(), [self, decoded] { publish(self.data(), decoded); }, Qt::QueuedConnection);
+            QCoreApplication::instance(), [self, decoded, tooLarge] { publish(self.data(), decoded, tooLarge); },
+            Qt::QueuedConnection);
     });
 }
 
-void SnippetImage::publish(SnippetImage *image, const QImage &decoded)
+void SnippetImage::publish(SnippetImage *image, const QImage &decoded, bool tooLarge)
 {
     if (image == nullptr)
         return;
-    image->m_image = decoded;
+    // A view that could not wait has decoded it already.
+    if (!image->m_decodingSettled) {
+        image->m_image = decoded;
+        image->m_tooLarge = tooLarge;
+        image->m_decodingSettled = !decoded.isNull() || tooLarge;
+    }
     image->m_loaded = true;
     Q_EMIT image->imageLoaded();
+}
+
+void SnippetImage::keepDecoded(const QImage &picture, bool tooLarge)
+{
+    m_image = picture;
+    m_tooLarge = tooLarge;
+    m_decodingSettled = true;
 }
 
 QString SnippetImage::fileURL() const

@@ -24,6 +24,13 @@ public:
     // Null until decoding has finished (or when the data is no picture).
     QImage image() const { return m_image; }
     bool isLoaded() const { return m_loaded; }
+    // Whether the picture claims more pixels than the image readers' limit: it is never decoded.
+    bool isTooLarge() const { return m_tooLarge; }
+    // Whether every decoder has had its turn: Qt's readers when loaded, and
+    // the one a view may try after them (HEIC) once it has kept its answer.
+    bool isDecodingSettled() const { return m_decodingSettled; }
+    // Keeps what the last decoder made of the picture, so that no view decodes it again.
+    void keepDecoded(const QImage &picture, bool tooLarge);
     bool isAnimated() const;
 
     // Writes the bytes to a new file in a private temporary folder; an empty string on failure.
@@ -37,11 +44,13 @@ Q_SIGNALS:
 
 private:
     void loadImage(const QByteArray &data);
-    static void publish(SnippetImage *image, const QImage &decoded);
+    static void publish(SnippetImage *image, const QImage &decoded, bool tooLarge);
 
     QString m_fileType;
     QByteArray m_imageData;
     QPointer<Snippet> m_snippet;
     QImage m_image;
     bool m_loaded = false;
+    bool m_tooLarge = false;
+    bool m_decodingSettled = false;
 };

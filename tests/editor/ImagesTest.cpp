@@ -1,4 +1,5 @@
 #include "EditorTestSupport.h"
+#include "editor/AnimatedGifView.h"
 #include "editor/HeifPictureSizes.h"
 #include "editor/ImageEncoding.h"
 #include "editor/SnippetImagesView.h"
@@ -11,6 +12,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QImageReader>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QStandardPaths>
@@ -262,6 +264,61 @@ TEST_F(ImagesTest, APlainSnippetMadeAnImageSnippetTakesAPicture)
         const auto stored = snippet->text() ? SnippetRichText::attachments(*snippet->text(), &error) : std::nullopt;
         return stored && stored->size() == 1;
     }));
+}
+
+// A GIF of 35 bytes claiming 65,535 x 65,535 pixels, and one whose only
+// frame can't be read: neither is decoded again when shown, neither plays,
+// and each square says why it is empty. Before, the animation of either
+// ended inside its own start and started again there until the stack ran out.
+TEST_F(ImagesTest, GifsThatCantBeShownStandAsPlaceholdersAndNeverPlay)
+{
+    QByteArray unreadableFrame = corpusPicture(QStringLiteral("gif-claims-huge"));
+    ASSERT_EQ(unreadableFrame.size(), 35);
+    // The same file claiming 16 x 16 pixels, cut off where its frame's data begins.
+    for (const int at : {6, 8, 24, 26})
+        unreadableFrame[at] = 16, unreadableFrame[at + 1] = 0;
+    unreadableFrame.truncate(28);
+    const struct {
+        const char *name;
+        QByteArray gif;
+        bool tooLarge;
+        QString problem;
+    } cases[] = {
+        {"claims 65,535 x 65,535 pixels", corpusPicture(QStringLiteral("gif-claims-huge")), true,
+         ImageDecoding::tooLargeProblem()},
+        {"its frame can't be read", unreadableFrame, false,
+         QStringLiteral("This picture can't be read, so it is not shown.")},
+    };
+    for (const auto &gif : cases) {
+        SCOPED_TRACE(gif.name);
+        Snippet *snippet = imageSnippet();
+        snippet->addImage(gif.gif, QString::fromLatin1(UniformType::gif));
+        const std::shared_ptr<SnippetImage> image = snippet->images().value(0);
+        ASSERT_TRUE(image);
+        ASSERT_TRUE(waitUntil([&] { return image->isLoaded(); }));
+        EXPECT_EQ(image->isTooLarge(), gif.tooLarge);
+        SnippetImagesView grid(snippet);
+        grid.resize(650, 400);
+        grid.show();
+        ASSERT_TRUE(waitUntil([&] { return grid.cells().size() == 1; }));
+        EXPECT_TRUE(image->isDecodingSettled());
+        EXPECT_FALSE(grid.cells().first()->isAnimated());
+        EXPECT_EQ(grid.cells().first()->problem(), gif.problem);
+        grid.selectImage(image);
+        grid.enlargeSelectedImage();
+        ASSERT_NE(grid.quickLookWindow(), nullptr);
+        EXPECT_NE(grid.quickLookWindow()->findChild<QLabel *>(), nullptr);
+        grid.quickLookWindow()->close();
+
+        // Played anyway, the animation ends once.
+        QFile file(rootPath() + QStringLiteral("/unplayable.gif"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(gif.gif);
+        file.close();
+        AnimatedGifView animation(file.fileName());
+        animation.show();
+        EXPECT_TRUE(waitUntil([&] { return animation.movie()->state() == QMovie::NotRunning; }));
+    }
 }
 
 // Paste takes a picture, or picture files copied in a file manager; a

@@ -1,6 +1,8 @@
 #include "RichTextTestSupport.h"
 #include "richtext/RtfdArchive.h"
 
+#include <QPainter>
+#include <QUrl>
 #include <QtEndian>
 
 namespace {
@@ -68,6 +70,30 @@ TEST(BadRtfInputs, RefusesDataThatIsNoRtf)
         EXPECT_FALSE(result.message.isEmpty());
         EXPECT_TRUE(document->isEmpty());
     }
+}
+
+// A picture whose header claims 65,535 x 65,535 pixels (a GIF of 35 bytes)
+// stands in the text as a placeholder that is never decoded, and the
+// attachment keeps its bytes unchanged.
+TEST(BadPictureInputs, APictureClaimingMorePixelsThanTheLimitIsShownAsAPlaceholder)
+{
+    TextAttachment attachment;
+    attachment.contents = QByteArray::fromHex("474946383961ffffffff800000000000ffffff2c00000000ffffffff0002024401003b");
+    attachment.fileName = QStringLiteral("big.gif");
+    attachment.fileType = QString::fromLatin1(UniformType::gif);
+    ASSERT_EQ(attachment.contents.size(), 35);
+    QTextDocument document;
+    QTextCursor cursor(&document);
+    RichText::insertAttachment(cursor, attachment);
+    const QList<TextAttachment> kept = RichText::attachments(document);
+    ASSERT_EQ(kept.size(), 1);
+    EXPECT_EQ(kept.first().contents, attachment.contents);
+    const QTextImageFormat shown = document.begin().begin().fragment().charFormat().toImageFormat();
+    const QVariant resource = document.resource(QTextDocument::ImageResource, QUrl(shown.name()));
+    EXPECT_EQ(resource.typeId(), QMetaType::QImage);
+    QImage page(200, 200, QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&page);
+    document.drawContents(&painter);
 }
 
 // Every prefix of a real document reads without harm and gives text from its start.

@@ -1,6 +1,7 @@
 #include "extensions/share/ShareForm.h"
 
 #include "platform/Log.h"
+#include "richtext/PictureReading.h"
 #include "store/EnumCases.h"
 #include "store/Snippet.h"
 #include "store/ManagedObjectContext.h"
@@ -129,7 +130,7 @@ void ShareForm::setSharedPicture(const PictureFile &picture)
     // The picture is shown, not edited: it goes into the snippet as it came.
     m_text->setReadOnly(true);
     m_text->clear();
-    const QImage image = QImage::fromData(picture.contents);
+    const QImage image = PictureReading::read(picture.contents);
     if (image.isNull()) {
         m_text->setPlainText(tr("This picture is added as it is; it cannot be shown here."));
     } else {

@@ -1,0 +1,66 @@
+#include "richtext/PictureReading.h"
+
+#include <QBuffer>
+#include <QImageReader>
+#include <QPainter>
+
+#include <limits>
+
+namespace PictureReading {
+
+qint64 pixelLimit()
+{
+    const int limitMegabytes = QImageReader::allocationLimit();
+    return limitMegabytes <= 0 ? std::numeric_limits<qint64>::max() : qint64(limitMegabytes) * 1024 * 1024 / 4;
+}
+
+bool withinLimit(qint64 width, qint64 height)
+{
+    return width * height <= pixelLimit();
+}
+
+QSize claimedSize(const QByteArray &data)
+{
+    QBuffer buffer;
+    buffer.setData(data);
+    buffer.open(QIODevice::ReadOnly);
+    return QImageReader(&buffer).size();
+}
+
+bool fitsReaders(const QByteArray &data)
+{
+    const QSize claimed = claimedSize(data);
+    return !claimed.isValid() || withinLimit(claimed.width(), claimed.height());
+}
+
+QImage read(const QByteArray &data, bool *tooLarge)
+{
+    if (tooLarge)
+        *tooLarge = false;
+    QBuffer buffer;
+    buffer.setData(data);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    const QSize claimed = reader.size();
+    if (claimed.isValid() && !withinLimit(claimed.width(), claimed.height())) {
+        if (tooLarge)
+            *tooLarge = true;
+        return {};
+    }
+    return reader.read();
+}
+
+QImage placeholder()
+{
+    constexpr int side = 32;
+    QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
+    image.fill(QColor(128, 128, 128, 48));
+    QPainter painter(&image);
+    painter.setPen(QColor(128, 128, 128, 160));
+    painter.drawRect(0, 0, side - 1, side - 1);
+    painter.drawLine(0, 0, side - 1, side - 1);
+    painter.drawLine(0, side - 1, side - 1, 0);
+    return image;
+}
+
+} // namespace PictureReading
