@@ -6,6 +6,7 @@
 #include "macros/MacroInterpreter.h"
 #include "macros/MacroTextAttachment.h"
 #include "platform/Log.h"
+#include "platform/LogPrivacy.h"
 #include "shell/NavigationModel.h"
 #include "shell/SheetsModel2.h"
 #include "store/CategorySelection.h"
@@ -111,12 +112,11 @@ void saveUnlabeledMacro(MacroKindEditor &editor)
 
 void replaceWithLabeledMacro(LabeledMacroKindEditor &editor, const LabeledMacro &entry)
 {
-    const std::optional<QString> found
-        = MacroInterpreter::shared().firstMacroString(entry.label, editor.macroType());
+    const std::optional<QString> found = MacroInterpreter::shared().firstMacroString(entry.label, editor.macroType());
     if (!found) {
         Log::line(QStringLiteral("ERROR: #RGHggbi - LabeledMacro(label: %1, macroString: %2, "
                                  "numberOfMacrosWithSameLabel: %3, snippets: %4)")
-                      .arg(entry.label, entry.macroString)
+                      .arg(Log::privateText(entry.label), Log::privateText(entry.macroString))
                       .arg(entry.numberOfMacrosWithSameLabel)
                       .arg(entry.snippets.size()));
         return;

@@ -5,6 +5,7 @@
 #include "macroeditors/OptionsListView.h"
 #include "macros/MacroInterpreter.h"
 #include "platform/Log.h"
+#include "platform/LogPrivacy.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -212,7 +213,9 @@ void OptionsMacroEditorView::readDefaults(const QString &defaultValue)
         for (const QString &piece : defaultValue.split(QLatin1Char(','))) {
             const std::optional<qint64> number = MacroInterpreter::integerValue(piece);
             if (!number)
-                Log::error("FINJOn", piece + QStringLiteral(" defaultValue: ") + defaultValue);
+                Log::error("FINJOn",
+                           Log::privateText(piece) + QStringLiteral(" defaultValue: ")
+                               + Log::privateText(defaultValue));
             else if (*number >= 0 && *number < m_options.size())
                 defaults.insert(*number);
         }
@@ -221,7 +224,8 @@ void OptionsMacroEditorView::readDefaults(const QString &defaultValue)
         if (*number >= 0)
             defaults.insert(*number);
     } else {
-        Log::error("48igH3", defaultValue + QStringLiteral(" defaultValue: ") + defaultValue);
+        Log::error("48igH3",
+                   Log::privateText(defaultValue) + QStringLiteral(" defaultValue: ") + Log::privateText(defaultValue));
     }
     setDefaultOptionIndexes(defaults);
 }

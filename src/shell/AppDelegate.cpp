@@ -1,6 +1,7 @@
 #include "shell/AppDelegate.h"
 
 #include "platform/Log.h"
+#include "platform/LogPrivacy.h"
 #include "platform/UserDefaults.h"
 #include "shell/AppSetup.h"
 #include "shell/DelayedWork.h"
@@ -119,7 +120,7 @@ void AppDelegate::migrateEmptyAbbreviations()
     }
     Log::line(QStringLiteral("Found %1 snippets with wrong empty abbreviation").arg(found.records.size()));
     for (Snippet *snippet : found.records) {
-        Log::line(QStringLiteral("Automatically fixing %1").arg(store.title(snippet)));
+        Log::line(QStringLiteral("Automatically fixing %1").arg(Log::privateText(store.title(snippet))));
         store.clearAbbreviation(snippet);
     }
     setStandardFlag(kHasMigratedToVersion23);
@@ -168,7 +169,7 @@ void AppDelegate::purgeTrash()
     }
     for (Snippet *snippet : expired.records) {
         Log::line(QStringLiteral("Automatically deleting trashed snippet with the name '%1' after 30 days.")
-                      .arg(store.title(snippet)));
+                      .arg(Log::privateText(store.title(snippet))));
         store.deleteSnippet(snippet);
     }
 }

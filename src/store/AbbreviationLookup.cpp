@@ -1,12 +1,13 @@
 // The abbreviation lookup, validation and conflict check of the persistence controller.
 #include "platform/Characters.h"
 #include "platform/Log.h"
+#include "platform/LogPrivacy.h"
 #include "store/AbbreviationIndex.h"
 #include "store/Category.h"
-#include "store/Snippet.h"
 #include "store/ManagedObjectContext.h"
 #include "store/PersistenceController.h"
 #include "store/SettingsController.h"
+#include "store/Snippet.h"
 
 #include <QLocale>
 
@@ -89,11 +90,11 @@ std::optional<QString> PersistenceController::validateAbbreviation(const QString
     // A NUL can't be typed, and the store would keep only what comes before it.
     if (abbreviation.contains(QChar(0x20)) || abbreviation.contains(QChar(0xA0)) || abbreviation.contains(QChar(0))) {
         Log::line(QStringLiteral("abbreviation %1 contains illegal characters")
-                      .arg(QString(abbreviation).replace(QChar(0), QStringLiteral("\\0"))));
+                      .arg(Log::privateText(QString(abbreviation).replace(QChar(0), QStringLiteral("\\0")))));
         return tr("The abbreviation contains one or more illegal characters.");
     }
     if (Characters::count(abbreviation) > 30) {
-        Log::line(QStringLiteral("abbreviation %1 is too long").arg(abbreviation));
+        Log::line(QStringLiteral("abbreviation %1 is too long").arg(Log::privateText(abbreviation)));
         return tr("The abbreviation is too long.");
     }
     QList<Snippet *> liveHolders;

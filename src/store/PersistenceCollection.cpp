@@ -1,10 +1,11 @@
 // Moves, trash and snippet counts of the persistence controller.
 #include "platform/Log.h"
+#include "platform/LogPrivacy.h"
 #include "platform/ServiceRegistry.h"
 #include "store/Category.h"
-#include "store/Snippet.h"
 #include "store/ManagedObjectContext.h"
 #include "store/PersistenceController.h"
+#include "store/Snippet.h"
 #include "store/SnippetCounts.h"
 #include "store/StoreHooks.h"
 
@@ -192,7 +193,7 @@ void PersistenceController::deletePermanently(const QList<Snippet *> &snippets)
     }
     ManagedObjectContext *current = context();
     for (Snippet *snippet : snippets) {
-        Log::line(QStringLiteral("Permanently Deleting ") + snippet->title());
+        Log::line(QStringLiteral("Permanently Deleting ") + Log::privateText(snippet->title()));
         current->deleteObject(snippet);
     }
     updateNumberOfSnippets(CategoryType::Trash);

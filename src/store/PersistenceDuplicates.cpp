@@ -1,10 +1,11 @@
 // Duplicating snippets and removing duplicate snippets and folders.
 #include "platform/Log.h"
+#include "platform/LogPrivacy.h"
 #include "platform/ServiceRegistry.h"
 #include "store/Category.h"
-#include "store/Snippet.h"
 #include "store/ManagedObjectContext.h"
 #include "store/PersistenceController.h"
+#include "store/Snippet.h"
 #include "store/StoreHooks.h"
 
 #include <QSet>
@@ -29,7 +30,7 @@ QString describe(const QList<Snippet *> &snippets)
 {
     QStringList items;
     for (Snippet *snippet : snippets)
-        items << QStringLiteral("<HSSnippet: %1 \"%2\">").arg(snippet->uuid(), snippet->title());
+        items << QStringLiteral("<HSSnippet: %1 \"%2\">").arg(snippet->uuid(), Log::privateText(snippet->title()));
     return QStringLiteral("{(") + items.join(QStringLiteral(", ")) + QStringLiteral(")}");
 }
 
@@ -58,7 +59,7 @@ void mergeIntoNewest(QList<Category *> group, ManagedObjectContext *context, boo
         moveAllSnippets(oldest, newest);
         if (logDeletion)
             Log::line(QStringLiteral("Deleting duplicate folder <HSCategory: %1 \"%2\">")
-                          .arg(oldest->uuid(), oldest->storedTitle()));
+                          .arg(oldest->uuid(), Log::privateText(oldest->storedTitle())));
         context->deleteObject(oldest);
     }
 }

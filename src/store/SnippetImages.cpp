@@ -1,5 +1,6 @@
 // The image list of an image snippet and its synchronisation with the stored text.
 #include "platform/Log.h"
+#include "platform/LogPrivacy.h"
 #include "store/Snippet.h"
 #include "store/SnippetImage.h"
 #include "store/SnippetRichText.h"
@@ -96,14 +97,15 @@ void Snippet::updateNumberOfImagesString()
 void Snippet::addImage(const QByteArray &data, const QString &fileType)
 {
     if (type() != SnippetType::image) {
-        Log::error("jsfgsfpP", title() + QStringLiteral(" is not of format type image"));
+        Log::error("jsfgsfpP", Log::privateText(title()) + QStringLiteral(" is not of format type image"));
         return;
     }
     // Read the images the text holds first: appending to an unread list would lose them.
     refreshImages();
     if (!m_imagesReadFromCurrentText && text()) {
         Log::error("jsfgsfpQ",
-                   QStringLiteral("The images of %1 could not be read; the image is not added").arg(title()));
+                   QStringLiteral("The images of %1 could not be read; the image is not added")
+                       .arg(Log::privateText(title())));
         return;
     }
     m_imagesReadFromCurrentText = true;

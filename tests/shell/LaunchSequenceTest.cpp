@@ -5,6 +5,7 @@
 #include "shell/LoginItem.h"
 #include "shell/NavigationModel.h"
 #include "store/SettingsController.h"
+#include "support/CapturedLog.h"
 
 #include <QRegularExpression>
 
@@ -266,6 +267,26 @@ TEST_F(LaunchSequenceTest, purgeDeletesSnippetsTrashedThirtyDaysAgoOrMore)
     // Thirty calendar days back, compared inclusively.
     EXPECT_LE(qAbs(store.lastCutOff->secsTo(now.addDays(-30))), 5);
     EXPECT_EQ(store.saves, 0) << "the autosave writes the deletions";
+}
+
+// The desktop's journal keeps standard error: outside debug mode the line
+// says that a snippet went, not what it was called.
+TEST_F(LaunchSequenceTest, purgeLogsTheNameOfADeletedSnippetOnlyInDebugMode)
+{
+    for (const bool debugMode : {false, true}) {
+        SCOPED_TRACE(debugMode ? "debug mode" : "debug mode off");
+        FakeShellStore::SnippetRow old = snippet(QStringLiteral("old"), QStringLiteral("Dear Dr Novak"));
+        old.deletionDate = QDateTime::currentDateTime().addDays(-31);
+        store.addSnippet(old);
+        CapturedLog log(debugMode);
+        AppDelegate delegate;
+        delegate.purgeTrash();
+        const QString name = debugMode ? QStringLiteral("Dear Dr Novak") : QStringLiteral("(13 characters)");
+        EXPECT_TRUE(log.text().contains(
+            QStringLiteral("Automatically deleting trashed snippet with the name '%1' after 30 days.").arg(name)))
+            << log.text().toStdString();
+        EXPECT_EQ(log.linesHolding({QStringLiteral("Novak")}).isEmpty(), !debugMode);
+    }
 }
 
 TEST_F(LaunchSequenceTest, recountCoversEveryCategoryThenTheLabelledMacros)

@@ -1,12 +1,13 @@
 #include "StoreTestSupport.h"
 #include "platform/ServiceRegistry.h"
 #include "store/Category.h"
-#include "store/Snippet.h"
 #include "store/ManagedObjectContext.h"
 #include "store/PersistenceController.h"
 #include "store/SettingsController.h"
+#include "store/Snippet.h"
 #include "store/SnippetRichText.h"
 #include "store/StoreHooks.h"
+#include "support/CapturedLog.h"
 
 #include <QFile>
 #include <QImage>
@@ -21,8 +22,7 @@ public:
         shown = files;
         return true;
     }
-    void importSnippets(Category *, const QList<QUrl> &files, bool, ManagedObjectContext *,
-                        SnippetsDone done) override
+    void importSnippets(Category *, const QList<QUrl> &files, bool, ManagedObjectContext *, SnippetsDone done) override
     {
         imported = files;
         done({});
@@ -78,6 +78,26 @@ TEST_F(CollectionTest, TrashMovesAndCountsStayInStep)
     EXPECT_TRUE(controller().allSnippets().isEmpty());
     ASSERT_TRUE(controller().save());
     EXPECT_FALSE(controller().hasSnippets());
+}
+
+// Outside debug mode no log line holds a snippet's title or abbreviation:
+// emptying the trash and refusing an abbreviation say what happened only.
+TEST_F(CollectionTest, LogLinesHoldNoSnippetWordsOutsideDebugMode)
+{
+    const QStringList privateWords{QStringLiteral("novak"), QStringLiteral("Novak")};
+    for (const bool debugMode : {false, true}) {
+        SCOPED_TRACE(debugMode ? "debug mode" : "debug mode off");
+        CapturedLog log(debugMode);
+        Snippet *snippet = makeSnippet(QStringLiteral("novak"), 0, QStringLiteral("Dear Dr Novak"));
+        snippet->setTitle(QStringLiteral("Letter to Novak"));
+        controller().validateAbbreviation(QStringLiteral("novak") + QString(40, QLatin1Char('x')), nullptr);
+        controller().validateAbbreviation(QStringLiteral("novak\u00a0x"), nullptr);
+        controller().moveToTrash({snippet});
+        controller().emptyTrash();
+        EXPECT_TRUE(log.text().contains(QStringLiteral("Permanently Deleting "))) << log.text().toStdString();
+        EXPECT_TRUE(log.text().contains(QStringLiteral("is too long"))) << log.text().toStdString();
+        EXPECT_EQ(log.linesHolding(privateWords).isEmpty(), !debugMode) << log.text().toStdString();
+    }
 }
 
 TEST_F(CollectionTest, CountsOfEveryCategory)
