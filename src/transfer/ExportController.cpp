@@ -2,6 +2,7 @@
 
 #include "platform/Log.h"
 #include "store/Snippet.h"
+#include "transfer/PropertyList.h"
 #include "transfer/SnippetTextExports.h"
 #include "transfer/StartFolder.h"
 
@@ -153,6 +154,7 @@ void ExportController::runExporter()
 void ExportController::exportItems(const QString &folder)
 {
     QStringList written;
+    QStringList leftOut;
     QString error;
     QSet<QString> taken;
     for (Snippet *snippet : snippetsToExport()) {
@@ -169,6 +171,15 @@ void ExportController::exportItems(const QString &folder)
             }
             data = source.readAll();
             extension = QStringLiteral("zorvanscrivel");
+            // Only files that an import reads back are written: a snippet
+            // whose file would go past the import's caps is left out, saying so.
+            if (!PropertyList::withinCaps(data)) {
+                leftOut << tr("“%1” was not exported: its snippet file would be larger than %2 MB, more than an "
+                              "import reads back.")
+                               .arg(snippet->title())
+                               .arg(PropertyList::maxFileBytes / (1024 * 1024));
+                continue;
+            }
         } else if (m_snippetsExportType == csvType) {
             data = SnippetTextExports::csvText(SnippetTextExport::of(*snippet)).toUtf8();
             extension = QStringLiteral("csv");
@@ -182,6 +193,12 @@ void ExportController::exportItems(const QString &folder)
         written << path;
     }
     handleExportResult(written, error);
+    if (error.isEmpty() && !leftOut.isEmpty()) {
+        Log::warning(
+            "eXp0Cap",
+            QStringLiteral("%1 snippet(s) too large for a snippet file were not exported").arg(leftOut.size()));
+        reportFailure(leftOut.join(u'\n'));
+    }
 }
 
 void ExportController::exportPDF(const QString &path)

@@ -57,6 +57,11 @@ double referenceSecondsOf(const QDateTime &date)
     return double(date.toMSecsSinceEpoch()) / 1000 - double(referenceDateOffset);
 }
 
+bool withinCaps(const QByteArray &xml)
+{
+    return xml.size() <= maxFileBytes && xmlValueElements(xml) <= maxValues;
+}
+
 std::optional<QVariant> parse(const QByteArray &data, QString *error)
 {
     QString ignored;

@@ -26,6 +26,11 @@ constexpr qint64 maxValues = 500'000;
 // The bytes of its strings and data, counted the same way.
 constexpr qint64 maxTextBytes = maxFileBytes;
 
+// Whether an XML property list keeps to the caps on its size and values, so
+// that parse() does not refuse it as too large: what is written to be read
+// back is checked with this first.
+bool withinCaps(const QByteArray &xml);
+
 // The root value of a property list, or none with `error` (a sentence for the user).
 std::optional<QVariant> parse(const QByteArray &data, QString *error);
 // The same for a file.

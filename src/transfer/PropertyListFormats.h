@@ -29,6 +29,8 @@ std::optional<QVariant> readBinary(const QByteArray &data, ReadFailure &failure)
 QByteArray writeBinary(const QVariant &value);
 
 std::optional<QVariant> readXml(const QByteArray &data, ReadFailure &failure);
+// The value elements of an XML list: every start tag but its keys' and the root's.
+qint64 xmlValueElements(const QByteArray &data);
 QByteArray writeXml(const QVariant &value);
 
 } // namespace PropertyList

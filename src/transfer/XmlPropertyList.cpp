@@ -237,25 +237,23 @@ void writeValue(QXmlStreamWriter &writer, const QVariant &value)
     }
 }
 
-// The value elements of a list: every start tag but its keys' and the root's.
-qint64 valueElementsIn(const QByteArray &data)
+} // namespace
+
+qint64 xmlValueElements(const QByteArray &data)
 {
     qint64 count = 0;
     for (qsizetype at = data.indexOf('<'); at >= 0 && at + 1 < data.size(); at = data.indexOf('<', at + 1)) {
         const QByteArrayView tag = QByteArrayView(data).sliced(at + 1);
-        if (std::isalpha(static_cast<unsigned char>(tag.front())) && !tag.startsWith("key")
-            && !tag.startsWith("plist"))
+        if (std::isalpha(static_cast<unsigned char>(tag.front())) && !tag.startsWith("key") && !tag.startsWith("plist"))
             ++count;
     }
     return count;
 }
 
-} // namespace
-
 std::optional<QVariant> readXml(const QByteArray &data, ReadFailure &failure)
 {
     // A list with more values than the tree may hold is refused before any is read.
-    if (valueElementsIn(data) > maxValues) {
+    if (xmlValueElements(data) > maxValues) {
         failure = ReadFailure::tooLarge;
         return std::nullopt;
     }

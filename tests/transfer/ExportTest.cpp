@@ -1,7 +1,9 @@
 #include "TransferTestSupport.h"
+#include "richtext/TextAttachment.h"
 #include "shell/NavigationModel.h"
 #include "transfer/ExportController.h"
 #include "transfer/MainExportMenu.h"
+#include "transfer/PropertyList.h"
 #include "transfer/SnippetPDFExporter.h"
 #include "transfer/SnippetTextExports.h"
 #include "transfer/SnippetTransfer.h"
@@ -82,8 +84,8 @@ QList<PrintedWord> printedWords(const QString &pdf)
     if (!reader.waitForFinished(60000) || reader.exitCode() != 0)
         return {};
     const QString html = QString::fromUtf8(reader.readAllStandardOutput());
-    static const QRegularExpression word(
-        QStringLiteral("<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" yMax=\"([\\d.]+)\">([^<]*)</word>"));
+    static const QRegularExpression word(QStringLiteral(
+        "<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" yMax=\"([\\d.]+)\">([^<]*)</word>"));
     QList<PrintedWord> words;
     for (auto match = word.globalMatch(html); match.hasNext();) {
         const QRegularExpressionMatch found = match.next();
@@ -240,6 +242,37 @@ TEST_F(ExportControllerTest, OwnFilesAndCsvReimportToTheSameCollection)
     EXPECT_EQ(withAbbreviation(QStringLiteral("addr"))->caseSensitivityType(), CaseSensitivityType::IgnoreCase);
 }
 
+// Every snippet file the export writes is one an import reads back: a
+// snippet whose file would go past the import's size cap is left out, saying
+// so, and the others are written.
+TEST_F(ExportControllerTest, OwnFilesAreOnlyThoseAnImportReadsBack)
+{
+    Snippet *small = makeSnippet(QStringLiteral("sm"), 0, QStringLiteral("Small"));
+    small->applyTitle(QStringLiteral("Small"));
+    Snippet *big = makeSnippet(QString());
+    big->setType(SnippetType::image);
+    // A picture of 25 MB takes more than 32 MB in a snippet file.
+    QByteArray picture(25 * 1024 * 1024, 'x');
+    picture.replace(0, 8, QByteArray("\x89PNG\r\n\x1a\n", 8));
+    big->addImage(picture, QString::fromLatin1(UniformType::png));
+    ASSERT_TRUE(waitUntil([&] { return big->text() && big->text()->size() > picture.size(); }, 30000));
+    NavigationModel::shared().setSelectedSnippets({small, big});
+
+    MainExportMenu::Scope selection;
+    selection.isSelection = true;
+    exportAndWait(selection, ExportController::ownFileType);
+    ASSERT_EQ(exported(), QStringList{QStringLiteral("Small.zorvanscrivel")});
+    for (const QString &name : exported()) {
+        QString error;
+        EXPECT_TRUE(PropertyList::load(target.filePath(name), &error).has_value()) << error.toStdString();
+    }
+    ASSERT_EQ(failures.size(), 1);
+    EXPECT_EQ(failures.first(),
+              QStringLiteral("“%1” was not exported: its snippet file would be larger than 32 MB, "
+                             "more than an import reads back.")
+                  .arg(big->title()));
+}
+
 TEST_F(ExportControllerTest, PdfIsNamedAfterTheScopeAndWritten)
 {
     makeSnippet(QStringLiteral("a"));
@@ -301,8 +334,7 @@ TEST_F(ExportControllerTest, PrintListsTheSelectedCategoryAndNothingWithoutASele
 
     EXPECT_TRUE(TransferActions::snippetsToPrint(std::nullopt).isEmpty());
     EXPECT_EQ(TransferActions::snippetsToPrint(CategorySelection::ofFolder(work)), QList<Snippet *>{inside});
-    const QList<Snippet *> all
-        = TransferActions::snippetsToPrint(CategorySelection::ofType(CategoryType::AllSnippets));
+    const QList<Snippet *> all = TransferActions::snippetsToPrint(CategorySelection::ofType(CategoryType::AllSnippets));
     EXPECT_EQ(all.size(), 2);
     EXPECT_TRUE(all.contains(outside));
 }
