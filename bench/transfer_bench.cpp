@@ -1,12 +1,14 @@
 // Import and export at scale: CSV files of 10,000 and 50,000 rows through the CSV
-// options window, an own-format list of 10,000 snippet records, and the PDF
-// list of 10,000 snippets. Each import runs into a fresh, empty store.
+// options window, own-format lists of 10,000 and 30,000 snippet records, and
+// the PDF list of 10,000 snippets. Each import runs into a fresh, empty store.
+// A run leaves nothing behind: its files live in temporary folders that go
+// with it, also when a benchmark is skipped.
 #include "BenchSnippets.h"
 #include "WidgetBenchmarkMain.h"
 #include "richtext/RichText.h"
 #include "transfer/CsvOptionsDialog.h"
-#include "transfer/SnippetImporter.h"
 #include "transfer/PropertyList.h"
+#include "transfer/SnippetImporter.h"
 #include "transfer/SnippetPDFExporter.h"
 
 #include <QApplication>
@@ -75,12 +77,13 @@ QString ownRecordsFile(int count)
     return writeFile(QStringLiteral("records.plist"), PropertyList::toXml(records));
 }
 
-// Until the running import has made every snippet (it goes on from the event loop).
+// Until the import that was asked for has ended: it may start from the event
+// loop, and it goes on from there.
 void waitUntilImported()
 {
     QEventLoop untilImported;
-    QObject::connect(&SnippetImporter::shared(), &SnippetImporter::importFinished, &untilImported,
-                     &QEventLoop::quit);
+    QObject::connect(&SnippetImporter::shared(), &SnippetImporter::importFinished, &untilImported, &QEventLoop::quit);
+    QCoreApplication::processEvents();
     if (SnippetImporter::shared().isImporting())
         untilImported.exec();
 }
@@ -100,8 +103,11 @@ void BM_ImportCsvRows(benchmark::State &state)
         window->textPopUpButton()->setCurrentIndex(4);
         window->confirmOptions();
         waitUntilImported();
-        if (PersistenceController::shared().allSnippets().size() != state.range(0))
+        if (PersistenceController::shared().allSnippets().size() != state.range(0)) {
+            // A skipped benchmark runs no further iteration: timing can't be paused after it.
             state.SkipWithError("not every row was imported");
+            break;
+        }
     }
 }
 
@@ -113,12 +119,14 @@ void BM_ImportOwnRecords(benchmark::State &state)
         const auto store = freshStore();
         state.ResumeTiming();
         qsizetype imported = 0;
-        SnippetImporter::shared().importSnippets(
-            nullptr, {QUrl::fromLocalFile(path)}, false, PersistenceController::shared().context(),
-            [&imported](const QList<Snippet *> &made) { imported = made.size(); });
+        SnippetImporter::shared().importSnippets(nullptr, {QUrl::fromLocalFile(path)}, false,
+                                                 PersistenceController::shared().context(),
+                                                 [&imported](const QList<Snippet *> &made) { imported = made.size(); });
         waitUntilImported();
-        if (imported != state.range(0))
+        if (imported != state.range(0)) {
             state.SkipWithError("not every record was imported");
+            break;
+        }
     }
 }
 
@@ -136,7 +144,8 @@ void BM_ExportPdf(benchmark::State &state)
 } // namespace
 
 BENCHMARK(BM_ImportCsvRows)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond)->Iterations(2);
-BENCHMARK(BM_ImportOwnRecords)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond)->Iterations(2);
+// A list holds at most 500,000 values, keys counted: some 33,000 records of 15.
+BENCHMARK(BM_ImportOwnRecords)->Arg(10000)->Arg(30000)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_ExportPdf)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 int main(int argc, char **argv)
