@@ -36,6 +36,8 @@ public:
     // Detaches from the store (null) or attaches to a store reopened on the
     // same file; the records in memory stay as they are.
     void setStore(ObjectStore *store) { m_store = store; }
+    // Whether a store is attached: without one, nothing can be saved.
+    bool hasStore() const { return m_store != nullptr; }
 
     // Reads every record of the store; false with `error` on failure.
     bool loadAll(QString *error);

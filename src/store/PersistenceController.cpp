@@ -5,14 +5,15 @@
 #include "platform/UserDefaults.h"
 #include "store/AutoSaveCoordinator.h"
 #include "store/GroupIDMigrator.h"
-#include "store/Snippet.h"
 #include "store/ManagedObject.h"
 #include "store/ManagedObjectContext.h"
 #include "store/ObjectStore.h"
 #include "store/SettingsController.h"
+#include "store/Snippet.h"
 #include "store/SnippetTextAttributes.h"
 #include "store/TransactionDeduplicator.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QPointer>
 #include <QThread>
@@ -154,12 +155,31 @@ QString PersistenceController::prepareStoreFile(QString *error)
 
     const QString path = storePath();
     if (path.isEmpty()) {
-        *error = tr("The folder of the snippet store could not be created in %1.").arg(Paths::dataHome());
+        *error = unusableFolderReason();
         return path;
     }
     if (migratesOlderData() && !QFileInfo::exists(path))
         GroupIDMigrator::copyOlderStore(path);
     return path;
+}
+
+QString PersistenceController::intendedStorePath()
+{
+    return Paths::dataHome() + QLatin1Char('/') + GroupIDMigrator::shared().macGroupID + QLatin1Char('/')
+        + QLatin1String(kStoreFileName);
+}
+
+QString PersistenceController::unusableFolderReason()
+{
+    const QFileInfo folder(QFileInfo(intendedStorePath()).absolutePath());
+    const QString shown = QDir::toNativeSeparators(folder.absoluteFilePath());
+    if (folder.exists() && !folder.isDir())
+        return tr("%1 is a file, not a folder").arg(shown);
+    if (!folder.exists())
+        return tr("its folder %1 could not be created").arg(shown);
+    if (!folder.isWritable())
+        return tr("its folder %1 can't be written to").arg(shown);
+    return tr("its folder %1 can't be made private to you").arg(shown);
 }
 
 PersistenceController::LoadedStore PersistenceController::readStore(const QString &path, const QString &folderError)
@@ -186,9 +206,13 @@ void PersistenceController::adoptStore(LoadedStore result, const QString &path)
     m_context = std::move(result.context);
     if (!m_store) {
         // The file is left exactly as it is; nothing is saved over it.
+        // The reason is one clause of the sentence: its own closing period goes.
+        QString reason = result.error.trimmed();
+        while (reason.endsWith(QLatin1Char('.')))
+            reason.chop(1);
         m_openError = tr("The snippet store at %1 could not be opened: %2. Your snippets are not changed on disk; "
                          "changes made now cannot be saved.")
-                          .arg(path, result.error);
+                          .arg(QDir::toNativeSeparators(path.isEmpty() ? intendedStorePath() : path), reason);
         m_context->setUnavailableReason(m_openError);
         Log::error("bT4rWq0s",
                    QStringLiteral("###persistentContainer: Failed to load persistent stores:") + result.error);
@@ -242,7 +266,9 @@ bool PersistenceController::save()
         return true;
     }
     Log::error("u0RzLk3e", QStringLiteral("Unresolved error ") + error);
-    if (!m_saveFailureReported) {
+    // A store that could not be opened has said once that nothing can be
+    // saved; a second alert would promise a save that can't come.
+    if (!m_saveFailureReported && m_openError.isEmpty()) {
         m_saveFailureReported = true;
         Q_EMIT saveFailed(tr("Your changes could not be saved: %1. They are kept and saved again with the next "
                              "change.")

@@ -100,7 +100,7 @@ public:
     bool hasSnippets();
     using SnippetOrder = std::function<bool(Snippet *, Snippet *)>;
     QList<Snippet *> snippetsInCategory(Category *folder, std::optional<CategoryType> type,
-                                          const SnippetOrder &order = {});
+                                        const SnippetOrder &order = {});
     Snippet *fetchSnippetByUUID(const QString &uuid);
     UsageRecord *currentUser();
     Category *newFolder(const QList<Snippet *> &snippets);
@@ -182,6 +182,9 @@ private:
     void openStore();
     // The store's path after older data has been carried over; empty with `error` when there is no folder for it.
     QString prepareStoreFile(QString *error);
+    // Where the store would be when its folder can't be used, and why it can't.
+    static QString intendedStorePath();
+    static QString unusableFolderReason();
     static LoadedStore readStore(const QString &path, const QString &folderError);
     void adoptStore(LoadedStore result, const QString &path);
     void finishBackgroundLoad();

@@ -5,8 +5,8 @@
 #include "shell/ApplicationActivation.h"
 #include "shell/ScreenFit.h"
 #include "store/Category.h"
-#include "store/Snippet.h"
 #include "store/PersistenceController.h"
+#include "store/Snippet.h"
 #include "transfer/CsvOptionsDialog.h"
 #include "transfer/ImportProgressDialog.h"
 #include "transfer/PropertyList.h"
@@ -194,7 +194,7 @@ std::optional<SnippetImporter::BackupGroup> SnippetImporter::readBackupGroup(con
 }
 
 void SnippetImporter::importSnippets(Category *category, const QList<QUrl> &urls, bool importAsPlainText,
-                                       ManagedObjectContext *context, SnippetsDone done)
+                                     ManagedObjectContext *context, SnippetsDone done)
 {
     if (followRunningImport([this, folder = QPointer<Category>(category), urls, importAsPlainText,
                              into = QPointer<ManagedObjectContext>(context), done]() mutable {
@@ -423,6 +423,9 @@ void SnippetImporter::saveAfterImport(ManagedObjectContext *context, const char 
     if (context->save(&error))
         return;
     Log::error(tag, error);
+    // A store that could not be opened said so at launch, and that nothing can be saved.
+    if (!context->hasStore())
+        return;
     tellUser(tr("Snippets Not Saved"),
              tr("The imported snippets could not be saved: %1. They are kept and saved again with the next change.")
                  .arg(error));

@@ -102,7 +102,7 @@ TEST_F(PersistenceBasicsTest, UnreadableStoreIsReportedAndNeverOverwritten)
     makeSnippet(QStringLiteral("new"));
     EXPECT_FALSE(controller().save());
     EXPECT_FALSE(controller().save());
-    EXPECT_EQ(failures.count(), 1) << "a failing save is reported once";
+    EXPECT_EQ(failures.count(), 0) << "the store that could not be opened said once that nothing can be saved";
     EXPECT_TRUE(controller().context()->hasChanges()) << "the changes stay in memory";
 
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
