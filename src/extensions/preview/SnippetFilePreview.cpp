@@ -155,6 +155,26 @@ void writeChipsAsWords(QTextDocument &document, const QColor &tint)
     }
 }
 
+// The most of a title the header shows, and of an abbreviation: no valid
+// abbreviation is longer. A file may hold a megabyte in either, which the
+// header would lay out whole, for longer than the previewer may read.
+constexpr qsizetype kShownTitleCharacters = 200;
+constexpr qsizetype kShownAbbreviationCharacters = 30;
+
+// The first line of `text`, at most `most` characters of it, an ellipsis
+// standing for the rest.
+QString cutForHeader(const QString &text, qsizetype most)
+{
+    qsizetype end = 0;
+    while (end < text.size() && end < most && text.at(end) != QLatin1Char('\n') && text.at(end) != QLatin1Char('\r')
+           && text.at(end) != QChar::LineSeparator && text.at(end) != QChar::ParagraphSeparator)
+        ++end;
+    // A character made of two code units stays whole or goes whole.
+    if (end > 0 && end < text.size() && text.at(end - 1).isHighSurrogate())
+        --end;
+    return end == text.size() ? text : text.left(end) + QChar(0x2026);
+}
+
 } // namespace
 
 QImage SnippetFilePreview::thumbnail(int side) const
@@ -219,10 +239,12 @@ bool SnippetFilePreview::showSnippet(const QVariantMap &snippet)
 
     m_stack->show();
     const QVariant title = snippet.value(QStringLiteral("title"));
-    m_title->setText(title.typeId() == QMetaType::QString ? title.toString() : QString());
+    m_title->setText(title.typeId() == QMetaType::QString ? cutForHeader(title.toString(), kShownTitleCharacters)
+                                                          : QString());
     const QVariant abbreviation = snippet.value(QStringLiteral("abbreviation"));
     const bool hasAbbreviation = abbreviation.typeId() == QMetaType::QString;
-    m_abbreviation->setText(hasAbbreviation ? abbreviation.toString() : QString());
+    m_abbreviation->setText(hasAbbreviation ? cutForHeader(abbreviation.toString(), kShownAbbreviationCharacters)
+                                            : QString());
     m_abbreviation->setVisible(hasAbbreviation);
     return true;
 }

@@ -15,6 +15,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QStyle>
+#include <QTest>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextEdit>
@@ -108,8 +109,7 @@ TEST_F(PreviewTest, unreadableFilesGiveTheEmptyPreview)
         {"text that is no data",
          writeFile({{QStringLiteral("text"), QStringLiteral("a string")}}, QStringLiteral("string.zorvanscrivel"))},
         {"over 10 MB",
-         writeBytes(QByteArray(SnippetFilePreview::kMaximumFileBytes + 1, ' '),
-                    QStringLiteral("big.zorvanscrivel"))},
+         writeBytes(QByteArray(SnippetFilePreview::kMaximumFileBytes + 1, ' '), QStringLiteral("big.zorvanscrivel"))},
     };
     for (const auto &[name, path] : cases) {
         SCOPED_TRACE(name);
@@ -162,19 +162,43 @@ TEST_F(PreviewTest, theShownWindowOutlivesTheReadingLimitAndIsOnlyRead)
     const QString folder = qEnvironmentVariable("ZS_SCREENSHOT_DIR");
     if (folder.isEmpty())
         return;
-    ASSERT_TRUE(preview.preparePreviewOfFile(writeFile(
-        {{QStringLiteral("title"), QStringLiteral("Meeting note")},
-         {QStringLiteral("abbreviation"), QStringLiteral("zmn")},
-         {QStringLiteral("text"), rtfdOf(QStringLiteral("%clipboard% was agreed on "
-                                                        "%date:dateLength=full:timeLength=full:date% by the team."))}})));
+    ASSERT_TRUE(preview.preparePreviewOfFile(
+        writeFile({{QStringLiteral("title"), QStringLiteral("Meeting note")},
+                   {QStringLiteral("abbreviation"), QStringLiteral("zmn")},
+                   {QStringLiteral("text"),
+                    rtfdOf(QStringLiteral("%clipboard% was agreed on "
+                                          "%date:dateLength=full:timeLength=full:date% by the team."))}})));
     for (const bool dark : {false, true}) {
         QApplication::setPalette(dark ? darkPalette() : QApplication::style()->standardPalette());
         QCoreApplication::processEvents();
-        preview.grab().save(QDir(folder).filePath(dark ? QStringLiteral("preview-dark.png")
-                                                       : QStringLiteral("preview-light.png")));
+        preview.grab().save(
+            QDir(folder).filePath(dark ? QStringLiteral("preview-dark.png") : QStringLiteral("preview-light.png")));
     }
     QApplication::setPalette(QPalette());
     preview.thumbnail(256).save(QDir(folder).filePath(QStringLiteral("preview-thumbnail.png")));
+}
+
+// A title and an abbreviation of a megabyte each are cut where the header
+// ends (an abbreviation is never longer than 30 characters), so the window
+// shows at once instead of laying the whole texts out past the time limit.
+TEST_F(PreviewTest, aHugeTitleAndAbbreviationAreCutAndTheWindowShows)
+{
+    const QString path = writeFile({{QStringLiteral("title"), QString(1'000'000, QLatin1Char('T'))},
+                                    {QStringLiteral("abbreviation"), QString(1'000'000, QLatin1Char('a'))},
+                                    {QStringLiteral("text"), rtfdOf(QStringLiteral("Hello"))}});
+    ASSERT_TRUE(preview.preparePreviewOfFile(path));
+    EXPECT_EQ(preview.titleTextField()->text(), QString(200, QLatin1Char('T')) + QChar(0x2026));
+    EXPECT_EQ(preview.abbreviationButton()->text(), QString(30, QLatin1Char('a')) + QChar(0x2026));
+    preview.showWindow(path);
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(&preview));
+
+    // Only the first line of a title is shown, and a character of two code units stays whole.
+    const QString title = QString(199, QLatin1Char('T')) + QStringLiteral("\U0001F600 and more");
+    ASSERT_TRUE(preview.preparePreviewOfFile(writeFile({{QStringLiteral("title"), title},
+                                                        {QStringLiteral("abbreviation"), QStringLiteral("ab\ncd")},
+                                                        {QStringLiteral("text"), rtfdOf(QStringLiteral("Hi"))}})));
+    EXPECT_EQ(preview.titleTextField()->text(), QString(199, QLatin1Char('T')) + QChar(0x2026));
+    EXPECT_EQ(preview.abbreviationButton()->text(), QStringLiteral("ab") + QChar(0x2026));
 }
 
 TEST(PreviewTitleTest, theWindowIsTitledWithTheFilesName)
@@ -238,8 +262,8 @@ int firstInkColumn(const QImage &image, std::pair<int, int> rows)
 // chip that starts the text is drawn at its start.
 TEST_F(PreviewTest, theThumbnailWrapsChipsAsTextAndDrawsEveryOne)
 {
-    ASSERT_TRUE(preview.preparePreviewOfFile(writeFile(
-        {{QStringLiteral("text"), rtfdOf(QStringLiteral("%date:dateLength=full:timeLength=full:date%"))}})));
+    ASSERT_TRUE(preview.preparePreviewOfFile(
+        writeFile({{QStringLiteral("text"), rtfdOf(QStringLiteral("%date:dateLength=full:timeLength=full:date%"))}})));
     EXPECT_GE(inkLines(preview.thumbnail(256)).size(), 2) << "the long date was cut at the page's edge";
 
     ASSERT_TRUE(preview.preparePreviewOfFile(
