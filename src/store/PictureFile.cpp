@@ -1,5 +1,6 @@
 #include "store/PictureFile.h"
 
+#include "platform/RegularFile.h"
 #include "richtext/TextAttachment.h"
 
 #include <QBuffer>
@@ -32,9 +33,10 @@ QString pictureTypeOf(const QByteArray &leadingBytes)
 std::optional<PictureFile> read(const QString &path, QString *reason)
 {
     const QString name = QFileInfo(path).fileName();
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        *reason = tr("“%1” can't be read: %2.").arg(name, file.errorString());
+    QFile file;
+    QString problem;
+    if (!RegularFile::openForReading(file, path, &problem)) {
+        *reason = tr("“%1” can't be read: %2.").arg(name, problem);
         return std::nullopt;
     }
     const QByteArray contents = file.size() > kMaximumBytes ? QByteArray() : file.read(kMaximumBytes + 1);
@@ -76,8 +78,9 @@ std::optional<PictureFile> fromMimeData(const QMimeData &data)
 
 bool isPicture(const QString &path)
 {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) && !pictureTypeOf(file.read(kSignatureBytes)).isEmpty();
+    QFile file;
+    QString problem;
+    return RegularFile::openForReading(file, path, &problem) && !pictureTypeOf(file.read(kSignatureBytes)).isEmpty();
 }
 
 } // namespace PictureFiles

@@ -1,5 +1,6 @@
 #include "extensions/share/SharedText.h"
 
+#include "platform/RegularFile.h"
 #include "richtext/RichText.h"
 
 #include <QFile>
@@ -7,6 +8,8 @@
 #include <QMimeData>
 #include <QTextDocument>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 
 namespace SharedText {
@@ -24,6 +27,15 @@ bool readBytes(QFile &file, QByteArray &bytes, qint64 limit, QString *error)
     return true;
 }
 
+// Elements that never hold others, so never deepen what follows them.
+bool isVoidElement(QByteArrayView name)
+{
+    static const char *const voidElements[] = {"area",  "base", "br",   "col",   "embed",  "hr",    "img",
+                                               "input", "link", "meta", "param", "source", "track", "wbr"};
+    return std::any_of(std::begin(voidElements), std::end(voidElements),
+                       [name](const char *element) { return name.compare(element, Qt::CaseInsensitive) == 0; });
+}
+
 bool withinTextLimit(const QByteArray &bytes, QString *error)
 {
     if (bytes.size() <= kMaximumBytes)
@@ -34,8 +46,45 @@ bool withinTextLimit(const QByteArray &bytes, QString *error)
 
 } // namespace
 
+int htmlNestingDepth(QByteArrayView html)
+{
+    int depth = 0;
+    int deepest = 0;
+    for (qsizetype at = html.indexOf('<'); at >= 0; at = html.indexOf('<', at + 1)) {
+        const QByteArrayView rest = html.sliced(at + 1);
+        if (rest.startsWith("!--")) {
+            const qsizetype end = html.indexOf("-->", at + 4);
+            if (end < 0)
+                break;
+            at = end;
+            continue;
+        }
+        const bool closing = rest.startsWith('/');
+        const QByteArrayView afterSlash = closing ? rest.sliced(1) : rest;
+        qsizetype nameLength = 0;
+        while (nameLength < afterSlash.size()
+               && (std::isalnum(static_cast<unsigned char>(afterSlash[nameLength])) || afterSlash[nameLength] == '-'))
+            ++nameLength;
+        if (nameLength == 0 || !std::isalpha(static_cast<unsigned char>(afterSlash.front())))
+            continue;
+        if (closing) {
+            depth = std::max(0, depth - 1);
+            continue;
+        }
+        const qsizetype tagEnd = html.indexOf('>', at);
+        const bool selfClosing = tagEnd > 0 && html.at(tagEnd - 1) == '/';
+        if (!selfClosing && !isVoidElement(afterSlash.first(nameLength)))
+            deepest = std::max(deepest, ++depth);
+    }
+    return deepest;
+}
+
 bool readData(const QByteArray &bytes, bool isHtml, QTextDocument &document, QString *error)
 {
+    if (isHtml && htmlNestingDepth(bytes) > kMaximumHtmlDepth) {
+        *error = QObject::tr("The HTML is nested more than %1 elements deep and was not added.").arg(kMaximumHtmlDepth);
+        return false;
+    }
     const RichTextReadResult result
         = isHtml ? RichText::readHtml(QString::fromUtf8(bytes), document) : RichText::read(bytes, document);
     if (!result.ok)
@@ -45,9 +94,10 @@ bool readData(const QByteArray &bytes, bool isHtml, QTextDocument &document, QSt
 
 bool readFile(const QString &path, QTextDocument &document, QString *error)
 {
-    QFile file(path);
-    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly)) {
-        *error = QObject::tr("The file “%1” could not be opened.").arg(path);
+    QFile file;
+    QString problem;
+    if (!RegularFile::openForReading(file, path, &problem)) {
+        *error = QObject::tr("The file “%1” could not be opened: %2.").arg(path, problem);
         return false;
     }
     QByteArray bytes;
@@ -105,8 +155,11 @@ bool readMimeData(const QMimeData &data, QTextDocument &document)
     if (data.hasFormat(QStringLiteral("text/rtf"))
         && RichText::readRtf(data.data(QStringLiteral("text/rtf")), document).ok)
         return true;
-    if (data.hasHtml() && RichText::readHtml(data.html(), document).ok)
-        return true;
+    if (data.hasHtml()) {
+        const QString html = data.html();
+        if (htmlNestingDepth(html.toUtf8()) <= kMaximumHtmlDepth && RichText::readHtml(html, document).ok)
+            return true;
+    }
     document.setPlainText(data.text());
     return data.hasText();
 }

@@ -18,6 +18,13 @@ namespace SharedText {
 
 // Larger input is refused rather than loaded whole into a snippet.
 inline constexpr qint64 kMaximumBytes = 10 * 1024 * 1024;
+// HTML nested deeper than this is refused: Qt's HTML reader takes minutes
+// over some hundred thousand nested elements, and no page needs as many.
+inline constexpr int kMaximumHtmlDepth = 1000;
+
+// How deep the elements of `html` nest, told from its tags alone (void and
+// self-closing elements and comments hold nothing).
+int htmlNestingDepth(QByteArrayView html);
 
 // Reads `path` into `document`; false with a user-visible `error`.
 bool readFile(const QString &path, QTextDocument &document, QString *error);

@@ -3,9 +3,9 @@
 #include "../../store/StoreTestSupport.h"
 #include "extensions/share/SharedText.h"
 #include "richtext/RichText.h"
-#include "store/Snippet.h"
 #include "store/ManagedObjectContext.h"
 #include "store/PersistenceController.h"
+#include "store/Snippet.h"
 #include "store/SnippetRichText.h"
 #include "store/SqliteDatabase.h"
 #include "support/DarkPalette.h"
@@ -24,6 +24,8 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextEdit>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -224,6 +226,57 @@ TEST_F(ShareTest, sharedFilesAreReadByTheirContentWithinTheirLimit)
 
     EXPECT_FALSE(SharedText::readFile(rootPath() + QStringLiteral("/missing.txt"), document, &error));
     EXPECT_TRUE(error.contains(QStringLiteral("missing.txt")));
+}
+
+// A FIFO no one writes to is refused at once, named as a file or a picture,
+// instead of waiting for a writer without end.
+TEST_F(ShareTest, aFifoIsRefusedWithoutWaitingForAWriter)
+{
+    for (const QString &name : {QStringLiteral("/fifo"), QStringLiteral("/fifo.png")}) {
+        SCOPED_TRACE(name.toStdString());
+        const QString path = rootPath() + name;
+        ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        QTextDocument document;
+        std::optional<PictureFile> picture;
+        QString error;
+        EXPECT_FALSE(SharedText::readFile(path, document, picture, &error));
+        EXPECT_EQ(error, QStringLiteral("The file “%1” could not be opened: it is not a regular file.").arg(path));
+    }
+}
+
+// HTML nested deeper than any page needs is refused with its reason, not
+// handed to Qt's reader, which takes minutes over it; the clipboard's copy of
+// it is taken as plain text.
+TEST_F(ShareTest, htmlNestedTooDeeplyIsRefusedAtOnce)
+{
+    const struct {
+        const char *html;
+        int depth;
+    } depths[] = {
+        {"<p>one<br>two<img src=x><hr/></p>", 1},
+        {"<div><!-- <div><div> --><span>a</span><span>b</span></div>", 2},
+        {"<ul><li>one</li><li>two<ul><li>three</li></ul></li></ul>", 4},
+        {"text < 3 and </ 4 >", 0},
+    };
+    for (const auto &html : depths)
+        EXPECT_EQ(SharedText::htmlNestingDepth(html.html), html.depth) << html.html;
+
+    const auto nested = [](int depth) {
+        return "<html><body>" + QByteArray("<div>").repeated(depth) + "deep" + QByteArray("</div>").repeated(depth)
+            + "</body></html>";
+    };
+    QTextDocument document;
+    QString error;
+    EXPECT_TRUE(SharedText::readData(nested(SharedText::kMaximumHtmlDepth - 2), true, document, &error));
+    EXPECT_EQ(document.toPlainText(), QStringLiteral("deep"));
+    EXPECT_FALSE(SharedText::readData(nested(300'000), true, document, &error));
+    EXPECT_EQ(error, QStringLiteral("The HTML is nested more than 1000 elements deep and was not added."));
+    QMimeData clipboard;
+    clipboard.setHtml(QString::fromUtf8(nested(300'000)));
+    clipboard.setText(QStringLiteral("deep"));
+    QTextDocument pasted;
+    EXPECT_TRUE(SharedText::readMimeData(clipboard, pasted));
+    EXPECT_EQ(pasted.toPlainText(), QStringLiteral("deep"));
 }
 
 // A picture handed to the tool becomes an image snippet, not its bytes as text.
