@@ -20,13 +20,36 @@ int logAndContinue(Display *, XErrorEvent *error)
     return 0;
 }
 
+int logLostServer(Display *)
+{
+    Log::warning("x11L0st", QStringLiteral("The connection to the X display was lost."));
+    return 0;
+}
+
+void keepRunning(Display *, void *)
+{
+    // Returning leaves the connection marked as broken: later calls on it do nothing.
+}
+
 } // namespace
+
+void outliveLostServer(Display *display)
+{
+    if (!display)
+        return;
+    // Xlib's own handler of a lost connection ends the process itself, so
+    // one that returns replaces it for every connection.
+    static std::once_flag handlerInstalled;
+    std::call_once(handlerInstalled, [] { XSetIOErrorHandler(logLostServer); });
+    XSetIOErrorExitHandler(display, keepRunning, nullptr);
+}
 
 Display *open(const char *logTag)
 {
     static std::once_flag handlerInstalled;
     std::call_once(handlerInstalled, [] { XSetErrorHandler(logAndContinue); });
     Display *display = XOpenDisplay(nullptr);
+    outliveLostServer(display);
     if (!display)
         Log::warning(logTag,
                      QStringLiteral("No X11 display (DISPLAY=\"%1\"); this service is off.")

@@ -13,6 +13,14 @@ namespace X11Display {
 _XDisplay *open(const char *logTag);
 void close(_XDisplay *display);
 
+// Makes a connection whose server goes away unusable instead of ending the
+// process: Xlib would call exit() from whichever thread met the lost
+// connection first, and again from every destructor that closes a
+// connection during that exit, which crashed the application as it ended.
+// It ends once, through Qt's own connection, on the main thread. Every
+// connection opened outside open() is given to this too.
+void outliveLostServer(_XDisplay *display);
+
 // Whether the display offers an extension ("RECORD", "XTEST").
 bool hasExtension(_XDisplay *display, const char *name);
 

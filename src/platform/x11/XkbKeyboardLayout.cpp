@@ -1,6 +1,7 @@
 #include "platform/x11/XkbKeyboardLayout.h"
 
 #include "platform/Log.h"
+#include "platform/x11/X11Display.h"
 #include "platform/x11/XkbKeymap.h"
 
 #include <QSocketNotifier>
@@ -12,6 +13,7 @@ XkbKeyboardLayout::XkbKeyboardLayout(QObject *parent)
     : KeyboardLayout(parent)
 {
     m_display = XOpenDisplay(nullptr);
+    X11Display::outliveLostServer(m_display);
     if (!m_display) {
         Log::warning("kbL4yt0", QStringLiteral("No X display: the keyboard layout is unknown."));
         return;
