@@ -1,5 +1,6 @@
 #include "shell/HelpBook.h"
 
+#include "shell/ClosingKeys.h"
 #include "shell/ScreenFit.h"
 
 #include <QCoreApplication>
@@ -47,6 +48,7 @@ QWidget *openAt(const QString &anchor)
         browser->setSource(QUrl(QStringLiteral("qrc:/help/help.html")));
         browser->resize(kWindowSize);
         fitWithinScreen(browser);
+        closeWithKeys(browser);
     }
     browser->show();
     browser->raise();

@@ -1,5 +1,6 @@
 #include "HelpWindowText.h"
 #include "shell/HelpBook.h"
+#include "support/ClosingKeyChecks.h"
 #include "support/TestEnvironment.h"
 #include "typing/AccessibilityManager.h"
 
@@ -89,6 +90,11 @@ TEST_F(HelpWindowTest, theFirstStepsDescribeWhatTheWindowsDo)
           Case{"click the + at the end of the snippet's row", true}, Case{"Edit > Snippet Settings", true},
           Case{"press Down to highlight the first result and Return to insert it", true}})
         EXPECT_EQ(guide.contains(QString::fromUtf8(c.text)), c.said) << c.text;
+}
+
+TEST_F(HelpWindowTest, theHelpWindowClosesWithEscapeAndCtrlW)
+{
+    EXPECT_EQ(keysThatLeaveItOpen([] { return HelpBook::openAt(QString()); }, closingKeys()), QStringList());
 }
 
 } // namespace

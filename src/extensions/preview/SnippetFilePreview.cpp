@@ -4,6 +4,7 @@
 #include "macros/MacroInterpreter.h"
 #include "macros/MacroTextAttachment.h"
 #include "richtext/RichText.h"
+#include "shell/ClosingKeys.h"
 #include "shell/ScreenFit.h"
 #include "store/EnumCases.h"
 #include "store/SnippetTextAttributes.h"
@@ -17,6 +18,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
+#include <QShortcut>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocumentFragment>
@@ -80,6 +82,10 @@ void SnippetFilePreview::showWindow(const QString &path)
     setWindowTitle(titleForFile(path));
     resize(kWindowSize);
     fitSizeWithinScreen(this);
+    // The previewer is this one window: quitting it is closing it.
+    closeWithKeys(this);
+    auto *quit = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q), this);
+    connect(quit, &QShortcut::activated, this, &QWidget::close);
     show();
     ::alarm(0);
 }

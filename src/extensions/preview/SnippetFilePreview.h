@@ -37,7 +37,8 @@ public:
     // file, sized to the screen and placed by the window manager, so that a
     // second preview opens beside the first. Reading is over by then: the
     // process's time limit, which guards reading, is cancelled, since the
-    // user reads the window as long as they like.
+    // user reads the window as long as they like. Escape, Ctrl+W and Ctrl+Q
+    // close it. Called once.
     void showWindow(const QString &path);
     // The snippet's text drawn on a page of `side` × `side` pixels, in a
     // size that can be read there (a file manager's thumbnail).

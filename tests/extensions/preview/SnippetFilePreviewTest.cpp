@@ -2,6 +2,7 @@
 
 #include "macros/MacroTextAttachment.h"
 #include "richtext/RichText.h"
+#include "support/ClosingKeyChecks.h"
 #include "support/DarkPalette.h"
 #include "support/TestEnvironment.h"
 #include "transfer/PropertyList.h"
@@ -139,6 +140,23 @@ TEST_F(PreviewTest, anEmptyPreviewSaysWhy)
     ASSERT_TRUE(preview.preparePreviewOfFile(writeFile({{QStringLiteral("text"), rtfdOf(QStringLiteral("Hi"))}})));
     EXPECT_FALSE(preview.emptyNote()->isVisible());
     EXPECT_TRUE(preview.snippetTextView()->isVisible());
+}
+
+// The previewer's window closes from the keyboard as the application's
+// windows do; being the previewer's only window, Ctrl+Q closes it too.
+TEST_F(PreviewTest, theWindowClosesWithEscapeCtrlWAndCtrlQ)
+{
+    const QString path = writeFile({{QStringLiteral("text"), rtfdOf(QStringLiteral("Hello"))}});
+    std::vector<std::unique_ptr<SnippetFilePreview>> windows;
+    const auto open = [&] {
+        windows.push_back(std::make_unique<SnippetFilePreview>());
+        windows.back()->preparePreviewOfFile(path);
+        windows.back()->showWindow(path);
+        return windows.back().get();
+    };
+    QList<QKeyCombination> keys = closingKeys();
+    keys.append(QKeyCombination(Qt::CTRL | Qt::Key_Q));
+    EXPECT_EQ(keysThatLeaveItOpen(open, keys), QStringList());
 }
 
 // The window is the user's to read for as long as they like: the time limit
