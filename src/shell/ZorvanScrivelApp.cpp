@@ -137,8 +137,11 @@ void ZorvanScrivelApp::restoreMainWindowGeometry()
         return;
     const std::optional<QByteArray> saved
         = SettingsController::standardDefaults().dataValue(QString::fromLatin1(kMainWindowGeometryKey));
-    if (saved && window->restoreGeometry(*saved))
+    if (saved && window->restoreGeometry(*saved)) {
+        // The screen may be smaller than the one it was left on.
+        keepWithinScreen(window);
         return;
+    }
     QSize size = kMainWindowDefaultSize;
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         size = size.boundedTo(screen->availableGeometry().size() * 9 / 10);
