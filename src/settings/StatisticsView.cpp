@@ -21,6 +21,29 @@ namespace {
 constexpr int kIconSide = 128;
 constexpr int kPictureTextWidth = 256;
 
+// The icon drawn from its scalable source at the pixel density it is painted
+// at: sharp in the three-times picture as on the screen.
+class IconView : public QWidget
+{
+public:
+    IconView(QIcon icon, int side, QWidget *parent)
+        : QWidget(parent)
+        , m_icon(std::move(icon))
+    {
+        setFixedSize(side, side);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        m_icon.paint(&painter, rect());
+    }
+
+private:
+    QIcon m_icon;
+};
+
 } // namespace
 
 StatisticsView::StatisticsContentView::StatisticsContentView(UsageRecord *user, bool useYou, QWidget *parent)
@@ -29,11 +52,14 @@ StatisticsView::StatisticsContentView::StatisticsContentView(UsageRecord *user, 
 {
     auto *layout = new QVBoxLayout(this);
     layout->setAlignment(Qt::AlignHCenter);
-    auto *icon = new QLabel(this);
-    icon->setPixmap(NamedImages::appIconProMac().pixmap(kIconSide, kIconSide));
-    icon->setFixedSize(kIconSide, kIconSide);
-    layout->addWidget(icon, 0, Qt::AlignHCenter);
+    layout->addWidget(new IconView(NamedImages::appIconProMac(), kIconSide, this), 0, Qt::AlignHCenter);
     m_sentence->setText(user ? user->savedTypingSentence(useYou) : QString());
+    // The sheet stays open while snippets expand: the sentence follows the record.
+    if (user) {
+        const auto follow = [this, user, useYou] { m_sentence->setText(user->savedTypingSentence(useYou)); };
+        connect(user, &ManagedObject::valueChanged, m_sentence, follow);
+        connect(user, &ManagedObject::objectChanged, m_sentence, follow);
+    }
     m_sentence->setAlignment(Qt::AlignCenter);
     m_sentence->setWordWrap(true);
     m_sentence->setTextInteractionFlags(Qt::TextSelectableByMouse);
