@@ -43,7 +43,8 @@ QWidget *openAt(const QString &anchor)
         browser = new QTextBrowser;
         browser->setObjectName(QStringLiteral("helpBook"));
         browser->setAttribute(Qt::WA_DeleteOnClose);
-        browser->setWindowTitle(QTextBrowser::tr("Zorvan Scrivel Help"));
+        // The window manager adds the application's name after it.
+        browser->setWindowTitle(QTextBrowser::tr("Help"));
         browser->setOpenExternalLinks(true);
         browser->setSource(QUrl(QStringLiteral("qrc:/help/help.html")));
         browser->resize(kWindowSize);

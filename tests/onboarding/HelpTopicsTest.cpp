@@ -92,6 +92,14 @@ TEST_F(HelpWindowTest, theFirstStepsDescribeWhatTheWindowsDo)
         EXPECT_EQ(guide.contains(QString::fromUtf8(c.text)), c.said) << c.text;
 }
 
+// Titled "Help": the window manager adds the application's name after it.
+TEST_F(HelpWindowTest, theHelpWindowIsTitledHelp)
+{
+    QWidget *help = HelpBook::openAt(QString());
+    ASSERT_NE(help, nullptr);
+    EXPECT_EQ(help->windowTitle(), QStringLiteral("Help"));
+}
+
 TEST_F(HelpWindowTest, theHelpWindowClosesWithEscapeAndCtrlW)
 {
     EXPECT_EQ(keysThatLeaveItOpen([] { return HelpBook::openAt(QString()); }, closingKeys()), QStringList());

@@ -4,6 +4,7 @@
 #include "platform/UserDefaults.h"
 #include "shell/tray/KeyCombinationForms.h"
 #include "store/SettingsController.h"
+#include "widgets/ReadableIcon.h"
 
 #include <QAction>
 #include <QApplication>
@@ -59,7 +60,9 @@ ShortcutRecorder::ShortcutRecorder(QWidget *parent)
     column->addLayout(row);
     column->addWidget(m_message);
 
-    m_clearButton->setIcon(QIcon::fromTheme(QStringLiteral("edit-clear")));
+    // Themes that draw the symbol only in its symbolic form still show it,
+    // readable in a dark palette too.
+    m_clearButton->setIcon(ReadableIcon::fromTheme(QStringLiteral("edit-clear")));
     m_clearButton->setToolTip(tr("Clear Shortcut"));
     m_message->setWordWrap(true);
     m_message->hide();
