@@ -13,6 +13,7 @@
 #include <QAbstractTextDocumentLayout>
 #include <QFile>
 #include <QFileInfo>
+#include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QImage>
 #include <QLabel>
@@ -125,6 +126,34 @@ bool SnippetFilePreview::preparePreviewOfFile(const QString &path)
 
 namespace {
 
+// The thumbnail's page, and the width its text is laid out at.
+constexpr qreal kPage = 240;
+constexpr qreal kMargin = 14;
+constexpr qreal kLineWidth = kPage - 2 * kMargin;
+
+// A chip's words with no line break inside: a word joiner between each two
+// of its characters (never inside a surrogate pair), and, when the whole
+// chip fits on a line, no-break spaces between its words, so that it moves
+// to the next line whole. A chip longer than a line breaks between its
+// words only.
+QString unbrokenChipText(const QString &words, const QFont &font)
+{
+    const bool fitsOnALine = QFontMetricsF(font).horizontalAdvance(words) < kLineWidth * 0.95;
+    QString joined;
+    joined.reserve(words.size() * 2);
+    for (qsizetype index = 0; index < words.size(); ++index) {
+        QChar character = words.at(index);
+        const bool space = character == QLatin1Char(' ');
+        if (space && fitsOnALine)
+            character = QChar(QChar::Nbsp);
+        const bool previousIsSpace = !fitsOnALine && index > 0 && words.at(index - 1) == QLatin1Char(' ');
+        if (index > 0 && !character.isLowSurrogate() && !(space && !fitsOnALine) && !previousIsSpace)
+            joined += QChar(0x2060);
+        joined += character;
+    }
+    return joined;
+}
+
 // Each chip written out as its symbol and preview on a tint: a page as
 // narrow as a thumbnail's then wraps a long date between its words, as it
 // wraps the text around it, instead of cutting a chip's box at its edge.
@@ -155,31 +184,35 @@ void writeChipsAsWords(QTextDocument &document, const QColor &tint)
         QTextCursor cursor(&document);
         cursor.setPosition(chip->position);
         cursor.setPosition(chip->position + 1, QTextCursor::KeepAnchor);
-        cursor.insertText(MacroTextAttachmentView::symbolGlyph(chip->attachment->type()) + QChar(QChar::Nbsp)
-                              + chip->attachment->previewValue(),
-                          words);
+        const QString text = MacroTextAttachmentView::symbolGlyph(chip->attachment->type()) + QChar(QChar::Nbsp)
+            + chip->attachment->previewValue();
+        cursor.insertText(unbrokenChipText(text, chip->format.font().resolve(document.defaultFont())), words);
     }
 }
 
 } // namespace
+
+std::unique_ptr<QTextDocument> SnippetFilePreview::thumbnailText() const
+{
+    std::unique_ptr<QTextDocument> text(m_text->document()->clone());
+    text->setDocumentMargin(0);
+    text->setTextWidth(kLineWidth);
+    QColor tint = palette().color(QPalette::Highlight);
+    tint.setAlphaF(0.2F);
+    writeChipsAsWords(*text, tint);
+    return text;
+}
 
 QImage SnippetFilePreview::thumbnail(int side) const
 {
     // The text is laid out on a small page, a dozen lines of about twenty
     // characters, and the page drawn at the thumbnail's size: large enough
     // to tell snippets apart, not a picture of a whole window.
-    constexpr qreal kPage = 240;
-    constexpr qreal kMargin = 14;
-    std::unique_ptr<QTextDocument> text(m_text->document()->clone());
-    text->setDocumentMargin(0);
-    text->setTextWidth(kPage - 2 * kMargin);
+    const std::unique_ptr<QTextDocument> text = thumbnailText();
     // A white page in every desktop palette.
     QPalette page = palette();
     page.setColor(QPalette::Text, Qt::black);
     page.setColor(QPalette::Base, Qt::white);
-    QColor tint = page.color(QPalette::Highlight);
-    tint.setAlphaF(0.2F);
-    writeChipsAsWords(*text, tint);
 
     QImage picture(side, side, QImage::Format_ARGB32_Premultiplied);
     picture.fill(Qt::white);
@@ -192,7 +225,7 @@ QImage SnippetFilePreview::thumbnail(int side) const
     painter.translate(kMargin, kMargin);
     QAbstractTextDocumentLayout::PaintContext context;
     context.palette = page;
-    context.clip = QRectF(0, 0, kPage - 2 * kMargin, kPage - 2 * kMargin);
+    context.clip = QRectF(0, 0, kLineWidth, kLineWidth);
     painter.setClipRect(context.clip);
     text->documentLayout()->draw(&painter, context);
     return picture;

@@ -19,6 +19,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextEdit>
+#include <QTextLayout>
 
 #include <unistd.h>
 
@@ -266,6 +267,46 @@ TEST_F(PreviewTest, theThumbnailWrapsChipsAsTextAndDrawsEveryOne)
     const QList<std::pair<int, int>> lines = inkLines(first);
     ASSERT_FALSE(lines.isEmpty());
     EXPECT_LT(firstInkColumn(first, lines.first()), 256 * 20 / 240) << "nothing drawn where the first chip is";
+}
+
+// The lines of the thumbnail's text that each chip's words lie on, a chip a
+// fragment with a background: one line each where none is broken.
+QList<QList<int>> chipLines(const QTextDocument &text)
+{
+    QList<QList<int>> lines;
+    for (QTextBlock block = text.begin(); block.isValid(); block = block.next()) {
+        for (auto part = block.begin(); !part.atEnd(); ++part) {
+            const QTextFragment fragment = part.fragment();
+            if (fragment.charFormat().background().style() == Qt::NoBrush)
+                continue;
+            QList<int> chip;
+            for (int position = fragment.position(); position < fragment.position() + fragment.length(); ++position) {
+                const int line = block.layout()->lineForTextPosition(position - block.position()).lineNumber();
+                if (chip.isEmpty() || chip.back() != line)
+                    chip.append(line);
+            }
+            lines.append(chip);
+        }
+    }
+    return lines;
+}
+
+// A chip that fits on a line moves to the next one whole, wherever the line
+// ends: the date's format "%dd.%MM.%y" is never cut after its first dot.
+TEST_F(PreviewTest, theThumbnailNeverBreaksAChipThatFitsOnALine)
+{
+    const QString chip = QStringLiteral("%date:dateFormat=%dd.%MM.%y:dateLength=custom:timeLength=none:math=0:"
+                                        "mathType=days:date%");
+    for (int letters = 0; letters < 24; ++letters) {
+        const QString text = QStringLiteral("Due ") + QString(letters, QLatin1Char('m')) + QLatin1Char(' ') + chip
+            + QStringLiteral(" then");
+        ASSERT_TRUE(preview.preparePreviewOfFile(writeFile({{QStringLiteral("text"), rtfdOf(text)}})));
+        const std::unique_ptr<QTextDocument> page = preview.thumbnailText();
+        ASSERT_GT(page->size().height(), 0); // laid out
+        const QList<QList<int>> lines = chipLines(*page);
+        ASSERT_EQ(lines.size(), 1) << letters;
+        EXPECT_EQ(lines.first().size(), 1) << letters << " letters before it: " << page->toPlainText().toStdString();
+    }
 }
 
 TEST_F(PreviewTest, theThumbnailerWritesAPictureAndRefusesABrokenFile)
