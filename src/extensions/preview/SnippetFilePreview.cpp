@@ -1,5 +1,6 @@
 #include "extensions/preview/SnippetFilePreview.h"
 
+#include "editor/ImageEncoding.h"
 #include "editor/MacroTextAttachmentView.h"
 #include "macros/MacroInterpreter.h"
 #include "macros/MacroTextAttachment.h"
@@ -24,6 +25,7 @@
 #include <QTextCursor>
 #include <QTextDocumentFragment>
 #include <QTextEdit>
+#include <QTextImageFormat>
 #include <QVBoxLayout>
 
 #include <unistd.h>
@@ -130,6 +132,8 @@ namespace {
 constexpr qreal kPage = 240;
 constexpr qreal kMargin = 14;
 constexpr qreal kLineWidth = kPage - 2 * kMargin;
+// What the window's margins and scroll bar take from a picture's width.
+constexpr int kPictureInset = 30;
 
 // A chip's words with no line break inside: a word joiner between each two
 // of its characters (never inside a surrogate pair), and, when the whole
@@ -152,6 +156,58 @@ QString unbrokenChipText(const QString &words, const QFont &font)
         joined += character;
     }
     return joined;
+}
+
+// The pictures of an image snippet, each decoded as the application decodes
+// every picture it reads, with its size checks: a picture that is damaged or
+// too large keeps the blank box of a missing one.
+void addPictures(QTextDocument &document)
+{
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        for (auto part = block.begin(); !part.atEnd(); ++part) {
+            const QTextCharFormat format = part.fragment().charFormat();
+            const std::optional<TextAttachment> attachment = RichText::attachment(format);
+            if (!attachment || !attachment->isPicture())
+                continue;
+            const QImage picture = ImageDecoding::decode(attachment->contents, attachment->fileType);
+            if (!picture.isNull())
+                document.addResource(QTextDocument::ImageResource, QUrl(format.toImageFormat().name()), picture);
+        }
+    }
+}
+
+// Pictures wider than `width` shown at that width, in their proportions.
+void fitPicturesToWidth(QTextDocument &document, qreal width)
+{
+    struct Picture {
+        int position;
+        QTextImageFormat format;
+    };
+    std::vector<Picture> wide;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        for (auto part = block.begin(); !part.atEnd(); ++part) {
+            const QTextFragment fragment = part.fragment();
+            if (!fragment.charFormat().isImageFormat())
+                continue;
+            QTextImageFormat format = fragment.charFormat().toImageFormat();
+            const QImage picture = document.resource(QTextDocument::ImageResource, QUrl(format.name())).value<QImage>();
+            QSizeF size(format.width(), format.height());
+            if (!format.hasProperty(QTextFormat::ImageWidth) || !format.hasProperty(QTextFormat::ImageHeight))
+                size = picture.size();
+            if (size.isEmpty() || size.width() <= width)
+                continue;
+            format.setWidth(width);
+            format.setHeight(size.height() * width / size.width());
+            for (int index = 0; index < fragment.length(); ++index)
+                wide.push_back({fragment.position() + index, format});
+        }
+    }
+    for (const Picture &picture : wide) {
+        QTextCursor cursor(&document);
+        cursor.setPosition(picture.position);
+        cursor.setPosition(picture.position + 1, QTextCursor::KeepAnchor);
+        cursor.setCharFormat(picture.format);
+    }
 }
 
 // Each chip written out as its symbol and preview on a tint: a page as
@@ -200,6 +256,7 @@ std::unique_ptr<QTextDocument> SnippetFilePreview::thumbnailText() const
     QColor tint = palette().color(QPalette::Highlight);
     tint.setAlphaF(0.2F);
     writeChipsAsWords(*text, tint);
+    fitPicturesToWidth(*text, kLineWidth);
     return text;
 }
 
@@ -242,6 +299,8 @@ bool SnippetFilePreview::showSnippet(const QVariantMap &snippet)
     MacroInterpreter::shared().processMacros(document, std::nullopt, true, {}, false, false);
     m_text->document()->clear();
     QTextCursor(m_text->document()).insertFragment(QTextDocumentFragment(&document));
+    addPictures(*m_text->document());
+    fitPicturesToWidth(*m_text->document(), kWindowSize.width() - 2 * kPictureInset);
 
     const QVariant formatted = snippet.value(QStringLiteral("formatted"));
     if (formatted.typeId() == QMetaType::LongLong || formatted.typeId() == QMetaType::Int)

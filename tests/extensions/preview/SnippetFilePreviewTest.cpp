@@ -2,12 +2,14 @@
 
 #include "macros/MacroTextAttachment.h"
 #include "richtext/RichText.h"
+#include "richtext/TextAttachment.h"
 #include "support/ClosingKeyChecks.h"
 #include "support/DarkPalette.h"
 #include "support/TestEnvironment.h"
 #include "transfer/PropertyList.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -16,6 +18,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QStyle>
+#include <QTest>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextEdit>
@@ -267,6 +270,54 @@ TEST_F(PreviewTest, theThumbnailWrapsChipsAsTextAndDrawsEveryOne)
     const QList<std::pair<int, int>> lines = inkLines(first);
     ASSERT_FALSE(lines.isEmpty());
     EXPECT_LT(firstInkColumn(first, lines.first()), 256 * 20 / 240) << "nothing drawn where the first chip is";
+}
+
+// An image snippet's text: its pictures, one red and one blue, as attachments.
+QByteArray twoPictures()
+{
+    QTextDocument document;
+    QTextCursor cursor(&document);
+    for (const QColor colour : {QColor(Qt::red), QColor(Qt::blue)}) {
+        QImage picture(60, 40, QImage::Format_RGB32);
+        picture.fill(colour);
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        picture.save(&buffer, "PNG");
+        RichText::insertAttachment(
+            cursor,
+            TextAttachment{
+                png, colour.name().mid(1) + QStringLiteral(".png"), QString::fromLatin1(UniformType::png), {}});
+    }
+    return RichText::writeRtfd(document);
+}
+
+bool shows(const QImage &image, QColor colour)
+{
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixelColor(x, y) == colour)
+                return true;
+    return false;
+}
+
+// The window and the thumbnail draw an image snippet's pictures, not the
+// blank boxes of missing ones.
+TEST_F(PreviewTest, theWindowAndTheThumbnailDrawAnImageSnippetsPictures)
+{
+    ASSERT_TRUE(preview.preparePreviewOfFile(
+        writeFile({{QStringLiteral("formatted"), 2}, {QStringLiteral("text"), twoPictures()}})));
+    for (const int side : {512, 256, 128}) {
+        const QImage thumbnail = preview.thumbnail(side);
+        EXPECT_TRUE(shows(thumbnail, Qt::red)) << side;
+        EXPECT_TRUE(shows(thumbnail, Qt::blue)) << side;
+    }
+    preview.resize(SnippetFilePreview::kWindowSize);
+    preview.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&preview));
+    const QImage window = preview.grab().toImage();
+    EXPECT_TRUE(shows(window, Qt::red));
+    EXPECT_TRUE(shows(window, Qt::blue));
 }
 
 // The lines of the thumbnail's text that each chip's words lie on, a chip a
