@@ -2,6 +2,7 @@
 
 #include "support/TestEnvironment.h"
 
+#include <QCoreApplication>
 #include <QKeySequence>
 #include <QPointer>
 #include <QStringList>
@@ -30,6 +31,8 @@ inline QStringList keysThatLeaveItOpen(const std::function<QWidget *()> &open, c
             leftOpen.append(QKeySequence(key).toString());
         else if (window)
             window->hide();
+        // A window that deletes itself on closing is gone before the next is opened.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     return leftOpen;
 }
