@@ -16,6 +16,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int kIconSide = 128;
@@ -37,7 +39,10 @@ protected:
     void paintEvent(QPaintEvent *) override
     {
         QPainter painter(this);
-        m_icon.paint(&painter, rect());
+        // A picture drawn at three times scales the painter, not the device.
+        const qreal scale = std::max(painter.device()->devicePixelRatioF(), painter.deviceTransform().m11());
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawPixmap(rect(), m_icon.pixmap(size(), scale));
     }
 
 private:

@@ -110,7 +110,10 @@ TEST_F(AppSettingsViewTest, StatisticsFollowTheRecordAndThePictureIconIsSharp)
     // different colours; drawn at three times, neighbouring pixels differ.
     const QImage picture = StatisticsView::sharedPicture();
     ASSERT_FALSE(picture.isNull());
-    const QImage icon = picture.copy(QRect(0, 0, picture.width(), 3 * 128 + 3 * 24));
+    // The middle of the icon, which stands centred at the top of the card;
+    // in points, so that the copy starts where the icon's pixels do.
+    const int centre = picture.width() / 2 / StatisticsView::kPictureScale;
+    const QImage icon = picture.copy(QRect(3 * (centre - 50), 3 * 30, 3 * 100, 3 * 90));
     int unlikeNeighbours = 0;
     for (int y = 0; y < icon.height(); ++y)
         for (int x = 0; x + 1 < icon.width(); x += 3)
