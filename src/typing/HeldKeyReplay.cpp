@@ -125,7 +125,13 @@ bool HeldKeyReplay::holdBackIfHolding(const KeyEvent &key)
         m_seenWhileHolding.append(key);
         return true;
     }
-    return takeSamePress(m_replayedHeldKeys, key);
+    if (takeSamePress(m_replayedHeldKeys, key))
+        return true;
+    if (m_watching && !m_ownWindowKeys.wasPressedInOurWindow(key)) {
+        m_seenWhileHolding.append(key);
+        m_handledByTheMonitor.append(key);
+    }
+    return false;
 }
 
 void HeldKeyReplay::queueForNextInsertion(const KeyEvent &key)
@@ -153,9 +159,25 @@ void HeldKeyReplay::clear()
         m_missedEvents.clear();
         m_keysForNextInsertion.clear();
         m_seenWhileHolding.clear();
+        m_handledByTheMonitor.clear();
+        m_watching = false;
     }
     collectHeldKeys();
     m_heldKeys.clear();
+}
+
+void HeldKeyReplay::leaveKeysWhereTheyLanded()
+{
+    QMutexLocker lock(&m_mutex);
+    m_seenWhileHolding.clear();
+    m_handledByTheMonitor.clear();
+    m_watching = false;
+}
+
+QList<KeyEvent> HeldKeyReplay::keysThatReachedTheTarget() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_seenWhileHolding;
 }
 
 // ---- The insertion engine's side ----
@@ -199,6 +221,16 @@ void HeldKeyReplay::hold()
     {
         QMutexLocker lock(&m_mutex);
         m_holding = true;
+        m_watching = false;
+        // A key the watcher handed on before our window had it never reached the target.
+        for (auto it = m_seenWhileHolding.begin(); it != m_seenWhileHolding.end();) {
+            if (m_ownWindowKeys.wasPressedInOurWindow(*it)) {
+                takeSamePress(m_handledByTheMonitor, *it);
+                it = m_seenWhileHolding.erase(it);
+            } else {
+                ++it;
+            }
+        }
     }
     if (KeySynthesizer *synthesizer = keySynthesizer())
         synthesizer->setHoldingUserKeys(true);
@@ -224,16 +256,18 @@ void HeldKeyReplay::startReplay()
     {
         QMutexLocker lock(&m_mutex);
         m_holding = true;
+        m_watching = false;
     }
     replayNextHeldKey();
 }
 
-void HeldKeyReplay::pauseForFillIn()
+void HeldKeyReplay::pauseWhileWaiting()
 {
     m_watchdog.stop();
     {
         QMutexLocker lock(&m_mutex);
         m_holding = false;
+        m_watching = true;
     }
     if (KeySynthesizer *synthesizer = keySynthesizer())
         synthesizer->setHoldingUserKeys(false);
@@ -275,6 +309,8 @@ int HeldKeyReplay::takeKeysThatReachedTheTarget()
     int characters = 0;
     int replayedCharacters = 0;
     QList<Replayed> retyped;
+    // Per character undone, in the order typed: whether the monitor must leave its backspace alone.
+    QList<bool> unseenByTheMonitor;
     QMutexLocker lock(&m_mutex);
     // A Return, Tab or arrow can't be undone, and backspaces sent after it
     // never reach the characters typed before it: a terminal has handed that
@@ -288,6 +324,7 @@ int HeldKeyReplay::takeKeysThatReachedTheTarget()
             ++it;
             continue;
         }
+        const bool handledByTheMonitor = takeSamePress(m_handledByTheMonitor, *it);
         // In the target where it landed: between the snippet's pieces or
         // before keys still to be retyped. Characters are deleted and typed
         // again in their turn.
@@ -301,17 +338,21 @@ int HeldKeyReplay::takeKeysThatReachedTheTarget()
                 replayedCharacters += Characters::count(replayed->key.characters);
             retyped += QList<Replayed>(after, m_replayed.end());
             m_replayed.erase(after, m_replayed.end());
-            characters += Characters::count(it->characters);
+            const int count = Characters::count(it->characters);
+            characters += count;
+            for (int i = 0; i < count; ++i)
+                unseenByTheMonitor.append(!handledByTheMonitor);
             m_landedKeys.append(*it);
         }
         it = m_seenWhileHolding.erase(it);
     }
     // The backspaces remove the replayed keys first (the monitor sees those
-    // go), then the user's keys it never saw.
+    // go), then the user's keys from the last typed: the monitor sees those
+    // go that it handled as typed, and leaves the others alone.
     for (int i = 0; i < replayedCharacters; ++i)
         m_undoingBackspaces.append(false);
-    for (int i = 0; i < characters; ++i)
-        m_undoingBackspaces.append(true);
+    for (auto unseen = unseenByTheMonitor.crbegin(); unseen != unseenByTheMonitor.crend(); ++unseen)
+        m_undoingBackspaces.append(*unseen);
     lock.unlock();
     for (auto replayed = retyped.crbegin(); replayed != retyped.crend(); ++replayed) {
         m_replayQueue.prepend(replayed->key);
@@ -441,6 +482,7 @@ void HeldKeyReplay::takeKeysToReplay()
     for (const KeyEvent &key : std::as_const(m_seenWhileHolding))
         takeSamePress(unseen, key);
     m_seenWhileHolding.clear();
+    m_handledByTheMonitor.clear();
     m_replayedHeldKeys += unseen;
     if (m_replayedHeldKeys.size() > kReplayedKeysKept)
         m_replayedHeldKeys.remove(0, m_replayedHeldKeys.size() - kReplayedKeysKept);

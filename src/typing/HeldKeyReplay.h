@@ -60,7 +60,8 @@ public:
     void queueForNextInsertion(const KeyEvent &key);
     // Every key waiting for a replay or for the next insertion.
     QList<KeyEvent> pendingKeys() const;
-    // Drops every key waiting for a replay, held ones included.
+    // Drops every key waiting for a replay, held ones included; those that
+    // reached the target stay where they landed.
     void clear();
     // Drops the keys that slipped past the hold (a queued delimiter): they
     // stay where they landed when an insertion stops or only copies.
@@ -84,8 +85,18 @@ public:
     void hold();
     // Stops holding and replays what was held (after the insertion's own keys).
     void release();
-    // The fill-in window takes the keyboard: stop holding, keep what was held.
-    void pauseForFillIn();
+    // The insertion waits for the user (the fill-in window) or for its text:
+    // stop holding and keep what was held. Keys that reach the target
+    // meanwhile go on to the monitor and are watched too: they are deleted
+    // with the abbreviation and typed again after the snippet, as held keys
+    // are; a key pressed in one of our windows is left out.
+    void pauseWhileWaiting();
+    // The user's keys that reached the target since the insertion began and
+    // are still there, to be deleted and typed again after the snippet, in order.
+    QList<KeyEvent> keysThatReachedTheTarget() const;
+    // The insertion ends untyped: every key still in the target stays where
+    // it landed and is not typed again.
+    void leaveKeysWhereTheyLanded();
     // Characters of keys typed after the trigger that reached the target before
     // the hold began; they are deleted with the abbreviation and replayed.
     int takeKeysThatReachedTheTarget();
@@ -143,8 +154,13 @@ private:
     bool m_holding = false;
     QList<KeyEvent> m_missedEvents;
     QList<KeyEvent> m_keysForNextInsertion;
-    // The user's keys the monitor saw while keys were held.
+    // The user's keys the monitor saw while keys were held or watched.
     QList<KeyEvent> m_seenWhileHolding;
+    // Whether the hold pauses while the insertion waits, watching the keys.
+    bool m_watching = false;
+    // Of those, the ones the monitor also handled as typed (watched, not
+    // held): the backspaces that undo them take them back from its word.
+    QList<KeyEvent> m_handledByTheMonitor;
     // Held keys already replayed, for the monitor that sees them late.
     QList<KeyEvent> m_replayedHeldKeys;
     // Backspaces sent to undo keys, not yet seen by the monitor, in order:

@@ -771,6 +771,40 @@ TEST_F(InsertionTest, fillInSnippetWaitsWithoutHoldingKeys)
     EXPECT_EQ(events, (QStringList{kBs, kBs, kBs, kBs, QStringLiteral("paste:Dear Ann"), QStringLiteral("replay:49")}));
 }
 
+// Keys typed on while the fill-in window opens reach the target, and the
+// keyboard monitor sees them as typed: they go with the abbreviation and
+// follow the snippet, after its delimiter, instead of splitting it.
+TEST_F(InsertionTest, keysThatReachTheTargetBeforeTheFillInWindowHasTheKeyboardFollowTheSnippet)
+{
+    PasteController &controller = PasteController::shared();
+    bool shown = false;
+    PasteController::Hooks hooks;
+    hooks.showFillInWindow = [&shown](const QTextDocument &, const InsertedSnippet &) { shown = true; };
+    controller.setHooks(hooks);
+    KeyEvent delimiter;
+    delimiter.keyCode = VirtualKey::space;
+    controller.appendMissedEvent(delimiter);
+    controller.paste(QStringLiteral("Dear %textfield:name=Name:textfield%"), {}, QStringLiteral("dear"));
+    ASSERT_TRUE(waitUntil([&] { return shown; }));
+    // The virtual codes of X and Y.
+    for (const auto &[keyCode, text] : {std::pair<quint16, QString>{7, QStringLiteral("x")},
+                                        std::pair<quint16, QString>{16, QStringLiteral("y")}}) {
+        KeyEvent key;
+        key.keyCode = keyCode;
+        key.characters = text;
+        EXPECT_FALSE(userTypes(key)) << "the monitor sees a key typed while the window opens";
+    }
+
+    QSignalSpy ended(&controller, &PasteController::insertionEnded);
+    QTextDocument completed;
+    completed.setPlainText(QStringLiteral("Dear Ann"));
+    controller.setSnippetText(completed);
+    controller.performPaste();
+    ASSERT_TRUE(ended.wait(5000));
+    EXPECT_EQ(events, (QStringList{kBs, kBs, kBs, kBs, kBs, kBs, QStringLiteral("paste:Dear Ann"),
+                                   QStringLiteral("replay:49"), QStringLiteral("replay:7"), QStringLiteral("replay:16")}));
+}
+
 // On a busy machine the keyboard watcher hands on the keys typed into the
 // fill-in window only once the insertion holds keys again: they went to our
 // window, not to the target, and are neither deleted nor typed again.
