@@ -47,6 +47,19 @@ bool takeSamePress(QList<KeyEvent> &keys, const KeyEvent &key)
     return false;
 }
 
+// The keys that landed in the target (and were deleted) and those the
+// synthesizer kept, in the order typed: the server's time of each press says
+// it. Without times, the keys that landed come first.
+QList<KeyEvent> inTypedOrder(QList<KeyEvent> landed, const QList<KeyEvent> &held)
+{
+    landed += held;
+    if (std::all_of(landed.cbegin(), landed.cend(), [](const KeyEvent &key) { return key.timestamp != 0; })) {
+        std::stable_sort(landed.begin(), landed.end(),
+                         [](const KeyEvent &a, const KeyEvent &b) { return a.timestamp < b.timestamp; });
+    }
+    return landed;
+}
+
 // Where the last key that moves the caret (Return, Tab, an arrow) sits among
 // the keys seen, of those that reached the target (not `held`); -1 if none did.
 qsizetype lastLandedCaretKey(const QList<KeyEvent> &seen, QList<KeyEvent> held)
@@ -162,8 +175,8 @@ void HeldKeyReplay::clear()
         m_handledByTheMonitor.clear();
         m_watching = false;
     }
+    // Keys the synthesizer kept never reached the target: dropped, they would be lost.
     collectHeldKeys();
-    m_heldKeys.clear();
 }
 
 void HeldKeyReplay::leaveKeysWhereTheyLanded()
@@ -487,7 +500,7 @@ void HeldKeyReplay::takeKeysToReplay()
     if (m_replayedHeldKeys.size() > kReplayedKeysKept)
         m_replayedHeldKeys.remove(0, m_replayedHeldKeys.size() - kReplayedKeysKept);
     // Keys that landed in the target were typed before those the synthesizer kept.
-    m_replayQueue += m_landedKeys + m_heldKeys;
+    m_replayQueue += inTypedOrder(m_landedKeys, m_heldKeys);
     m_landedKeys.clear();
     m_heldKeys.clear();
 }
@@ -508,7 +521,7 @@ void HeldKeyReplay::replayNextHeldKey()
     m_replayCatchUpTries = 0;
     if (anotherInsertionWaits() && m_replayQueueOwnKeys == 0) {
         // A replayed key completed an abbreviation: the rest follows that snippet.
-        m_landedKeys = m_replayQueue + m_landedKeys + m_heldKeys;
+        m_landedKeys = m_replayQueue + inTypedOrder(m_landedKeys, m_heldKeys);
         m_heldKeys.clear();
         m_replayQueue.clear();
         m_replayed.clear();

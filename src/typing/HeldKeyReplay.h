@@ -20,8 +20,8 @@ class KeySynthesizer;
 // It sits between the event tap and the keyboard monitor. While it holds, the
 // monitor leaves the user's keys alone (`holdBackIfHolding`). Where the key
 // synthesizer can keep keys from the target it does (and tells which it
-// kept); on X11 nothing is grabbed and every key lands in the target at
-// once. Such a key is accounted for: before each of the insertion's own key
+// kept); on X11 only the keys that move the caret or delete are kept, and
+// every other key lands in the target at once. Such a key is accounted for: before each of the insertion's own key
 // presses (the deletion, the paste, key-press macros, each replayed key) the
 // tap is made to hand on every key the X server has handled so far, and the
 // characters that landed since the last look are deleted, so that nothing
@@ -32,7 +32,8 @@ class KeySynthesizer;
 // tells where a key landed among the synthesizer's own). When the insertion
 // ends, or after the 2 s watchdog at the latest (never while a paste waits
 // for the target to read it), the insertion's queued keys
-// (its trigger delimiter) go out first, then the user's keys, one by one, so
+// (its trigger delimiter) go out first, then the user's keys in the order
+// typed (kept ones among those that landed, by the server's time), one by one, so
 // that the monitor sees each before the next (the replay waits for the tap
 // to catch up): a replayed key that completes another abbreviation starts
 // that insertion, which also takes the keys that landed around it, and the
@@ -60,8 +61,9 @@ public:
     void queueForNextInsertion(const KeyEvent &key);
     // Every key waiting for a replay or for the next insertion.
     QList<KeyEvent> pendingKeys() const;
-    // Drops every key waiting for a replay, held ones included; those that
-    // reached the target stay where they landed.
+    // Drops the keys queued to follow a snippet (a delimiter); those that
+    // reached the target stay where they landed. Keys the synthesizer kept
+    // from the target are still typed when the hold ends.
     void clear();
     // Drops the keys that slipped past the hold (a queued delimiter): they
     // stay where they landed when an insertion stops or only copies.

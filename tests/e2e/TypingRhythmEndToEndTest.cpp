@@ -141,6 +141,30 @@ INSTANTIATE_TEST_SUITE_P(
                       Rhythm{"gtk_us_200keys_hold30", "us", 200, 30, Toolkit::gtk}),
     rhythmName);
 
+class ReturnRhythmTest : public TypingRhythmTest, public ::testing::WithParamInterface<Rhythm>
+{};
+
+// A Return typed on before the snippet is in, into a field that takes it as a
+// line break: the user's lines stay whole and in their order, the snippet in
+// its place, nothing lost or typed twice.
+TEST_P(ReturnRhythmTest, keysTypedOnThroughAReturnStayInTheirLines)
+{
+    const Rhythm &rhythm = GetParam();
+    storeSnippets(kSnippets);
+    setLayout(QString::fromLatin1(rhythm.layout));
+    ASSERT_NO_FATAL_FAILURE(launch());
+    ASSERT_NO_FATAL_FAILURE(startTarget({QStringLiteral("--multi-line")}));
+    const QString text = QStringLiteral("B1 thx end\nC1 more");
+    typeAndExpect(
+        text, 1000 / rhythm.keysPerSecond, [&rhythm] { return rhythm.holdMs; }, expandedText(text));
+}
+
+INSTANTIATE_TEST_SUITE_P(Rhythms, ReturnRhythmTest,
+                         ::testing::Values(Rhythm{"us_33keys_hold60", "us", 33, 60},
+                                           Rhythm{"us_22keys_hold70", "us", 22, 70},
+                                           Rhythm{"us_16keys_hold80", "us", 16, 80}),
+                         rhythmName);
+
 class SentenceRhythmTest : public TypingRhythmTest, public ::testing::WithParamInterface<Rhythm>
 {};
 
