@@ -258,8 +258,10 @@ void HeldKeyReplay::release()
 
 void HeldKeyReplay::startReplay()
 {
-    if (!m_replaying)
+    if (!m_replaying) {
         m_replayed.clear();
+        m_caretKeyReplayedAfter.reset();
+    }
     takeKeysToReplay();
     if (m_replaying)
         return;
@@ -338,10 +340,15 @@ int HeldKeyReplay::takeKeysThatReachedTheTarget()
             continue;
         }
         const bool handledByTheMonitor = takeSamePress(m_handledByTheMonitor, *it);
+        // A replayed Return, Tab or arrow that went out after it can't be
+        // taken back, and backspaces sent now never reach the key.
+        const bool aheadOfAReplayedCaretKey
+            = m_caretKeyReplayedAfter && it->ownKeysBefore <= *m_caretKeyReplayedAfter;
         // In the target where it landed: between the snippet's pieces or
         // before keys still to be retyped. Characters are deleted and typed
         // again in their turn.
-        if (index > lastKeyThatStays && !it->isSpecialKey && !it->characters.isEmpty()) {
+        if (index > lastKeyThatStays && !aheadOfAReplayedCaretKey && !it->isSpecialKey
+            && !it->characters.isEmpty()) {
             // Replayed keys that went out after it landed follow it in the
             // target: they are undone too and go out again first.
             const auto after = std::find_if(m_replayed.begin(), m_replayed.end(), [&](const Replayed &replayed) {
@@ -539,10 +546,15 @@ void HeldKeyReplay::replayNextHeldKey()
     m_replayQueueOwnKeys = std::max(0, m_replayQueueOwnKeys - 1);
     const KeyEvent key = m_replayQueue.takeFirst();
     const quint64 sentBefore = synthesizer->ownKeysSent();
-    if (!synthesizer->replayKey(key))
+    if (!synthesizer->replayKey(key)) {
         Log::warning("r3playX", QStringLiteral("A held-back key couldn't be replayed."));
-    else if (synthesizer->ownKeysSent() > sentBefore)
+    } else if (synthesizer->ownKeysSent() > sentBefore && key.isSpecialKey) {
+        // Gone for good: the keys replayed before it can't be taken back either.
+        m_replayed.clear();
+        m_caretKeyReplayedAfter = sentBefore;
+    } else if (synthesizer->ownKeysSent() > sentBefore) {
         m_replayed.append({key, sentBefore, ownKey});
+    }
     if (m_replayQueue.isEmpty())
         takeKeysToReplay();
     // An insertion that the key sent last started holds the user's keys from
@@ -568,6 +580,7 @@ bool HeldKeyReplay::handingOverToAnotherInsertion() const
 void HeldKeyReplay::endReplay()
 {
     m_replayed.clear();
+    m_caretKeyReplayedAfter.reset();
     m_replaying = false;
     {
         QMutexLocker lock(&m_mutex);

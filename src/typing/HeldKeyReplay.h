@@ -187,6 +187,9 @@ private:
         bool ownKey;
     };
     QList<Replayed> m_replayed;
+    // The synthesizer's count before the last Return, Tab or arrow the replay
+    // typed: a user's key that landed before it stays there.
+    std::optional<quint64> m_caretKeyReplayedAfter;
     bool m_replaying = false;
     bool m_catchingUp = false;
     // Whether the last look caught up with the tap: the monitor has seen every key sent so far.

@@ -311,6 +311,39 @@ void startExpandingThxBySpace()
 
 } // namespace
 
+// A Return held during the insertion goes out in the replay; a key the user
+// typed after it that the monitor sees late landed ahead of it. The Return
+// can't be taken back, and backspaces sent after it never reach that key: it
+// stays where it landed, and neither is typed again.
+TEST_F(InsertionTest, aKeyThatLandedAheadOfAReplayedReturnStaysAndNothingIsTypedTwice)
+{
+    PasteController &controller = PasteController::shared();
+    keys->countsKeysSent = true;
+    QSignalSpy ended(&controller, &PasteController::insertionEnded);
+    startExpandingThxBySpace();
+    KeyEvent enter;
+    enter.keyCode = VirtualKey::returnKey;
+    enter.characters = QStringLiteral("\r");
+    enter.isSpecialKey = true;
+    enter.timestamp = 11;
+    EXPECT_TRUE(userTypes(enter));
+    keys->onPress = [&](const FakeKeySynthesizer::Press &press) {
+        record(press);
+        if (press.replayed && press.keyCode == VirtualKey::returnKey) {
+            KeyEvent typedOn;
+            typedOn.keyCode = VirtualKey::ansiC;
+            typedOn.characters = QStringLiteral("c");
+            typedOn.timestamp = 12;
+            typedOn.ownKeysBefore = keys->ownKeysSent() - 1;
+            EXPECT_TRUE(controller.holdBackIfPerformingAPaste(typedOn));
+        }
+    };
+    ASSERT_TRUE(ended.wait(5000));
+    ASSERT_TRUE(waitUntil([&] { return !controller.isPerformingAPaste(); }));
+    EXPECT_EQ(events, (QStringList{kBs, kBs, kBs, QStringLiteral("paste:Thanks"), QStringLiteral("replay:49"),
+                                   QStringLiteral("replay:36")}));
+}
+
 TEST_F(InsertionTest, keysTypedDuringTheInsertionAreHeldAndReplayedAfterTheSnippet)
 {
     PasteController &controller = PasteController::shared();
