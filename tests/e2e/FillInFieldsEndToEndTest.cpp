@@ -66,7 +66,8 @@ TEST_F(FillInFieldsEndToEndTest, typingReplacesTheDefaultsOfFieldsReachedByKeybo
 // and those the panel got are in its field; none is lost or split.
 TEST_F(FillInFieldsEndToEndTest, keysTypedOnBeforeThePanelHasTheKeyboardFollowTheSnippet)
 {
-    storeSnippets({{QStringLiteral(";dear"), QStringLiteral("Dear %textfield:name=Name:default=:textfield%, [%cursor%]")}});
+    storeSnippets(
+        {{QStringLiteral(";dear"), QStringLiteral("Dear %textfield:name=Name:default=:textfield%, [%cursor%]")}});
     launch();
     startTarget();
 
@@ -86,8 +87,10 @@ TEST_F(FillInFieldsEndToEndTest, keysTypedOnBeforeThePanelHasTheKeyboardFollowTh
     // The keys up to some point reached the window, the rest the panel's field.
     const auto expected = [&typedOn](const QString &field) {
         for (qsizetype split = 0; split <= typedOn.size(); ++split) {
-            if (field == QStringLiteral("C Dear ") + typedOn.mid(split) + QStringLiteral("Bob, [ ") + typedOn.left(split)
-                    + QLatin1Char(']'))
+            const QString inTheField = typedOn.mid(split);
+            const QString afterTheSnippet = typedOn.left(split);
+            const QString whole = QStringLiteral("C Dear ") + inTheField + QStringLiteral("Bob, [ ") + afterTheSnippet;
+            if (field == whole + QLatin1Char(']'))
                 return true;
         }
         return false;

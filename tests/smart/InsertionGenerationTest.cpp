@@ -287,9 +287,9 @@ TEST_F(InsertionGenerationTest, CharactersTypedOnFollowAScriptValueThatComesAtOn
         {"characters",
          word,
          false,
-         {QStringLiteral("⌫"), QStringLiteral("⌫"), QStringLiteral("⌫"), QStringLiteral("⌫"), QStringLiteral("⌫"),
-          QStringLiteral("⌫"), QStringLiteral("⌫"), QStringLiteral("paste:Sum 42"), QStringLiteral("replay:49"),
-          QStringLiteral("replay:14"), QStringLiteral("replay:45"), QStringLiteral("replay:2")}},
+         QStringList(7, QStringLiteral("⌫"))
+             + QStringList{QStringLiteral("paste:Sum 42"), QStringLiteral("replay:49"), QStringLiteral("replay:14"),
+                           QStringLiteral("replay:45"), QStringLiteral("replay:2")}},
         {"characters and a Return", word + QList<KeyEvent>{typed(VirtualKey::returnKey, QStringLiteral("\r"), true)},
          false, {}},
         {"characters and a click", word, true, {}},

@@ -835,7 +835,8 @@ TEST_F(InsertionTest, keysThatReachTheTargetBeforeTheFillInWindowHasTheKeyboardF
     controller.performPaste();
     ASSERT_TRUE(ended.wait(5000));
     EXPECT_EQ(events, (QStringList{kBs, kBs, kBs, kBs, kBs, kBs, QStringLiteral("paste:Dear Ann"),
-                                   QStringLiteral("replay:49"), QStringLiteral("replay:7"), QStringLiteral("replay:16")}));
+                                   QStringLiteral("replay:49"), QStringLiteral("replay:7"),
+                                   QStringLiteral("replay:16")}));
 }
 
 // On a busy machine the keyboard watcher hands on the keys typed into the
