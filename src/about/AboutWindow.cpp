@@ -2,8 +2,8 @@
 
 #include "about/AboutStrings.h"
 #include "shell/BackgroundWindowDrag.h"
+#include "shell/ClosingKeys.h"
 
-#include <QShortcut>
 #include <QVBoxLayout>
 
 AboutWindow::AboutWindow(QWidget *content)
@@ -20,6 +20,5 @@ AboutWindow::AboutWindow(QWidget *content)
     layout->addWidget(content);
     layout->setSizeConstraint(QLayout::SetFixedSize);
     new BackgroundWindowDrag(this);
-    auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-    connect(escape, &QShortcut::activated, this, &QWidget::close);
+    closeWithKeys(this);
 }

@@ -2,6 +2,7 @@
 
 #include "about/AboutStrings.h"
 #include "richtext/RichText.h"
+#include "shell/ClosingKeys.h"
 
 #include <QFile>
 #include <QTextBrowser>
@@ -50,6 +51,7 @@ QWidget *makeDocumentWindowController(const QString &name, const QString &title)
     auto *layout = new QVBoxLayout(window);
     layout->addWidget(view);
     window->setFixedSize(window->sizeHint());
+    closeWithKeys(window);
     return window;
 }
 

@@ -14,7 +14,7 @@ void describeOptions(QCommandLineParser &parser)
     parser.addHelpOption();
     parser.addVersionOption();
     parser.addPositionalArgument(QStringLiteral("files"),
-                                 QCoreApplication::translate("CommandLine", "Snippet files to import."),
+                                 QCoreApplication::translate("CommandLine", "Snippet files and pictures to import."),
                                  QStringLiteral("[files...]"));
 }
 

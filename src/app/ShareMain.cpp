@@ -45,7 +45,8 @@ void describeOptions(QCommandLineParser &parser)
                                 "standard input holds (\"-\" or piped), or else what the clipboard holds."));
     parser.addHelpOption();
     parser.addVersionOption();
-    parser.addPositionalArgument(QStringLiteral("file"), QApplication::translate("main", "The text to add."),
+    parser.addPositionalArgument(QStringLiteral("file"),
+                                 QApplication::translate("main", "A text file or a picture to add."),
                                  QStringLiteral("[FILE]"));
 }
 

@@ -10,6 +10,7 @@
 #include <QEvent>
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QToolButton>
@@ -56,7 +57,7 @@ AbbreviationTextFieldView::AbbreviationTextFieldView(Snippet *snippet, bool isHo
     m_model->setAbbreviation(snippet ? snippet->abbreviation() : QString());
     m_field->setText(m_model->abbreviation());
     connect(m_field, &QLineEdit::textEdited, m_model, &AbbreviationSettingsModel::setAbbreviation);
-    connect(m_field, &QLineEdit::returnPressed, this, &AbbreviationTextFieldView::submit);
+    connect(m_field, &QLineEdit::textEdited, this, [this] { m_finishReported = false; });
     connect(m_model, &AbbreviationSettingsModel::abbreviationChanged, this, [this](const QString &text) {
         if (m_field->text() != text)
             m_field->setText(text);
@@ -120,18 +121,40 @@ bool AbbreviationTextFieldView::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_field) {
         if (event->type() == QEvent::FocusIn) {
+            m_finishReported = false;
             // One space so that the field has something to show; it is removed when stored.
             if (m_model->abbreviation().isEmpty())
                 m_model->setAbbreviation(QStringLiteral(" "));
             updateForm();
         } else if (event->type() == QEvent::FocusOut) {
-            m_model->validateAndSave(m_snippet);
+            // The alert taking the focus leaves the text it reports alone.
+            if (!m_model->showAbbreviationAlert())
+                finishEditing();
             updateForm();
-            if (!m_model->showAbbreviationAlert() && m_onFinished)
-                m_onFinished();
+        } else if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent *>(event)->key();
+            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+                submit();
+                // Return ends the edit as leaving the field does, with the
+                // same alert; the key goes no further, so that a list row's
+                // editor is not closed over a rejected text.
+                finishEditing();
+                return true;
+            }
         }
     }
     return QWidget::eventFilter(watched, event);
+}
+
+void AbbreviationTextFieldView::finishEditing()
+{
+    m_model->validateAndSave(m_snippet);
+    updateForm();
+    if (m_model->showAbbreviationAlert() || m_finishReported)
+        return;
+    m_finishReported = true;
+    if (m_onFinished)
+        m_onFinished();
 }
 
 void AbbreviationTextFieldView::updateForm()

@@ -17,9 +17,10 @@ class QToolButton;
 // The compact abbreviation editor of a snippet list row. At rest it shows the
 // abbreviation as a small tinted label (or nothing); under the pointer it
 // becomes a text field, and an empty one offers a "plus" button. The text is
-// validated and stored when the field loses the focus; a rejected text is
-// reported in the "Abbreviation Error" alert, after which the field shows the
-// stored abbreviation again, takes the focus back and blinks.
+// validated and stored when the field loses the focus or Return is pressed in
+// it; a rejected text is reported in the "Abbreviation Error" alert, after
+// which the field shows the stored abbreviation again, takes the focus back
+// and blinks.
 class AbbreviationTextFieldView : public QWidget
 {
     Q_OBJECT
@@ -29,8 +30,9 @@ public:
     // The field as a snippet list row opens it under the pointer; `finished` as for setOnFinished.
     static AbbreviationTextFieldView *forListRow(Snippet *snippet, QWidget *parent, std::function<void()> finished);
 
-    // Called each time the field has stored what the user left in it (not
-    // when it reports a rejected text: the field then takes the focus back).
+    // Called once the field has stored what the user left in it, once per
+    // edit (not when it reports a rejected text: the field then takes the
+    // focus back).
     void setOnFinished(std::function<void()> finished) { m_onFinished = std::move(finished); }
 
     AbbreviationSettingsModel *model() const { return m_model; }
@@ -53,6 +55,8 @@ private:
     // `background` with `amount` of the text colour mixed in, opaque.
     QColor tinted(const QColor &background, double amount) const;
     void submit();
+    // Validates and stores the text, or reports it; tells the host once it is stored.
+    void finishEditing();
     void presentAlert();
     void alertDismissed();
 
@@ -65,4 +69,6 @@ private:
     QToolButton *m_addButton = nullptr;
     bool m_isHovering = false;
     std::function<void()> m_onFinished;
+    // Whether the host has been told of this edit's end (Return, then the focus leaving).
+    bool m_finishReported = false;
 };

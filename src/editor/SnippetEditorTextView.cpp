@@ -189,18 +189,20 @@ void SnippetEditorTextView::loadSnippet(Snippet *snippet)
 {
     QTextDocument *chipText = snippet->attributedStringTextWithAttachmetns();
     const bool sameSnippet = m_currentSnippet.data() == snippet;
+    m_textView->setSnippetType(snippet->type());
+    const QString key = storedTextKey(snippet);
+    // The echo of our own save: the text on screen is what was saved, or that
+    // and the keys typed since, which the pending save holds. It stays as it
+    // is, with its caret and undo history.
+    if (sameSnippet && chipText && chipText == m_lastSavedDocument.data()
+        && (m_debouncer->isPending() || ChipText::sameContent(*m_textView->document(), *chipText))) {
+        m_currentText = key;
+        return;
+    }
     if (sameSnippet) {
         // The snippet changed elsewhere: a save of the older text must not overwrite it.
         m_debouncer->cancel();
         m_pendingSave = nullptr;
-    }
-    m_textView->setSnippetType(snippet->type());
-    const QString key = storedTextKey(snippet);
-    // The echo of our own save: the text on screen is what was saved; keep
-    // it as it is, with its caret and undo history.
-    if (sameSnippet && chipText == m_lastSavedDocument && ChipText::sameContent(*m_textView->document(), *chipText)) {
-        m_currentText = key;
-        return;
     }
     QTextCursor selection = m_textView->textCursor();
     const int anchor = selection.anchor();

@@ -71,8 +71,9 @@ private:
     // What the shown text was loaded from.
     QPointer<Snippet> m_currentSnippet;
     std::optional<QString> m_currentText;
-    // The chip text of the last save, which the snippet hands back when it reloads.
-    const QTextDocument *m_lastSavedDocument = nullptr;
+    // The chip text of the last save, which the snippet hands back when it
+    // reloads; gone once the snippet has dropped it for a text from elsewhere.
+    QPointer<const QTextDocument> m_lastSavedDocument;
     std::unique_ptr<Debouncer> m_debouncer;
     std::function<void()> m_pendingSave;
     std::optional<std::pair<int, int>> m_lastSelectedRange;

@@ -1,12 +1,12 @@
 #include "fillin/SnippetMacroReplacementAndPreviewView.h"
 
-#include "fillin/WindowDragArea.h"
 #include "fillin/FillInTip.h"
 #include "fillin/FittingLabel.h"
 #include "fillin/GrowingTextField.h"
 #include "fillin/NaturalHeightScrollArea.h"
 #include "fillin/OptionViews.h"
 #include "fillin/TranslucentBackground.h"
+#include "fillin/WindowDragArea.h"
 #include "store/SettingsController.h"
 
 #include <QApplication>
@@ -23,6 +23,7 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QStyle>
 #include <QTextDocument>
 #include <QVBoxLayout>
@@ -75,6 +76,15 @@ SnippetMacroReplacementAndPreviewView::SnippetMacroReplacementAndPreviewView(
     // Keys reach the view (Return, Escape) even when no control has the focus.
     setFocusPolicy(Qt::StrongFocus);
     buildLayout();
+    // Return confirms wherever the focus is in the form. A window shortcut
+    // comes before the control with the focus, which under some desktop
+    // themes (GNOME's) presses a choice with Return and keeps the key; a text
+    // field still takes Return first and leaves a plain one to the view.
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
+        auto *confirming = new QShortcut(QKeySequence(key), this);
+        confirming->setContext(Qt::WidgetWithChildrenShortcut);
+        connect(confirming, &QShortcut::activated, this, &SnippetMacroReplacementAndPreviewView::confirm);
+    }
     connect(&SettingsController::shared(), &SettingsController::settingChanged, this,
             &SnippetMacroReplacementAndPreviewView::onSettingChanged);
     connect(m_substitutionHelper.get(), &SubstitutionHelper::containsMacrosThatNeedToBeFilledInChanged, this,
@@ -452,14 +462,7 @@ void SnippetMacroReplacementAndPreviewView::keyPressEvent(QKeyEvent *event)
 {
     const bool plain = !(event->modifiers() & ~Qt::KeypadModifier);
     if (plain && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
-        if (m_isBeingDisplayedWithinSnitppetEditor) {
-            if (m_copySnippetButton && m_copySnippetButton->isVisible())
-                copySnippet();
-        } else if (SettingsController::shared().autoPasteEnabled()) {
-            pasteNow();
-        } else {
-            copyAndClose();
-        }
+        confirm();
         return;
     }
     if (plain && event->key() == Qt::Key_Escape && !m_isBeingDisplayedWithinSnitppetEditor) {
@@ -467,6 +470,18 @@ void SnippetMacroReplacementAndPreviewView::keyPressEvent(QKeyEvent *event)
         return;
     }
     QWidget::keyPressEvent(event);
+}
+
+void SnippetMacroReplacementAndPreviewView::confirm()
+{
+    if (m_isBeingDisplayedWithinSnitppetEditor) {
+        if (m_copySnippetButton && m_copySnippetButton->isVisible())
+            copySnippet();
+    } else if (SettingsController::shared().autoPasteEnabled()) {
+        pasteNow();
+    } else {
+        copyAndClose();
+    }
 }
 
 bool SnippetMacroReplacementAndPreviewView::eventFilter(QObject *watched, QEvent *event)

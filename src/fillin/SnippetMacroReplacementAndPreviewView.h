@@ -118,6 +118,9 @@ private:
     void updatePreviewSection();
     void onSettingChanged(const QString &key);
 
+    // What Return does: pastes or copies and closes the panel; in the
+    // editor, copies the snippet.
+    void confirm();
     // Hand-back (its own file).
     std::unique_ptr<QTextDocument> finishedText(bool forPaste);
     std::unique_ptr<QTextDocument> copyText();

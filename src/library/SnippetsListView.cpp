@@ -175,6 +175,8 @@ SnippetsListView::SnippetsListView(const CategorySelection &selection, QWidget *
 
     connect(m_model, &QAbstractItemModel::rowsInserted, this, &SnippetsListView::updateContent);
     connect(m_model, &QAbstractItemModel::rowsRemoved, this, &SnippetsListView::updateContent);
+    // An edited snippet kept in the list against the search no longer counts as a result.
+    connect(m_model, &QAbstractItemModel::dataChanged, this, &SnippetsListView::updateContent);
     connect(m_model, &QAbstractItemModel::modelReset, this, [this] {
         updateContent();
         applySelectionFromModel();
@@ -301,7 +303,7 @@ void SnippetsListView::updateContent()
     m_header->setVisible(searching || isTrash);
     m_resultHeader->setVisible(searching);
     if (searching)
-        m_resultHeader->setText(searchResultText(count, searchText));
+        m_resultHeader->setText(searchResultText(m_model->matchingRowCount(), searchText));
     m_emptyTrashButton->setVisible(!searching && isTrash && count > 0);
 }
 
@@ -339,6 +341,7 @@ void SnippetsListView::applySelectionFromModel()
     // Snippets made a moment ago (an import's last slice) are listed first,
     // so that they are selected with the others.
     m_model->processPendingChanges();
+    m_model->keepListed(NavigationModel::shared().selectedSnippets());
     // Neighbouring rows as one range: thousands of selected rows (an
     // import) are then a few ranges for the selection model to follow.
     QItemSelection selection;

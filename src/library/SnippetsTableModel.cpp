@@ -48,6 +48,19 @@ void SnippetsTableModel::setSearch(const std::optional<QString> &text, qint64 sc
     endResetModel();
 }
 
+void SnippetsTableModel::keepListed(const QSet<Snippet *> &snippets)
+{
+    // Rows no longer kept are looked at again with the next changes, out of
+    // the selection change that let them go.
+    for (Snippet *snippet : std::as_const(m_keptAgainstSearch)) {
+        if (!snippets.contains(snippet))
+            m_pending.insert(snippet);
+    }
+    m_kept = snippets;
+    if (!m_pending.isEmpty())
+        scheduleProcessing();
+}
+
 void SnippetsTableModel::setOrdering(SnippetSortOption option, bool ascending)
 {
     if (option == m_ordering.option() && ascending == m_ordering.ascending())
@@ -102,6 +115,7 @@ void SnippetsTableModel::filterRows()
 {
     m_rows.clear();
     m_listed.clear();
+    m_keptAgainstSearch.clear();
     if (!m_request.search) {
         m_rows = m_categoryRows;
     } else {
@@ -143,6 +157,11 @@ void SnippetsTableModel::recordChanged(ManagedObject *record)
     if (record->entityKind() != EntityKind::Snippet)
         return;
     m_pending.insert(static_cast<Snippet *>(record));
+    scheduleProcessing();
+}
+
+void SnippetsTableModel::scheduleProcessing()
+{
     if (m_processScheduled)
         return;
     m_processScheduled = true;
@@ -155,6 +174,7 @@ void SnippetsTableModel::recordWillBeRemoved(ManagedObject *record)
         return;
     auto *snippet = static_cast<Snippet *>(record);
     m_pending.remove(snippet);
+    m_kept.remove(snippet);
     if (m_inCategory.remove(snippet))
         std::erase_if(m_categoryRows, [snippet](const Row &row) { return row.snippet == snippet; });
     if (m_listed.contains(snippet))
@@ -172,8 +192,15 @@ void SnippetsTableModel::processPendingChanges()
     std::vector<Row> arriving;
     for (Snippet *snippet : pending) {
         const bool listed = m_listed.contains(snippet);
-        const bool belongs
-            = m_inCategory.contains(snippet) && (!m_request.search || m_request.search->matches(snippet));
+        const bool inCategory = m_inCategory.contains(snippet);
+        const bool matches = !m_request.search || m_request.search->matches(snippet);
+        // A kept row stays while it is in the category, whatever its text says now.
+        const bool keptAgainstSearch = listed && inCategory && !matches && m_kept.contains(snippet);
+        if (keptAgainstSearch)
+            m_keptAgainstSearch.insert(snippet);
+        else
+            m_keptAgainstSearch.remove(snippet);
+        const bool belongs = inCategory && (matches || keptAgainstSearch);
         if (listed && !belongs)
             removeRow(rowOf(snippet));
         else if (listed)
@@ -284,6 +311,7 @@ void SnippetsTableModel::removeRow(int row)
         return;
     beginRemoveRows({}, row, row);
     m_listed.remove(m_rows[size_t(row)].snippet);
+    m_keptAgainstSearch.remove(m_rows[size_t(row)].snippet);
     m_rows.erase(m_rows.begin() + row);
     endRemoveRows();
 }

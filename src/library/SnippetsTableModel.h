@@ -38,8 +38,16 @@ public:
     CategoryType category() const { return m_request.category; }
     Category *folder() const { return m_request.folder; }
 
-    // The predicate's search part; a blank text filters nothing.
+    // The predicate's search part; a blank text filters nothing. Rows kept
+    // against the search (keepListed) go with it.
     void setSearch(const std::optional<QString> &text, qint64 scopes);
+    // The snippets being worked on (the selection): an edit that makes one of
+    // them stop matching the search leaves its row in place, so that the
+    // snippet stays selected and in the editor while the user types on. Its
+    // row goes once another set is kept or the search changes.
+    void keepListed(const QSet<Snippet *> &snippets);
+    // The rows that match the search, without those kept against it.
+    int matchingRowCount() const { return rowCount() - int(m_keptAgainstSearch.size()); }
     void setOrdering(SnippetSortOption option, bool ascending);
     const SnippetOrdering &ordering() const { return m_ordering; }
 
@@ -70,6 +78,7 @@ private:
     };
 
     void refetch();
+    void scheduleProcessing();
     void filterRows();
     void recordChanged(ManagedObject *record);
     void recordWillBeRemoved(ManagedObject *record);
@@ -100,6 +109,9 @@ private:
     std::vector<Row> m_rowsAhead;
     size_t m_firstRowAhead = 0;
     QSet<const Snippet *> m_listed;
+    QSet<Snippet *> m_kept;
+    // The listed rows that the search leaves out, shown because they are kept.
+    QSet<Snippet *> m_keptAgainstSearch;
     QSet<Snippet *> m_pending;
     bool m_processScheduled = false;
 };

@@ -1,5 +1,6 @@
 #include "macroeditors/CustomDateFormatEditor.h"
 
+#include "macroeditors/MacroEditorForm.h"
 #include "macros/DateTokenCatalogue.h"
 #include "macros/MacroInterpreter.h"
 #include "shell/NamedAssets.h"
@@ -8,10 +9,12 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QMenu>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -45,11 +48,24 @@ CustomDateFormatEditor::CustomDateFormatEditor(
     , m_addCustomDateTokenButton(new QToolButton(this))
     , m_dateCustomMenu(new QMenu(this))
 {
-    auto *layout = new QHBoxLayout(this);
+    auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(4);
-    layout->addWidget(m_dateCustomTokenField, 1);
-    layout->addWidget(m_addCustomDateTokenButton, 0, Qt::AlignTop);
+    layout->setSpacing(2);
+    auto *row = new QHBoxLayout;
+    row->setSpacing(4);
+    row->addWidget(m_dateCustomTokenField, 1);
+    row->addWidget(m_addCustomDateTokenButton, 0, Qt::AlignTop);
+    layout->addLayout(row);
+    m_emptyFormatNote = MacroEditorForm::makeFooter(
+        customFormatType == CustomFormatType::date
+            ? tr("This format is empty, so it inserts nothing. Add a date component with the + button or type "
+                 "some text.")
+            : tr("This format is empty, so it inserts nothing. Add a time component with the + button or type "
+                 "some text."),
+        this);
+    m_emptyFormatNote->setObjectName(QStringLiteral("emptyFormatNote"));
+    layout->addWidget(m_emptyFormatNote);
+    showEmptyFormatNote();
 
     m_dateCustomTokenField->setAccessibleName(tr("Custom Format"));
     m_dateCustomTokenField->setElementForEditingString(&elementForEditingString);
@@ -97,6 +113,7 @@ void CustomDateFormatEditor::setCustomFormat(const QString &customFormat)
     if (customFormat == m_customFormat)
         return;
     m_customFormat = customFormat;
+    showEmptyFormatNote();
     // Another macro loaded while the field is shown: show its format, so that
     // the next edit doesn't write the old one back.
     if (m_dateCustomTokenField->representedString() != customFormat)
@@ -120,7 +137,13 @@ void CustomDateFormatEditor::writeBack()
     if (format == m_customFormat)
         return;
     m_customFormat = format;
+    showEmptyFormatNote();
     Q_EMIT customFormatChanged(format);
+}
+
+void CustomDateFormatEditor::showEmptyFormatNote()
+{
+    m_emptyFormatNote->setVisible(m_customFormat.isEmpty());
 }
 
 void CustomDateFormatEditor::addCustomDateToken(const QString &representedString)

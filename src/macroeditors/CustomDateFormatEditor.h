@@ -5,6 +5,7 @@
 
 #include <QWidget>
 
+class QLabel;
 class QMenu;
 class QToolButton;
 
@@ -25,6 +26,11 @@ public:
     QString customFormat() const { return m_customFormat; }
     // The bound format text. Shown at once unless it is what the field already holds.
     void setCustomFormat(const QString &customFormat);
+
+    // Whether the format is empty: such a custom part inserts nothing.
+    bool isEmpty() const { return m_customFormat.isEmpty(); }
+    // The note shown under an empty format.
+    QLabel *emptyFormatNote() const { return m_emptyFormatNote; }
 
     TokenField *dateCustomTokenField() const { return m_dateCustomTokenField; }
     QToolButton *addCustomDateTokenButton() const { return m_addCustomDateTokenButton; }
@@ -48,6 +54,7 @@ protected:
 
 private:
     void load();
+    void showEmptyFormatNote();
     void writeBack();
     void onTextEdited();
     void onEditingFinished();
@@ -62,4 +69,5 @@ private:
     TokenField *m_dateCustomTokenField = nullptr;
     QToolButton *m_addCustomDateTokenButton = nullptr;
     QMenu *m_dateCustomMenu = nullptr;
+    QLabel *m_emptyFormatNote = nullptr;
 };

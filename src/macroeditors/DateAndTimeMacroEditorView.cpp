@@ -158,6 +158,7 @@ void DateAndTimeMacroEditorView::setMathValue(qint64 value)
     m_mathValue = value;
     showFormats();
     writeArgument(QStringLiteral("math"), QString::number(value));
+    writeOffsetAsShown();
 }
 
 void DateAndTimeMacroEditorView::setSelectedMathType(DateAndTimeMacroMathType type)
@@ -167,6 +168,29 @@ void DateAndTimeMacroEditorView::setSelectedMathType(DateAndTimeMacroMathType ty
     m_selectedMathType = type;
     showFormats();
     writeArgument(QStringLiteral("mathType"), DateAndTimeMacroMathTypes::rawValue(type));
+    writeOffsetAsShown();
+}
+
+void DateAndTimeMacroEditorView::writeOffsetAsShown()
+{
+    if (m_loading)
+        return;
+    const std::optional<qint64> value
+        = MacroInterpreter::integerValue(argument(QStringLiteral("math")).value_or(QString()));
+    const std::optional<DateAndTimeMacroMathType> unit
+        = DateAndTimeMacroMathTypes::fromRawValue(argument(QStringLiteral("mathType")).value_or(QString()));
+    const qint64 added = value && unit ? *value : 0;
+    if (added == m_mathValue && (added == 0 || unit == m_selectedMathType))
+        return;
+    writeArgument(QStringLiteral("math"), QString::number(m_mathValue));
+    writeArgument(QStringLiteral("mathType"), DateAndTimeMacroMathTypes::rawValue(m_selectedMathType));
+}
+
+bool DateAndTimeMacroEditorView::macroCanBeSaved() const
+{
+    const bool emptyDate = m_selectedDateFormat == DateAndTimeMacroDateFormat::custom && m_customDateFormat.isEmpty();
+    const bool emptyTime = m_selectedTimeFormat == DateAndTimeMacroDateFormat::custom && m_customTimeFormat.isEmpty();
+    return !emptyDate && !emptyTime;
 }
 
 void DateAndTimeMacroEditorView::setShowPicker(bool show)
@@ -192,6 +216,7 @@ void DateAndTimeMacroEditorView::fillControls(const QString &)
     m_selectedMathType = DateAndTimeMacroMathType::days;
     m_showPicker = false;
     showFormats();
+    m_loading = true;
     // Each argument the macro holds loads by itself: one typed by hand or
     // imported without "math" and "mathType" shows its formats all the same,
     // as the engine expands it.
@@ -212,14 +237,18 @@ void DateAndTimeMacroEditorView::fillControls(const QString &)
         }
         if (const std::optional<QString> custom = argument(QStringLiteral("timeFormat")))
             setCustomTimeFormat(*custom);
-        if (const std::optional<QString> mathType = argument(QStringLiteral("mathType"))) {
-            if (const auto type = DateAndTimeMacroMathTypes::fromRawValue(*mathType))
-                setSelectedMathType(*type);
-        }
-        setMathValue(*mathValue);
+        // An offset without a unit the engine knows adds nothing, and shows as nothing added.
+        const std::optional<DateAndTimeMacroMathType> type
+            = DateAndTimeMacroMathTypes::fromRawValue(argument(QStringLiteral("mathType")).value_or(QString()));
+        if (type)
+            setSelectedMathType(*type);
+        setMathValue(type ? *mathValue : 0);
     }
     if (const std::optional<QString> picker = argument(QStringLiteral("showPicker")))
         setShowPicker(MacroInterpreter::boolValue(*picker));
+    m_loading = false;
+    // Whether the macro may be saved follows what was loaded.
+    Q_EMIT changedStateChanged();
 }
 
 void DateAndTimeMacroEditorView::showFormats()

@@ -55,6 +55,9 @@ public:
     QLabel *example() const { return m_example; }
     LabeledMacroEditorCommandsView *commandBar() const { return m_commandBar; }
 
+    // Not while a custom part has an empty format: it would insert nothing.
+    bool macroCanBeSaved() const override;
+
 protected:
     // A macro without "dateLength", "timeLength" or "mathType", or whose
     // "math" is no whole number, loads only its label and date-picker flag.
@@ -63,6 +66,9 @@ protected:
 private:
     void showFormats();
     void refreshExample();
+    // The date is shifted only by a whole "math" with a known "mathType":
+    // after the user changes either, the copy holds the offset shown.
+    void writeOffsetAsShown();
 
     DateAndTimeMacroDateFormat m_selectedDateFormat = DateAndTimeMacroDateFormat::none;
     DateAndTimeMacroDateFormat m_selectedTimeFormat = DateAndTimeMacroDateFormat::none;
@@ -71,6 +77,8 @@ private:
     qint64 m_mathValue = 0;
     DateAndTimeMacroMathType m_selectedMathType = DateAndTimeMacroMathType::days;
     bool m_showPicker = false;
+    // While a macro loads, its offset is shown as the engine reads it and written as it was.
+    bool m_loading = false;
 
     QFormLayout *m_rows = nullptr;
     QComboBox *m_dateFormatPicker = nullptr;

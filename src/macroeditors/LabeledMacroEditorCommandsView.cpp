@@ -72,7 +72,7 @@ void LabeledMacroEditorCommandsView::refresh()
     m_close->setVisible(chipSelected);
     MacroCommandButtons::setCloseTitle(m_close, m_editor->macroHasChanged());
     m_save->setText(MacroEditorCommands::labeledSaveMode(m_editor->currentMacroLabel()).title);
-    m_save->setEnabled(m_editor->macroHasChanged());
+    m_save->setEnabled(m_editor->macroHasChanged() && m_editor->macroCanBeSaved());
 }
 
 void LabeledMacroEditorCommandsView::save()

@@ -29,6 +29,9 @@ public:
 
     // Whether the working copy differs from the original (or none was recorded).
     bool macroHasChanged() const;
+    // Whether the working copy may be saved: a kind whose copy would insert
+    // something other than its controls show says no, and tells why.
+    virtual bool macroCanBeSaved() const { return true; }
 
     // The value of one argument of the working copy, unescaped.
     std::optional<QString> argument(const QString &key) const;

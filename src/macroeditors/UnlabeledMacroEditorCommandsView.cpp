@@ -28,5 +28,5 @@ void UnlabeledMacroEditorCommandsView::refresh()
 {
     const bool unchanged = !m_editor->macroHasChanged();
     MacroCommandButtons::setCloseTitle(m_close, !unchanged);
-    m_save->setEnabled(!unchanged);
+    m_save->setEnabled(!unchanged && m_editor->macroCanBeSaved());
 }

@@ -16,10 +16,38 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int kIconSide = 128;
 constexpr int kPictureTextWidth = 256;
+
+// The icon drawn from its scalable source at the pixel density it is painted
+// at: sharp in the three-times picture as on the screen.
+class IconView : public QWidget
+{
+public:
+    IconView(QIcon icon, int side, QWidget *parent)
+        : QWidget(parent)
+        , m_icon(std::move(icon))
+    {
+        setFixedSize(side, side);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        // A picture drawn at three times scales the painter, not the device.
+        const qreal scale = std::max(painter.device()->devicePixelRatioF(), painter.deviceTransform().m11());
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawPixmap(rect(), m_icon.pixmap(size(), scale));
+    }
+
+private:
+    QIcon m_icon;
+};
 
 } // namespace
 
@@ -29,11 +57,14 @@ StatisticsView::StatisticsContentView::StatisticsContentView(UsageRecord *user, 
 {
     auto *layout = new QVBoxLayout(this);
     layout->setAlignment(Qt::AlignHCenter);
-    auto *icon = new QLabel(this);
-    icon->setPixmap(NamedImages::appIconProMac().pixmap(kIconSide, kIconSide));
-    icon->setFixedSize(kIconSide, kIconSide);
-    layout->addWidget(icon, 0, Qt::AlignHCenter);
+    layout->addWidget(new IconView(NamedImages::appIconProMac(), kIconSide, this), 0, Qt::AlignHCenter);
     m_sentence->setText(user ? user->savedTypingSentence(useYou) : QString());
+    // The sheet stays open while snippets expand: the sentence follows the record.
+    if (user) {
+        const auto follow = [this, user, useYou] { m_sentence->setText(user->savedTypingSentence(useYou)); };
+        connect(user, &ManagedObject::valueChanged, m_sentence, follow);
+        connect(user, &ManagedObject::objectChanged, m_sentence, follow);
+    }
     m_sentence->setAlignment(Qt::AlignCenter);
     m_sentence->setWordWrap(true);
     m_sentence->setTextInteractionFlags(Qt::TextSelectableByMouse);

@@ -1,5 +1,6 @@
 #include "shell/HelpBook.h"
 
+#include "shell/ClosingKeys.h"
 #include "shell/ScreenFit.h"
 
 #include <QCoreApplication>
@@ -42,11 +43,13 @@ QWidget *openAt(const QString &anchor)
         browser = new QTextBrowser;
         browser->setObjectName(QStringLiteral("helpBook"));
         browser->setAttribute(Qt::WA_DeleteOnClose);
-        browser->setWindowTitle(QTextBrowser::tr("Zorvan Scrivel Help"));
+        // The window manager adds the application's name after it.
+        browser->setWindowTitle(QTextBrowser::tr("Help"));
         browser->setOpenExternalLinks(true);
         browser->setSource(QUrl(QStringLiteral("qrc:/help/help.html")));
         browser->resize(kWindowSize);
         fitWithinScreen(browser);
+        closeWithKeys(browser);
     }
     browser->show();
     browser->raise();

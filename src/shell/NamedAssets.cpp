@@ -96,10 +96,28 @@ QIcon snippetCopied()
     return QIcon::fromTheme(QStringLiteral("edit-copy"), ownIcon("snippet-copied.svg"));
 }
 
+namespace {
+
+QString ownMenuIconPath(const QString &themeName)
+{
+    return QStringLiteral(":/icons/menu/") + themeName + QStringLiteral(".svg");
+}
+
+} // namespace
+
 QIcon menuIcon(const QString &themeName)
 {
-    const QString own = QStringLiteral(":/icons/menu/") + themeName + QStringLiteral(".svg");
+    const QString own = ownMenuIconPath(themeName);
     return QIcon::fromTheme(themeName, QFile::exists(own) ? QIcon(own) : QIcon());
+}
+
+QIcon symbolIcon(const QString &themeName)
+{
+    const QString own = ownMenuIconPath(themeName);
+    if (QFile::exists(own))
+        return QIcon(own);
+    const QString symbolic = themeName + QStringLiteral("-symbolic");
+    return QIcon::hasThemeIcon(symbolic) ? QIcon::fromTheme(symbolic) : QIcon::fromTheme(themeName);
 }
 
 } // namespace NamedImages

@@ -31,4 +31,8 @@ QIcon snippetCopied();
 // A menu's symbol by its freedesktop icon name: the theme's where it has one,
 // else our own, so that a desktop without an icon theme shows it too.
 QIcon menuIcon(const QString &themeName);
+// The same symbol for drawing in one colour: only its shape counts, so our
+// own one-colour drawing comes first, then the theme's symbolic form; a
+// theme's full-colour picture would fill its whole outline.
+QIcon symbolIcon(const QString &themeName);
 } // namespace NamedImages

@@ -6,6 +6,7 @@
 #include "shell/AppDelegate.h"
 #include "shell/ApplicationActivation.h"
 #include "shell/BackgroundWindowDrag.h"
+#include "shell/ClosingKeys.h"
 #include "shell/EveryWindowShortcut.h"
 #include "shell/FloatingPanel.h"
 #include "shell/NavigationModel.h"
@@ -22,7 +23,6 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
-#include <QShortcut>
 #include <QStatusBar>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -137,8 +137,11 @@ void ZorvanScrivelApp::restoreMainWindowGeometry()
         return;
     const std::optional<QByteArray> saved
         = SettingsController::standardDefaults().dataValue(QString::fromLatin1(kMainWindowGeometryKey));
-    if (saved && window->restoreGeometry(*saved))
+    if (saved && window->restoreGeometry(*saved)) {
+        // The screen may be smaller than the one it was left on.
+        keepWithinScreen(window);
         return;
+    }
     QSize size = kMainWindowDefaultSize;
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         size = size.boundedTo(screen->availableGeometry().size() * 9 / 10);
@@ -195,11 +198,7 @@ void ZorvanScrivelApp::openSettingsWindow()
         m_settingsWindow->setFixedWidth(600);
         m_settingsWindow->setMaximumHeight(820);
         m_settingsWindow->resize(600, qMin(820, qMax(content->sizeHint().height(), 1)));
-        // Closed from the keyboard as every other window of ours is.
-        for (const QKeySequence &key : {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::CTRL | Qt::Key_W)}) {
-            auto *closing = new QShortcut(key, m_settingsWindow);
-            connect(closing, &QShortcut::activated, m_settingsWindow, &QWidget::close);
-        }
+        closeWithKeys(m_settingsWindow);
         WindowsAndViewsManager::shared().setSettingsWindow(m_settingsWindow);
         // With its title bar, wholly on a small screen too.
         fitWithinScreen(m_settingsWindow);

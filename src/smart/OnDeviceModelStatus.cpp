@@ -2,6 +2,7 @@
 
 #include "platform/ServiceRegistry.h"
 #include "shell/NamedAssets.h"
+#include "widgets/ReadableIcon.h"
 
 #include <QCoreApplication>
 
@@ -56,7 +57,8 @@ QString aiProviderTitle(AIProvider provider)
 
 QIcon aiProviderIcon(AIProvider provider)
 {
+    // Drawn in the text colour where its grey would vanish in a dark window.
     if (provider == AIProvider::OpenAI)
-        return NamedImages::openai();
-    return QIcon::fromTheme(QStringLiteral("computer"));
+        return ReadableIcon::of(NamedImages::openai());
+    return ReadableIcon::fromTheme(QStringLiteral("computer"));
 }

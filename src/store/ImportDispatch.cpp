@@ -44,15 +44,33 @@ void PersistenceController::importFiles(const QStringList &paths, bool importAsP
     importFile(urls, importAsPlainText);
 }
 
+QString PersistenceController::importableKinds()
+{
+    QStringList endings;
+    for (const QString &extension : importableExtensions())
+        endings << QLatin1Char('.') + extension;
+    return tr("Pictures and files ending in %1 (in small letters) can be imported.")
+        .arg(endings.join(QStringLiteral(", ")));
+}
+
 QList<Snippet *> PersistenceController::newImageSnippets(const QList<QUrl> &files, QStringList *leftOut)
 {
     QList<Snippet *> made;
     for (const QUrl &url : files) {
+        if (!url.isLocalFile()) {
+            *leftOut << tr("“%1” is not a file on this computer.").arg(url.toString());
+            continue;
+        }
+        const QFileInfo file(url.toLocalFile());
+        // Neither a snippet format nor a picture, as far as can be read.
+        if (file.isDir() || (file.isReadable() && !PictureFiles::isPicture(file.filePath()))) {
+            *leftOut << tr("“%1” is of a kind that can't be imported.").arg(file.fileName());
+            continue;
+        }
         QString reason;
-        const std::optional<PictureFile> picture
-            = url.isLocalFile() ? PictureFiles::read(url.toLocalFile(), &reason) : std::nullopt;
+        const std::optional<PictureFile> picture = PictureFiles::read(file.filePath(), &reason);
         if (!picture) {
-            *leftOut << (url.isLocalFile() ? reason : tr("“%1” is not a file on this computer.").arg(url.toString()));
+            *leftOut << reason;
             continue;
         }
         Snippet *snippet = newSnippet(nullptr, CategoryType::Image);
@@ -77,8 +95,9 @@ void PersistenceController::importFile(const QList<QUrl> &files, bool importAsPl
     const QList<Snippet *> pictures = others.isEmpty() ? QList<Snippet *>() : newImageSnippets(others, &leftOut);
     if (!leftOut.isEmpty())
         Log::line(QStringLiteral("Unsupported file types: ") + describe(others));
+    // With files to import besides, the files left out are named once, after that import.
     if (handler && !others.isEmpty())
-        handler->showPictureSnippets(pictures, leftOut);
+        handler->showPictureSnippets(pictures, kept.isEmpty() ? leftOut : QStringList());
     if (kept.isEmpty()) {
         if (handler && pictures.isEmpty())
             handler->beep();
@@ -88,30 +107,43 @@ void PersistenceController::importFile(const QList<QUrl> &files, bool importAsPl
         return pathExtension(url) == QLatin1String("textexpanderbackup");
     });
     if (!onlyBackups)
-        showImportWindowLater(kept, importAsPlainText);
+        showImportWindowLater(kept, importAsPlainText, leftOut);
     else
-        QTimer::singleShot(300, this, [this, kept, importAsPlainText] { importBackupFiles(kept, importAsPlainText); });
+        QTimer::singleShot(300, this, [this, kept, importAsPlainText, leftOut] {
+            importBackupFiles(kept, importAsPlainText, leftOut);
+        });
 }
 
-void PersistenceController::showImportWindowLater(const QList<QUrl> &files, bool importAsPlainText)
+void PersistenceController::showImportWindowLater(const QList<QUrl> &files, bool importAsPlainText,
+                                                  const QStringList &leftOut)
 {
-    QTimer::singleShot(300, this, [files, importAsPlainText] {
-        if (auto *handler = ServiceRegistry::get<SnippetImportHandler>())
-            handler->showImportWindow(files, importAsPlainText);
+    QTimer::singleShot(300, this, [files, importAsPlainText, leftOut] {
+        auto *handler = ServiceRegistry::get<SnippetImportHandler>();
+        if (!handler)
+            return;
+        handler->showImportWindow(files, importAsPlainText);
+        if (!leftOut.isEmpty())
+            handler->showPictureSnippets({}, leftOut);
     });
 }
 
-void PersistenceController::importBackupFiles(const QList<QUrl> &files, bool importAsPlainText)
+void PersistenceController::importBackupFiles(const QList<QUrl> &files, bool importAsPlainText,
+                                              const QStringList &leftOut)
 {
     auto *handler = ServiceRegistry::get<SnippetImportHandler>();
     if (!handler)
         return;
-    handler->importSnippets(nullptr, files, importAsPlainText, context(), [this](const QList<Snippet *> &snippets) {
-        if (snippets.isEmpty())
-            return;
-        QTimer::singleShot(100, this, [] {
-            if (auto *navigation = ServiceRegistry::get<StoreNavigation>())
-                navigation->setCategorySelection(CategorySelection::ofType(CategoryType::AllSnippets));
+    handler->importSnippets(
+        nullptr, files, importAsPlainText, context(), [this, leftOut](const QList<Snippet *> &snippets) {
+            if (!leftOut.isEmpty()) {
+                if (auto *shown = ServiceRegistry::get<SnippetImportHandler>())
+                    shown->showPictureSnippets({}, leftOut);
+            }
+            if (snippets.isEmpty())
+                return;
+            QTimer::singleShot(100, this, [] {
+                if (auto *navigation = ServiceRegistry::get<StoreNavigation>())
+                    navigation->setCategorySelection(CategorySelection::ofType(CategoryType::AllSnippets));
+            });
         });
-    });
 }

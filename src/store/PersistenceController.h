@@ -130,6 +130,8 @@ public:
     // One new image snippet per file that holds a picture, saved; each
     // other file goes into `leftOut` as a sentence saying why.
     QList<Snippet *> newImageSnippets(const QList<QUrl> &files, QStringList *leftOut);
+    // The sentence naming the kinds of file that can be imported.
+    static QString importableKinds();
 
     // Duplicates.
     QList<Snippet *> duplicateSnippets(const QList<Snippet *> &snippets);
@@ -192,8 +194,9 @@ private:
     void setPublishedCount(CategoryType type, int count);
     void moveSnippetToFolder(Snippet *snippet, Category *folder);
     void rerenderCachedEditorTexts();
-    void showImportWindowLater(const QList<QUrl> &files, bool importAsPlainText);
-    void importBackupFiles(const QList<QUrl> &files, bool importAsPlainText);
+    // The files left out are named once the import of the others is over.
+    void showImportWindowLater(const QList<QUrl> &files, bool importAsPlainText, const QStringList &leftOut);
+    void importBackupFiles(const QList<QUrl> &files, bool importAsPlainText, const QStringList &leftOut);
     UserDefaults &historyMarkSuite();
     void storeHistoryMark();
 

@@ -25,6 +25,7 @@
 #include <QTextDocument>
 #include <QTimer>
 
+#include <algorithm>
 #include <limits>
 
 namespace {
@@ -134,6 +135,11 @@ QString Snippet::generatedTitle()
     text.replace(QLatin1Char('\n'), QLatin1Char(' '));
     if (auto *macros = ServiceRegistry::get<SnippetMacroServices>())
         text = macros->expandedTitleText(text);
+    // A text that starts with a chip standing for nothing here (the cursor,
+    // a key press, an empty field) or with blank lines would give a title
+    // that begins with blanks and shows indented in the list.
+    const auto firstShown = std::find_if(text.cbegin(), text.cend(), [](QChar c) { return !c.isSpace(); });
+    text.remove(0, firstShown - text.cbegin());
     if (text.isEmpty())
         return tr("Untitled");
     return Characters::left(text, 26);

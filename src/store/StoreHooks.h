@@ -53,7 +53,9 @@ public:
     // Tells the user that nothing could be imported (the system beep).
     virtual void beep() = 0;
     // Shows the image snippets made from picture files handed in, and names
-    // each file that was neither imported nor a picture, and why.
+    // each file that was neither imported nor a picture, and why, with the
+    // kinds that can be imported; while an import window is open or an
+    // import runs, once it is over.
     virtual void showPictureSnippets(const QList<Snippet *> &made, const QStringList &leftOut)
     {
         Q_UNUSED(made);

@@ -151,6 +151,7 @@ void ImportWindow::hideEvent(QHideEvent *event)
 {
     m_categories.reset();
     QWidget::hideEvent(event);
+    Q_EMIT closed();
 }
 
 void ImportWindow::keyPressEvent(QKeyEvent *event)

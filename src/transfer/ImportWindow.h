@@ -39,6 +39,11 @@ public Q_SLOTS:
     void confirmImport();
     void cancelImport();
 
+Q_SIGNALS:
+    // The sheet was closed: cancelled, or confirmed and its import started
+    // right after.
+    void closed();
+
 protected:
     // Return confirms and Escape cancels, as in a dialog.
     void keyPressEvent(QKeyEvent *event) override;

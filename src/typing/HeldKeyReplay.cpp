@@ -47,6 +47,19 @@ bool takeSamePress(QList<KeyEvent> &keys, const KeyEvent &key)
     return false;
 }
 
+// The keys that landed in the target (and were deleted) and those the
+// synthesizer kept, in the order typed: the server's time of each press says
+// it. Without times, the keys that landed come first.
+QList<KeyEvent> inTypedOrder(QList<KeyEvent> landed, const QList<KeyEvent> &held)
+{
+    landed += held;
+    if (std::all_of(landed.cbegin(), landed.cend(), [](const KeyEvent &key) { return key.timestamp != 0; })) {
+        std::stable_sort(landed.begin(), landed.end(),
+                         [](const KeyEvent &a, const KeyEvent &b) { return a.timestamp < b.timestamp; });
+    }
+    return landed;
+}
+
 // Where the last key that moves the caret (Return, Tab, an arrow) sits among
 // the keys seen, of those that reached the target (not `held`); -1 if none did.
 qsizetype lastLandedCaretKey(const QList<KeyEvent> &seen, QList<KeyEvent> held)
@@ -125,7 +138,13 @@ bool HeldKeyReplay::holdBackIfHolding(const KeyEvent &key)
         m_seenWhileHolding.append(key);
         return true;
     }
-    return takeSamePress(m_replayedHeldKeys, key);
+    if (takeSamePress(m_replayedHeldKeys, key))
+        return true;
+    if (m_watching && !m_ownWindowKeys.wasPressedInOurWindow(key)) {
+        m_seenWhileHolding.append(key);
+        m_handledByTheMonitor.append(key);
+    }
+    return false;
 }
 
 void HeldKeyReplay::queueForNextInsertion(const KeyEvent &key)
@@ -153,9 +172,25 @@ void HeldKeyReplay::clear()
         m_missedEvents.clear();
         m_keysForNextInsertion.clear();
         m_seenWhileHolding.clear();
+        m_handledByTheMonitor.clear();
+        m_watching = false;
     }
+    // Keys the synthesizer kept never reached the target: dropped, they would be lost.
     collectHeldKeys();
-    m_heldKeys.clear();
+}
+
+void HeldKeyReplay::leaveKeysWhereTheyLanded()
+{
+    QMutexLocker lock(&m_mutex);
+    m_seenWhileHolding.clear();
+    m_handledByTheMonitor.clear();
+    m_watching = false;
+}
+
+QList<KeyEvent> HeldKeyReplay::keysThatReachedTheTarget() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_seenWhileHolding;
 }
 
 // ---- The insertion engine's side ----
@@ -199,6 +234,16 @@ void HeldKeyReplay::hold()
     {
         QMutexLocker lock(&m_mutex);
         m_holding = true;
+        m_watching = false;
+        // A key the watcher handed on before our window had it never reached the target.
+        for (auto it = m_seenWhileHolding.begin(); it != m_seenWhileHolding.end();) {
+            if (m_ownWindowKeys.wasPressedInOurWindow(*it)) {
+                takeSamePress(m_handledByTheMonitor, *it);
+                it = m_seenWhileHolding.erase(it);
+            } else {
+                ++it;
+            }
+        }
     }
     if (KeySynthesizer *synthesizer = keySynthesizer())
         synthesizer->setHoldingUserKeys(true);
@@ -213,8 +258,10 @@ void HeldKeyReplay::release()
 
 void HeldKeyReplay::startReplay()
 {
-    if (!m_replaying)
+    if (!m_replaying) {
         m_replayed.clear();
+        m_caretKeyReplayedAfter.reset();
+    }
     takeKeysToReplay();
     if (m_replaying)
         return;
@@ -224,16 +271,18 @@ void HeldKeyReplay::startReplay()
     {
         QMutexLocker lock(&m_mutex);
         m_holding = true;
+        m_watching = false;
     }
     replayNextHeldKey();
 }
 
-void HeldKeyReplay::pauseForFillIn()
+void HeldKeyReplay::pauseWhileWaiting()
 {
     m_watchdog.stop();
     {
         QMutexLocker lock(&m_mutex);
         m_holding = false;
+        m_watching = true;
     }
     if (KeySynthesizer *synthesizer = keySynthesizer())
         synthesizer->setHoldingUserKeys(false);
@@ -275,6 +324,8 @@ int HeldKeyReplay::takeKeysThatReachedTheTarget()
     int characters = 0;
     int replayedCharacters = 0;
     QList<Replayed> retyped;
+    // Per character undone, in the order typed: whether the monitor must leave its backspace alone.
+    QList<bool> unseenByTheMonitor;
     QMutexLocker lock(&m_mutex);
     // A Return, Tab or arrow can't be undone, and backspaces sent after it
     // never reach the characters typed before it: a terminal has handed that
@@ -288,10 +339,16 @@ int HeldKeyReplay::takeKeysThatReachedTheTarget()
             ++it;
             continue;
         }
+        const bool handledByTheMonitor = takeSamePress(m_handledByTheMonitor, *it);
+        // A replayed Return, Tab or arrow that went out after it can't be
+        // taken back, and backspaces sent now never reach the key.
+        const bool aheadOfAReplayedCaretKey
+            = m_caretKeyReplayedAfter && it->ownKeysBefore <= *m_caretKeyReplayedAfter;
         // In the target where it landed: between the snippet's pieces or
         // before keys still to be retyped. Characters are deleted and typed
         // again in their turn.
-        if (index > lastKeyThatStays && !it->isSpecialKey && !it->characters.isEmpty()) {
+        if (index > lastKeyThatStays && !aheadOfAReplayedCaretKey && !it->isSpecialKey
+            && !it->characters.isEmpty()) {
             // Replayed keys that went out after it landed follow it in the
             // target: they are undone too and go out again first.
             const auto after = std::find_if(m_replayed.begin(), m_replayed.end(), [&](const Replayed &replayed) {
@@ -301,17 +358,21 @@ int HeldKeyReplay::takeKeysThatReachedTheTarget()
                 replayedCharacters += Characters::count(replayed->key.characters);
             retyped += QList<Replayed>(after, m_replayed.end());
             m_replayed.erase(after, m_replayed.end());
-            characters += Characters::count(it->characters);
+            const int count = Characters::count(it->characters);
+            characters += count;
+            for (int i = 0; i < count; ++i)
+                unseenByTheMonitor.append(!handledByTheMonitor);
             m_landedKeys.append(*it);
         }
         it = m_seenWhileHolding.erase(it);
     }
     // The backspaces remove the replayed keys first (the monitor sees those
-    // go), then the user's keys it never saw.
+    // go), then the user's keys from the last typed: the monitor sees those
+    // go that it handled as typed, and leaves the others alone.
     for (int i = 0; i < replayedCharacters; ++i)
         m_undoingBackspaces.append(false);
-    for (int i = 0; i < characters; ++i)
-        m_undoingBackspaces.append(true);
+    for (auto unseen = unseenByTheMonitor.crbegin(); unseen != unseenByTheMonitor.crend(); ++unseen)
+        m_undoingBackspaces.append(*unseen);
     lock.unlock();
     for (auto replayed = retyped.crbegin(); replayed != retyped.crend(); ++replayed) {
         m_replayQueue.prepend(replayed->key);
@@ -441,11 +502,12 @@ void HeldKeyReplay::takeKeysToReplay()
     for (const KeyEvent &key : std::as_const(m_seenWhileHolding))
         takeSamePress(unseen, key);
     m_seenWhileHolding.clear();
+    m_handledByTheMonitor.clear();
     m_replayedHeldKeys += unseen;
     if (m_replayedHeldKeys.size() > kReplayedKeysKept)
         m_replayedHeldKeys.remove(0, m_replayedHeldKeys.size() - kReplayedKeysKept);
     // Keys that landed in the target were typed before those the synthesizer kept.
-    m_replayQueue += m_landedKeys + m_heldKeys;
+    m_replayQueue += inTypedOrder(m_landedKeys, m_heldKeys);
     m_landedKeys.clear();
     m_heldKeys.clear();
 }
@@ -466,7 +528,7 @@ void HeldKeyReplay::replayNextHeldKey()
     m_replayCatchUpTries = 0;
     if (anotherInsertionWaits() && m_replayQueueOwnKeys == 0) {
         // A replayed key completed an abbreviation: the rest follows that snippet.
-        m_landedKeys = m_replayQueue + m_landedKeys + m_heldKeys;
+        m_landedKeys = m_replayQueue + inTypedOrder(m_landedKeys, m_heldKeys);
         m_heldKeys.clear();
         m_replayQueue.clear();
         m_replayed.clear();
@@ -484,10 +546,15 @@ void HeldKeyReplay::replayNextHeldKey()
     m_replayQueueOwnKeys = std::max(0, m_replayQueueOwnKeys - 1);
     const KeyEvent key = m_replayQueue.takeFirst();
     const quint64 sentBefore = synthesizer->ownKeysSent();
-    if (!synthesizer->replayKey(key))
+    if (!synthesizer->replayKey(key)) {
         Log::warning("r3playX", QStringLiteral("A held-back key couldn't be replayed."));
-    else if (synthesizer->ownKeysSent() > sentBefore)
+    } else if (synthesizer->ownKeysSent() > sentBefore && key.isSpecialKey) {
+        // Gone for good: the keys replayed before it can't be taken back either.
+        m_replayed.clear();
+        m_caretKeyReplayedAfter = sentBefore;
+    } else if (synthesizer->ownKeysSent() > sentBefore) {
         m_replayed.append({key, sentBefore, ownKey});
+    }
     if (m_replayQueue.isEmpty())
         takeKeysToReplay();
     // An insertion that the key sent last started holds the user's keys from
@@ -513,6 +580,7 @@ bool HeldKeyReplay::handingOverToAnotherInsertion() const
 void HeldKeyReplay::endReplay()
 {
     m_replayed.clear();
+    m_caretKeyReplayedAfter.reset();
     m_replaying = false;
     {
         QMutexLocker lock(&m_mutex);

@@ -20,8 +20,8 @@ class KeySynthesizer;
 // It sits between the event tap and the keyboard monitor. While it holds, the
 // monitor leaves the user's keys alone (`holdBackIfHolding`). Where the key
 // synthesizer can keep keys from the target it does (and tells which it
-// kept); on X11 nothing is grabbed and every key lands in the target at
-// once. Such a key is accounted for: before each of the insertion's own key
+// kept); on X11 only the keys that move the caret or delete are kept, and
+// every other key lands in the target at once. Such a key is accounted for: before each of the insertion's own key
 // presses (the deletion, the paste, key-press macros, each replayed key) the
 // tap is made to hand on every key the X server has handled so far, and the
 // characters that landed since the last look are deleted, so that nothing
@@ -32,7 +32,8 @@ class KeySynthesizer;
 // tells where a key landed among the synthesizer's own). When the insertion
 // ends, or after the 2 s watchdog at the latest (never while a paste waits
 // for the target to read it), the insertion's queued keys
-// (its trigger delimiter) go out first, then the user's keys, one by one, so
+// (its trigger delimiter) go out first, then the user's keys in the order
+// typed (kept ones among those that landed, by the server's time), one by one, so
 // that the monitor sees each before the next (the replay waits for the tap
 // to catch up): a replayed key that completes another abbreviation starts
 // that insertion, which also takes the keys that landed around it, and the
@@ -60,7 +61,9 @@ public:
     void queueForNextInsertion(const KeyEvent &key);
     // Every key waiting for a replay or for the next insertion.
     QList<KeyEvent> pendingKeys() const;
-    // Drops every key waiting for a replay, held ones included.
+    // Drops the keys queued to follow a snippet (a delimiter); those that
+    // reached the target stay where they landed. Keys the synthesizer kept
+    // from the target are still typed when the hold ends.
     void clear();
     // Drops the keys that slipped past the hold (a queued delimiter): they
     // stay where they landed when an insertion stops or only copies.
@@ -84,8 +87,18 @@ public:
     void hold();
     // Stops holding and replays what was held (after the insertion's own keys).
     void release();
-    // The fill-in window takes the keyboard: stop holding, keep what was held.
-    void pauseForFillIn();
+    // The insertion waits for the user (the fill-in window) or for its text:
+    // stop holding and keep what was held. Keys that reach the target
+    // meanwhile go on to the monitor and are watched too: they are deleted
+    // with the abbreviation and typed again after the snippet, as held keys
+    // are; a key pressed in one of our windows is left out.
+    void pauseWhileWaiting();
+    // The user's keys that reached the target since the insertion began and
+    // are still there, to be deleted and typed again after the snippet, in order.
+    QList<KeyEvent> keysThatReachedTheTarget() const;
+    // The insertion ends untyped: every key still in the target stays where
+    // it landed and is not typed again.
+    void leaveKeysWhereTheyLanded();
     // Characters of keys typed after the trigger that reached the target before
     // the hold began; they are deleted with the abbreviation and replayed.
     int takeKeysThatReachedTheTarget();
@@ -143,8 +156,13 @@ private:
     bool m_holding = false;
     QList<KeyEvent> m_missedEvents;
     QList<KeyEvent> m_keysForNextInsertion;
-    // The user's keys the monitor saw while keys were held.
+    // The user's keys the monitor saw while keys were held or watched.
     QList<KeyEvent> m_seenWhileHolding;
+    // Whether the hold pauses while the insertion waits, watching the keys.
+    bool m_watching = false;
+    // Of those, the ones the monitor also handled as typed (watched, not
+    // held): the backspaces that undo them take them back from its word.
+    QList<KeyEvent> m_handledByTheMonitor;
     // Held keys already replayed, for the monitor that sees them late.
     QList<KeyEvent> m_replayedHeldKeys;
     // Backspaces sent to undo keys, not yet seen by the monitor, in order:
@@ -169,6 +187,9 @@ private:
         bool ownKey;
     };
     QList<Replayed> m_replayed;
+    // The synthesizer's count before the last Return, Tab or arrow the replay
+    // typed: a user's key that landed before it stays there.
+    std::optional<quint64> m_caretKeyReplayedAfter;
     bool m_replaying = false;
     bool m_catchingUp = false;
     // Whether the last look caught up with the tap: the monitor has seen every key sent so far.

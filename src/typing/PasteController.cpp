@@ -98,6 +98,7 @@ void PasteController::paste(const QTextDocument &text, const InsertedSnippet &sn
     request.swallowedCharactersInTarget = swallowedCharactersInTarget;
     request.queuedKeys = m_heldKeyReplay.takeKeysForNextInsertion();
     request.userInputsBefore = m_userInputsSeen;
+    request.userClicksBefore = m_userClicksSeen;
     if (isTheAbbreviationTypedBack(abbreviation))
         return; // it stays as typed, with its trigger key
     enqueue(std::move(request));
@@ -156,6 +157,7 @@ void PasteController::startNext()
     ++m_generation;
     m_current = std::make_unique<Request>(std::move(m_waiting.front()));
     m_waiting.pop_front();
+    m_current->sinceStart.start();
     m_typingStarted = false;
     // A key queued to follow this snippet is replayed by this insertion only.
     m_heldKeyReplay.startInsertion(std::move(m_current->queuedKeys));
@@ -245,9 +247,10 @@ void PasteController::preparePaste()
         performPaste();
         return;
     }
-    // The fill-in window takes the keyboard: stop holding keys (those held
-    // so far, and the queued delimiter, follow the snippet).
-    m_heldKeyReplay.pauseForFillIn();
+    // The fill-in window takes the keyboard: stop holding keys. Those held so
+    // far, those that reach the target before the window has the keyboard,
+    // and the queued delimiter follow the snippet.
+    m_heldKeyReplay.pauseWhileWaiting();
     if (m_hooks.showFillInWindow) {
         m_awaitingFillIn = true;
         m_hooks.showFillInWindow(*m_snippetText, request.snippet);
@@ -519,6 +522,7 @@ bool PasteController::holdBackIfPerformingAPaste(const KeyEvent &key)
 void PasteController::noteUserClick()
 {
     ++m_userInputsSeen;
+    ++m_userClicksSeen;
 }
 
 void PasteController::appendMissedEvent(const KeyEvent &key)

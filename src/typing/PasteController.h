@@ -229,6 +229,8 @@ private:
     // application's window has the focus now: the abbreviation's place is not
     // known any more.
     bool userMovedOnSinceTheTrigger();
+    // Whether the user only typed characters on since the trigger, and those reached the target.
+    bool userOnlyTypedCharactersOn();
     // The target never read the paste that followed the deletion: the
     // abbreviation is typed back, the user told once.
     void putBackDeletedText();
@@ -341,4 +343,5 @@ private:
     QList<KeyEvent> m_keysAfterTheAnswer;
     // Every key and click of the user's the keyboard monitor has seen (monitor's side).
     std::atomic<quint64> m_userInputsSeen = 0;
+    std::atomic<quint64> m_userClicksSeen = 0;
 };

@@ -7,6 +7,7 @@
 #include "platform/FrontmostApplication.h"
 #include "platform/Log.h"
 #include "platform/ServiceRegistry.h"
+#include "platform/VirtualKeyCodes.h"
 #include "typing/PasteController.h"
 #include "typing/PasteControllerState.h"
 #include "typing/SnippetTextGenerator.h"
@@ -14,6 +15,24 @@
 #include <QCoreApplication>
 #include <QPointer>
 #include <QTextCursor>
+
+#include <algorithm>
+
+namespace {
+
+// A script's value this soon after the trigger comes within the time a plain
+// snippet takes: characters typed on meanwhile follow it, as they follow a
+// plain snippet. A language model's answer, or a later value, would be typed
+// where the user has long moved on.
+constexpr qint64 kTypedOnScriptValueWithinMs = 1000;
+
+bool isPlainCharacter(const KeyEvent &key)
+{
+    return !key.isSpecialKey && !key.characters.isEmpty() && key.keyCode != VirtualKey::deleteKey
+        && !(key.modifierFlags & (ModifierFlag::command | ModifierFlag::control));
+}
+
+} // namespace
 
 bool PasteController::generatesItsText(const InsertedSnippet &snippet)
 {
@@ -58,6 +77,7 @@ StepResult PasteController::generatePart(const QList<InsertionAction> &actions)
                                 // completion, but the clipboard is the user's again.
                                 if (!generated.failureToTell.isEmpty())
                                     engine->tellThatTheSnippetWasNotInserted(generated.failureToTell);
+                                engine->m_heldKeyReplay.leaveKeysWhereTheyLanded();
                                 engine->endInsertion(true);
                                 return;
                             }
@@ -72,8 +92,9 @@ void PasteController::awaitTheAnswer()
     m_awaitingAnswer = true;
     // It was typed after the abbreviation, and follows the answer; without one it stays where it is.
     m_keysAfterTheAnswer = m_heldKeyReplay.takeInsertionKeys();
-    // An answer may take its time: the user's keys are not held meanwhile.
-    setPerformingAPaste(false);
+    // An answer may take its time: the user's keys are not held meanwhile,
+    // but watched, so that those typed on can follow a script's value.
+    m_heldKeyReplay.pauseWhileWaiting();
 }
 
 bool PasteController::userMovedOnSinceTheTrigger()
@@ -88,7 +109,22 @@ bool PasteController::userMovedOnSinceTheTrigger()
         return false;
     // Keys and clicks still on their way through the tap count too.
     m_heldKeyReplay.catchUpWithTheTap();
-    return m_userInputsSeen != m_current->userInputsBefore;
+    if (m_userInputsSeen == m_current->userInputsBefore)
+        return false;
+    const bool soonEnough = m_current->snippet.type == SnippetType::code
+        && m_current->sinceStart.elapsed() <= kTypedOnScriptValueWithinMs;
+    return !soonEnough || !userOnlyTypedCharactersOn();
+}
+
+bool PasteController::userOnlyTypedCharactersOn()
+{
+    if (m_userClicksSeen != m_current->userClicksBefore)
+        return false;
+    // Every key seen since the trigger must be one that reached the target,
+    // to be deleted with the abbreviation and typed again after the value.
+    const QList<KeyEvent> typedOn = m_heldKeyReplay.keysThatReachedTheTarget();
+    return static_cast<quint64>(typedOn.size()) == m_userInputsSeen - m_current->userInputsBefore
+        && std::all_of(typedOn.cbegin(), typedOn.cend(), isPlainCharacter);
 }
 
 void PasteController::appendGeneratedPart(const QString &text)
@@ -105,6 +141,7 @@ void PasteController::appendGeneratedPart(const QString &text)
             "PasteController",
             "You typed, clicked or went to another window while the snippet's text was on its way, so it was "
             "not inserted. Your text is as you left it."));
+        m_heldKeyReplay.leaveKeysWhereTheyLanded();
         endInsertion(true);
         return;
     }
@@ -125,6 +162,7 @@ void PasteController::giveUpTheAwaitedAnswer()
                  QStringLiteral("Another snippet was asked for while an answer was on its way; the "
                                 "abbreviation waiting for it stays as typed."));
     // The waiting request starts once this has ended, with the user's keys held for it.
+    m_heldKeyReplay.leaveKeysWhereTheyLanded();
     endInsertion(true);
     if (SnippetTextGenerator *generator = ServiceRegistry::get<SnippetTextGenerator>())
         generator->cancel();

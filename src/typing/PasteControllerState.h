@@ -3,6 +3,7 @@
 #include "platform/FrontmostApplication.h"
 #include "typing/PasteController.h"
 
+#include <QElapsedTimer>
 #include <QTextDocument>
 
 // The engine's private records, shared by its source files.
@@ -25,6 +26,9 @@ struct PasteController::Request {
     // The user's keys and clicks seen up to the trigger: one seen later sits
     // after the abbreviation, or moved the cursor away from it.
     quint64 userInputsBefore = 0;
+    quint64 userClicksBefore = 0;
+    // Since the insertion started (the trigger, or the end of the insertion before).
+    QElapsedTimer sinceStart;
 };
 
 struct PasteController::Part {

@@ -3,6 +3,7 @@
 #include "about/AboutViewModel.h"
 #include "about/AppDescription.h"
 #include "about/DocumentWindow.h"
+#include "support/ClosingKeyChecks.h"
 #include "support/TestEnvironment.h"
 
 #include <QApplication>
@@ -110,6 +111,23 @@ TEST_F(AboutWindowTest, theVersionLineIsTheBuiltVersionAndEscapeCloses)
     window->activateWindow();
     QTest::keyClick(window, Qt::Key_Escape);
     EXPECT_TRUE(waitUntil([window] { return !window->isVisible(); }));
+}
+
+// The about window and its documents close from the keyboard as the
+// application's other windows do.
+TEST_F(AboutWindowTest, theWindowAndItsDocumentsCloseWithEscapeAndCtrlW)
+{
+    AboutViewModel model(configuration());
+    const auto about = [&model] {
+        model.showAboutWindow();
+        return model.aboutBoxWindowController();
+    };
+    EXPECT_EQ(keysThatLeaveItOpen(about, closingKeys()), QStringList());
+    for (const char *name : {"License Agreement", "Acknowledgments"}) {
+        std::unique_ptr<QWidget> document(
+            DocumentWindow::makeDocumentWindowController(QString::fromLatin1(name), QString::fromLatin1(name)));
+        EXPECT_EQ(keysThatLeaveItOpen([&document] { return document.get(); }, closingKeys()), QStringList()) << name;
+    }
 }
 
 TEST_F(AboutWindowTest, aFlipSwapsTheNamesAndTheLinks)

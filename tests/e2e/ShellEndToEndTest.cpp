@@ -73,6 +73,19 @@ TEST_F(ShellEndToEndTest, everyProgramAnswersHelpAndVersionWithoutADisplay)
     }
 }
 
+// The usage says what the programs take: pictures too.
+TEST_F(ShellEndToEndTest, theUsageNamesPicturesAmongTheFilesTaken)
+{
+    for (const auto &[program, files] : {std::pair{ZS_APPLICATION, "Snippet files and pictures to import."},
+                                         std::pair{ZS_SHARE_TOOL, "A text file or a picture to add."}}) {
+        QProcess process;
+        process.start(QString::fromUtf8(program), {QStringLiteral("--help")});
+        ASSERT_TRUE(process.waitForFinished(20000)) << program;
+        const QString output = QString::fromUtf8(process.readAllStandardOutput());
+        EXPECT_TRUE(output.contains(QLatin1String(files))) << program << "\n" << output.toStdString();
+    }
+}
+
 TEST_F(ShellEndToEndTest, onlyFilesThatExistAreHandedToTheImport)
 {
     const QString missing = rootPath() + QStringLiteral("/no-such.zorvanscrivel");

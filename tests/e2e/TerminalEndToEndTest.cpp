@@ -148,10 +148,11 @@ TEST_P(TerminalRhythmTest, programThatReadsLinesGetsEachLineOfTheSnippetOnce)
         << application.log().toStdString();
 }
 
-// The user types on through a Return before the snippet is in. Keys that
-// reached the terminal up to the Return can't be taken back (the program has
-// their line), so where the Return falls the snippet may come after it; but
-// every key reaches the program once, or the abbreviation stays as typed.
+// The user types on through a Return before the snippet is in. A Return that
+// reached the terminal can't be taken back (the program has its line): the
+// program reads the user's lines once and in their order, the snippet in its
+// place, or the abbreviation as typed when the Return came before the
+// insertion could hold it.
 TEST_P(TerminalRhythmTest, keysTypedOnThroughAReturnReachTheProgramOnce)
 {
     ASSERT_NO_FATAL_FAILURE(startCatInATerminal());
@@ -162,23 +163,24 @@ TEST_P(TerminalRhythmTest, keysTypedOnThroughAReturnReachTheProgramOnce)
     // Ends the last line where the user left it.
     ASSERT_TRUE(pressKeys(QStringLiteral("Return")));
     QString received;
-    TextDifference difference;
-    const bool whole = waitUntil(
+    const bool inOrder = waitUntil(
         [&] {
             received = fileText(typedFile());
-            difference = textDifference(expanded + QLatin1Char('\n'), received);
-            return received == typed + QLatin1Char('\n') || (difference.missing == 0 && difference.extra == 0);
+            return received == typed + QLatin1Char('\n') || received == expanded + QLatin1Char('\n');
         },
         10000);
-    EXPECT_TRUE(whole) << "the program read \"" << received.toStdString() << "\": " << difference.missing
-                       << " characters missing, " << difference.extra << " extra\n"
-                       << application.log().toStdString();
+    const TextDifference difference = textDifference(expanded + QLatin1Char('\n'), received);
+    EXPECT_TRUE(inOrder) << "the program read \"" << received.toStdString() << "\": " << difference.missing
+                         << " characters missing, " << difference.extra << " extra, " << difference.misplaced
+                         << " misplaced\n"
+                         << application.log().toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Rhythms, TerminalRhythmTest,
     ::testing::Values(TerminalRhythm{"every250ms_hold120", 250, 120}, TerminalRhythm{"every120ms_hold90", 120, 90},
-                      TerminalRhythm{"every60ms_hold80", 60, 80}, TerminalRhythm{"every10ms_hold30", 10, 30}),
+                      TerminalRhythm{"every60ms_hold80", 60, 80}, TerminalRhythm{"every45ms_hold70", 45, 70},
+                      TerminalRhythm{"every30ms_hold60", 30, 60}, TerminalRhythm{"every10ms_hold30", 10, 30}),
     [](const ::testing::TestParamInfo<TerminalRhythm> &rhythm) { return std::string(rhythm.param.name); });
 
 } // namespace

@@ -141,6 +141,53 @@ INSTANTIATE_TEST_SUITE_P(
                       Rhythm{"gtk_us_200keys_hold30", "us", 200, 30, Toolkit::gtk}),
     rhythmName);
 
+class ReturnRhythmTest : public TypingRhythmTest, public ::testing::WithParamInterface<Rhythm>
+{};
+
+// A Return typed on before the snippet is in, into a field that takes it as a
+// line break: the user's lines stay whole and in their order, the snippet in
+// its place, nothing lost or typed twice.
+TEST_P(ReturnRhythmTest, keysTypedOnThroughAReturnStayInTheirLines)
+{
+    const Rhythm &rhythm = GetParam();
+    storeSnippets(kSnippets);
+    setLayout(QString::fromLatin1(rhythm.layout));
+    ASSERT_NO_FATAL_FAILURE(launch());
+    ASSERT_NO_FATAL_FAILURE(startTarget({QStringLiteral("--multi-line")}));
+    const QString text = QStringLiteral("B1 thx end\nC1 more");
+    const QString expected = expandedText(text);
+    QProcess typing;
+    typing.start(QStringLiteral("xdotool"),
+                 xdotoolChain(strokesFor(text, 1000 / rhythm.keysPerSecond, [&rhythm] { return rhythm.holdMs; })));
+    ASSERT_TRUE(typing.waitForStarted());
+    ASSERT_TRUE(waitUntil([&typing] { return typing.state() == QProcess::NotRunning; }, 60000));
+    // The Return goes out again in the replay: a key typed within a few
+    // milliseconds of that moment can still land just ahead of it (no key
+    // is lost or doubled, and no line is split elsewhere).
+    const qsizetype lineBreak = expected.indexOf(QLatin1Char('\n'));
+    const auto inOrder = [&](const QString &field) {
+        if (field == expected)
+            return true;
+        for (qsizetype moved = lineBreak + 1; moved < expected.size(); ++moved) {
+            QString ahead = expected;
+            ahead.remove(moved, 1);
+            if (field == ahead.insert(lineBreak, expected.at(moved)))
+                return true;
+        }
+        return false;
+    };
+    EXPECT_TRUE(waitUntil([&] { return inOrder(target.fields[0]); }, 15000))
+        << "target: \"" << target.fields[0].toStdString() << "\"\n"
+        << application.log().toStdString();
+    expectUserClipboardBack();
+}
+
+INSTANTIATE_TEST_SUITE_P(Rhythms, ReturnRhythmTest,
+                         ::testing::Values(Rhythm{"us_33keys_hold60", "us", 33, 60},
+                                           Rhythm{"us_22keys_hold70", "us", 22, 70},
+                                           Rhythm{"us_16keys_hold80", "us", 16, 80}),
+                         rhythmName);
+
 class SentenceRhythmTest : public TypingRhythmTest, public ::testing::WithParamInterface<Rhythm>
 {};
 

@@ -273,7 +273,8 @@ public:
 };
 
 // A list row edits the abbreviation in the one abbreviation field: spaces
-// are removed, a rejected text is reported and the stored one comes back.
+// are removed, a rejected text is reported and the stored one comes back,
+// whether the user leaves the field or presses Return in it.
 TEST_F(AbbreviationFieldsTest, AListRowStoresWithoutSpacesAndReportsARejectedAbbreviation)
 {
     Snippet *snippet = plainSnippet(QStringLiteral("me"), QStringLiteral("old"));
@@ -300,28 +301,52 @@ TEST_F(AbbreviationFieldsTest, AListRowStoresWithoutSpacesAndReportsARejectedAbb
         });
         return field;
     };
-    QLineEdit *field = editRow();
-    ASSERT_NE(field, nullptr);
-    field->selectAll();
-    QTest::keyClicks(field, QStringLiteral("a b"));
-    QTest::keyClick(field, Qt::Key_Tab);
-    EXPECT_TRUE(waitUntil([&] { return snippet->abbreviation() == QStringLiteral("ab"); }));
-    EXPECT_TRUE(
-        waitUntil([&] { return !list->table()->findChild<QLineEdit *>(QStringLiteral("abbreviationTextField")); }));
+    const auto rowEditorIsClosed
+        = [&] { return !list->table()->findChild<QLineEdit *>(QStringLiteral("abbreviationTextField")); };
+    const struct {
+        const char *name;
+        Qt::Key key;
+        QString stored;
+    } endings[] = {
+        {"Tab", Qt::Key_Tab, QStringLiteral("ab")},
+        {"Return", Qt::Key_Return, QStringLiteral("cd")},
+        {"Enter", Qt::Key_Enter, QStringLiteral("ef")},
+    };
+    for (const auto &ending : endings) {
+        SCOPED_TRACE(ending.name);
+        QLineEdit *field = editRow();
+        ASSERT_NE(field, nullptr);
+        field->selectAll();
+        QTest::keyClicks(field, ending.stored.left(1) + QLatin1Char(' ') + ending.stored.mid(1));
+        QTest::keyClick(field, ending.key);
+        EXPECT_TRUE(waitUntil([&] { return snippet->abbreviation() == ending.stored; }));
+        EXPECT_TRUE(waitUntil(rowEditorIsClosed));
 
-    field = editRow();
-    ASSERT_NE(field, nullptr);
-    field->selectAll();
-    QTest::keyClicks(field, QStringLiteral("used"));
-    QTest::keyClick(field, Qt::Key_Tab);
-    QMessageBox *alert = openAlert();
-    ASSERT_NE(alert, nullptr);
-    EXPECT_EQ(alert->windowTitle(), QStringLiteral("Abbreviation Error"));
-    alert->button(QMessageBox::Ok)->click();
-    EXPECT_TRUE(waitUntil([&] { return field->text() == QStringLiteral("ab"); })) << field->text().toStdString();
-    // The field takes the focus back within its window (which the window manager activates again).
-    EXPECT_TRUE(waitUntil([&] { return window.focusWidget() == field; }));
-    EXPECT_EQ(snippet->abbreviation(), QStringLiteral("ab"));
+        field = editRow();
+        ASSERT_NE(field, nullptr);
+        field->selectAll();
+        QTest::keyClicks(field, QStringLiteral("used"));
+        QTest::keyClick(field, ending.key);
+        QMessageBox *alert = openAlert();
+        ASSERT_NE(alert, nullptr);
+        EXPECT_EQ(alert->windowTitle(), QStringLiteral("Abbreviation Error"));
+        alert->button(QMessageBox::Ok)->click();
+        EXPECT_TRUE(waitUntil([&] { return field->text() == ending.stored; })) << field->text().toStdString();
+        // The field takes the focus back within its window (which the window manager activates again).
+        EXPECT_TRUE(waitUntil([&] { return window.focusWidget() == field; }));
+        EXPECT_EQ(snippet->abbreviation(), ending.stored);
+        EXPECT_TRUE(waitUntil([] {
+            const QWidgetList shown = QApplication::topLevelWidgets();
+            return std::none_of(shown.begin(), shown.end(), [](QWidget *widget) {
+                return qobject_cast<QMessageBox *>(widget) && widget->isVisible();
+            });
+        })) << "one alert, gone with its OK";
+        // Leaving the field again, back in the active window, closes the row's editor.
+        QApplication::setActiveWindow(&window);
+        ASSERT_TRUE(waitUntil([&] { return field->hasFocus(); }));
+        QTest::keyClick(field, Qt::Key_Tab);
+        EXPECT_TRUE(waitUntil(rowEditorIsClosed));
+    }
     ServiceRegistry::uninstall<LibraryServices>();
 }
 

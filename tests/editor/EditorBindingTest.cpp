@@ -51,6 +51,25 @@ TEST_F(EditorBindingTest, EditThenSwitchingSnippetSavesTheFirstAtOnceAndLoadsThe
     EXPECT_EQ(first->plainText(), QStringLiteral("first!"));
 }
 
+// The store's save takes the typing so far; a key that comes before the
+// editor has heard back from the snippet stays, and is saved in turn.
+TEST_F(EditorBindingTest, AKeyTypedRightAfterASaveIsKeptAndSaved)
+{
+    Snippet *snippet = plainSnippet(QStringLiteral("Regards"));
+    SnippetEditorTextView::setSaveDelayMs(60000);
+    show(snippet);
+    moveCaret(7);
+    QTest::keyClicks(&view(), " fr");
+    m_editor->flushPendingSave();
+    EXPECT_EQ(snippet->plainText(), QStringLiteral("Regards fr"));
+    QTest::keyClicks(&view(), "om");
+    QCoreApplication::processEvents();
+    EXPECT_EQ(view().toPlainText(), QStringLiteral("Regards from"));
+    EXPECT_EQ(view().textCursor().position(), 12);
+    m_editor->flushPendingSave();
+    EXPECT_EQ(snippet->plainText(), QStringLiteral("Regards from"));
+}
+
 TEST_F(EditorBindingTest, ANewEditorTakesTheTextViewWithoutSavingItsTextIntoTheSnippetBefore)
 {
     // The main window makes a new editor for every selected snippet and drops

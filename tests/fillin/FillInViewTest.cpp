@@ -1,6 +1,8 @@
 #include "FillInViewSupport.h"
 
+#include <QAbstractButton>
 #include <QDateTimeEdit>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMimeData>
 #include <QPlainTextEdit>
@@ -260,6 +262,67 @@ TEST_F(FillInViewTest, PreviewTitleNamesTheSnippetKind)
 }
 
 // ---- Hand-back ----
+
+// Presses a button with Return, as the buttons do under GNOME's desktop
+// theme (and Qt's gtk3 one), which keeps the key from the form.
+class ReturnPressesButtons : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        const auto *key = event->type() == QEvent::KeyPress ? static_cast<QKeyEvent *>(event) : nullptr;
+        if (!key || (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter))
+            return false;
+        if (auto *button = qobject_cast<QAbstractButton *>(watched))
+            button->click();
+        return true;
+    }
+};
+
+// Return confirms the form wherever the focus is: on a choice (the first one
+// has it as the form opens), on a check box, in a text field or a date.
+TEST_F(FillInViewTest, ReturnConfirmsWhereverTheFocusIs)
+{
+    const QString firstChoice
+        = QStringLiteral("New Text %options:name=:default=0:name0=option 1:name1=option 2:options% "
+                         "%textfield:name=:default=:textfield%");
+    struct Case {
+        const char *name;
+        QString text;
+        std::function<QWidget *(FillInViewTest &)> focus;
+    };
+    const QList<Case> cases{
+        {"first choice, as opened", firstChoice, [](FillInViewTest &) { return QApplication::focusWidget(); }},
+        {"check box", kToppings,
+         [](FillInViewTest &test) { return test.view->findChildren<MultiOptionsComponentView *>().value(1); }},
+        {"text field", firstChoice, [](FillInViewTest &test) { return test.view->findChild<QPlainTextEdit *>(); }},
+        {"date", customDateMacro(QStringLiteral(":showPicker=1")),
+         [](FillInViewTest &test) { return test.view->findChild<QDateTimeEdit *>(); }},
+    };
+    SettingsController::shared().setAutoPasteEnabled(true);
+    ReturnPressesButtons theme;
+    for (const Case &c : cases) {
+        for (const QKeyCombination key :
+             {QKeyCombination(Qt::Key_Return), QKeyCombination(Qt::KeypadModifier, Qt::Key_Enter)}) {
+            SCOPED_TRACE(std::string(c.name) + (key.key() == Qt::Key_Enter ? ", Enter" : ", Return"));
+            *handBack = RecordingHandBack();
+            open(c.text);
+            for (auto *button : view->findChildren<QAbstractButton *>())
+                button->installEventFilter(&theme);
+            QWidget *target = c.focus(*this);
+            ASSERT_NE(target, nullptr);
+            target->setFocus();
+            ASSERT_TRUE(waitUntil([target] { return target->hasFocus(); }));
+            QTest::keyClick(target, key.key(), key.keyboardModifiers());
+            EXPECT_TRUE(waitUntil([&] { return handBack->endings() > 0; }));
+            EXPECT_EQ(handBack->pasted.size(), 1);
+            view.reset();
+        }
+    }
+}
 
 TEST_F(FillInViewTest, AutoPasteDecidesTheButtonsAndReturn)
 {

@@ -151,6 +151,53 @@ TEST_F(SnippetsTableModelTest, SearchKeepsTheCategoryOrderThroughEdits)
                   + QStringList({"Signature", "Yard", "Zoo note"}));
 }
 
+// The snippet being edited keeps its row while its text stops matching the
+// search, so that it stays selected and in the editor; it goes when the user
+// selects something else or searches again, or when it leaves the category.
+TEST_F(SnippetsTableModelTest, AKeptSnippetStaysListedAgainstTheSearchUntilTheSelectionOrTheSearchChanges)
+{
+    auto list = listOf(CategoryType::AllSnippets);
+    list->setSearch(QStringLiteral("Kind"), SearchScope::text);
+    list->keepListed({signature});
+    QSignalSpy removed(list.get(), &QAbstractItemModel::rowsRemoved);
+    const auto typeText = [&](Snippet *snippet, const QString &text) {
+        snippet->setPlainTextForPlainType(text);
+        list->processPendingChanges();
+    };
+
+    typeText(signature, QStringLiteral("Regards from the whole te"));
+    EXPECT_EQ(titlesOf(list->snippets()), QStringList({"Signature"}));
+    EXPECT_EQ(list->matchingRowCount(), 0) << "kept, it is no result of the search";
+    EXPECT_EQ(removed.count(), 0);
+    typeText(signature, QStringLiteral("Kind regards again"));
+    EXPECT_EQ(list->matchingRowCount(), 1);
+    typeText(signature, QStringLiteral("Regards from the whole team at ACME"));
+    EXPECT_EQ(list->rowOf(signature), 0);
+
+    // Another snippet selected: the row goes with the next turn of the event loop.
+    list->keepListed({greeting});
+    EXPECT_EQ(list->rowOf(signature), 0) << "not out of the selection change itself";
+    EXPECT_TRUE(waitUntil([&] { return list->rowOf(signature) < 0; }));
+    EXPECT_EQ(list->rowCount(), 0);
+
+    // The search typed again: the kept row goes with it.
+    typeText(greeting, QStringLiteral("Kind words"));
+    list->keepListed({greeting});
+    typeText(greeting, QStringLiteral("Hello there"));
+    EXPECT_EQ(titlesOf(list->snippets()), QStringList({"Greeting"}));
+    list->setSearch(QStringLiteral("Kind"), SearchScope::text);
+    EXPECT_EQ(list->rowCount(), 0);
+
+    // Kept or not, a snippet moved to the trash leaves All Snippets.
+    list->setSearch(QStringLiteral("Main"), SearchScope::text);
+    list->keepListed({address});
+    typeText(address, QStringLiteral("Harbour Road 12"));
+    EXPECT_EQ(list->rowOf(address), 0);
+    controller().moveToTrash({address});
+    list->processPendingChanges();
+    EXPECT_EQ(list->rowOf(address), -1);
+}
+
 TEST_F(SnippetsTableModelTest, ExamplesAndMacrosFetchNothingWhateverTheSearch)
 {
     for (CategoryType category : {CategoryType::Examples, CategoryType::Macros}) {

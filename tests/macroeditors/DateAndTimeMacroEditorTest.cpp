@@ -75,6 +75,11 @@ TEST_F(DateAndTimeMacroEditorTest, LoadsWhatTheMacroSaysAndLeavesTheRestAsItWas)
          "Add", 1, false, false},
         {QStringLiteral("%date:dateLength=short:timeLength=none:math=-9223372036854775808:mathType=seconds:date%"),
          "Short", "None", "Seconds", "Subtract", std::numeric_limits<qint64>::min(), false, false},
+        // An offset without a unit the engine knows adds nothing, and the sheet says so.
+        {QStringLiteral("%date:dateLength=short:timeLength=none:math=5:date%"), "Short", "None", "Days", "Add", 0,
+         false, false},
+        {QStringLiteral("%date:dateLength=short:timeLength=none:math=5:mathType=weeks:date%"), "Short", "None", "Days",
+         "Add", 0, false, false},
     };
     for (const Case &c : cases) {
         Snippet *snippet = plainSnippet(c.macro);
@@ -268,6 +273,90 @@ TEST_F(DateAndTimeMacroEditorTest, OffsetsKeepAll64BitsAndAnOffsetOutOfTheCalend
     typeValue(editor, QStringLiteral("2"));
     EXPECT_NE(editor->example()->text(), unsupported);
     EXPECT_EQ(editor->example()->text(), exampleFor(editor->macroString()));
+}
+
+// The offset and its unit are written together, so that what the sheet shows
+// is what the macro adds once saved.
+TEST_F(DateAndTimeMacroEditorTest, AnOffsetIsWrittenWithItsUnitAsTheSheetShowsIt)
+{
+    const QString withoutUnit = QStringLiteral("%date:dateLength=short:timeLength=none:math=5:date%");
+    const auto addedTo = [](const QString &macroString) {
+        const QDateTime example = DateTokenCatalogue::exampleDate();
+        return example.secsTo(MacroInterpreter::shared().applyDateMath(macroString, example).value_or(QDateTime()));
+    };
+    struct Case {
+        const char *change;
+        std::function<void(DateAndTimeMacroEditorView *)> make;
+        qint64 addedSeconds;
+        QString math, mathType, title;
+    };
+    const Case cases[] = {
+        {"unit chosen", [](DateAndTimeMacroEditorView *editor) { choose(editor->mathTypePicker(), "Hours"); }, 0, "0",
+         "hours", "Add"},
+        {"value typed", [](DateAndTimeMacroEditorView *editor) { typeValue(editor, QStringLiteral("3")); },
+         3 * 24 * 3600, "3", "days", "Add"},
+        {"value stepped down", [](DateAndTimeMacroEditorView *editor) { editor->mathValueField()->stepDown(); },
+         -24 * 3600, "-1", "days", "Subtract"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.change);
+        Snippet *snippet = plainSnippet(withoutUnit);
+        DateAndTimeMacroEditorView *editor = openDate(snippet);
+        ASSERT_NE(editor, nullptr);
+        EXPECT_EQ(addedTo(editor->macroString()), 0);
+        c.make(editor);
+        const QString written = editor->macroString();
+        EXPECT_EQ(argumentOf(written, "math"), c.math);
+        EXPECT_EQ(argumentOf(written, "mathType"), c.mathType);
+        EXPECT_EQ(editor->mathTypeTitle()->text(), c.title);
+        EXPECT_EQ(addedTo(written), c.addedSeconds);
+        EXPECT_EQ(editor->example()->text(), exampleFor(written));
+        editor->commandBar()->saveButton()->click();
+        EXPECT_EQ(snippet->plainText(), written);
+        dismissSheet();
+    }
+}
+
+// A custom part whose format is empty inserts nothing: the sheet says so
+// under the format and keeps Save off until it holds something.
+TEST_F(DateAndTimeMacroEditorTest, AnEmptyCustomFormatIsToldAndIsNotSaved)
+{
+    Snippet *snippet = plainSnippet(kShortDate);
+    DateAndTimeMacroEditorView *editor = openDate(snippet);
+    ASSERT_NE(editor, nullptr);
+    QPushButton *save = editor->commandBar()->saveButton();
+    CustomDateFormatEditor *custom = editor->customDateFormatEditor();
+    EXPECT_FALSE(custom->emptyFormatNote()->isVisible());
+
+    choose(editor->dateFormatPicker(), QStringLiteral("Custom"));
+    EXPECT_TRUE(editor->macroHasChanged());
+    EXPECT_TRUE(custom->emptyFormatNote()->isVisible());
+    EXPECT_FALSE(save->isEnabled());
+
+    // A "%" alone begins no component: it is refused, and the format stays empty.
+    TokenField *tokens = custom->dateCustomTokenField();
+    tokens->setFocus();
+    QTest::keyClicks(tokens, QStringLiteral("%"));
+    QFocusEvent leave(QEvent::FocusOut, Qt::TabFocusReason);
+    QApplication::sendEvent(tokens, &leave);
+    EXPECT_TRUE(custom->isEmpty());
+    EXPECT_TRUE(custom->emptyFormatNote()->isVisible());
+    EXPECT_FALSE(save->isEnabled());
+    save->click();
+    EXPECT_EQ(snippet->plainText(), kShortDate) << "nothing saved";
+
+    custom->dateCustomMenu()->actions().at(0)->trigger();
+    EXPECT_FALSE(custom->emptyFormatNote()->isVisible());
+    EXPECT_TRUE(save->isEnabled());
+
+    // The time part too; back to a style, the empty format no longer counts.
+    choose(editor->timeFormatPicker(), QStringLiteral("Custom"));
+    EXPECT_TRUE(editor->customTimeFormatEditor()->emptyFormatNote()->isVisible());
+    EXPECT_FALSE(save->isEnabled());
+    choose(editor->timeFormatPicker(), QStringLiteral("Medium"));
+    EXPECT_TRUE(save->isEnabled());
+    save->click();
+    EXPECT_EQ(argumentOf(snippet->plainText(), "dateFormat"), QStringLiteral("%dd"));
 }
 
 TEST_F(DateAndTimeMacroEditorTest, TheArrowsStepWithinAThousandButTypingDoesNot)

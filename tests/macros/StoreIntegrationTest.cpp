@@ -72,4 +72,26 @@ TEST_F(StoreIntegrationTest, labelledMacrosAreRewrittenInTheStoredSnippets)
     EXPECT_EQ(first->plainText(), QStringLiteral("Hi ") + replacement);
 }
 
+// A chip that stands for nothing in a title leaves no blank at its start:
+// the list would show the title indented.
+TEST_F(StoreIntegrationTest, generatedTitlesStartWithTheFirstShownCharacter)
+{
+    const struct {
+        QString text;
+        QString title;
+    } cases[] = {
+        {QStringLiteral("%cursor% tail text"), QStringLiteral("tail text")},
+        {QStringLiteral("%specialKey:value=return:specialKey% tail text"), QStringLiteral("tail text")},
+        {QStringLiteral("\n\n  tail text"), QStringLiteral("tail text")},
+        {QStringLiteral("%cursor%\ttail text that is long enough to be cut"),
+         QStringLiteral("tail text that is long eno")},
+        {QStringLiteral("%cursor% "), QStringLiteral("Untitled")},
+        {QStringLiteral("Dear %cursor% Sir"), QStringLiteral("Dear  Sir")},
+    };
+    for (const auto &test : cases) {
+        Snippet *record = snippet(QString(), test.text);
+        EXPECT_EQ(record->generatedTitle(), test.title) << test.text.toStdString();
+    }
+}
+
 } // namespace

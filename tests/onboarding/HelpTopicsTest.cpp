@@ -1,5 +1,6 @@
 #include "HelpWindowText.h"
 #include "shell/HelpBook.h"
+#include "support/ClosingKeyChecks.h"
 #include "support/TestEnvironment.h"
 #include "typing/AccessibilityManager.h"
 
@@ -70,6 +71,38 @@ TEST_F(HelpWindowTest, theHelpWindowShowsTheCodeSampleWholeAndLiesOnTheScreen)
     EXPECT_EQ(help->horizontalScrollBar()->maximum(), 0);
     const QRect screen = help->screen()->availableGeometry();
     EXPECT_TRUE(screen.contains(help->frameGeometry())) << help->frameGeometry().x() << "," << help->frameGeometry().y();
+}
+
+// The first steps describe the windows as they are: an abbreviation is given
+// with the "+" of the list row or in Snippet Settings, and Return in the tray
+// menu's search field inserts nothing until Down has highlighted a result.
+TEST_F(HelpWindowTest, theFirstStepsDescribeWhatTheWindowsDo)
+{
+    auto *help = qobject_cast<QTextBrowser *>(HelpBook::openAt(QStringLiteral("Getting-Started")));
+    ASSERT_NE(help, nullptr);
+    const QString guide = help->toPlainText().simplified();
+    struct Case {
+        const char *text;
+        bool said;
+    };
+    for (const Case c :
+         {Case{"in the field above the text", false}, Case{"press Return or click a result", false},
+          Case{"click the + at the end of the snippet's row", true}, Case{"Edit > Snippet Settings", true},
+          Case{"press Down to highlight the first result and Return to insert it", true}})
+        EXPECT_EQ(guide.contains(QString::fromUtf8(c.text)), c.said) << c.text;
+}
+
+// Titled "Help": the window manager adds the application's name after it.
+TEST_F(HelpWindowTest, theHelpWindowIsTitledHelp)
+{
+    QWidget *help = HelpBook::openAt(QString());
+    ASSERT_NE(help, nullptr);
+    EXPECT_EQ(help->windowTitle(), QStringLiteral("Help"));
+}
+
+TEST_F(HelpWindowTest, theHelpWindowClosesWithEscapeAndCtrlW)
+{
+    EXPECT_EQ(keysThatLeaveItOpen([] { return HelpBook::openAt(QString()); }, closingKeys()), QStringList());
 }
 
 } // namespace

@@ -94,6 +94,33 @@ TEST_F(AppSettingsViewTest, TheStatisticsSentenceNamesTheSavedTime)
     EXPECT_GE(picture.width(), 3 * 128);
 }
 
+// The sheet follows the record while it is open; its picture draws the icon
+// from its scalable source, as sharp as the rest of the picture.
+TEST_F(AppSettingsViewTest, StatisticsFollowTheRecordAndThePictureIconIsSharp)
+{
+    UsageRecord *user = PersistenceController::shared().currentUser();
+    ASSERT_NE(user, nullptr);
+    user->setSavedMinutes(2.0 + 32.0 / 60);
+    auto &view = open<StatisticsView>();
+    user->setSavedMinutes(3.37);
+    EXPECT_EQ(view.content()->sentence()->text(), user->savedTypingSentence(true));
+    EXPECT_TRUE(view.content()->sentence()->text().contains(QStringLiteral("3 minutes")));
+
+    // An enlarged 128-pixel bitmap has no more than a 128 × 128 grid of
+    // different colours; drawn at three times, neighbouring pixels differ.
+    const QImage picture = StatisticsView::sharedPicture();
+    ASSERT_FALSE(picture.isNull());
+    // The middle of the icon, which stands centred at the top of the card;
+    // in points, so that the copy starts where the icon's pixels do.
+    const int centre = picture.width() / 2 / StatisticsView::kPictureScale;
+    const QImage icon = picture.copy(QRect(3 * (centre - 50), 3 * 30, 3 * 100, 3 * 90));
+    int unlikeNeighbours = 0;
+    for (int y = 0; y < icon.height(); ++y)
+        for (int x = 0; x + 1 < icon.width(); x += 3)
+            unlikeNeighbours += icon.pixel(x, y) != icon.pixel(x + 1, y) ? 1 : 0;
+    EXPECT_GT(unlikeNeighbours, 100);
+}
+
 TEST_F(AppSettingsViewTest, StatisticsOkClosesTheSheet)
 {
     auto &view = open<StatisticsView>();

@@ -49,7 +49,7 @@ TEST_F(ZorvanScrivelAppTest, theEditorFlagOpensOneMainWindowAndFallsBack)
 TEST_F(ZorvanScrivelAppTest, theMainWindowFitsASmallScreenAndOpensWhereItWasLeft)
 {
     const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
-    const QRect left(available.topLeft() + QPoint(30, 40), QSize(780, 450));
+    const QRect left(available.topLeft() + QPoint(30, 40), QSize(700, 450));
     {
         ZorvanScrivelApp app;
         NavigationModel::shared().setOpenEditorWindow(true);
@@ -66,6 +66,29 @@ TEST_F(ZorvanScrivelAppTest, theMainWindowFitsASmallScreenAndOpensWhereItWasLeft
     QMainWindow *reopened = again.mainWindow();
     ASSERT_NE(reopened, nullptr);
     EXPECT_EQ(reopened->geometry(), left);
+}
+
+// Left on a larger screen, the window opens on a smaller one wholly on it,
+// its frame and title bar included, at most moved and shrunk to fit.
+TEST_F(ZorvanScrivelAppTest, theMainWindowLeftOnALargerScreenOpensWhollyOnASmallerOne)
+{
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    {
+        ZorvanScrivelApp app;
+        NavigationModel::shared().setOpenEditorWindow(true);
+        QMainWindow *window = app.mainWindow();
+        ASSERT_NE(window, nullptr);
+        window->setGeometry(QRect(available.topLeft() + QPoint(60, 40), available.size() + QSize(126, 100)));
+        window->close();
+    }
+    ZorvanScrivelApp again;
+    NavigationModel::shared().setOpenEditorWindow(true);
+    QMainWindow *reopened = again.mainWindow();
+    ASSERT_NE(reopened, nullptr);
+    const QRect framed(reopened->pos(), reopened->size() + QSize(8, 38));
+    EXPECT_TRUE(available.contains(framed))
+        << framed.x() << "," << framed.y() << " " << framed.width() << "x" << framed.height() << " in "
+        << available.width() << "x" << available.height();
 }
 
 // The window is never narrower than its columns need: a window smaller than

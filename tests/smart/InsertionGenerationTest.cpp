@@ -262,6 +262,65 @@ TEST_F(InsertionGenerationTest, TextAfterTheUserMovedOnIsNotTyped)
     }
 }
 
+// A script's value that comes at once, while the user types on: characters
+// follow it as they follow a plain snippet (deleted with the abbreviation,
+// typed again after the value and its delimiter); a Return or a click still
+// leaves the text as typed.
+TEST_F(InsertionGenerationTest, CharactersTypedOnFollowAScriptValueThatComesAtOnce)
+{
+    const auto typed = [](quint16 keyCode, const QString &characters, bool special = false) {
+        KeyEvent key;
+        key.keyCode = keyCode;
+        key.characters = characters;
+        key.isSpecialKey = special;
+        return key;
+    };
+    // The virtual codes of E, N and D.
+    const QList<KeyEvent> word = {typed(14, QStringLiteral("e")), typed(45, QStringLiteral("n")),
+                                  typed(2, QStringLiteral("d"))};
+    const struct {
+        const char *what;
+        QList<KeyEvent> keys;
+        bool click;
+        QStringList expected;
+    } cases[] = {
+        {"characters",
+         word,
+         false,
+         QStringList(7, QStringLiteral("⌫"))
+             + QStringList{QStringLiteral("paste:Sum 42"), QStringLiteral("replay:49"), QStringLiteral("replay:14"),
+                           QStringLiteral("replay:45"), QStringLiteral("replay:2")}},
+        {"characters and a Return", word + QList<KeyEvent>{typed(VirtualKey::returnKey, QStringLiteral("\r"), true)},
+         false, {}},
+        {"characters and a click", word, true, {}},
+    };
+    // Busy long enough for the keys to come first, and well within the time a plain snippet may take.
+    const QString script = QStringLiteral("var t = Date.now(); while (Date.now() - t < 300) {} 'Sum ' + (6 * 7)");
+    for (const auto &[what, keysTyped, click, expected] : cases) {
+        SCOPED_TRACE(what);
+        installInsertionFakes();
+        ServiceRegistry::install<SnippetTextGenerator>(generator);
+        events.clear();
+        completions = 0;
+        QSignalSpy ended(&PasteController::shared(), &PasteController::insertionEnded);
+        KeyEvent delimiter = typed(VirtualKey::space, QStringLiteral(" "));
+        PasteController::shared().appendMissedEvent(delimiter);
+        PasteController::shared().paste(script, InsertedSnippet{SnippetType::code, true, {}}, QStringLiteral("sum"),
+                                        [this] { ++completions; }, 1);
+        ASSERT_TRUE(waitUntil([] { return !PasteController::shared().isPerformingAPaste(); }));
+        for (const KeyEvent &key : keysTyped)
+            EXPECT_FALSE(userTypes(key)) << "held while the value is awaited";
+        if (click)
+            PasteController::shared().noteUserClick();
+
+        ASSERT_TRUE(ended.wait(10000));
+        EXPECT_EQ(events, expected);
+        EXPECT_EQ(completions, expected.isEmpty() ? 0 : 1);
+        EXPECT_EQ(notifications->posted.size(), expected.isEmpty() ? 1 : 0);
+        notifications->posted.clear();
+    }
+}
+
 // Without a notification service the tray icon tells it.
 TEST_F(InsertionGenerationTest, WithoutNotificationsTheTrayTellsThatTheAnswerWasNotTyped)
 {

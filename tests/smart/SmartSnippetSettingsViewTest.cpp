@@ -2,6 +2,9 @@
 
 #include "SmartTestSupport.h"
 #include "shell/LabeledTextField.h"
+#include "smart/OnDeviceModelStatus.h"
+#include "support/DarkPalette.h"
+#include "widgets/ReadableIcon.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -155,6 +158,15 @@ TEST_F(SmartSnippetSettingsViewTest, OnlyACompleteServerAddressRefreshes)
     view.serverField()->setText(server.baseURL());
     view.customServerURLChanged(server.baseURL());
     ASSERT_TRUE(waitUntil([&view] { return view.modelPicker()->currentText() == QStringLiteral("Local Model"); }));
+}
+
+// The language-model provider's symbol reads in a dark window as in a light one.
+TEST(SmartSnippetProviderIcon, ReadsInBothPalettes)
+{
+    inLightAndDarkPalettes([](const QString &appearance, const QPalette &palette) {
+        const QImage drawn = aiProviderIcon(AIProvider::OpenAI).pixmap(24, 24).toImage();
+        EXPECT_GE(ReadableIcon::contrastWith(drawn, palette.color(QPalette::Window)), 2.5) << appearance.toStdString();
+    });
 }
 
 TEST(SmartSnippetModelNames, ReadAsWords)

@@ -10,6 +10,7 @@
 #include "support/CapturedLog.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 
 namespace {
@@ -32,7 +33,9 @@ public:
     {
         pictureSnippets = made;
         left = leftOut;
+        leftNamedAfterTheWindow = !shown.isEmpty();
     }
+    bool leftNamedAfterTheWindow = false;
     QList<Snippet *> pictureSnippets;
     QStringList left;
     QList<QUrl> shown;
@@ -223,6 +226,36 @@ TEST_F(CollectionTest, ImportDispatchSortsFilesByExtension)
                              false);
     ASSERT_TRUE(waitUntil([&] { return !import->imported.isEmpty(); }, 2000));
     EXPECT_EQ(import->imported.size(), 2);
+}
+
+// Files of no importable kind handed in with files to import are named once,
+// after the import window, as of a kind that can't be imported: capitals
+// make no importable ending.
+TEST_F(CollectionTest, FilesOfNoImportableKindAreNamedAfterTheImportWindow)
+{
+    auto import = std::make_shared<RecordingImport>();
+    ServiceRegistry::install<SnippetImportHandler>(import);
+    QStringList paths{rootPath() + QStringLiteral("/a.plist")};
+    for (const char *name : {"D.PLIST", "base.yml", ".thx.json"}) {
+        const QString path = rootPath() + QLatin1Char('/') + QLatin1String(name);
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("title: words\n");
+        paths << path;
+    }
+    controller().importFiles(paths, false);
+    EXPECT_TRUE(import->left.isEmpty()) << "named before the import window: "
+                                        << import->left.join(QLatin1Char(' ')).toStdString();
+    ASSERT_TRUE(waitUntil([&] { return !import->left.isEmpty(); }, 5000));
+    EXPECT_TRUE(import->leftNamedAfterTheWindow);
+    EXPECT_EQ(import->shown, QList<QUrl>{QUrl::fromLocalFile(paths.first())});
+    ASSERT_EQ(import->left.size(), 3);
+    for (int index = 0; index < 3; ++index) {
+        const QString named = import->left.at(index);
+        EXPECT_TRUE(named.contains(QFileInfo(paths.at(index + 1)).fileName())) << named.toStdString();
+        EXPECT_TRUE(named.contains(QStringLiteral("of a kind that can't be imported"))) << named.toStdString();
+    }
+    EXPECT_TRUE(PersistenceController::importableKinds().contains(QStringLiteral(".plist")));
 }
 
 // A picture handed in becomes an image snippet; any other file of no

@@ -1,12 +1,12 @@
 #include "TransferTestSupport.h"
 #include "shell/NavigationModel.h"
-#include "transfer/CsvOptionsDialog.h"
-#include "transfer/ImportWindow.h"
-#include "transfer/ImportCommand.h"
-#include "transfer/TransferImportHandler.h"
-#include "transfer/PropertyList.h"
 #include "store/SqliteDatabase.h"
 #include "support/CapturedLog.h"
+#include "transfer/CsvOptionsDialog.h"
+#include "transfer/ImportCommand.h"
+#include "transfer/ImportWindow.h"
+#include "transfer/PropertyList.h"
+#include "transfer/TransferImportHandler.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -18,6 +18,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QStandardItemModel>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -324,6 +325,33 @@ TEST_F(CSVOptionsTest, PictureSnippetsOpenTheEditorOnThePictures)
     handler.showPictureSnippets({picture}, {});
     EXPECT_TRUE(NavigationModel::shared().openEditorWindow());
     EXPECT_EQ(NavigationModel::shared().categorySelection(), CategorySelection::ofType(CategoryType::Image));
+}
+
+QMessageBox *filesLeftOutMessage()
+{
+    for (QWidget *window : QApplication::topLevelWidgets())
+        if (window->objectName() == QLatin1String("filesLeftOutMessage") && window->isVisible())
+            return qobject_cast<QMessageBox *>(window);
+    return nullptr;
+}
+
+// The files left out of an import are named once its sheet is closed, not
+// while it asks where the others go, with the kinds that can be imported.
+TEST_F(CSVOptionsTest, FilesLeftOutAreNamedOnceTheImportSheetIsClosed)
+{
+    ImportWindow sheet;
+    TransferImportHandler handler([&sheet] { return &sheet; });
+    ASSERT_TRUE(handler.showImportWindow({QUrl::fromLocalFile(rootPath() + QStringLiteral("/a.plist"))}, false));
+    ASSERT_TRUE(sheet.isVisible());
+    handler.showPictureSnippets({}, {QStringLiteral("“D.PLIST” is of a kind that can't be imported.")});
+    QCoreApplication::processEvents();
+    EXPECT_EQ(filesLeftOutMessage(), nullptr) << "named before the sheet was answered";
+    sheet.cancelImport();
+    ASSERT_TRUE(waitUntil([] { return filesLeftOutMessage() != nullptr; }));
+    const QString named = filesLeftOutMessage()->informativeText();
+    EXPECT_TRUE(named.contains(QStringLiteral("“D.PLIST”"))) << named.toStdString();
+    EXPECT_TRUE(named.contains(PersistenceController::importableKinds())) << named.toStdString();
+    delete filesLeftOutMessage();
 }
 
 TEST(CSVOptions, LongHeadersAreShortenedInThePopUps)

@@ -311,6 +311,39 @@ void startExpandingThxBySpace()
 
 } // namespace
 
+// A Return held during the insertion goes out in the replay; a key the user
+// typed after it that the monitor sees late landed ahead of it. The Return
+// can't be taken back, and backspaces sent after it never reach that key: it
+// stays where it landed, and neither is typed again.
+TEST_F(InsertionTest, aKeyThatLandedAheadOfAReplayedReturnStaysAndNothingIsTypedTwice)
+{
+    PasteController &controller = PasteController::shared();
+    keys->countsKeysSent = true;
+    QSignalSpy ended(&controller, &PasteController::insertionEnded);
+    startExpandingThxBySpace();
+    KeyEvent enter;
+    enter.keyCode = VirtualKey::returnKey;
+    enter.characters = QStringLiteral("\r");
+    enter.isSpecialKey = true;
+    enter.timestamp = 11;
+    EXPECT_TRUE(userTypes(enter));
+    keys->onPress = [&](const FakeKeySynthesizer::Press &press) {
+        record(press);
+        if (press.replayed && press.keyCode == VirtualKey::returnKey) {
+            KeyEvent typedOn;
+            typedOn.keyCode = VirtualKey::ansiC;
+            typedOn.characters = QStringLiteral("c");
+            typedOn.timestamp = 12;
+            typedOn.ownKeysBefore = keys->ownKeysSent() - 1;
+            EXPECT_TRUE(controller.holdBackIfPerformingAPaste(typedOn));
+        }
+    };
+    ASSERT_TRUE(ended.wait(5000));
+    ASSERT_TRUE(waitUntil([&] { return !controller.isPerformingAPaste(); }));
+    EXPECT_EQ(events, (QStringList{kBs, kBs, kBs, QStringLiteral("paste:Thanks"), QStringLiteral("replay:49"),
+                                   QStringLiteral("replay:36")}));
+}
+
 TEST_F(InsertionTest, keysTypedDuringTheInsertionAreHeldAndReplayedAfterTheSnippet)
 {
     PasteController &controller = PasteController::shared();
@@ -769,6 +802,41 @@ TEST_F(InsertionTest, fillInSnippetWaitsWithoutHoldingKeys)
     controller.performPaste(); // a second "Paste Now" while typing is ignored
     ASSERT_TRUE(ended.wait(5000));
     EXPECT_EQ(events, (QStringList{kBs, kBs, kBs, kBs, QStringLiteral("paste:Dear Ann"), QStringLiteral("replay:49")}));
+}
+
+// Keys typed on while the fill-in window opens reach the target, and the
+// keyboard monitor sees them as typed: they go with the abbreviation and
+// follow the snippet, after its delimiter, instead of splitting it.
+TEST_F(InsertionTest, keysThatReachTheTargetBeforeTheFillInWindowHasTheKeyboardFollowTheSnippet)
+{
+    PasteController &controller = PasteController::shared();
+    bool shown = false;
+    PasteController::Hooks hooks;
+    hooks.showFillInWindow = [&shown](const QTextDocument &, const InsertedSnippet &) { shown = true; };
+    controller.setHooks(hooks);
+    KeyEvent delimiter;
+    delimiter.keyCode = VirtualKey::space;
+    controller.appendMissedEvent(delimiter);
+    controller.paste(QStringLiteral("Dear %textfield:name=Name:textfield%"), {}, QStringLiteral("dear"));
+    ASSERT_TRUE(waitUntil([&] { return shown; }));
+    // The virtual codes of X and Y.
+    for (const auto &[keyCode, text] : {std::pair<quint16, QString>{7, QStringLiteral("x")},
+                                        std::pair<quint16, QString>{16, QStringLiteral("y")}}) {
+        KeyEvent key;
+        key.keyCode = keyCode;
+        key.characters = text;
+        EXPECT_FALSE(userTypes(key)) << "the monitor sees a key typed while the window opens";
+    }
+
+    QSignalSpy ended(&controller, &PasteController::insertionEnded);
+    QTextDocument completed;
+    completed.setPlainText(QStringLiteral("Dear Ann"));
+    controller.setSnippetText(completed);
+    controller.performPaste();
+    ASSERT_TRUE(ended.wait(5000));
+    EXPECT_EQ(events, (QStringList{kBs, kBs, kBs, kBs, kBs, kBs, QStringLiteral("paste:Dear Ann"),
+                                   QStringLiteral("replay:49"), QStringLiteral("replay:7"),
+                                   QStringLiteral("replay:16")}));
 }
 
 // On a busy machine the keyboard watcher hands on the keys typed into the

@@ -1,9 +1,11 @@
 #include "extensions/preview/SnippetFilePreview.h"
 
+#include "editor/ImageEncoding.h"
 #include "editor/MacroTextAttachmentView.h"
 #include "macros/MacroInterpreter.h"
 #include "macros/MacroTextAttachment.h"
 #include "richtext/RichText.h"
+#include "shell/ClosingKeys.h"
 #include "shell/ScreenFit.h"
 #include "store/EnumCases.h"
 #include "store/SnippetTextAttributes.h"
@@ -12,15 +14,18 @@
 #include <QAbstractTextDocumentLayout>
 #include <QFile>
 #include <QFileInfo>
+#include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QImage>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
+#include <QShortcut>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocumentFragment>
 #include <QTextEdit>
+#include <QTextImageFormat>
 #include <QVBoxLayout>
 
 #include <unistd.h>
@@ -80,6 +85,10 @@ void SnippetFilePreview::showWindow(const QString &path)
     setWindowTitle(titleForFile(path));
     resize(kWindowSize);
     fitSizeWithinScreen(this);
+    // The previewer is this one window: quitting it is closing it.
+    closeWithKeys(this);
+    auto *quit = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q), this);
+    connect(quit, &QShortcut::activated, this, &QWidget::close);
     show();
     ::alarm(0);
 }
@@ -119,6 +128,88 @@ bool SnippetFilePreview::preparePreviewOfFile(const QString &path)
 
 namespace {
 
+// The thumbnail's page, and the width its text is laid out at.
+constexpr qreal kPage = 240;
+constexpr qreal kMargin = 14;
+constexpr qreal kLineWidth = kPage - 2 * kMargin;
+// What the window's margins and scroll bar take from a picture's width.
+constexpr int kPictureInset = 30;
+
+// A chip's words with no line break inside: a word joiner between each two
+// of its characters (never inside a surrogate pair), and, when the whole
+// chip fits on a line, no-break spaces between its words, so that it moves
+// to the next line whole. A chip longer than a line breaks between its
+// words only.
+QString unbrokenChipText(const QString &words, const QFont &font)
+{
+    const bool fitsOnALine = QFontMetricsF(font).horizontalAdvance(words) < kLineWidth * 0.95;
+    QString joined;
+    joined.reserve(words.size() * 2);
+    for (qsizetype index = 0; index < words.size(); ++index) {
+        QChar character = words.at(index);
+        const bool space = character == QLatin1Char(' ');
+        if (space && fitsOnALine)
+            character = QChar(QChar::Nbsp);
+        const bool previousIsSpace = !fitsOnALine && index > 0 && words.at(index - 1) == QLatin1Char(' ');
+        if (index > 0 && !character.isLowSurrogate() && !(space && !fitsOnALine) && !previousIsSpace)
+            joined += QChar(0x2060);
+        joined += character;
+    }
+    return joined;
+}
+
+// The pictures of an image snippet, each decoded as the application decodes
+// every picture it reads, with its size checks: a picture that is damaged or
+// too large keeps the blank box of a missing one.
+void addPictures(QTextDocument &document)
+{
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        for (auto part = block.begin(); !part.atEnd(); ++part) {
+            const QTextCharFormat format = part.fragment().charFormat();
+            const std::optional<TextAttachment> attachment = RichText::attachment(format);
+            if (!attachment || !attachment->isPicture())
+                continue;
+            const QImage picture = ImageDecoding::decode(attachment->contents, attachment->fileType);
+            if (!picture.isNull())
+                document.addResource(QTextDocument::ImageResource, QUrl(format.toImageFormat().name()), picture);
+        }
+    }
+}
+
+// Pictures wider than `width` shown at that width, in their proportions.
+void fitPicturesToWidth(QTextDocument &document, qreal width)
+{
+    struct Picture {
+        int position;
+        QTextImageFormat format;
+    };
+    std::vector<Picture> wide;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        for (auto part = block.begin(); !part.atEnd(); ++part) {
+            const QTextFragment fragment = part.fragment();
+            if (!fragment.charFormat().isImageFormat())
+                continue;
+            QTextImageFormat format = fragment.charFormat().toImageFormat();
+            const QImage picture = document.resource(QTextDocument::ImageResource, QUrl(format.name())).value<QImage>();
+            QSizeF size(format.width(), format.height());
+            if (!format.hasProperty(QTextFormat::ImageWidth) || !format.hasProperty(QTextFormat::ImageHeight))
+                size = picture.size();
+            if (size.isEmpty() || size.width() <= width)
+                continue;
+            format.setWidth(width);
+            format.setHeight(size.height() * width / size.width());
+            for (int index = 0; index < fragment.length(); ++index)
+                wide.push_back({fragment.position() + index, format});
+        }
+    }
+    for (const Picture &picture : wide) {
+        QTextCursor cursor(&document);
+        cursor.setPosition(picture.position);
+        cursor.setPosition(picture.position + 1, QTextCursor::KeepAnchor);
+        cursor.setCharFormat(picture.format);
+    }
+}
+
 // Each chip written out as its symbol and preview on a tint: a page as
 // narrow as a thumbnail's then wraps a long date between its words, as it
 // wraps the text around it, instead of cutting a chip's box at its edge.
@@ -149,9 +240,9 @@ void writeChipsAsWords(QTextDocument &document, const QColor &tint)
         QTextCursor cursor(&document);
         cursor.setPosition(chip->position);
         cursor.setPosition(chip->position + 1, QTextCursor::KeepAnchor);
-        cursor.insertText(MacroTextAttachmentView::symbolGlyph(chip->attachment->type()) + QChar(QChar::Nbsp)
-                              + chip->attachment->previewValue(),
-                          words);
+        const QString text = MacroTextAttachmentView::symbolGlyph(chip->attachment->type()) + QChar(QChar::Nbsp)
+            + chip->attachment->previewValue();
+        cursor.insertText(unbrokenChipText(text, chip->format.font().resolve(document.defaultFont())), words);
     }
 }
 
@@ -177,23 +268,28 @@ QString cutForHeader(const QString &text, qsizetype most)
 
 } // namespace
 
+std::unique_ptr<QTextDocument> SnippetFilePreview::thumbnailText() const
+{
+    std::unique_ptr<QTextDocument> text(m_text->document()->clone());
+    text->setDocumentMargin(0);
+    text->setTextWidth(kLineWidth);
+    QColor tint = palette().color(QPalette::Highlight);
+    tint.setAlphaF(0.2F);
+    writeChipsAsWords(*text, tint);
+    fitPicturesToWidth(*text, kLineWidth);
+    return text;
+}
+
 QImage SnippetFilePreview::thumbnail(int side) const
 {
     // The text is laid out on a small page, a dozen lines of about twenty
     // characters, and the page drawn at the thumbnail's size: large enough
     // to tell snippets apart, not a picture of a whole window.
-    constexpr qreal kPage = 240;
-    constexpr qreal kMargin = 14;
-    std::unique_ptr<QTextDocument> text(m_text->document()->clone());
-    text->setDocumentMargin(0);
-    text->setTextWidth(kPage - 2 * kMargin);
+    const std::unique_ptr<QTextDocument> text = thumbnailText();
     // A white page in every desktop palette.
     QPalette page = palette();
     page.setColor(QPalette::Text, Qt::black);
     page.setColor(QPalette::Base, Qt::white);
-    QColor tint = page.color(QPalette::Highlight);
-    tint.setAlphaF(0.2F);
-    writeChipsAsWords(*text, tint);
 
     QImage picture(side, side, QImage::Format_ARGB32_Premultiplied);
     picture.fill(Qt::white);
@@ -206,7 +302,7 @@ QImage SnippetFilePreview::thumbnail(int side) const
     painter.translate(kMargin, kMargin);
     QAbstractTextDocumentLayout::PaintContext context;
     context.palette = page;
-    context.clip = QRectF(0, 0, kPage - 2 * kMargin, kPage - 2 * kMargin);
+    context.clip = QRectF(0, 0, kLineWidth, kLineWidth);
     painter.setClipRect(context.clip);
     text->documentLayout()->draw(&painter, context);
     return picture;
@@ -223,6 +319,8 @@ bool SnippetFilePreview::showSnippet(const QVariantMap &snippet)
     MacroInterpreter::shared().processMacros(document, std::nullopt, true, {}, false, false);
     m_text->document()->clear();
     QTextCursor(m_text->document()).insertFragment(QTextDocumentFragment(&document));
+    addPictures(*m_text->document());
+    fitPicturesToWidth(*m_text->document(), kWindowSize.width() - 2 * kPictureInset);
 
     const QVariant formatted = snippet.value(QStringLiteral("formatted"));
     if (formatted.typeId() == QMetaType::LongLong || formatted.typeId() == QMetaType::Int)

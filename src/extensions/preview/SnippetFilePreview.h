@@ -5,11 +5,13 @@
 #include <QSize>
 #include <QWidget>
 
+#include <memory>
 #include <optional>
 
 class QImage;
 class QLabel;
 class QPushButton;
+class QTextDocument;
 class QTextEdit;
 
 // Shows one own snippet file: its text with the macros as chips, its title
@@ -37,11 +39,15 @@ public:
     // file, sized to the screen and placed by the window manager, so that a
     // second preview opens beside the first. Reading is over by then: the
     // process's time limit, which guards reading, is cancelled, since the
-    // user reads the window as long as they like.
+    // user reads the window as long as they like. Escape, Ctrl+W and Ctrl+Q
+    // close it. Called once.
     void showWindow(const QString &path);
     // The snippet's text drawn on a page of `side` × `side` pixels, in a
     // size that can be read there (a file manager's thumbnail).
     QImage thumbnail(int side) const;
+    // The text as a thumbnail lays it out on its page: each chip written as
+    // its symbol and words on a tint, never broken inside a word.
+    std::unique_ptr<QTextDocument> thumbnailText() const;
 
     std::optional<SnippetType> snippetType() const { return m_snippetType; }
     QTextEdit *snippetTextView() const { return m_text; }

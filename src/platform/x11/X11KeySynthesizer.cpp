@@ -9,6 +9,7 @@
 #include <X11/XKBlib.h>
 #include <X11/Xlib-xcb.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 
 #include <algorithm>
@@ -28,6 +29,38 @@ bool isDown(const std::array<char, 32> &keymap, unsigned keyCode)
 bool looksUpByKeysym(quint32 keysym)
 {
     return (keysym >= 'a' && keysym <= 'z') || keysym >= 0xff00;
+}
+
+// The keys that move the caret or delete: one that landed can't be taken
+// back, and backspaces sent after it miss the keys typed before it.
+constexpr std::array<quint32, 13> kCaretKeysyms{
+    Keysym::Return, Keysym::KP_Enter, Keysym::Tab,  Keysym::Left,      Keysym::Right,
+    Keysym::Up,     Keysym::Down,     Keysym::Home, Keysym::End,       Keysym::Prior,
+    Keysym::Next,   Keysym::BackSpace, Keysym::Delete};
+// With Shift and Ctrl (selection, word steps), whatever Caps Lock and Num Lock
+// say; the window manager's Alt shortcuts stay its own.
+constexpr std::array<unsigned, 4> kCaretKeyModifiers{0, ShiftMask, ControlMask, ShiftMask | ControlMask};
+constexpr std::array<unsigned, 4> kLockVariants{0, KeyCodeTable::x11LockMask, KeyCodeTable::x11Mod2Mask,
+                                                KeyCodeTable::x11LockMask | KeyCodeTable::x11Mod2Mask};
+
+// A press a grab kept, as the keyboard watcher reports the same press.
+KeyEvent heldKeyFrom(XKeyEvent press)
+{
+    KeyEvent key;
+    key.nativeKeyCode = press.keycode;
+    key.nativeModifiers = press.state & (0xFF | (0x3 << 13));
+    key.modifierFlags = KeyCodeTable::modifierFlagsFromX11State(press.state & 0xFF);
+    key.timestamp = static_cast<quint32>(press.time);
+    key.keyCode = KeyCodeTable::virtualKeyForX11KeyCode(static_cast<quint8>(press.keycode))
+                      .value_or(KeyEvent::kNoKeyCode);
+    std::array<char, 16> text{};
+    KeySym keysym = NoSymbol;
+    const int length = XLookupString(&press, text.data(), static_cast<int>(text.size()), &keysym, nullptr);
+    if (length > 0)
+        key.characters = QString::fromLatin1(text.data(), length);
+    const bool control = length == 1 && (static_cast<unsigned char>(text[0]) < 0x20 || text[0] == 0x7f);
+    key.isSpecialKey = keysym >= 0xff00 && keysym <= 0xffff && (length == 0 || control);
+    return key;
 }
 
 } // namespace
@@ -133,13 +166,71 @@ bool X11KeySynthesizer::replayKey(const KeyEvent &key)
     return sendLocked(x11KeyCode, key.modifierFlags, 1);
 }
 
-bool X11KeySynthesizer::setHoldingUserKeys(bool)
+bool X11KeySynthesizer::setHoldingUserKeys(bool hold)
 {
-    // The user's keys are never grabbed: a grab takes a press whose release
-    // reaches the window (or the other way round) and keeps modifiers from
-    // the keys they belong to. The keys reach the target, and the insertion
-    // deletes and retypes those that landed in its way.
-    return false;
+    // Only the caret keys are grabbed: a keyboard grab would take a press
+    // whose release reaches the window (or the other way round) and keep
+    // modifiers from the keys they belong to. Characters reach the target,
+    // and the insertion deletes and retypes those that landed in its way.
+    QMutexLocker lock(&m_mutex);
+    if (!m_display)
+        return false;
+    if (hold != m_holdingUserKeys) {
+        m_holdingUserKeys = hold;
+        // A caret key still down keeps the keyboard: its release and the keys after it go to the window again.
+        if (!hold)
+            XUngrabKeyboard(m_display, CurrentTime);
+        grabCaretKeysLocked(hold);
+        XSync(m_display, False);
+        takeGrabbedPressesLocked();
+    }
+    return m_holdingUserKeys;
+}
+
+void X11KeySynthesizer::grabCaretKeysLocked(bool grab)
+{
+    if (grab) {
+        m_grabbedKeys.clear();
+        for (const quint32 keysym : kCaretKeysyms) {
+            const KeyCode code = XKeysymToKeycode(m_display, keysym);
+            if (code != 0 && !m_grabbedKeys.contains(code))
+                m_grabbedKeys.append(code);
+        }
+    }
+    for (const unsigned code : std::as_const(m_grabbedKeys))
+        grabKeyLocked(code, grab);
+}
+
+void X11KeySynthesizer::grabKeyLocked(unsigned x11KeyCode, bool grab)
+{
+    const Window root = DefaultRootWindow(m_display);
+    for (const unsigned modifiers : kCaretKeyModifiers) {
+        for (const unsigned locks : kLockVariants) {
+            if (grab)
+                XGrabKey(m_display, static_cast<int>(x11KeyCode), modifiers | locks, root, False, GrabModeAsync,
+                         GrabModeAsync);
+            else
+                XUngrabKey(m_display, static_cast<int>(x11KeyCode), modifiers | locks, root);
+        }
+    }
+}
+
+void X11KeySynthesizer::takeGrabbedPressesLocked()
+{
+    // Notices of mapping changes come on this connection too.
+    while (XPending(m_display) > 0) {
+        XEvent event;
+        XNextEvent(m_display, &event);
+        if (event.type == KeyPress) {
+            KeySym keysym = XLookupKeysym(&event.xkey, 0);
+            if (!KeyCodeTable::isModifierKeysym(static_cast<quint32>(keysym)))
+                m_heldKeys.append(heldKeyFrom(event.xkey));
+        }
+        if (event.type == MappingNotify)
+            XRefreshKeyboardMapping(&event.xmapping);
+        if (event.type == MappingNotify || event.type == m_xkbEventType)
+            m_modifierKeysStale = true;
+    }
 }
 
 bool X11KeySynthesizer::ownKeysInFlight() const
@@ -154,20 +245,20 @@ quint64 X11KeySynthesizer::ownKeysSent() const
 
 QList<KeyEvent> X11KeySynthesizer::takeHeldKeys()
 {
-    return {};
+    QMutexLocker lock(&m_mutex);
+    if (!m_display)
+        return {};
+    if (m_holdingUserKeys) {
+        // Every press the server handled so far is in.
+        XSync(m_display, False);
+        takeGrabbedPressesLocked();
+    }
+    return std::exchange(m_heldKeys, {});
 }
 
 const QList<unsigned> &X11KeySynthesizer::modifierKeysLocked()
 {
-    // Only notices of mapping changes come on this connection.
-    while (XQLength(m_display) > 0) {
-        XEvent event;
-        XNextEvent(m_display, &event);
-        if (event.type == MappingNotify)
-            XRefreshKeyboardMapping(&event.xmapping);
-        if (event.type == MappingNotify || event.type == m_xkbEventType)
-            m_modifierKeysStale = true;
-    }
+    takeGrabbedPressesLocked();
     if (!std::exchange(m_modifierKeysStale, false))
         return m_modifierKeys;
     m_modifierKeys.clear();
@@ -200,6 +291,14 @@ bool X11KeySynthesizer::sendLocked(unsigned x11KeyCode, quint64 modifierFlags, i
     // between would otherwise stay down after its restore, and one pressed
     // in between would apply to our key.
     XGrabServer(m_display);
+    // Our keys go to the focused window, not to the grabs that hold the
+    // user's: neither to a grab a caret key still down keeps, nor to the
+    // grab of the key sent (the other keys of the press are never grabbed).
+    const bool grabbedKey = m_holdingUserKeys && m_grabbedKeys.contains(x11KeyCode);
+    if (m_holdingUserKeys)
+        XUngrabKeyboard(m_display, CurrentTime);
+    if (grabbedKey)
+        grabKeyLocked(x11KeyCode, false);
     // The modifier keys we must hold, and those the user holds that must not mix in.
     QList<unsigned> wanted;
     for (const quint32 keysym : KeyCodeTable::modifierKeysyms(modifierFlags)) {
@@ -235,6 +334,8 @@ bool X11KeySynthesizer::sendLocked(unsigned x11KeyCode, quint64 modifierFlags, i
     std::for_each(pressedByUs.rbegin(), pressedByUs.rend(), [this](unsigned code) { fakeKeyLocked(code, false); });
     for (const unsigned code : heldByUser)
         fakeKeyLocked(code, true);
+    if (grabbedKey)
+        grabKeyLocked(x11KeyCode, true);
     XUngrabServer(m_display);
     XSync(m_display, False);
     return true;

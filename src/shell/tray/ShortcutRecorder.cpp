@@ -2,8 +2,10 @@
 
 #include "platform/ServiceRegistry.h"
 #include "platform/UserDefaults.h"
+#include "shell/NamedAssets.h"
 #include "shell/tray/KeyCombinationForms.h"
 #include "store/SettingsController.h"
+#include "widgets/ReadableIcon.h"
 
 #include <QAction>
 #include <QApplication>
@@ -59,7 +61,9 @@ ShortcutRecorder::ShortcutRecorder(QWidget *parent)
     column->addLayout(row);
     column->addWidget(m_message);
 
-    m_clearButton->setIcon(QIcon::fromTheme(QStringLiteral("edit-clear")));
+    // A theme without the symbol, or with only a pale symbolic form of it
+    // that reads as disabled, shows our own, readable in both palettes.
+    m_clearButton->setIcon(ReadableIcon::of(NamedImages::symbolIcon(QStringLiteral("edit-clear"))));
     m_clearButton->setToolTip(tr("Clear Shortcut"));
     m_message->setWordWrap(true);
     m_message->hide();

@@ -123,7 +123,7 @@ QIcon cachedMenuIcon(const QString &name)
     }
     auto found = icons.find(name);
     if (found == icons.end())
-        found = icons.insert(name, NamedImages::menuIcon(name));
+        found = icons.insert(name, NamedImages::symbolIcon(name));
     return found.value();
 }
 

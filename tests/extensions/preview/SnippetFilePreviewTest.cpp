@@ -2,11 +2,14 @@
 
 #include "macros/MacroTextAttachment.h"
 #include "richtext/RichText.h"
+#include "richtext/TextAttachment.h"
+#include "support/ClosingKeyChecks.h"
 #include "support/DarkPalette.h"
 #include "support/TestEnvironment.h"
 #include "transfer/PropertyList.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -19,6 +22,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextEdit>
+#include <QTextLayout>
 
 #include <unistd.h>
 
@@ -139,6 +143,23 @@ TEST_F(PreviewTest, anEmptyPreviewSaysWhy)
     ASSERT_TRUE(preview.preparePreviewOfFile(writeFile({{QStringLiteral("text"), rtfdOf(QStringLiteral("Hi"))}})));
     EXPECT_FALSE(preview.emptyNote()->isVisible());
     EXPECT_TRUE(preview.snippetTextView()->isVisible());
+}
+
+// The previewer's window closes from the keyboard as the application's
+// windows do; being the previewer's only window, Ctrl+Q closes it too.
+TEST_F(PreviewTest, theWindowClosesWithEscapeCtrlWAndCtrlQ)
+{
+    const QString path = writeFile({{QStringLiteral("text"), rtfdOf(QStringLiteral("Hello"))}});
+    std::vector<std::unique_ptr<SnippetFilePreview>> windows;
+    const auto open = [&] {
+        windows.push_back(std::make_unique<SnippetFilePreview>());
+        windows.back()->preparePreviewOfFile(path);
+        windows.back()->showWindow(path);
+        return windows.back().get();
+    };
+    QList<QKeyCombination> keys = closingKeys();
+    keys.append(QKeyCombination(Qt::CTRL | Qt::Key_Q));
+    EXPECT_EQ(keysThatLeaveItOpen(open, keys), QStringList());
 }
 
 // The window is the user's to read for as long as they like: the time limit
@@ -272,6 +293,94 @@ TEST_F(PreviewTest, theThumbnailWrapsChipsAsTextAndDrawsEveryOne)
     const QList<std::pair<int, int>> lines = inkLines(first);
     ASSERT_FALSE(lines.isEmpty());
     EXPECT_LT(firstInkColumn(first, lines.first()), 256 * 20 / 240) << "nothing drawn where the first chip is";
+}
+
+// An image snippet's text: its pictures, one red and one blue, as attachments.
+QByteArray twoPictures()
+{
+    QTextDocument document;
+    QTextCursor cursor(&document);
+    for (const QColor colour : {QColor(Qt::red), QColor(Qt::blue)}) {
+        QImage picture(60, 40, QImage::Format_RGB32);
+        picture.fill(colour);
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        picture.save(&buffer, "PNG");
+        RichText::insertAttachment(
+            cursor,
+            TextAttachment{
+                png, colour.name().mid(1) + QStringLiteral(".png"), QString::fromLatin1(UniformType::png), {}});
+    }
+    return RichText::writeRtfd(document);
+}
+
+bool shows(const QImage &image, QColor colour)
+{
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixelColor(x, y) == colour)
+                return true;
+    return false;
+}
+
+// The window and the thumbnail draw an image snippet's pictures, not the
+// blank boxes of missing ones.
+TEST_F(PreviewTest, theWindowAndTheThumbnailDrawAnImageSnippetsPictures)
+{
+    ASSERT_TRUE(preview.preparePreviewOfFile(
+        writeFile({{QStringLiteral("formatted"), 2}, {QStringLiteral("text"), twoPictures()}})));
+    for (const int side : {512, 256, 128}) {
+        const QImage thumbnail = preview.thumbnail(side);
+        EXPECT_TRUE(shows(thumbnail, Qt::red)) << side;
+        EXPECT_TRUE(shows(thumbnail, Qt::blue)) << side;
+    }
+    preview.resize(SnippetFilePreview::kWindowSize);
+    preview.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&preview));
+    const QImage window = preview.grab().toImage();
+    EXPECT_TRUE(shows(window, Qt::red));
+    EXPECT_TRUE(shows(window, Qt::blue));
+}
+
+// The lines of the thumbnail's text that each chip's words lie on, a chip a
+// fragment with a background: one line each where none is broken.
+QList<QList<int>> chipLines(const QTextDocument &text)
+{
+    QList<QList<int>> lines;
+    for (QTextBlock block = text.begin(); block.isValid(); block = block.next()) {
+        for (auto part = block.begin(); !part.atEnd(); ++part) {
+            const QTextFragment fragment = part.fragment();
+            if (fragment.charFormat().background().style() == Qt::NoBrush)
+                continue;
+            QList<int> chip;
+            for (int position = fragment.position(); position < fragment.position() + fragment.length(); ++position) {
+                const int line = block.layout()->lineForTextPosition(position - block.position()).lineNumber();
+                if (chip.isEmpty() || chip.back() != line)
+                    chip.append(line);
+            }
+            lines.append(chip);
+        }
+    }
+    return lines;
+}
+
+// A chip that fits on a line moves to the next one whole, wherever the line
+// ends: the date's format "%dd.%MM.%y" is never cut after its first dot.
+TEST_F(PreviewTest, theThumbnailNeverBreaksAChipThatFitsOnALine)
+{
+    const QString chip = QStringLiteral("%date:dateFormat=%dd.%MM.%y:dateLength=custom:timeLength=none:math=0:"
+                                        "mathType=days:date%");
+    for (int letters = 0; letters < 24; ++letters) {
+        const QString text = QStringLiteral("Due ") + QString(letters, QLatin1Char('m')) + QLatin1Char(' ') + chip
+            + QStringLiteral(" then");
+        ASSERT_TRUE(preview.preparePreviewOfFile(writeFile({{QStringLiteral("text"), rtfdOf(text)}})));
+        const std::unique_ptr<QTextDocument> page = preview.thumbnailText();
+        ASSERT_GT(page->size().height(), 0); // laid out
+        const QList<QList<int>> lines = chipLines(*page);
+        ASSERT_EQ(lines.size(), 1) << letters;
+        EXPECT_EQ(lines.first().size(), 1) << letters << " letters before it: " << page->toPlainText().toStdString();
+    }
 }
 
 TEST_F(PreviewTest, theThumbnailerWritesAPictureAndRefusesABrokenFile)

@@ -7,7 +7,10 @@
 #include "shell/tray/MenuShortcutBinding.h"
 #include "shell/tray/ShortcutRecorder.h"
 #include "store/SettingsController.h"
+#include "support/DarkPalette.h"
+#include "support/SystemIconTheme.h"
 #include "support/TestEnvironment.h"
+#include "widgets/ReadableIcon.h"
 
 #include <QKeySequenceEdit>
 #include <QMainWindow>
@@ -17,6 +20,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 
 #include <algorithm>
 
@@ -218,6 +222,26 @@ TEST_F(ShortcutsTest, CallersRecorderWritesAChangedValueBackATenthOfASecondLater
     view.editor()->setKeySequence(QKeySequence(Qt::AltModifier | Qt::Key_K));
     ASSERT_TRUE(waitUntil([&] { return written.size() == 2; }, 1000));
     EXPECT_EQ(written.at(1), (KeyShortcut{keyK, ModifierFlag::option}));
+}
+
+// The recorder's Clear shows its symbol, readable in both palettes, under an
+// icon theme that draws it only in its symbolic form: a blank button looked
+// disabled while it worked.
+TEST_F(ShortcutsTest, TheRecordersClearButtonShowsAReadableSymbol)
+{
+    if (!SystemIconTheme::installed())
+        GTEST_SKIP() << "no system icon theme";
+    SystemIconTheme theme;
+    AppShortcutView recorder(MenuShortcutBinding::settingsKey);
+    const QList<QToolButton *> buttons = recorder.findChildren<QToolButton *>();
+    ASSERT_EQ(buttons.size(), 1);
+    QToolButton *clear = buttons.first();
+    EXPECT_TRUE(clear->isEnabled());
+    ASSERT_FALSE(clear->icon().isNull());
+    inLightAndDarkPalettes([clear](const QString &appearance, const QPalette &palette) {
+        const QImage drawn = clear->icon().pixmap(16, 16).toImage();
+        EXPECT_GE(ReadableIcon::contrastWith(drawn, palette.color(QPalette::Button)), 2.5) << appearance.toStdString();
+    });
 }
 
 TEST_F(ShortcutsTest, MenuShortcutRecorderRefusesTheMainMenusAndTheFoldersCombinations)

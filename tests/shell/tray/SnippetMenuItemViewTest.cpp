@@ -1,5 +1,6 @@
 #include "shell/tray/SnippetMenuItemView.h"
 
+#include "support/SystemIconTheme.h"
 #include "support/TestEnvironment.h"
 
 #include <QGuiApplication>
@@ -45,6 +46,30 @@ TEST(SnippetMenuItemView, PictureIsThreeHundredPointsWideAtTwiceTheScale)
     EXPECT_EQ(picture.width(), 600);
     EXPECT_EQ(picture.devicePixelRatio(), 2.0);
     EXPECT_EQ(picture.height(), view.size().height() * 2);
+}
+
+// Each type's symbol is drawn as a shape in the ink, in light and dark menus:
+// the image type's full-colour theme picture was a solid blob of ink.
+TEST(SnippetMenuItemView, EveryTypesSymbolIsAShapeNotABlob)
+{
+    if (!SystemIconTheme::installed())
+        GTEST_SKIP() << "no system icon theme";
+    // A theme that has the image type's picture in full colour.
+    SystemIconTheme theme;
+    constexpr int iconPoints = 16;
+    for (const bool dark : {false, true}) {
+        for (const SnippetType type : EnumCases<SnippetType>::all) {
+            SnippetMenuItemView view;
+            view.title = "Logo";
+            view.type = type;
+            view.isDark = dark;
+            const QImage picture = view.render();
+            const int side = int(iconPoints * picture.devicePixelRatio());
+            const int inked = inkedPixels(picture, 0, iconPoints);
+            EXPECT_GT(inked, 0) << int(type) << (dark ? " dark" : " light");
+            EXPECT_LT(inked, side * side / 2) << int(type) << (dark ? " dark" : " light");
+        }
+    }
 }
 
 TEST(SnippetMenuItemView, BadgeAndCountStandAtTheTrailingEdgeOnlyWhenGiven)

@@ -111,6 +111,26 @@ TEST_F(SmartSnippetEndToEndTest, SmartAndScriptSnippetsAreTypedAsTheirResults)
     ASSERT_TRUE(application.terminate()) << application.log().toStdString();
 }
 
+// A script's value comes within the time a plain snippet takes: the words
+// the user typed on meanwhile follow it, as they follow a plain snippet.
+TEST_F(SmartSnippetEndToEndTest, WordsTypedOnFollowAScriptValueThatComesAtOnce)
+{
+    storeSnippet(QStringLiteral("zjs"), QStringLiteral("'Sum ' + (6 * 7)"), SnippetType::code, true);
+    ASSERT_TRUE(PersistenceController::shared().save());
+    PersistenceController::resetForTesting();
+    launch();
+    startTarget();
+
+    ASSERT_TRUE(typeKeys(QStringLiteral("x zjs end")));
+    EXPECT_TRUE(waitForFirstField(target, QStringLiteral("x Sum 42 end"), 15000))
+        << "target holds: " << target.fields[0].toStdString() << "\n"
+        << application.log().toStdString();
+    EXPECT_EQ(textsNotTyped(), 0);
+    expectUserClipboardBack();
+
+    ASSERT_TRUE(application.terminate()) << application.log().toStdString();
+}
+
 // The answer takes the abbreviation's place, before the space that
 // triggered it, however long it takes; a failure leaves the text as typed; an
 // abbreviation typed while an answer is on its way is expanded at once, and

@@ -13,6 +13,7 @@
 #include <QImage>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QMimeData>
 #include <QSocketNotifier>
 #include <QTimer>
@@ -85,6 +86,8 @@ int main(int argc, char *argv[])
     window.setWindowTitle(QStringLiteral("Paste target"));
     auto *layout = new QVBoxLayout(&window);
     const bool longText = application.arguments().contains(QStringLiteral("--long-text"));
+    // Fields that take Return as a line break.
+    const bool multiLine = application.arguments().contains(QStringLiteral("--multi-line"));
     QWidget *fields[2] = {};
     // One report for all the changes of one pass of the event loop: a report
     // per key of a long text would keep the window from reading its keys and
@@ -98,6 +101,12 @@ int main(int argc, char *argv[])
             sink->setMinimumHeight(20);
             textAndCursor = [sink] { return std::pair<QString, int>(sink->text, int(sink->text.size())); };
             fields[index] = sink;
+        } else if (multiLine) {
+            auto *field = new QPlainTextEdit(&window);
+            textAndCursor = [field] {
+                return std::pair<QString, int>(field->toPlainText(), field->textCursor().position());
+            };
+            fields[index] = field;
         } else {
             auto *field = new QLineEdit(&window);
             textAndCursor = [field] { return std::pair<QString, int>(field->text(), field->cursorPosition()); };
@@ -116,6 +125,9 @@ int main(int argc, char *argv[])
         };
         if (auto *sink = qobject_cast<TextSink *>(fields[index])) {
             QObject::connect(sink, &TextSink::textChanged, report);
+        } else if (auto *textEdit = qobject_cast<QPlainTextEdit *>(fields[index])) {
+            QObject::connect(textEdit, &QPlainTextEdit::textChanged, report);
+            QObject::connect(textEdit, &QPlainTextEdit::cursorPositionChanged, report);
         } else {
             auto *field = static_cast<QLineEdit *>(fields[index]);
             QObject::connect(field, &QLineEdit::textChanged, report);
