@@ -106,6 +106,14 @@ int PersistenceController::numberOfSnippets(Category *folder, CategoryType type)
 {
     warnOfFolderTypeWithoutFolder(type, folder);
     int count = 0;
+    if (type == CategoryType::Folder) {
+        // A folder knows its snippets: its count reads them alone, not the whole collection.
+        if (folder) {
+            for (Snippet *snippet : folder->snippets())
+                count += !snippet->isDeleted() && categoryContains(type, folder, snippet);
+        }
+        return count;
+    }
     for (Snippet *snippet : context()->objects<Snippet>()) {
         if (categoryContains(type, folder, snippet))
             ++count;
