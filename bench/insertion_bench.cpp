@@ -407,8 +407,8 @@ void typedAbbreviationToTextWithDefaultWaits(benchmark::State &state)
     }
 
     std::printf("%-14s %10s %10s\n", "step", "median ms", "max ms");
-    for (const char *name : {"tap to monitor", "lookup", "macros", "delete", "paste sent", "paste fetched", "text shown",
-                             "finished", "excess"}) {
+    for (const char *name : {"tap to monitor", "lookup", "macros", "delete", "paste sent", "paste fetched",
+                             "text shown", "finished", "excess"}) {
         std::vector<double> &times = stepsMs[QString::fromLatin1(name)];
         if (times.empty())
             continue;

@@ -452,8 +452,9 @@ bool UserDefaults::storable(const QString &key, const QVariant &value, const QVa
 {
     if (!value.isValid() || stored.isValid())
         return true;
-    Log::warning("sV9mRt2c", QStringLiteral("A settings value of type %1 can't be stored under \"%2\"")
-                                 .arg(QString::fromLatin1(value.typeName()), key));
+    Log::warning("sV9mRt2c",
+                 QStringLiteral("A settings value of type %1 can't be stored under \"%2\"")
+                     .arg(QString::fromLatin1(value.typeName()), key));
     return false;
 }
 

@@ -286,7 +286,8 @@ QVariant ManagedObjectContext::storedValue(const ManagedObject *object, int inde
     const qint64 block = object->m_primaryKey / kRowsReadTogether;
     if (read.whole || read.blocksHeld.contains(block))
         return {}; // no such row in the file
-    const auto keep = [&read](qint64 primaryKey, QVariant &&value) { read.values.insert(primaryKey, std::move(value)); };
+    const auto keep
+        = [&read](qint64 primaryKey, QVariant &&value) { read.values.insert(primaryKey, std::move(value)); };
     if (read.blocksRead.contains(block)) {
         // The pass goes back and forth: the whole column serves it better than blocks read again and again.
         read.values.clear();

@@ -1,7 +1,6 @@
+#include "LibraryTestSupport.h"
 #include "library/SnippetsListView.h"
 #include "library/SnippetsTableModel.h"
-
-#include "LibraryTestSupport.h"
 #include "platform/UserDefaults.h"
 
 #include <QFile>
@@ -46,9 +45,8 @@ TEST_F(SnippetListSearchTest, TheSearchTextIsWrittenOnceTheTypingRests)
     EXPECT_EQ(list.model()->rowCount(), 1) << "the list follows each key at once";
     EXPECT_EQ(settings.stringValue(key), QStringLiteral("hello")) << "the setting reads back at once";
     EXPECT_EQ(contentsOf(settings.filePath()), before) << "no key wrote the settings file";
-    const auto storedSearch = [&] {
-        return QJsonDocument::fromJson(contentsOf(settings.filePath())).object().value(key).toString();
-    };
+    const auto storedSearch
+        = [&] { return QJsonDocument::fromJson(contentsOf(settings.filePath())).object().value(key).toString(); };
     EXPECT_TRUE(waitUntil([&] { return storedSearch() == QStringLiteral("hello"); }, 10000));
 }
 

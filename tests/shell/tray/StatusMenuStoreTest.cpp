@@ -275,9 +275,8 @@ TEST_F(StatusMenuStoreTest, MostPopularTakesTheMostUsedLiveSnippetsTheEarlierFir
     StoreMenuSnippetSource source;
     ASSERT_EQ(source.menuSnippets().size(), 3);
     Snippet *added = snippet("Added", "add", "New one", work);
-    const auto use = [](Snippet *record, int count) {
-        record->setValueNotifying(Snippet::useCountAttribute, qint64(count));
-    };
+    const auto use
+        = [](Snippet *record, int count) { record->setValueNotifying(Snippet::useCountAttribute, qint64(count)); };
     use(published, 3);
     use(greeting, 3);
     use(loose, 9);
