@@ -305,8 +305,9 @@ private:
 
 // The typing road with the default waits, from the user's delimiter key to
 // the snippet in a real target window: the record tap, the keyboard monitor
-// and its lookup, then the insertion. One line per step, each in ms since the
-// delimiter's press was sent; "excess" is what the road takes beyond the
+// and its lookup, then the insertion, to its end ("finished": the held keys
+// follow).
+// One line per step, each in ms since the delimiter's press was sent; "excess" is what the road takes beyond the
 // specified waits (0.05 s before the start, the delay between parts before
 // the paste). The user's clipboard belongs to the target window, copied there
 // before each abbreviation; with the argument 1 the insertion takes it from
@@ -365,7 +366,8 @@ void typedAbbreviationToTextWithDefaultWaits(benchmark::State &state)
             {PasteController::Step::macrosExpanded, QStringLiteral("macros")},
             {PasteController::Step::abbreviationDeleted, QStringLiteral("delete")},
             {PasteController::Step::pasteSent, QStringLiteral("paste sent")},
-            {PasteController::Step::pasteFetched, QStringLiteral("paste fetched")}};
+            {PasteController::Step::pasteFetched, QStringLiteral("paste fetched")},
+            {PasteController::Step::finished, QStringLiteral("finished")}};
         note(names.at(step));
     });
     AbbreviationsMonitor &monitor = AbbreviationsMonitor::shared();
@@ -405,8 +407,8 @@ void typedAbbreviationToTextWithDefaultWaits(benchmark::State &state)
     }
 
     std::printf("%-14s %10s %10s\n", "step", "median ms", "max ms");
-    for (const char *name :
-         {"tap to monitor", "lookup", "macros", "delete", "paste sent", "paste fetched", "text shown", "excess"}) {
+    for (const char *name : {"tap to monitor", "lookup", "macros", "delete", "paste sent", "paste fetched",
+                             "text shown", "finished", "excess"}) {
         std::vector<double> &times = stepsMs[QString::fromLatin1(name)];
         if (times.empty())
             continue;

@@ -3,6 +3,7 @@
 // search keystroke (the first, with the texts folded at load and without;
 // then as typing goes on), what folding at load costs the main thread, a re-sort, one edited snippet finding its new
 // row, and opening the main window's content with its list of All Snippets.
+// The search keystrokes and the memory the folded texts hold run at 50,000 too.
 #include "WidgetBenchmarkMain.h"
 #include "library/FoldedSnippetTexts.h"
 #include "library/SnippetEditorMainView.h"
@@ -20,8 +21,12 @@
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <malloc.h>
 
 namespace {
 
@@ -168,6 +173,38 @@ void prepareFoldedTexts(benchmark::State &state)
     }
 }
 
+double heapMegabytes()
+{
+    const struct mallinfo2 info = mallinfo2();
+    return double(info.uordblks + info.hblkhd) / (1024.0 * 1024.0);
+}
+
+// The heap the folded texts hold once prepared (what the open main window
+// keeps for its search), and the most the preparation held on the way,
+// sampled every millisecond.
+void foldedTextsMemory(benchmark::State &state)
+{
+    useStore(int(state.range(0)));
+    for (auto _ : state) {
+        FoldedSnippetTexts::resetForTesting();
+        malloc_trim(0);
+        const double before = heapMegabytes();
+        double peak = before;
+        FoldedSnippetTexts &folded = FoldedSnippetTexts::shared();
+        QSignalSpy prepared(&folded, &FoldedSnippetTexts::prepared);
+        QTimer sample;
+        QObject::connect(&sample, &QTimer::timeout, [&peak] { peak = std::max(peak, heapMegabytes()); });
+        sample.start(1);
+        folded.prepare(PersistenceController::shared().context());
+        if (prepared.isEmpty() && !prepared.wait(60'000))
+            state.SkipWithError("the texts were never folded");
+        sample.stop();
+        const double held = heapMegabytes() - before;
+        state.counters["held_MB"] = held;
+        state.counters["peak_MB"] = std::max(peak - before, held);
+    }
+}
+
 void resort(benchmark::State &state)
 {
     useStore(int(state.range(0)));
@@ -214,9 +251,10 @@ void openWindow(benchmark::State &state)
 } // namespace
 
 BENCHMARK(switchCategory)->Arg(10'000)->Arg(20'000)->Unit(benchmark::kMillisecond);
-BENCHMARK(searchKeystroke)->Arg(10'000)->Arg(20'000)->Unit(benchmark::kMillisecond);
-BENCHMARK(firstSearchKeystroke)->Arg(10'000)->Arg(20'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(searchKeystroke)->Arg(10'000)->Arg(20'000)->Arg(50'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(firstSearchKeystroke)->Arg(10'000)->Arg(20'000)->Arg(50'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(firstSearchKeystrokeUnprepared)->Arg(10'000)->Arg(20'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(foldedTextsMemory)->Arg(10'000)->Arg(50'000)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(prepareFoldedTexts)->Arg(10'000)->Arg(20'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(resort)->Arg(10'000)->Arg(20'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(editedSnippetMoves)->Arg(10'000)->Arg(20'000)->Unit(benchmark::kMillisecond);

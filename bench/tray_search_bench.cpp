@@ -3,7 +3,8 @@
 // and the same over a real store of 10,000 snippets through the menu's
 // source, with the store unchanged and after a change. The whole keystroke
 // (search and entries drawn) over 10,000 and 20,000 snippets, from a fixed
-// list and from the store.
+// list and from the store. Opening the menu over 10,000 and 50,000 snippets,
+// the first time after the start and later.
 #include "shell/tray/SnippetMenuSearch.h"
 #include "shell/tray/TrayMenuController.h"
 #include "shell/tray/StatusMenuSnippetSource.h"
@@ -15,6 +16,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QMenu>
 #include <QString>
 #include <QTemporaryDir>
 
@@ -88,6 +90,8 @@ void useStore(int count)
         snippet->setPlainTextForPlainType(made.plainText);
         snippet->setAbbreviation(made.abbreviation);
         snippet->applyTitle(made.title);
+        // Most of them used, as in a library of long standing.
+        snippet->setPrimitiveValue(Snippet::useCountAttribute, made.objectID.mid(3).toInt() % 11);
         if (!made.categoryID.isEmpty())
             snippet->setCategoryPrimitive(folders.at(made.categoryID.mid(7).toInt()));
     }
@@ -160,8 +164,38 @@ void menuKeystrokeOverStore(benchmark::State &state, bool storeChanged)
     }
 }
 
+// Opening the snippets menu over the store (its Most Popular filled): the
+// first opening after the start, with a source that has made nothing but
+// what it makes while the application is idle, or a later one.
+void menuOpening(benchmark::State &state, bool first)
+{
+    useStore(int(state.range(0)));
+    auto controller = std::make_unique<TrayMenuController>(std::make_shared<StoreMenuSnippetSource>());
+    controller->setUpMenus();
+    if (!first)
+        Q_EMIT controller->snippetsMenu()->aboutToShow();
+    for (auto _ : state) {
+        if (first) {
+            state.PauseTiming();
+            controller.reset();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            controller = std::make_unique<TrayMenuController>(std::make_shared<StoreMenuSnippetSource>());
+            controller->setUpMenus();
+            // What the source does once the application is idle after the start.
+            QCoreApplication::processEvents();
+            state.ResumeTiming();
+        }
+        Q_EMIT controller->snippetsMenu()->aboutToShow();
+        state.PauseTiming();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        state.ResumeTiming();
+    }
+}
+
 } // namespace
 
+BENCHMARK_CAPTURE(menuOpening, first, true)->Arg(10'000)->Arg(50'000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(menuOpening, later, false)->Arg(10'000)->Arg(50'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(menuKeystroke)->Arg(10'000)->Arg(20'000)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(menuKeystrokeOverStore, unchangedStore, false)
     ->Arg(10'000)

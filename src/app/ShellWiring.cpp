@@ -39,10 +39,8 @@ public:
 
     std::optional<int> countLabeledMacros() override
     {
-        const MacroInterpreter &macros = MacroInterpreter::shared();
-        return static_cast<int>(macros.labeledMacros(MacroType::date).size()
-                                + macros.labeledMacros(MacroType::textField).size()
-                                + macros.labeledMacros(MacroType::options).size());
+        return MacroInterpreter::shared().numberOfLabeledMacros(
+            {MacroType::date, MacroType::textField, MacroType::options});
     }
 
     void expandNestedSnippets(QTextDocument &text) override

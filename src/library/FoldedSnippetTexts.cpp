@@ -7,19 +7,47 @@
 
 #include <vector>
 
-namespace {
-
-FoldedSnippetTexts::Field fieldOf(const QString &text)
+FoldedSnippetTexts::Fields::Fields(const QString &titleText, const QString &abbreviationText, const QString &plainText)
 {
-    FoldedSnippetTexts::Field field;
-    field.text = text;
-    field.ascii = isAscii(text);
-    if (!field.ascii)
-        field.folded = foldForSearch(text);
-    return field;
+    const std::array<QString, 3> folded{foldForSearch(titleText), foldForSearch(abbreviationText),
+                                        foldForSearch(plainText)};
+    qsizetype length = 0;
+    for (size_t field = 0; field < folded.size(); ++field) {
+        m_latin1 = m_latin1 && ::isLatin1(folded[field]);
+        length += folded[field].size();
+        m_ends[field] = quint32(length);
+    }
+    if (!m_latin1) {
+        m_buffer.reserve(length * qsizetype(sizeof(QChar)));
+        for (const QString &field : folded)
+            m_buffer.append(reinterpret_cast<const char *>(field.constData()), field.size() * qsizetype(sizeof(QChar)));
+        return;
+    }
+    m_buffer.resize(length);
+    char *out = m_buffer.data();
+    for (const QString &field : folded) {
+        for (const QChar character : field)
+            *out++ = char(character.unicode());
+    }
 }
 
-} // namespace
+bool FoldedSnippetTexts::Fields::contains(const FoldedTerm &term, Field field) const
+{
+    const qsizetype start = field == title ? 0 : m_ends[size_t(field) - 1];
+    const qsizetype length = qsizetype(m_ends[size_t(field)]) - start;
+    if (m_latin1)
+        return term.isFoundInFolded(QLatin1StringView(m_buffer.constData() + start, length));
+    return term.isFoundInFolded(QStringView(reinterpret_cast<const QChar *>(m_buffer.constData()) + start, length));
+}
+
+QString FoldedSnippetTexts::Fields::folded(Field field) const
+{
+    const qsizetype start = field == title ? 0 : m_ends[size_t(field) - 1];
+    const qsizetype length = qsizetype(m_ends[size_t(field)]) - start;
+    if (m_latin1)
+        return QLatin1StringView(m_buffer.constData() + start, length).toString();
+    return QStringView(reinterpret_cast<const QChar *>(m_buffer.constData()) + start, length).toString();
+}
 
 // The texts are read on the main thread (records belong to it); the worker
 // folds its own copies.
@@ -59,6 +87,7 @@ void FoldedSnippetTexts::follow(ManagedObjectContext *context)
         disconnect(m_context, nullptr, this, nullptr);
     // What a worker folds from the former context is of no use any more.
     finishFolding();
+    m_nextToPrepare.reset();
     m_fields.clear();
     m_context = context;
     if (!context)
@@ -76,10 +105,23 @@ void FoldedSnippetTexts::release()
 void FoldedSnippetTexts::prepare(ManagedObjectContext *context)
 {
     follow(context);
-    if (!context || m_folding)
+    if (!context || m_nextToPrepare)
         return;
+    m_nextToPrepare = 0;
+    if (!foldNextBatch())
+        Q_EMIT prepared();
+}
+
+bool FoldedSnippetTexts::foldNextBatch()
+{
+    const ManagedObjectContext *context = m_context.data();
+    if (context == nullptr || !m_nextToPrepare)
+        return false;
+    const std::vector<ManagedObject *> &records = context->registeredObjects(EntityKind::Snippet);
     auto folding = std::make_unique<Folding>();
-    for (ManagedObject *record : context->registeredObjects(EntityKind::Snippet)) {
+    size_t next = *m_nextToPrepare;
+    for (; next < records.size() && qsizetype(folding->snippets.size()) < snippetsPerBatch; ++next) {
+        ManagedObject *record = records[next];
         // A snippet whose title is still to be generated, or whose plain
         // text is still to be derived from its archive, waits for a search:
         // reading it here would write a title or decode an archive at launch.
@@ -90,12 +132,17 @@ void FoldedSnippetTexts::prepare(ManagedObjectContext *context)
         folding->snippets.push_back(
             {record->storeOrder(), snippet->title(), snippet->abbreviation(), snippet->plainText(), {}});
     }
+    m_nextToPrepare = next;
+    if (folding->snippets.empty()) {
+        m_nextToPrepare.reset();
+        return false;
+    }
     m_folding = std::move(folding);
     Folding *work = m_folding.get();
     m_worker = std::thread([this, work] {
         for (Folding::Texts &texts : work->snippets) {
-            texts.fields = {fieldOf(texts.title), fieldOf(texts.abbreviation), fieldOf(texts.text)};
-            // The copies go with the worker's reading; the fields share them.
+            texts.fields = Fields(texts.title, texts.abbreviation, texts.text);
+            // The copies go with the worker's reading.
             texts.title.clear();
             texts.abbreviation.clear();
             texts.text.clear();
@@ -103,6 +150,7 @@ void FoldedSnippetTexts::prepare(ManagedObjectContext *context)
         QMetaObject::invokeMethod(
             this, [this, work] { adopt(work); }, Qt::QueuedConnection);
     });
+    return true;
 }
 
 void FoldedSnippetTexts::adopt(Folding *folding)
@@ -110,7 +158,8 @@ void FoldedSnippetTexts::adopt(Folding *folding)
     if (folding != m_folding.get())
         return;
     finishFolding();
-    Q_EMIT prepared();
+    if (!foldNextBatch())
+        Q_EMIT prepared();
 }
 
 // Joins the worker and takes what it folded, but for records changed or
@@ -151,14 +200,16 @@ const FoldedSnippetTexts::Fields &FoldedSnippetTexts::fieldsOf(Snippet *snippet)
 
 const FoldedSnippetTexts::Fields &FoldedSnippetTexts::fieldsOf(Snippet *snippet, quint64 storeOrder)
 {
-    if (!slotAt(storeOrder) && m_folding) {
-        // The worker is under way: what it has left is less than folding everything here.
+    if (!slotAt(storeOrder) && m_nextToPrepare) {
+        // The preparation is under way: the search takes the worker's batch
+        // and folds the rest itself as it reads them.
         finishFolding();
+        m_nextToPrepare.reset();
         Q_EMIT prepared();
     }
     std::optional<Fields> &slot = slotAt(storeOrder);
     if (!slot)
-        slot = Fields{fieldOf(snippet->title()), fieldOf(snippet->abbreviation()), fieldOf(snippet->plainText())};
+        slot = Fields(snippet->title(), snippet->abbreviation(), snippet->plainText());
     return *slot;
 }
 

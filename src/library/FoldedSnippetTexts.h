@@ -1,14 +1,17 @@
 #pragma once
 
+#include <QByteArray>
 #include <QObject>
 #include <QPointer>
 #include <QSet>
 #include <QString>
 
+#include <array>
 #include <optional>
 #include <thread>
 #include <vector>
 
+class FoldedTerm;
 class Snippet;
 class ManagedObject;
 class ManagedObjectContext;
@@ -17,24 +20,34 @@ class ManagedObjectContext;
 // the snippet changes, so that a keystroke in the list's search field folds
 // nothing but the typed text. `prepare` folds them all on a worker thread
 // when the main window is made, so that the first search finds them ready; a
-// snippet not folded yet is folded when a search first reads it. Only fields
-// that are not plain ASCII keep a folded copy.
+// snippet not folded yet is folded when a search first reads it. Only the
+// folded forms are kept, in as few bytes as they fit.
 class FoldedSnippetTexts : public QObject
 {
     Q_OBJECT
 
 public:
-    struct Field {
-        QString text;
-        QString folded;
-        bool ascii = true;
-        // The folded form, or null for an ASCII field.
-        const QString *foldedOrNull() const { return ascii ? nullptr : &folded; }
-    };
-    struct Fields {
-        Field title;
-        Field abbreviation;
-        Field text;
+    // The folded title, abbreviation and text of one snippet, one after the
+    // other in one buffer: a byte a character when every folded character is
+    // Latin-1 (nearly every text), else UTF-16. A search compares the typed
+    // term, folded, with these; the texts themselves are not kept.
+    class Fields
+    {
+    public:
+        enum Field { title, abbreviation, text };
+
+        Fields() = default;
+        Fields(const QString &titleText, const QString &abbreviationText, const QString &plainText);
+
+        bool contains(const FoldedTerm &term, Field field) const;
+        QString folded(Field field) const;
+        bool isLatin1() const { return m_latin1; }
+
+    private:
+        QByteArray m_buffer;
+        // Where each field ends, in characters.
+        std::array<quint32, 3> m_ends{};
+        bool m_latin1 = true;
     };
 
     static FoldedSnippetTexts &shared();
@@ -45,8 +58,11 @@ public:
     // Follows the changes of the records of `context` (a new context drops the cache).
     void follow(ManagedObjectContext *context);
     // Follows `context` and folds the fields of its snippets on a worker
-    // thread; `prepared` follows from the event loop.
+    // thread, a batch at a time (the main thread reads each batch's texts
+    // when the one before is folded, so that only a batch of texts is ever
+    // copied); `prepared` follows from the event loop once all are folded.
     void prepare(ManagedObjectContext *context);
+    static constexpr qsizetype snippetsPerBatch = 2000;
     // Stops following and frees every folded field.
     void release();
     // Valid until the next call.
@@ -65,6 +81,8 @@ private:
     void forget(ManagedObject *record);
     void adopt(Folding *folding);
     void finishFolding();
+    // Reads the next batch's texts and hands them to a worker; false when none are left.
+    bool foldNextBatch();
 
     std::optional<Fields> &slotOf(const ManagedObject *record);
     std::optional<Fields> &slotAt(quint64 storeOrder);
@@ -76,5 +94,7 @@ private:
     // While a worker folds: its texts, and the records changed since they were read.
     std::unique_ptr<Folding> m_folding;
     std::thread m_worker;
+    // Where the next batch starts among the context's snippets; none when no preparation runs.
+    std::optional<size_t> m_nextToPrepare;
     QSet<quint64> m_changedWhileFolding;
 };

@@ -39,7 +39,9 @@ const std::array<QString, 256> &latin1Folds()
     return folds;
 }
 
-bool isLatin1(const QString &text)
+} // namespace
+
+bool isLatin1(QStringView text)
 {
     for (const QChar character : text) {
         if (character.unicode() >= 0x100)
@@ -47,8 +49,6 @@ bool isLatin1(const QString &text)
     }
     return true;
 }
-
-} // namespace
 
 bool isAscii(const QString &text)
 {
@@ -82,8 +82,10 @@ QString foldForSearch(const QString &text)
 FoldedTerm::FoldedTerm(const QString &term)
     : m_folded(foldForSearch(term))
     , m_asciiTerm(isAscii(m_folded))
+    , m_latin1Term(isLatin1(m_folded))
     , m_matcher(m_folded, Qt::CaseSensitive)
     , m_asciiMatcher(m_folded, Qt::CaseInsensitive)
+    , m_latin1Matcher(m_latin1Term ? m_folded.toLatin1() : QByteArray())
 {
 }
 
@@ -93,4 +95,15 @@ bool FoldedTerm::isFoundIn(const QString &field, const QString *foldedField) con
         return m_matcher.indexIn(*foldedField) >= 0;
     // An ASCII field folds to its lower case; only an ASCII term can be in it.
     return m_asciiTerm && m_asciiMatcher.indexIn(field) >= 0;
+}
+
+bool FoldedTerm::isFoundInFolded(QLatin1StringView foldedField) const
+{
+    // A term with a character beyond Latin-1 is in no Latin-1 field.
+    return m_latin1Term && m_latin1Matcher.indexIn(foldedField.data(), foldedField.size()) >= 0;
+}
+
+bool FoldedTerm::isFoundInFolded(QStringView foldedField) const
+{
+    return m_matcher.indexIn(foldedField) >= 0;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArrayMatcher>
 #include <QString>
 #include <QStringMatcher>
 
@@ -9,6 +10,7 @@
 // and enclosing marks and folds the case.
 QString foldForSearch(const QString &text);
 bool isAscii(const QString &text);
+bool isLatin1(QStringView text);
 
 // One search term, folded once, matched against many fields.
 class FoldedTerm
@@ -19,10 +21,15 @@ public:
     // `field` as stored; `foldedField` its folded form, or null for an ASCII
     // field (which is then matched ignoring case, without a folded copy).
     bool isFoundIn(const QString &field, const QString *foldedField) const;
+    // A folded field kept a byte a character (every character Latin-1), or as it is.
+    bool isFoundInFolded(QLatin1StringView foldedField) const;
+    bool isFoundInFolded(QStringView foldedField) const;
 
 private:
     QString m_folded;
     bool m_asciiTerm;
+    bool m_latin1Term;
     QStringMatcher m_matcher;
     QStringMatcher m_asciiMatcher;
+    QByteArrayMatcher m_latin1Matcher;
 };

@@ -62,10 +62,10 @@ bool SnippetSearch::matches(Snippet *snippet, quint64 storeOrder) const
 {
     const FoldedSnippetTexts::Fields &fields = FoldedSnippetTexts::shared().fieldsOf(snippet, storeOrder);
     for (const qint64 scope : m_scopes) {
-        const FoldedSnippetTexts::Field &field = scope == SearchScope::title ? fields.title
-            : scope == SearchScope::abbreviation                             ? fields.abbreviation
-                                                                             : fields.text;
-        if (m_term.isFoundIn(field.text, field.foldedOrNull()))
+        const auto field = scope == SearchScope::title ? FoldedSnippetTexts::Fields::title
+            : scope == SearchScope::abbreviation       ? FoldedSnippetTexts::Fields::abbreviation
+                                                       : FoldedSnippetTexts::Fields::text;
+        if (fields.contains(m_term, field))
             return true;
     }
     return false;

@@ -287,7 +287,8 @@ void SnippetsListView::fitEmptyTrashText()
 
 void SnippetsListView::searchTextEdited(const QString &text)
 {
-    SettingsController::standardDefaults().setValue(QString::fromLatin1(kSearchTextKey), text);
+    // Each key changes it: the file is written once the typing rests.
+    SettingsController::standardDefaults().setValueWhenChangesRest(QString::fromLatin1(kSearchTextKey), text);
     m_model->setSearch(text, LegacySettingsController::shared().searchScopes());
 }
 

@@ -6,10 +6,12 @@
 #include "platform/Log.h"
 #include "platform/ServiceRegistry.h"
 
+#include <QSet>
 #include <QTextBlock>
 #include <QTextDocument>
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -19,22 +21,31 @@ struct ScannedSnippet {
     QStringList macroStrings;
 };
 
-QList<ScannedSnippet> scan(const MacroInterpreter &interpreter, MacroType type)
+// Reads the macro strings of each snippet that labelled macros come from,
+// once, keeps them in the snippet's cache and hands them to `visit`.
+template <typename Visit> void scanEach(const MacroInterpreter &interpreter, Visit visit)
 {
-    QList<ScannedSnippet> result;
     MacroSnippetStore *store = ServiceRegistry::get<MacroSnippetStore>();
     if (!store)
-        return result;
+        return;
     for (const std::shared_ptr<MacroSnippet> &snippet : store->nonPublicUntrashedSnippets()) {
         const QStringList all = interpreter.macroStrings(snippet->plainText());
         snippet->setCachedMacroStrings(all);
+        visit(snippet, all);
+    }
+}
+
+QList<ScannedSnippet> scan(const MacroInterpreter &interpreter, MacroType type)
+{
+    QList<ScannedSnippet> result;
+    scanEach(interpreter, [&](const std::shared_ptr<MacroSnippet> &snippet, const QStringList &all) {
         QStringList ofKind;
         for (const QString &macroString : all) {
             if (interpreter.macroType(macroString) == type)
                 ofKind.append(macroString);
         }
         result.append({snippet, ofKind});
-    }
+    });
     return result;
 }
 
@@ -67,6 +78,25 @@ QList<LabeledMacro> MacroInterpreter::labeledMacros(MacroType type) const
     }
     std::sort(result.begin(), result.end());
     return result;
+}
+
+int MacroInterpreter::numberOfLabeledMacros(const QList<MacroType> &types) const
+{
+    // The labels alone are kept: a count over every snippet holds no list of them.
+    std::vector<QSet<QString>> labels(size_t(types.size()));
+    scanEach(*this, [&](const std::shared_ptr<MacroSnippet> &, const QStringList &all) {
+        for (const QString &macroString : all) {
+            const qsizetype kind = types.indexOf(macroType(macroString));
+            if (kind < 0)
+                continue;
+            if (const QString label = labelOf(*this, macroString); !label.isEmpty())
+                labels[size_t(kind)].insert(label);
+        }
+    });
+    int count = 0;
+    for (const QSet<QString> &ofKind : labels)
+        count += int(ofKind.size());
+    return count;
 }
 
 std::optional<QString> MacroInterpreter::firstMacroString(const QString &label, MacroType type) const

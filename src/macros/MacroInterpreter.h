@@ -126,6 +126,9 @@ public:
     // ---- Labelled macros across snippets (main thread) ----
 
     QList<LabeledMacro> labeledMacros(MacroType type) const;
+    // The number of labelled macros of all these kinds (the sum of their
+    // `labeledMacros` sizes), from one reading of the snippets' texts.
+    int numberOfLabeledMacros(const QList<MacroType> &types) const;
     std::optional<QString> firstMacroString(const QString &label, MacroType type) const;
     QStringList allMacroStrings(MacroType type, bool unique, bool labeledOnly) const;
     // (preview text, macro string) pairs ordered by preview text.

@@ -3,6 +3,7 @@
 #include "platform/Log.h"
 #include "platform/Paths.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -11,6 +12,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSaveFile>
+#include <QThreadPool>
+#include <QTimer>
 
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -18,6 +21,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 
 namespace {
@@ -96,6 +101,12 @@ QVariant fromJson(const QJsonValue &json)
     }
 }
 
+qint64 monotonicMilliseconds()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
 bool isNumber(const QVariant &value)
 {
     const int type = value.typeId();
@@ -143,10 +154,22 @@ UserDefaults::UserDefaults(const QString &suiteName, const QString &filePath, QO
     initialise();
 }
 
-UserDefaults::~UserDefaults() = default;
+UserDefaults::~UserDefaults()
+{
+    flush();
+}
 
 void UserDefaults::initialise()
 {
+    m_writer = std::make_unique<QThreadPool>();
+    m_writer->setMaxThreadCount(1);
+    m_writeTimer = new QTimer(this);
+    m_writeTimer->setSingleShot(true);
+    connect(m_writeTimer, &QTimer::timeout, this, [this] { m_writer->start([this] { writeWaitingValues(); }); });
+    // Values that wait for the typing to rest are written before the application ends.
+    if (QCoreApplication *application = QCoreApplication::instance())
+        connect(application, &QCoreApplication::aboutToQuit, this, &UserDefaults::flush);
+
     Paths::ensurePrivateFolder(QFileInfo(m_filePath).absolutePath());
     Paths::makeFilePrivate(m_filePath);
     {
@@ -204,6 +227,13 @@ QStringList UserDefaults::loadLocked() const
             m_loadedIdentity = currentFileIdentity();
         }
     }
+    // Values set here and not written yet stay what they were set to.
+    for (const QString &key : std::as_const(m_waitingKeys)) {
+        if (previous.contains(key))
+            m_values.insert(key, previous.value(key));
+        else
+            m_values.remove(key);
+    }
 
     QStringList changedKeys;
     for (auto it = m_values.cbegin(); it != m_values.cend(); ++it) {
@@ -239,10 +269,10 @@ std::optional<QVariantMap> UserDefaults::readValues(QIODevice &file, QString &pr
     return values;
 }
 
-bool UserDefaults::saveLocked()
+bool UserDefaults::writeValues(const QVariantMap &values)
 {
     QJsonObject root;
-    for (auto it = m_values.cbegin(); it != m_values.cend(); ++it)
+    for (auto it = values.cbegin(); it != values.cend(); ++it)
         root.insert(it.key(), toJson(it.value()));
 
     QSaveFile file(m_filePath);
@@ -259,6 +289,7 @@ bool UserDefaults::saveLocked()
         return false;
     }
     Paths::makeFilePrivate(m_filePath);
+    QMutexLocker lock(&m_mutex);
     m_loadedIdentity = currentFileIdentity();
     return true;
 }
@@ -283,18 +314,21 @@ QVariant UserDefaults::value(const QString &key) const
         changedKeys = refreshLocked();
         result = m_values.value(key);
     }
-    if (!changedKeys.isEmpty()) {
-        // Announce what another process changed from the object's own thread.
-        auto *self = const_cast<UserDefaults *>(this);
-        QMetaObject::invokeMethod(
-            self,
-            [self, changedKeys] {
-                for (const QString &changed : changedKeys)
-                    Q_EMIT self->valueChanged(changed);
-            },
-            Qt::QueuedConnection);
-    }
+    const_cast<UserDefaults *>(this)->announceFromOwnThread(changedKeys);
     return result;
+}
+
+void UserDefaults::announceFromOwnThread(const QStringList &changedKeys)
+{
+    if (changedKeys.isEmpty())
+        return;
+    QMetaObject::invokeMethod(
+        this,
+        [this, changedKeys] {
+            for (const QString &changed : changedKeys)
+                Q_EMIT valueChanged(changed);
+        },
+        Qt::QueuedConnection);
 }
 
 bool UserDefaults::contains(const QString &key) const
@@ -414,30 +448,112 @@ QVariant UserDefaults::normalised(const QVariant &value)
     }
 }
 
+bool UserDefaults::storable(const QString &key, const QVariant &value, const QVariant &stored)
+{
+    if (!value.isValid() || stored.isValid())
+        return true;
+    Log::warning("sV9mRt2c",
+                 QStringLiteral("A settings value of type %1 can't be stored under \"%2\"")
+                     .arg(QString::fromLatin1(value.typeName()), key));
+    return false;
+}
+
+bool UserDefaults::putLocked(const QString &key, const QVariant &stored)
+{
+    const bool changed = stored.isValid() ? m_values.value(key) != stored : m_values.contains(key);
+    if (stored.isValid())
+        m_values.insert(key, stored);
+    else
+        m_values.remove(key);
+    return changed;
+}
+
 void UserDefaults::setValue(const QString &key, const QVariant &value)
 {
     const QVariant stored = normalised(value);
-    if (value.isValid() && !stored.isValid()) {
-        Log::warning("sV9mRt2c",
-                     QStringLiteral("A settings value of type %1 can't be stored under \"%2\"")
-                         .arg(QString::fromLatin1(value.typeName()), key));
+    if (!storable(key, value, stored))
         return;
-    }
     QStringList changedKeys;
     {
-        QMutexLocker lock(&m_mutex);
+        QMutexLocker writeLock(&m_writeMutex);
         InterProcessLock fileLock(m_filePath);
-        changedKeys = refreshLocked();
-        const bool changed = stored.isValid() ? m_values.value(key) != stored : m_values.contains(key);
-        if (stored.isValid())
-            m_values.insert(key, stored);
-        else
-            m_values.remove(key);
-        if (changed && saveLocked() && !changedKeys.contains(key))
+        QVariantMap values;
+        bool changed = false;
+        bool othersWaiting = false;
+        {
+            QMutexLocker lock(&m_mutex);
+            changedKeys = refreshLocked();
+            changed = putLocked(key, stored);
+            m_waitingKeys.remove(key);
+            othersWaiting = !m_waitingKeys.isEmpty();
+            m_waitingKeys.clear();
+            values = m_values;
+        }
+        // The file is written outside the lock of the values: reads go on meanwhile.
+        const bool written = (changed || othersWaiting) && writeValues(values);
+        if (changed && written && !changedKeys.contains(key))
             changedKeys.append(key);
     }
     for (const QString &changedKey : changedKeys)
         Q_EMIT valueChanged(changedKey);
+}
+
+void UserDefaults::setValueWhenChangesRest(const QString &key, const QVariant &value)
+{
+    const QVariant stored = normalised(value);
+    if (!storable(key, value, stored))
+        return;
+    QStringList changedKeys;
+    bool waiting = false;
+    {
+        QMutexLocker lock(&m_mutex);
+        changedKeys = refreshLocked();
+        if (putLocked(key, stored)) {
+            m_waitingKeys.insert(key);
+            if (!changedKeys.contains(key))
+                changedKeys.append(key);
+        }
+        waiting = !m_waitingKeys.isEmpty();
+    }
+    if (waiting)
+        scheduleWrite();
+    for (const QString &changedKey : changedKeys)
+        Q_EMIT valueChanged(changedKey);
+}
+
+void UserDefaults::scheduleWrite()
+{
+    const qint64 now = monotonicMilliseconds();
+    if (!m_writeTimer->isActive())
+        m_firstWaitingSince = now;
+    // Typing that never rests still has its value written within the longest delay.
+    const qint64 left = longestWriteDelayMs - (now - m_firstWaitingSince);
+    m_writeTimer->start(int(std::clamp<qint64>(left, 0, restBeforeWriteMs)));
+}
+
+void UserDefaults::writeWaitingValues()
+{
+    QMutexLocker writeLock(&m_writeMutex);
+    InterProcessLock fileLock(m_filePath);
+    QVariantMap values;
+    QStringList changedKeys;
+    {
+        QMutexLocker lock(&m_mutex);
+        if (m_waitingKeys.isEmpty())
+            return;
+        changedKeys = refreshLocked();
+        m_waitingKeys.clear();
+        values = m_values;
+    }
+    writeValues(values);
+    announceFromOwnThread(changedKeys);
+}
+
+void UserDefaults::flush()
+{
+    m_writeTimer->stop();
+    m_writer->waitForDone();
+    writeWaitingValues();
 }
 
 void UserDefaults::remove(const QString &key)

@@ -5,19 +5,24 @@
 #include <QIODevice>
 #include <QMutex>
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 
 #include <sys/types.h>
 
+#include <memory>
 #include <optional>
 
 class QFileSystemWatcher;
+class QThreadPool;
+class QTimer;
 
 // A user-defaults suite: typed values (bool, integer, double, string, data,
 // date, array, dictionary) under string keys, kept in one JSON file that is
-// written atomically on every change. Another process may write the same file
+// written atomically on every change (or, for a value that changes with each
+// key the user types, once the changes rest). Another process may write the same file
 // (the share tool opens the shared suite); every read first picks up such a
 // change, and a watcher announces it through `valueChanged`.
 //
@@ -62,6 +67,16 @@ public:
     // types are converted to the nearest stored type (int → integer, ...).
     void setValue(const QString &key, const QVariant &value);
     void remove(const QString &key);
+    // The same for a value that changes with each key typed: it is read back
+    // at once, and written with the changes of the other keys, or on a worker
+    // thread once the changes rest (at most `longestWriteDelayMs` after the
+    // first one), or at `flush`. Call it on the object's thread.
+    void setValueWhenChangesRest(const QString &key, const QVariant &value);
+    // Writes what waits at once, on the calling thread (the application quits).
+    void flush();
+
+    static constexpr int restBeforeWriteMs = 500;
+    static constexpr int longestWriteDelayMs = 2000;
 
     // Every key with its value.
     QVariantMap dictionaryRepresentation() const;
@@ -94,14 +109,30 @@ private:
     // Reloads the file when another writer replaced it; answers the keys that changed.
     QStringList refreshLocked() const;
     QStringList loadLocked() const;
-    bool saveLocked();
+    // Writes the values to the file; the caller holds m_writeMutex and the
+    // inter-process lock, and not m_mutex, so that reads go on meanwhile.
+    bool writeValues(const QVariantMap &values);
+    void scheduleWrite();
+    void writeWaitingValues();
     void onFileSystemChange();
+    // Sends `valueChanged` for the keys from the object's thread, whichever thread found them.
+    void announceFromOwnThread(const QStringList &changedKeys);
+    // Sets or (for an invalid value) removes a key in memory; answers whether it changed.
+    bool putLocked(const QString &key, const QVariant &stored);
+    static bool storable(const QString &key, const QVariant &value, const QVariant &stored);
     static QVariant normalised(const QVariant &value);
 
     QString m_suiteName;
     QString m_filePath;
+    // Order: m_writeMutex, then the inter-process lock, then m_mutex.
+    QMutex m_writeMutex;
     mutable QMutex m_mutex;
     mutable QVariantMap m_values;
     mutable FileIdentity m_loadedIdentity;
+    // Keys set in memory and not written yet; a reload of the file keeps their values.
+    mutable QSet<QString> m_waitingKeys;
     QFileSystemWatcher *m_watcher = nullptr;
+    QTimer *m_writeTimer = nullptr;
+    qint64 m_firstWaitingSince = 0;
+    std::unique_ptr<QThreadPool> m_writer;
 };

@@ -255,13 +255,17 @@ void Category::setSnippets(const QList<Snippet *> &newSnippets)
 
 void Category::snippetJoined(Snippet *snippet)
 {
-    if (!m_snippets.contains(snippet))
+    // Asked of the set, not the list: an import of many snippets into one folder stays linear.
+    if (!m_members.contains(snippet)) {
+        m_members.insert(snippet);
         m_snippets.append(snippet);
+    }
 }
 
 void Category::snippetLeft(Snippet *snippet)
 {
-    m_snippets.removeAll(snippet);
+    if (m_members.remove(snippet))
+        m_snippets.removeOne(snippet);
 }
 
 QList<ListedApp *> Category::allowedApps() const

@@ -126,7 +126,9 @@ protected:
 private:
     void storeShortcutNumber(int attribute, std::optional<qint64> value);
 
+    // The folder's snippets in the order they joined, and the same as a set.
     QList<Snippet *> m_snippets;
+    QSet<const Snippet *> m_members;
     std::optional<FolderShortcut> m_shortcutValue;
     std::optional<int> m_numberOfSnippets;
 };

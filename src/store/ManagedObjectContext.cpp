@@ -16,6 +16,9 @@ namespace {
 constexpr std::array kSaveOrder{EntityKind::Category, EntityKind::App, EntityKind::User, EntityKind::Snippet};
 // Beyond this many long texts read in one turn of the event loop, the rest of the column is read at once.
 constexpr int kValuesReadOneByOnePerTurn = 16;
+// Past that, the column is read this many rows at a time, and so many blocks are held at once.
+constexpr qint64 kRowsReadTogether = 1000;
+constexpr qsizetype kBlocksHeld = 4;
 
 } // namespace
 
@@ -265,22 +268,42 @@ QVariant ManagedObjectContext::storedValue(const ManagedObject *object, int inde
     const EntityKind kind = object->m_entity;
     if (entityDescription(kind).attributes[size_t(index)].kind != AttributeKind::LongText)
         return m_store->loadValue(kind, object->m_primaryKey, index).value_or(QVariant());
-    // A pass over many records (a search, a count at launch) reads the whole
-    // column once instead of row by row; it is forgotten when the pass is over.
+    // A pass over many records (a search, a count at launch) reads the column
+    // a block of rows at a time instead of row by row; what it read is
+    // forgotten when the pass is over.
     const auto key = std::make_pair(int(kind), index);
     auto column = m_columnsReadThisTurn.find(key);
     if (column == m_columnsReadThisTurn.end()) {
         forgetReadValuesAfterThisTurn();
         if (++m_valuesReadThisTurn <= kValuesReadOneByOnePerTurn)
             return m_store->loadValue(kind, object->m_primaryKey, index).value_or(QVariant());
-        column = m_columnsReadThisTurn.emplace(key, QHash<qint64, QVariant>()).first;
-        QHash<qint64, QVariant> &values = column->second;
-        values.reserve(qsizetype(m_objects[size_t(kind)].size()));
-        m_store->loadColumn(kind, index, [&values](qint64 primaryKey, QVariant &&value) {
-            values.insert(primaryKey, std::move(value));
-        });
+        column = m_columnsReadThisTurn.emplace(key, ColumnRead()).first;
     }
-    return column->second.value(object->m_primaryKey);
+    ColumnRead &read = column->second;
+    const auto found = read.values.constFind(object->m_primaryKey);
+    if (found != read.values.cend())
+        return found.value();
+    const qint64 block = object->m_primaryKey / kRowsReadTogether;
+    if (read.whole || read.blocksHeld.contains(block))
+        return {}; // no such row in the file
+    const auto keep
+        = [&read](qint64 primaryKey, QVariant &&value) { read.values.insert(primaryKey, std::move(value)); };
+    if (read.blocksRead.contains(block)) {
+        // The pass goes back and forth: the whole column serves it better than blocks read again and again.
+        read.values.clear();
+        read.blocksHeld.clear();
+        read.whole = true;
+        m_store->loadColumn(kind, index, keep);
+        return read.values.value(object->m_primaryKey);
+    }
+    if (read.blocksHeld.size() >= kBlocksHeld) {
+        read.values.clear();
+        read.blocksHeld.clear();
+    }
+    read.blocksHeld.insert(block);
+    read.blocksRead.insert(block);
+    m_store->loadColumnRows(kind, index, block * kRowsReadTogether, (block + 1) * kRowsReadTogether, keep);
+    return read.values.value(object->m_primaryKey);
 }
 
 void ManagedObjectContext::forgetReadValuesAfterThisTurn()

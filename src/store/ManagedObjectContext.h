@@ -140,8 +140,17 @@ private:
     qint64 m_lastDataVersion = -1;
     std::unique_ptr<AbbreviationIndex> m_abbreviationIndex;
     std::unique_ptr<SnippetCounts> m_snippetCounts;
-    // Long texts read in this turn of the event loop: (entity, attribute) to values by primary key.
-    std::map<std::pair<int, int>, QHash<qint64, QVariant>> m_columnsReadThisTurn;
+    // Long texts read in this turn of the event loop, a block of rows at a
+    // time: a pass over every record (a search, a count at launch) holds a
+    // few blocks of the column, not all of it. A pass that comes back to a
+    // block it let go (one in no order) reads the whole column instead.
+    struct ColumnRead {
+        QHash<qint64, QVariant> values;
+        QSet<qint64> blocksHeld;
+        QSet<qint64> blocksRead;
+        bool whole = false;
+    };
+    std::map<std::pair<int, int>, ColumnRead> m_columnsReadThisTurn;
     int m_valuesReadThisTurn = 0;
     bool m_forgetReadValuesScheduled = false;
 };

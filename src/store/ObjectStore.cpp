@@ -229,6 +229,20 @@ bool ObjectStore::loadColumn(EntityKind kind, int attributeIndex,
     return !statement.failed();
 }
 
+bool ObjectStore::loadColumnRows(EntityKind kind, int attributeIndex, qint64 first, qint64 end,
+                                 const std::function<void(qint64, QVariant &&)> &handler)
+{
+    const EntityDescription &entity = entityDescription(kind);
+    const AttributeDescription &attribute = entity.attributes[size_t(attributeIndex)];
+    auto statement = m_db.prepare(QStringLiteral("SELECT pk, %1 FROM %2 WHERE pk >= ? AND pk < ?;")
+                                      .arg(quoted(attribute.name), quoted(entity.name)));
+    statement.bindInteger(1, first);
+    statement.bindInteger(2, end);
+    while (statement.next())
+        handler(statement.integer(0), columnValue(statement, 1, attribute.kind));
+    return !statement.failed();
+}
+
 bool ObjectStore::loadJoins(const ToManyDescription &relation, const std::function<void(qint64, qint64)> &handler)
 {
     auto statement

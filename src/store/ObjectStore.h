@@ -54,6 +54,9 @@ public:
     std::optional<QVariant> loadValue(EntityKind kind, qint64 primaryKey, int attributeIndex);
     // One column of every row of an entity, with each row's primary key.
     bool loadColumn(EntityKind kind, int attributeIndex, const std::function<void(qint64, QVariant &&)> &handler);
+    // The same for the rows whose primary keys lie in [first, end).
+    bool loadColumnRows(EntityKind kind, int attributeIndex, qint64 first, qint64 end,
+                        const std::function<void(qint64, QVariant &&)> &handler);
     // Every (owner, target) pair of a join table.
     bool loadJoins(const ToManyDescription &relation, const std::function<void(qint64, qint64)> &handler);
     QList<qint64> joinTargets(const ToManyDescription &relation, qint64 ownerKey);

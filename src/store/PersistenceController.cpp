@@ -15,6 +15,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QFileSystemWatcher>
 #include <QPointer>
 #include <QThread>
 
@@ -26,7 +27,6 @@ constexpr auto kStoreFileName = "private.sqlite";
 // A change is on disk within 3 s of itself: the save's own time and a busy
 // event loop fit in what is left.
 constexpr int kSaveDelayMs = 2500;
-constexpr int kMergePollMs = 250;
 
 bool &migratesOlderData()
 {
@@ -49,8 +49,9 @@ PersistenceController::PersistenceController()
     m_saveTimer.setTimerType(Qt::PreciseTimer);
     m_saveTimer.setInterval(kSaveDelayMs);
     connect(&m_saveTimer, &QTimer::timeout, this, [this] { save(); });
-    m_mergeTimer.setInterval(kMergePollMs);
-    connect(&m_mergeTimer, &QTimer::timeout, this, [this] {
+    m_mergeSoon.setSingleShot(true);
+    m_mergeSoon.setInterval(0);
+    connect(&m_mergeSoon, &QTimer::timeout, this, [this] {
         if (m_context && m_context->storeChangedElsewhere())
             mergeRemoteChanges();
     });
@@ -291,7 +292,7 @@ bool PersistenceController::closeStore()
     if (!save())
         return false;
     m_saveTimer.stop();
-    m_mergeTimer.stop();
+    stopWatchingForOtherWriters();
     m_autosave.reset();
     m_context->setStore(nullptr);
     m_context->setUnavailableReason(tr("The snippet store is closed."));
@@ -318,7 +319,7 @@ bool PersistenceController::reopenStore()
     m_storeClosed = false;
     armAutosave();
     if (!m_mergeOptions.currentAuthor.isEmpty())
-        m_mergeTimer.start();
+        watchForOtherWriters();
     return true;
 }
 
@@ -352,7 +353,32 @@ void PersistenceController::startHistoryMerging(const HistoryMergeOptions &optio
         mergeRemoteChanges();
         storeHistoryMark();
     }
-    m_mergeTimer.start();
+    watchForOtherWriters();
+}
+
+void PersistenceController::watchForOtherWriters()
+{
+    stopWatchingForOtherWriters();
+    if (storePath().isEmpty())
+        return;
+    const QString log = storePath() + QStringLiteral("-wal");
+    m_storeWatcher = std::make_unique<QFileSystemWatcher>();
+    m_storeWatcher->addPath(QFileInfo(storePath()).absolutePath());
+    if (QFileInfo::exists(log))
+        m_storeWatcher->addPath(log);
+    connect(m_storeWatcher.get(), &QFileSystemWatcher::fileChanged, this, [this] { m_mergeSoon.start(); });
+    // The log is made again after the last connection closed it: it is watched again.
+    connect(m_storeWatcher.get(), &QFileSystemWatcher::directoryChanged, this, [this, log] {
+        if (QFileInfo::exists(log) && !m_storeWatcher->files().contains(log))
+            m_storeWatcher->addPath(log);
+        m_mergeSoon.start();
+    });
+}
+
+void PersistenceController::stopWatchingForOtherWriters()
+{
+    m_mergeSoon.stop();
+    m_storeWatcher.reset();
 }
 
 QString PersistenceController::historyMarkKey(const QString &author)

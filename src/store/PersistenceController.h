@@ -16,6 +16,8 @@
 #include <memory>
 #include <optional>
 
+class QFileSystemWatcher;
+
 class AutoSaveCoordinator;
 class Category;
 class Snippet;
@@ -78,13 +80,13 @@ public:
     // (changes themselves are saved through `requestSave`).
     void armAutosave();
 
-    // Merging what another process (the share tool) saved: polls for its
-    // commits, merges its history rows and runs the history hook. The mark of
+    // Merging what another process (the share tool) saved: wakes when the
+    // store's files change and looks for its commits, merges its history rows and runs the history hook. The mark of
     // the last merged transaction is kept per author in the shared settings
     // suite, and history older than the options allow is purged.
     void startHistoryMerging();
     void startHistoryMerging(const HistoryMergeOptions &options);
-    // Merges at once; answers the merged transactions (tests, timers).
+    // Merges at once; answers the merged transactions (tests, file changes).
     QList<HistoryTransaction> mergeRemoteChanges();
     // The settings key of an author's last-merged mark.
     static QString historyMarkKey(const QString &author);
@@ -199,12 +201,19 @@ private:
     void importBackupFiles(const QList<QUrl> &files, bool importAsPlainText, const QStringList &leftOut);
     UserDefaults &historyMarkSuite();
     void storeHistoryMark();
+    // Another process's commits land in the store's write-ahead log: a
+    // change of that file (or of the folder, which holds it) is what makes
+    // the store look for them, so that an idle store wakes nobody.
+    void watchForOtherWriters();
+    void stopWatchingForOtherWriters();
 
     std::unique_ptr<ObjectStore> m_store;
     std::unique_ptr<ManagedObjectContext> m_context;
     std::unique_ptr<AutoSaveCoordinator> m_autosave;
     QTimer m_saveTimer;
-    QTimer m_mergeTimer;
+    std::unique_ptr<QFileSystemWatcher> m_storeWatcher;
+    // The file changes of one commit come together: one look for them all.
+    QTimer m_mergeSoon;
     HistoryMergeOptions m_mergeOptions;
     std::unique_ptr<UserDefaults> m_markSuite; // only when the marks live outside the shared suite
     QString m_storePath;

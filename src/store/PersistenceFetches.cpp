@@ -7,6 +7,7 @@
 #include "store/ManagedObjectContext.h"
 #include "store/PersistenceController.h"
 #include "store/SettingsController.h"
+#include "store/SnippetCounts.h"
 #include "store/StoreHooks.h"
 
 #include <algorithm>
@@ -105,6 +106,9 @@ QList<Snippet *> PersistenceController::allSnippets()
 int PersistenceController::numberOfSnippets(Category *folder, CategoryType type)
 {
     warnOfFolderTypeWithoutFolder(type, folder);
+    // Kept by the context as records change: no walk over the collection.
+    if (type == CategoryType::Folder)
+        return folder ? context()->snippetCounts().inFolder(folder) : 0;
     int count = 0;
     for (Snippet *snippet : context()->objects<Snippet>()) {
         if (categoryContains(type, folder, snippet))

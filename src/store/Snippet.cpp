@@ -606,7 +606,7 @@ void Snippet::updateCountedPlace()
         const qint64 code = integerValue(formattedAttribute);
         place = isInTrash() ? SnippetCounts::kTrash : code >= 0 && code <= 8 ? int(code) : SnippetCounts::kOtherType;
     }
-    context->snippetCounts().update(this, place);
+    context->snippetCounts().update(this, place, place == SnippetCounts::kNotCounted ? nullptr : category());
 }
 
 void Snippet::primitiveValueDidChange(int index, const QVariant &oldValue)
@@ -622,6 +622,7 @@ void Snippet::primitiveValueDidChange(int index, const QVariant &oldValue)
             oldCategory->snippetLeft(this);
         if (Category *newCategory = category())
             newCategory->snippetJoined(this);
+        updateCountedPlace();
     }
 }
 

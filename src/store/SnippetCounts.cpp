@@ -2,8 +2,21 @@
 
 #include <numeric>
 
-void SnippetCounts::update(const ManagedObject *snippet, int place)
+void SnippetCounts::update(const ManagedObject *snippet, int place, const ManagedObject *folder)
 {
+    const bool live = place != kNotCounted && place != kTrash;
+    const ManagedObject *countedIn = live ? folder : nullptr;
+    const ManagedObject *previousFolder = m_folderOf.value(snippet);
+    if (previousFolder != countedIn) {
+        if (previousFolder && --m_inFolder[previousFolder] == 0)
+            m_inFolder.remove(previousFolder);
+        if (countedIn) {
+            ++m_inFolder[countedIn];
+            m_folderOf.insert(snippet, countedIn);
+        } else {
+            m_folderOf.remove(snippet);
+        }
+    }
     const auto found = m_placeOf.constFind(snippet);
     const int previous = found == m_placeOf.constEnd() ? kNotCounted : found.value();
     if (previous == place)

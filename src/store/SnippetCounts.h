@@ -6,9 +6,10 @@
 
 class ManagedObject;
 
-// How many live snippets each built-in category holds, kept as the records
-// change, so that a count never walks the whole collection: each snippet is
-// filed under one place, the trash or its stored type code.
+// How many live snippets each built-in category and each folder holds, kept
+// as the records change, so that a count never walks the whole collection:
+// each snippet is filed under one place, the trash or its stored type code,
+// and a live one under its folder.
 class SnippetCounts
 {
 public:
@@ -17,9 +18,10 @@ public:
     static constexpr int kTrash = 10;
     static constexpr int kNotCounted = -1;
 
-    // The snippet is now counted under `place` (kNotCounted: nowhere).
-    void update(const ManagedObject *snippet, int place);
-    void remove(const ManagedObject *snippet) { update(snippet, kNotCounted); }
+    // The snippet is now counted under `place` (kNotCounted: nowhere), and,
+    // outside the trash, in `folder` (null: none).
+    void update(const ManagedObject *snippet, int place, const ManagedObject *folder);
+    void remove(const ManagedObject *snippet) { update(snippet, kNotCounted, nullptr); }
     // Room for this many snippets (a store being loaded).
     void reserve(qsizetype count) { m_placeOf.reserve(count); }
 
@@ -27,8 +29,12 @@ public:
     int live() const;
     int trashed() const { return m_counts[kTrash]; }
     int ofTypeCode(int code) const { return code >= 0 && code <= 8 ? m_counts[size_t(code)] : 0; }
+    // Live snippets in the folder.
+    int inFolder(const ManagedObject *folder) const { return m_inFolder.value(folder); }
 
 private:
     std::array<int, 11> m_counts{};
     QHash<const ManagedObject *, int> m_placeOf;
+    QHash<const ManagedObject *, const ManagedObject *> m_folderOf;
+    QHash<const ManagedObject *, int> m_inFolder;
 };

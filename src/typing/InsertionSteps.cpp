@@ -36,6 +36,7 @@ void InsertionStepRunner::stop()
     m_read = false;
     m_graceRunning = false;
     m_readTimedOut = false;
+    m_readEndsTheDelay = false;
 }
 
 void InsertionStepRunner::pasteSent()
@@ -49,8 +50,8 @@ void InsertionStepRunner::pasteRead()
     if (!m_awaitingRead)
         return;
     m_read = true;
-    // The delay has passed and the target has read the paste: go on now.
-    if (std::exchange(m_graceRunning, false))
+    // The delay has passed (or need not) and the target has read the paste: go on now.
+    if (std::exchange(m_graceRunning, false) || std::exchange(m_readEndsTheDelay, false))
         runSteps();
 }
 
@@ -60,6 +61,7 @@ void InsertionStepRunner::runSteps()
     if (m_timer)
         m_timer->deleteLater();
     m_graceRunning = false;
+    m_readEndsTheDelay = false;
     while (!m_steps.empty()) {
         // Taken off the list first: the step may stop the insertion, which empties it.
         InsertionStep step = std::move(m_steps.front());
@@ -95,7 +97,10 @@ bool InsertionStepRunner::waitBeforeNext()
     const InsertionStep &next = m_steps.front();
     if (!next.delay && !next.afterPasteRead)
         return false;
+    if (next.afterPasteRead && next.readEndsTheDelay && (!m_awaitingRead || m_read))
+        return false;
     scheduleNext(next.delay ? next.delay() : 0, next.afterPasteRead);
+    m_readEndsTheDelay = next.afterPasteRead && next.readEndsTheDelay;
     return true;
 }
 

@@ -30,6 +30,9 @@ struct InsertionStep {
     // at most the read grace time past its delay.
     bool afterPasteRead = false;
     std::function<StepResult()> run;
+    // With afterPasteRead: the read ends the wait, however much of the
+    // delay is left (the delay then only lengthens the wait for the read).
+    bool readEndsTheDelay = false;
 };
 
 // Runs the steps of an insertion in order on the GUI thread. A step that
@@ -74,6 +77,8 @@ private:
     void startTimer(std::chrono::microseconds wait, std::function<void()> then);
 
     std::deque<InsertionStep> m_steps;
+    // The step waited for runs as soon as the paste is read, its delay or not.
+    bool m_readEndsTheDelay = false;
     // Every run, stop and timer start moves it on: a timer or a step loop
     // of an earlier moment sees it changed and does nothing.
     quint64 m_generation = 0;

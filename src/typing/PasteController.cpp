@@ -491,6 +491,7 @@ void PasteController::hideApp()
 void PasteController::finishPaste()
 {
     setPerformingAPaste(false);
+    Q_EMIT stepDone(Step::finished);
     if (m_hadRegularActivationPolicy) {
         m_hadRegularActivationPolicy = false;
         QTimer::singleShot(static_cast<int>(kShowAgainDelay * 1000), this, [this] {

@@ -146,7 +146,7 @@ public:
     void setMacroEngine(std::shared_ptr<InsertionMacroEngine> engine);
 
     // The steps of an insertion, in the order they happen.
-    enum class Step { macrosExpanded, abbreviationDeleted, pasteSent, pasteFetched };
+    enum class Step { macrosExpanded, abbreviationDeleted, pasteSent, pasteFetched, finished };
     Q_ENUM(Step)
 
 Q_SIGNALS:

@@ -56,7 +56,11 @@ PasteController::Steps PasteController::typingSteps(const QList<Part> &parts, co
             steps.push_back({"put the part on the clipboard", betweenParts, false, putOnClipboard(part)});
         }
         steps.push_back({"paste the part", betweenParts, false, [this] { return pastePart(); }});
-        steps.push_back({"wait until the target has read it", betweenParts, true, confirmRead});
+        // The delay separates the paste from what follows it; after the last
+        // paste nothing does: the insertion ends once the target has read it
+        // (which it is given as long as ever).
+        const bool followed = index + 1 < parts.size() || index < actions.size();
+        steps.push_back({"wait until the target has read it", betweenParts, true, confirmRead, !followed});
         if (index < actions.size()) {
             const InsertionAction action = actions.at(index);
             const qsizetype actionsLeft = actions.size() - index - 1;

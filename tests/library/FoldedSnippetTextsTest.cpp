@@ -31,9 +31,9 @@ TEST_F(FoldedSnippetTextsTest, PreparedAtLoadTheFieldsAreFoldedBeforeTheFirstSea
     folded.prepare(controller().context());
     ASSERT_TRUE(prepared.wait(5000));
     const FoldedSnippetTexts::Fields &fields = folded.fieldsOf(cafe);
-    EXPECT_EQ(fields.title.folded, QStringLiteral("cafe order"));
-    EXPECT_FALSE(fields.title.ascii);
-    EXPECT_TRUE(fields.abbreviation.ascii);
+    EXPECT_EQ(fields.folded(FoldedSnippetTexts::Fields::title), QStringLiteral("cafe order"));
+    EXPECT_EQ(fields.folded(FoldedSnippetTexts::Fields::abbreviation), QStringLiteral("cafe"));
+    EXPECT_TRUE(fields.isLatin1()) << "kept a byte a character";
     EXPECT_EQ(found(QStringLiteral("CAFE")), QStringList({"Café order"}));
 }
 

@@ -47,6 +47,20 @@ TEST_F(LabeledMacrosTest, groupsMacrosByLabelOutsideTrashAndPublicFolders)
     EXPECT_EQ(interpreter().firstMacroString(QStringLiteral("Public"), MacroType::textField), std::nullopt);
 }
 
+// The sidebar's count of labelled macros: every kind's labels from one reading.
+TEST_F(LabeledMacrosTest, theCountOfSeveralKindsIsTheSumOfTheirLists)
+{
+    store->add(QStringLiteral("a"), field("Name") + field("Name") + QStringLiteral("%options:name=Size:options%"));
+    store->add(QStringLiteral("b"), field("Company") + QStringLiteral("%options:name=Name:options%") + field(""));
+    store->add(QStringLiteral("t"), field("Trashed"))->trashed = true;
+    const QList<MacroType> kinds{MacroType::date, MacroType::textField, MacroType::options};
+    qsizetype listed = 0;
+    for (const MacroType kind : kinds)
+        listed += interpreter().labeledMacros(kind).size();
+    EXPECT_EQ(listed, 4);
+    EXPECT_EQ(interpreter().numberOfLabeledMacros(kinds), listed);
+}
+
 TEST_F(LabeledMacrosTest, twoMacrosWithOneLabelInOneSnippetCountTwice)
 {
     store->add(QStringLiteral("a"), field("Name") + field("Name"));

@@ -13,6 +13,16 @@ class UserDefaultsTest : public IsolatedTest
 {
 protected:
     QString suitePath() const { return rootPath() + QStringLiteral("/suite.json"); }
+    QByteArray fileContents() const
+    {
+        QFile file(suitePath());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+    // What the file itself holds under `key`, read by another suite object.
+    QVariant storedValue(const QString &key) const
+    {
+        return UserDefaults(QStringLiteral("reader"), suitePath()).value(key);
+    }
 };
 
 TEST_F(UserDefaultsTest, everyTypeRoundTripsThroughTheFile)
@@ -112,6 +122,58 @@ TEST_F(UserDefaultsTest, aValueWrittenByAnotherProcessIsReadAndAnnounced)
     EXPECT_EQ(suite.integerValue(QStringLiteral("theirs")), 7);
     EXPECT_EQ(suite.integerValue(QStringLiteral("mine")), 1) << "the other process kept our key";
     EXPECT_TRUE(waitUntil([&] { return changes.contains(QVariantList{QStringLiteral("theirs")}); }));
+}
+
+TEST_F(UserDefaultsTest, aValueThatChangesWithEachKeyIsWrittenOnceTheChangesRest)
+{
+    UserDefaults suite(QStringLiteral("test"), suitePath());
+    suite.setValue(QStringLiteral("other"), 1);
+    const QByteArray before = fileContents();
+    QSignalSpy changes(&suite, &UserDefaults::valueChanged);
+
+    const QString typed = QStringLiteral("départem");
+    for (qsizetype length = 1; length <= typed.size(); ++length)
+        suite.setValueWhenChangesRest(QStringLiteral("search"), typed.left(length));
+
+    EXPECT_EQ(suite.stringValue(QStringLiteral("search")), typed) << "read back at once";
+    EXPECT_EQ(changes.count(), typed.size()) << "each change announced at once";
+    EXPECT_EQ(fileContents(), before) << "no change wrote the file by itself";
+    EXPECT_TRUE(waitUntil([&] { return storedValue(QStringLiteral("search")) == typed; }, 10000));
+    EXPECT_EQ(storedValue(QStringLiteral("other")), QVariant::fromValue<qint64>(1));
+}
+
+TEST_F(UserDefaultsTest, aWaitingValueIsWrittenAtAFlushWithAnotherKeyAndWhenTheSuiteGoes)
+{
+    {
+        UserDefaults suite(QStringLiteral("test"), suitePath());
+        suite.setValueWhenChangesRest(QStringLiteral("flushed"), QStringLiteral("a"));
+        suite.flush();
+        EXPECT_EQ(storedValue(QStringLiteral("flushed")), QStringLiteral("a"));
+
+        suite.setValueWhenChangesRest(QStringLiteral("waiting"), QStringLiteral("b"));
+        suite.setValue(QStringLiteral("atOnce"), 2);
+        EXPECT_EQ(storedValue(QStringLiteral("waiting")), QStringLiteral("b")) << "went with the other key's write";
+
+        suite.setValueWhenChangesRest(QStringLiteral("last"), QStringLiteral("c"));
+    }
+    EXPECT_EQ(storedValue(QStringLiteral("last")), QStringLiteral("c")) << "written as the suite went";
+}
+
+TEST_F(UserDefaultsTest, anotherProcessWritingMeanwhileKeepsTheWaitingValue)
+{
+    UserDefaults suite(QStringLiteral("test"), suitePath());
+    suite.setValue(QStringLiteral("mine"), 1);
+    suite.setValueWhenChangesRest(QStringLiteral("search"), QStringLiteral("abc"));
+
+    QProcess writer;
+    writer.start(QStringLiteral(ZS_DEFAULTS_WRITER), {suitePath(), QStringLiteral("theirs"), QStringLiteral("7")});
+    ASSERT_TRUE(writer.waitForFinished(10000));
+    ASSERT_EQ(writer.exitCode(), 0);
+
+    EXPECT_EQ(suite.integerValue(QStringLiteral("theirs")), 7);
+    EXPECT_EQ(suite.stringValue(QStringLiteral("search")), QStringLiteral("abc")) << "the reload kept what waits";
+    EXPECT_TRUE(waitUntil([&] { return storedValue(QStringLiteral("search")) == QStringLiteral("abc"); }, 10000));
+    EXPECT_EQ(storedValue(QStringLiteral("theirs")), QVariant::fromValue<qint64>(7));
 }
 
 } // namespace

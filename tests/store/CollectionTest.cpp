@@ -120,6 +120,32 @@ TEST_F(CollectionTest, CountsOfEveryCategory)
     EXPECT_EQ(controller().publishedNumberOfSnippets(CategoryType::Popular), 0);
 }
 
+TEST_F(CollectionTest, AFoldersCountFollowsItsSnippetsThroughMovesTheTrashDeletionAndReopening)
+{
+    Category *folder = controller().newFolder({});
+    Category *other = controller().newFolder({});
+    QList<Snippet *> made;
+    for (int i = 0; i < 4; ++i) {
+        made << makeSnippet(QStringLiteral("f%1").arg(i));
+        made.last()->setCategoryPrimitive(folder);
+    }
+    const auto count = [this](Category *of) { return controller().numberOfSnippets(of, CategoryType::Folder); };
+    EXPECT_EQ(count(folder), 4);
+    made[0]->setCategoryPrimitive(other);
+    EXPECT_EQ(count(folder), 3);
+    EXPECT_EQ(count(other), 1);
+    controller().moveToTrash({made[1]});
+    EXPECT_EQ(count(folder), 2);
+    controller().context()->deleteObject(made[2]);
+    EXPECT_EQ(count(folder), 1);
+    EXPECT_EQ(count(nullptr), 0);
+
+    const QString id = folder->uuid();
+    ASSERT_TRUE(controller().save());
+    reopen();
+    EXPECT_EQ(count(controller().fetchCategoryByUUID(id)), 1);
+}
+
 TEST_F(CollectionTest, NewFolderTitlesAreNumbered)
 {
     EXPECT_EQ(controller().newFolder({})->storedTitle(), QStringLiteral("Untitled"));

@@ -8,7 +8,10 @@
 
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QEventLoop>
+#include <QHash>
 #include <QSignalSpy>
+#include <QTimer>
 
 namespace {
 
@@ -68,6 +71,42 @@ TEST_F(HistoryMergeTest, AnotherProcessesSnippetAppearsWithinASecond)
         waitUntil([&] { return controller().publishedNumberOfSnippets(CategoryType::AllSnippets) == 2; }, 1000));
     EXPECT_EQ(local->plainText(), QStringLiteral("unsaved edit")) << "unsaved changes here win";
     EXPECT_TRUE(controller().context()->hasChanges());
+}
+
+// Another writer's commit wakes the store; nothing else does: no timer goes
+// off again and again while the application is idle (a one-shot left by an
+// earlier test may still go off once). Seeing that nothing repeats needs a
+// span of time; a slower machine sees no repetition in it all the same.
+TEST_F(HistoryMergeTest, AnIdleStoreWakesNobodyAndAnotherWritersCommitStillArrives)
+{
+    controller().startHistoryMerging();
+    QCoreApplication::processEvents();
+
+    QEventLoop idle;
+    QTimer end;
+    end.setSingleShot(true);
+    QObject::connect(&end, &QTimer::timeout, &idle, &QEventLoop::quit);
+    struct TimerCount : QObject {
+        const QTimer *own = nullptr;
+        QHash<const QObject *, int> timersOf;
+        bool eventFilter(QObject *watched, QEvent *event) override
+        {
+            if (event->type() == QEvent::Timer && watched != own)
+                ++timersOf[watched];
+            return false;
+        }
+    } count;
+    count.own = &end;
+    QCoreApplication::instance()->installEventFilter(&count);
+    end.start(1200);
+    idle.exec();
+    QCoreApplication::instance()->removeEventFilter(&count);
+    for (auto timer = count.timersOf.cbegin(); timer != count.timersOf.cend(); ++timer)
+        EXPECT_LE(timer.value(), 1) << "a timer of " << timer.key()->metaObject()->className() << " repeats";
+
+    writeAsShareTool(QStringLiteral("woken"));
+    EXPECT_TRUE(
+        waitUntil([&] { return controller().snippetForAbbreviation(QStringLiteral("woken")) != nullptr; }, 5000));
 }
 
 TEST_F(HistoryMergeTest, KillAfterSaveLosesNothing)

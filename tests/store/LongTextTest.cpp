@@ -6,7 +6,10 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
 #include <functional>
+#include <numeric>
+#include <random>
 
 namespace {
 
@@ -120,6 +123,35 @@ TEST_F(LongTextTest, ManyTextsReadInOneTurnFollowSavesAndMerges)
     controller().context()->mergeChangesFromOtherWriters();
     expected[35] = QStringLiteral("theirs");
     EXPECT_EQ(readAll(), expected) << "merged";
+}
+
+// A pass over more texts than the blocks it holds reads each text right,
+// whatever its order: forwards, backwards, and in no order at all.
+TEST_F(LongTextTest, TextsReadInEveryOrderAcrossManyBlocksAreEachTheirOwn)
+{
+    QList<Snippet *> snippets;
+    for (int i = 0; i < 5500; ++i) {
+        auto *snippet = controller().context()->insertNewObject<Snippet>();
+        snippet->setPrimitiveValue(Snippet::plainTextAttribute, QStringLiteral("text %1").arg(i));
+        snippets << snippet;
+    }
+    ASSERT_TRUE(controller().save());
+    nextTurn();
+
+    QList<qsizetype> forwards(snippets.size());
+    std::iota(forwards.begin(), forwards.end(), 0);
+    QList<qsizetype> backwards(forwards.rbegin(), forwards.rend());
+    QList<qsizetype> shuffled = forwards;
+    std::shuffle(shuffled.begin(), shuffled.end(), std::mt19937(7));
+    for (const QList<qsizetype> &order : {forwards, backwards, shuffled, forwards}) {
+        qsizetype wrong = 0;
+        for (const qsizetype i : order)
+            wrong += snippets.at(i)->plainText() != QStringLiteral("text %1").arg(i);
+        EXPECT_EQ(wrong, 0);
+    }
+    nextTurn();
+    for (const qsizetype i : backwards)
+        ASSERT_EQ(snippets.at(i)->plainText(), QStringLiteral("text %1").arg(i));
 }
 
 } // namespace

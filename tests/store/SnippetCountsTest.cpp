@@ -1,8 +1,9 @@
-// The counts of the built-in categories follow every change of the
-// collection (new snippets, type changes, the trash and back, deletion,
-// a reopen and another writer's snippets) without walking it: after each
-// step they equal a count made by looking at every snippet.
+// The counts of the built-in categories and of each folder follow every
+// change of the collection (new snippets, folders, type changes, the trash
+// and back, deletion, a reopen and another writer's snippets) without walking
+// it: after each step they equal a count made by looking at every snippet.
 #include "StoreTestSupport.h"
+#include "store/Category.h"
 #include "store/Snippet.h"
 #include "store/ManagedObjectContext.h"
 #include "store/ObjectStore.h"
@@ -21,11 +22,11 @@ class SnippetCountsTest : public StoreTest
 {
 protected:
     // What looking at every snippet gives.
-    static int countedByWalking(CategoryType type)
+    static int countedByWalking(CategoryType type, Category *folder = nullptr)
     {
         int count = 0;
         for (Snippet *snippet : PersistenceController::shared().allSnippets()) {
-            if (PersistenceController::categoryContains(type, nullptr, snippet))
+            if (PersistenceController::categoryContains(type, folder, snippet))
                 ++count;
         }
         return count;
@@ -38,6 +39,11 @@ protected:
             store.updateNumberOfSnippets(type);
             EXPECT_EQ(store.publishedNumberOfSnippets(type), countedByWalking(type))
                 << "after " << step << ", category " << int(type);
+        }
+        for (Category *folder : store.context()->objects<Category>()) {
+            EXPECT_EQ(store.numberOfSnippets(folder, CategoryType::Folder),
+                      countedByWalking(CategoryType::Folder, folder))
+                << "after " << step << ", folder " << folder->storedTitle().toStdString();
         }
     }
 
@@ -59,6 +65,12 @@ TEST_F(SnippetCountsTest, countsFollowEveryChangeOfTheCollection)
     Snippet *unsaved = nullptr;
     const std::vector<std::pair<std::string, std::function<void()>>> steps{
         {"new snippets", [] {}},
+        {"moving into folders",
+         [&] {
+             Category *work = controller().newFolder({plain, code});
+             work->setTitle(QStringLiteral("Work"));
+             controller().newFolder({smart})->setTitle(QStringLiteral("Other"));
+         }},
         {"a type change", [&] { code->setType(SnippetType::formatted); }},
         {"moving to the trash",
          [&] {
@@ -73,6 +85,14 @@ TEST_F(SnippetCountsTest, countsFollowEveryChangeOfTheCollection)
              controller().context()->deleteObject(unsaved);
          }},
         {"a save after deleting", [&] { ASSERT_TRUE(controller().save()); }},
+        {"moving out of a folder", [&] { controller().moveSnippets({code}, nullptr); }},
+        {"deleting a folder",
+         [&] {
+             for (Category *folder : controller().context()->objects<Category>()) {
+                 if (folder->storedTitle() == QStringLiteral("Other"))
+                     controller().context()->deleteObject(folder);
+             }
+         }},
         {"a reopen", [&] { reopen(); }},
         {"another writer's snippet",
          [&] {

@@ -363,6 +363,21 @@ TEST_F(InsertionTest, keysTypedDuringTheInsertionAreHeldAndReplayedAfterTheSnipp
     EXPECT_FALSE(userTypes(typed));
 }
 
+// The delay between parts separates a paste from what follows it: after the
+// last paste the held keys follow as soon as the target has read the text.
+// The delay is long, so that a wait for it can't pass for the read.
+TEST_F(InsertionTest, theHeldKeysFollowTheLastPasteWithoutAnotherDelay)
+{
+    SettingsController::shared().setPasteBetweenSnippetPartsDelay(0.6);
+    startExpandingThxBySpace();
+    KeyEvent typed;
+    typed.keyCode = VirtualKey::ansiA;
+    typed.characters = QStringLiteral("a");
+    ASSERT_TRUE(userTypes(typed));
+    ASSERT_TRUE(waitUntil([this] { return events.contains(QStringLiteral("paste:Thanks")); }, 5000));
+    EXPECT_TRUE(waitUntil([this] { return replayCount() == 2; }, 400)) << "the keys waited for another delay";
+}
+
 TEST_F(InsertionTest, aKeyThatReachedTheTargetBeforeTheHoldIsDeletedAndFollowsTheSnippet)
 {
     PasteController &controller = PasteController::shared();

@@ -1,6 +1,5 @@
 #include "shell/tray/StoreMenuSnippetSource.h"
 
-#include "store/CategoryType.h"
 #include "store/Category.h"
 #include "store/Snippet.h"
 #include "store/ManagedObjectContext.h"
@@ -9,12 +8,24 @@
 #include <QTextDocument>
 #include <QTimer>
 
+#include <algorithm>
 #include <utility>
+#include <vector>
 
-StoreMenuSnippetSource::StoreMenuSnippetSource() = default;
+StoreMenuSnippetSource::StoreMenuSnippetSource()
+{
+    // The identifiers are made once the store is loaded, while the
+    // application is idle, so that the first opening of the menu finds them.
+    PersistenceController &store = PersistenceController::shared();
+    if (store.isLoaded())
+        QTimer::singleShot(0, this, [this] { refreshIdentifiersIfStale(); });
+    else
+        connect(&store, &PersistenceController::loaded, this, [this] { refreshIdentifiersIfStale(); });
+}
+
 StoreMenuSnippetSource::~StoreMenuSnippetSource() = default;
 
-void StoreMenuSnippetSource::refreshIfStale()
+bool StoreMenuSnippetSource::followContext()
 {
     ManagedObjectContext *context = PersistenceController::shared().context();
     if (context != m_context) {
@@ -23,21 +34,30 @@ void StoreMenuSnippetSource::refreshIfStale()
             disconnect(m_context, nullptr, this, nullptr);
         m_context = context;
         m_stale = true;
+        m_identifiersStale = true;
         if (context) {
             connect(context, &ManagedObjectContext::objectsDidChange, this, &StoreMenuSnippetSource::markStale);
             connect(context, &ManagedObjectContext::recordChanged, this, &StoreMenuSnippetSource::recordChanged);
             connect(context, &ManagedObjectContext::recordWillBeRemoved, this, &StoreMenuSnippetSource::markStale);
         }
     }
-    if (!context) {
-        m_snippets.clear();
-        m_recordOf.clear();
-        m_objectIDOf.clear();
-        m_indexOf.clear();
-        m_changed.clear();
-        m_menuOrder.clear();
+    if (context)
+        return true;
+    m_snippets.clear();
+    m_records.clear();
+    m_recordOf.clear();
+    m_objectIDOf.clear();
+    m_indexOf.clear();
+    m_changed.clear();
+    m_menuOrder.clear();
+    return false;
+}
+
+void StoreMenuSnippetSource::refreshIfStale()
+{
+    if (!followContext())
         return;
-    }
+    ManagedObjectContext *context = m_context;
     if (m_stale) {
         rebuild(context);
         return;
@@ -47,6 +67,7 @@ void StoreMenuSnippetSource::refreshIfStale()
         const qsizetype index = m_indexOf.value(record, -1);
         // A new UUID is a new identifier: the whole list follows.
         if (index < 0 || record->uuid() != m_objectIDOf.value(record)) {
+            m_identifiersStale = true;
             rebuild(context);
             return;
         }
@@ -58,9 +79,32 @@ void StoreMenuSnippetSource::refreshIfStale()
     }
 }
 
+void StoreMenuSnippetSource::refreshIdentifiersIfStale()
+{
+    if (followContext() && m_identifiersStale)
+        rebuildIdentifiers(m_context);
+}
+
+void StoreMenuSnippetSource::rebuildIdentifiers(ManagedObjectContext *context)
+{
+    m_recordOf.clear();
+    m_objectIDOf.clear();
+    m_records = context->objects<Snippet>();
+    for (Snippet *record : std::as_const(m_records)) {
+        // A record without its own UUID (or a copied one) still gets an identifier of its own.
+        QString objectID = record->uuid();
+        if (objectID.isEmpty() || m_recordOf.contains(objectID))
+            objectID = QStringLiteral("zs-record-%1").arg(record->storeOrder());
+        m_recordOf.insert(objectID, record);
+        m_objectIDOf.insert(record, objectID);
+    }
+    m_identifiersStale = false;
+}
+
 void StoreMenuSnippetSource::markStale()
 {
     m_stale = true;
+    m_identifiersStale = true;
     if (m_rebuildScheduled)
         return;
     m_rebuildScheduled = true;
@@ -74,9 +118,15 @@ void StoreMenuSnippetSource::markStale()
 
 void StoreMenuSnippetSource::recordChanged(ManagedObject *record)
 {
+    const bool snippet = record->entityKind() == EntityKind::Snippet;
+    // Most Popular uses the identifiers while the list waits to be made again.
+    if (snippet && !m_identifiersStale && !record->isDeleted()) {
+        auto *changed = static_cast<Snippet *>(record);
+        if (changed->uuid() != m_objectIDOf.value(changed))
+            m_identifiersStale = true;
+    }
     if (m_stale)
         return;
-    const bool snippet = record->entityKind() == EntityKind::Snippet;
     // A folder's title and section show on the entries of its snippets.
     if (record->entityKind() == EntityKind::Category || (snippet && record->isDeleted()))
         markStale();
@@ -86,22 +136,15 @@ void StoreMenuSnippetSource::recordChanged(ManagedObject *record)
 
 void StoreMenuSnippetSource::rebuild(ManagedObjectContext *context)
 {
+    if (m_identifiersStale)
+        rebuildIdentifiers(context);
     m_snippets.clear();
-    m_recordOf.clear();
-    m_objectIDOf.clear();
     m_indexOf.clear();
     m_changed.clear();
-    const QList<Snippet *> records = context->objects<Snippet>();
-    m_snippets.reserve(records.size());
-    for (Snippet *record : records) {
-        // A record without its own UUID (or a copied one) still gets an identifier of its own.
-        QString objectID = record->uuid();
-        if (objectID.isEmpty() || m_recordOf.contains(objectID))
-            objectID = QStringLiteral("zs-record-%1").arg(record->storeOrder());
-        m_recordOf.insert(objectID, record);
-        m_objectIDOf.insert(record, objectID);
+    m_snippets.reserve(m_records.size());
+    for (Snippet *record : std::as_const(m_records)) {
         m_indexOf.insert(record, m_snippets.size());
-        m_snippets.append(menuSnippet(record, objectID));
+        m_snippets.append(menuSnippet(record, m_objectIDOf.value(record)));
     }
     // Reading a title may store the generated one: those changes are in already.
     m_changed.clear();
@@ -150,17 +193,31 @@ QList<SnippetGroup> StoreMenuSnippetSource::searchMenu(const SnippetMenuQuery &q
 
 QList<MenuSnippet> StoreMenuSnippetSource::mostPopularSnippets(int limit)
 {
-    refreshIfStale();
-    const QList<Snippet *> popular = PersistenceController::shared().snippetsInCategory(
-        nullptr, CategoryType::Popular, [](Snippet *a, Snippet *b) { return a->useCount() > b->useCount(); });
+    refreshIdentifiersIfStale();
     QList<MenuSnippet> result;
-    for (Snippet *record : popular) {
-        if (result.size() >= limit)
-            break;
-        const QString objectID = m_objectIDOf.value(record);
-        if (!objectID.isEmpty())
-            result.append(menuSnippet(record, objectID));
+    if (!m_context || limit <= 0)
+        return result;
+    // The most used live snippets, the earlier one first among equals: one
+    // pass over the counts, and entries made for the shown ones alone.
+    struct Used {
+        qint32 count;
+        qsizetype order;
+        Snippet *record;
+    };
+    std::vector<Used> used;
+    for (qsizetype order = 0; order < m_records.size(); ++order) {
+        Snippet *record = m_records.at(order);
+        if (record->isDeleted() || record->isInTrash())
+            continue;
+        if (const qint32 count = record->useCount(); count > 0)
+            used.push_back({count, order, record});
     }
+    const auto shown = used.begin() + std::min<qsizetype>(limit, qsizetype(used.size()));
+    std::partial_sort(used.begin(), shown, used.end(), [](const Used &a, const Used &b) {
+        return a.count != b.count ? a.count > b.count : a.order < b.order;
+    });
+    for (auto entry = used.begin(); entry != shown; ++entry)
+        result.append(menuSnippet(entry->record, m_objectIDOf.value(entry->record)));
     return result;
 }
 

@@ -23,7 +23,9 @@ class ManagedObjectContext;
 // whole list, as soon as the event loop turns (or at the next use, if that
 // comes first), so a search keystroke never copies the collection again. The
 // list's menu order is kept too: a search walks it and stops at the last
-// entry shown. A snippet is known by its UUID.
+// entry shown. A snippet is known by its UUID. Most Popular reads the used
+// snippets alone, and makes entries for those it shows: opening the menu
+// never makes the whole list.
 class StoreMenuSnippetSource final : public QObject, public StatusMenuSnippetSource
 {
     Q_OBJECT
@@ -45,7 +47,12 @@ public:
     Category *category(const QString &categoryID);
 
 private:
+    // Follows the store's context; false when there is none.
+    bool followContext();
     void refreshIfStale();
+    // The identifiers alone, made again when snippets came or went.
+    void refreshIdentifiersIfStale();
+    void rebuildIdentifiers(ManagedObjectContext *context);
     // The list is made again once the event loop turns.
     void markStale();
     void rebuild(ManagedObjectContext *context);
@@ -55,11 +62,14 @@ private:
 
     QPointer<ManagedObjectContext> m_context;
     bool m_stale = true;
+    bool m_identifiersStale = true;
     bool m_rebuildScheduled = false;
     QList<MenuSnippet> m_snippets;
     // Indexes of m_snippets in the menu's order (compareMenuPlaces, then the list's order).
     std::vector<qsizetype> m_menuOrder;
     bool m_menuOrderStale = true;
+    // The snippets in the context's order, as the identifiers were made.
+    QList<Snippet *> m_records;
     QHash<QString, QPointer<Snippet>> m_recordOf;
     QHash<const Snippet *, QString> m_objectIDOf;
     QHash<const Snippet *, qsizetype> m_indexOf;

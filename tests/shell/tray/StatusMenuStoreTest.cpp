@@ -267,6 +267,35 @@ TEST_F(StatusMenuStoreTest, InsertableSnippetCarriesItsRecordAndAUseIsCountedInT
     EXPECT_EQ(controller().fetchSnippetByUUID(id)->useCount(), 2);
 }
 
+// Most Popular reads the counts alone: the most used live snippets, the
+// earlier one first among equals, a snippet made since the list was made
+// among them, each with the identifier the rest of the menu knows it by.
+TEST_F(StatusMenuStoreTest, MostPopularTakesTheMostUsedLiveSnippetsTheEarlierFirstAmongEquals)
+{
+    StoreMenuSnippetSource source;
+    ASSERT_EQ(source.menuSnippets().size(), 3);
+    Snippet *added = snippet("Added", "add", "New one", work);
+    const auto use
+        = [](Snippet *record, int count) { record->setValueNotifying(Snippet::useCountAttribute, qint64(count)); };
+    use(published, 3);
+    use(greeting, 3);
+    use(loose, 9);
+    use(added, 7);
+    controller().moveToTrash({loose});
+
+    QStringList titles;
+    for (const MenuSnippet &entry : source.mostPopularSnippets(25))
+        titles << entry.title;
+    EXPECT_EQ(titles, (QStringList{"Added", "Greeting", "Published"}));
+
+    const QList<MenuSnippet> firstTwo = source.mostPopularSnippets(2);
+    ASSERT_EQ(firstTwo.size(), 2);
+    EXPECT_EQ(firstTwo.at(1).title, "Greeting");
+    EXPECT_EQ(firstTwo.at(0).objectID, added->uuid());
+    EXPECT_EQ(source.snippet(firstTwo.at(0).objectID), added);
+    EXPECT_EQ(firstTwo.at(0).useCount, 7);
+}
+
 TEST_F(StatusMenuStoreTest, FolderShortcutPopsTheMenuUpForThatFolderAndGoesWithTheFolder)
 {
     installMenu();
