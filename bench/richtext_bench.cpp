@@ -78,17 +78,6 @@ void plainString100KB(benchmark::State &state)
 }
 BENCHMARK(plainString100KB)->Unit(benchmark::kMillisecond);
 
-int main(int argc, char **argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
-
 // What an import costs on texts far beyond what a snippet may hold: the read
 // stops at the first bound passed instead of building the whole text.
 const QByteArray &boldSwitches(int count)
@@ -134,3 +123,14 @@ void parseArchiveOfAMillionEntries(benchmark::State &state)
 BENCHMARK(parseArchiveOfAMillionEntries)->Unit(benchmark::kMillisecond);
 
 } // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
