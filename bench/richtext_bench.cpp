@@ -1,5 +1,6 @@
 // Reading and writing a 100 KB RTF document, the size of a long formatted snippet.
 #include "richtext/RichText.h"
+#include "richtext/RtfdArchive.h"
 
 #include <QGuiApplication>
 #include <QTextCursor>
@@ -76,6 +77,50 @@ void plainString100KB(benchmark::State &state)
         benchmark::DoNotOptimize(RichText::plainString(document));
 }
 BENCHMARK(plainString100KB)->Unit(benchmark::kMillisecond);
+
+// What an import costs on texts far beyond what a snippet may hold: the read
+// stops at the first bound passed instead of building the whole text.
+const QByteArray &boldSwitches(int count)
+{
+    static const QByteArray rtf = "{\\rtf1\\ansi " + QByteArray("\\b ab\\b0 cd").repeated(count / 2) + "}";
+    return rtf;
+}
+
+void readBeyondSnippetLimits(benchmark::State &state)
+{
+    // 200,000 switches of bold in one paragraph: 800,000 characters.
+    const QByteArray &rtf = boldSwitches(200'000);
+    for (auto _ : state) {
+        QTextDocument document;
+        benchmark::DoNotOptimize(RichText::read(rtf, document, RichText::snippetLimits()));
+    }
+}
+BENCHMARK(readBeyondSnippetLimits)->Unit(benchmark::kMillisecond);
+
+void readWithoutLimits(benchmark::State &state)
+{
+    const QByteArray &rtf = boldSwitches(200'000);
+    for (auto _ : state) {
+        QTextDocument document;
+        benchmark::DoNotOptimize(RichText::read(rtf, document));
+    }
+}
+BENCHMARK(readWithoutLimits)->Unit(benchmark::kMillisecond);
+
+// An archive of a million empty entries: refused from its count alone.
+void parseArchiveOfAMillionEntries(benchmark::State &state)
+{
+    static const QByteArray data = [] {
+        RtfdArchive archive;
+        archive.files.reserve(1'000'000);
+        for (int i = 0; i < 1'000'000; ++i)
+            archive.files.append({QStringLiteral("e%1").arg(i), QByteArray()});
+        return archive.serialize();
+    }();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(RtfdArchive::parse(data));
+}
+BENCHMARK(parseArchiveOfAMillionEntries)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

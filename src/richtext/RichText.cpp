@@ -6,6 +6,7 @@
 #include "richtext/RtfdArchive.h"
 
 #include <QCoreApplication>
+#include <QLocale>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -102,6 +103,67 @@ void adoptHtmlImages(QTextDocument &document)
     }
 }
 
+RichTextReadResult readRtfdWithin(const QByteArray &archiveData, QTextDocument &document, const ReadLimits *limits)
+{
+    bool damaged = false;
+    bool tooManyEntries = false;
+    const auto archive = RtfdArchive::parse(archiveData, &damaged, &tooManyEntries);
+    const auto rtf = archive ? archive->rtf() : std::nullopt;
+    if (!rtf) {
+        document.clear();
+        RichTextReadResult result;
+        if (tooManyEntries) {
+            result.message = translate("The rich text archive holds more than %1 files.")
+                                 .arg(QLocale().toString(RtfdArchive::maxEntries));
+            result.beyondLimits = true;
+        } else {
+            result.message = archive ? translate("The rich text archive holds no text.")
+                                     : translate("The data is not a rich text archive.");
+        }
+        return result;
+    }
+    QHash<QString, TextAttachment> files;
+    for (const RtfdArchive::File &file : archive->files) {
+        TextAttachment attachment;
+        attachment.contents = file.contents;
+        attachment.fileType = UniformType::forContents(file.contents);
+        if (attachment.fileType.isEmpty())
+            attachment.fileType = UniformType::forFileName(file.name);
+        attachment.fileName = safeAttachmentFileName(file.name, QStringLiteral("Attachment"));
+        files.insert(file.name, attachment);
+    }
+    RichTextReadResult result = RtfReader::read(*rtf, files, document, limits);
+    if (result.ok && damaged && result.message.isEmpty())
+        result.message = translate("The rich text ends early or is damaged; the text that could be read was kept.");
+    return result;
+}
+
+RichTextReadResult readWithin(const QByteArray &data, QTextDocument &document, const ReadLimits *limits)
+{
+    if (RichText::isRtfd(data))
+        return readRtfdWithin(data, document, limits);
+    if (RichText::isRtf(data))
+        return RtfReader::read(data, {}, document, limits);
+    const QString text = QString::fromUtf8(data);
+    const QString start = text.left(512).trimmed().toLower();
+    const auto beyond = [&document](const QString &message) {
+        document.clear();
+        return RichTextReadResult{false, message, true};
+    };
+    if (start.startsWith(u"<!doctype html") || start.startsWith(u"<html") || start.startsWith(u"<meta")
+        || (start.startsWith(u'<') && start.contains(u"<body"))) {
+        RichTextReadResult result = RichText::readHtml(text, document);
+        if (const QString message = limits ? RichText::beyondLimits(document, *limits) : QString(); !message.isEmpty())
+            return beyond(message);
+        return result;
+    }
+    // Counted before the document is built.
+    if (const QString message = limits ? RichText::beyondLimits(text, *limits) : QString(); !message.isEmpty())
+        return beyond(message);
+    document.setPlainText(text);
+    return {true, {}};
+}
+
 } // namespace
 
 namespace RichText {
@@ -128,30 +190,7 @@ QByteArray writeRtf(const QTextDocument &document)
 
 RichTextReadResult readRtfd(const QByteArray &archiveData, QTextDocument &document)
 {
-    bool damaged = false;
-    const auto archive = RtfdArchive::parse(archiveData, &damaged);
-    const auto rtf = archive ? archive->rtf() : std::nullopt;
-    if (!rtf) {
-        document.clear();
-        RichTextReadResult result;
-        result.message = archive ? translate("The rich text archive holds no text.")
-                                 : translate("The data is not a rich text archive.");
-        return result;
-    }
-    QHash<QString, TextAttachment> files;
-    for (const RtfdArchive::File &file : archive->files) {
-        TextAttachment attachment;
-        attachment.contents = file.contents;
-        attachment.fileType = UniformType::forContents(file.contents);
-        if (attachment.fileType.isEmpty())
-            attachment.fileType = UniformType::forFileName(file.name);
-        attachment.fileName = safeAttachmentFileName(file.name, QStringLiteral("Attachment"));
-        files.insert(file.name, attachment);
-    }
-    RichTextReadResult result = RtfReader::read(*rtf, files, document);
-    if (result.ok && damaged && result.message.isEmpty())
-        result.message = translate("The rich text ends early or is damaged; the text that could be read was kept.");
-    return result;
+    return readRtfdWithin(archiveData, document, nullptr);
 }
 
 QByteArray writeRtfd(const QTextDocument &document)
@@ -200,17 +239,12 @@ QString writeHtml(const QTextDocument &document)
 
 RichTextReadResult read(const QByteArray &data, QTextDocument &document)
 {
-    if (isRtfd(data))
-        return readRtfd(data, document);
-    if (isRtf(data))
-        return readRtf(data, document);
-    const QString text = QString::fromUtf8(data);
-    const QString start = text.left(512).trimmed().toLower();
-    if (start.startsWith(u"<!doctype html") || start.startsWith(u"<html") || start.startsWith(u"<meta")
-        || (start.startsWith(u'<') && start.contains(u"<body")))
-        return readHtml(text, document);
-    document.setPlainText(text);
-    return {true, {}};
+    return readWithin(data, document, nullptr);
+}
+
+RichTextReadResult read(const QByteArray &data, QTextDocument &document, const ReadLimits &limits)
+{
+    return readWithin(data, document, &limits);
 }
 
 } // namespace RichText

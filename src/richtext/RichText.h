@@ -19,6 +19,27 @@ struct RichTextReadResult {
     // A user-visible sentence: why the read failed, or, with ok, what was lost
     // (for example text cut off at the end). Empty after a clean read.
     QString message;
+    // The read failed because the text passes its ReadLimits, or holds more
+    // files than an archive may.
+    bool beyondLimits = false;
+};
+
+// Bounds on what one read may build: a text beyond them freezes the editor
+// that lays it out or fills memory. A read that would pass one stops there
+// and fails, with the bound in its message.
+struct ReadLimits {
+    qsizetype characters = 0;
+    qsizetype paragraphs = 0;
+    // Runs of one character format: a text that switches bold on and off at
+    // every character has one run per character.
+    qsizetype formatRuns = 0;
+    // The same within one paragraph, where each line's layout goes through
+    // all of them: these cost the most.
+    qsizetype formatRunsPerParagraph = 0;
+    // Attachment characters; a picture referenced twice counts twice.
+    qsizetype attachments = 0;
+    // The pixels that the pictures claim together, each reference counted.
+    qint64 picturePixels = 0;
 };
 
 // The rich-text layer: formatted text with attachments (pictures and other
@@ -82,6 +103,14 @@ QString writeInlineHtml(const QTextDocument &document);
 // Any of the forms above, told apart by content; other data reads as UTF-8
 // plain text.
 RichTextReadResult read(const QByteArray &data, QTextDocument &document);
+// The same within `limits`: a read beyond them fails and leaves the document empty.
+RichTextReadResult read(const QByteArray &data, QTextDocument &document, const ReadLimits &limits);
+
+// What one snippet may hold, checked where text comes in from outside.
+ReadLimits snippetLimits();
+// Why the document or plain text passes `limits`, in a sentence; empty when it doesn't.
+QString beyondLimits(const QTextDocument &document, const ReadLimits &limits);
+QString beyondLimits(QStringView plainText, const ReadLimits &limits);
 
 // The plain string of a document (what a snippet's "plainText" holds):
 // paragraphs end with "\n" (none after the last), each attachment or other

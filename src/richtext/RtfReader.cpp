@@ -1,6 +1,7 @@
 #include "richtext/RtfReader.h"
 
 #include "richtext/CodePage.h"
+#include "richtext/ReadLimits.h"
 #include "richtext/RtfTokenizer.h"
 
 #include <QCoreApplication>
@@ -576,12 +577,15 @@ QString hyperlinkTarget(const QString &instruction)
 class DocumentBuilder
 {
 public:
-    DocumentBuilder(const QByteArray &rtf, const QHash<QString, TextAttachment> &files, QTextDocument &document)
+    DocumentBuilder(const QByteArray &rtf, const QHash<QString, TextAttachment> &files, QTextDocument &document,
+                    const ReadLimits *limits)
         : m_tokens(rtf)
         , m_files(files)
         , m_document(document)
         , m_cursor(&document)
     {
+        if (limits)
+            m_limits.emplace(*limits);
     }
 
     RichTextReadResult run();
@@ -613,6 +617,9 @@ private:
     void applyParagraphFormat();
     QTextList *listFor(const ParaState &paragraph);
     void insertAttachment(TextAttachment attachment, const CharState &state);
+    // Ends the read at the first bound passed.
+    void stopAtLimit(bool withinLimits);
+    bool stoppedAtLimit() const { return m_limits && m_limits->passed(); }
 
     // tables and pictures, finished when their group closes
     void finishGroup(const Group &closed);
@@ -623,6 +630,7 @@ private:
     const QHash<QString, TextAttachment> &m_files;
     QTextDocument &m_document;
     QTextCursor m_cursor;
+    std::optional<LimitCounter> m_limits;
 
     std::vector<Group> m_groups;
     int m_overflowDepth = 0;
@@ -709,6 +717,12 @@ RichTextReadResult DocumentBuilder::run()
     m_document.setUndoRedoEnabled(true);
 
     RichTextReadResult result;
+    if (m_limits && m_limits->passed()) {
+        m_document.clear();
+        result.message = m_limits->message();
+        result.beyondLimits = true;
+        return result;
+    }
     if (!m_started) {
         m_document.clear();
         result.message = QCoreApplication::translate("RichText", "The data is not in the RTF format.");
@@ -870,6 +884,8 @@ void DocumentBuilder::appendText(QStringView text)
         if (m_run.isEmpty())
             m_runState = current.character;
         m_run.append(text);
+        if (m_limits)
+            stopAtLimit(m_limits->addCharacters(text.size()));
         return;
     case Destination::FontTable:
         for (const QChar c : text) {
@@ -959,10 +975,18 @@ QTextCharFormat DocumentBuilder::makeCharFormat(const CharState &state) const
 
 void DocumentBuilder::flushRun()
 {
-    if (m_run.isEmpty())
+    if (m_run.isEmpty() || stoppedAtLimit())
         return;
     m_cursor.insertText(m_run, charFormat(m_runState));
     m_run.clear();
+    if (m_limits)
+        stopAtLimit(m_limits->addFormatRun());
+}
+
+void DocumentBuilder::stopAtLimit(bool withinLimits)
+{
+    if (!withinLimits)
+        m_finished = true;
 }
 
 void DocumentBuilder::endParagraph()
@@ -970,8 +994,12 @@ void DocumentBuilder::endParagraph()
     if (group().destination != Destination::Text)
         return;
     flushRun();
+    if (stoppedAtLimit())
+        return;
     applyParagraphFormat();
     m_cursor.insertBlock();
+    if (m_limits)
+        stopAtLimit(m_limits->addParagraph());
 }
 
 QTextList *DocumentBuilder::listFor(const ParaState &paragraph)
@@ -1045,6 +1073,10 @@ void DocumentBuilder::applyParagraphFormat()
 void DocumentBuilder::insertAttachment(TextAttachment attachment, const CharState &state)
 {
     flushRun();
+    if (m_limits && !m_limits->addAttachment(attachment))
+        stopAtLimit(false);
+    if (stoppedAtLimit())
+        return;
     m_cursor.setCharFormat(charFormat(state));
     RichText::insertAttachment(m_cursor, attachment);
 }
@@ -1665,9 +1697,10 @@ qsizetype startOfDocument(const QByteArray &data)
     return RtfTokenizer::startOfDocument(data);
 }
 
-RichTextReadResult read(const QByteArray &rtf, const QHash<QString, TextAttachment> &files, QTextDocument &document)
+RichTextReadResult read(const QByteArray &rtf, const QHash<QString, TextAttachment> &files, QTextDocument &document,
+                        const ReadLimits *limits)
 {
-    return DocumentBuilder(rtf, files, document).run();
+    return DocumentBuilder(rtf, files, document, limits).run();
 }
 
 } // namespace RtfReader

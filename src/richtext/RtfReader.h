@@ -15,6 +15,9 @@ namespace RtfReader {
 // Where the document's "{\rtf" starts, after white space or a byte-order mark; -1 when it doesn't.
 qsizetype startOfDocument(const QByteArray &data);
 
-RichTextReadResult read(const QByteArray &rtf, const QHash<QString, TextAttachment> &files, QTextDocument &document);
+// Without `limits` it builds whatever the RTF holds; with them it stops and
+// fails at the first bound passed, before reading further.
+RichTextReadResult read(const QByteArray &rtf, const QHash<QString, TextAttachment> &files, QTextDocument &document,
+                        const ReadLimits *limits = nullptr);
 
 } // namespace RtfReader

@@ -16,14 +16,21 @@ bool isFolderMetadata(const QByteArray &name)
     return name == "." || name == "__@PreferredName@__" || name == "__@UTF8PreferredName@__";
 }
 
+// The entries left to the whole archive, shared by the readers of its parts.
+struct EntryBudget {
+    quint32 entriesLeft = RtfdArchive::maxEntries;
+    bool tooManyEntries = false;
+};
+
 // Reads forward through [begin, end) of the data and never past it.
 class Reader
 {
 public:
-    Reader(const QByteArray &data, qsizetype begin, qsizetype end)
+    Reader(const QByteArray &data, qsizetype begin, qsizetype end, EntryBudget *budget)
         : m_data(data)
         , m_position(begin)
         , m_end(end)
+        , m_budget(budget)
     {
     }
 
@@ -73,7 +80,7 @@ public:
     {
         if (length < 0 || m_end - m_position < length)
             return std::nullopt;
-        Reader part(m_data, m_position, m_position + length);
+        Reader part(m_data, m_position, m_position + length, m_budget);
         m_position += length;
         return part;
     }
@@ -81,6 +88,19 @@ public:
     qsizetype remaining() const { return m_end - m_position; }
     bool damaged() const { return m_damaged; }
     void markDamaged() { m_damaged = true; }
+
+    // Takes `count` entries from those the whole archive may have; false,
+    // and the reading stops, when there are not that many left.
+    bool takeEntries(quint32 count)
+    {
+        if (count > m_budget->entriesLeft) {
+            m_budget->tooManyEntries = true;
+            return false;
+        }
+        m_budget->entriesLeft -= count;
+        return true;
+    }
+    bool tooManyEntries() const { return m_budget->tooManyEntries; }
 
 private:
     bool fail()
@@ -93,6 +113,7 @@ private:
     qsizetype m_position;
     qsizetype m_end;
     bool m_damaged = false;
+    EntryBudget *m_budget;
 };
 
 bool isKnownRecord(Reader record)
@@ -109,6 +130,9 @@ bool readFolder(Reader &reader, int depth, QList<RtfdArchive::File> &files)
 {
     quint32 count = 0;
     if (!reader.number(count))
+        return false;
+    // Counted before any entry is read: a million empty entries cost as much as a million files.
+    if (!reader.takeEntries(count))
         return false;
     // Each entry needs at least a name length and a record length.
     if (count > reader.remaining() / 8) {
@@ -140,6 +164,8 @@ bool readFolder(Reader &reader, int depth, QList<RtfdArchive::File> &files)
                 continue; // a symbolic link or something newer
             if (!readRecord(*record, depth, contents, isFile) || record->remaining() != 0)
                 reader.markDamaged();
+            if (reader.tooManyEntries())
+                return false;
         } else if (!readRecord(reader, depth, contents, isFile)) {
             return false;
         }
@@ -191,13 +217,16 @@ std::optional<QByteArray> RtfdArchive::rtf() const
     return std::nullopt;
 }
 
-std::optional<RtfdArchive> RtfdArchive::parse(const QByteArray &data, bool *damaged)
+std::optional<RtfdArchive> RtfdArchive::parse(const QByteArray &data, bool *damaged, bool *tooManyEntries)
 {
     if (damaged)
         *damaged = false;
+    if (tooManyEntries)
+        *tooManyEntries = false;
     if (!data.startsWith("rtfd"))
         return std::nullopt;
-    Reader reader(data, 0, data.size());
+    EntryBudget budget;
+    Reader reader(data, 0, data.size(), &budget);
     quint32 ignored = 0;
     quint32 type = 0;
     QByteArray magic;
@@ -209,6 +238,11 @@ std::optional<RtfdArchive> RtfdArchive::parse(const QByteArray &data, bool *dama
     }
     RtfdArchive archive;
     readFolder(reader, 0, archive.files);
+    if (budget.tooManyEntries) {
+        if (tooManyEntries)
+            *tooManyEntries = true;
+        return std::nullopt;
+    }
     if (damaged)
         *damaged = reader.damaged() || reader.remaining() != 0;
     return archive;

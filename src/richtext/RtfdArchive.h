@@ -30,8 +30,14 @@ struct RtfdArchive {
     // The RTF text: "TXT.rtf", or else the first file ending in ".rtf".
     std::optional<QByteArray> rtf() const;
 
-    // Nothing when the data is no RTFD archive at all; `damaged` tells
+    // More entries than this (in all its folders together) and the archive
+    // is refused before any of them is read.
+    static constexpr quint32 maxEntries = 1'000;
+
+    // Nothing when the data is no RTFD archive at all, or one of more than
+    // `maxEntries` entries (`tooManyEntries` then tells); `damaged` tells
     // whether the data ended early or was inconsistent.
-    static std::optional<RtfdArchive> parse(const QByteArray &data, bool *damaged = nullptr);
+    static std::optional<RtfdArchive> parse(const QByteArray &data, bool *damaged = nullptr,
+                                            bool *tooManyEntries = nullptr);
     QByteArray serialize() const;
 };

@@ -13,6 +13,11 @@ QList<Snippet *> ShellStoreNavigation::selectedSnippets() const
     return {selected.cbegin(), selected.cend()};
 }
 
+bool ShellStoreNavigation::isSelected(const Snippet *snippet) const
+{
+    return NavigationModel::shared().selectedSnippets().contains(const_cast<Snippet *>(snippet));
+}
+
 void ShellStoreNavigation::setSelectedSnippets(const QList<Snippet *> &snippets)
 {
     NavigationModel::shared().setSelectedSnippets({snippets.cbegin(), snippets.cend()});

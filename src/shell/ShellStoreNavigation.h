@@ -9,6 +9,7 @@ class ShellStoreNavigation final : public StoreNavigation
 {
 public:
     QList<Snippet *> selectedSnippets() const override;
+    bool isSelected(const Snippet *snippet) const override;
     void setSelectedSnippets(const QList<Snippet *> &snippets) override;
     std::optional<CategorySelection> categorySelection() const override;
     void setCategorySelection(const CategorySelection &selection) override;

@@ -108,7 +108,7 @@ void Snippet::setTitle(const QString &newTitle)
     Q_EMIT objectChanged();
     // The sort order is read from the settings file only for a snippet the list shows selected.
     auto *navigation = ServiceRegistry::get<StoreNavigation>();
-    if (!navigation || !navigation->selectedSnippets().contains(this))
+    if (!navigation || !navigation->isSelected(this))
         return;
     const SnippetSortOption sort = SettingsController::shared().snippetsSortOption();
     if (sort == SnippetSortOption::title || sort == SnippetSortOption::modificationDate)

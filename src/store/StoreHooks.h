@@ -26,6 +26,8 @@ class StoreNavigation
 public:
     virtual ~StoreNavigation() = default;
     virtual QList<Snippet *> selectedSnippets() const = 0;
+    // Without copying the selection, which may hold every snippet of the library.
+    virtual bool isSelected(const Snippet *snippet) const = 0;
     virtual void setSelectedSnippets(const QList<Snippet *> &snippets) = 0;
     virtual std::optional<CategorySelection> categorySelection() const = 0;
     virtual void setCategorySelection(const CategorySelection &selection) = 0;

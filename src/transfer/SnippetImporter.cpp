@@ -69,7 +69,10 @@ QString ownFileProblem(const SnippetRecord &record)
     if (text.typeId() != QMetaType::QByteArray)
         return SnippetImporter::tr("It holds no snippet text.");
     QTextDocument document;
-    if (!RichText::read(text.toByteArray(), document).ok)
+    const RichTextReadResult read = RichText::read(text.toByteArray(), document, RichText::snippetLimits());
+    if (read.beyondLimits)
+        return read.message;
+    if (!read.ok)
         return SnippetImporter::tr("Its snippet text is damaged.");
     return {};
 }
@@ -205,6 +208,7 @@ void SnippetImporter::importSnippets(Category *category, const QList<QUrl> &urls
     Log::debug(QStringLiteral("Starting import for ") + describe(urls));
     m_target = {category, importAsPlainText, context};
     m_problems.clear();
+    m_snippetsLeftOut.clear();
     m_importing = true;
     showProgress(0);
 
@@ -433,11 +437,17 @@ void SnippetImporter::saveAfterImport(ManagedObjectContext *context, const char 
 
 void SnippetImporter::reportProblems()
 {
-    if (m_problems.isEmpty())
-        return;
     const QStringList problems = std::exchange(m_problems, {});
-    tellUser(tr("Some Files Were Not Imported"),
-             tr("Nothing was imported from these files:") + QStringLiteral("\n\n") + problems.join(u'\n'));
+    const QStringList leftOut = std::exchange(m_snippetsLeftOut, {});
+    QStringList parts;
+    if (!problems.isEmpty())
+        parts << tr("Nothing was imported from these files:") + QStringLiteral("\n\n") + problems.join(u'\n');
+    if (!leftOut.isEmpty())
+        parts << tr("These snippets were not imported:") + QStringLiteral("\n\n") + leftOut.join(u'\n');
+    if (parts.isEmpty())
+        return;
+    tellUser(problems.isEmpty() ? tr("Some Snippets Were Not Imported") : tr("Some Files Were Not Imported"),
+             parts.join(QStringLiteral("\n\n")));
 }
 
 void SnippetImporter::showProgress(int total)

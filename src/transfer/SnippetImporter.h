@@ -154,6 +154,8 @@ private:
     bool m_importing = false;
     int m_progressDepth = 0;
     QStringList m_problems;
+    // Snippets of files read that hold more than a snippet can, each with why.
+    QStringList m_snippetsLeftOut;
     QPointer<QWidget> m_importProgressWindow;
     QPointer<ImportProgressDialog> m_importProgressDialog;
     QPointer<CsvOptionsDialog> m_csvImportOptionsWindow;

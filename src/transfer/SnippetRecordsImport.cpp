@@ -79,13 +79,17 @@ void storePlainText(Snippet &snippet, const QString &text)
     }
 }
 
-// A rich text of outside data, or null when it can't be read.
-std::unique_ptr<QTextDocument> readRichText(const QByteArray &data)
+// A rich text of outside data, or null when it can't be read or holds more
+// than a snippet can (`beyondLimits` then says why).
+std::unique_ptr<QTextDocument> readRichText(const QByteArray &data, QString &beyondLimits)
 {
     if (data.size() > maxTextBytes)
         return nullptr;
     auto document = std::make_unique<QTextDocument>();
-    if (!RichText::read(data, *document).ok)
+    const RichTextReadResult result = RichText::read(data, *document, RichText::snippetLimits());
+    if (result.beyondLimits)
+        beyondLimits = result.message;
+    if (!result.ok)
         return nullptr;
     return document;
 }
@@ -117,10 +121,12 @@ void applyAbbreviation(Snippet &snippet, const SnippetRecord &record)
 }
 
 // The rich forms of the text, in their order; false when none gave a text.
-bool applyRichText(Snippet &snippet, const SnippetRecord &record, bool asPlainText)
+// A form that holds more than a snippet can ends the search: `beyondLimits`
+// then says why.
+bool applyRichText(Snippet &snippet, const SnippetRecord &record, bool asPlainText, QString &beyondLimits)
 {
     if (const std::optional<QByteArray> data = dataValue(record, QStringLiteral("text"))) {
-        if (std::unique_ptr<QTextDocument> document = readRichText(*data)) {
+        if (std::unique_ptr<QTextDocument> document = readRichText(*data, beyondLimits)) {
             if (asPlainText)
                 document = plainCopy(*document, snippet.type());
             SnippetImporter::rewriteMacroStrings(*document);
@@ -128,9 +134,11 @@ bool applyRichText(Snippet &snippet, const SnippetRecord &record, bool asPlainTe
             return true;
         }
         Log::debug(QStringLiteral("ERROR: #23FJjO - %1 bytes").arg(data->size()));
+        if (!beyondLimits.isEmpty())
+            return false;
     }
     if (const std::optional<QByteArray> data = dataValue(record, QStringLiteral("RTFD"))) {
-        std::unique_ptr<QTextDocument> document = RichText::isRtfd(*data) ? readRichText(*data) : nullptr;
+        std::unique_ptr<QTextDocument> document = RichText::isRtfd(*data) ? readRichText(*data, beyondLimits) : nullptr;
         if (document && asPlainText) {
             storeDocument(snippet, *plainCopy(*document, SnippetType::plainText));
             return true;
@@ -142,11 +150,16 @@ bool applyRichText(Snippet &snippet, const SnippetRecord &record, bool asPlainTe
             return true;
         }
         Log::debug(QStringLiteral("ERROR: #13Zhj3 - %1 bytes").arg(data->size()));
+        if (!beyondLimits.isEmpty())
+            return false;
     }
     const QString html = nonEmptyString(record, QStringLiteral("htmlText"));
     if (!asPlainText && !html.isEmpty()) {
         QTextDocument document;
         if (html.size() <= maxTextBytes && RichText::readHtml(html, document).ok && !document.isEmpty()) {
+            beyondLimits = RichText::beyondLimits(document, RichText::snippetLimits());
+            if (!beyondLimits.isEmpty())
+                return false;
             snippet.setType(SnippetType::formatted);
             snippet.setAttributedText(document);
             return true;
@@ -157,20 +170,27 @@ bool applyRichText(Snippet &snippet, const SnippetRecord &record, bool asPlainTe
     return false;
 }
 
-void applyText(Snippet &snippet, const SnippetRecord &record, bool asPlainText)
+// Gives the snippet the record's text; answers why the text is more than a
+// snippet can hold instead, when it is.
+QString applyText(Snippet &snippet, const SnippetRecord &record, bool asPlainText)
 {
-    if (applyRichText(snippet, record, asPlainText))
-        return;
+    QString beyondLimits;
+    if (applyRichText(snippet, record, asPlainText, beyondLimits) || !beyondLimits.isEmpty())
+        return beyondLimits;
     for (const QString &key : {QStringLiteral("Plain Text"), QStringLiteral("plainText"), QStringLiteral("phrase")}) {
         const QVariant value = record.value(key);
         if (value.typeId() == QMetaType::QString) {
-            storePlainText(snippet, value.toString());
-            return;
+            const QString text = value.toString();
+            beyondLimits = RichText::beyondLimits(text, RichText::snippetLimits());
+            if (beyondLimits.isEmpty())
+                storePlainText(snippet, text);
+            return beyondLimits;
         }
     }
     Log::warning("ekfg", QStringLiteral("Found no text data for ") + describe(record));
     // A record without text gives an empty text, never none.
     storePlainText(snippet, QStringLiteral(""));
+    return {};
 }
 
 // What a snippet made here starts with (plain text, case-sensitive, no
@@ -193,6 +213,8 @@ Snippet *SnippetImporter::createFiledSnippet(const SnippetRecord &record, const 
                                              const QDateTime &now)
 {
     Snippet *snippet = createSnippet(record, target);
+    if (!snippet)
+        return nullptr;
     // Filed at once, before the next record's abbreviation is checked.
     snippet->setCategoryPrimitive(target.category);
     snippet->setModifiedDate(now);
@@ -228,7 +250,14 @@ Snippet *SnippetImporter::createSnippet(const SnippetRecord &record, const Impor
             snippet->setCaseSensitivityType(*known);
     }
     applyAbbreviation(*snippet, record);
-    applyText(*snippet, record, target.importAsPlainText);
+    if (const QString beyondLimits = applyText(*snippet, record, target.importAsPlainText); !beyondLimits.isEmpty()) {
+        // Left out whole: a snippet cut short or left empty would pass for the one in the file.
+        constexpr qsizetype shownTitleLength = 60;
+        const QString shown = title.size() > shownTitleLength ? title.left(shownTitleLength - 1) + u'…' : title;
+        m_snippetsLeftOut << tr("“%1”: %2").arg(shown.isEmpty() ? tr("Untitled snippet") : shown, beyondLimits);
+        target.context->deleteObject(snippet);
+        return nullptr;
+    }
     storeNewSnippetValuesWhereUnset(*snippet);
     return snippet;
 }

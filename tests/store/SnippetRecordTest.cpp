@@ -1,14 +1,16 @@
 #include "StoreTestSupport.h"
+#include "platform/ServiceRegistry.h"
 #include "richtext/RichText.h"
 #include "store/DeferredRecordWork.h"
-#include "store/Snippet.h"
-#include "store/UsageRecord.h"
 #include "store/ManagedObjectContext.h"
 #include "store/PersistenceController.h"
 #include "store/SettingsController.h"
+#include "store/Snippet.h"
 #include "store/SnippetImage.h"
 #include "store/SnippetRichText.h"
 #include "store/SnippetTextAttributes.h"
+#include "store/StoreHooks.h"
+#include "store/UsageRecord.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -150,6 +152,50 @@ TEST_F(SnippetRecordTest, TitleSetBeforeTheTextIsNotTakenForTheNewSnippetsTitle)
     ASSERT_TRUE(waitUntil([] { return DeferredRecordWork::shared().pendingCount() == 0; }));
     EXPECT_EQ(snippet->title(), QStringLiteral("Order confirmation"));
     EXPECT_EQ(snippet->plainText(), QStringLiteral("Thanks for your order"));
+}
+
+// A navigation that counts how often the whole selection is copied out.
+class CountingNavigation final : public StoreNavigation
+{
+public:
+    QList<Snippet *> selectedSnippets() const override
+    {
+        ++copies;
+        return {selected.cbegin(), selected.cend()};
+    }
+    bool isSelected(const Snippet *snippet) const override { return selected.contains(const_cast<Snippet *>(snippet)); }
+    void setSelectedSnippets(const QList<Snippet *> &snippets) override
+    {
+        selected = {snippets.cbegin(), snippets.cend()};
+    }
+    std::optional<CategorySelection> categorySelection() const override { return std::nullopt; }
+    void setCategorySelection(const CategorySelection &) override {}
+    void scrollToSnippet(Snippet *) override { ++scrolls; }
+    void editNewFolder(Category *) override {}
+    void focusEditor() override {}
+
+    QSet<Snippet *> selected;
+    mutable int copies = 0;
+    int scrolls = 0;
+};
+
+// An import selects all it made, up to 100,000 snippets, and then gives each its
+// title: copying the selection at each title took minutes.
+TEST_F(SnippetRecordTest, RetitlingSelectedSnippetsNeverCopiesTheSelection)
+{
+    auto navigation = std::make_shared<CountingNavigation>();
+    ServiceRegistry::install<StoreNavigation>(navigation);
+    QList<Snippet *> snippets;
+    for (int i = 0; i < 50; ++i)
+        snippets << controller().context()->insertNewObject<Snippet>();
+    navigation->setSelectedSnippets(snippets.mid(0, 25));
+    SettingsController::shared().setSnippetsSortOption(SnippetSortOption::title);
+    for (Snippet *snippet : std::as_const(snippets))
+        snippet->setTitle(QStringLiteral("Title %1").arg(quintptr(snippet)));
+    ServiceRegistry::uninstall<StoreNavigation>();
+    EXPECT_EQ(navigation->copies, 0);
+    // Only the selected ones are scrolled to, as before.
+    EXPECT_EQ(navigation->scrolls, 25);
 }
 
 TEST_F(SnippetRecordTest, UndecodableArchiveFallsBackWithoutStoringIt)

@@ -1,5 +1,6 @@
 #include "TransferTestSupport.h"
 #include "richtext/RichText.h"
+#include "richtext/RtfdArchive.h"
 #include "store/SettingsController.h"
 #include "support/HostilePropertyLists.h"
 #include "transfer/CsvOptionsDialog.h"
@@ -152,6 +153,37 @@ TEST_F(ImporterTest, OwnFileWithoutReadableTextIsNamedAndSkipped)
     EXPECT_TRUE(messages[0].contains(QStringLiteral("“StringText.zorvanscrivel”: It holds no snippet text.")))
         << messages[0].toStdString();
     EXPECT_TRUE(messages[0].contains(QStringLiteral("“DamagedText.zorvanscrivel”: Its snippet text is damaged.")));
+}
+
+TEST_F(ImporterTest, TextsBeyondWhatASnippetHoldsAreLeftOutWithTheReasonAndTheOthersImported)
+{
+    const auto ownFile = [this](const QString &name, const QByteArray &text) {
+        const QVariantMap record{{QStringLiteral("title"), name}, {QStringLiteral("text"), text}};
+        return QUrl::fromLocalFile(writeTemp(name + QStringLiteral(".zorvanscrivel"), PropertyList::toBinary(record)));
+    };
+    RtfdArchive manyEntries;
+    for (quint32 i = 0; i <= RtfdArchive::maxEntries; ++i)
+        manyEntries.files.append({QStringLiteral("e%1").arg(i), QByteArray()});
+    const QVariantList records{QVariantMap{{QStringLiteral("title"), QStringLiteral("Fine")},
+                                           {QStringLiteral("plainText"), QStringLiteral("ok")}},
+                               QVariantMap{{QStringLiteral("title"), QStringLiteral("Many lines")},
+                                           {QStringLiteral("plainText"), QString(10'000, u'\n')}}};
+    const QList<Snippet *> snippets
+        = import({ownFile(QStringLiteral("Long"), QByteArray(1'000'001, 'a')),
+                  ownFile(QStringLiteral("Entries"), manyEntries.serialize()),
+                  QUrl::fromLocalFile(writeTemp(QStringLiteral("records.plist"), PropertyList::toBinary(records)))});
+    ASSERT_EQ(snippets.size(), 1);
+    EXPECT_EQ(snippets.first()->title(), QStringLiteral("Fine"));
+    EXPECT_EQ(controller().allSnippets().size(), 1);
+    ASSERT_EQ(messages.size(), 1);
+    for (const char *line :
+         {"Nothing was imported from these files:",
+          "“Long.zorvanscrivel”: The text holds more than 1,000,000 characters, more than one snippet can hold.",
+          "“Entries.zorvanscrivel”: The rich text archive holds more than 1,000 files.",
+          "These snippets were not imported:",
+          "“Many lines”: The text holds more than 10,000 paragraphs, more than one snippet can hold."})
+        EXPECT_TRUE(messages.first().contains(QString::fromUtf8(line))) << line << "\n"
+                                                                        << messages.first().toStdString();
 }
 
 TEST_F(ImporterTest, AbbreviationHoldingANulIsLeftOut)
@@ -332,8 +364,7 @@ TEST_F(ImporterTest, CsvFilesWaitForTheOptionsWindowWhileOwnFilesImportAtOnce)
     ASSERT_TRUE(file);
     controller().context()->deleteObject(own);
     controller().save();
-    const QList<Snippet *> snippets
-        = import({QUrl::fromLocalFile(*file), fixtureUrl(QStringLiteral("Greetings.csv"))});
+    const QList<Snippet *> snippets = import({QUrl::fromLocalFile(*file), fixtureUrl(QStringLiteral("Greetings.csv"))});
     ASSERT_EQ(snippets.size(), 1);
     EXPECT_EQ(snippets.first()->abbreviation(), QStringLiteral("own"));
     EXPECT_EQ(snippets.first()->caseSensitivityType(), CaseSensitivityType::IgnoreCase);

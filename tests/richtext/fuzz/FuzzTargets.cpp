@@ -14,6 +14,9 @@ void rtf(const uint8_t *data, size_t size)
     RichText::readRtf(rtf, document);
     RichText::plainString(document);
     RichText::writeRtf(document);
+    // As an import reads it: within what a snippet may hold.
+    QTextDocument bounded;
+    RichText::read(rtf, bounded, RichText::snippetLimits());
 }
 
 void rtfd(const uint8_t *data, size_t size)
@@ -23,6 +26,8 @@ void rtfd(const uint8_t *data, size_t size)
     QTextDocument document;
     RichText::readRtfd(archive, document);
     RichText::writeRtfd(document);
+    QTextDocument bounded;
+    RichText::read(archive, bounded, RichText::snippetLimits());
 }
 
 } // namespace RichTextFuzz
