@@ -300,13 +300,23 @@ TEST_F(InsertionTest, withoutRestoreTheSnippetStaysOnTheClipboard)
 
 namespace {
 
-// "thx" expanded by a space: the delimiter is queued and the insertion starts.
-void startExpandingThxBySpace()
+// An abbreviation expanded by a space: the delimiter is queued and the insertion starts.
+void startExpandingBySpace(const QString &text, const QString &abbreviation)
 {
     KeyEvent delimiter;
     delimiter.keyCode = VirtualKey::space;
     PasteController::shared().appendMissedEvent(delimiter);
-    PasteController::shared().paste(QStringLiteral("Thanks"), {}, QStringLiteral("thx"));
+    PasteController::shared().paste(text, {}, abbreviation);
+}
+
+void startExpandingThxBySpace()
+{
+    startExpandingBySpace(QStringLiteral("Thanks"), QStringLiteral("thx"));
+}
+
+void startExpandingDearBySpace()
+{
+    startExpandingBySpace(QStringLiteral("Dear %textfield:name=Name:textfield%"), QStringLiteral("dear"));
 }
 
 } // namespace
@@ -800,10 +810,7 @@ TEST_F(InsertionTest, fillInSnippetWaitsWithoutHoldingKeys)
     PasteController::Hooks hooks;
     hooks.showFillInWindow = [&fillIns](const QTextDocument &, const InsertedSnippet &) { ++fillIns; };
     controller.setHooks(hooks);
-    KeyEvent delimiter;
-    delimiter.keyCode = VirtualKey::space;
-    controller.appendMissedEvent(delimiter);
-    controller.paste(QStringLiteral("Dear %textfield:name=Name:textfield%"), {}, QStringLiteral("dear"));
+    startExpandingDearBySpace();
     ASSERT_TRUE(waitUntil([&] { return fillIns == 1; }));
     EXPECT_FALSE(controller.isPerformingAPaste());
     EXPECT_FALSE(keys->holding);
@@ -829,10 +836,7 @@ TEST_F(InsertionTest, keysThatReachTheTargetBeforeTheFillInWindowHasTheKeyboardF
     PasteController::Hooks hooks;
     hooks.showFillInWindow = [&shown](const QTextDocument &, const InsertedSnippet &) { shown = true; };
     controller.setHooks(hooks);
-    KeyEvent delimiter;
-    delimiter.keyCode = VirtualKey::space;
-    controller.appendMissedEvent(delimiter);
-    controller.paste(QStringLiteral("Dear %textfield:name=Name:textfield%"), {}, QStringLiteral("dear"));
+    startExpandingDearBySpace();
     ASSERT_TRUE(waitUntil([&] { return shown; }));
     // The virtual codes of X and Y.
     for (const auto &[keyCode, text] : {std::pair<quint16, QString>{7, QStringLiteral("x")},
@@ -880,10 +884,7 @@ TEST_F(InsertionTest, keysTypedIntoTheFillInWindowThatTheWatcherSeesLateNeverCou
         return true;
     };
     controller.setHooks(hooks);
-    KeyEvent delimiter;
-    delimiter.keyCode = VirtualKey::space;
-    controller.appendMissedEvent(delimiter);
-    controller.paste(QStringLiteral("Dear %textfield:name=Name:textfield%"), {}, QStringLiteral("dear"));
+    startExpandingDearBySpace();
     ASSERT_TRUE(waitUntil([&] { return shown; }));
 
     QWindow fillInWindow;
