@@ -4,7 +4,8 @@
 // source, with the store unchanged and after a change. The whole keystroke
 // (search and entries drawn) over 10,000 and 20,000 snippets, from a fixed
 // list and from the store. Opening the menu over 10,000 and 50,000 snippets,
-// the first time after the start and later.
+// the first time after the start and later. The longest turn of the event
+// loop while the search's list is made again after a snippet is added.
 #include "shell/tray/SnippetMenuSearch.h"
 #include "shell/tray/TrayMenuController.h"
 #include "shell/tray/StatusMenuSnippetSource.h"
@@ -15,6 +16,7 @@
 #include "store/PersistenceController.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QMenu>
 #include <QString>
@@ -192,10 +194,42 @@ void menuOpening(benchmark::State &state, bool first)
     }
 }
 
+// A snippet added while the menu's search list is kept: the list is made
+// again while the event loop turns; the figure is its longest turn.
+void listMadeAgainAfterAnInsert(benchmark::State &state)
+{
+    useStore(int(state.range(0)));
+    StoreMenuSnippetSource source;
+    source.mostPopularSnippets(snippetMenuResultLimit);
+    source.searchMenu(SnippetMenuQuery{QStringLiteral("regards"), std::nullopt, 7});
+    ManagedObjectContext *context = PersistenceController::shared().context();
+    double longestMs = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto *added = context->insertNewObject<Snippet>();
+        added->setPlainTextForPlainType(QStringLiteral("Added"));
+        state.ResumeTiming();
+        // Turns until a search no longer has to finish the list itself.
+        for (int turn = 0; turn < 1000; ++turn) {
+            QElapsedTimer timer;
+            timer.start();
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::processEvents();
+            longestMs = std::max(longestMs, double(timer.nsecsElapsed()) / 1e6);
+        }
+        state.PauseTiming();
+        context->deleteObject(added);
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+    }
+    state.counters["longest_turn_ms"] = longestMs;
+}
+
 } // namespace
 
 BENCHMARK_CAPTURE(menuOpening, first, true)->Arg(10'000)->Arg(50'000)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(menuOpening, later, false)->Arg(10'000)->Arg(50'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(listMadeAgainAfterAnInsert)->Arg(10'000)->Arg(50'000)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(menuKeystroke)->Arg(10'000)->Arg(20'000)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(menuKeystrokeOverStore, unchangedStore, false)
     ->Arg(10'000)

@@ -34,6 +34,7 @@ bool StoreMenuSnippetSource::followContext()
             disconnect(m_context, nullptr, this, nullptr);
         m_context = context;
         m_stale = true;
+        m_restart = true;
         m_identifiersStale = true;
         if (context) {
             connect(context, &ManagedObjectContext::objectsDidChange, this, &StoreMenuSnippetSource::markStale);
@@ -57,21 +58,21 @@ void StoreMenuSnippetSource::refreshIfStale()
 {
     if (!followContext())
         return;
-    ManagedObjectContext *context = m_context;
-    if (m_stale) {
-        rebuild(context);
-        return;
-    }
+    m_wanted = true;
+    if (m_stale)
+        makeEntries(-1);
     const QSet<Snippet *> changed = std::exchange(m_changed, {});
     for (Snippet *record : changed) {
         const qsizetype index = m_indexOf.value(record, -1);
         // A new UUID is a new identifier: the whole list follows.
         if (index < 0 || record->uuid() != m_objectIDOf.value(record)) {
             m_identifiersStale = true;
-            rebuild(context);
+            m_restart = true;
+            m_stale = true;
+            makeEntries(-1);
             return;
         }
-        MenuSnippet renewed = menuSnippet(record, m_objectIDOf.value(record));
+        MenuSnippet renewed = menuSnippet(record, m_objectIDOf.value(record), false);
         // Another folder, or none: the entry takes another place in the menu.
         if (compareMenuPlaces(renewed, m_snippets.at(index)) != 0)
             m_menuOrderStale = true;
@@ -104,15 +105,26 @@ void StoreMenuSnippetSource::rebuildIdentifiers(ManagedObjectContext *context)
 void StoreMenuSnippetSource::markStale()
 {
     m_stale = true;
+    m_restart = true;
     m_identifiersStale = true;
-    if (m_rebuildScheduled)
+    m_changed.clear();
+    if (m_wanted)
+        scheduleBatch();
+}
+
+void StoreMenuSnippetSource::scheduleBatch()
+{
+    if (m_batchScheduled)
         return;
-    m_rebuildScheduled = true;
+    m_batchScheduled = true;
     QTimer::singleShot(0, this, [this] {
-        m_rebuildScheduled = false;
+        m_batchScheduled = false;
         // A store that went is not opened again from here.
-        if (m_stale && m_context)
-            refreshIfStale();
+        if (!m_stale || !m_context)
+            return;
+        makeEntries(entriesPerBatch);
+        if (m_stale)
+            scheduleBatch();
     });
 }
 
@@ -125,29 +137,41 @@ void StoreMenuSnippetSource::recordChanged(ManagedObject *record)
         if (changed->uuid() != m_objectIDOf.value(changed))
             m_identifiersStale = true;
     }
-    if (m_stale)
+    if (m_restart)
         return;
     // A folder's title and section show on the entries of its snippets.
-    if (record->entityKind() == EntityKind::Category || (snippet && record->isDeleted()))
+    if (record->entityKind() == EntityKind::Category || (snippet && record->isDeleted())) {
         markStale();
-    else if (snippet)
-        m_changed.insert(static_cast<Snippet *>(record));
+        return;
+    }
+    auto *changed = static_cast<Snippet *>(record);
+    // While the list is being made, an entry not made yet will read the change.
+    if (snippet && (!m_stale || m_indexOf.contains(changed)))
+        m_changed.insert(changed);
 }
 
-void StoreMenuSnippetSource::rebuild(ManagedObjectContext *context)
+void StoreMenuSnippetSource::makeEntries(qsizetype count)
 {
-    if (m_identifiersStale)
-        rebuildIdentifiers(context);
-    m_snippets.clear();
-    m_indexOf.clear();
-    m_changed.clear();
-    m_snippets.reserve(m_records.size());
-    for (Snippet *record : std::as_const(m_records)) {
-        m_indexOf.insert(record, m_snippets.size());
-        m_snippets.append(menuSnippet(record, m_objectIDOf.value(record)));
+    if (m_restart) {
+        if (m_identifiersStale)
+            rebuildIdentifiers(m_context);
+        m_snippets.clear();
+        m_indexOf.clear();
+        m_changed.clear();
+        m_snippets.reserve(m_records.size());
+        m_restart = false;
     }
-    // Reading a title may store the generated one: those changes are in already.
-    m_changed.clear();
+    const qsizetype end
+        = count < 0 ? m_records.size() : std::min(m_records.size(), m_snippets.size() + count);
+    for (qsizetype index = m_snippets.size(); index < end; ++index) {
+        Snippet *record = m_records.at(index);
+        // Indexed once made: reading a title may store the generated one,
+        // which the entry holds already.
+        m_snippets.append(menuSnippet(record, m_objectIDOf.value(record), false));
+        m_indexOf.insert(record, index);
+    }
+    if (m_snippets.size() < m_records.size())
+        return;
     m_stale = false;
     sortMenuOrder();
 }
@@ -158,7 +182,7 @@ void StoreMenuSnippetSource::sortMenuOrder()
     m_menuOrderStale = false;
 }
 
-MenuSnippet StoreMenuSnippetSource::menuSnippet(Snippet *record, const QString &objectID) const
+MenuSnippet StoreMenuSnippetSource::menuSnippet(Snippet *record, const QString &objectID, bool withContent) const
 {
     MenuSnippet snippet;
     snippet.objectID = objectID;
@@ -166,7 +190,8 @@ MenuSnippet StoreMenuSnippetSource::menuSnippet(Snippet *record, const QString &
     snippet.type = record->type();
     snippet.abbreviation = record->abbreviation();
     snippet.plainText = record->plainText();
-    snippet.contentString = record->plainTextWithoutMacroStrings();
+    if (withContent)
+        snippet.contentString = record->plainTextWithoutMacroStrings();
     if (Category *folder = record->category(); folder && !folder->isDeleted()) {
         snippet.categoryID = folder->uuid();
         snippet.categoryTitle = folder->title();
@@ -180,7 +205,10 @@ MenuSnippet StoreMenuSnippetSource::menuSnippet(Snippet *record, const QString &
 QList<MenuSnippet> StoreMenuSnippetSource::menuSnippets()
 {
     refreshIfStale();
-    return m_snippets;
+    QList<MenuSnippet> snippets = m_snippets;
+    for (qsizetype index = 0; index < snippets.size(); ++index)
+        snippets[index].contentString = m_records.at(index)->plainTextWithoutMacroStrings();
+    return snippets;
 }
 
 QList<SnippetGroup> StoreMenuSnippetSource::searchMenu(const SnippetMenuQuery &query)
@@ -188,7 +216,19 @@ QList<SnippetGroup> StoreMenuSnippetSource::searchMenu(const SnippetMenuQuery &q
     refreshIfStale();
     if (m_menuOrderStale)
         sortMenuOrder();
-    return searchSnippetMenuInOrder(m_snippets, m_menuOrder, query);
+    QList<SnippetGroup> groups = searchSnippetMenuInOrder(m_snippets, m_menuOrder, query);
+    addContentStrings(groups);
+    return groups;
+}
+
+void StoreMenuSnippetSource::addContentStrings(QList<SnippetGroup> &groups) const
+{
+    for (SnippetGroup &group : groups) {
+        for (SnippetRecord &found : group.snippets) {
+            if (Snippet *record = m_recordOf.value(found.objectID))
+                found.contentString = record->plainTextWithoutMacroStrings();
+        }
+    }
 }
 
 QList<MenuSnippet> StoreMenuSnippetSource::mostPopularSnippets(int limit)
@@ -197,6 +237,11 @@ QList<MenuSnippet> StoreMenuSnippetSource::mostPopularSnippets(int limit)
     QList<MenuSnippet> result;
     if (!m_context || limit <= 0)
         return result;
+    // The menu opens: the search's list is made in the turns that follow,
+    // so that the first key typed finds it.
+    m_wanted = true;
+    if (m_stale)
+        scheduleBatch();
     // The most used live snippets, the earlier one first among equals: one
     // pass over the counts, and entries made for the shown ones alone.
     struct Used {
@@ -217,13 +262,14 @@ QList<MenuSnippet> StoreMenuSnippetSource::mostPopularSnippets(int limit)
         return a.count != b.count ? a.count > b.count : a.order < b.order;
     });
     for (auto entry = used.begin(); entry != shown; ++entry)
-        result.append(menuSnippet(entry->record, m_objectIDOf.value(entry->record)));
+        result.append(menuSnippet(entry->record, m_objectIDOf.value(entry->record), true));
     return result;
 }
 
 Snippet *StoreMenuSnippetSource::snippet(const QString &objectID)
 {
-    refreshIfStale();
+    // The identifiers alone: a pick from Most Popular makes no list.
+    refreshIdentifiersIfStale();
     Snippet *record = m_recordOf.value(objectID);
     return record && !record->isDeleted() ? record : nullptr;
 }

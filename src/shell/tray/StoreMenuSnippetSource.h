@@ -17,15 +17,18 @@ class ManagedObject;
 class ManagedObjectContext;
 
 // The tray menu's view of the snippet store (PersistenceController::shared()).
-// Everything is answered from the context's records in memory. The menu list
-// is kept in step with the store: a changed snippet's entry is made again at
-// the next use, and only inserts, deletions and folder changes rebuild the
-// whole list, as soon as the event loop turns (or at the next use, if that
-// comes first), so a search keystroke never copies the collection again. The
-// list's menu order is kept too: a search walks it and stops at the last
-// entry shown. A snippet is known by its UUID. Most Popular reads the used
-// snippets alone, and makes entries for those it shows: opening the menu
-// never makes the whole list.
+// Everything is answered from the context's records in memory. The search's
+// list of entries is made only once the menu has been opened, and then kept
+// in step with the store: a changed snippet's entry is made again at the next
+// use, and only inserts, deletions and folder changes make the whole list
+// again. That is done a batch of entries at a time whenever the event loop
+// turns, so that no step holds the main thread long in a big library, and at
+// once only when a search comes before the last batch. The list's menu order
+// is kept too: a search walks it and stops at the last entry shown. The
+// entries keep no text without macros (each found one reads its own), so the
+// list costs about one copy of the texts. A snippet is known by its UUID.
+// Most Popular reads the used snippets alone, and makes entries for those it
+// shows.
 class StoreMenuSnippetSource final : public QObject, public StatusMenuSnippetSource
 {
     Q_OBJECT
@@ -42,6 +45,9 @@ public:
     void incrementUseCount(const QString &objectID) override;
     bool categoryExists(const QString &categoryID) override;
 
+    // Entries made in one turn of the event loop while the list is made again.
+    static constexpr qsizetype entriesPerBatch = 2000;
+
     // The live records behind the identifiers, or null when gone.
     Snippet *snippet(const QString &objectID);
     Category *category(const QString &categoryID);
@@ -49,21 +55,31 @@ public:
 private:
     // Follows the store's context; false when there is none.
     bool followContext();
+    // The list whole and every changed entry made again.
     void refreshIfStale();
     // The identifiers alone, made again when snippets came or went.
     void refreshIdentifiersIfStale();
     void rebuildIdentifiers(ManagedObjectContext *context);
-    // The list is made again once the event loop turns.
+    // The list is made again, in batches once the menu has been opened.
     void markStale();
-    void rebuild(ManagedObjectContext *context);
+    void scheduleBatch();
+    // Makes up to `count` more entries (all that are missing when negative).
+    void makeEntries(qsizetype count);
     void sortMenuOrder();
     void recordChanged(ManagedObject *record);
-    MenuSnippet menuSnippet(Snippet *snippet, const QString &objectID) const;
+    // With its text without macros only when `withContent` (a shown entry).
+    MenuSnippet menuSnippet(Snippet *snippet, const QString &objectID, bool withContent) const;
+    void addContentStrings(QList<SnippetGroup> &groups) const;
 
     QPointer<ManagedObjectContext> m_context;
+    // The list lacks entries, or is to be made anew (m_restart).
     bool m_stale = true;
+    bool m_restart = true;
     bool m_identifiersStale = true;
-    bool m_rebuildScheduled = false;
+    bool m_batchScheduled = false;
+    // The menu has been opened: the list is worth keeping ready.
+    bool m_wanted = false;
+    // Entries for m_records, in their order (a prefix of them while being made).
     QList<MenuSnippet> m_snippets;
     // Indexes of m_snippets in the menu's order (compareMenuPlaces, then the list's order).
     std::vector<qsizetype> m_menuOrder;

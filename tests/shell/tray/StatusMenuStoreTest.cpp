@@ -218,6 +218,32 @@ TEST_F(StatusMenuStoreTest, SearchKeystrokeSeesTheChangeJustMadeBeforeIt)
     EXPECT_EQ(groupTitles(menu), QStringList({"Admin", "Archive"}));
 }
 
+// Opened over a big library, the menu makes its search list a batch at a time
+// as the event loop turns; edits made meanwhile, to entries made and not yet
+// made, reach the first search.
+TEST_F(StatusMenuStoreTest, EditsWhileTheListIsMadeInBatchesReachTheSearch)
+{
+    QList<Snippet *> many;
+    for (int i = 0; i < StoreMenuSnippetSource::entriesPerBatch + 500; ++i)
+        many << makeSnippet(QString(), 0, QStringLiteral("Filler %1").arg(i));
+    StoreMenuSnippetSource source;
+    source.mostPopularSnippets(snippetMenuResultLimit);
+    // One turn: the first batch is made.
+    QCoreApplication::processEvents();
+    many.first()->setPlainTextForPlainType("Needle early");
+    many.last()->setPlainTextForPlainType("Needle late");
+    greeting->setPlainTextForPlainType("Needle greeting");
+
+    const SnippetMenuQuery query{QStringLiteral("needle"), std::nullopt, SearchScope::text};
+    QStringList found;
+    for (const SnippetGroup &group : source.searchMenu(query)) {
+        for (const SnippetRecord &record : group.snippets)
+            found << record.contentString;
+    }
+    found.sort();
+    EXPECT_EQ(found, QStringList({"Needle early", "Needle greeting", "Needle late"}));
+}
+
 // The search stops at the 25th found in the menu's order, whatever the order
 // the snippets were made in.
 TEST_F(StatusMenuStoreTest, SearchKeepsTheFirst25InTheMenusOrder)
