@@ -74,10 +74,14 @@ QUrl linkTo(const QString &anchor)
 
 void handleHelpLinks()
 {
-    // Lives as long as the application, which unregisters it on its way out.
+    // Lives as long as the application; Qt wants a handler unregistered
+    // before it goes, so that is done as the application quits.
     static QPointer<LinkHandler> handler;
-    if (!handler)
+    if (!handler) {
         handler = new LinkHandler(qApp);
+        QObject::connect(qApp, &QCoreApplication::aboutToQuit, handler,
+                         [] { QDesktopServices::unsetUrlHandler(QString::fromLatin1(kLinkScheme)); });
+    }
     QDesktopServices::setUrlHandler(QString::fromLatin1(kLinkScheme), handler, "openLink");
 }
 
