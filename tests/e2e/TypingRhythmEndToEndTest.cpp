@@ -171,7 +171,8 @@ TEST_P(ReturnRhythmTest, keysTypedOnThroughAReturnStayInTheirLines)
 }
 
 INSTANTIATE_TEST_SUITE_P(Rhythms, ReturnRhythmTest,
-                         ::testing::Values(Rhythm{"us_33keys_hold60", "us", 33, 60},
+                         ::testing::Values(Rhythm{"us_100keys_hold30", "us", 100, 30},
+                                           Rhythm{"us_33keys_hold60", "us", 33, 60},
                                            Rhythm{"us_22keys_hold70", "us", 22, 70},
                                            Rhythm{"us_16keys_hold80", "us", 16, 80}),
                          rhythmName);
