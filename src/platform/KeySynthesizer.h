@@ -39,6 +39,17 @@ public:
     // keys are held: another client's grab can prevent it.
     virtual bool setHoldingUserKeys(bool hold) = 0;
 
+    // While set, the keys that type characters are kept from the focused
+    // window too, and answered by `takeHeldKeys` with the others: for the
+    // moment from the last look at the keys that landed to the press of a
+    // key that can't be taken back. Answers whether they are kept; where a
+    // synthesizer can't keep them they land as before.
+    virtual bool setHoldingCharacters(bool hold)
+    {
+        Q_UNUSED(hold);
+        return false;
+    }
+
     // The user's key presses kept from the focused window since the last
     // call, in the order typed, each with its native key code, modifiers and
     // time stamp (modifier keys themselves left out). What was kept, not what

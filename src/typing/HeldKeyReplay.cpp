@@ -72,6 +72,39 @@ qsizetype lastLandedCaretKey(const QList<KeyEvent> &seen, QList<KeyEvent> held)
     return last;
 }
 
+// Characters kept from the target too, from the last look at the keys that
+// landed until a key that can't be taken back has gone out: one that landed
+// in between would stay ahead of it.
+class CharacterHold
+{
+public:
+    explicit CharacterHold(KeySynthesizer *synthesizer)
+        : m_synthesizer(synthesizer)
+    {
+    }
+    ~CharacterHold() { end(); }
+    CharacterHold(const CharacterHold &) = delete;
+    CharacterHold &operator=(const CharacterHold &) = delete;
+
+    // Answers whether characters are held now.
+    bool start()
+    {
+        if (!m_holding && m_synthesizer)
+            m_holding = m_synthesizer->setHoldingCharacters(true);
+        return m_holding;
+    }
+    bool isHolding() const { return m_holding; }
+    void end()
+    {
+        if (std::exchange(m_holding, false))
+            m_synthesizer->setHoldingCharacters(false);
+    }
+
+private:
+    KeySynthesizer *m_synthesizer;
+    bool m_holding = false;
+};
+
 } // namespace
 
 HeldKeyReplay::HeldKeyReplay(QObject *parent)
@@ -258,6 +291,8 @@ void HeldKeyReplay::release()
 
 void HeldKeyReplay::startReplay()
 {
+    // A paste the target never read (the insertion stopped or ran out of time).
+    stopHoldingCharactersForThePaste();
     if (!m_replaying) {
         m_replayed.clear();
         m_caretKeyReplayedAfter.reset();
@@ -279,6 +314,7 @@ void HeldKeyReplay::startReplay()
 void HeldKeyReplay::pauseWhileWaiting()
 {
     m_watchdog.stop();
+    stopHoldingCharactersForThePaste();
     {
         QMutexLocker lock(&m_mutex);
         m_holding = false;
@@ -408,6 +444,13 @@ void HeldKeyReplay::undoKeysBeforeThePastedText(bool textCanBeTakenBack)
 {
     if (!m_paste)
         return;
+    // A terminal hands the pasted lines on as it reads them: a character
+    // that landed between the look below and the text would stay ahead of
+    // them. Characters are held from before that look until it has the text.
+    if (!textCanBeTakenBack && !m_charactersHeldForThePaste) {
+        if (KeySynthesizer *synthesizer = keySynthesizer())
+            m_charactersHeldForThePaste = synthesizer->setHoldingCharacters(true);
+    }
     // A key seen late that landed before the paste key sits ahead of the
     // text. Backspaces sent now reach it only in a target that goes on with
     // its keys while it waits for the text (GTK, terminals); one that waits
@@ -423,6 +466,8 @@ void HeldKeyReplay::undoKeysBeforeThePastedText(bool textCanBeTakenBack)
 
 int HeldKeyReplay::takeKeysAheadOfThePaste(bool textCanBeTakenBack)
 {
+    // Read: characters typed from now on land after its text.
+    stopHoldingCharactersForThePaste();
     if (!m_paste || m_paste->first == 0)
         return 0;
     if (!textCanBeTakenBack) {
@@ -466,6 +511,14 @@ int HeldKeyReplay::takeKeysAheadOfThePaste(bool textCanBeTakenBack)
     for (int i = 0; i < deleted; ++i)
         m_undoingBackspaces.append(true);
     return deleted;
+}
+
+void HeldKeyReplay::stopHoldingCharactersForThePaste()
+{
+    if (!std::exchange(m_charactersHeldForThePaste, false))
+        return;
+    if (KeySynthesizer *synthesizer = keySynthesizer())
+        synthesizer->setHoldingCharacters(false);
 }
 
 void HeldKeyReplay::undoKeysThatReachedTheTarget()
@@ -512,10 +565,22 @@ void HeldKeyReplay::takeKeysToReplay()
     m_heldKeys.clear();
 }
 
+bool HeldKeyReplay::aKeyThatStaysGoesNext() const
+{
+    return !m_replayQueue.isEmpty() && m_replayQueue.first().isSpecialKey;
+}
+
 void HeldKeyReplay::replayNextHeldKey()
 {
     m_tapCaughtUp = true;
+    KeySynthesizer *synthesizer = keySynthesizer();
+    CharacterHold characters(synthesizer);
+    if (aKeyThatStaysGoesNext())
+        characters.start();
     takeKeysToReplay();
+    // The look put such a key first (the insertion's own Return): one more look, with characters held.
+    if (aKeyThatStaysGoesNext() && !characters.isHolding() && characters.start())
+        takeKeysToReplay();
     if (!m_tapCaughtUp && !m_replayed.isEmpty()) {
         // The monitor may not have seen the key sent last, which can start
         // another insertion: the next key goes out only once it has.
@@ -536,8 +601,8 @@ void HeldKeyReplay::replayNextHeldKey()
         m_insertionStartedWhileReplaying = false;
         return;
     }
-    KeySynthesizer *synthesizer = keySynthesizer();
     if (m_replayQueue.isEmpty() || !synthesizer) {
+        characters.end();
         m_replayQueue.clear();
         endReplay();
         return;
@@ -555,6 +620,8 @@ void HeldKeyReplay::replayNextHeldKey()
     } else if (synthesizer->ownKeysSent() > sentBefore) {
         m_replayed.append({key, sentBefore, ownKey});
     }
+    // Gone out: characters typed from now on land after it. Those held meanwhile are typed in their turn.
+    characters.end();
     if (m_replayQueue.isEmpty())
         takeKeysToReplay();
     // An insertion that the key sent last started holds the user's keys from

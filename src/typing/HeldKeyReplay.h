@@ -21,7 +21,10 @@ class KeySynthesizer;
 // monitor leaves the user's keys alone (`holdBackIfHolding`). Where the key
 // synthesizer can keep keys from the target it does (and tells which it
 // kept); on X11 only the keys that move the caret or delete are kept, and
-// every other key lands in the target at once. Such a key is accounted for: before each of the insertion's own key
+// every other key lands in the target at once, except in the moment from the
+// replay's last look until such a key has been typed again: characters are
+// kept then too, so that none lands ahead of it. A key that lands is
+// accounted for: before each of the insertion's own key
 // presses (the deletion, the paste, key-press macros, each replayed key) the
 // tap is made to hand on every key the X server has handled so far, and the
 // characters that landed since the last look are deleted, so that nothing
@@ -118,7 +121,8 @@ public:
     // there (whether the target put them ahead of it or holds them for after
     // it), and typed again after the snippet. When a key seen late landed
     // before the paste key, they are left for `takeKeysAheadOfThePaste`,
-    // unless the text can't be taken back.
+    // unless the text can't be taken back: then characters are held as well
+    // until the target has read it.
     void undoKeysBeforeThePastedText(bool textCanBeTakenBack);
     // Keys that landed around the last paste (looked for after catching up with the tap), ahead of it or, in a
     // target that reads pastes late, ahead of its text: queued to be typed again after the snippet. Answers the
@@ -145,11 +149,14 @@ private:
     void takeKeysToReplay();
     void startReplay();
     void replayNextHeldKey();
+    // Whether the key replayed next is a Return, Tab or arrow, which can't be taken back.
+    bool aKeyThatStaysGoesNext() const;
     void endReplay();
     // A replayed key completed an abbreviation: the rest of the replay is that insertion's.
     bool anotherInsertionWaits() const;
     bool handingOverToAnotherInsertion() const;
     void afterOwnKeysSeen(std::function<void()> next);
+    void stopHoldingCharactersForThePaste();
 
     mutable QMutex m_mutex;
     // Guarded by m_mutex (shared with the monitor).
@@ -197,6 +204,8 @@ private:
     int m_replayCatchUpTries = 0;
     // The last paste: the synthesizer's count before its key, and its length.
     std::optional<std::pair<quint64, int>> m_paste;
+    // Characters are held while a terminal reads a text of several lines.
+    bool m_charactersHeldForThePaste = false;
     bool m_insertionStartedWhileReplaying = false;
     QTimer m_watchdog;
     std::function<bool()> m_insertionWaiting;

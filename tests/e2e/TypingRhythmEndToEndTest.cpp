@@ -161,29 +161,18 @@ TEST_P(ReturnRhythmTest, keysTypedOnThroughAReturnStayInTheirLines)
                  xdotoolChain(strokesFor(text, 1000 / rhythm.keysPerSecond, [&rhythm] { return rhythm.holdMs; })));
     ASSERT_TRUE(typing.waitForStarted());
     ASSERT_TRUE(waitUntil([&typing] { return typing.state() == QProcess::NotRunning; }, 60000));
-    // The Return goes out again in the replay: a key typed within a few
-    // milliseconds of that moment can still land just ahead of it (no key
-    // is lost or doubled, and no line is split elsewhere).
-    const qsizetype lineBreak = expected.indexOf(QLatin1Char('\n'));
-    const auto inOrder = [&](const QString &field) {
-        if (field == expected)
-            return true;
-        for (qsizetype moved = lineBreak + 1; moved < expected.size(); ++moved) {
-            QString ahead = expected;
-            ahead.remove(moved, 1);
-            if (field == ahead.insert(lineBreak, expected.at(moved)))
-                return true;
-        }
-        return false;
-    };
-    EXPECT_TRUE(waitUntil([&] { return inOrder(target.fields[0]); }, 15000))
-        << "target: \"" << target.fields[0].toStdString() << "\"\n"
-        << application.log().toStdString();
+    const bool exact = waitUntil([&] { return target.fields[0] == expected; }, 15000);
+    const TextDifference difference = textDifference(expected, target.fields[0]);
+    EXPECT_TRUE(exact) << "target: \"" << target.fields[0].toStdString() << "\"\n"
+                       << difference.missing << " characters missing, " << difference.extra << " extra, "
+                       << difference.misplaced << " misplaced\n"
+                       << application.log().toStdString();
     expectUserClipboardBack();
 }
 
 INSTANTIATE_TEST_SUITE_P(Rhythms, ReturnRhythmTest,
-                         ::testing::Values(Rhythm{"us_33keys_hold60", "us", 33, 60},
+                         ::testing::Values(Rhythm{"us_100keys_hold30", "us", 100, 30},
+                                           Rhythm{"us_33keys_hold60", "us", 33, 60},
                                            Rhythm{"us_22keys_hold70", "us", 22, 70},
                                            Rhythm{"us_16keys_hold80", "us", 16, 80}),
                          rhythmName);

@@ -354,6 +354,79 @@ TEST_F(InsertionTest, aKeyThatLandedAheadOfAReplayedReturnStaysAndNothingIsTyped
                                    QStringLiteral("replay:36")}));
 }
 
+// Where only the keys that move the caret are held (X11), a character typed
+// as a held Return goes out again would land ahead of it: characters are held
+// too from the replay's last look until the Return has gone out, and that one
+// follows it. Before and after that moment they land as they come.
+TEST_F(InsertionTest, aCharacterTypedAsAHeldReturnGoesOutAgainFollowsIt)
+{
+    PasteController &controller = PasteController::shared();
+    keys->countsKeysSent = true;
+    keys->holdsCaretKeysOnly = true;
+    QSignalSpy ended(&controller, &PasteController::insertionEnded);
+    startExpandingThxBySpace();
+    KeyEvent enter;
+    enter.keyCode = VirtualKey::returnKey;
+    enter.nativeKeyCode = 36;
+    enter.characters = QStringLiteral("\r");
+    enter.isSpecialKey = true;
+    enter.timestamp = 11;
+    EXPECT_TRUE(userTypes(enter));
+    QStringList charactersHeldAt;
+    keys->onPress = [&](const FakeKeySynthesizer::Press &press) {
+        record(press);
+        if (press.replayed && keys->holdingCharacters)
+            charactersHeldAt << events.last();
+        if (press.replayed && press.keyCode == VirtualKey::returnKey) {
+            KeyEvent typedOn;
+            typedOn.keyCode = VirtualKey::ansiC;
+            typedOn.nativeKeyCode = 54;
+            typedOn.characters = QStringLiteral("c");
+            typedOn.timestamp = 12;
+            typedOn.ownKeysBefore = keys->ownKeysSent() - 1;
+            EXPECT_TRUE(userTypes(typedOn));
+        }
+    };
+    ASSERT_TRUE(ended.wait(5000));
+    ASSERT_TRUE(waitUntil([&] { return !controller.isPerformingAPaste(); }));
+    EXPECT_TRUE(keys->reachedTarget.isEmpty()) << "a character landed ahead of the Return";
+    EXPECT_EQ(events,
+              (QStringList{kBs, kBs, kBs, QStringLiteral("paste:Thanks"), QStringLiteral("replay:49"),
+                           QStringLiteral("replay:36"), QStringLiteral("replay:8")}));
+    EXPECT_EQ(charactersHeldAt, QStringList{QStringLiteral("replay:36")});
+    EXPECT_FALSE(keys->holdingCharacters);
+}
+
+// A terminal hands a pasted text of several lines on as it reads it: a
+// character typed as it reads would stay ahead of the lines, where no
+// backspace reaches it. Characters are held until it has the text, and follow it.
+TEST_F(InsertionTest, aCharacterTypedAsATerminalReadsPastedLinesFollowsThem)
+{
+    PasteController &controller = PasteController::shared();
+    frontmost->active->isTerminal = true;
+    keys->countsKeysSent = true;
+    keys->holdsCaretKeysOnly = true;
+    QSignalSpy ended(&controller, &PasteController::insertionEnded);
+    startExpandingBySpace(QStringLiteral("Line one\nLine two"), QStringLiteral("adr"));
+    clipboard->whileAnswering = [&] {
+        clipboard->whileAnswering = nullptr;
+        KeyEvent typedOn;
+        typedOn.keyCode = VirtualKey::ansiC;
+        typedOn.nativeKeyCode = 54;
+        typedOn.characters = QStringLiteral("c");
+        typedOn.timestamp = 12;
+        typedOn.ownKeysBefore = keys->ownKeysSent();
+        EXPECT_TRUE(userTypes(typedOn));
+    };
+    ASSERT_TRUE(ended.wait(5000));
+    ASSERT_TRUE(waitUntil([&] { return !controller.isPerformingAPaste(); }));
+    EXPECT_TRUE(keys->reachedTarget.isEmpty()) << "a character landed ahead of the pasted lines";
+    EXPECT_EQ(events,
+              (QStringList{kBs, kBs, kBs, QStringLiteral("paste:Line one\nLine two"), QStringLiteral("replay:49"),
+                           QStringLiteral("replay:8")}));
+    EXPECT_FALSE(keys->holdingCharacters);
+}
+
 TEST_F(InsertionTest, keysTypedDuringTheInsertionAreHeldAndReplayedAfterTheSnippet)
 {
     PasteController &controller = PasteController::shared();

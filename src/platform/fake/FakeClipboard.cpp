@@ -45,6 +45,8 @@ ClipboardContent FakeClipboard::fetch()
 {
     if (m_beforeAnswer)
         m_beforeAnswer();
+    if (whileAnswering)
+        whileAnswering();
     if (m_onFetched)
         m_onFetched();
     return current;

@@ -28,6 +28,8 @@ public:
 
     // Reads the current content as a target would (calls the fetch callback).
     ClipboardContent fetch();
+    // Runs while the answer to a read is on its way to the target.
+    std::function<void()> whileAnswering;
     QString plainText() const;
     bool hasType(const char *type) const;
 

@@ -34,6 +34,12 @@ bool FakeKeySynthesizer::setHoldingUserKeys(bool hold)
     return true;
 }
 
+bool FakeKeySynthesizer::setHoldingCharacters(bool hold)
+{
+    holdingCharacters = hold && holdsCaretKeysOnly;
+    return holdingCharacters;
+}
+
 QList<KeyEvent> FakeKeySynthesizer::takeHeldKeys()
 {
     QList<KeyEvent> taken;
@@ -48,7 +54,7 @@ quint64 FakeKeySynthesizer::ownKeysSent() const
 
 void FakeKeySynthesizer::userTypes(const KeyEvent &key)
 {
-    if (holding)
+    if (holding && (!holdsCaretKeysOnly || key.isSpecialKey || holdingCharacters))
         heldKeys.append(key);
     else
         reachedTarget.append(key);

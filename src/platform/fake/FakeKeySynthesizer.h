@@ -25,6 +25,7 @@ public:
     bool typeText(const QString &text) override;
     bool replayKey(const KeyEvent &key) override;
     bool setHoldingUserKeys(bool hold) override;
+    bool setHoldingCharacters(bool hold) override;
     QList<KeyEvent> takeHeldKeys() override;
     quint64 ownKeysSent() const override;
 
@@ -35,6 +36,10 @@ public:
     QList<Press> presses;
     QStringList typedTexts;
     bool holding = false;
+    // As on the display: while holding, only the keys that move the caret
+    // are kept, and characters only while `holdingCharacters` too.
+    bool holdsCaretKeysOnly = false;
+    bool holdingCharacters = false;
     QList<KeyEvent> heldKeys;
     QList<KeyEvent> reachedTarget;
     std::function<void(const Press &)> onPress;

@@ -42,6 +42,20 @@ constexpr std::array<quint32, 13> kCaretKeysyms{
 constexpr std::array<unsigned, 4> kCaretKeyModifiers{0, ShiftMask, ControlMask, ShiftMask | ControlMask};
 constexpr std::array<unsigned, 4> kLockVariants{0, KeyCodeTable::x11LockMask, KeyCodeTable::x11Mod2Mask,
                                                 KeyCodeTable::x11LockMask | KeyCodeTable::x11Mod2Mask};
+// Characters are typed alone or with Shift or AltGr (the level-three shift,
+// Mod5 on XKB layouts); a combination with Ctrl, Alt or Super is a shortcut.
+// They are grabbed with the locks on at the time only: four grabs per key
+// instead of sixteen keep the few milliseconds short.
+constexpr std::array<unsigned, 4> kCharacterModifiers{0, ShiftMask, Mod5Mask, ShiftMask | Mod5Mask};
+
+// Whether a keysym types a character: the legacy character sets, dead keys,
+// the keypad's characters and Unicode.
+bool typesCharacter(KeySym keysym)
+{
+    return (keysym >= 0x20 && keysym < 0xfd00) || (keysym >= 0xfe50 && keysym <= 0xfe8f)
+        || (keysym >= 0xff80 && keysym <= 0xffbd && keysym != Keysym::KP_Enter && (keysym < 0xff91 || keysym > 0xff9f))
+        || (keysym >= 0x0100'0100 && keysym <= 0x0110'ffff);
+}
 
 // A press a grab kept, as the keyboard watcher reports the same press.
 KeyEvent heldKeyFrom(XKeyEvent press)
@@ -181,24 +195,104 @@ bool X11KeySynthesizer::setHoldingUserKeys(bool hold)
         if (!hold)
             XUngrabKeyboard(m_display, CurrentTime);
         grabCaretKeysLocked(hold);
+        if (!hold && m_holdingCharacters) {
+            m_holdingCharacters = false;
+            grabCharacterKeysLocked(false);
+        }
         XSync(m_display, False);
         takeGrabbedPressesLocked();
     }
     return m_holdingUserKeys;
 }
 
+bool X11KeySynthesizer::setHoldingCharacters(bool hold)
+{
+    QMutexLocker lock(&m_mutex);
+    if (!m_display)
+        return false;
+    if (hold != m_holdingCharacters) {
+        m_holdingCharacters = hold;
+        // A character key still down keeps the keyboard, as a caret key does.
+        if (!hold)
+            XUngrabKeyboard(m_display, CurrentTime);
+        grabCharacterKeysLocked(hold);
+        // The grabs are in place (or gone) before the caller looks at the keys that landed.
+        XSync(m_display, False);
+        takeGrabbedPressesLocked();
+    }
+    return m_holdingCharacters;
+}
+
+QList<unsigned> X11KeySynthesizer::caretKeyCodesLocked() const
+{
+    QList<unsigned> codes;
+    for (const quint32 keysym : kCaretKeysyms) {
+        const KeyCode code = XKeysymToKeycode(m_display, keysym);
+        if (code != 0 && !codes.contains(code))
+            codes.append(code);
+    }
+    return codes;
+}
+
 void X11KeySynthesizer::grabCaretKeysLocked(bool grab)
 {
-    if (grab) {
-        m_grabbedKeys.clear();
-        for (const quint32 keysym : kCaretKeysyms) {
-            const KeyCode code = XKeysymToKeycode(m_display, keysym);
-            if (code != 0 && !m_grabbedKeys.contains(code))
-                m_grabbedKeys.append(code);
-        }
-    }
+    if (grab)
+        m_grabbedKeys = caretKeyCodesLocked();
     for (const unsigned code : std::as_const(m_grabbedKeys))
         grabKeyLocked(code, grab);
+}
+
+void X11KeySynthesizer::grabCharacterKeysLocked(bool grab)
+{
+    if (grab) {
+        XkbStateRec state{};
+        XkbGetState(m_display, XkbUseCoreKbd, &state);
+        m_characterGrabLocks = state.locked_mods & (KeyCodeTable::x11LockMask | KeyCodeTable::x11Mod2Mask);
+        // A caret key keeps its own grabs, with Ctrl too.
+        const QList<unsigned> caretKeys = caretKeyCodesLocked();
+        m_grabbedCharacterKeys.clear();
+        for (const unsigned code : characterKeysLocked()) {
+            if (!caretKeys.contains(code))
+                m_grabbedCharacterKeys.append(code);
+        }
+    }
+    for (const unsigned code : std::as_const(m_grabbedCharacterKeys))
+        grabCharacterKeyLocked(code, grab);
+}
+
+void X11KeySynthesizer::grabCharacterKeyLocked(unsigned x11KeyCode, bool grab)
+{
+    const Window root = DefaultRootWindow(m_display);
+    for (const unsigned modifiers : kCharacterModifiers) {
+        if (grab)
+            XGrabKey(m_display, static_cast<int>(x11KeyCode), modifiers | m_characterGrabLocks, root, False,
+                     GrabModeAsync, GrabModeAsync);
+        else
+            XUngrabKey(m_display, static_cast<int>(x11KeyCode), modifiers | m_characterGrabLocks, root);
+    }
+}
+
+const QList<unsigned> &X11KeySynthesizer::characterKeysLocked()
+{
+    takeGrabbedPressesLocked();
+    if (!std::exchange(m_characterKeysStale, false))
+        return m_characterKeys;
+    m_characterKeys.clear();
+    int minCode = 0, maxCode = 0, perKey = 0;
+    XDisplayKeycodes(m_display, &minCode, &maxCode);
+    KeySym *keysyms = XGetKeyboardMapping(m_display, static_cast<KeyCode>(minCode), maxCode - minCode + 1, &perKey);
+    if (!keysyms)
+        return m_characterKeys;
+    for (int code = minCode; code <= maxCode; ++code) {
+        const KeySym *levels = keysyms + static_cast<ptrdiff_t>(code - minCode) * perKey;
+        const bool modifier = std::any_of(levels, levels + perKey, [](KeySym keysym) {
+            return KeyCodeTable::isModifierKeysym(static_cast<quint32>(keysym));
+        });
+        if (!modifier && std::any_of(levels, levels + perKey, typesCharacter))
+            m_characterKeys.append(static_cast<unsigned>(code));
+    }
+    XFree(keysyms);
+    return m_characterKeys;
 }
 
 void X11KeySynthesizer::grabKeyLocked(unsigned x11KeyCode, bool grab)
@@ -228,8 +322,10 @@ void X11KeySynthesizer::takeGrabbedPressesLocked()
         }
         if (event.type == MappingNotify)
             XRefreshKeyboardMapping(&event.xmapping);
-        if (event.type == MappingNotify || event.type == m_xkbEventType)
+        if (event.type == MappingNotify || event.type == m_xkbEventType) {
             m_modifierKeysStale = true;
+            m_characterKeysStale = true;
+        }
     }
 }
 
@@ -248,7 +344,7 @@ QList<KeyEvent> X11KeySynthesizer::takeHeldKeys()
     QMutexLocker lock(&m_mutex);
     if (!m_display)
         return {};
-    if (m_holdingUserKeys) {
+    if (m_holdingUserKeys || m_holdingCharacters) {
         // Every press the server handled so far is in.
         XSync(m_display, False);
         takeGrabbedPressesLocked();
@@ -292,13 +388,16 @@ bool X11KeySynthesizer::sendLocked(unsigned x11KeyCode, quint64 modifierFlags, i
     // in between would apply to our key.
     XGrabServer(m_display);
     // Our keys go to the focused window, not to the grabs that hold the
-    // user's: neither to a grab a caret key still down keeps, nor to the
-    // grab of the key sent (the other keys of the press are never grabbed).
+    // user's: neither to a grab a key still down keeps, nor to the grab of
+    // the key sent (the other keys of the press are never grabbed).
     const bool grabbedKey = m_holdingUserKeys && m_grabbedKeys.contains(x11KeyCode);
-    if (m_holdingUserKeys)
+    const bool grabbedCharacterKey = m_holdingCharacters && m_grabbedCharacterKeys.contains(x11KeyCode);
+    if (m_holdingUserKeys || m_holdingCharacters)
         XUngrabKeyboard(m_display, CurrentTime);
     if (grabbedKey)
         grabKeyLocked(x11KeyCode, false);
+    if (grabbedCharacterKey)
+        grabCharacterKeyLocked(x11KeyCode, false);
     // The modifier keys we must hold, and those the user holds that must not mix in.
     QList<unsigned> wanted;
     for (const quint32 keysym : KeyCodeTable::modifierKeysyms(modifierFlags)) {
@@ -336,6 +435,8 @@ bool X11KeySynthesizer::sendLocked(unsigned x11KeyCode, quint64 modifierFlags, i
         fakeKeyLocked(code, true);
     if (grabbedKey)
         grabKeyLocked(x11KeyCode, true);
+    if (grabbedCharacterKey)
+        grabCharacterKeyLocked(x11KeyCode, true);
     XUngrabServer(m_display);
     XSync(m_display, False);
     return true;
