@@ -12,6 +12,7 @@
 #include <optional>
 
 class Debouncer;
+class QTimer;
 class QTextDocument;
 
 // Shows one snippet in the shared editor text view and stores the edits:
@@ -57,7 +58,16 @@ private:
     void releaseTextView();
     void scheduleUpdate();
     void updateFromSnippet();
-    void loadSnippet(Snippet *snippet);
+    // Shows `snippet`, whose stored text has the storedTextKey `key`.
+    void loadSnippet(Snippet *snippet, const QString &key);
+    // Shows the next part of a long text, and ends its showing after the last.
+    void loadNextPart();
+    // Appends the next part; false when the text is gone (changed meanwhile).
+    bool appendNextPart();
+    void abandonParts();
+    // Ends the showing of a long text: every part is in, or it is abandoned.
+    void finishLoadingParts();
+    void stopLoadingParts();
     void textDidChange();
     void keepOneCursorChip();
     // Whether the text holds macro strings typed out as text, not as chips.
@@ -79,6 +89,12 @@ private:
     std::optional<std::pair<int, int>> m_lastSelectedRange;
     QTextCharFormat m_lastTypingAttributes;
     bool m_loading = false;
+    // A long text still being shown, and where its next part starts.
+    QPointer<QTextDocument> m_partsSource;
+    int m_nextPartStart = -1;
+    // The selection to show once the last part is in.
+    std::pair<int, int> m_selectionAfterParts{0, 0};
+    QTimer *m_partTimer = nullptr;
     bool m_updateScheduled = false;
     QList<QMetaObject::Connection> m_snippetConnections;
 };
