@@ -373,16 +373,17 @@ void SnippetEditorTextView::textDidChange()
         RichText::restoreAttachmentResources(*m_textView->document());
     }
     keepOneCursorChip();
-    // The copy is taken here, on the main thread, so it is always consistent
-    // with the text; it shares its chips with the text on screen.
-    auto copy = std::make_shared<std::unique_ptr<QTextDocument>>(m_textView->document()->clone());
-    m_pendingSave = [this, record = QPointer<Snippet>(current), copy] {
+    // The text is copied when it is saved, not at every key: copying a long
+    // text takes longer than a keystroke may. Whatever shows the view another
+    // text runs the pending save first, so the copy is still of this text.
+    m_pendingSave = [this, record = QPointer<Snippet>(current)] {
         Snippet *snippet = record.data();
-        if (!snippet || !*copy)
+        if (!snippet || !m_textView || m_currentSnippet.data() != snippet)
             return;
-        m_lastSavedDocument = copy->get();
-        const bool holdsMacroText = holdsTypedMacroText(**copy);
-        snippet->setAttributedStringTextWithAttachmetns(std::move(*copy));
+        std::unique_ptr<QTextDocument> copy(m_textView->document()->clone());
+        m_lastSavedDocument = copy.get();
+        const bool holdsMacroText = holdsTypedMacroText(*copy);
+        snippet->setAttributedStringTextWithAttachmetns(std::move(copy));
         // Macro text typed out shows as a chip now, as it does whenever the
         // snippet is loaded: its text is read again from what was stored.
         if (holdsMacroText)
