@@ -21,11 +21,10 @@ QString EngineSnippetMacroServices::replaceMacrosWithPlaceholders(const QString 
     return MacroInterpreter::shared().replaceMacrosWithPlaceholders(text);
 }
 
-std::unique_ptr<QTextDocument> EngineSnippetMacroServices::documentWithChips(const QTextDocument &document)
+std::unique_ptr<QTextDocument> EngineSnippetMacroServices::documentWithChips(std::unique_ptr<QTextDocument> document)
 {
-    std::unique_ptr<QTextDocument> copy(document.clone());
-    MacroInterpreter::shared().processMacros(*copy, std::nullopt, true, {}, false, true);
-    return copy;
+    MacroInterpreter::shared().processMacros(*document, std::nullopt, true, {}, false, true);
+    return document;
 }
 
 std::unique_ptr<QTextDocument> EngineSnippetMacroServices::documentWithMacroStrings(const QTextDocument &document)

@@ -478,7 +478,7 @@ QTextDocument *Snippet::attributedStringTextWithAttachmetns()
     if (!forms.attributedStringTextWithAttachmetns) {
         std::unique_ptr<QTextDocument> source = decodedDocument("tuzkzukr", "GRhtjr");
         auto *macros = ServiceRegistry::get<SnippetMacroServices>();
-        forms.attributedStringTextWithAttachmetns = macros ? macros->documentWithChips(*source) : std::move(source);
+        forms.attributedStringTextWithAttachmetns = macros ? macros->documentWithChips(std::move(source)) : std::move(source);
     }
     return forms.attributedStringTextWithAttachmetns.get();
 }
