@@ -11,6 +11,7 @@
 #include "store/SnippetTextAttributes.h"
 #include "store/StoreHooks.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QDateTime>
 #include <QTimer>
 #include <QTextBlock>
@@ -134,19 +135,33 @@ namespace {
 // How much of a long text is shown in one step: laying out this much takes
 // a few tens of milliseconds.
 constexpr int kCharactersPerPart = 20'000;
+// A picture is decoded as it is laid out, which takes as long as laying out
+// about this many characters.
+constexpr int kCharactersPerPicture = 4'000;
+
+int picturesIn(const QTextBlock &block)
+{
+    int pictures = 0;
+    for (auto it = block.begin(); !it.atEnd(); ++it) {
+        if (it.fragment().charFormat().isImageFormat())
+            pictures += it.fragment().length();
+    }
+    return pictures;
+}
 
 // Where the part of `text` that starts at `start` (a paragraph's start) ends:
-// after the last paragraph that begins within kCharactersPerPart, without its
+// after the paragraph that brings it to kCharactersPerPart, without its
 // paragraph break, so that a part is never cut inside a paragraph.
 int endOfPart(const QTextDocument &text, int start)
 {
-    const int length = int(ChipText::length(text));
-    if (start + kCharactersPerPart >= length)
-        return length;
-    const QTextBlock last = text.findBlock(start + kCharactersPerPart);
-    if (last.position() <= start)
-        return last.position() + last.length() - 1;
-    return last.position() - 1;
+    int weight = 0;
+    QTextBlock block = text.findBlock(start);
+    for (; block.isValid(); block = block.next()) {
+        weight += block.length() + kCharactersPerPicture * picturesIn(block);
+        if (weight >= kCharactersPerPart || !block.next().isValid())
+            break;
+    }
+    return std::min(block.position() + block.length() - 1, int(ChipText::length(text)));
 }
 
 QTextDocumentFragment partOf(QTextDocument &text, int start, int end)
@@ -277,6 +292,7 @@ void SnippetEditorTextView::loadSnippet(Snippet *snippet, const QString &key)
         // that is not all there.
         m_partsSource = chipText;
         m_nextPartStart = firstPartEnd + 1;
+        layOutWhatIsIn();
         m_textView->setReadOnly(true);
         // An undo from the menu could take a part away while the rest is
         // still to come: the history of a long text starts once it is all there.
@@ -319,11 +335,20 @@ bool SnippetEditorTextView::appendNextPart()
     cursor.insertFragment(partOf(*source, m_nextPartStart, end));
     cursor.endEditBlock();
     m_loading = false;
+    layOutWhatIsIn();
     if (end < length)
         m_nextPartStart = end + 1;
     else
         stopLoadingParts();
     return true;
+}
+
+void SnippetEditorTextView::layOutWhatIsIn()
+{
+    // Each part is laid out in its own step: the layout would otherwise
+    // leave some for later steps of its own, which grow to whole seconds.
+    QTextDocument *document = m_textView->document();
+    document->documentLayout()->blockBoundingRect(document->lastBlock());
 }
 
 void SnippetEditorTextView::stopLoadingParts()

@@ -65,6 +65,7 @@ private:
     // Appends the next part; false when the text is gone (changed meanwhile).
     bool appendNextPart();
     void abandonParts();
+    void layOutWhatIsIn();
     // Ends the showing of a long text: every part is in, or it is abandoned.
     void finishLoadingParts();
     void stopLoadingParts();

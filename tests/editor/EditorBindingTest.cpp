@@ -2,6 +2,8 @@
 #include "editor/EditorSnippetSettingsView.h"
 #include "shell/LabeledTextField.h"
 
+#include <QBuffer>
+#include <QImage>
 #include <QScopeGuard>
 
 #include <functional>
@@ -70,6 +72,34 @@ TEST_F(EditorBindingTest, ALongTextIsShownAPartAtATimeAndThenWholeAndReadyToType
     moveCaret(int(wholeLength));
     QTest::keyClicks(&view(), "!");
     EXPECT_TRUE(waitUntil([snippet] { return snippet->plainText().endsWith(QLatin1String(" end!")); }));
+}
+
+// A picture is decoded as it is laid out: a short text of many pictures
+// arrives in parts too, and whole.
+TEST_F(EditorBindingTest, ATextOfManyPicturesIsShownAPartAtATime)
+{
+    QImage image(4, 4, QImage::Format_RGB32);
+    image.fill(Qt::green);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    QTextDocument document;
+    QTextCursor cursor(&document);
+    for (int i = 0; i < 30; ++i) {
+        if (i > 0)
+            cursor.insertBlock();
+        cursor.insertText(QStringLiteral("Picture %1 ").arg(i));
+        RichText::insertAttachment(cursor, TextAttachment{png, QStringLiteral("p%1.png").arg(i),
+                                                          QString::fromLatin1(UniformType::png), {}});
+    }
+    Snippet *snippet = formattedSnippet(document);
+    show(snippet);
+    const auto picturesShown = [this] { return view().toPlainText().count(QChar::ObjectReplacementCharacter); };
+    EXPECT_LT(picturesShown(), 30);
+    ASSERT_TRUE(waitUntil([this] { return !view().isReadOnly(); }));
+    EXPECT_EQ(picturesShown(), 30);
+    EXPECT_TRUE(ChipText::sameContent(*view().document(), *snippet->attributedStringTextWithAttachmetns()));
 }
 
 // What arrives is always the text of the snippet selected now, as it is now.
