@@ -172,20 +172,13 @@ QTextDocumentFragment partOf(QTextDocument &text, int start, int end)
     return range.selection();
 }
 
-// Whether a key of storedTextKey is that of a snippet without any text yet.
-bool isKeyOfBlankText(const QString &key)
-{
-    const qsizetype typeEnd = key.indexOf(QLatin1Char('\n'));
-    return typeEnd >= 0 && typeEnd + 1 < key.size() && key.at(typeEnd + 1) == QChar(0);
-}
-
 } // namespace
 
-QString SnippetEditorTextView::storedTextKey(Snippet *snippet) const
+SnippetEditorTextView::StoredText SnippetEditorTextView::storedTextKey(Snippet *snippet) const
 {
-    const std::optional<QByteArray> archive = snippet->text();
-    return QString::number(int(snippet->type())) + QLatin1Char('\n') + snippet->plainText() + QChar(0)
-        + QString::fromLatin1(archive ? archive->toBase64() : QByteArray());
+    // The texts are shared with the snippet, not copied: comparing them is
+    // cheap even for a long text.
+    return {snippet->type(), snippet->plainText(), snippet->text()};
 }
 
 void SnippetEditorTextView::scheduleUpdate()
@@ -222,9 +215,9 @@ void SnippetEditorTextView::updateFromSnippet()
     // A new snippet receives its initial text a moment after it is made:
     // what the user typed into it while it was still blank stays, and is saved.
     if (m_currentSnippet.data() == snippet && m_debouncer->isPending() && m_currentText
-        && isKeyOfBlankText(*m_currentText))
+        && m_currentText->plainText.isEmpty())
         return;
-    const QString key = storedTextKey(snippet);
+    const StoredText key = storedTextKey(snippet);
     if (m_currentSnippet.data() == snippet && m_currentText == key) {
         if (m_textView->snippetType() != snippet->type())
             m_textView->setSnippetType(snippet->type());
@@ -233,7 +226,7 @@ void SnippetEditorTextView::updateFromSnippet()
     loadSnippet(snippet, key);
 }
 
-void SnippetEditorTextView::loadSnippet(Snippet *snippet, const QString &key)
+void SnippetEditorTextView::loadSnippet(Snippet *snippet, const StoredText &key)
 {
     QTextDocument *chipText = snippet->attributedStringTextWithAttachmetns();
     const bool sameSnippet = m_currentSnippet.data() == snippet;

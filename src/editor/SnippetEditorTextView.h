@@ -54,12 +54,20 @@ public:
     static bool formattingAttributesEqual(const QTextCharFormat &old, const QTextCharFormat &current);
 
 private:
+    // What the shown text was loaded from: a different one is shown anew.
+    struct StoredText {
+        SnippetType type;
+        QString plainText;
+        std::optional<QByteArray> archive;
+        bool operator==(const StoredText &) const = default;
+    };
+
     // Another editor takes the one text view: saves what is pending and lets the view go.
     void releaseTextView();
     void scheduleUpdate();
     void updateFromSnippet();
     // Shows `snippet`, whose stored text has the storedTextKey `key`.
-    void loadSnippet(Snippet *snippet, const QString &key);
+    void loadSnippet(Snippet *snippet, const StoredText &key);
     // Shows the next part of a long text, and ends its showing after the last.
     void loadNextPart();
     // Appends the next part; false when the text is gone (changed meanwhile).
@@ -74,14 +82,14 @@ private:
     // Whether the text holds macro strings typed out as text, not as chips.
     static bool holdsTypedMacroText(const QTextDocument &document);
     void typingAttributesDidChange(const QTextCharFormat &format);
-    QString storedTextKey(Snippet *snippet) const;
+    StoredText storedTextKey(Snippet *snippet) const;
 
     // Owned by the window manager, which keeps it for the life of the process.
     SnippetTextEdit *m_textView = nullptr;
     QPointer<Snippet> m_snippet;
     // What the shown text was loaded from.
     QPointer<Snippet> m_currentSnippet;
-    std::optional<QString> m_currentText;
+    std::optional<StoredText> m_currentText;
     // The chip text of the last save, which the snippet hands back when it
     // reloads; gone once the snippet has dropped it for a text from elsewhere.
     QPointer<const QTextDocument> m_lastSavedDocument;
