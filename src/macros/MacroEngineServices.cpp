@@ -5,7 +5,23 @@
 #include "macros/PersistenceMacroSnippetStore.h"
 #include "platform/ServiceRegistry.h"
 
+#include <QTextBlock>
 #include <QTextDocument>
+
+namespace {
+
+bool holdsChips(const QTextDocument &document)
+{
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            if (it.fragment().charFormat().objectType() == MacroTextAttachment::objectType)
+                return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
 
 QString EngineSnippetMacroServices::expandedTitleText(const QString &plainText)
 {
@@ -29,6 +45,8 @@ std::unique_ptr<QTextDocument> EngineSnippetMacroServices::documentWithChips(std
 
 std::unique_ptr<QTextDocument> EngineSnippetMacroServices::documentWithMacroStrings(const QTextDocument &document)
 {
+    if (!holdsChips(document))
+        return nullptr;
     std::unique_ptr<QTextDocument> copy(document.clone());
     MacroTextAttachment::replaceWithMacroStrings(*copy);
     return copy;

@@ -488,16 +488,17 @@ void Snippet::setAttributedStringTextWithAttachmetns(std::unique_ptr<QTextDocume
     if (!document)
         return;
     auto *macros = ServiceRegistry::get<SnippetMacroServices>();
-    std::unique_ptr<QTextDocument> stored
-        = macros ? macros->documentWithMacroStrings(*document) : std::unique_ptr<QTextDocument>(document->clone());
+    const std::unique_ptr<QTextDocument> withMacroStrings = macros ? macros->documentWithMacroStrings(*document) : nullptr;
+    // A text without chips is stored as it is: copying a long one would cost as much again.
+    const QTextDocument &stored = withMacroStrings ? *withMacroStrings : *document;
     derived().attributedStringTextWithAttachmetns = std::move(document);
     m_doNotResetAttributedStringTextWithAttachmetns = true;
     if (isPlainType(type())) {
         setValueNotifying(plainTextAttribute,
-                          stored->toRawText().replace(QChar::ParagraphSeparator, QLatin1Char('\n')));
+                          stored.toRawText().replace(QChar::ParagraphSeparator, QLatin1Char('\n')));
         setText(std::nullopt);
     } else {
-        setAttributedText(*stored);
+        setAttributedText(stored);
     }
     m_doNotResetAttributedStringTextWithAttachmetns = false;
     const SettingsController &settings = SettingsController::shared();
