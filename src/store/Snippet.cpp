@@ -44,8 +44,12 @@ bool isPlainType(SnippetType type)
 std::unique_ptr<QTextDocument> documentOf(const QString &text, const QTextCharFormat &format)
 {
     auto document = std::make_unique<QTextDocument>();
+    // Nothing undoes the building of a snippet's text: recording it for undo
+    // would only slow the reading of a long one.
+    document->setUndoRedoEnabled(false);
     QTextCursor cursor(document.get());
     cursor.insertText(text, format);
+    document->setUndoRedoEnabled(true);
     return document;
 }
 
