@@ -28,7 +28,6 @@
 #include <QTextDocument>
 
 #include <benchmark/benchmark.h>
-
 #include <sys/resource.h>
 
 namespace {
@@ -82,8 +81,9 @@ std::unique_ptr<QTextDocument> formattedText(Shape shape)
             if (i > 0)
                 cursor.insertBlock();
             cursor.insertText(sentences(60), plain);
-            RichText::insertAttachment(cursor, TextAttachment{picture, QStringLiteral("p%1.png").arg(i),
-                                                              QString::fromLatin1(UniformType::png), {}});
+            RichText::insertAttachment(
+                cursor,
+                TextAttachment{picture, QStringLiteral("p%1.png").arg(i), QString::fromLatin1(UniformType::png), {}});
         }
     }
     return document;

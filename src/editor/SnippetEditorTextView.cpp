@@ -13,10 +13,10 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QDateTime>
-#include <QTimer>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextDocumentFragment>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {

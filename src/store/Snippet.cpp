@@ -482,7 +482,8 @@ QTextDocument *Snippet::attributedStringTextWithAttachmetns()
     if (!forms.attributedStringTextWithAttachmetns) {
         std::unique_ptr<QTextDocument> source = decodedDocument("tuzkzukr", "GRhtjr");
         auto *macros = ServiceRegistry::get<SnippetMacroServices>();
-        forms.attributedStringTextWithAttachmetns = macros ? macros->documentWithChips(std::move(source)) : std::move(source);
+        forms.attributedStringTextWithAttachmetns
+            = macros ? macros->documentWithChips(std::move(source)) : std::move(source);
     }
     return forms.attributedStringTextWithAttachmetns.get();
 }
@@ -492,14 +493,14 @@ void Snippet::setAttributedStringTextWithAttachmetns(std::unique_ptr<QTextDocume
     if (!document)
         return;
     auto *macros = ServiceRegistry::get<SnippetMacroServices>();
-    const std::unique_ptr<QTextDocument> withMacroStrings = macros ? macros->documentWithMacroStrings(*document) : nullptr;
+    const std::unique_ptr<QTextDocument> withMacroStrings
+        = macros ? macros->documentWithMacroStrings(*document) : nullptr;
     // A text without chips is stored as it is: copying a long one would cost as much again.
     const QTextDocument &stored = withMacroStrings ? *withMacroStrings : *document;
     derived().attributedStringTextWithAttachmetns = std::move(document);
     m_doNotResetAttributedStringTextWithAttachmetns = true;
     if (isPlainType(type())) {
-        setValueNotifying(plainTextAttribute,
-                          stored.toRawText().replace(QChar::ParagraphSeparator, QLatin1Char('\n')));
+        setValueNotifying(plainTextAttribute, stored.toRawText().replace(QChar::ParagraphSeparator, QLatin1Char('\n')));
         setText(std::nullopt);
     } else {
         setAttributedText(stored);

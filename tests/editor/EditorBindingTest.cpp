@@ -90,8 +90,8 @@ TEST_F(EditorBindingTest, ATextOfManyPicturesIsShownAPartAtATime)
         if (i > 0)
             cursor.insertBlock();
         cursor.insertText(QStringLiteral("Picture %1 ").arg(i));
-        RichText::insertAttachment(cursor, TextAttachment{png, QStringLiteral("p%1.png").arg(i),
-                                                          QString::fromLatin1(UniformType::png), {}});
+        RichText::insertAttachment(
+            cursor, TextAttachment{png, QStringLiteral("p%1.png").arg(i), QString::fromLatin1(UniformType::png), {}});
     }
     Snippet *snippet = formattedSnippet(document);
     show(snippet);
