@@ -11,10 +11,12 @@
 #include "store/SnippetTextAttributes.h"
 #include "store/StoreHooks.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QDateTime>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextDocumentFragment>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -40,7 +42,10 @@ SnippetEditorTextView::SnippetEditorTextView(QWidget *parent)
     : QWidget(parent)
     , m_textView(SnippetTextEdit::shared())
     , m_debouncer(std::make_unique<Debouncer>(this, g_saveDelayMs))
+    , m_partTimer(new QTimer(this))
 {
+    m_partTimer->setInterval(0);
+    connect(m_partTimer, &QTimer::timeout, this, &SnippetEditorTextView::loadNextPart);
     // The one text view moves here: the editor that held it saves what it
     // still owes its snippet now and lets go, so that neither the next
     // snippet's text is saved into its snippet nor is the view hidden when it goes.
@@ -61,6 +66,7 @@ SnippetEditorTextView::~SnippetEditorTextView()
 {
     g_editors.removeAll(this);
     flushPendingSave();
+    stopLoadingParts();
     if (m_textView) {
         disconnect(m_textView, nullptr, this, nullptr);
         // The window manager keeps the one text view for the next editor; an
@@ -78,6 +84,7 @@ void SnippetEditorTextView::releaseTextView()
     if (!m_textView)
         return;
     flushPendingSave();
+    stopLoadingParts();
     disconnect(m_textView, nullptr, this, nullptr);
     m_textView = nullptr;
 }
@@ -125,20 +132,53 @@ void SnippetEditorTextView::setSnippet(Snippet *snippet)
 
 namespace {
 
-// Whether a key of storedTextKey is that of a snippet without any text yet.
-bool isKeyOfBlankText(const QString &key)
+// How much of a long text is shown in one step: laying out this much takes
+// a few tens of milliseconds.
+constexpr int kCharactersPerPart = 20'000;
+// A picture is decoded as it is laid out, which takes as long as laying out
+// about this many characters.
+constexpr int kCharactersPerPicture = 4'000;
+
+int picturesIn(const QTextBlock &block)
 {
-    const qsizetype typeEnd = key.indexOf(QLatin1Char('\n'));
-    return typeEnd >= 0 && typeEnd + 1 < key.size() && key.at(typeEnd + 1) == QChar(0);
+    int pictures = 0;
+    for (auto it = block.begin(); !it.atEnd(); ++it) {
+        if (it.fragment().charFormat().isImageFormat())
+            pictures += it.fragment().length();
+    }
+    return pictures;
+}
+
+// Where the part of `text` that starts at `start` (a paragraph's start) ends:
+// after the paragraph that brings it to kCharactersPerPart, without its
+// paragraph break, so that a part is never cut inside a paragraph.
+int endOfPart(const QTextDocument &text, int start)
+{
+    int weight = 0;
+    QTextBlock block = text.findBlock(start);
+    for (; block.isValid(); block = block.next()) {
+        weight += block.length() + kCharactersPerPicture * picturesIn(block);
+        if (weight >= kCharactersPerPart || !block.next().isValid())
+            break;
+    }
+    return std::min(block.position() + block.length() - 1, int(ChipText::length(text)));
+}
+
+QTextDocumentFragment partOf(QTextDocument &text, int start, int end)
+{
+    QTextCursor range(&text);
+    range.setPosition(start);
+    range.setPosition(end, QTextCursor::KeepAnchor);
+    return range.selection();
 }
 
 } // namespace
 
-QString SnippetEditorTextView::storedTextKey(Snippet *snippet) const
+SnippetEditorTextView::StoredText SnippetEditorTextView::storedTextKey(Snippet *snippet) const
 {
-    const std::optional<QByteArray> archive = snippet->text();
-    return QString::number(int(snippet->type())) + QLatin1Char('\n') + snippet->plainText() + QChar(0)
-        + QString::fromLatin1(archive ? archive->toBase64() : QByteArray());
+    // The texts are shared with the snippet, not copied: comparing them is
+    // cheap even for a long text.
+    return {snippet->type(), snippet->plainText(), snippet->text()};
 }
 
 void SnippetEditorTextView::scheduleUpdate()
@@ -163,6 +203,7 @@ void SnippetEditorTextView::updateFromSnippet()
     if (m_loading || !m_textView)
         return;
     if (!snippet) {
+        stopLoadingParts();
         m_loading = true;
         m_textView->clear();
         m_textView->document()->clearUndoRedoStacks();
@@ -174,23 +215,22 @@ void SnippetEditorTextView::updateFromSnippet()
     // A new snippet receives its initial text a moment after it is made:
     // what the user typed into it while it was still blank stays, and is saved.
     if (m_currentSnippet.data() == snippet && m_debouncer->isPending() && m_currentText
-        && isKeyOfBlankText(*m_currentText))
+        && m_currentText->plainText.isEmpty())
         return;
-    const QString key = storedTextKey(snippet);
+    const StoredText key = storedTextKey(snippet);
     if (m_currentSnippet.data() == snippet && m_currentText == key) {
         if (m_textView->snippetType() != snippet->type())
             m_textView->setSnippetType(snippet->type());
         return;
     }
-    loadSnippet(snippet);
+    loadSnippet(snippet, key);
 }
 
-void SnippetEditorTextView::loadSnippet(Snippet *snippet)
+void SnippetEditorTextView::loadSnippet(Snippet *snippet, const StoredText &key)
 {
     QTextDocument *chipText = snippet->attributedStringTextWithAttachmetns();
     const bool sameSnippet = m_currentSnippet.data() == snippet;
     m_textView->setSnippetType(snippet->type());
-    const QString key = storedTextKey(snippet);
     // The echo of our own save: the text on screen is what was saved, or that
     // and the keys typed since, which the pending save holds. It stays as it
     // is, with its caret and undo history.
@@ -208,9 +248,12 @@ void SnippetEditorTextView::loadSnippet(Snippet *snippet)
     const int anchor = selection.anchor();
     const int position = selection.position();
     const int previousLength = int(ChipText::length(*m_textView->document()));
+    stopLoadingParts();
 
     m_loading = true;
     QTextDocument *document = m_textView->document();
+    const int length = int(ChipText::length(*chipText));
+    const int firstPartEnd = endOfPart(*chipText, 0);
     QTextCursor cursor(document);
     cursor.beginEditBlock();
     cursor.select(QTextCursor::Document);
@@ -219,29 +262,109 @@ void SnippetEditorTextView::loadSnippet(Snippet *snippet)
     // An empty text has no character to take the font from: what is typed
     // gets the font of the snippet's type (monospaced for code).
     cursor.setBlockCharFormat(chipText->isEmpty() ? textAttributes(snippet->type()) : chipText->begin().charFormat());
-    cursor.insertFragment(QTextDocumentFragment(chipText));
+    cursor.insertFragment(firstPartEnd < length ? partOf(*chipText, 0, firstPartEnd) : QTextDocumentFragment(chipText));
     cursor.endEditBlock();
-    RichText::restoreAttachmentResources(*document);
     m_textView->installChipRenderer();
     if (!sameSnippet)
         document->clearUndoRedoStacks();
     m_currentText = key;
     m_currentSnippet = snippet;
 
-    const int length = int(ChipText::length(*document));
-    QTextCursor restored(document);
     if (snippet->creationDate().msecsTo(QDateTime::currentDateTime()) < kNewSnippetAgeMs) {
-        restored.setPosition(0);
-        restored.setPosition(length, QTextCursor::KeepAnchor);
+        m_selectionAfterParts = {0, length};
     } else if (sameSnippet) {
         // Typed macro text became a chip before the caret: the caret keeps its place after it.
         const int shift = length - previousLength;
-        restored.setPosition(std::clamp(anchor + shift, 0, length));
-        restored.setPosition(std::clamp(position + shift, 0, length), QTextCursor::KeepAnchor);
+        m_selectionAfterParts = {std::clamp(anchor + shift, 0, length), std::clamp(position + shift, 0, length)};
     } else {
-        restored.setPosition(std::clamp(anchor, 0, length));
-        restored.setPosition(std::clamp(position, 0, length), QTextCursor::KeepAnchor);
+        m_selectionAfterParts = {std::clamp(anchor, 0, length), std::clamp(position, 0, length)};
     }
+    m_loading = false;
+    if (firstPartEnd < length) {
+        // The rest follows a part at a time; nothing is typed into a text
+        // that is not all there.
+        m_partsSource = chipText;
+        m_nextPartStart = firstPartEnd + 1;
+        layOutWhatIsIn();
+        m_textView->setReadOnly(true);
+        // An undo from the menu could take a part away while the rest is
+        // still to come: the history of a long text starts once it is all there.
+        document->setUndoRedoEnabled(false);
+        m_partTimer->start();
+        return;
+    }
+    finishLoadingParts();
+}
+
+void SnippetEditorTextView::loadNextPart()
+{
+    if (!appendNextPart())
+        abandonParts();
+    else if (m_nextPartStart < 0)
+        finishLoadingParts();
+}
+
+void SnippetEditorTextView::abandonParts()
+{
+    // The text changed while it was being shown: it is shown again as it is now.
+    stopLoadingParts();
+    m_currentText.reset();
+    scheduleUpdate();
+}
+
+bool SnippetEditorTextView::appendNextPart()
+{
+    QTextDocument *source = m_partsSource.data();
+    if (!source || !m_textView)
+        return false;
+    const int length = int(ChipText::length(*source));
+    const int end = endOfPart(*source, m_nextPartStart);
+    const QTextBlock first = source->findBlock(m_nextPartStart);
+    m_loading = true;
+    QTextCursor cursor(m_textView->document());
+    cursor.beginEditBlock();
+    cursor.movePosition(QTextCursor::End);
+    cursor.insertBlock(first.blockFormat(), first.charFormat());
+    cursor.insertFragment(partOf(*source, m_nextPartStart, end));
+    cursor.endEditBlock();
+    m_loading = false;
+    layOutWhatIsIn();
+    if (end < length)
+        m_nextPartStart = end + 1;
+    else
+        stopLoadingParts();
+    return true;
+}
+
+void SnippetEditorTextView::layOutWhatIsIn()
+{
+    // Each part is laid out in its own step: the layout would otherwise
+    // leave some for later steps of its own, which grow to whole seconds.
+    QTextDocument *document = m_textView->document();
+    document->documentLayout()->blockBoundingRect(document->lastBlock());
+}
+
+void SnippetEditorTextView::stopLoadingParts()
+{
+    const bool wasLoading = m_nextPartStart >= 0;
+    m_partTimer->stop();
+    m_partsSource = nullptr;
+    m_nextPartStart = -1;
+    if (wasLoading && m_textView) {
+        m_textView->setReadOnly(false);
+        m_textView->document()->setUndoRedoEnabled(true);
+    }
+}
+
+void SnippetEditorTextView::finishLoadingParts()
+{
+    QTextDocument *document = m_textView->document();
+    m_loading = true;
+    RichText::restoreAttachmentResources(*document);
+    const int length = int(ChipText::length(*document));
+    QTextCursor restored(document);
+    restored.setPosition(std::clamp(m_selectionAfterParts.first, 0, length));
+    restored.setPosition(std::clamp(m_selectionAfterParts.second, 0, length), QTextCursor::KeepAnchor);
     m_textView->setTextCursor(restored);
     m_loading = false;
 }
@@ -253,17 +376,32 @@ void SnippetEditorTextView::textDidChange()
         return;
     if (NavigationModel::shared().selectedSnippets().isEmpty())
         return;
-    keepOneCursorChip();
-    // The copy is taken here, on the main thread, so it is always consistent
-    // with the text; it shares its chips with the text on screen.
-    auto copy = std::make_shared<std::unique_ptr<QTextDocument>>(m_textView->document()->clone());
-    m_pendingSave = [this, record = QPointer<Snippet>(current), copy] {
-        Snippet *snippet = record.data();
-        if (!snippet || !*copy)
+    if (m_nextPartStart >= 0) {
+        // An edit made from elsewhere (a macro inserted from the menu) while
+        // a long text is still arriving: the rest comes in now, so that only
+        // the whole text is ever saved; a text that changed meanwhile is
+        // shown again instead.
+        bool whole = true;
+        while (whole && m_nextPartStart >= 0)
+            whole = appendNextPart();
+        if (!whole) {
+            abandonParts();
             return;
-        m_lastSavedDocument = copy->get();
-        const bool holdsMacroText = holdsTypedMacroText(**copy);
-        snippet->setAttributedStringTextWithAttachmetns(std::move(*copy));
+        }
+        RichText::restoreAttachmentResources(*m_textView->document());
+    }
+    keepOneCursorChip();
+    // The text is copied when it is saved, not at every key: copying a long
+    // text takes longer than a keystroke may. Whatever shows the view another
+    // text runs the pending save first, so the copy is still of this text.
+    m_pendingSave = [this, record = QPointer<Snippet>(current)] {
+        Snippet *snippet = record.data();
+        if (!snippet || !m_textView || m_currentSnippet.data() != snippet)
+            return;
+        std::unique_ptr<QTextDocument> copy(m_textView->document()->clone());
+        m_lastSavedDocument = copy.get();
+        const bool holdsMacroText = holdsTypedMacroText(*copy);
+        snippet->setAttributedStringTextWithAttachmetns(std::move(copy));
         // Macro text typed out shows as a chip now, as it does whenever the
         // snippet is loaded: its text is read again from what was stored.
         if (holdsMacroText)

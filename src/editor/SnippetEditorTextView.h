@@ -12,6 +12,7 @@
 #include <optional>
 
 class Debouncer;
+class QTimer;
 class QTextDocument;
 
 // Shows one snippet in the shared editor text view and stores the edits:
@@ -53,24 +54,42 @@ public:
     static bool formattingAttributesEqual(const QTextCharFormat &old, const QTextCharFormat &current);
 
 private:
+    // What the shown text was loaded from: a different one is shown anew.
+    struct StoredText {
+        SnippetType type;
+        QString plainText;
+        std::optional<QByteArray> archive;
+        bool operator==(const StoredText &) const = default;
+    };
+
     // Another editor takes the one text view: saves what is pending and lets the view go.
     void releaseTextView();
     void scheduleUpdate();
     void updateFromSnippet();
-    void loadSnippet(Snippet *snippet);
+    // Shows `snippet`, whose stored text has the storedTextKey `key`.
+    void loadSnippet(Snippet *snippet, const StoredText &key);
+    // Shows the next part of a long text, and ends its showing after the last.
+    void loadNextPart();
+    // Appends the next part; false when the text is gone (changed meanwhile).
+    bool appendNextPart();
+    void abandonParts();
+    void layOutWhatIsIn();
+    // Ends the showing of a long text: every part is in, or it is abandoned.
+    void finishLoadingParts();
+    void stopLoadingParts();
     void textDidChange();
     void keepOneCursorChip();
     // Whether the text holds macro strings typed out as text, not as chips.
     static bool holdsTypedMacroText(const QTextDocument &document);
     void typingAttributesDidChange(const QTextCharFormat &format);
-    QString storedTextKey(Snippet *snippet) const;
+    StoredText storedTextKey(Snippet *snippet) const;
 
     // Owned by the window manager, which keeps it for the life of the process.
     SnippetTextEdit *m_textView = nullptr;
     QPointer<Snippet> m_snippet;
     // What the shown text was loaded from.
     QPointer<Snippet> m_currentSnippet;
-    std::optional<QString> m_currentText;
+    std::optional<StoredText> m_currentText;
     // The chip text of the last save, which the snippet hands back when it
     // reloads; gone once the snippet has dropped it for a text from elsewhere.
     QPointer<const QTextDocument> m_lastSavedDocument;
@@ -79,6 +98,12 @@ private:
     std::optional<std::pair<int, int>> m_lastSelectedRange;
     QTextCharFormat m_lastTypingAttributes;
     bool m_loading = false;
+    // A long text still being shown, and where its next part starts.
+    QPointer<QTextDocument> m_partsSource;
+    int m_nextPartStart = -1;
+    // The selection to show once the last part is in.
+    std::pair<int, int> m_selectionAfterParts{0, 0};
+    QTimer *m_partTimer = nullptr;
     bool m_updateScheduled = false;
     QList<QMetaObject::Connection> m_snippetConnections;
 };

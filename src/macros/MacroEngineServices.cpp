@@ -5,7 +5,23 @@
 #include "macros/PersistenceMacroSnippetStore.h"
 #include "platform/ServiceRegistry.h"
 
+#include <QTextBlock>
 #include <QTextDocument>
+
+namespace {
+
+bool holdsChips(const QTextDocument &document)
+{
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            if (it.fragment().charFormat().objectType() == MacroTextAttachment::objectType)
+                return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
 
 QString EngineSnippetMacroServices::expandedTitleText(const QString &plainText)
 {
@@ -21,15 +37,16 @@ QString EngineSnippetMacroServices::replaceMacrosWithPlaceholders(const QString 
     return MacroInterpreter::shared().replaceMacrosWithPlaceholders(text);
 }
 
-std::unique_ptr<QTextDocument> EngineSnippetMacroServices::documentWithChips(const QTextDocument &document)
+std::unique_ptr<QTextDocument> EngineSnippetMacroServices::documentWithChips(std::unique_ptr<QTextDocument> document)
 {
-    std::unique_ptr<QTextDocument> copy(document.clone());
-    MacroInterpreter::shared().processMacros(*copy, std::nullopt, true, {}, false, true);
-    return copy;
+    MacroInterpreter::shared().processMacros(*document, std::nullopt, true, {}, false, true);
+    return document;
 }
 
 std::unique_ptr<QTextDocument> EngineSnippetMacroServices::documentWithMacroStrings(const QTextDocument &document)
 {
+    if (!holdsChips(document))
+        return nullptr;
     std::unique_ptr<QTextDocument> copy(document.clone());
     MacroTextAttachment::replaceWithMacroStrings(*copy);
     return copy;

@@ -11,7 +11,7 @@ class EngineSnippetMacroServices : public SnippetMacroServices
 public:
     QString expandedTitleText(const QString &plainText) override;
     QString replaceMacrosWithPlaceholders(const QString &plainText) override;
-    std::unique_ptr<QTextDocument> documentWithChips(const QTextDocument &document) override;
+    std::unique_ptr<QTextDocument> documentWithChips(std::unique_ptr<QTextDocument> document) override;
     std::unique_ptr<QTextDocument> documentWithMacroStrings(const QTextDocument &document) override;
     // Hands the snippet to the handler the shell sets (it refreshes the shared preview).
     void snippetTextEdited(Snippet *snippet) override;

@@ -44,8 +44,12 @@ bool isPlainType(SnippetType type)
 std::unique_ptr<QTextDocument> documentOf(const QString &text, const QTextCharFormat &format)
 {
     auto document = std::make_unique<QTextDocument>();
+    // Nothing undoes the building of a snippet's text: recording it for undo
+    // would only slow the reading of a long one.
+    document->setUndoRedoEnabled(false);
     QTextCursor cursor(document.get());
     cursor.insertText(text, format);
+    document->setUndoRedoEnabled(true);
     return document;
 }
 
@@ -478,7 +482,8 @@ QTextDocument *Snippet::attributedStringTextWithAttachmetns()
     if (!forms.attributedStringTextWithAttachmetns) {
         std::unique_ptr<QTextDocument> source = decodedDocument("tuzkzukr", "GRhtjr");
         auto *macros = ServiceRegistry::get<SnippetMacroServices>();
-        forms.attributedStringTextWithAttachmetns = macros ? macros->documentWithChips(*source) : std::move(source);
+        forms.attributedStringTextWithAttachmetns
+            = macros ? macros->documentWithChips(std::move(source)) : std::move(source);
     }
     return forms.attributedStringTextWithAttachmetns.get();
 }
@@ -488,16 +493,17 @@ void Snippet::setAttributedStringTextWithAttachmetns(std::unique_ptr<QTextDocume
     if (!document)
         return;
     auto *macros = ServiceRegistry::get<SnippetMacroServices>();
-    std::unique_ptr<QTextDocument> stored
-        = macros ? macros->documentWithMacroStrings(*document) : std::unique_ptr<QTextDocument>(document->clone());
+    const std::unique_ptr<QTextDocument> withMacroStrings
+        = macros ? macros->documentWithMacroStrings(*document) : nullptr;
+    // A text without chips is stored as it is: copying a long one would cost as much again.
+    const QTextDocument &stored = withMacroStrings ? *withMacroStrings : *document;
     derived().attributedStringTextWithAttachmetns = std::move(document);
     m_doNotResetAttributedStringTextWithAttachmetns = true;
     if (isPlainType(type())) {
-        setValueNotifying(plainTextAttribute,
-                          stored->toRawText().replace(QChar::ParagraphSeparator, QLatin1Char('\n')));
+        setValueNotifying(plainTextAttribute, stored.toRawText().replace(QChar::ParagraphSeparator, QLatin1Char('\n')));
         setText(std::nullopt);
     } else {
-        setAttributedText(*stored);
+        setAttributedText(stored);
     }
     m_doNotResetAttributedStringTextWithAttachmetns = false;
     const SettingsController &settings = SettingsController::shared();

@@ -83,9 +83,11 @@ public:
     virtual QString expandedTitleText(const QString &plainText) = 0;
     // The text with every macro replaced by its placeholder.
     virtual QString replaceMacrosWithPlaceholders(const QString &plainText) = 0;
-    // A copy of `document` with macro strings shown as chips (editor text).
-    virtual std::unique_ptr<QTextDocument> documentWithChips(const QTextDocument &document) = 0;
-    // A copy of `document` with every chip replaced by its macro string.
+    // `document` with its macro strings shown as chips (editor text), changed
+    // in place: a copy of a long text would cost as much again.
+    virtual std::unique_ptr<QTextDocument> documentWithChips(std::unique_ptr<QTextDocument> document) = 0;
+    // A copy of `document` with every chip replaced by its macro string; null
+    // when it holds no chip, as it then serves as it is.
     virtual std::unique_ptr<QTextDocument> documentWithMacroStrings(const QTextDocument &document) = 0;
     // The editor text of `snippet` changed: refresh the preview when it is shown.
     virtual void snippetTextEdited(Snippet *snippet) = 0;

@@ -2,6 +2,8 @@
 #include "editor/EditorSnippetSettingsView.h"
 #include "shell/LabeledTextField.h"
 
+#include <QBuffer>
+#include <QImage>
 #include <QScopeGuard>
 
 #include <functional>
@@ -11,7 +13,31 @@ namespace {
 const QString kField = QStringLiteral("%textfield:name=Customer:default=:textfield%");
 
 class EditorBindingTest : public EditorTest
-{};
+{
+protected:
+    // A formatted text of 3,000 paragraphs (125,000 characters): centred and
+    // bold ones among them, and a macro far into it; it ends in "end".
+    static std::unique_ptr<QTextDocument> longText()
+    {
+        auto document = std::make_unique<QTextDocument>();
+        QTextCursor cursor(document.get());
+        QTextCharFormat bold;
+        bold.setFontWeight(QFont::Bold);
+        QTextBlockFormat centred;
+        centred.setAlignment(Qt::AlignHCenter);
+        for (int i = 0; i < 3000; ++i) {
+            if (i > 0)
+                cursor.insertBlock(i % 7 == 0 ? centred : QTextBlockFormat(), QTextCharFormat());
+            cursor.insertText(QStringLiteral("Paragraph %1 of a long letter, ").arg(i, 4), QTextCharFormat());
+            cursor.insertText(i % 5 == 0 ? QStringLiteral("in bold") : QStringLiteral("in plain"),
+                              i % 5 == 0 ? bold : QTextCharFormat());
+            if (i == 2500)
+                cursor.insertText(QStringLiteral(" %clipboard%"), QTextCharFormat());
+        }
+        cursor.insertText(QStringLiteral(" end"), QTextCharFormat());
+        return document;
+    }
+};
 
 TEST_F(EditorBindingTest, LoadingShowsMacrosAsChipsAndTypingSavesMacroStrings)
 {
@@ -27,6 +53,92 @@ TEST_F(EditorBindingTest, LoadingShowsMacrosAsChipsAndTypingSavesMacroStrings)
     // The save echo keeps the chips and the caret where they are.
     EXPECT_EQ(chipCount(), 1);
     EXPECT_EQ(view().textCursor().position(), int(ChipText::length(*view().document())));
+}
+
+// Laying out a long text at once would hold the window still: it arrives a
+// part at a time, read-only until it is all there, and then is the whole text.
+TEST_F(EditorBindingTest, ALongTextIsShownAPartAtATimeAndThenWholeAndReadyToType)
+{
+    Snippet *snippet = formattedSnippet(*longText());
+    show(snippet);
+    const qsizetype wholeLength = ChipText::length(*snippet->attributedStringTextWithAttachmetns());
+    EXPECT_LT(ChipText::length(*view().document()), wholeLength / 2);
+    EXPECT_TRUE(view().isReadOnly());
+
+    ASSERT_TRUE(waitUntil([this] { return !view().isReadOnly(); }));
+    EXPECT_TRUE(ChipText::sameContent(*view().document(), *snippet->attributedStringTextWithAttachmetns()));
+    EXPECT_EQ(chipCount(), 1);
+    EXPECT_FALSE(view().document()->isUndoAvailable()) << "the load of another snippet can be undone";
+    moveCaret(int(wholeLength));
+    QTest::keyClicks(&view(), "!");
+    EXPECT_TRUE(waitUntil([snippet] { return snippet->plainText().endsWith(QLatin1String(" end!")); }));
+}
+
+// A picture is decoded as it is laid out: a short text of many pictures
+// arrives in parts too, and whole.
+TEST_F(EditorBindingTest, ATextOfManyPicturesIsShownAPartAtATime)
+{
+    QImage image(4, 4, QImage::Format_RGB32);
+    image.fill(Qt::green);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    QTextDocument document;
+    QTextCursor cursor(&document);
+    for (int i = 0; i < 30; ++i) {
+        if (i > 0)
+            cursor.insertBlock();
+        cursor.insertText(QStringLiteral("Picture %1 ").arg(i));
+        RichText::insertAttachment(
+            cursor, TextAttachment{png, QStringLiteral("p%1.png").arg(i), QString::fromLatin1(UniformType::png), {}});
+    }
+    Snippet *snippet = formattedSnippet(document);
+    show(snippet);
+    const auto picturesShown = [this] { return view().toPlainText().count(QChar::ObjectReplacementCharacter); };
+    EXPECT_LT(picturesShown(), 30);
+    ASSERT_TRUE(waitUntil([this] { return !view().isReadOnly(); }));
+    EXPECT_EQ(picturesShown(), 30);
+    EXPECT_TRUE(ChipText::sameContent(*view().document(), *snippet->attributedStringTextWithAttachmetns()));
+}
+
+// What arrives is always the text of the snippet selected now, as it is now.
+TEST_F(EditorBindingTest, ALongTextStillArrivingGivesWayToAnotherSnippetOrToItsNewText)
+{
+    Snippet *snippet = formattedSnippet(*longText());
+    Snippet *other = plainSnippet(QStringLiteral("short"));
+    show(snippet);
+    ASSERT_TRUE(view().isReadOnly());
+    show(other);
+    EXPECT_FALSE(view().isReadOnly());
+    for (int turn = 0; turn < 50; ++turn)
+        QCoreApplication::processEvents();
+    EXPECT_EQ(view().toPlainText(), QStringLiteral("short"));
+
+    show(snippet);
+    ASSERT_TRUE(view().isReadOnly());
+    QTextDocument changed;
+    changed.setPlainText(QStringLiteral("Changed elsewhere"));
+    snippet->setAttributedText(changed);
+    EXPECT_TRUE(waitUntil([this] { return view().toPlainText() == QLatin1String("Changed elsewhere"); }));
+    EXPECT_FALSE(view().isReadOnly());
+}
+
+// A macro inserted from the menu while the text arrives: the whole text is
+// saved with it, never the part that was there, and no undo takes a part away.
+TEST_F(EditorBindingTest, AnEditFromElsewhereWhileALongTextArrivesSavesTheWholeText)
+{
+    Snippet *snippet = formattedSnippet(*longText());
+    show(snippet);
+    ASSERT_TRUE(view().isReadOnly());
+    moveCaret(0);
+    view().insertMacro(MacroType::clipboard);
+    view().undo();
+    ASSERT_TRUE(waitUntil([this] { return !m_editor->hasPendingSave(); }));
+    const QString saved = snippet->plainText();
+    EXPECT_TRUE(saved.startsWith(QLatin1String("%clipboard%Paragraph"))) << saved.left(40).toStdString();
+    EXPECT_TRUE(saved.endsWith(QLatin1String(" end")));
+    EXPECT_EQ(saved.count(QLatin1String("Paragraph ")), 3000);
 }
 
 TEST_F(EditorBindingTest, EditThenSwitchingSnippetSavesTheFirstAtOnceAndLoadsTheSecond)
