@@ -143,6 +143,13 @@ Snippet *SnippetImporter::createSnippet(PreparedRecord &prepared, const ImportTa
     }
     applyAbbreviation(*snippet, record);
     applyText(*snippet, prepared.text);
+    if (title.isEmpty()) {
+        // The title made from the text now rather than a moment later: the
+        // snippet is saved whole, and the snippets of a large import don't
+        // all change once more after it.
+        snippet->setTitleIsCustom(false);
+        snippet->setTitle(snippet->generatedTitle());
+    }
     storeNewSnippetValuesWhereUnset(*snippet);
     return snippet;
 }

@@ -1,6 +1,7 @@
 #include "TransferTestSupport.h"
 #include "richtext/RichText.h"
 #include "richtext/RtfdArchive.h"
+#include "store/DeferredRecordWork.h"
 #include "store/SettingsController.h"
 #include "support/HostilePropertyLists.h"
 #include "transfer/CsvOptionsDialog.h"
@@ -435,6 +436,21 @@ TEST_F(ImporterTest, ALongImportIsSavedAsItGoes)
     EXPECT_LT(savedCounts.first(), 1'000) << "the first save came before the import's end";
     EXPECT_EQ(savedCounts.last(), 1'000);
     EXPECT_TRUE(halfSnippets.isEmpty()) << halfSnippets.join(u',').toStdString();
+}
+
+// A snippet imported without a title has the one made from its text at once:
+// it is saved whole, and nothing changes again once the import is over.
+TEST_F(ImporterTest, SnippetsWithoutATitleComeWithTheTitleOfTheirText)
+{
+    const QList<Snippet *> snippets = importRecords({{{QStringLiteral("plainText"), QStringLiteral("Kind regards")}},
+                                                     {{QStringLiteral("plainText"), QStringLiteral("On my way")}}});
+    ASSERT_EQ(snippets.size(), 2);
+    EXPECT_FALSE(controller().context()->hasChanges());
+    ASSERT_TRUE(waitUntil([] { return DeferredRecordWork::shared().pendingCount() == 0; }, 30'000));
+    EXPECT_EQ(snippets[0]->title(), QStringLiteral("Kind regards"));
+    EXPECT_EQ(snippets[1]->title(), QStringLiteral("On my way"));
+    EXPECT_FALSE(snippets[0]->titleIsCustom());
+    EXPECT_FALSE(controller().context()->hasChanges()) << "a title made after the import changed the snippets";
 }
 
 } // namespace
