@@ -157,8 +157,12 @@ void BM_ImportCsvRows(benchmark::State &state)
         window->titlePopUpButton()->setCurrentIndex(2);
         window->abbreviationPopUpButton()->setCurrentIndex(3);
         window->textPopUpButton()->setCurrentIndex(4);
+        // A large file's rows become records from the event loop before the import starts.
+        QEventLoop untilImported;
+        QObject::connect(window, &CsvOptionsDialog::snippetsImported, &untilImported, &QEventLoop::quit);
         window->confirmOptions();
-        waitUntilImported();
+        if (PersistenceController::shared().allSnippets().size() != state.range(0))
+            untilImported.exec();
         longest = std::max(longest, step.stop());
         if (PersistenceController::shared().allSnippets().size() != state.range(0)) {
             // A skipped benchmark runs no further iteration: timing can't be paused after it.
