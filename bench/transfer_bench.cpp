@@ -1,6 +1,9 @@
 // Import and export at scale: CSV files of 10,000 and 50,000 rows through the CSV
-// options window, own-format lists of 10,000 and 30,000 snippet records, and
-// the PDF list of 10,000 snippets. Each import runs into a fresh, empty store.
+// options window, own-format lists of 10,000 and 30,000 snippet records, an
+// own snippet file of 23 MB of text (more than a snippet holds), and the PDF
+// list of 10,000 snippets. Each import runs into a fresh, empty store; the
+// imports report the longest time the event loop did not turn
+// ("longest_step_ms"): the windows take no input for that long.
 // A run leaves nothing behind: its files live in temporary folders that go
 // with it, also when a benchmark is skipped.
 #include "BenchSnippets.h"
@@ -13,10 +16,12 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTextDocument>
+#include <QTimer>
 
 #include <benchmark/benchmark.h>
 
@@ -77,6 +82,47 @@ QString ownRecordsFile(int count)
     return writeFile(QStringLiteral("records.plist"), PropertyList::toXml(records));
 }
 
+QString bigOwnFile()
+{
+    const QByteArray line = QByteArray("The quick brown fox jumps over the lazy dog, again and again. ").repeated(30) + '\n';
+    const QVariantMap record{{QStringLiteral("title"), QStringLiteral("Big")},
+                             {QStringLiteral("abbreviation"), QStringLiteral("zbig")},
+                             {QStringLiteral("text"), line.repeated(23'000'000 / line.size())},
+                             {QStringLiteral("formatted"), 1}};
+    return writeFile(QStringLiteral("big.zorvanscrivel"), PropertyList::toXml(record));
+}
+
+// The longest time the event loop went without turning, from construction
+// until `stop`, as a timer that asks to run every millisecond sees it.
+class LongestStep
+{
+public:
+    LongestStep()
+    {
+        m_clock.start();
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { tick(); });
+        m_timer.start(1);
+    }
+    qint64 stop()
+    {
+        tick();
+        m_timer.stop();
+        return m_longest;
+    }
+
+private:
+    void tick()
+    {
+        const qint64 now = m_clock.elapsed();
+        m_longest = std::max(m_longest, now - m_last);
+        m_last = now;
+    }
+    QTimer m_timer;
+    QElapsedTimer m_clock;
+    qint64 m_last = 0;
+    qint64 m_longest = 0;
+};
+
 // Until the import that was asked for has ended: it may start from the event
 // loop, and it goes on from there.
 void waitUntilImported()
@@ -88,46 +134,84 @@ void waitUntilImported()
         untilImported.exec();
 }
 
+void reportLongestStep(benchmark::State &state, qint64 longest)
+{
+    state.counters["longest_step_ms"] = benchmark::Counter(double(longest), benchmark::Counter::kAvgIterations);
+}
+
 void BM_ImportCsvRows(benchmark::State &state)
 {
     const QString path = csvFile(int(state.range(0)));
+    qint64 longest = 0;
     for (auto _ : state) {
         state.PauseTiming();
         const auto store = freshStore();
         state.ResumeTiming();
+        LongestStep step;
         CsvOptionsDialog *window = SnippetImporter::shared().csvImportOptionsWindow();
         window->setImportedCSVURLs({QUrl::fromLocalFile(path)},
                                    {nullptr, false, PersistenceController::shared().context()});
+        // A large file is read from the event loop.
+        while (!window->headers() && window->message().isEmpty())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         window->titlePopUpButton()->setCurrentIndex(2);
         window->abbreviationPopUpButton()->setCurrentIndex(3);
         window->textPopUpButton()->setCurrentIndex(4);
+        // A large file's rows become records from the event loop before the import starts.
+        QEventLoop untilImported;
+        QObject::connect(window, &CsvOptionsDialog::snippetsImported, &untilImported, &QEventLoop::quit);
         window->confirmOptions();
-        waitUntilImported();
+        if (PersistenceController::shared().allSnippets().size() != state.range(0))
+            untilImported.exec();
+        longest = std::max(longest, step.stop());
         if (PersistenceController::shared().allSnippets().size() != state.range(0)) {
             // A skipped benchmark runs no further iteration: timing can't be paused after it.
             state.SkipWithError("not every row was imported");
             break;
         }
     }
+    reportLongestStep(state, longest);
 }
 
 void BM_ImportOwnRecords(benchmark::State &state)
 {
     const QString path = ownRecordsFile(int(state.range(0)));
+    qint64 longest = 0;
     for (auto _ : state) {
         state.PauseTiming();
         const auto store = freshStore();
         state.ResumeTiming();
+        LongestStep step;
         qsizetype imported = 0;
         SnippetImporter::shared().importSnippets(nullptr, {QUrl::fromLocalFile(path)}, false,
                                                  PersistenceController::shared().context(),
                                                  [&imported](const QList<Snippet *> &made) { imported = made.size(); });
         waitUntilImported();
+        longest = std::max(longest, step.stop());
         if (imported != state.range(0)) {
             state.SkipWithError("not every record was imported");
             break;
         }
     }
+    reportLongestStep(state, longest);
+}
+
+// The text is refused as more than a snippet holds: what is measured is the reading.
+void BM_ImportBigOwnFile(benchmark::State &state)
+{
+    const QString path = bigOwnFile();
+    qint64 longest = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const auto store = freshStore();
+        state.ResumeTiming();
+        LongestStep step;
+        SnippetImporter::shared().importSnippets(nullptr, {QUrl::fromLocalFile(path)}, false,
+                                                 PersistenceController::shared().context());
+        waitUntilImported();
+        longest = std::max(longest, step.stop());
+    }
+    reportLongestStep(state, longest);
 }
 
 void BM_ExportPdf(benchmark::State &state)
@@ -146,6 +230,7 @@ void BM_ExportPdf(benchmark::State &state)
 BENCHMARK(BM_ImportCsvRows)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond)->Iterations(2);
 // A list holds at most 500,000 values, keys counted: some 33,000 records of 15.
 BENCHMARK(BM_ImportOwnRecords)->Arg(10000)->Arg(30000)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_ImportBigOwnFile)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_ExportPdf)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 int main(int argc, char **argv)

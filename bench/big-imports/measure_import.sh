@@ -32,7 +32,8 @@ dbus-run-session -- xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
   if [[ "$ZS_FILE" == *.csv ]]; then
     timeout $ZS_CAP bash -c "until xdotool search --name \"^Import CSV\" >/dev/null 2>&1; do sleep 0.3; done"
     w=$(xdotool search --name "^Import CSV" | head -1)
-    xdotool windowactivate --sync $w 2>/dev/null; sleep 0.5
+    # A large file is read while the window shows: its columns come a few seconds later.
+    xdotool windowactivate --sync $w 2>/dev/null; sleep 5
     xdotool key alt+x Down Down alt+a Down; sleep 0.5; xdotool key Return
   fi
   last=0; still=0

@@ -1,7 +1,7 @@
 #include "editor/ImageEncoding.h"
 
-#include "editor/HeifPictureSizes.h"
 #include "platform/Log.h"
+#include "richtext/HeifPictureSizes.h"
 #include "richtext/PictureReading.h"
 #include "richtext/TextAttachment.h"
 

@@ -1,5 +1,8 @@
 #include "richtext/ReadLimits.h"
 
+#include "richtext/HeifPictureSizes.h"
+#include "richtext/TextAttachment.h"
+
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QImageReader>
@@ -20,10 +23,17 @@ QString number(qint64 value)
 }
 
 // The pixels a picture claims in its header; 0 for a file that tells none.
+// Qt's readers don't know HEIF: its own boxes tell the size of its largest
+// picture, which is what decoding it builds.
 qint64 claimedPixels(const TextAttachment &attachment)
 {
     if (!attachment.isPicture())
         return 0;
+    const QLatin1String heic(UniformType::heic);
+    if (attachment.fileType == heic || UniformType::forContents(attachment.contents) == heic) {
+        const std::optional<HeifPictureSizes::Claims> claims = HeifPictureSizes::read(attachment.contents);
+        return claims ? claims->largestPixels : 0;
+    }
     QBuffer buffer;
     buffer.setData(attachment.contents);
     buffer.open(QIODevice::ReadOnly);

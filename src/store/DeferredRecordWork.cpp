@@ -37,12 +37,20 @@ void DeferredRecordWork::runDueWork()
         due.push_back(std::move(m_pending.front()));
         m_pending.pop_front();
     }
-    for (Pending &each : due) {
-        if (each.key)
-            m_pendingKeys.remove(each.key);
-        if (each.owner)
-            each.work();
+    // Thousands of pieces due at once (the titles of an import's snippets)
+    // run a slice per turn of the event loop, so that the windows take input
+    // meanwhile; the rest stay first in line.
+    constexpr qint64 sliceMs = 50;
+    QElapsedTimer slice;
+    slice.start();
+    auto next = due.begin();
+    for (; next != due.end() && slice.elapsed() < sliceMs; ++next) {
+        if (next->key)
+            m_pendingKeys.remove(next->key);
+        if (next->owner)
+            next->work();
     }
+    m_pending.insert(m_pending.begin(), std::make_move_iterator(next), std::make_move_iterator(due.end()));
     armTimer();
 }
 

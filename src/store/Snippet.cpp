@@ -156,6 +156,11 @@ bool Snippet::titleIsCustom() const
 
 void Snippet::setTitleIsCustom(bool custom)
 {
+    // The same value again is no change: a title made again from the text
+    // leaves a snippet that already had it unchanged.
+    const QVariant stored = primitiveValue(titleIsCustomAttribute);
+    if (stored.isValid() && stored.toBool() == custom)
+        return;
     setValueNotifying(titleIsCustomAttribute, custom);
 }
 

@@ -4,6 +4,8 @@
 #include "shell/NavigationModel.h"
 #include "transfer/CSVParser.h"
 #include "transfer/DialogKeys.h"
+#include "transfer/ImportReading.h"
+#include "transfer/OffMainThread.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -71,6 +73,33 @@ QString describe(CSVParser::Problem problem, const QString &name)
             .arg(name, locale.toString(CSVParser::maxFieldsPerRow));
     }
     return {};
+}
+
+// What reading one CSV file gave: its rows, or why it can't be imported.
+struct LoadedCsv {
+    std::optional<CSVParser> parser;
+    QString problem;
+};
+
+LoadedCsv loadCsv(const QString &path, QChar separator)
+{
+    const QString name = QFileInfo(path).fileName();
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {std::nullopt, CsvOptionsDialog::tr("“%1” could not be read: %2").arg(name, file.errorString())};
+    std::optional<QByteArray> bytes = readUpTo(file, CSVParser::maxFileBytes);
+    if (!bytes) {
+        return {std::nullopt, CsvOptionsDialog::tr("“%1” is larger than %2 MB and can't be imported. Split it into "
+                                                   "smaller files and import them one by one.")
+                                  .arg(name, QLocale().toString(CSVParser::maxFileBytes / (1024 * 1024)))};
+    }
+    CSVParser parser(std::move(*bytes), separator);
+    QString problem = describe(parser.problem(), name);
+    if (problem.isEmpty() && parser.headers().isEmpty())
+        problem = CsvOptionsDialog::tr("“%1” holds nothing to import.").arg(name);
+    if (!problem.isEmpty())
+        return {std::nullopt, problem};
+    return {std::move(parser), {}};
 }
 
 } // namespace
@@ -201,35 +230,44 @@ void CsvOptionsDialog::loadCSV()
     m_importedRecords.reset();
     m_headers.reset();
     showMessage({});
+    // A file still being read is read in vain now.
+    const quint64 load = ++m_loadCount;
+    m_loading = false;
     if (m_current >= m_urls.size())
         return;
     const QString path = m_urls.at(m_current).toLocalFile();
     const QString name = QFileInfo(path).fileName();
     m_urlTextField->setText(m_urls.size() > 1 ? tr("%1 (%2 of %3)").arg(name).arg(m_current + 1).arg(m_urls.size())
                                               : name);
+    const QChar chosenSeparator = separator();
+    // A small file is read at once, so that the window opens with its
+    // columns, and so is one refused for its size alone.
+    if (ImportReading::smallFiles({m_urls.at(m_current)}) || QFileInfo(path).size() > CSVParser::maxFileBytes) {
+        LoadedCsv loaded = loadCsv(path, chosenSeparator);
+        showLoaded(std::move(loaded.parser), loaded.problem);
+        return;
+    }
+    m_loading = true;
     m_progressIndicator->show();
-    QFile file(path);
-    QString problem;
-    if (!file.open(QIODevice::ReadOnly)) {
-        problem = tr("“%1” could not be read: %2").arg(name, file.errorString());
-    } else {
-        std::optional<QByteArray> bytes = readUpTo(file, CSVParser::maxFileBytes);
-        if (!bytes) {
-            problem = tr("“%1” is larger than %2 MB and can't be imported. Split it into smaller files and import "
-                         "them one by one.")
-                          .arg(name, QLocale().toString(CSVParser::maxFileBytes / (1024 * 1024)));
-        } else {
-            CSVParser parser(std::move(*bytes), separator());
-            problem = describe(parser.problem(), name);
-            if (problem.isEmpty() && parser.headers().isEmpty())
-                problem = tr("“%1” holds nothing to import.").arg(name);
-            if (problem.isEmpty()) {
-                m_headers = parser.headers();
-                m_importedRecords = std::move(parser);
-            }
-        }
+    m_confirmButton->setEnabled(false);
+    setupGUI();
+    runOffMainThread<LoadedCsv>(
+        this, [path, chosenSeparator] { return loadCsv(path, chosenSeparator); },
+        [this, load](LoadedCsv loaded) {
+            if (load == m_loadCount)
+                showLoaded(std::move(loaded.parser), loaded.problem);
+        });
+}
+
+void CsvOptionsDialog::showLoaded(std::optional<CSVParser> parser, const QString &problem)
+{
+    m_loading = false;
+    if (parser) {
+        m_headers = parser->headers();
+        m_importedRecords = std::move(parser);
     }
     m_progressIndicator->hide();
+    m_confirmButton->setEnabled(true);
     if (!problem.isEmpty())
         Log::warning("csvLd7q", problem);
     showMessage(problem);
@@ -264,11 +302,16 @@ void CsvOptionsDialog::changeSeperator()
 
 void CsvOptionsDialog::confirmOptions()
 {
+    // The file being read is neither imported nor skipped by a Return meanwhile.
+    if (m_loading)
+        return;
     importRecords();
 }
 
 void CsvOptionsDialog::cancel()
 {
+    ++m_loadCount;
+    m_loading = false;
     m_urls.clear();
     m_importCSVSnippets.clear();
     close();
@@ -276,44 +319,70 @@ void CsvOptionsDialog::cancel()
 
 void CsvOptionsDialog::importRecords()
 {
-    if (m_headers && m_importedRecords) {
-        m_progressIndicator->show();
-        const qsizetype titleIndex = m_titlePopUpButton->currentIndex() - 2;
-        const qsizetype abbreviationIndex = m_abbreviationPopUpButton->currentIndex() - 2;
-        const qsizetype textIndex = m_textPopUpButton->currentIndex() - 2;
-        Log::debug(QStringLiteral("titleIndex: %1").arg(titleIndex));
-        Log::debug(QStringLiteral("abbreviationIndex: %1").arg(abbreviationIndex));
-        Log::debug(QStringLiteral("textIndex: %1").arg(textIndex));
-        // Without a header line, the first line is the first record.
-        const bool headerIsARecord = !m_hasHeaderCheckbox->isChecked();
-        const qsizetype count = m_importedRecords->rowCount() + (headerIsARecord ? 1 : 0);
-        m_importCSVSnippets.reserve(m_importCSVSnippets.size() + count);
-        for (qsizetype line = 0; line < count; ++line) {
-            const QStringList row
-                = headerIsARecord && line == 0 ? *m_headers : m_importedRecords->row(line - (headerIsARecord ? 1 : 0));
-            SnippetRecord record;
-            // A row without the chosen column leaves that key out.
-            const auto take = [&row, &record](qsizetype index, const QString &key) {
-                if (index >= 0 && index < row.size())
-                    record.insert(key, row.at(index));
-            };
-            take(titleIndex, QStringLiteral("title"));
-            take(abbreviationIndex, QStringLiteral("abbreviation"));
-            take(textIndex, QStringLiteral("plainText"));
-            m_importCSVSnippets << record;
-        }
-        m_progressIndicator->hide();
+    if (!m_headers || !m_importedRecords) {
+        takeRecords({});
+        return;
     }
+    const qsizetype titleIndex = m_titlePopUpButton->currentIndex() - 2;
+    const qsizetype abbreviationIndex = m_abbreviationPopUpButton->currentIndex() - 2;
+    const qsizetype textIndex = m_textPopUpButton->currentIndex() - 2;
+    Log::debug(QStringLiteral("titleIndex: %1").arg(titleIndex));
+    Log::debug(QStringLiteral("abbreviationIndex: %1").arg(abbreviationIndex));
+    Log::debug(QStringLiteral("textIndex: %1").arg(textIndex));
+    // Without a header line, the first line is the first record.
+    const bool headerIsARecord = !m_hasHeaderCheckbox->isChecked();
+    // The rows of a large file become records while the window takes input.
+    const quint64 load = ++m_loadCount;
+    m_loading = true;
+    m_progressIndicator->show();
+    m_confirmButton->setEnabled(false);
+    runAtOnceOrOffMainThread<QList<SnippetRecord>>(
+        ImportReading::smallFiles({m_urls.at(m_current)}), this,
+        [parser = *m_importedRecords, headers = *m_headers, titleIndex, abbreviationIndex, textIndex,
+         headerIsARecord] {
+            const qsizetype count = parser.rowCount() + (headerIsARecord ? 1 : 0);
+            QList<SnippetRecord> records;
+            records.reserve(count);
+            for (qsizetype line = 0; line < count; ++line) {
+                const QStringList row
+                    = headerIsARecord && line == 0 ? headers : parser.row(line - (headerIsARecord ? 1 : 0));
+                SnippetRecord record;
+                // A row without the chosen column leaves that key out.
+                const auto take = [&row, &record](qsizetype index, const QString &key) {
+                    if (index >= 0 && index < row.size())
+                        record.insert(key, row.at(index));
+                };
+                take(titleIndex, QStringLiteral("title"));
+                take(abbreviationIndex, QStringLiteral("abbreviation"));
+                take(textIndex, QStringLiteral("plainText"));
+                records << record;
+            }
+            return records;
+        },
+        [this, load](QList<SnippetRecord> records) {
+            if (load == m_loadCount)
+                takeRecords(std::move(records));
+        });
+}
+
+void CsvOptionsDialog::takeRecords(QList<SnippetRecord> records)
+{
+    m_loading = false;
+    m_progressIndicator->hide();
+    m_confirmButton->setEnabled(true);
+    m_importCSVSnippets += std::move(records);
     ++m_current;
     if (m_current < m_urls.size()) {
         loadCSV();
         return;
     }
     close();
-    QList<SnippetRecord> records = std::exchange(m_importCSVSnippets, {});
+    // The file's text goes now that its records are taken: it may be tens of megabytes.
+    m_importedRecords.reset();
+    QList<SnippetRecord> all = std::exchange(m_importCSVSnippets, {});
     m_urls.clear();
     SnippetImporter::shared().importRecords(
-        std::move(records), m_target,
+        std::move(all), m_target,
         [window = QPointer<CsvOptionsDialog>(this)](const QList<Snippet *> &snippets) {
             NavigationModel &navigation = NavigationModel::shared();
             navigation.setCategorySelection(CategorySelection::ofType(CategoryType::AllSnippets));

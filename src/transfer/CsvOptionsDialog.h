@@ -35,8 +35,10 @@ public:
     void setImportedCSVURLs(const QList<QUrl> &urls, const ImportTarget &target);
     QList<QUrl> importedCSVURLs() const { return m_urls; }
 
-    // Parses the current file and refreshes the window.
+    // Parses the current file and refreshes the window (a large file from
+    // the event loop: the window is loading until then).
     void loadCSV();
+    bool isLoading() const { return m_loading; }
     // ",", ";" or a tab, by the chosen segment.
     QChar separator() const;
 
@@ -70,8 +72,11 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
+    void showLoaded(std::optional<CSVParser> parser, const QString &problem);
     void setupGUI();
     void importRecords();
+    // The records of the confirmed file: on to the next file, or the import.
+    void takeRecords(QList<SnippetRecord> records);
     void showMessage(const QString &message);
     static void fillPopUp(QComboBox *popUp, const QStringList &headers);
 
@@ -92,4 +97,7 @@ private:
     std::optional<QStringList> m_headers;
     // The current file, parsed; its rows are made into records only on confirmation.
     std::optional<CSVParser> m_importedRecords;
+    // Counts the reads started: a read that is not the last one is dropped.
+    quint64 m_loadCount = 0;
+    bool m_loading = false;
 };

@@ -1,7 +1,6 @@
 #include "transfer/SnippetImporter.h"
 
 #include "platform/Log.h"
-#include "richtext/RichText.h"
 #include "shell/ApplicationActivation.h"
 #include "shell/ScreenFit.h"
 #include "store/Category.h"
@@ -9,14 +8,14 @@
 #include "store/Snippet.h"
 #include "transfer/CsvOptionsDialog.h"
 #include "transfer/ImportProgressDialog.h"
+#include "transfer/ImportReading.h"
+#include "transfer/OffMainThread.h"
 #include "transfer/PropertyList.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QMessageBox>
-#include <QTextDocument>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -28,53 +27,6 @@ QString describe(const QList<QUrl> &urls)
     for (const QUrl &url : urls)
         items << url.toString();
     return u'[' + items.join(QStringLiteral(", ")) + u']';
-}
-
-QString extensionOf(const QString &path)
-{
-    const QString name = QFileInfo(path).fileName();
-    const qsizetype dot = name.lastIndexOf(u'.');
-    return dot <= 0 ? QString() : name.mid(dot + 1);
-}
-
-QString displayName(const QString &path)
-{
-    return QFileInfo(path).fileName();
-}
-
-// The dictionaries of an array value, or none when any element is no dictionary.
-std::optional<QList<SnippetRecord>> recordsOf(const QVariant &value)
-{
-    if (value.typeId() != QMetaType::QVariantList)
-        return std::nullopt;
-    QList<SnippetRecord> records;
-    const QVariantList list = value.toList();
-    records.reserve(list.size());
-    for (const QVariant &item : list) {
-        if (item.typeId() != QMetaType::QVariantMap)
-            return std::nullopt;
-        records << item.toMap();
-    }
-    return records;
-}
-
-// Why an own snippet file's record would make no snippet, or empty. Its
-// text is data that reads as rich text: anything else there would become an
-// empty snippet.
-QString ownFileProblem(const SnippetRecord &record)
-{
-    const QVariant text = record.value(QStringLiteral("text"));
-    if (!text.isValid())
-        return {};
-    if (text.typeId() != QMetaType::QByteArray)
-        return SnippetImporter::tr("It holds no snippet text.");
-    QTextDocument document;
-    const RichTextReadResult read = RichText::read(text.toByteArray(), document, RichText::snippetLimits());
-    if (read.beyondLimits)
-        return read.message;
-    if (!read.ok)
-        return SnippetImporter::tr("Its snippet text is damaged.");
-    return {};
 }
 
 } // namespace
@@ -168,7 +120,7 @@ std::optional<QList<SnippetRecord>> SnippetImporter::loadPropertyListArray(const
 {
     QString reason;
     const std::optional<QVariant> root = PropertyList::load(path, &reason);
-    std::optional<QList<SnippetRecord>> records = root ? recordsOf(*root) : std::nullopt;
+    std::optional<QList<SnippetRecord>> records = root ? ImportReading::recordsOf(*root) : std::nullopt;
     if (!records) {
         Log::line(QStringLiteral("ERROR: #4wtbrv - Failed to load ") + path
                   + QStringLiteral(" as a property list array"));
@@ -181,7 +133,7 @@ std::optional<QList<SnippetRecord>> SnippetImporter::loadPropertyListArray(const
 std::optional<SnippetImporter::BackupGroup> SnippetImporter::backupGroupOf(const SnippetRecord &root)
 {
     const QVariant name = root.value(QStringLiteral("name"));
-    std::optional<QList<SnippetRecord>> records = recordsOf(root.value(QStringLiteral("snippetPlists")));
+    std::optional<QList<SnippetRecord>> records = ImportReading::recordsOf(root.value(QStringLiteral("snippetPlists")));
     if (name.typeId() != QMetaType::QString || !records)
         return std::nullopt;
     return BackupGroup{name.toString(), std::move(*records)};
@@ -211,90 +163,56 @@ void SnippetImporter::importSnippets(Category *category, const QList<QUrl> &urls
     m_snippetsLeftOut.clear();
     m_importing = true;
     showProgress(0);
-
-    // Each file's snippets go to its own target: the chosen folder, or the
-    // folder of its backup group.
-    auto run = std::make_unique<RecordImport>();
-    for (const QUrl &url : urls)
-        readFile(url, run->batches);
+    QList<QUrl> csvFiles;
     for (const QUrl &url : urls) {
-        if (extensionOf(url.toLocalFile()) == QLatin1String("csv"))
-            run->csvFiles << url;
+        if (ImportReading::extensionOf(url.toLocalFile()) == QLatin1String("csv"))
+            csvFiles << url;
     }
-    run->target = m_target;
-    run->done = std::move(done);
-    startRecordImport(std::move(run));
+    if (!urls.isEmpty())
+        showReading(urls.constFirst().toLocalFile());
+
+    // Large files are read off the main thread; each tells the progress window its name.
+    const QPointer<SnippetImporter> self(this);
+    const auto reading = [self](const QString &path) {
+        QMetaObject::invokeMethod(
+            qApp,
+            [self, path] {
+                SnippetImporter *importer = self.data();
+                if (importer && importer->isReading())
+                    importer->showReading(path);
+            },
+            Qt::QueuedConnection);
+    };
+    const ImportReading::Options options = ImportReading::optionsFor(importAsPlainText);
+    runAtOnceOrOffMainThread<ImportReading::Result>(
+        ImportReading::smallFiles(urls), this,
+        [urls, options, reading] { return ImportReading::readFiles(urls, options, reading); },
+        [this, target = m_target, csvFiles, done = std::move(done)](ImportReading::Result read) mutable {
+            m_problems += read.problems;
+            // Each file's snippets go to its own target: the chosen folder, or
+            // the folder of its backup group.
+            auto run = std::make_unique<RecordImport>();
+            for (ImportReading::Result::Group &group : read.groups) {
+                ImportTarget groupTarget = target;
+                if (group.folderTitle) {
+                    importProgressDialog()->setDescription(*group.folderTitle);
+                    groupTarget.category = PersistenceController::shared().fetchOrCreateCategory(
+                        QStringLiteral("title"), true, *group.folderTitle);
+                }
+                run->batches.append({std::move(group.records), groupTarget});
+            }
+            run->csvFiles = csvFiles;
+            run->target = target;
+            run->done = std::move(done);
+            startRecordImport(std::move(run));
+        });
 }
 
-void SnippetImporter::readFile(const QUrl &url, QList<Batch> &batches)
+void SnippetImporter::showReading(const QString &path)
 {
-    const QString path = url.toLocalFile();
-    importProgressDialog()->setDocumentPath(path);
-    const QString extension = extensionOf(path);
-    QString error;
-    std::optional<QList<SnippetRecord>> records;
-    if (extension == QLatin1String("zorvanscrivel")) {
-        if (const std::optional<SnippetRecord> record = loadPropertyListDictionary(path, &error)) {
-            error = ownFileProblem(*record);
-            if (error.isEmpty())
-                records = QList<SnippetRecord>{*record};
-            else
-                Log::line(QStringLiteral("ERROR: #txtdat - No readable text in ") + path);
-        }
-    } else if (extension == QLatin1String("plist")) {
-        records = loadPropertyListArray(path, &error);
-    } else if (extension == QLatin1String("textexpander") || extension == QLatin1String("typeit4me")) {
-        const QString key
-            = extension == QLatin1String("textexpander") ? QStringLiteral("snippetsTE2") : QStringLiteral("Clippings");
-        if (const std::optional<SnippetRecord> root = loadPropertyListDictionary(path, &error)) {
-            records = recordsOf(root->value(key));
-            if (!records)
-                error = tr("It holds no snippets.");
-        }
-    } else if (extension == QLatin1String("textexpanderbackup")) {
-        readBackupFolder(path, batches);
-        return;
-    } else if (extension == QLatin1String("csv")) {
-        return; // the CSV options window reads it
-    } else {
-        Log::debug(QStringLiteral("WARNING: #33(dneeÖ - unsupported format: ") + extension);
-        error = tr("Its format is not supported.");
-    }
-    if (!records) {
-        m_problems << tr("“%1”: %2").arg(displayName(path), error);
-        return;
-    }
-    if (batches.isEmpty() || batches.last().target.category != m_target.category)
-        batches.append({{}, m_target});
-    batches.last().records += *records;
-}
-
-void SnippetImporter::readBackupFolder(const QString &path, QList<Batch> &batches)
-{
-    QDir folder(path);
-    if (!QFileInfo(path).isDir() || !folder.isReadable()) {
-        Log::line(QStringLiteral("Error while enumerating files ") + path + QStringLiteral(": ")
-                  + tr("not a readable folder"));
-        m_problems << tr("“%1”: the backup is not a readable folder.").arg(displayName(path));
-        return;
-    }
-    const QStringList items = folder.entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
-    for (const QString &item : items) {
-        // Only the item's own name marks a group, never the folders above it.
-        if (!item.contains(QLatin1String("group_")))
-            continue;
-        const QString itemPath = folder.filePath(item);
-        QString error;
-        const std::optional<BackupGroup> group = readBackupGroup(itemPath, &error);
-        if (!group) {
-            m_problems << tr("“%1” in “%2”: %3").arg(item, displayName(path), error);
-            continue;
-        }
-        importProgressDialog()->setDescription(group->name);
-        Category *category
-            = PersistenceController::shared().fetchOrCreateCategory(QStringLiteral("title"), true, group->name);
-        batches.append({group->records, {category, m_target.importAsPlainText, m_target.context}});
-    }
+    ImportProgressDialog *view = importProgressDialog();
+    view->setDocumentPath(path);
+    view->setDescription(QFileInfo(path).fileName());
 }
 
 void SnippetImporter::importRecords(QList<SnippetRecord> records, const ImportTarget &target, SnippetsDone done)
@@ -305,16 +223,25 @@ void SnippetImporter::importRecords(QList<SnippetRecord> records, const ImportTa
     m_importing = true;
     // The progress window stays up over the save of the new rows too.
     showProgress(int(records.size()));
-    auto run = std::make_unique<RecordImport>();
-    run->batches.append({std::move(records), target});
-    run->target = target;
-    run->done = std::move(done);
-    startRecordImport(std::move(run));
+    const ImportReading::Options options = ImportReading::optionsFor(target.importAsPlainText);
+    const bool small = ImportReading::smallRecords(records);
+    runAtOnceOrOffMainThread<QList<PreparedRecord>>(
+        small, this,
+        [records = std::move(records), options]() mutable {
+            return ImportReading::prepareRecords(std::move(records), options);
+        },
+        [this, target, done = std::move(done)](QList<PreparedRecord> prepared) mutable {
+            auto run = std::make_unique<RecordImport>();
+            run->batches.append({std::move(prepared), target});
+            run->target = target;
+            run->done = std::move(done);
+            startRecordImport(std::move(run));
+        });
 }
 
 bool SnippetImporter::followRunningImport(std::function<void()> start)
 {
-    if (!m_recordImport)
+    if (!m_importing)
         return false;
     connect(this, &SnippetImporter::importFinished, this, std::move(start), Qt::SingleShotConnection);
     return true;
@@ -342,7 +269,7 @@ void SnippetImporter::startRecordImport(std::unique_ptr<RecordImport> run)
 
 void SnippetImporter::importNextSlice()
 {
-    // Small imports end in the first slice, before the caller goes on.
+    // Small imports end in the first slice.
     constexpr qsizetype leastRecordsPerSlice = 200;
     RecordImport &run = *m_recordImport;
     // A slice works at least as long as the event loop took since the last
@@ -353,7 +280,7 @@ void SnippetImporter::importNextSlice()
     QElapsedTimer clock;
     clock.start();
     qsizetype made = 0;
-    SnippetRecord record;
+    QString lastTitle;
     for (; run.batch < run.batches.size(); ++run.batch, run.next = 0) {
         Batch &batch = run.batches[run.batch];
         ImportTarget target = batch.target;
@@ -363,7 +290,8 @@ void SnippetImporter::importNextSlice()
         while (run.next < batch.records.size() && (made < leastRecordsPerSlice || clock.elapsed() < sliceMs)) {
             // A record goes once its snippet is made: the memory it frees
             // holds the next snippets instead of new pages.
-            record = std::exchange(batch.records[run.next++], {});
+            PreparedRecord record = std::exchange(batch.records[run.next++], {});
+            lastTitle = record.record.value(QStringLiteral("title")).toString();
             run.made << createFiledSnippet(record, target, run.now);
             ++made;
         }
@@ -373,7 +301,8 @@ void SnippetImporter::importNextSlice()
     if (run.batch < run.batches.size()) {
         ImportProgressDialog *view = importProgressDialog();
         view->setDone(int(run.made.size()));
-        view->setDescription(record.value(QStringLiteral("title")).toString());
+        view->setDescription(lastTitle);
+        saveSlice(run);
         // The event loop runs (input too) before the next slice.
         run.sinceLastSlice.start();
         QTimer::singleShot(0, this, [this] { importNextSlice(); });
@@ -417,6 +346,26 @@ void SnippetImporter::showCSVOptions(const QList<QUrl> &files, const ImportTarge
     }
     ApplicationActivation::shared().activateAsRegularApp(true);
     ApplicationActivation::shared().showWindow(options);
+}
+
+void SnippetImporter::saveSlice(RecordImport &run)
+{
+    // A save lets the texts go from memory, and whoever lists every snippet
+    // after it reads them back from the file: once a second keeps what is
+    // made on the disk within moments without that for every slice.
+    if (!run.sinceLastSave.isValid())
+        run.sinceLastSave.start();
+    if (run.sinceLastSave.elapsed() < m_saveIntervalMs)
+        return;
+    run.sinceLastSave.start();
+    ManagedObjectContext *context = run.target.context;
+    if (run.sliceSaveFailed || !context || !context->hasChanges() || !context->hasStore())
+        return;
+    QString error;
+    if (!context->save(&error)) {
+        Log::error("efwewfs", error);
+        run.sliceSaveFailed = true;
+    }
 }
 
 void SnippetImporter::saveAfterImport(ManagedObjectContext *context, const char *tag)

@@ -3,6 +3,7 @@
 #include "platform/SharedInstance.h"
 #include "store/Category.h"
 #include "store/ManagedObjectContext.h"
+#include "transfer/PreparedRecord.h"
 
 #include <QDateTime>
 #include <QElapsedTimer>
@@ -23,9 +24,6 @@ class Snippet;
 class ImportProgressDialog;
 class QTextDocument;
 
-// One snippet to import: string keys to property-list values (see the record step).
-using SnippetRecord = QVariantMap;
-
 // Where the snippets of one import go: the folder (none: no folder), the
 // plain-text choice and the context. Taken when an import starts and kept by
 // its later steps (the CSV options window), so that another import meanwhile
@@ -40,10 +38,12 @@ struct ImportTarget {
 // the files of two other expanders and their backup folders, hands CSV files
 // to the CSV options window, and turns every record into a snippet.
 //
-// An import runs on the main thread with a progress window. The files are
-// read at once; their records (and the confirmed rows of CSV files) become
-// snippets in slices from the event loop, so that the windows take input
-// meanwhile, and the caller gets the snippets when all are made. One import
+// An import runs under a progress window. The files and the texts of their
+// records (and of the confirmed rows of CSV files) are read first, on a
+// thread of their own unless they are small; the main thread then makes the
+// snippets in slices from the event loop, saving each slice, so that the
+// windows take input meanwhile and whole snippets reach the disk as the
+// import goes on. The caller gets the snippets when all are made. One import
 // runs at a time: another one asked for meanwhile follows it. A file that
 // can't be read adds nothing and is named in one message at the end; the
 // others are imported. Every failure is logged.
@@ -57,8 +57,8 @@ public:
     ~SnippetImporter() override;
 
     // Once all the records of an import are made and saved, `done` gets their
-    // snippets (at once when they fit in one slice). Snippets deleted
-    // meanwhile are left out.
+    // snippets (at once when they are read at once and fit in one slice).
+    // Snippets deleted meanwhile are left out.
     using SnippetsDone = std::function<void(const QList<Snippet *> &snippets)>;
     // Imports `urls` into `category` (CSV files go to the CSV options window
     // once the others are imported, and give theirs later, from there).
@@ -70,6 +70,9 @@ public:
     // How long one slice of an import works before the event loop runs
     // again (tests: zero makes every slice the smallest).
     void setSliceTimeForTesting(int milliseconds) { m_sliceMs = milliseconds; }
+    // How long a running import goes at most without saving what it made
+    // (tests: zero saves after every slice).
+    void setSaveIntervalForTesting(int milliseconds) { m_saveIntervalMs = milliseconds; }
 
     ImportTarget currentTarget() const { return m_target; }
     bool importAsPlainText() const { return m_target.importAsPlainText; }
@@ -112,15 +115,13 @@ private:
     friend class SharedInstance<SnippetImporter>;
     SnippetImporter();
 
-    // Records that go to one target.
+    // Records that go to one target, their texts read.
     struct Batch {
-        QList<SnippetRecord> records;
+        QList<PreparedRecord> records;
         ImportTarget target;
     };
-    void readFile(const QUrl &url, QList<Batch> &batches);
-    void readBackupFolder(const QString &path, QList<Batch> &batches);
-    Snippet *createSnippet(const SnippetRecord &record, const ImportTarget &target);
-    Snippet *createFiledSnippet(const SnippetRecord &record, const ImportTarget &target, const QDateTime &now);
+    Snippet *createSnippet(PreparedRecord &prepared, const ImportTarget &target);
+    Snippet *createFiledSnippet(PreparedRecord &prepared, const ImportTarget &target, const QDateTime &now);
     // The records of the running import still to make, between slices.
     struct RecordImport {
         QList<Batch> batches;
@@ -129,6 +130,9 @@ private:
         int total = 0;
         QDateTime now;
         QElapsedTimer sinceLastSlice;
+        QElapsedTimer sinceLastSave;
+        // A slice's save failed: the rest is saved (and the failure told) at the end.
+        bool sliceSaveFailed = false;
         QList<QPointer<Snippet>> made;
         // The target the import took: its context is saved at the end.
         ImportTarget target;
@@ -142,6 +146,10 @@ private:
     void startRecordImport(std::unique_ptr<RecordImport> run);
     void importNextSlice();
     void finishRecordImport();
+    void saveSlice(RecordImport &run);
+    // Whether the running import is still reading its files.
+    bool isReading() const { return m_importing && !m_recordImport; }
+    void showReading(const QString &path);
     void showCSVOptions(const QList<QUrl> &files, const ImportTarget &target);
     void showProgress(int total);
     void hideProgress();
@@ -150,6 +158,7 @@ private:
 
     std::unique_ptr<RecordImport> m_recordImport;
     int m_sliceMs = 50;
+    int m_saveIntervalMs = 1000;
     ImportTarget m_target;
     bool m_importing = false;
     int m_progressDepth = 0;

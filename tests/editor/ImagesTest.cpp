@@ -1,6 +1,6 @@
 #include "EditorTestSupport.h"
 #include "editor/AnimatedGifView.h"
-#include "editor/HeifPictureSizes.h"
+#include "richtext/HeifPictureSizes.h"
 #include "editor/ImageEncoding.h"
 #include "editor/SnippetImagesView.h"
 #include "store/SnippetImage.h"

@@ -3,6 +3,7 @@
 #include "RichTextTestSupport.h"
 #include "richtext/RtfdArchive.h"
 
+#include <QFile>
 #include <QtEndian>
 
 namespace {
@@ -19,15 +20,22 @@ QByteArray pngOf(int width, int height)
     return png;
 }
 
-QByteArray rtfdWithPicture(const QByteArray &picture, int references)
+QByteArray rtfdWithPicture(const QByteArray &picture, int references, const QByteArray &name = "p.png")
 {
     QByteArray rtf = "{\\rtf1\\ansi ";
     for (int i = 0; i < references; ++i)
-        rtf += "{{\\NeXTGraphic p.png \\width200 \\height200}\xac}";
+        rtf += "{{\\NeXTGraphic " + name + " \\width200 \\height200}\xac}";
     rtf += "}";
     RtfdArchive archive;
-    archive.files = {{QStringLiteral("TXT.rtf"), rtf}, {QStringLiteral("p.png"), picture}};
+    archive.files = {{QStringLiteral("TXT.rtf"), rtf}, {QString::fromLatin1(name), picture}};
     return archive.serialize();
+}
+
+// A HEIC picture of 1024 x 1024 pixels, which Qt's own readers don't know.
+QByteArray heic1024()
+{
+    QFile file(QStringLiteral(ZS_RICHTEXT_FIXTURES "/square-1024.heic"));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 QByteArray rtfOfSwitches(int paragraphs, int switchesPerParagraph)
@@ -90,6 +98,11 @@ INSTANTIATE_TEST_SUITE_P(
         Beyond{"OnePictureReferencedMoreOften", rtfdWithPicture(pngOf(100, 100), 101),
                "The text holds more than 100 pictures and attachments, more than one snippet can hold."},
         Beyond{"PicturesOfMorePixelsTogether", rtfdWithPicture(pngOf(5000, 5000), 2),
+               "The pictures of the text are larger than 128 MB of pixels together, more than one snippet can "
+               "hold."},
+        // 32 pictures of a megapixel are the whole pixel bound.
+        Beyond{"HeicPicturesOfAllThePixels", rtfdWithPicture(heic1024(), 32, "p.heic"), ""},
+        Beyond{"HeicPicturesOfMorePixelsTogether", rtfdWithPicture(heic1024(), 33, "p.heic"),
                "The pictures of the text are larger than 128 MB of pixels together, more than one snippet can "
                "hold."},
         Beyond{"HtmlOfMoreParagraphs", "<html><body>" + QByteArray("<p>x</p>").repeated(10'001) + "</body></html>",

@@ -5,6 +5,9 @@
 
 #include "support/TestEnvironment.h"
 
+#include <QElapsedTimer>
+#include <QTimer>
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -50,6 +53,31 @@ TEST_F(DeferredRecordWorkTest, keyedWorkAskedForManyTimesRunsOnceAndCanBeAskedFo
 
     work.scheduleOnce(&key, &owner, 0, [&runs] { ++runs; });
     ASSERT_TRUE(waitUntil([&runs] { return runs == 2; }));
+}
+
+// Many pieces due at once run a slice per turn of the event loop: input
+// waiting meanwhile is taken before the last of them.
+TEST_F(DeferredRecordWorkTest, muchWorkDueAtOnceLetsTheEventLoopTurnInBetween)
+{
+    DeferredRecordWork &work = DeferredRecordWork::shared();
+    QObject owner;
+    int runs = 0;
+    int runsWhenTheEventLoopTurned = -1;
+    for (int i = 0; i < 1'000; ++i) {
+        work.schedule(&owner, 0, [&] {
+            if (runs++ == 0)
+                QTimer::singleShot(0, &owner, [&] { runsWhenTheEventLoopTurned = runs; });
+            // Some 400 ms in all: far more than one turn of the event loop should take.
+            QElapsedTimer busy;
+            busy.start();
+            while (busy.nsecsElapsed() < 400'000) {
+            }
+        });
+    }
+    ASSERT_TRUE(waitUntil([&work] { return work.pendingCount() == 0; }, 30'000));
+    EXPECT_EQ(runs, 1'000);
+    EXPECT_GT(runsWhenTheEventLoopTurned, 0);
+    EXPECT_LT(runsWhenTheEventLoopTurned, 1'000);
 }
 
 } // namespace

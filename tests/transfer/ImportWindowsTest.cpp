@@ -83,6 +83,37 @@ TEST_F(CSVOptionsTest, RowsBecomeSnippetsWithTheChosenColumns)
     EXPECT_FALSE(controller().context()->hasChanges()) << "saved";
 }
 
+// A large file is read while the window takes input; a Return meanwhile
+// neither imports nor skips it.
+TEST_F(CSVOptionsTest, ALargeFileIsReadWhileTheWindowTakesInput)
+{
+    // Some 1.2 MB: what is read at once is a megabyte at most.
+    QByteArray csv = "Title,Abbreviation,Text\n";
+    for (int i = 0; i < 2'000; ++i)
+        csv += "Title " + QByteArray::number(i) + ",abbr" + QByteArray::number(i) + ',' + QByteArray(600, 't') + '\n';
+    const QString path = rootPath() + QStringLiteral("/large.csv");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(csv);
+    file.close();
+
+    window().setImportedCSVURLs({QUrl::fromLocalFile(path)}, {nullptr, false, controller().context()});
+    EXPECT_FALSE(window().headers()) << "read before the window took input";
+    EXPECT_TRUE(window().message().isEmpty());
+    window().confirmOptions();
+    ASSERT_TRUE(waitUntil([this] { return window().headers().has_value(); }, 30'000));
+    EXPECT_TRUE(window().message().isEmpty());
+    EXPECT_EQ(window().importedCSVURLs().size(), 1) << "the file was still there to import";
+    chooseColumns(0, 1, 2);
+    qsizetype imported = 0;
+    QObject::connect(&window(), &CsvOptionsDialog::snippetsImported,
+                     [&imported](const QList<Snippet *> &snippets) { imported = snippets.size(); });
+    window().confirmOptions();
+    ASSERT_TRUE(waitUntil([&imported] { return imported > 0; }, 60'000));
+    EXPECT_EQ(imported, 2'000);
+    EXPECT_EQ(controller().allSnippets().size(), 2'000);
+}
+
 // Every import stores what a snippet made here has: a type, a case rule, a
 // script flag, a use count and, for a row without text, an empty text.
 TEST_F(CSVOptionsTest, ImportedSnippetsAreStoredWithTheValuesOfANewSnippet)

@@ -1,9 +1,11 @@
 #include "TransferTestSupport.h"
 #include "richtext/RichText.h"
 #include "richtext/RtfdArchive.h"
+#include "store/DeferredRecordWork.h"
 #include "store/SettingsController.h"
 #include "support/HostilePropertyLists.h"
 #include "transfer/CsvOptionsDialog.h"
+#include "transfer/ImportProgressDialog.h"
 #include "transfer/PropertyList.h"
 
 #include <QDir>
@@ -374,6 +376,81 @@ TEST_F(ImporterTest, CsvFilesWaitForTheOptionsWindowWhileOwnFilesImportAtOnce)
     EXPECT_EQ(options->importedCSVURLs().size(), 1);
     options->cancel();
     EXPECT_EQ(controller().allSnippets().size(), 1);
+}
+
+// A large file is read off the main thread: the call returns before anything
+// is read, and the progress window names the file while the windows take input.
+TEST_F(ImporterTest, LargeFilesAreReadWhileTheWindowsTakeInput)
+{
+    // Some 2 MB: what is read at once is a megabyte at most.
+    QVariantList records;
+    for (int i = 0; i < 3; ++i) {
+        records << QVariantMap{{QStringLiteral("plainText"), QStringLiteral("Text %1").arg(i)},
+                               {QStringLiteral("notes"), QByteArray(700 * 1024, 'n')}};
+    }
+    const QString path = writeTemp(QStringLiteral("Large.plist"), PropertyList::toBinary(records));
+    SnippetImporter &importer = SnippetImporter::shared();
+    QList<Snippet *> imported;
+    bool done = false;
+    importer.importSnippets(nullptr, {QUrl::fromLocalFile(path)}, false,
+                            controller().context(), [&](const QList<Snippet *> &made) {
+                                imported = made;
+                                done = true;
+                            });
+    EXPECT_FALSE(done);
+    EXPECT_TRUE(importer.isImporting());
+    EXPECT_TRUE(controller().allSnippets().isEmpty());
+    EXPECT_TRUE(importer.importProgressWindow()->isVisible());
+    EXPECT_EQ(importer.importProgressDialog()->description(), QStringLiteral("Large.plist"));
+    waitUntilImported();
+    EXPECT_TRUE(done);
+    EXPECT_EQ(imported.size(), 3);
+    EXPECT_FALSE(importer.importProgressWindow()->isVisible());
+}
+
+// What a long import has made reaches the disk as it goes, in whole snippets,
+// never all at its end.
+TEST_F(ImporterTest, ALongImportIsSavedAsItGoes)
+{
+    SnippetImporter::shared().setSliceTimeForTesting(0);
+    SnippetImporter::shared().setSaveIntervalForTesting(0);
+    QList<SnippetRecord> records;
+    for (int i = 0; i < 1'000; ++i) {
+        records << SnippetRecord{{QStringLiteral("title"), QStringLiteral("Title %1").arg(i)},
+                                 {QStringLiteral("abbreviation"), QStringLiteral("abbr%1").arg(i)},
+                                 {QStringLiteral("plainText"), QStringLiteral("Text %1").arg(i)}};
+    }
+    ManagedObjectContext *context = controller().context();
+    QList<qsizetype> savedCounts;
+    QStringList halfSnippets;
+    QObject::connect(context, &ManagedObjectContext::didSave, context, [&] {
+        const QList<Snippet *> saved = controller().allSnippets();
+        savedCounts << saved.size();
+        for (Snippet *snippet : saved) {
+            if (snippet->abbreviation().isEmpty() || snippet->plainText().isEmpty())
+                halfSnippets << snippet->title();
+        }
+    });
+    EXPECT_EQ(importRecords(records).size(), 1'000);
+    ASSERT_GE(savedCounts.size(), 2);
+    EXPECT_LT(savedCounts.first(), 1'000) << "the first save came before the import's end";
+    EXPECT_EQ(savedCounts.last(), 1'000);
+    EXPECT_TRUE(halfSnippets.isEmpty()) << halfSnippets.join(u',').toStdString();
+}
+
+// A snippet imported without a title has the one made from its text at once:
+// it is saved whole, and nothing changes again once the import is over.
+TEST_F(ImporterTest, SnippetsWithoutATitleComeWithTheTitleOfTheirText)
+{
+    const QList<Snippet *> snippets = importRecords({{{QStringLiteral("plainText"), QStringLiteral("Kind regards")}},
+                                                     {{QStringLiteral("plainText"), QStringLiteral("On my way")}}});
+    ASSERT_EQ(snippets.size(), 2);
+    EXPECT_FALSE(controller().context()->hasChanges());
+    ASSERT_TRUE(waitUntil([] { return DeferredRecordWork::shared().pendingCount() == 0; }, 30'000));
+    EXPECT_EQ(snippets[0]->title(), QStringLiteral("Kind regards"));
+    EXPECT_EQ(snippets[1]->title(), QStringLiteral("On my way"));
+    EXPECT_FALSE(snippets[0]->titleIsCustom());
+    EXPECT_FALSE(controller().context()->hasChanges()) << "a title made after the import changed the snippets";
 }
 
 } // namespace

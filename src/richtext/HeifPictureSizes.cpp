@@ -1,4 +1,4 @@
-#include "editor/HeifPictureSizes.h"
+#include "richtext/HeifPictureSizes.h"
 
 #include <QHash>
 #include <QList>
