@@ -35,10 +35,15 @@ bool OwnWindowKeyPresses::wasPressedInOurWindow(const KeyEvent &key) const
 bool OwnWindowKeyPresses::eventFilter(QObject *watched, QEvent *event)
 {
     // A press comes to the window first, then to its widgets: counted once.
-    if (event->type() == QEvent::KeyPress && watched->isWindowType()) {
+    // A press that a shortcut takes (a form's Return) never comes as a press:
+    // only the shortcut override sent to the focused widget tells of it.
+    const bool press = event->type() == QEvent::KeyPress && watched->isWindowType();
+    if (press || event->type() == QEvent::ShortcutOverride) {
         const auto *key = static_cast<const QKeyEvent *>(event);
+        const std::pair<quint32, quint64> seen(key->nativeScanCode(), key->timestamp());
         QMutexLocker lock(&m_mutex);
-        m_presses.append({key->nativeScanCode(), key->timestamp()});
+        if (!m_presses.contains(seen))
+            m_presses.append(seen);
         if (m_presses.size() > kPressesKept)
             m_presses.removeFirst();
     }

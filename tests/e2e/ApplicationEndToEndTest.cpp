@@ -206,6 +206,27 @@ INSTANTIATE_TEST_SUITE_P(Actions, FillInPanelEndToEndTest,
                              return std::string(actionCase.param.name);
                          });
 
+// The form takes Return as its own shortcut wherever the focus is: pressed
+// on a choice, it confirms the form and is not taken for a key that reached
+// the target, which would stop the insertion.
+TEST_F(ApplicationEndToEndTest, returnOnAChoiceConfirmsTheFormAndTheSnippetGoesIn)
+{
+    storeSnippets({{QStringLiteral("zop"),
+                    QStringLiteral("Pick %options:name=:default=0:name0=one:name1=two:options% done")}});
+    launch();
+    startTarget();
+
+    ASSERT_TRUE(typeKeys(QStringLiteral("zop ")));
+    ASSERT_TRUE(waitUntil([this] { return activeWindowProcessId() == application.processId(); }, 10000))
+        << "the fill-in panel never took the focus\n"
+        << application.log().toStdString();
+    ASSERT_TRUE(pressKeys(QStringLiteral("Return")));
+    EXPECT_TRUE(waitForFirstField(target, QStringLiteral("Pick one done ")))
+        << "target holds: " << target.fields[0].toStdString() << "\n"
+        << application.log().toStdString();
+    ASSERT_TRUE(application.terminate()) << application.log().toStdString();
+}
+
 TEST_F(ApplicationEndToEndTest, secondStartEndsAtOnceAndHandsItsFilesToTheFirst)
 {
     launch();
