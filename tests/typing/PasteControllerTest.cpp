@@ -319,6 +319,18 @@ void startExpandingDearBySpace()
     startExpandingBySpace(QStringLiteral("Dear %textfield:name=Name:textfield%"), QStringLiteral("dear"));
 }
 
+// A "c" the user types on, after `ownKeysBefore` of our own keys went out.
+KeyEvent typedOnC(int ownKeysBefore)
+{
+    KeyEvent typedOn;
+    typedOn.keyCode = VirtualKey::ansiC;
+    typedOn.nativeKeyCode = 54;
+    typedOn.characters = QStringLiteral("c");
+    typedOn.timestamp = 12;
+    typedOn.ownKeysBefore = ownKeysBefore;
+    return typedOn;
+}
+
 } // namespace
 
 // A Return held during the insertion goes out in the replay; a key the user
@@ -378,13 +390,7 @@ TEST_F(InsertionTest, aCharacterTypedAsAHeldReturnGoesOutAgainFollowsIt)
         if (press.replayed && keys->holdingCharacters)
             charactersHeldAt << events.last();
         if (press.replayed && press.keyCode == VirtualKey::returnKey) {
-            KeyEvent typedOn;
-            typedOn.keyCode = VirtualKey::ansiC;
-            typedOn.nativeKeyCode = 54;
-            typedOn.characters = QStringLiteral("c");
-            typedOn.timestamp = 12;
-            typedOn.ownKeysBefore = keys->ownKeysSent() - 1;
-            EXPECT_TRUE(userTypes(typedOn));
+            EXPECT_TRUE(userTypes(typedOnC(keys->ownKeysSent() - 1)));
         }
     };
     ASSERT_TRUE(ended.wait(5000));
@@ -410,13 +416,7 @@ TEST_F(InsertionTest, aCharacterTypedAsATerminalReadsPastedLinesFollowsThem)
     startExpandingBySpace(QStringLiteral("Line one\nLine two"), QStringLiteral("adr"));
     clipboard->whileAnswering = [&] {
         clipboard->whileAnswering = nullptr;
-        KeyEvent typedOn;
-        typedOn.keyCode = VirtualKey::ansiC;
-        typedOn.nativeKeyCode = 54;
-        typedOn.characters = QStringLiteral("c");
-        typedOn.timestamp = 12;
-        typedOn.ownKeysBefore = keys->ownKeysSent();
-        EXPECT_TRUE(userTypes(typedOn));
+        EXPECT_TRUE(userTypes(typedOnC(keys->ownKeysSent())));
     };
     ASSERT_TRUE(ended.wait(5000));
     ASSERT_TRUE(waitUntil([&] { return !controller.isPerformingAPaste(); }));
