@@ -47,14 +47,13 @@ void ApplicationActivation::keepTheKeyboardWith(quint64 windowId)
     // Some window managers (openbox) read "shown without activating" from a
     // window property Qt doesn't set, and give a window shown again the
     // keyboard all the same: then it goes back to the user's window, which
-    // one of ours took it from.
+    // one of ours took it from. Each window shown again may take it in turn.
     auto *watch = new QObject(this);
-    connect(qApp, &QGuiApplication::focusWindowChanged, watch, [watch, windowId](QWindow *focused) {
+    connect(qApp, &QGuiApplication::focusWindowChanged, watch, [windowId](QWindow *focused) {
         if (!focused)
             return;
         if (FrontmostApplication *frontmost = ServiceRegistry::get<FrontmostApplication>())
             frontmost->activateWindow(windowId, kFocusReturnMs);
-        watch->deleteLater();
     });
     // A window of ours the user turns to later keeps the keyboard.
     QTimer::singleShot(kTakenOnShowMs, watch, &QObject::deleteLater);

@@ -168,6 +168,14 @@ TEST_F(WindowsAndViewsManagerTest, aWindowShownAgainAfterAnInsertionGivesTheKeyb
     editor.activateWindow();
     EXPECT_TRUE(waitUntil([&] { return frontmost->activations.contains(kUserWindow); }, 2000))
         << "the keyboard stayed with the window shown again";
+
+    // Every window shown again is mapped anew and may take the keyboard in
+    // turn, after the event loop has gone round.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    frontmost->activations.clear();
+    settings.activateWindow();
+    EXPECT_TRUE(waitUntil([&] { return frontmost->activations.contains(kUserWindow); }, 2000))
+        << "the keyboard stayed with the second window shown again";
 }
 
 // A window manager may map a window of an application the user has not

@@ -200,7 +200,9 @@ void X11FrontmostApplication::activateWindow(quint64 windowId, int timeoutMs, st
         QMutexLocker lock(&m_mutex);
         if (m_display && windowId != 0) {
             activeApplicationLocked();
-            alreadyActive = m_activeWindow == windowId;
+            // The window manager names the active window only after it has
+            // moved the focus: a window still named may have lost it already.
+            alreadyActive = m_activeWindow == windowId && focusIsWithinLocked(windowId);
             if (!alreadyActive) {
                 XEvent event{};
                 event.xclient.type = ClientMessage;
@@ -283,6 +285,32 @@ bool X11FrontmostApplication::hasFocusLocked(quint64 window)
     int revertTo = 0;
     XGetInputFocus(m_display, &focus, &revertTo);
     return focus == window;
+}
+
+bool X11FrontmostApplication::focusIsWithinLocked(quint64 window)
+{
+    Window focus = 0;
+    int revertTo = 0;
+    XGetInputFocus(m_display, &focus, &revertTo);
+    // No focus window, or the focus following the pointer: only the name tells.
+    if (focus == None || focus == PointerRoot)
+        return true;
+    const Window root = DefaultRootWindow(m_display);
+    // An application may keep the focus on a window inside its top-level one.
+    while (focus != 0 && focus != root) {
+        if (focus == window)
+            return true;
+        Window rootReturn = 0;
+        Window parent = 0;
+        Window *children = nullptr;
+        unsigned int count = 0;
+        if (!XQueryTree(m_display, focus, &rootReturn, &parent, &children, &count))
+            return false;
+        if (children)
+            XFree(children);
+        focus = parent;
+    }
+    return false;
 }
 
 quint64 X11FrontmostApplication::activeWindowLocked()

@@ -47,6 +47,7 @@ private:
     // The window manager didn't make it in time: the input focus is set directly.
     void activationTimedOut(const std::shared_ptr<PendingActivation> &pending);
     bool hasFocusLocked(quint64 window);
+    bool focusIsWithinLocked(quint64 window);
     struct DesktopEntry {
         QString id;
         bool isTerminal = false;
