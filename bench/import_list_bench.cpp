@@ -1,6 +1,7 @@
-// What follows an import of 10,000 and 50,000 snippets in the main window:
+// What follows an import of 10,000 to 100,000 snippets in the main window:
 // the shown list of All Snippets taking the new rows and selecting them all,
-// and every count the import touched published and counted again.
+// then all of them changing at once, and every count the import touched
+// published and counted again.
 #include "WidgetBenchmarkMain.h"
 #include "library/SnippetsListView.h"
 #include "library/SnippetsTableModel.h"
@@ -73,6 +74,32 @@ void importedRowsListedAndSelected(benchmark::State &state)
     }
 }
 
+// After an import, every listed snippet changes in one turn (as a move of
+// them all into a folder does): the list sorted by title finds each one's
+// row, and moves the half whose title now sorts elsewhere.
+void listedRowsChangeAtOnce(benchmark::State &state)
+{
+    const auto store = freshStore();
+    const int count = int(state.range(0));
+    const QSet<Snippet *> imported = importedSnippets(count, nullptr);
+    SnippetsTableModel model(PersistenceController::shared().context(), CategoryType::AllSnippets, nullptr);
+    model.setOrdering(SnippetSortOption::title, true);
+    int round = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        ++round;
+        int i = 0;
+        for (Snippet *snippet : imported) {
+            snippet->applyTitle(i++ % 2 ? QStringLiteral("Title %1 %2").arg(i).arg(round)
+                                        : QStringLiteral("Moved %1 %2").arg(i).arg(round));
+        }
+        state.ResumeTiming();
+        model.processPendingChanges();
+    }
+    if (model.rowCount() != count)
+        state.SkipWithError("not every row was listed");
+}
+
 // Every count an import into a folder touches, published and counted again.
 void countsAfterImport(benchmark::State &state)
 {
@@ -88,7 +115,13 @@ void countsAfterImport(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(importedRowsListedAndSelected)->Arg(10'000)->Arg(50'000)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(importedRowsListedAndSelected)
+    ->Arg(10'000)
+    ->Arg(50'000)
+    ->Arg(100'000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2);
+BENCHMARK(listedRowsChangeAtOnce)->Arg(10'000)->Arg(50'000)->Arg(100'000)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(countsAfterImport)->Arg(10'000)->Arg(50'000)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)

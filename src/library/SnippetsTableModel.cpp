@@ -3,11 +3,11 @@
 #include "library/FoldedSnippetTexts.h"
 #include "library/LibraryServices.h"
 #include "platform/Log.h"
-#include "store/DragTypes.h"
 #include "store/Category.h"
-#include "store/Snippet.h"
+#include "store/DragTypes.h"
 #include "store/ManagedObjectContext.h"
 #include "store/SettingsController.h"
+#include "store/Snippet.h"
 
 #include <QMimeData>
 #include <QTimer>
@@ -82,9 +82,19 @@ void SnippetsTableModel::setOrdering(SnippetSortOption option, bool ascending)
             rows.push_back(row);
     }
     m_rows = std::move(rows);
+    // The new rows of the persistent indexes, found in one pass however many there are.
+    QHash<const Snippet *, int> newRows;
+    newRows.reserve(snippetsBefore.size());
+    for (const Snippet *snippet : std::as_const(snippetsBefore))
+        newRows.insert(snippet, -1);
+    for (size_t row = 0; row < m_rows.size(); ++row) {
+        if (const auto found = newRows.find(m_rows[row].snippet); found != newRows.end())
+            *found = int(row);
+    }
     QModelIndexList after;
-    for (Snippet *snippet : snippetsBefore)
-        after << index(rowOf(snippet));
+    after.reserve(snippetsBefore.size());
+    for (const Snippet *snippet : std::as_const(snippetsBefore))
+        after << index(newRows.value(snippet));
     changePersistentIndexList(before, after);
     Q_EMIT layoutChanged({}, QAbstractItemModel::VerticalSortHint);
 }
@@ -190,6 +200,8 @@ void SnippetsTableModel::processPendingChanges()
         return;
     updateCategoryRows(pending);
     std::vector<Row> arriving;
+    QSet<Snippet *> leaving;
+    QSet<Snippet *> staying;
     for (Snippet *snippet : pending) {
         const bool listed = m_listed.contains(snippet);
         const bool inCategory = m_inCategory.contains(snippet);
@@ -202,13 +214,116 @@ void SnippetsTableModel::processPendingChanges()
             m_keptAgainstSearch.remove(snippet);
         const bool belongs = inCategory && (matches || keptAgainstSearch);
         if (listed && !belongs)
-            removeRow(rowOf(snippet));
+            leaving.insert(snippet);
         else if (listed)
-            updateRow(rowOf(snippet), snippet);
+            staying.insert(snippet);
         else if (belongs)
             arriving.push_back(Row{snippet, m_ordering.keyOf(snippet)});
     }
+    if (size_t(leaving.size() + staying.size()) <= kMostRowsPlacedOneByOne) {
+        for (Snippet *snippet : std::as_const(leaving))
+            removeRow(rowOf(snippet));
+        for (Snippet *snippet : std::as_const(staying))
+            updateRow(rowOf(snippet), snippet);
+    } else {
+        removeListedRows(leaving);
+        updateListedRows(staying);
+    }
     insertArrivingRows(std::move(arriving));
+}
+
+// Many listed rows changed at once (an import, a move of thousands): each is
+// found in one pass over the rows, never looked up one by one.
+void SnippetsTableModel::removeListedRows(const QSet<Snippet *> &leaving)
+{
+    if (leaving.isEmpty())
+        return;
+    // The leaving rows gather at the end in one layout change, which keeps
+    // the persistent indexes (the selection) on the other rows, and go from
+    // there together.
+    std::vector<int> order;
+    order.reserve(m_rows.size());
+    for (size_t row = 0; row < m_rows.size(); ++row) {
+        if (!leaving.contains(m_rows[row].snippet))
+            order.push_back(int(row));
+    }
+    const int kept = int(order.size());
+    for (size_t row = 0; row < m_rows.size(); ++row) {
+        if (leaving.contains(m_rows[row].snippet))
+            order.push_back(int(row));
+    }
+    reorderRows(order);
+    beginRemoveRows({}, kept, int(m_rows.size()) - 1);
+    for (auto row = m_rows.begin() + kept; row != m_rows.end(); ++row) {
+        m_listed.remove(row->snippet);
+        m_keptAgainstSearch.remove(row->snippet);
+    }
+    m_rows.erase(m_rows.begin() + kept, m_rows.end());
+    endRemoveRows();
+}
+
+void SnippetsTableModel::updateListedRows(const QSet<Snippet *> &changed)
+{
+    if (changed.isEmpty())
+        return;
+    // Rows whose place in the order changed move in one layout change, merged
+    // back among the others; every changed row is drawn again.
+    std::vector<int> unmoved;
+    std::vector<int> moved;
+    unmoved.reserve(m_rows.size());
+    for (size_t row = 0; row < m_rows.size(); ++row) {
+        Row &current = m_rows[row];
+        if (changed.contains(current.snippet)) {
+            SnippetOrdering::Key key = m_ordering.keyOf(current.snippet);
+            const bool moves = !m_ordering.sameKey(current.key, key);
+            current.key = std::move(key);
+            if (moves) {
+                moved.push_back(int(row));
+                continue;
+            }
+        }
+        unmoved.push_back(int(row));
+    }
+    if (!moved.empty()) {
+        const auto less
+            = [this](int a, int b) { return m_ordering.less(m_rows[size_t(a)].key, m_rows[size_t(b)].key); };
+        std::stable_sort(moved.begin(), moved.end(), less);
+        std::vector<int> order;
+        order.reserve(m_rows.size());
+        std::merge(unmoved.begin(), unmoved.end(), moved.begin(), moved.end(), std::back_inserter(order), less);
+        reorderRows(order);
+    }
+    int first = int(m_rows.size());
+    int last = -1;
+    for (size_t row = 0; row < m_rows.size(); ++row) {
+        if (changed.contains(m_rows[row].snippet)) {
+            first = std::min(first, int(row));
+            last = int(row);
+        }
+    }
+    if (last >= 0)
+        Q_EMIT dataChanged(index(first), index(last));
+}
+
+// `order` holds the present row of each row in its new place.
+void SnippetsTableModel::reorderRows(const std::vector<int> &order)
+{
+    Q_EMIT layoutAboutToBeChanged();
+    std::vector<int> newRowOf(order.size());
+    std::vector<Row> rows;
+    rows.reserve(order.size());
+    for (size_t row = 0; row < order.size(); ++row) {
+        newRowOf[size_t(order[row])] = int(row);
+        rows.push_back(std::move(m_rows[size_t(order[row])]));
+    }
+    m_rows = std::move(rows);
+    const QModelIndexList before = persistentIndexList();
+    QModelIndexList after;
+    after.reserve(before.size());
+    for (const QModelIndex &previous : before)
+        after << index(newRowOf[size_t(previous.row())]);
+    changePersistentIndexList(before, after);
+    Q_EMIT layoutChanged();
 }
 
 // The category's rows follow the changed snippets, unseen: each leaves and,
@@ -217,6 +332,7 @@ void SnippetsTableModel::processPendingChanges()
 void SnippetsTableModel::updateCategoryRows(const QSet<Snippet *> &changed)
 {
     std::vector<Row> arriving;
+    arriving.reserve(size_t(changed.size()));
     for (Snippet *snippet : changed) {
         if (m_request.inCategory(snippet))
             arriving.push_back(Row{snippet, m_ordering.keyOf(snippet)});

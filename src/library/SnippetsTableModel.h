@@ -93,6 +93,9 @@ private:
     int insertionRow(const std::vector<Row> &rows, const SnippetOrdering::Key &key) const;
     void removeRow(int row);
     void updateRow(int row, Snippet *snippet);
+    void removeListedRows(const QSet<Snippet *> &leaving);
+    void updateListedRows(const QSet<Snippet *> &changed);
+    void reorderRows(const std::vector<int> &order);
 
     QPointer<ManagedObjectContext> m_context;
     SnippetFetchRequest m_request;

@@ -245,6 +245,55 @@ TEST_F(SnippetsTableModelTest, FollowsStoreChangesRowByRow)
     EXPECT_EQ(resets.count(), 0);
 }
 
+// Many listed snippets changing in one turn (an import, a move of
+// thousands) are placed in one pass: the rows still come in order, each
+// snippet is found at its row, and the selection stays on its snippets.
+TEST_F(SnippetsTableModelTest, ManyRowsChangingAtOnceMoveLeaveAndKeepTheSelection)
+{
+    auto all = listOf(CategoryType::AllSnippets);
+    all->setOrdering(SnippetSortOption::title, true);
+    QList<Snippet *> items;
+    for (int i = 0; i < 100; ++i)
+        items << add(QStringLiteral("Item %1").arg(i, 3, 10, QLatin1Char('0')), QString(), QStringLiteral("text"), i);
+    all->processPendingChanges();
+    const QPersistentModelIndex staying(all->index(all->rowOf(items[50])));
+    const QPersistentModelIndex moving(all->index(all->rowOf(items[20])));
+    const QPersistentModelIndex leaving(all->index(all->rowOf(items[11])));
+    QSignalSpy resets(all.get(), &QAbstractItemModel::modelReset);
+
+    for (int i = 0; i < 40; ++i)
+        items[i]->applyTitle(QStringLiteral("Zulu %1").arg(39 - i));
+    QList<Snippet *> trashed;
+    for (int i = 0; i < 20; ++i)
+        trashed << items[i * 2 + 1];
+    controller().moveToTrash(trashed);
+    for (int i = 60; i < 70; ++i)
+        items[i]->setPlainTextForPlainType(QStringLiteral("new text"));
+    all->processPendingChanges();
+
+    const QList<Snippet *> rows = all->snippets();
+    const QStringList titles = titlesOf(rows);
+    QStringList sorted = titles;
+    std::sort(sorted.begin(), sorted.end(),
+              [](const QString &a, const QString &b) { return QString::localeAwareCompare(a, b) < 0; });
+    EXPECT_EQ(titles, sorted);
+    EXPECT_EQ(rows.size(), 6 + 100 - 20);
+    for (int row = 0; row < rows.size(); ++row)
+        ASSERT_EQ(all->rowOf(rows[row]), row) << titles[row].toStdString();
+    for (Snippet *snippet : std::as_const(trashed))
+        EXPECT_EQ(all->rowOf(snippet), -1);
+    EXPECT_EQ(all->snippetAt(staying.row()), items[50]);
+    EXPECT_EQ(all->snippetAt(moving.row()), items[20]);
+    EXPECT_FALSE(leaving.isValid()) << "a row that left keeps a selection";
+    EXPECT_EQ(resets.count(), 0);
+
+    // A new order keeps the selection on its snippets too.
+    all->setOrdering(SnippetSortOption::title, false);
+    EXPECT_EQ(all->snippetAt(staying.row()), items[50]);
+    EXPECT_EQ(all->snippetAt(moving.row()), items[20]);
+    EXPECT_EQ(all->rowOf(items[50]), staying.row());
+}
+
 TEST_F(SnippetsTableModelTest, RowsFollowSnippetsMergedFromAnotherProcess)
 {
     auto all = listOf(CategoryType::AllSnippets);
