@@ -41,13 +41,6 @@ QList<qint64> knownScopes(qint64 searchScopes)
     return members;
 }
 
-bool inBase(const MenuSnippet &snippet, const std::optional<QString> &filteredCategoryID)
-{
-    if (filteredCategoryID)
-        return !snippet.categoryID.isEmpty() && snippet.categoryID == *filteredCategoryID;
-    return !snippet.inTrash && (snippet.categoryID.isEmpty() || snippet.categorySourceType != publicSourceType);
-}
-
 // One matcher per search: it skips ahead by the term's length instead of
 // comparing at every position, which a keystroke over 10,000 texts needs.
 bool matches(const MenuSnippet &snippet, const QStringMatcher &term, const QList<qint64> &scopes)
@@ -62,6 +55,12 @@ bool matches(const MenuSnippet &snippet, const QStringMatcher &term, const QList
     return false;
 }
 
+// A character's case folded as the matcher ignoring case folds it.
+char32_t foldedCase(char16_t unit)
+{
+    return QChar::toCaseFolded(char32_t(unit));
+}
+
 } // namespace
 
 SnippetRecord snippetRecord(const MenuSnippet &snippet)
@@ -69,36 +68,100 @@ SnippetRecord snippetRecord(const MenuSnippet &snippet)
     return {snippet.title, snippet.type, snippet.contentString, snippet.abbreviation, snippet.objectID};
 }
 
-namespace {
-
-// What one query looks for, made once per search.
-class MenuFilter
+SnippetMenuFilter::SnippetMenuFilter(const SnippetMenuQuery &query)
+    : m_filteredCategoryID(query.filteredCategoryID)
 {
-public:
-    explicit MenuFilter(const SnippetMenuQuery &query)
-        : m_filteredCategoryID(query.filteredCategoryID)
-    {
-        if (query.searchString) {
-            m_scopes = knownScopes(query.searchScopes);
-            if (!m_scopes.isEmpty())
-                m_term.emplace(query.searchString->toLower(), Qt::CaseInsensitive);
+    if (!query.searchString)
+        return;
+    m_scopes = knownScopes(query.searchScopes);
+    if (m_scopes.isEmpty())
+        return;
+    const QString lowered = query.searchString->toLower();
+    m_term.emplace(lowered, Qt::CaseInsensitive);
+    QByteArray folded;
+    folded.reserve(lowered.size());
+    for (const QChar character : lowered) {
+        const char32_t fold = foldedCase(character.unicode());
+        if (fold > 0xff)
+            return;
+        folded.append(char(fold));
+    }
+    m_foldedLatin1Term.emplace(folded);
+}
+
+bool SnippetMenuFilter::acceptsPlace(const QString &categoryID, int categorySourceType, bool inTrash) const
+{
+    if (m_filteredCategoryID)
+        return !categoryID.isEmpty() && categoryID == *m_filteredCategoryID;
+    return !inTrash && (categoryID.isEmpty() || categorySourceType != publicSourceType);
+}
+
+bool SnippetMenuFilter::accepts(const MenuSnippet &snippet) const
+{
+    return acceptsPlace(snippet.categoryID, snippet.categorySourceType, snippet.inTrash)
+        && (!m_term || ::matches(snippet, *m_term, m_scopes));
+}
+
+bool SnippetMenuFilter::matches(const MenuSearchFields &fields) const
+{
+    if (!m_term)
+        return true;
+    for (const qint64 scope : m_scopes) {
+        if (fields.contains(*this, scope))
+            return true;
+    }
+    return false;
+}
+
+MenuSearchFields::MenuSearchFields(const QString &title, const QString &abbreviation, const QString &plainText)
+{
+    const std::array<const QString *, 3> fields{&title, &abbreviation, &plainText};
+    qsizetype length = 0;
+    for (size_t field = 0; field < fields.size(); ++field) {
+        length += fields[field]->size();
+        m_ends[field] = quint32(length);
+    }
+    m_buffer.resize(length);
+    char *out = m_buffer.data();
+    for (const QString *field : fields) {
+        for (const QChar character : *field) {
+            const char32_t fold = character.unicode() > 0xff ? 0x100 : foldedCase(character.unicode());
+            if (fold > 0xff) {
+                m_foldedLatin1 = false;
+                break;
+            }
+            *out++ = char(fold);
         }
+        if (!m_foldedLatin1)
+            break;
     }
+    if (m_foldedLatin1)
+        return;
+    m_buffer.clear();
+    m_buffer.reserve(length * qsizetype(sizeof(QChar)));
+    for (const QString *field : fields)
+        m_buffer.append(reinterpret_cast<const char *>(field->constData()), field->size() * qsizetype(sizeof(QChar)));
+}
 
-    bool accepts(const MenuSnippet &snippet) const
-    {
-        return inBase(snippet, m_filteredCategoryID) && (!m_term || matches(snippet, *m_term, m_scopes));
+bool MenuSearchFields::contains(const SnippetMenuFilter &filter, qint64 scope) const
+{
+    const size_t field = scope == SearchScope::title ? 0 : scope == SearchScope::abbreviation ? 1 : 2;
+    const qsizetype start = field == 0 ? 0 : qsizetype(m_ends[field - 1]);
+    const qsizetype length = qsizetype(m_ends[field]) - start;
+    if (!filter.m_term)
+        return true;
+    if (!m_foldedLatin1) {
+        const auto *characters = reinterpret_cast<const QChar *>(m_buffer.constData());
+        return filter.m_term->indexIn(QStringView(characters + start, length)) >= 0;
     }
+    if (!filter.m_foldedLatin1Term)
+        return false;
+    if (filter.m_foldedLatin1Term->pattern().isEmpty())
+        return true;
+    return filter.m_foldedLatin1Term->indexIn(m_buffer.constData() + start, length) >= 0;
+}
 
-private:
-    std::optional<QString> m_filteredCategoryID;
-    std::optional<QStringMatcher> m_term;
-    QList<qint64> m_scopes;
-};
-
-// The found snippets (in the menu's order) grouped by folder title, each
-// group sorted by title ignoring case.
-QList<SnippetGroup> groupResults(const QList<const MenuSnippet *> &found)
+QList<SnippetGroup> groupSnippetMenuResults(const QList<const MenuSnippet *> &found)
 {
     QList<SnippetGroup> groups;
     const QString allSnippetsTitle = QCoreApplication::translate("SnippetMenuSearch", "All Snippets");
@@ -123,8 +186,6 @@ QList<SnippetGroup> groupResults(const QList<const MenuSnippet *> &found)
     }
     return groups;
 }
-
-} // namespace
 
 int compareMenuPlaces(const MenuSnippet &a, const MenuSnippet &b)
 {
@@ -153,7 +214,7 @@ QList<SnippetGroup> searchSnippetMenu(const QList<MenuSnippet> &snippets, const 
 QList<SnippetGroup> searchSnippetMenuInOrder(const QList<MenuSnippet> &snippets,
                                              const std::vector<qsizetype> &menuOrder, const SnippetMenuQuery &query)
 {
-    const MenuFilter filter(query);
+    const SnippetMenuFilter filter(query);
     QList<const MenuSnippet *> found;
     for (const qsizetype index : menuOrder) {
         const MenuSnippet &snippet = snippets.at(index);
@@ -163,5 +224,5 @@ QList<SnippetGroup> searchSnippetMenuInOrder(const QList<MenuSnippet> &snippets,
         if (found.size() == snippetMenuResultLimit)
             break;
     }
-    return groupResults(found);
+    return groupSnippetMenuResults(found);
 }
