@@ -5,30 +5,34 @@
 #include "store/Snippet.h"
 #include "store/ManagedObjectContext.h"
 
+#include <cstring>
 #include <vector>
 
-FoldedSnippetTexts::Fields::Fields(const QString &titleText, const QString &abbreviationText, const QString &plainText)
+FoldedSnippetTexts::FoldedFields FoldedSnippetTexts::fold(const QString &titleText, const QString &abbreviationText,
+                                                         const QString &plainText)
 {
     const std::array<QString, 3> folded{foldForSearch(titleText), foldForSearch(abbreviationText),
                                         foldForSearch(plainText)};
+    FoldedFields made;
     qsizetype length = 0;
     for (size_t field = 0; field < folded.size(); ++field) {
-        m_latin1 = m_latin1 && ::isLatin1(folded[field]);
+        made.latin1 = made.latin1 && ::isLatin1(folded[field]);
         length += folded[field].size();
-        m_ends[field] = quint32(length);
+        made.ends[field] = quint32(length);
     }
-    if (!m_latin1) {
-        m_buffer.reserve(length * qsizetype(sizeof(QChar)));
+    if (!made.latin1) {
+        made.bytes.reserve(length * qsizetype(sizeof(QChar)));
         for (const QString &field : folded)
-            m_buffer.append(reinterpret_cast<const char *>(field.constData()), field.size() * qsizetype(sizeof(QChar)));
-        return;
+            made.bytes.append(reinterpret_cast<const char *>(field.constData()), field.size() * qsizetype(sizeof(QChar)));
+        return made;
     }
-    m_buffer.resize(length);
-    char *out = m_buffer.data();
+    made.bytes.resize(length);
+    char *out = made.bytes.data();
     for (const QString &field : folded) {
         for (const QChar character : field)
             *out++ = char(character.unicode());
     }
+    return made;
 }
 
 bool FoldedSnippetTexts::Fields::contains(const FoldedTerm &term, Field field) const
@@ -36,8 +40,8 @@ bool FoldedSnippetTexts::Fields::contains(const FoldedTerm &term, Field field) c
     const qsizetype start = field == title ? 0 : m_ends[size_t(field) - 1];
     const qsizetype length = qsizetype(m_ends[size_t(field)]) - start;
     if (m_latin1)
-        return term.isFoundInFolded(QLatin1StringView(m_buffer.constData() + start, length));
-    return term.isFoundInFolded(QStringView(reinterpret_cast<const QChar *>(m_buffer.constData()) + start, length));
+        return term.isFoundInFolded(QLatin1StringView(m_data + start, length));
+    return term.isFoundInFolded(QStringView(reinterpret_cast<const QChar *>(m_data) + start, length));
 }
 
 QString FoldedSnippetTexts::Fields::folded(Field field) const
@@ -45,8 +49,8 @@ QString FoldedSnippetTexts::Fields::folded(Field field) const
     const qsizetype start = field == title ? 0 : m_ends[size_t(field) - 1];
     const qsizetype length = qsizetype(m_ends[size_t(field)]) - start;
     if (m_latin1)
-        return QLatin1StringView(m_buffer.constData() + start, length).toString();
-    return QStringView(reinterpret_cast<const QChar *>(m_buffer.constData()) + start, length).toString();
+        return QLatin1StringView(m_data + start, length).toString();
+    return QStringView(reinterpret_cast<const QChar *>(m_data) + start, length).toString();
 }
 
 // The texts are read on the main thread (records belong to it); the worker
@@ -57,7 +61,7 @@ struct FoldedSnippetTexts::Folding {
         QString title;
         QString abbreviation;
         QString text;
-        Fields fields;
+        FoldedFields fields;
     };
     std::vector<Texts> snippets;
 };
@@ -88,7 +92,7 @@ void FoldedSnippetTexts::follow(ManagedObjectContext *context)
     // What a worker folds from the former context is of no use any more.
     finishFolding();
     m_nextToPrepare.reset();
-    m_fields.clear();
+    freeAll();
     m_context = context;
     if (!context)
         return;
@@ -99,7 +103,14 @@ void FoldedSnippetTexts::follow(ManagedObjectContext *context)
 void FoldedSnippetTexts::release()
 {
     follow(nullptr);
-    std::vector<std::optional<Fields>>().swap(m_fields);
+}
+
+void FoldedSnippetTexts::freeAll()
+{
+    std::vector<Slot>().swap(m_slots);
+    std::vector<std::unique_ptr<char[]>>().swap(m_blocks);
+    m_fillingBlock = 0;
+    m_fillingUsed = blockSize;
 }
 
 void FoldedSnippetTexts::prepare(ManagedObjectContext *context)
@@ -108,6 +119,10 @@ void FoldedSnippetTexts::prepare(ManagedObjectContext *context)
     if (!context || m_nextToPrepare)
         return;
     m_nextToPrepare = 0;
+    // A slot for every snippet at once, and a few for those to come: grown
+    // one by one, the list would hold up to twice the room it needs.
+    if (const std::vector<ManagedObject *> &records = context->registeredObjects(EntityKind::Snippet); !records.empty())
+        m_slots.reserve(records.back()->storeOrder() + 1 + 1024);
     if (!foldNextBatch())
         Q_EMIT prepared();
 }
@@ -126,7 +141,7 @@ bool FoldedSnippetTexts::foldNextBatch()
         // text is still to be derived from its archive, waits for a search:
         // reading it here would write a title or decode an archive at launch.
         auto *snippet = static_cast<Snippet *>(record);
-        if (slotOf(record) || snippet->primitiveValue(Snippet::titleAttribute).toString().isEmpty()
+        if (slotAt(record->storeOrder()).present || snippet->primitiveValue(Snippet::titleAttribute).toString().isEmpty()
             || !snippet->hasValue(Snippet::plainTextAttribute))
             continue;
         folding->snippets.push_back(
@@ -141,7 +156,7 @@ bool FoldedSnippetTexts::foldNextBatch()
     Folding *work = m_folding.get();
     m_worker = std::thread([this, work] {
         for (Folding::Texts &texts : work->snippets) {
-            texts.fields = Fields(texts.title, texts.abbreviation, texts.text);
+            texts.fields = fold(texts.title, texts.abbreviation, texts.text);
             // The copies go with the worker's reading.
             texts.title.clear();
             texts.abbreviation.clear();
@@ -171,53 +186,84 @@ void FoldedSnippetTexts::finishFolding()
     const std::unique_ptr<Folding> folding = std::move(m_folding);
     if (!folding)
         return;
-    for (Folding::Texts &texts : folding->snippets) {
-        if (texts.storeOrder >= m_fields.size())
-            m_fields.resize(texts.storeOrder + 1);
-        std::optional<Fields> &slot = m_fields[texts.storeOrder];
-        if (!slot && !m_changedWhileFolding.contains(texts.storeOrder))
-            slot = std::move(texts.fields);
+    for (const Folding::Texts &texts : folding->snippets) {
+        Slot &slot = slotAt(texts.storeOrder);
+        if (!slot.present && !m_changedWhileFolding.contains(texts.storeOrder))
+            keep(slot, texts.fields);
     }
     m_changedWhileFolding.clear();
 }
 
-std::optional<FoldedSnippetTexts::Fields> &FoldedSnippetTexts::slotOf(const ManagedObject *record)
+FoldedSnippetTexts::Slot &FoldedSnippetTexts::slotAt(quint64 storeOrder)
 {
-    return slotAt(record->storeOrder());
+    if (storeOrder >= m_slots.size())
+        m_slots.resize(storeOrder + 1);
+    return m_slots[storeOrder];
 }
 
-std::optional<FoldedSnippetTexts::Fields> &FoldedSnippetTexts::slotAt(quint64 storeOrder)
+void FoldedSnippetTexts::keep(Slot &slot, const FoldedFields &folded)
 {
-    if (storeOrder >= m_fields.size())
-        m_fields.resize(storeOrder + 1);
-    return m_fields[storeOrder];
+    const auto size = size_t(folded.bytes.size());
+    // UTF-16 fields start at an even offset.
+    m_fillingUsed += m_fillingUsed % 2;
+    char *place = nullptr;
+    if (size > blockSize / 4) {
+        m_blocks.push_back(std::make_unique_for_overwrite<char[]>(size));
+        slot.block = quint32(m_blocks.size() - 1);
+        slot.offset = 0;
+        place = m_blocks.back().get();
+    } else {
+        if (m_blocks.empty() || m_fillingUsed + size > blockSize) {
+            m_blocks.push_back(std::make_unique_for_overwrite<char[]>(blockSize));
+            m_fillingBlock = m_blocks.size() - 1;
+            m_fillingUsed = 0;
+        }
+        slot.block = quint32(m_fillingBlock);
+        slot.offset = quint32(m_fillingUsed);
+        place = m_blocks[m_fillingBlock].get() + m_fillingUsed;
+        m_fillingUsed += size;
+    }
+    std::memcpy(place, folded.bytes.constData(), size);
+    slot.ends = folded.ends;
+    slot.latin1 = folded.latin1;
+    slot.present = true;
 }
 
-const FoldedSnippetTexts::Fields &FoldedSnippetTexts::fieldsOf(Snippet *snippet)
+FoldedSnippetTexts::Fields FoldedSnippetTexts::fieldsIn(const Slot &slot) const
+{
+    Fields fields;
+    fields.m_data = m_blocks[slot.block].get() + slot.offset;
+    fields.m_ends = slot.ends;
+    fields.m_latin1 = slot.latin1;
+    return fields;
+}
+
+FoldedSnippetTexts::Fields FoldedSnippetTexts::fieldsOf(Snippet *snippet)
 {
     return fieldsOf(snippet, snippet->storeOrder());
 }
 
-const FoldedSnippetTexts::Fields &FoldedSnippetTexts::fieldsOf(Snippet *snippet, quint64 storeOrder)
+FoldedSnippetTexts::Fields FoldedSnippetTexts::fieldsOf(Snippet *snippet, quint64 storeOrder)
 {
-    if (!slotAt(storeOrder) && m_nextToPrepare) {
+    if (!slotAt(storeOrder).present && m_nextToPrepare) {
         // The preparation is under way: the search takes the worker's batch
         // and folds the rest itself as it reads them.
         finishFolding();
         m_nextToPrepare.reset();
         Q_EMIT prepared();
     }
-    std::optional<Fields> &slot = slotAt(storeOrder);
-    if (!slot)
-        slot = Fields(snippet->title(), snippet->abbreviation(), snippet->plainText());
-    return *slot;
+    Slot &slot = slotAt(storeOrder);
+    if (!slot.present)
+        keep(slot, fold(snippet->title(), snippet->abbreviation(), snippet->plainText()));
+    return fieldsIn(slot);
 }
 
 void FoldedSnippetTexts::forget(ManagedObject *record)
 {
     const quint64 order = record->storeOrder();
-    if (order < m_fields.size())
-        m_fields[order].reset();
+    // Its former fields stay in their block, unused, until the cache is freed.
+    if (order < m_slots.size())
+        m_slots[order].present = false;
     if (m_folding)
         m_changedWhileFolding.insert(order);
 }
