@@ -2,14 +2,13 @@
 
 #include "library/SearchFolding.h"
 #include "platform/SharedInstance.h"
-#include "store/Snippet.h"
 #include "store/ManagedObjectContext.h"
+#include "store/Snippet.h"
 
-#include <cstring>
 #include <vector>
 
 FoldedSnippetTexts::FoldedFields FoldedSnippetTexts::fold(const QString &titleText, const QString &abbreviationText,
-                                                         const QString &plainText)
+                                                          const QString &plainText)
 {
     const std::array<QString, 3> folded{foldForSearch(titleText), foldForSearch(abbreviationText),
                                         foldForSearch(plainText)};
@@ -23,7 +22,8 @@ FoldedSnippetTexts::FoldedFields FoldedSnippetTexts::fold(const QString &titleTe
     if (!made.latin1) {
         made.bytes.reserve(length * qsizetype(sizeof(QChar)));
         for (const QString &field : folded)
-            made.bytes.append(reinterpret_cast<const char *>(field.constData()), field.size() * qsizetype(sizeof(QChar)));
+            made.bytes.append(reinterpret_cast<const char *>(field.constData()),
+                              field.size() * qsizetype(sizeof(QChar)));
         return made;
     }
     made.bytes.resize(length);
@@ -108,9 +108,7 @@ void FoldedSnippetTexts::release()
 void FoldedSnippetTexts::freeAll()
 {
     std::vector<Slot>().swap(m_slots);
-    std::vector<std::unique_ptr<char[]>>().swap(m_blocks);
-    m_fillingBlock = 0;
-    m_fillingUsed = blockSize;
+    m_texts.clear();
 }
 
 void FoldedSnippetTexts::prepare(ManagedObjectContext *context)
@@ -141,7 +139,8 @@ bool FoldedSnippetTexts::foldNextBatch()
         // text is still to be derived from its archive, waits for a search:
         // reading it here would write a title or decode an archive at launch.
         auto *snippet = static_cast<Snippet *>(record);
-        if (slotAt(record->storeOrder()).present || snippet->primitiveValue(Snippet::titleAttribute).toString().isEmpty()
+        if (slotAt(record->storeOrder()).present
+            || snippet->primitiveValue(Snippet::titleAttribute).toString().isEmpty()
             || !snippet->hasValue(Snippet::plainTextAttribute))
             continue;
         folding->snippets.push_back(
@@ -203,27 +202,7 @@ FoldedSnippetTexts::Slot &FoldedSnippetTexts::slotAt(quint64 storeOrder)
 
 void FoldedSnippetTexts::keep(Slot &slot, const FoldedFields &folded)
 {
-    const auto size = size_t(folded.bytes.size());
-    // UTF-16 fields start at an even offset.
-    m_fillingUsed += m_fillingUsed % 2;
-    char *place = nullptr;
-    if (size > blockSize / 4) {
-        m_blocks.push_back(std::make_unique_for_overwrite<char[]>(size));
-        slot.block = quint32(m_blocks.size() - 1);
-        slot.offset = 0;
-        place = m_blocks.back().get();
-    } else {
-        if (m_blocks.empty() || m_fillingUsed + size > blockSize) {
-            m_blocks.push_back(std::make_unique_for_overwrite<char[]>(blockSize));
-            m_fillingBlock = m_blocks.size() - 1;
-            m_fillingUsed = 0;
-        }
-        slot.block = quint32(m_fillingBlock);
-        slot.offset = quint32(m_fillingUsed);
-        place = m_blocks[m_fillingBlock].get() + m_fillingUsed;
-        m_fillingUsed += size;
-    }
-    std::memcpy(place, folded.bytes.constData(), size);
+    slot.place = m_texts.add(folded.bytes.constData(), size_t(folded.bytes.size()));
     slot.ends = folded.ends;
     slot.latin1 = folded.latin1;
     slot.present = true;
@@ -232,7 +211,7 @@ void FoldedSnippetTexts::keep(Slot &slot, const FoldedFields &folded)
 FoldedSnippetTexts::Fields FoldedSnippetTexts::fieldsIn(const Slot &slot) const
 {
     Fields fields;
-    fields.m_data = m_blocks[slot.block].get() + slot.offset;
+    fields.m_data = m_texts.at(slot.place);
     fields.m_ends = slot.ends;
     fields.m_latin1 = slot.latin1;
     return fields;
@@ -261,7 +240,6 @@ FoldedSnippetTexts::Fields FoldedSnippetTexts::fieldsOf(Snippet *snippet, quint6
 void FoldedSnippetTexts::forget(ManagedObject *record)
 {
     const quint64 order = record->storeOrder();
-    // Its former fields stay in their block, unused, until the cache is freed.
     if (order < m_slots.size())
         m_slots[order].present = false;
     if (m_folding)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "store/PackedTextBlocks.h"
+
 #include <QByteArray>
 #include <QObject>
 #include <QPointer>
@@ -93,8 +95,7 @@ private:
     static FoldedFields fold(const QString &title, const QString &abbreviation, const QString &plainText);
     // Where one snippet's folded fields are kept.
     struct Slot {
-        quint32 block = 0;
-        quint32 offset = 0;
+        PackedTextBlocks::Place place;
         std::array<quint32, 3> ends{};
         bool latin1 = true;
         bool present = false;
@@ -108,14 +109,9 @@ private:
     // By the records' store order: a search reads the snippets in that order,
     // and so the cache from start to end instead of all over memory.
     std::vector<Slot> m_slots;
-    // The folded fields themselves, packed one after the other in blocks of
-    // blockSize bytes (one of over a quarter of that has a block of its own): a block of
-    // memory for each snippet would cost about as much again as its texts.
-    static constexpr size_t blockSize = size_t(1) << 20;
-    std::vector<std::unique_ptr<char[]>> m_blocks;
-    // The block being filled, and how much of it is used.
-    size_t m_fillingBlock = 0;
-    size_t m_fillingUsed = blockSize;
+    // The folded fields themselves; those of a changed snippet stay unused
+    // until the cache is freed.
+    PackedTextBlocks m_texts;
     // While a worker folds: its texts, and the records changed since they were read.
     std::unique_ptr<Folding> m_folding;
     std::thread m_worker;

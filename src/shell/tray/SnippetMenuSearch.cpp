@@ -113,34 +113,38 @@ bool SnippetMenuFilter::matches(const MenuSearchFields &fields) const
     return false;
 }
 
-MenuSearchFields::MenuSearchFields(const QString &title, const QString &abbreviation, const QString &plainText)
+MenuSearchFields::Folded MenuSearchFields::fold(const QString &title, const QString &abbreviation,
+                                                const QString &plainText)
 {
     const std::array<const QString *, 3> fields{&title, &abbreviation, &plainText};
+    Folded folded;
     qsizetype length = 0;
     for (size_t field = 0; field < fields.size(); ++field) {
         length += fields[field]->size();
-        m_ends[field] = quint32(length);
+        folded.ends[field] = quint32(length);
     }
-    m_buffer.resize(length);
-    char *out = m_buffer.data();
+    folded.bytes.resize(length);
+    char *out = folded.bytes.data();
     for (const QString *field : fields) {
         for (const QChar character : *field) {
             const char32_t fold = character.unicode() > 0xff ? 0x100 : foldedCase(character.unicode());
             if (fold > 0xff) {
-                m_foldedLatin1 = false;
+                folded.foldedLatin1 = false;
                 break;
             }
             *out++ = char(fold);
         }
-        if (!m_foldedLatin1)
+        if (!folded.foldedLatin1)
             break;
     }
-    if (m_foldedLatin1)
-        return;
-    m_buffer.clear();
-    m_buffer.reserve(length * qsizetype(sizeof(QChar)));
+    if (folded.foldedLatin1)
+        return folded;
+    folded.bytes.clear();
+    folded.bytes.reserve(length * qsizetype(sizeof(QChar)));
     for (const QString *field : fields)
-        m_buffer.append(reinterpret_cast<const char *>(field->constData()), field->size() * qsizetype(sizeof(QChar)));
+        folded.bytes.append(reinterpret_cast<const char *>(field->constData()),
+                            field->size() * qsizetype(sizeof(QChar)));
+    return folded;
 }
 
 bool MenuSearchFields::contains(const SnippetMenuFilter &filter, qint64 scope) const
@@ -151,14 +155,14 @@ bool MenuSearchFields::contains(const SnippetMenuFilter &filter, qint64 scope) c
     if (!filter.m_term)
         return true;
     if (!m_foldedLatin1) {
-        const auto *characters = reinterpret_cast<const QChar *>(m_buffer.constData());
+        const auto *characters = reinterpret_cast<const QChar *>(m_data);
         return filter.m_term->indexIn(QStringView(characters + start, length)) >= 0;
     }
     if (!filter.m_foldedLatin1Term)
         return false;
     if (filter.m_foldedLatin1Term->pattern().isEmpty())
         return true;
-    return filter.m_foldedLatin1Term->indexIn(m_buffer.constData() + start, length) >= 0;
+    return filter.m_foldedLatin1Term->indexIn(m_data + start, length) >= 0;
 }
 
 QList<SnippetGroup> groupSnippetMenuResults(const QList<const MenuSnippet *> &found)

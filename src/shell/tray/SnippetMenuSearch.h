@@ -100,25 +100,41 @@ private:
 };
 
 // The title, abbreviation and text of one snippet as the menu's search
-// reads them, in one buffer. Nearly every text is Latin-1 and its case
+// reads them, one after the other. Nearly every text is Latin-1 and its case
 // folds within Latin-1: it is kept folded, a byte a character, and matched
 // byte by byte. Any other text is kept as it is, in UTF-16, and matched as
 // the plain search matches it. Both find exactly what the plain search over
-// the snippet's texts finds.
+// the snippet's texts finds. A view of fields kept elsewhere.
 class MenuSearchFields
 {
 public:
-    MenuSearchFields() = default;
-    MenuSearchFields(const QString &title, const QString &abbreviation, const QString &plainText);
+    // The fields made from the texts.
+    struct Folded {
+        QByteArray bytes;
+        // Where the title, the abbreviation and the text end, in characters.
+        std::array<quint32, 3> ends{};
+        bool foldedLatin1 = true;
+    };
+    static Folded fold(const QString &title, const QString &abbreviation, const QString &plainText);
+
+    MenuSearchFields(const char *data, const std::array<quint32, 3> &ends, bool foldedLatin1)
+        : m_data(data)
+        , m_ends(ends)
+        , m_foldedLatin1(foldedLatin1)
+    {
+    }
+    explicit MenuSearchFields(const Folded &folded)
+        : MenuSearchFields(folded.bytes.constData(), folded.ends, folded.foldedLatin1)
+    {
+    }
 
     // `scope` is one SearchScope member.
     bool contains(const SnippetMenuFilter &filter, qint64 scope) const;
 
 private:
-    QByteArray m_buffer;
-    // Where the title, the abbreviation and the text end, in characters.
-    std::array<quint32, 3> m_ends{};
-    bool m_foldedLatin1 = true;
+    const char *m_data;
+    std::array<quint32, 3> m_ends;
+    bool m_foldedLatin1;
 };
 
 // The found snippets (in the menu's order) grouped by folder title, each

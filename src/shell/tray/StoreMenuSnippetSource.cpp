@@ -66,6 +66,7 @@ bool StoreMenuSnippetSource::followContext()
     if (context)
         return true;
     m_entries.clear();
+    m_texts.clear();
     m_records.clear();
     m_indexAt.clear();
     m_byUuid.clear();
@@ -269,6 +270,7 @@ void StoreMenuSnippetSource::makeEntries(qsizetype count)
 {
     if (m_restart) {
         m_entries.clear();
+        m_texts.clear();
         m_changed.clear();
         m_folders.clear();
         m_folderPlaceOf.clear();
@@ -304,7 +306,11 @@ StoreMenuSnippetSource::Entry StoreMenuSnippetSource::entryFor(Snippet *record)
 {
     Entry entry;
     entry.record = record;
-    entry.fields = MenuSearchFields(record->title(), record->abbreviation(), record->plainText());
+    const MenuSearchFields::Folded folded
+        = MenuSearchFields::fold(record->title(), record->abbreviation(), record->plainText());
+    entry.texts = m_texts.add(folded.bytes.constData(), size_t(folded.bytes.size()));
+    entry.ends = folded.ends;
+    entry.foldedLatin1 = folded.foldedLatin1;
     entry.folder = folderOf(record);
     entry.inTrash = record->isInTrash();
     return entry;
@@ -410,7 +416,7 @@ QList<SnippetGroup> StoreMenuSnippetSource::searchMenu(const SnippetMenuQuery &q
             continue;
         const FolderPlace *folder = entry.folder < 0 ? nullptr : &m_folders.at(entry.folder);
         if (!filter.acceptsPlace(folder ? folder->id : noFolder, folder ? folder->sourceType : 0, entry.inTrash)
-            || !filter.matches(entry.fields))
+            || !filter.matches(MenuSearchFields(m_texts.at(entry.texts), entry.ends, entry.foldedLatin1)))
             continue;
         found.append(menuSnippet(entry));
         if (found.size() == snippetMenuResultLimit)
@@ -452,8 +458,13 @@ QList<MenuSnippet> StoreMenuSnippetSource::mostPopularSnippets(int limit)
     std::partial_sort(used.begin(), shown, used.end(), [](const Used &a, const Used &b) {
         return a.count != b.count ? a.count > b.count : a.order < b.order;
     });
-    for (auto entry = used.begin(); entry != shown; ++entry)
-        result.append(menuSnippet({entry->record, {}, folderOf(entry->record), entry->record->isInTrash()}));
+    for (auto entry = used.begin(); entry != shown; ++entry) {
+        Entry popular;
+        popular.record = entry->record;
+        popular.folder = folderOf(entry->record);
+        popular.inTrash = entry->record->isInTrash();
+        result.append(menuSnippet(popular));
+    }
     return result;
 }
 

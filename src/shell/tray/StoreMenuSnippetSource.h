@@ -1,6 +1,7 @@
 #pragma once
 
 #include "shell/tray/StatusMenuSnippetSource.h"
+#include "store/PackedTextBlocks.h"
 
 #include <QHash>
 #include <QList>
@@ -10,6 +11,7 @@
 #include <QString>
 #include <QUuid>
 
+#include <array>
 #include <vector>
 
 class Category;
@@ -60,10 +62,13 @@ private:
     // One snippet's entry; its record is null once the snippet is gone.
     struct Entry {
         Snippet *record = nullptr;
-        MenuSearchFields fields;
+        // Its MenuSearchFields, kept in m_texts.
+        PackedTextBlocks::Place texts;
+        std::array<quint32, 3> ends{};
+        bool foldedLatin1 = true;
+        bool inTrash = false;
         // In m_folders; -1 for none.
         qint32 folder = -1;
-        bool inTrash = false;
     };
     // A folder as the entries of its snippets show it.
     struct FolderPlace {
@@ -115,6 +120,9 @@ private:
     bool m_wanted = false;
     // Entries for m_records, in their order (a prefix of them while being made).
     std::vector<Entry> m_entries;
+    // The entries' searched texts; those of a changed entry stay unused
+    // until the list is made anew.
+    PackedTextBlocks m_texts;
     // Indexes of m_entries in the menu's order (no folder first, then by
     // folder title; the list's order among equals).
     std::vector<qint32> m_menuOrder;

@@ -141,7 +141,9 @@ TEST(SnippetMenuSearch, CompactFieldsFindWhatTheTextsFind)
                  : scope == SearchScope::abbreviation ? snippet.abbreviation
                                                       : snippet.plainText)
                 = field;
-            const MenuSearchFields fields(snippet.title, snippet.abbreviation, snippet.plainText);
+            const MenuSearchFields::Folded folded
+                = MenuSearchFields::fold(snippet.title, snippet.abbreviation, snippet.plainText);
+            const MenuSearchFields fields(folded);
             for (const char *term : terms) {
                 const SnippetMenuFilter filter({QString::fromUtf8(term), std::nullopt, scope});
                 EXPECT_EQ(filter.matches(fields), filter.accepts(snippet))
