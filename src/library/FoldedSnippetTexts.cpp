@@ -10,26 +10,31 @@
 FoldedSnippetTexts::FoldedFields FoldedSnippetTexts::fold(const QString &titleText, const QString &abbreviationText,
                                                           const QString &plainText)
 {
-    const std::array<QString, 3> folded{foldForSearch(titleText), foldForSearch(abbreviationText),
-                                        foldForSearch(plainText)};
+    const QString title = foldForSearch(titleText);
+    const QString abbreviation = foldForSearch(abbreviationText);
+    const QString text = foldForSearch(plainText);
+    const bool titleInText = !title.isEmpty() && text.startsWith(title);
+    QList<const QString *> kept{&abbreviation, &text};
+    if (!titleInText)
+        kept.prepend(&title);
     FoldedFields made;
+    made.bounds = PackedFieldBounds::of(title.size(), abbreviation.size(), text.size(), titleInText);
     qsizetype length = 0;
-    for (size_t field = 0; field < folded.size(); ++field) {
-        made.latin1 = made.latin1 && ::isLatin1(folded[field]);
-        length += folded[field].size();
-        made.ends[field] = quint32(length);
+    for (const QString *field : kept) {
+        made.latin1 = made.latin1 && ::isLatin1(*field);
+        length += field->size();
     }
     if (!made.latin1) {
         made.bytes.reserve(length * qsizetype(sizeof(QChar)));
-        for (const QString &field : folded)
-            made.bytes.append(reinterpret_cast<const char *>(field.constData()),
-                              field.size() * qsizetype(sizeof(QChar)));
+        for (const QString *field : kept)
+            made.bytes.append(reinterpret_cast<const char *>(field->constData()),
+                              field->size() * qsizetype(sizeof(QChar)));
         return made;
     }
     made.bytes.resize(length);
     char *out = made.bytes.data();
-    for (const QString &field : folded) {
-        for (const QChar character : field)
+    for (const QString *field : kept) {
+        for (const QChar character : *field)
             *out++ = char(character.unicode());
     }
     return made;
@@ -37,8 +42,9 @@ FoldedSnippetTexts::FoldedFields FoldedSnippetTexts::fold(const QString &titleTe
 
 bool FoldedSnippetTexts::Fields::contains(const FoldedTerm &term, Field field) const
 {
-    const qsizetype start = field == title ? 0 : m_ends[size_t(field) - 1];
-    const qsizetype length = qsizetype(m_ends[size_t(field)]) - start;
+    const auto bounded = PackedFieldBounds::Field(field);
+    const qsizetype start = m_bounds.start(bounded);
+    const qsizetype length = m_bounds.length(bounded);
     if (m_latin1)
         return term.isFoundInFolded(QLatin1StringView(m_data + start, length));
     return term.isFoundInFolded(QStringView(reinterpret_cast<const QChar *>(m_data) + start, length));
@@ -46,8 +52,9 @@ bool FoldedSnippetTexts::Fields::contains(const FoldedTerm &term, Field field) c
 
 QString FoldedSnippetTexts::Fields::folded(Field field) const
 {
-    const qsizetype start = field == title ? 0 : m_ends[size_t(field) - 1];
-    const qsizetype length = qsizetype(m_ends[size_t(field)]) - start;
+    const auto bounded = PackedFieldBounds::Field(field);
+    const qsizetype start = m_bounds.start(bounded);
+    const qsizetype length = m_bounds.length(bounded);
     if (m_latin1)
         return QLatin1StringView(m_data + start, length).toString();
     return QStringView(reinterpret_cast<const QChar *>(m_data) + start, length).toString();
@@ -203,7 +210,7 @@ FoldedSnippetTexts::Slot &FoldedSnippetTexts::slotAt(quint64 storeOrder)
 void FoldedSnippetTexts::keep(Slot &slot, const FoldedFields &folded)
 {
     slot.place = m_texts.add(folded.bytes.constData(), size_t(folded.bytes.size()));
-    slot.ends = folded.ends;
+    slot.bounds = folded.bounds;
     slot.latin1 = folded.latin1;
     slot.present = true;
 }
@@ -212,7 +219,7 @@ FoldedSnippetTexts::Fields FoldedSnippetTexts::fieldsIn(const Slot &slot) const
 {
     Fields fields;
     fields.m_data = m_texts.at(slot.place);
-    fields.m_ends = slot.ends;
+    fields.m_bounds = slot.bounds;
     fields.m_latin1 = slot.latin1;
     return fields;
 }

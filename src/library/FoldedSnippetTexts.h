@@ -8,7 +8,6 @@
 #include <QSet>
 #include <QString>
 
-#include <array>
 #include <memory>
 #include <optional>
 #include <thread>
@@ -47,8 +46,7 @@ public:
     private:
         friend class FoldedSnippetTexts;
         const char *m_data = nullptr;
-        // Where each field ends, in characters.
-        std::array<quint32, 3> m_ends{};
+        PackedFieldBounds m_bounds;
         bool m_latin1 = true;
     };
 
@@ -89,14 +87,14 @@ private:
     // One snippet's folded fields as they are made, before they are kept.
     struct FoldedFields {
         QByteArray bytes;
-        std::array<quint32, 3> ends{};
+        PackedFieldBounds bounds;
         bool latin1 = true;
     };
     static FoldedFields fold(const QString &title, const QString &abbreviation, const QString &plainText);
     // Where one snippet's folded fields are kept.
     struct Slot {
         PackedTextBlocks::Place place;
-        std::array<quint32, 3> ends{};
+        PackedFieldBounds bounds;
         bool latin1 = true;
         bool present = false;
     };

@@ -34,3 +34,40 @@ void PackedTextBlocks::clear()
     m_fillingBlock = 0;
     m_fillingUsed = blockSize;
 }
+
+PackedFieldBounds PackedFieldBounds::of(qsizetype titleLength, qsizetype abbreviationLength, qsizetype textLength,
+                                        bool titleInText)
+{
+    PackedFieldBounds bounds;
+    bounds.m_titleInText = titleInText;
+    const qsizetype abbreviationStart = titleInText ? 0 : titleLength;
+    bounds.m_ends = {quint32(titleLength), quint32(abbreviationStart + abbreviationLength),
+                     quint32(abbreviationStart + abbreviationLength + textLength)};
+    return bounds;
+}
+
+qsizetype PackedFieldBounds::start(Field field) const
+{
+    switch (field) {
+    case title:
+        return m_titleInText ? qsizetype(m_ends[1]) : 0;
+    case abbreviation:
+        return m_titleInText ? 0 : qsizetype(m_ends[0]);
+    case text:
+        break;
+    }
+    return qsizetype(m_ends[1]);
+}
+
+qsizetype PackedFieldBounds::length(Field field) const
+{
+    switch (field) {
+    case title:
+        return qsizetype(m_ends[0]);
+    case abbreviation:
+        return qsizetype(m_ends[1]) - start(abbreviation);
+    case text:
+        break;
+    }
+    return qsizetype(m_ends[2] - m_ends[1]);
+}

@@ -2,6 +2,7 @@
 
 #include <QtGlobal>
 
+#include <array>
 #include <memory>
 #include <vector>
 
@@ -30,4 +31,26 @@ private:
     // The block being filled, and how much of it is used.
     size_t m_fillingBlock = 0;
     size_t m_fillingUsed = blockSize;
+};
+
+// Where a snippet's title, abbreviation and text lie among the characters
+// kept for a search, one after the other. A title that is the start of the
+// text (as a generated title is) is kept once, as that start.
+class PackedFieldBounds
+{
+public:
+    enum Field { title, abbreviation, text };
+
+    // The fields' lengths in characters; with `titleInText`, the characters
+    // kept are the abbreviation's and the text's alone.
+    static PackedFieldBounds of(qsizetype titleLength, qsizetype abbreviationLength, qsizetype textLength,
+                                bool titleInText);
+    qsizetype start(Field field) const;
+    qsizetype length(Field field) const;
+
+private:
+    // The title's length when it is in the text, else where it ends; then
+    // where the abbreviation and the text end.
+    std::array<quint32, 3> m_ends{};
+    bool m_titleInText = false;
 };

@@ -80,6 +80,11 @@ TEST_F(FoldedSnippetTextsTest, FieldsPackedInBlocksAreFoundWhereverTheyLie)
     EXPECT_EQ(found(QStringLiteral("NEEDLE")), QStringList({"Huge"}));
     EXPECT_EQ(found(QStringLiteral("καλημερα")), QStringList({"Greek"}));
     EXPECT_FALSE(folded.fieldsOf(greek).isLatin1());
+    // A title that starts the text is kept once, and is only that start.
+    Snippet *started = add(QStringLiteral("Dear Ana"), QString(), QStringLiteral("Dear Ana, thank you"), 1);
+    EXPECT_EQ(folded.fieldsOf(started).folded(FoldedSnippetTexts::Fields::title), QStringLiteral("dear ana"));
+    EXPECT_EQ(folded.fieldsOf(started).folded(FoldedSnippetTexts::Fields::text), QStringLiteral("dear ana, thank you"));
+    EXPECT_EQ(folded.fieldsOf(started).folded(FoldedSnippetTexts::Fields::abbreviation), QString());
     cafe->setPlainTextForPlainType(QStringLiteral("Ein Kaffee, bitte"));
     EXPECT_EQ(found(QStringLiteral("kaffee")), QStringList({"Café order"}));
     EXPECT_EQ(found(QStringLiteral("καλημερα")), QStringList({"Greek"}));

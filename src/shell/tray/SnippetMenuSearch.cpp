@@ -116,16 +116,19 @@ bool SnippetMenuFilter::matches(const MenuSearchFields &fields) const
 MenuSearchFields::Folded MenuSearchFields::fold(const QString &title, const QString &abbreviation,
                                                 const QString &plainText)
 {
-    const std::array<const QString *, 3> fields{&title, &abbreviation, &plainText};
+    // Case folds character by character: a title that starts the text folds as that start.
+    const bool titleInText = !title.isEmpty() && plainText.startsWith(title);
+    QList<const QString *> kept{&abbreviation, &plainText};
+    if (!titleInText)
+        kept.prepend(&title);
     Folded folded;
+    folded.bounds = PackedFieldBounds::of(title.size(), abbreviation.size(), plainText.size(), titleInText);
     qsizetype length = 0;
-    for (size_t field = 0; field < fields.size(); ++field) {
-        length += fields[field]->size();
-        folded.ends[field] = quint32(length);
-    }
+    for (const QString *field : kept)
+        length += field->size();
     folded.bytes.resize(length);
     char *out = folded.bytes.data();
-    for (const QString *field : fields) {
+    for (const QString *field : kept) {
         for (const QChar character : *field) {
             const char32_t fold = character.unicode() > 0xff ? 0x100 : foldedCase(character.unicode());
             if (fold > 0xff) {
@@ -141,7 +144,7 @@ MenuSearchFields::Folded MenuSearchFields::fold(const QString &title, const QStr
         return folded;
     folded.bytes.clear();
     folded.bytes.reserve(length * qsizetype(sizeof(QChar)));
-    for (const QString *field : fields)
+    for (const QString *field : kept)
         folded.bytes.append(reinterpret_cast<const char *>(field->constData()),
                             field->size() * qsizetype(sizeof(QChar)));
     return folded;
@@ -149,9 +152,11 @@ MenuSearchFields::Folded MenuSearchFields::fold(const QString &title, const QStr
 
 bool MenuSearchFields::contains(const SnippetMenuFilter &filter, qint64 scope) const
 {
-    const size_t field = scope == SearchScope::title ? 0 : scope == SearchScope::abbreviation ? 1 : 2;
-    const qsizetype start = field == 0 ? 0 : qsizetype(m_ends[field - 1]);
-    const qsizetype length = qsizetype(m_ends[field]) - start;
+    const PackedFieldBounds::Field field = scope == SearchScope::title ? PackedFieldBounds::title
+        : scope == SearchScope::abbreviation                           ? PackedFieldBounds::abbreviation
+                                                                       : PackedFieldBounds::text;
+    const qsizetype start = m_bounds.start(field);
+    const qsizetype length = m_bounds.length(field);
     if (!filter.m_term)
         return true;
     if (!m_foldedLatin1) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "store/PackedTextBlocks.h"
 #include "store/SnippetType.h"
 
 #include <QByteArray>
@@ -8,7 +9,6 @@
 #include <QString>
 #include <QStringMatcher>
 
-#include <array>
 #include <optional>
 #include <vector>
 
@@ -111,20 +111,19 @@ public:
     // The fields made from the texts.
     struct Folded {
         QByteArray bytes;
-        // Where the title, the abbreviation and the text end, in characters.
-        std::array<quint32, 3> ends{};
+        PackedFieldBounds bounds;
         bool foldedLatin1 = true;
     };
     static Folded fold(const QString &title, const QString &abbreviation, const QString &plainText);
 
-    MenuSearchFields(const char *data, const std::array<quint32, 3> &ends, bool foldedLatin1)
+    MenuSearchFields(const char *data, const PackedFieldBounds &bounds, bool foldedLatin1)
         : m_data(data)
-        , m_ends(ends)
+        , m_bounds(bounds)
         , m_foldedLatin1(foldedLatin1)
     {
     }
     explicit MenuSearchFields(const Folded &folded)
-        : MenuSearchFields(folded.bytes.constData(), folded.ends, folded.foldedLatin1)
+        : MenuSearchFields(folded.bytes.constData(), folded.bounds, folded.foldedLatin1)
     {
     }
 
@@ -133,7 +132,7 @@ public:
 
 private:
     const char *m_data;
-    std::array<quint32, 3> m_ends;
+    PackedFieldBounds m_bounds;
     bool m_foldedLatin1;
 };
 

@@ -309,7 +309,7 @@ StoreMenuSnippetSource::Entry StoreMenuSnippetSource::entryFor(Snippet *record)
     const MenuSearchFields::Folded folded
         = MenuSearchFields::fold(record->title(), record->abbreviation(), record->plainText());
     entry.texts = m_texts.add(folded.bytes.constData(), size_t(folded.bytes.size()));
-    entry.ends = folded.ends;
+    entry.bounds = folded.bounds;
     entry.foldedLatin1 = folded.foldedLatin1;
     entry.folder = folderOf(record);
     entry.inTrash = record->isInTrash();
@@ -416,7 +416,7 @@ QList<SnippetGroup> StoreMenuSnippetSource::searchMenu(const SnippetMenuQuery &q
             continue;
         const FolderPlace *folder = entry.folder < 0 ? nullptr : &m_folders.at(entry.folder);
         if (!filter.acceptsPlace(folder ? folder->id : noFolder, folder ? folder->sourceType : 0, entry.inTrash)
-            || !filter.matches(MenuSearchFields(m_texts.at(entry.texts), entry.ends, entry.foldedLatin1)))
+            || !filter.matches(MenuSearchFields(m_texts.at(entry.texts), entry.bounds, entry.foldedLatin1)))
             continue;
         found.append(menuSnippet(entry));
         if (found.size() == snippetMenuResultLimit)

@@ -11,7 +11,6 @@
 #include <QString>
 #include <QUuid>
 
-#include <array>
 #include <vector>
 
 class Category;
@@ -64,7 +63,7 @@ private:
         Snippet *record = nullptr;
         // Its MenuSearchFields, kept in m_texts.
         PackedTextBlocks::Place texts;
-        std::array<quint32, 3> ends{};
+        PackedFieldBounds bounds;
         bool foldedLatin1 = true;
         bool inTrash = false;
         // In m_folders; -1 for none.

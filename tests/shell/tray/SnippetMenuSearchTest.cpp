@@ -133,6 +133,9 @@ TEST(SnippetMenuSearch, CompactFieldsFindWhatTheTextsFind)
     const QList<const char *> terms{"regards", "RE",  "café", "CAFE", "ß", "STRASSE", "µ", "Μ",
                                     "μ",       "ελλ", "ΕΛΛ",  "ÿ",    "Ÿ", "😀",       "k", "\u212A",
                                     "i̇",       "İ",   "s",    "ſ",    "",  "àéîõü",   "x"};
+    // Each text alone in one field, and as a text whose start is the title
+    // (kept once) or whose title is another.
+    QList<MenuSnippet> snippets;
     for (const char *text : texts) {
         const QString field = QString::fromUtf8(text);
         for (const qint64 scope : {SearchScope::title, SearchScope::abbreviation, SearchScope::text}) {
@@ -141,13 +144,26 @@ TEST(SnippetMenuSearch, CompactFieldsFindWhatTheTextsFind)
                  : scope == SearchScope::abbreviation ? snippet.abbreviation
                                                       : snippet.plainText)
                 = field;
-            const MenuSearchFields::Folded folded
-                = MenuSearchFields::fold(snippet.title, snippet.abbreviation, snippet.plainText);
-            const MenuSearchFields fields(folded);
+            snippets.append(snippet);
+        }
+        MenuSnippet titled;
+        titled.title = field.left(4);
+        titled.abbreviation = QStringLiteral("ab");
+        titled.plainText = field;
+        snippets.append(titled);
+        titled.title = QStringLiteral("Other");
+        snippets.append(titled);
+    }
+    for (const MenuSnippet &snippet : std::as_const(snippets)) {
+        const MenuSearchFields::Folded folded
+            = MenuSearchFields::fold(snippet.title, snippet.abbreviation, snippet.plainText);
+        const MenuSearchFields fields(folded);
+        for (const qint64 scope : {SearchScope::title, SearchScope::abbreviation, SearchScope::text}) {
             for (const char *term : terms) {
                 const SnippetMenuFilter filter({QString::fromUtf8(term), std::nullopt, scope});
                 EXPECT_EQ(filter.matches(fields), filter.accepts(snippet))
-                    << "text " << text << ", term " << term << ", scope " << scope;
+                    << "title " << qPrintable(snippet.title) << ", text " << qPrintable(snippet.plainText) << ", term "
+                    << term << ", scope " << scope;
             }
         }
     }
