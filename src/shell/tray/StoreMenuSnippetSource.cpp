@@ -4,6 +4,7 @@
 #include "store/Snippet.h"
 #include "store/ManagedObjectContext.h"
 #include "store/PersistenceController.h"
+#include "store/TextHelpers.h"
 
 #include <QTextDocument>
 #include <QTimer>
@@ -12,26 +13,6 @@
 #include <numeric>
 #include <utility>
 #include <vector>
-
-namespace {
-
-// The UUID when `text` has the form this application writes (upper case, no
-// braces), which it gives back unchanged; else none.
-std::optional<QUuid> writtenUuid(const QString &text)
-{
-    if (text.size() != 36)
-        return std::nullopt;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const char16_t character = text.at(i).unicode();
-        const bool dash = i == 8 || i == 13 || i == 18 || i == 23;
-        const bool hex = (character >= u'0' && character <= u'9') || (character >= u'A' && character <= u'F');
-        if (dash ? character != u'-' : !hex)
-            return std::nullopt;
-    }
-    return QUuid::fromString(text);
-}
-
-} // namespace
 
 StoreMenuSnippetSource::StoreMenuSnippetSource()
 {
@@ -140,13 +121,13 @@ void StoreMenuSnippetSource::addIdentifier(Snippet *record)
     m_indexAt[order] = qint32(m_records.size());
     m_records.push_back(record);
     const QString uuid = record->uuid();
-    if (const std::optional<QUuid> written = writtenUuid(uuid); written && !m_byUuid.contains(*written)) {
+    if (const std::optional<QUuid> written = uuidOfWrittenForm(uuid); written && !m_byUuid.contains(*written)) {
         m_byUuid.insert(*written, record);
         return;
     }
     // A record without its own UUID (or a copied one) still gets an identifier of its own.
     QString objectID = uuid;
-    if (objectID.isEmpty() || m_byOtherID.contains(objectID) || writtenUuid(objectID))
+    if (objectID.isEmpty() || m_byOtherID.contains(objectID) || uuidOfWrittenForm(objectID))
         objectID = QStringLiteral("zs-record-%1").arg(order);
     m_byOtherID.insert(objectID, record);
     m_otherIDOf.insert(record, {objectID, uuid});
@@ -167,7 +148,7 @@ void StoreMenuSnippetSource::forgetRecord(Snippet *record)
         m_otherIDOf.erase(other);
         return;
     }
-    if (const std::optional<QUuid> written = writtenUuid(record->uuid());
+    if (const std::optional<QUuid> written = uuidOfWrittenForm(record->uuid());
         written && m_byUuid.value(*written) == record) {
         m_byUuid.remove(*written);
         // A later record with the same UUID is known by it from now on.
@@ -188,7 +169,7 @@ bool StoreMenuSnippetSource::keepsItsIdentifier(Snippet *record) const
     const QString uuid = record->uuid();
     if (const auto other = m_otherIDOf.constFind(record); other != m_otherIDOf.constEnd())
         return other->uuid == uuid;
-    const std::optional<QUuid> written = writtenUuid(uuid);
+    const std::optional<QUuid> written = uuidOfWrittenForm(uuid);
     return written && m_byUuid.value(*written) == record;
 }
 
@@ -473,7 +454,7 @@ Snippet *StoreMenuSnippetSource::snippet(const QString &objectID)
     // The identifiers alone: a pick from Most Popular makes no list.
     refreshIdentifiersIfStale();
     Snippet *record = nullptr;
-    if (const std::optional<QUuid> written = writtenUuid(objectID))
+    if (const std::optional<QUuid> written = uuidOfWrittenForm(objectID))
         record = m_byUuid.value(*written);
     if (!record)
         record = m_byOtherID.value(objectID);
