@@ -2,51 +2,62 @@
 
 #include "library/SearchFolding.h"
 #include "platform/SharedInstance.h"
-#include "store/Snippet.h"
 #include "store/ManagedObjectContext.h"
+#include "store/Snippet.h"
 
 #include <vector>
 
-FoldedSnippetTexts::Fields::Fields(const QString &titleText, const QString &abbreviationText, const QString &plainText)
+FoldedSnippetTexts::FoldedFields FoldedSnippetTexts::fold(const QString &titleText, const QString &abbreviationText,
+                                                          const QString &plainText)
 {
-    const std::array<QString, 3> folded{foldForSearch(titleText), foldForSearch(abbreviationText),
-                                        foldForSearch(plainText)};
+    const QString title = foldForSearch(titleText);
+    const QString abbreviation = foldForSearch(abbreviationText);
+    const QString text = foldForSearch(plainText);
+    const bool titleInText = !title.isEmpty() && text.startsWith(title);
+    QList<const QString *> kept{&abbreviation, &text};
+    if (!titleInText)
+        kept.prepend(&title);
+    FoldedFields made;
+    made.bounds = PackedFieldBounds::of(title.size(), abbreviation.size(), text.size(), titleInText);
     qsizetype length = 0;
-    for (size_t field = 0; field < folded.size(); ++field) {
-        m_latin1 = m_latin1 && ::isLatin1(folded[field]);
-        length += folded[field].size();
-        m_ends[field] = quint32(length);
+    for (const QString *field : kept) {
+        made.latin1 = made.latin1 && ::isLatin1(*field);
+        length += field->size();
     }
-    if (!m_latin1) {
-        m_buffer.reserve(length * qsizetype(sizeof(QChar)));
-        for (const QString &field : folded)
-            m_buffer.append(reinterpret_cast<const char *>(field.constData()), field.size() * qsizetype(sizeof(QChar)));
-        return;
+    if (!made.latin1) {
+        made.bytes.reserve(length * qsizetype(sizeof(QChar)));
+        for (const QString *field : kept)
+            made.bytes.append(reinterpret_cast<const char *>(field->constData()),
+                              field->size() * qsizetype(sizeof(QChar)));
+        return made;
     }
-    m_buffer.resize(length);
-    char *out = m_buffer.data();
-    for (const QString &field : folded) {
-        for (const QChar character : field)
+    made.bytes.resize(length);
+    char *out = made.bytes.data();
+    for (const QString *field : kept) {
+        for (const QChar character : *field)
             *out++ = char(character.unicode());
     }
+    return made;
 }
 
 bool FoldedSnippetTexts::Fields::contains(const FoldedTerm &term, Field field) const
 {
-    const qsizetype start = field == title ? 0 : m_ends[size_t(field) - 1];
-    const qsizetype length = qsizetype(m_ends[size_t(field)]) - start;
+    const auto bounded = PackedFieldBounds::Field(field);
+    const qsizetype start = m_bounds.start(bounded);
+    const qsizetype length = m_bounds.length(bounded);
     if (m_latin1)
-        return term.isFoundInFolded(QLatin1StringView(m_buffer.constData() + start, length));
-    return term.isFoundInFolded(QStringView(reinterpret_cast<const QChar *>(m_buffer.constData()) + start, length));
+        return term.isFoundInFolded(QLatin1StringView(m_data + start, length));
+    return term.isFoundInFolded(QStringView(reinterpret_cast<const QChar *>(m_data) + start, length));
 }
 
 QString FoldedSnippetTexts::Fields::folded(Field field) const
 {
-    const qsizetype start = field == title ? 0 : m_ends[size_t(field) - 1];
-    const qsizetype length = qsizetype(m_ends[size_t(field)]) - start;
+    const auto bounded = PackedFieldBounds::Field(field);
+    const qsizetype start = m_bounds.start(bounded);
+    const qsizetype length = m_bounds.length(bounded);
     if (m_latin1)
-        return QLatin1StringView(m_buffer.constData() + start, length).toString();
-    return QStringView(reinterpret_cast<const QChar *>(m_buffer.constData()) + start, length).toString();
+        return QLatin1StringView(m_data + start, length).toString();
+    return QStringView(reinterpret_cast<const QChar *>(m_data) + start, length).toString();
 }
 
 // The texts are read on the main thread (records belong to it); the worker
@@ -57,7 +68,7 @@ struct FoldedSnippetTexts::Folding {
         QString title;
         QString abbreviation;
         QString text;
-        Fields fields;
+        FoldedFields fields;
     };
     std::vector<Texts> snippets;
 };
@@ -88,7 +99,7 @@ void FoldedSnippetTexts::follow(ManagedObjectContext *context)
     // What a worker folds from the former context is of no use any more.
     finishFolding();
     m_nextToPrepare.reset();
-    m_fields.clear();
+    freeAll();
     m_context = context;
     if (!context)
         return;
@@ -99,7 +110,12 @@ void FoldedSnippetTexts::follow(ManagedObjectContext *context)
 void FoldedSnippetTexts::release()
 {
     follow(nullptr);
-    std::vector<std::optional<Fields>>().swap(m_fields);
+}
+
+void FoldedSnippetTexts::freeAll()
+{
+    std::vector<Slot>().swap(m_slots);
+    m_texts.clear();
 }
 
 void FoldedSnippetTexts::prepare(ManagedObjectContext *context)
@@ -108,6 +124,10 @@ void FoldedSnippetTexts::prepare(ManagedObjectContext *context)
     if (!context || m_nextToPrepare)
         return;
     m_nextToPrepare = 0;
+    // A slot for every snippet at once, and a few for those to come: grown
+    // one by one, the list would hold up to twice the room it needs.
+    if (const std::vector<ManagedObject *> &records = context->registeredObjects(EntityKind::Snippet); !records.empty())
+        m_slots.reserve(records.back()->storeOrder() + 1 + 1024);
     if (!foldNextBatch())
         Q_EMIT prepared();
 }
@@ -126,7 +146,8 @@ bool FoldedSnippetTexts::foldNextBatch()
         // text is still to be derived from its archive, waits for a search:
         // reading it here would write a title or decode an archive at launch.
         auto *snippet = static_cast<Snippet *>(record);
-        if (slotOf(record) || snippet->primitiveValue(Snippet::titleAttribute).toString().isEmpty()
+        if (slotAt(record->storeOrder()).present
+            || snippet->primitiveValue(Snippet::titleAttribute).toString().isEmpty()
             || !snippet->hasValue(Snippet::plainTextAttribute))
             continue;
         folding->snippets.push_back(
@@ -141,7 +162,7 @@ bool FoldedSnippetTexts::foldNextBatch()
     Folding *work = m_folding.get();
     m_worker = std::thread([this, work] {
         for (Folding::Texts &texts : work->snippets) {
-            texts.fields = Fields(texts.title, texts.abbreviation, texts.text);
+            texts.fields = fold(texts.title, texts.abbreviation, texts.text);
             // The copies go with the worker's reading.
             texts.title.clear();
             texts.abbreviation.clear();
@@ -171,53 +192,63 @@ void FoldedSnippetTexts::finishFolding()
     const std::unique_ptr<Folding> folding = std::move(m_folding);
     if (!folding)
         return;
-    for (Folding::Texts &texts : folding->snippets) {
-        if (texts.storeOrder >= m_fields.size())
-            m_fields.resize(texts.storeOrder + 1);
-        std::optional<Fields> &slot = m_fields[texts.storeOrder];
-        if (!slot && !m_changedWhileFolding.contains(texts.storeOrder))
-            slot = std::move(texts.fields);
+    for (const Folding::Texts &texts : folding->snippets) {
+        Slot &slot = slotAt(texts.storeOrder);
+        if (!slot.present && !m_changedWhileFolding.contains(texts.storeOrder))
+            keep(slot, texts.fields);
     }
     m_changedWhileFolding.clear();
 }
 
-std::optional<FoldedSnippetTexts::Fields> &FoldedSnippetTexts::slotOf(const ManagedObject *record)
+FoldedSnippetTexts::Slot &FoldedSnippetTexts::slotAt(quint64 storeOrder)
 {
-    return slotAt(record->storeOrder());
+    if (storeOrder >= m_slots.size())
+        m_slots.resize(storeOrder + 1);
+    return m_slots[storeOrder];
 }
 
-std::optional<FoldedSnippetTexts::Fields> &FoldedSnippetTexts::slotAt(quint64 storeOrder)
+void FoldedSnippetTexts::keep(Slot &slot, const FoldedFields &folded)
 {
-    if (storeOrder >= m_fields.size())
-        m_fields.resize(storeOrder + 1);
-    return m_fields[storeOrder];
+    slot.place = m_texts.add(folded.bytes.constData(), size_t(folded.bytes.size()));
+    slot.bounds = folded.bounds;
+    slot.latin1 = folded.latin1;
+    slot.present = true;
 }
 
-const FoldedSnippetTexts::Fields &FoldedSnippetTexts::fieldsOf(Snippet *snippet)
+FoldedSnippetTexts::Fields FoldedSnippetTexts::fieldsIn(const Slot &slot) const
+{
+    Fields fields;
+    fields.m_data = m_texts.at(slot.place);
+    fields.m_bounds = slot.bounds;
+    fields.m_latin1 = slot.latin1;
+    return fields;
+}
+
+FoldedSnippetTexts::Fields FoldedSnippetTexts::fieldsOf(Snippet *snippet)
 {
     return fieldsOf(snippet, snippet->storeOrder());
 }
 
-const FoldedSnippetTexts::Fields &FoldedSnippetTexts::fieldsOf(Snippet *snippet, quint64 storeOrder)
+FoldedSnippetTexts::Fields FoldedSnippetTexts::fieldsOf(Snippet *snippet, quint64 storeOrder)
 {
-    if (!slotAt(storeOrder) && m_nextToPrepare) {
+    if (!slotAt(storeOrder).present && m_nextToPrepare) {
         // The preparation is under way: the search takes the worker's batch
         // and folds the rest itself as it reads them.
         finishFolding();
         m_nextToPrepare.reset();
         Q_EMIT prepared();
     }
-    std::optional<Fields> &slot = slotAt(storeOrder);
-    if (!slot)
-        slot = Fields(snippet->title(), snippet->abbreviation(), snippet->plainText());
-    return *slot;
+    Slot &slot = slotAt(storeOrder);
+    if (!slot.present)
+        keep(slot, fold(snippet->title(), snippet->abbreviation(), snippet->plainText()));
+    return fieldsIn(slot);
 }
 
 void FoldedSnippetTexts::forget(ManagedObject *record)
 {
     const quint64 order = record->storeOrder();
-    if (order < m_fields.size())
-        m_fields[order].reset();
+    if (order < m_slots.size())
+        m_slots[order].present = false;
     if (m_folding)
         m_changedWhileFolding.insert(order);
 }

@@ -1,12 +1,14 @@
 #pragma once
 
+#include "store/PackedTextBlocks.h"
+
 #include <QByteArray>
 #include <QObject>
 #include <QPointer>
 #include <QSet>
 #include <QString>
 
-#include <array>
+#include <memory>
 #include <optional>
 #include <thread>
 #include <vector>
@@ -28,25 +30,23 @@ class FoldedSnippetTexts : public QObject
 
 public:
     // The folded title, abbreviation and text of one snippet, one after the
-    // other in one buffer: a byte a character when every folded character is
-    // Latin-1 (nearly every text), else UTF-16. A search compares the typed
-    // term, folded, with these; the texts themselves are not kept.
+    // other: a byte a character when every folded character is Latin-1
+    // (nearly every text), else UTF-16. A search compares the typed term,
+    // folded, with these; the texts themselves are not kept. A view into
+    // the cache's memory.
     class Fields
     {
     public:
         enum Field { title, abbreviation, text };
-
-        Fields() = default;
-        Fields(const QString &titleText, const QString &abbreviationText, const QString &plainText);
 
         bool contains(const FoldedTerm &term, Field field) const;
         QString folded(Field field) const;
         bool isLatin1() const { return m_latin1; }
 
     private:
-        QByteArray m_buffer;
-        // Where each field ends, in characters.
-        std::array<quint32, 3> m_ends{};
+        friend class FoldedSnippetTexts;
+        const char *m_data = nullptr;
+        PackedFieldBounds m_bounds;
         bool m_latin1 = true;
     };
 
@@ -65,11 +65,11 @@ public:
     static constexpr qsizetype snippetsPerBatch = 2000;
     // Stops following and frees every folded field.
     void release();
-    // Valid until the next call.
-    const Fields &fieldsOf(Snippet *snippet);
+    // Valid until the cache changes (a call of these, a record's change).
+    Fields fieldsOf(Snippet *snippet);
     // The same, given the snippet's store order (kept in a list, it spares
     // reading the record).
-    const Fields &fieldsOf(Snippet *snippet, quint64 storeOrder);
+    Fields fieldsOf(Snippet *snippet, quint64 storeOrder);
 
 Q_SIGNALS:
     // The fields folded by `prepare` are in the cache.
@@ -84,13 +84,32 @@ private:
     // Reads the next batch's texts and hands them to a worker; false when none are left.
     bool foldNextBatch();
 
-    std::optional<Fields> &slotOf(const ManagedObject *record);
-    std::optional<Fields> &slotAt(quint64 storeOrder);
+    // One snippet's folded fields as they are made, before they are kept.
+    struct FoldedFields {
+        QByteArray bytes;
+        PackedFieldBounds bounds;
+        bool latin1 = true;
+    };
+    static FoldedFields fold(const QString &title, const QString &abbreviation, const QString &plainText);
+    // Where one snippet's folded fields are kept.
+    struct Slot {
+        PackedTextBlocks::Place place;
+        PackedFieldBounds bounds;
+        bool latin1 = true;
+        bool present = false;
+    };
+    Slot &slotAt(quint64 storeOrder);
+    void keep(Slot &slot, const FoldedFields &folded);
+    Fields fieldsIn(const Slot &slot) const;
+    void freeAll();
 
     QPointer<ManagedObjectContext> m_context;
     // By the records' store order: a search reads the snippets in that order,
     // and so the cache from start to end instead of all over memory.
-    std::vector<std::optional<Fields>> m_fields;
+    std::vector<Slot> m_slots;
+    // The folded fields themselves; those of a changed snippet stay unused
+    // until the cache is freed.
+    PackedTextBlocks m_texts;
     // While a worker folds: its texts, and the records changed since they were read.
     std::unique_ptr<Folding> m_folding;
     std::thread m_worker;

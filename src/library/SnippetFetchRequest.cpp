@@ -60,7 +60,7 @@ bool SnippetSearch::matches(Snippet *snippet) const
 
 bool SnippetSearch::matches(Snippet *snippet, quint64 storeOrder) const
 {
-    const FoldedSnippetTexts::Fields &fields = FoldedSnippetTexts::shared().fieldsOf(snippet, storeOrder);
+    const FoldedSnippetTexts::Fields fields = FoldedSnippetTexts::shared().fieldsOf(snippet, storeOrder);
     for (const qint64 scope : m_scopes) {
         const auto field = scope == SearchScope::title ? FoldedSnippetTexts::Fields::title
             : scope == SearchScope::abbreviation       ? FoldedSnippetTexts::Fields::abbreviation

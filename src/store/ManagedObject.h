@@ -48,6 +48,8 @@ public:
     // Fast reads for hot loops (counts, lookups): no copy, no conversion.
     bool hasValue(int index) const;
     qint64 integerValue(int index) const;
+    // Whether a text attribute's value is `text`, without a copy of it.
+    bool textValueEquals(int index, QStringView text) const { return m_values.textEquals(index, text); }
     // Stores without notification (still tracked for the save).
     void setPrimitiveValue(int index, const QVariant &value);
     // Stores with change notification: valueChanged(key) follows.

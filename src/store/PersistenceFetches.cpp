@@ -151,7 +151,7 @@ QList<Snippet *> PersistenceController::snippetsInCategory(Category *folder, std
 Snippet *PersistenceController::fetchSnippetByUUID(const QString &uuid)
 {
     for (Snippet *snippet : context()->objects<Snippet>()) {
-        if (snippet->uuid() == uuid)
+        if (snippet->hasUuid(uuid))
             return snippet;
     }
     return nullptr;

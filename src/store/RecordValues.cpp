@@ -1,6 +1,9 @@
 #include "store/RecordValues.h"
 
+#include "store/TextHelpers.h"
+
 #include <QObject>
+#include <QtEndian>
 
 #include <array>
 #include <bit>
@@ -52,19 +55,28 @@ const Layout &layoutOf(const EntityDescription &entity)
     return layouts[size_t(entity.kind)];
 }
 
-// A text's entry: its length in characters, and whether it is UTF-16 (else Latin-1).
+// A text's entry: its length in characters, and whether it is UTF-16 (else
+// Latin-1) or a UUID in the form this application writes, kept as its 16 bytes.
 constexpr quint32 kWideText = quint32(1) << 31;
+constexpr quint32 kUuidText = quint32(1) << 30;
+constexpr qsizetype kUuidBytes = 16;
 
 qsizetype lengthOf(quint32 entry)
 {
-    return qsizetype(entry & ~kWideText);
+    return qsizetype(entry & ~(kWideText | kUuidText));
 }
 bool isWide(quint32 entry)
 {
     return entry & kWideText;
 }
+bool isUuid(quint32 entry)
+{
+    return entry & kUuidText;
+}
 quint64 bytesOf(quint32 entry)
 {
+    if (isUuid(entry))
+        return kUuidBytes;
     return quint64(lengthOf(entry)) * (isWide(entry) ? 2 : 1);
 }
 
@@ -75,6 +87,15 @@ bool isLatin1(QStringView text)
             return false;
     }
     return true;
+}
+
+// The UUID's 16 bytes in network order (RFC 4122), without a block of memory for them.
+void writeUuidBytes(const QUuid &uuid, char *out)
+{
+    qToBigEndian(uuid.data1, out);
+    qToBigEndian(uuid.data2, out + 4);
+    qToBigEndian(uuid.data3, out + 6);
+    std::memcpy(out + 8, uuid.data4, sizeof uuid.data4);
 }
 
 bool isHeldApart(AttributeKind kind)
@@ -247,9 +268,33 @@ QString RecordValues::text(int index) const
 {
     const auto entry = quint32(readSlot(*m_entity, m_block.get(), index));
     const char *start = reinterpret_cast<const char *>(m_block.get()) + textOffset(*m_entity, m_block.get(), index);
+    if (isUuid(entry)) {
+        std::array<char, 36> characters{};
+        writeUuidCharacters(reinterpret_cast<const quint8 *>(start), characters.data());
+        return QString::fromLatin1(characters.data(), qsizetype(characters.size()));
+    }
     if (isWide(entry))
         return QString(reinterpret_cast<const QChar *>(start), lengthOf(entry));
     return QString::fromLatin1(start, lengthOf(entry));
+}
+
+bool RecordValues::textEquals(int index, QStringView text) const
+{
+    // As the value read: null reads as an empty text.
+    if (isNull(index))
+        return text.isEmpty();
+    const auto entry = quint32(readSlot(*m_entity, m_block.get(), index));
+    if (lengthOf(entry) != text.size())
+        return false;
+    const char *start = reinterpret_cast<const char *>(m_block.get()) + textOffset(*m_entity, m_block.get(), index);
+    if (isUuid(entry)) {
+        std::array<char, 36> characters{};
+        writeUuidCharacters(reinterpret_cast<const quint8 *>(start), characters.data());
+        return QLatin1StringView(characters.data(), qsizetype(characters.size())) == text;
+    }
+    if (isWide(entry))
+        return QStringView(reinterpret_cast<const QChar *>(start), lengthOf(entry)) == text;
+    return QLatin1StringView(start, lengthOf(entry)) == text;
 }
 
 // The block is made anew with every text in it, `changed` taking the place of
@@ -259,7 +304,8 @@ void RecordValues::setText(int index, const QString &changed)
 {
     const Layout &layout = layoutOf(*m_entity);
     const size_t count = m_entity->attributes.size();
-    const quint32 changedEntry = quint32(changed.size()) | (isLatin1(changed) ? 0 : kWideText);
+    const std::optional<QUuid> uuid = uuidOfWrittenForm(changed);
+    const quint32 changedEntry = quint32(changed.size()) | (uuid ? kUuidText : isLatin1(changed) ? 0 : kWideText);
     quint64 size = layout.textArea;
     for (size_t i = 0; i < count; ++i) {
         if (kindOf(int(i)) != AttributeKind::Text)
@@ -283,8 +329,10 @@ void RecordValues::setText(int index, const QString &changed)
             std::memcpy(bytes + offset,
                         reinterpret_cast<const char *>(m_block.get()) + textOffset(*m_entity, m_block.get(), int(i)),
                         bytesOf(entry));
+        } else if (uuid) {
+            writeUuidBytes(*uuid, bytes + offset);
         } else if (isWide(entry)) {
-            std::memcpy(bytes + offset, changed.constData(), bytesOf(entry));
+            std::memcpy(bytes + offset, changed.constData(), size_t(changed.size()) * sizeof(QChar));
         } else {
             for (qsizetype k = 0; k < changed.size(); ++k)
                 bytes[offset + quint64(k)] = char(changed.at(k).unicode());

@@ -10,7 +10,8 @@ class QObject;
 
 // The values of one record in one block of memory: numbers, dates and to-one
 // targets in 8 bytes each, flags in one, texts packed behind them (one byte a
-// character when they are Latin-1). Blobs and long texts, rarely in
+// character when they are Latin-1, a UUID in the form this application writes
+// as its 16 bytes). Blobs and long texts, rarely in
 // memory, are held apart. A QVariant per value and a string block per text
 // took about four times the room, for each of thousands of records.
 //
@@ -30,6 +31,8 @@ public:
     // An integer, date or flag without a QVariant; 0 when null.
     qint64 integer(int index) const;
     QObject *target(int index) const;
+    // Whether a text attribute's value reads as `text`, without making a copy of it.
+    bool textEquals(int index, QStringView text) const;
 
 private:
     AttributeKind kindOf(int index) const { return m_entity->attributes[size_t(index)].kind; }

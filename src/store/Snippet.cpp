@@ -91,11 +91,12 @@ QString Snippet::title()
 {
     if (m_title)
         return *m_title;
+    // A stored title is read from the record each time: a copy kept for
+    // each of thousands of snippets (every one the menu's search or the list
+    // reads) would double the memory their titles take.
     const QString stored = primitiveValue(titleAttribute).toString();
-    if (!stored.isEmpty()) {
-        m_title = stored;
+    if (!stored.isEmpty())
         return stored;
-    }
     const QString generated = generatedTitle();
     setValueNotifying(titleAttribute, generated);
     m_title = generated;

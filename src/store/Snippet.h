@@ -54,6 +54,8 @@ public:
     ~Snippet() override;
 
     QString uuid() const;
+    // Compares without a copy of the UUID: lookups run over every snippet.
+    bool hasUuid(QStringView uuid) const { return textValueEquals(uuidAttribute, uuid); }
     void setUuid(const QString &uuid);
 
     // The title; a record without one gets the generated title, stored, at its first read.

@@ -60,4 +60,34 @@ TEST_F(FoldedSnippetTextsTest, ASearchDuringFoldingFindsWhatItWouldAfter)
     EXPECT_EQ(found(QStringLiteral("regards")), QStringList({"Signature"}));
 }
 
+// The folded fields are kept packed in blocks: a library that fills several,
+// a text too big to share a block, texts kept in UTF-16 and a snippet edited
+// after it was folded are all found by what they hold now.
+TEST_F(FoldedSnippetTextsTest, FieldsPackedInBlocksAreFoundWhereverTheyLie)
+{
+    const QString filler = QString(600, QLatin1Char('x'));
+    for (int i = 0; i < 3000; ++i)
+        add(QStringLiteral("Filler %1").arg(i), QString(), filler + QStringLiteral(" number%1").arg(i), 1);
+    add(QStringLiteral("Huge"), QString(), QString(400'000, QLatin1Char('y')) + QStringLiteral(" needle"), 1);
+    Snippet *greek = add(QStringLiteral("Greek"), QString(), QStringLiteral("Καλημέρα κόσμε"), 1);
+    FoldedSnippetTexts &folded = FoldedSnippetTexts::shared();
+    QSignalSpy prepared(&folded, &FoldedSnippetTexts::prepared);
+    folded.prepare(controller().context());
+    ASSERT_TRUE(prepared.wait(30'000));
+    EXPECT_EQ(found(QStringLiteral("number0 ")), QStringList());
+    EXPECT_EQ(found(QStringLiteral("number2999")), QStringList({"Filler 2999"}));
+    EXPECT_EQ(found(QStringLiteral("number1500")), QStringList({"Filler 1500"}));
+    EXPECT_EQ(found(QStringLiteral("NEEDLE")), QStringList({"Huge"}));
+    EXPECT_EQ(found(QStringLiteral("καλημερα")), QStringList({"Greek"}));
+    EXPECT_FALSE(folded.fieldsOf(greek).isLatin1());
+    // A title that starts the text is kept once, and is only that start.
+    Snippet *started = add(QStringLiteral("Dear Ana"), QString(), QStringLiteral("Dear Ana, thank you"), 1);
+    EXPECT_EQ(folded.fieldsOf(started).folded(FoldedSnippetTexts::Fields::title), QStringLiteral("dear ana"));
+    EXPECT_EQ(folded.fieldsOf(started).folded(FoldedSnippetTexts::Fields::text), QStringLiteral("dear ana, thank you"));
+    EXPECT_EQ(folded.fieldsOf(started).folded(FoldedSnippetTexts::Fields::abbreviation), QString());
+    cafe->setPlainTextForPlainType(QStringLiteral("Ein Kaffee, bitte"));
+    EXPECT_EQ(found(QStringLiteral("kaffee")), QStringList({"Café order"}));
+    EXPECT_EQ(found(QStringLiteral("καλημερα")), QStringList({"Greek"}));
+}
+
 } // namespace

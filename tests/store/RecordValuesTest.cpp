@@ -1,6 +1,7 @@
 #include "store/RecordValues.h"
 
 #include "store/Snippet.h"
+#include "store/TextHelpers.h"
 
 #include <QObject>
 
@@ -58,6 +59,51 @@ TEST(RecordValuesTest, ChangingOneTextKeepsTheOthers)
     values.setValue(Snippet::useCountAttribute, QVariant());
     EXPECT_TRUE(values.isNull(Snippet::textAttribute));
     EXPECT_EQ(values.integer(Snippet::useCountAttribute), 0);
+}
+
+// A UUID in the form this application writes is kept as its 16 bytes; it and
+// every other text (another case, braces, a near miss) read back exactly,
+// also beside UTF-16 and Latin-1 texts that change around it.
+TEST(RecordValuesTest, UuidsOfEveryFormReadBackExactly)
+{
+    const QStringList uuids{newUuidString(),
+                            QStringLiteral("00000000-0000-0000-0000-000000000000"),
+                            QStringLiteral("FFFFFFFF-FFFF-FFFF-FFFF-FFFFFFFFFFFF"),
+                            QStringLiteral("0123ABCD-4567-89EF-0A1B-2C3D4E5F6789"),
+                            QStringLiteral("0123abcd-4567-89ef-0a1b-2c3d4e5f6789"),
+                            QStringLiteral("{0123ABCD-4567-89EF-0A1B-2C3D4E5F6789}"),
+                            QStringLiteral("0123ABCD-4567-89EF-0A1B-2C3D4E5F678"),
+                            QStringLiteral("0123ABCD-4567-89EF-0A1B-2C3D4E5F678G"),
+                            QStringLiteral("0123ABCD+4567-89EF-0A1B-2C3D4E5F6789"),
+                            QStringLiteral("0123ABCD-4567-89EF-0A1B-2C3D4E5F6789 ")};
+    for (const QString &uuid : uuids) {
+        RecordValues values(snippetEntity());
+        values.setValue(Snippet::titleAttribute, QStringLiteral("Καλημέρα"));
+        values.setValue(Snippet::uuidAttribute, uuid);
+        values.setValue(Snippet::abbreviationAttribute, QStringLiteral("café"));
+        EXPECT_EQ(values.value(Snippet::uuidAttribute).toString(), uuid);
+        EXPECT_TRUE(values.textEquals(Snippet::uuidAttribute, uuid));
+        QString other = uuid;
+        other[1] = other.at(1) == QLatin1Char('A') ? QLatin1Char('a') : QLatin1Char('A');
+        EXPECT_FALSE(values.textEquals(Snippet::uuidAttribute, other));
+        values.setValue(Snippet::titleAttribute, QStringLiteral("plain"));
+        values.setValue(Snippet::numberOFImagesStringAttribute, QStringLiteral("2 images ✓"));
+        EXPECT_EQ(values.value(Snippet::uuidAttribute).toString(), uuid);
+        EXPECT_EQ(values.value(Snippet::titleAttribute).toString(), QStringLiteral("plain"));
+        EXPECT_EQ(values.value(Snippet::abbreviationAttribute).toString(), QStringLiteral("café"));
+        EXPECT_TRUE(values.textEquals(Snippet::abbreviationAttribute, QStringLiteral("café")));
+        EXPECT_TRUE(values.textEquals(Snippet::titleAttribute, QStringLiteral("plain")));
+        EXPECT_FALSE(values.textEquals(Snippet::numberOFImagesStringAttribute, QStringLiteral("2 images")));
+        EXPECT_TRUE(RecordValues(snippetEntity()).textEquals(Snippet::uuidAttribute, QString()))
+            << "null reads as empty";
+        EXPECT_EQ(values.value(Snippet::numberOFImagesStringAttribute).toString(), QStringLiteral("2 images ✓"));
+    }
+    for (int i = 0; i < 1000; ++i) {
+        const QString written = newUuidString();
+        const std::optional<QUuid> uuid = uuidOfWrittenForm(written);
+        ASSERT_TRUE(uuid.has_value()) << qPrintable(written);
+        EXPECT_EQ(uuidString(*uuid), written);
+    }
 }
 
 } // namespace

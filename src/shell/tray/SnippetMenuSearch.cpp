@@ -41,13 +41,6 @@ QList<qint64> knownScopes(qint64 searchScopes)
     return members;
 }
 
-bool inBase(const MenuSnippet &snippet, const std::optional<QString> &filteredCategoryID)
-{
-    if (filteredCategoryID)
-        return !snippet.categoryID.isEmpty() && snippet.categoryID == *filteredCategoryID;
-    return !snippet.inTrash && (snippet.categoryID.isEmpty() || snippet.categorySourceType != publicSourceType);
-}
-
 // One matcher per search: it skips ahead by the term's length instead of
 // comparing at every position, which a keystroke over 10,000 texts needs.
 bool matches(const MenuSnippet &snippet, const QStringMatcher &term, const QList<qint64> &scopes)
@@ -62,6 +55,12 @@ bool matches(const MenuSnippet &snippet, const QStringMatcher &term, const QList
     return false;
 }
 
+// A character's case folded as the matcher ignoring case folds it.
+char32_t foldedCase(char16_t unit)
+{
+    return QChar::toCaseFolded(char32_t(unit));
+}
+
 } // namespace
 
 SnippetRecord snippetRecord(const MenuSnippet &snippet)
@@ -69,36 +68,109 @@ SnippetRecord snippetRecord(const MenuSnippet &snippet)
     return {snippet.title, snippet.type, snippet.contentString, snippet.abbreviation, snippet.objectID};
 }
 
-namespace {
-
-// What one query looks for, made once per search.
-class MenuFilter
+SnippetMenuFilter::SnippetMenuFilter(const SnippetMenuQuery &query)
+    : m_filteredCategoryID(query.filteredCategoryID)
 {
-public:
-    explicit MenuFilter(const SnippetMenuQuery &query)
-        : m_filteredCategoryID(query.filteredCategoryID)
-    {
-        if (query.searchString) {
-            m_scopes = knownScopes(query.searchScopes);
-            if (!m_scopes.isEmpty())
-                m_term.emplace(query.searchString->toLower(), Qt::CaseInsensitive);
+    if (!query.searchString)
+        return;
+    m_scopes = knownScopes(query.searchScopes);
+    if (m_scopes.isEmpty())
+        return;
+    const QString lowered = query.searchString->toLower();
+    m_term.emplace(lowered, Qt::CaseInsensitive);
+    QByteArray folded;
+    folded.reserve(lowered.size());
+    for (const QChar character : lowered) {
+        const char32_t fold = foldedCase(character.unicode());
+        if (fold > 0xff)
+            return;
+        folded.append(char(fold));
+    }
+    m_foldedLatin1Term.emplace(folded);
+}
+
+bool SnippetMenuFilter::acceptsPlace(const QString &categoryID, int categorySourceType, bool inTrash) const
+{
+    if (m_filteredCategoryID)
+        return !categoryID.isEmpty() && categoryID == *m_filteredCategoryID;
+    return !inTrash && (categoryID.isEmpty() || categorySourceType != publicSourceType);
+}
+
+bool SnippetMenuFilter::accepts(const MenuSnippet &snippet) const
+{
+    return acceptsPlace(snippet.categoryID, snippet.categorySourceType, snippet.inTrash)
+        && (!m_term || ::matches(snippet, *m_term, m_scopes));
+}
+
+bool SnippetMenuFilter::matches(const MenuSearchFields &fields) const
+{
+    if (!m_term)
+        return true;
+    for (const qint64 scope : m_scopes) {
+        if (fields.contains(*this, scope))
+            return true;
+    }
+    return false;
+}
+
+MenuSearchFields::Folded MenuSearchFields::fold(const QString &title, const QString &abbreviation,
+                                                const QString &plainText)
+{
+    // Case folds character by character: a title that starts the text folds as that start.
+    const bool titleInText = !title.isEmpty() && plainText.startsWith(title);
+    QList<const QString *> kept{&abbreviation, &plainText};
+    if (!titleInText)
+        kept.prepend(&title);
+    Folded folded;
+    folded.bounds = PackedFieldBounds::of(title.size(), abbreviation.size(), plainText.size(), titleInText);
+    qsizetype length = 0;
+    for (const QString *field : kept)
+        length += field->size();
+    folded.bytes.resize(length);
+    char *out = folded.bytes.data();
+    for (const QString *field : kept) {
+        for (const QChar character : *field) {
+            const char32_t fold = character.unicode() > 0xff ? 0x100 : foldedCase(character.unicode());
+            if (fold > 0xff) {
+                folded.foldedLatin1 = false;
+                break;
+            }
+            *out++ = char(fold);
         }
+        if (!folded.foldedLatin1)
+            break;
     }
+    if (folded.foldedLatin1)
+        return folded;
+    folded.bytes.clear();
+    folded.bytes.reserve(length * qsizetype(sizeof(QChar)));
+    for (const QString *field : kept)
+        folded.bytes.append(reinterpret_cast<const char *>(field->constData()),
+                            field->size() * qsizetype(sizeof(QChar)));
+    return folded;
+}
 
-    bool accepts(const MenuSnippet &snippet) const
-    {
-        return inBase(snippet, m_filteredCategoryID) && (!m_term || matches(snippet, *m_term, m_scopes));
+bool MenuSearchFields::contains(const SnippetMenuFilter &filter, qint64 scope) const
+{
+    const PackedFieldBounds::Field field = scope == SearchScope::title ? PackedFieldBounds::title
+        : scope == SearchScope::abbreviation                           ? PackedFieldBounds::abbreviation
+                                                                       : PackedFieldBounds::text;
+    const qsizetype start = m_bounds.start(field);
+    const qsizetype length = m_bounds.length(field);
+    if (!filter.m_term)
+        return true;
+    if (!m_foldedLatin1) {
+        const auto *characters = reinterpret_cast<const QChar *>(m_data);
+        return filter.m_term->indexIn(QStringView(characters + start, length)) >= 0;
     }
+    if (!filter.m_foldedLatin1Term)
+        return false;
+    if (filter.m_foldedLatin1Term->pattern().isEmpty())
+        return true;
+    return filter.m_foldedLatin1Term->indexIn(m_data + start, length) >= 0;
+}
 
-private:
-    std::optional<QString> m_filteredCategoryID;
-    std::optional<QStringMatcher> m_term;
-    QList<qint64> m_scopes;
-};
-
-// The found snippets (in the menu's order) grouped by folder title, each
-// group sorted by title ignoring case.
-QList<SnippetGroup> groupResults(const QList<const MenuSnippet *> &found)
+QList<SnippetGroup> groupSnippetMenuResults(const QList<const MenuSnippet *> &found)
 {
     QList<SnippetGroup> groups;
     const QString allSnippetsTitle = QCoreApplication::translate("SnippetMenuSearch", "All Snippets");
@@ -123,8 +195,6 @@ QList<SnippetGroup> groupResults(const QList<const MenuSnippet *> &found)
     }
     return groups;
 }
-
-} // namespace
 
 int compareMenuPlaces(const MenuSnippet &a, const MenuSnippet &b)
 {
@@ -153,7 +223,7 @@ QList<SnippetGroup> searchSnippetMenu(const QList<MenuSnippet> &snippets, const 
 QList<SnippetGroup> searchSnippetMenuInOrder(const QList<MenuSnippet> &snippets,
                                              const std::vector<qsizetype> &menuOrder, const SnippetMenuQuery &query)
 {
-    const MenuFilter filter(query);
+    const SnippetMenuFilter filter(query);
     QList<const MenuSnippet *> found;
     for (const qsizetype index : menuOrder) {
         const MenuSnippet &snippet = snippets.at(index);
@@ -163,5 +233,5 @@ QList<SnippetGroup> searchSnippetMenuInOrder(const QList<MenuSnippet> &snippets,
         if (found.size() == snippetMenuResultLimit)
             break;
     }
-    return groupResults(found);
+    return groupSnippetMenuResults(found);
 }

@@ -1,9 +1,13 @@
 #pragma once
 
+#include "store/PackedTextBlocks.h"
 #include "store/SnippetType.h"
 
+#include <QByteArray>
+#include <QByteArrayMatcher>
 #include <QList>
 #include <QString>
+#include <QStringMatcher>
 
 #include <optional>
 #include <vector>
@@ -67,6 +71,74 @@ inline constexpr int snippetMenuResultLimit = 25;
 inline constexpr int publicSourceType = 20;
 
 QList<SnippetGroup> searchSnippetMenu(const QList<MenuSnippet> &snippets, const SnippetMenuQuery &query);
+
+class MenuSearchFields;
+
+// What one query looks for, made once per search: the snippets it takes
+// (by folder, trash and Public folders) and the search text, matched
+// ignoring case in the fields that the query's scopes name.
+class SnippetMenuFilter
+{
+public:
+    explicit SnippetMenuFilter(const SnippetMenuQuery &query);
+
+    bool acceptsPlace(const QString &categoryID, int categorySourceType, bool inTrash) const;
+    bool accepts(const MenuSnippet &snippet) const;
+    // The same match over a snippet's fields kept compact.
+    bool matches(const MenuSearchFields &fields) const;
+
+private:
+    friend class MenuSearchFields;
+    std::optional<QString> m_filteredCategoryID;
+    QList<qint64> m_scopes;
+    // None when the query searches nothing.
+    std::optional<QStringMatcher> m_term;
+    // The term folded as the matcher folds each character, a byte a
+    // character, for the fields kept that way; none when a character of it
+    // folds beyond Latin-1 (no such field can hold it).
+    std::optional<QByteArrayMatcher> m_foldedLatin1Term;
+};
+
+// The title, abbreviation and text of one snippet as the menu's search
+// reads them, one after the other. Nearly every text is Latin-1 and its case
+// folds within Latin-1: it is kept folded, a byte a character, and matched
+// byte by byte. Any other text is kept as it is, in UTF-16, and matched as
+// the plain search matches it. Both find exactly what the plain search over
+// the snippet's texts finds. A view of fields kept elsewhere.
+class MenuSearchFields
+{
+public:
+    // The fields made from the texts.
+    struct Folded {
+        QByteArray bytes;
+        PackedFieldBounds bounds;
+        bool foldedLatin1 = true;
+    };
+    static Folded fold(const QString &title, const QString &abbreviation, const QString &plainText);
+
+    MenuSearchFields(const char *data, const PackedFieldBounds &bounds, bool foldedLatin1)
+        : m_data(data)
+        , m_bounds(bounds)
+        , m_foldedLatin1(foldedLatin1)
+    {
+    }
+    explicit MenuSearchFields(const Folded &folded)
+        : MenuSearchFields(folded.bytes.constData(), folded.bounds, folded.foldedLatin1)
+    {
+    }
+
+    // `scope` is one SearchScope member.
+    bool contains(const SnippetMenuFilter &filter, qint64 scope) const;
+
+private:
+    const char *m_data;
+    PackedFieldBounds m_bounds;
+    bool m_foldedLatin1;
+};
+
+// The found snippets (in the menu's order) grouped by folder title, each
+// group sorted by title ignoring case.
+QList<SnippetGroup> groupSnippetMenuResults(const QList<const MenuSnippet *> &found);
 
 // Where `a` goes in the menu against `b` (below zero: before): no folder
 // first, then by folder title.

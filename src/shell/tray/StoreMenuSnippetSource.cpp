@@ -4,11 +4,13 @@
 #include "store/Snippet.h"
 #include "store/ManagedObjectContext.h"
 #include "store/PersistenceController.h"
+#include "store/TextHelpers.h"
 
 #include <QTextDocument>
 #include <QTimer>
 
 #include <algorithm>
+#include <numeric>
 #include <utility>
 #include <vector>
 
@@ -37,18 +39,22 @@ bool StoreMenuSnippetSource::followContext()
         m_restart = true;
         m_identifiersStale = true;
         if (context) {
-            connect(context, &ManagedObjectContext::objectsDidChange, this, &StoreMenuSnippetSource::markStale);
             connect(context, &ManagedObjectContext::recordChanged, this, &StoreMenuSnippetSource::recordChanged);
-            connect(context, &ManagedObjectContext::recordWillBeRemoved, this, &StoreMenuSnippetSource::markStale);
+            connect(context, &ManagedObjectContext::recordWillBeRemoved, this,
+                    &StoreMenuSnippetSource::recordWillBeRemoved);
         }
     }
     if (context)
         return true;
-    m_snippets.clear();
+    m_entries.clear();
+    m_texts.clear();
     m_records.clear();
-    m_recordOf.clear();
-    m_objectIDOf.clear();
-    m_indexOf.clear();
+    m_indexAt.clear();
+    m_byUuid.clear();
+    m_byOtherID.clear();
+    m_otherIDOf.clear();
+    m_folders.clear();
+    m_folderPlaceOf.clear();
     m_changed.clear();
     m_menuOrder.clear();
     return false;
@@ -59,24 +65,25 @@ void StoreMenuSnippetSource::refreshIfStale()
     if (!followContext())
         return;
     m_wanted = true;
+    refreshIdentifiersIfStale();
     if (m_stale)
         makeEntries(-1);
     const QSet<Snippet *> changed = std::exchange(m_changed, {});
     for (Snippet *record : changed) {
-        const qsizetype index = m_indexOf.value(record, -1);
-        // A new UUID is a new identifier: the whole list follows.
-        if (index < 0 || record->uuid() != m_objectIDOf.value(record)) {
-            m_identifiersStale = true;
-            m_restart = true;
-            m_stale = true;
-            makeEntries(-1);
-            return;
+        const qsizetype index = indexOf(record);
+        // Not made yet: its entry reads it as it is now.
+        if (index < 0 || index >= qsizetype(m_entries.size()))
+            continue;
+        Entry &entry = m_entries[size_t(index)];
+        if (record->isDeleted()) {
+            entry.record = nullptr;
+            continue;
         }
-        MenuSnippet renewed = menuSnippet(record, m_objectIDOf.value(record), false);
+        Entry renewed = entryFor(record);
         // Another folder, or none: the entry takes another place in the menu.
-        if (compareMenuPlaces(renewed, m_snippets.at(index)) != 0)
+        if (m_menuOrderStale || rankOf(renewed) != rankOf(entry))
             m_menuOrderStale = true;
-        m_snippets[index] = std::move(renewed);
+        entry = std::move(renewed);
     }
 }
 
@@ -88,25 +95,94 @@ void StoreMenuSnippetSource::refreshIdentifiersIfStale()
 
 void StoreMenuSnippetSource::rebuildIdentifiers(ManagedObjectContext *context)
 {
-    m_recordOf.clear();
-    m_objectIDOf.clear();
-    m_records = context->objects<Snippet>();
-    for (Snippet *record : std::as_const(m_records)) {
-        // A record without its own UUID (or a copied one) still gets an identifier of its own.
-        QString objectID = record->uuid();
-        if (objectID.isEmpty() || m_recordOf.contains(objectID))
-            objectID = QStringLiteral("zs-record-%1").arg(record->storeOrder());
-        m_recordOf.insert(objectID, record);
-        m_objectIDOf.insert(record, objectID);
+    m_records.clear();
+    m_indexAt.clear();
+    m_byUuid.clear();
+    m_byOtherID.clear();
+    m_otherIDOf.clear();
+    const std::vector<ManagedObject *> &records = context->registeredObjects(EntityKind::Snippet);
+    m_records.reserve(records.size());
+    m_byUuid.reserve(qsizetype(records.size()));
+    for (ManagedObject *record : records) {
+        if (!record->isDeleted())
+            addIdentifier(static_cast<Snippet *>(record));
     }
     m_identifiersStale = false;
+    // The entries follow the identifiers' order.
+    m_restart = true;
+    m_stale = true;
+}
+
+void StoreMenuSnippetSource::addIdentifier(Snippet *record)
+{
+    const quint64 order = record->storeOrder();
+    if (order >= m_indexAt.size())
+        m_indexAt.resize(order + 1, -1);
+    m_indexAt[order] = qint32(m_records.size());
+    m_records.push_back(record);
+    const QString uuid = record->uuid();
+    if (const std::optional<QUuid> written = uuidOfWrittenForm(uuid); written && !m_byUuid.contains(*written)) {
+        m_byUuid.insert(*written, record);
+        return;
+    }
+    // A record without its own UUID (or a copied one) still gets an identifier of its own.
+    QString objectID = uuid;
+    if (objectID.isEmpty() || m_byOtherID.contains(objectID) || uuidOfWrittenForm(objectID))
+        objectID = QStringLiteral("zs-record-%1").arg(order);
+    m_byOtherID.insert(objectID, record);
+    m_otherIDOf.insert(record, {objectID, uuid});
+}
+
+void StoreMenuSnippetSource::forgetRecord(Snippet *record)
+{
+    const qsizetype index = indexOf(record);
+    if (index < 0)
+        return;
+    m_indexAt[record->storeOrder()] = -1;
+    m_records[size_t(index)] = nullptr;
+    if (index < qsizetype(m_entries.size()))
+        m_entries[size_t(index)].record = nullptr;
+    m_changed.remove(record);
+    if (const auto other = m_otherIDOf.constFind(record); other != m_otherIDOf.constEnd()) {
+        m_byOtherID.remove(other->id);
+        m_otherIDOf.erase(other);
+        return;
+    }
+    if (const std::optional<QUuid> written = uuidOfWrittenForm(record->uuid());
+        written && m_byUuid.value(*written) == record) {
+        m_byUuid.remove(*written);
+        // A later record with the same UUID is known by it from now on.
+        if (!m_byOtherID.isEmpty())
+            m_identifiersStale = true;
+    }
+}
+
+QString StoreMenuSnippetSource::objectIDOf(Snippet *record) const
+{
+    if (const auto other = m_otherIDOf.constFind(record); other != m_otherIDOf.constEnd())
+        return other->id;
+    return record->uuid();
+}
+
+bool StoreMenuSnippetSource::keepsItsIdentifier(Snippet *record) const
+{
+    const QString uuid = record->uuid();
+    if (const auto other = m_otherIDOf.constFind(record); other != m_otherIDOf.constEnd())
+        return other->uuid == uuid;
+    const std::optional<QUuid> written = uuidOfWrittenForm(uuid);
+    return written && m_byUuid.value(*written) == record;
+}
+
+qsizetype StoreMenuSnippetSource::indexOf(const Snippet *record) const
+{
+    const quint64 order = record->storeOrder();
+    return order < m_indexAt.size() ? m_indexAt[order] : -1;
 }
 
 void StoreMenuSnippetSource::markStale()
 {
     m_stale = true;
     m_restart = true;
-    m_identifiersStale = true;
     m_changed.clear();
     if (m_wanted)
         scheduleBatch();
@@ -122,6 +198,7 @@ void StoreMenuSnippetSource::scheduleBatch()
         // A store that went is not opened again from here.
         if (!m_stale || !m_context)
             return;
+        refreshIdentifiersIfStale();
         makeEntries(entriesPerBatch);
         if (m_stale)
             scheduleBatch();
@@ -130,74 +207,165 @@ void StoreMenuSnippetSource::scheduleBatch()
 
 void StoreMenuSnippetSource::recordChanged(ManagedObject *record)
 {
-    const bool snippet = record->entityKind() == EntityKind::Snippet;
-    // Most Popular uses the identifiers while the list waits to be made again.
-    if (snippet && !m_identifiersStale && !record->isDeleted()) {
-        auto *changed = static_cast<Snippet *>(record);
-        if (changed->uuid() != m_objectIDOf.value(changed))
-            m_identifiersStale = true;
-    }
-    if (m_restart)
+    if (record->entityKind() == EntityKind::Category) {
+        // A folder's title and section show on the entries of its snippets.
+        if (!m_restart)
+            markStale();
         return;
-    // A folder's title and section show on the entries of its snippets.
-    if (record->entityKind() == EntityKind::Category || (snippet && record->isDeleted())) {
+    }
+    if (record->entityKind() != EntityKind::Snippet || m_identifiersStale)
+        return;
+    auto *changed = static_cast<Snippet *>(record);
+    if (indexOf(changed) < 0) {
+        if (changed->isDeleted())
+            return;
+        // A new snippet: it joins the identifiers, and the list once it is wanted.
+        addIdentifier(changed);
+        m_stale = true;
+        if (m_wanted)
+            scheduleBatch();
+        return;
+    }
+    // A new UUID is a new identifier: the whole list follows.
+    if (!changed->isDeleted() && !keepsItsIdentifier(changed)) {
+        m_identifiersStale = true;
         markStale();
         return;
     }
-    auto *changed = static_cast<Snippet *>(record);
-    // While the list is being made, an entry not made yet will read the change.
-    if (snippet && (!m_stale || m_indexOf.contains(changed)))
+    if (!m_restart)
         m_changed.insert(changed);
+}
+
+void StoreMenuSnippetSource::recordWillBeRemoved(ManagedObject *record)
+{
+    if (record->entityKind() == EntityKind::Category) {
+        if (!m_restart)
+            markStale();
+        return;
+    }
+    if (record->entityKind() == EntityKind::Snippet && !m_identifiersStale)
+        forgetRecord(static_cast<Snippet *>(record));
 }
 
 void StoreMenuSnippetSource::makeEntries(qsizetype count)
 {
     if (m_restart) {
-        if (m_identifiersStale)
-            rebuildIdentifiers(m_context);
-        m_snippets.clear();
-        m_indexOf.clear();
+        m_entries.clear();
+        m_texts.clear();
         m_changed.clear();
-        m_snippets.reserve(m_records.size());
+        m_folders.clear();
+        m_folderPlaceOf.clear();
+        m_menuOrder.clear();
+        m_menuOrderStale = true;
+        m_entries.reserve(m_records.size());
         m_restart = false;
     }
-    const qsizetype end
-        = count < 0 ? m_records.size() : std::min(m_records.size(), m_snippets.size() + count);
-    for (qsizetype index = m_snippets.size(); index < end; ++index) {
-        Snippet *record = m_records.at(index);
-        // Indexed once made: reading a title may store the generated one,
-        // which the entry holds already.
-        m_snippets.append(menuSnippet(record, m_objectIDOf.value(record), false));
-        m_indexOf.insert(record, index);
+    const size_t first = m_entries.size();
+    const size_t end = count < 0 ? m_records.size() : std::min(m_records.size(), first + size_t(count));
+    for (size_t index = first; index < end; ++index) {
+        Snippet *record = m_records[index];
+        m_entries.push_back(record && !record->isDeleted() ? entryFor(record) : Entry{});
     }
-    if (m_snippets.size() < m_records.size())
+    if (m_entries.size() < m_records.size())
         return;
     m_stale = false;
-    sortMenuOrder();
+    if (m_menuOrderStale) {
+        sortMenuOrder();
+        return;
+    }
+    // Snippets added to a made list take their places in its menu order.
+    for (size_t index = first; index < m_entries.size(); ++index) {
+        const qint32 rank = rankOf(m_entries[index]);
+        const auto place
+            = std::upper_bound(m_menuOrder.begin(), m_menuOrder.end(), rank,
+                               [this](qint32 value, qint32 other) { return value < rankOf(m_entries[size_t(other)]); });
+        m_menuOrder.insert(place, qint32(index));
+    }
+}
+
+StoreMenuSnippetSource::Entry StoreMenuSnippetSource::entryFor(Snippet *record)
+{
+    Entry entry;
+    entry.record = record;
+    const MenuSearchFields::Folded folded
+        = MenuSearchFields::fold(record->title(), record->abbreviation(), record->plainText());
+    entry.texts = m_texts.add(folded.bytes.constData(), size_t(folded.bytes.size()));
+    entry.bounds = folded.bounds;
+    entry.foldedLatin1 = folded.foldedLatin1;
+    entry.folder = folderOf(record);
+    entry.inTrash = record->isInTrash();
+    return entry;
+}
+
+qint32 StoreMenuSnippetSource::folderOf(Snippet *record)
+{
+    Category *folder = record->category();
+    return folder && !folder->isDeleted() ? folderPlaceOf(folder) : -1;
+}
+
+qint32 StoreMenuSnippetSource::folderPlaceOf(Category *folder)
+{
+    if (const auto known = m_folderPlaceOf.constFind(folder); known != m_folderPlaceOf.constEnd())
+        return *known;
+    const auto place = qint32(m_folders.size());
+    m_folders.append({folder->uuid(), folder->title(), static_cast<int>(folder->sourceType()), 0});
+    m_folderPlaceOf.insert(folder, place);
+    // A folder not seen yet: the ranks are made again with it.
+    m_menuOrderStale = true;
+    return place;
+}
+
+// Folders ranked by title as the menu orders them; equal titles share a rank.
+void StoreMenuSnippetSource::rankFolders()
+{
+    std::vector<qint32> byTitle(size_t(m_folders.size()));
+    std::iota(byTitle.begin(), byTitle.end(), 0);
+    std::stable_sort(byTitle.begin(), byTitle.end(), [this](qint32 a, qint32 b) {
+        return QString::compare(m_folders.at(a).title, m_folders.at(b).title) < 0;
+    });
+    qint32 rank = 0;
+    for (size_t i = 0; i < byTitle.size(); ++i) {
+        if (i > 0 && QString::compare(m_folders.at(byTitle[i - 1]).title, m_folders.at(byTitle[i]).title) != 0)
+            ++rank;
+        m_folders[byTitle[i]].rank = rank;
+    }
+}
+
+qint32 StoreMenuSnippetSource::rankOf(const Entry &entry) const
+{
+    // No folder first.
+    return entry.folder < 0 ? -1 : m_folders.at(entry.folder).rank;
 }
 
 void StoreMenuSnippetSource::sortMenuOrder()
 {
-    m_menuOrder = menuOrderOf(m_snippets);
+    rankFolders();
+    std::vector<qint32> ranks(m_entries.size());
+    for (size_t index = 0; index < m_entries.size(); ++index)
+        ranks[index] = rankOf(m_entries[index]);
+    m_menuOrder.resize(m_entries.size());
+    std::iota(m_menuOrder.begin(), m_menuOrder.end(), 0);
+    std::stable_sort(m_menuOrder.begin(), m_menuOrder.end(),
+                     [&ranks](qint32 a, qint32 b) { return ranks[size_t(a)] < ranks[size_t(b)]; });
     m_menuOrderStale = false;
 }
 
-MenuSnippet StoreMenuSnippetSource::menuSnippet(Snippet *record, const QString &objectID, bool withContent) const
+MenuSnippet StoreMenuSnippetSource::menuSnippet(const Entry &entry) const
 {
+    Snippet *record = entry.record;
     MenuSnippet snippet;
-    snippet.objectID = objectID;
+    snippet.objectID = objectIDOf(record);
     snippet.title = record->title();
     snippet.type = record->type();
     snippet.abbreviation = record->abbreviation();
-    snippet.plainText = record->plainText();
-    if (withContent)
-        snippet.contentString = record->plainTextWithoutMacroStrings();
-    if (Category *folder = record->category(); folder && !folder->isDeleted()) {
-        snippet.categoryID = folder->uuid();
-        snippet.categoryTitle = folder->title();
-        snippet.categorySourceType = static_cast<int>(folder->sourceType());
+    snippet.contentString = record->plainTextWithoutMacroStrings();
+    if (entry.folder >= 0) {
+        const FolderPlace &folder = m_folders.at(entry.folder);
+        snippet.categoryID = folder.id;
+        snippet.categoryTitle = folder.title;
+        snippet.categorySourceType = folder.sourceType;
     }
-    snippet.inTrash = record->isInTrash();
+    snippet.inTrash = entry.inTrash;
     snippet.useCount = record->useCount();
     return snippet;
 }
@@ -205,9 +373,13 @@ MenuSnippet StoreMenuSnippetSource::menuSnippet(Snippet *record, const QString &
 QList<MenuSnippet> StoreMenuSnippetSource::menuSnippets()
 {
     refreshIfStale();
-    QList<MenuSnippet> snippets = m_snippets;
-    for (qsizetype index = 0; index < snippets.size(); ++index)
-        snippets[index].contentString = m_records.at(index)->plainTextWithoutMacroStrings();
+    QList<MenuSnippet> snippets;
+    for (const Entry &entry : m_entries) {
+        if (!entry.record)
+            continue;
+        snippets.append(menuSnippet(entry));
+        snippets.last().plainText = entry.record->plainText();
+    }
     return snippets;
 }
 
@@ -216,19 +388,25 @@ QList<SnippetGroup> StoreMenuSnippetSource::searchMenu(const SnippetMenuQuery &q
     refreshIfStale();
     if (m_menuOrderStale)
         sortMenuOrder();
-    QList<SnippetGroup> groups = searchSnippetMenuInOrder(m_snippets, m_menuOrder, query);
-    addContentStrings(groups);
-    return groups;
-}
-
-void StoreMenuSnippetSource::addContentStrings(QList<SnippetGroup> &groups) const
-{
-    for (SnippetGroup &group : groups) {
-        for (SnippetRecord &found : group.snippets) {
-            if (Snippet *record = m_recordOf.value(found.objectID))
-                found.contentString = record->plainTextWithoutMacroStrings();
-        }
+    const SnippetMenuFilter filter(query);
+    static const QString noFolder;
+    QList<MenuSnippet> found;
+    for (const qint32 index : m_menuOrder) {
+        const Entry &entry = m_entries[size_t(index)];
+        if (!entry.record)
+            continue;
+        const FolderPlace *folder = entry.folder < 0 ? nullptr : &m_folders.at(entry.folder);
+        if (!filter.acceptsPlace(folder ? folder->id : noFolder, folder ? folder->sourceType : 0, entry.inTrash)
+            || !filter.matches(MenuSearchFields(m_texts.at(entry.texts), entry.bounds, entry.foldedLatin1)))
+            continue;
+        found.append(menuSnippet(entry));
+        if (found.size() == snippetMenuResultLimit)
+            break;
     }
+    QList<const MenuSnippet *> shown;
+    for (const MenuSnippet &snippet : found)
+        shown.append(&snippet);
+    return groupSnippetMenuResults(shown);
 }
 
 QList<MenuSnippet> StoreMenuSnippetSource::mostPopularSnippets(int limit)
@@ -246,13 +424,13 @@ QList<MenuSnippet> StoreMenuSnippetSource::mostPopularSnippets(int limit)
     // pass over the counts, and entries made for the shown ones alone.
     struct Used {
         qint32 count;
-        qsizetype order;
+        size_t order;
         Snippet *record;
     };
     std::vector<Used> used;
-    for (qsizetype order = 0; order < m_records.size(); ++order) {
-        Snippet *record = m_records.at(order);
-        if (record->isDeleted() || record->isInTrash())
+    for (size_t order = 0; order < m_records.size(); ++order) {
+        Snippet *record = m_records[order];
+        if (!record || record->isDeleted() || record->isInTrash())
             continue;
         if (const qint32 count = record->useCount(); count > 0)
             used.push_back({count, order, record});
@@ -261,8 +439,13 @@ QList<MenuSnippet> StoreMenuSnippetSource::mostPopularSnippets(int limit)
     std::partial_sort(used.begin(), shown, used.end(), [](const Used &a, const Used &b) {
         return a.count != b.count ? a.count > b.count : a.order < b.order;
     });
-    for (auto entry = used.begin(); entry != shown; ++entry)
-        result.append(menuSnippet(entry->record, m_objectIDOf.value(entry->record), true));
+    for (auto entry = used.begin(); entry != shown; ++entry) {
+        Entry popular;
+        popular.record = entry->record;
+        popular.folder = folderOf(entry->record);
+        popular.inTrash = entry->record->isInTrash();
+        result.append(menuSnippet(popular));
+    }
     return result;
 }
 
@@ -270,7 +453,11 @@ Snippet *StoreMenuSnippetSource::snippet(const QString &objectID)
 {
     // The identifiers alone: a pick from Most Popular makes no list.
     refreshIdentifiersIfStale();
-    Snippet *record = m_recordOf.value(objectID);
+    Snippet *record = nullptr;
+    if (const std::optional<QUuid> written = uuidOfWrittenForm(objectID))
+        record = m_byUuid.value(*written);
+    if (!record)
+        record = m_byOtherID.value(objectID);
     return record && !record->isDeleted() ? record : nullptr;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "shell/tray/StatusMenuSnippetSource.h"
+#include "store/PackedTextBlocks.h"
 
 #include <QHash>
 #include <QList>
@@ -8,6 +9,7 @@
 #include <QPointer>
 #include <QSet>
 #include <QString>
+#include <QUuid>
 
 #include <vector>
 
@@ -18,17 +20,17 @@ class ManagedObjectContext;
 
 // The tray menu's view of the snippet store (PersistenceController::shared()).
 // Everything is answered from the context's records in memory. The search's
-// list of entries is made only once the menu has been opened, and then kept
-// in step with the store: a changed snippet's entry is made again at the next
-// use, and only inserts, deletions and folder changes make the whole list
-// again. That is done a batch of entries at a time whenever the event loop
-// turns, so that no step holds the main thread long in a big library, and at
-// once only when a search comes before the last batch. The list's menu order
-// is kept too: a search walks it and stops at the last entry shown. The
-// entries keep no text without macros (each found one reads its own), so the
-// list costs about one copy of the texts. A snippet is known by its UUID.
-// Most Popular reads the used snippets alone, and makes entries for those it
-// shows.
+// list of entries is made only once the menu has been opened, a batch of
+// entries at a time whenever the event loop turns, so that no step holds the
+// main thread long in a big library (and at once only when a search comes
+// before the last batch). Then it is kept in step with the store: a changed
+// snippet's entry is made again at the next use, a new one is added and a
+// deleted one dropped; only a folder's change makes the whole list again. The
+// list's menu order is kept too: a search walks it and stops at the last
+// entry shown. An entry keeps the snippet's searched texts in compact form
+// (MenuSearchFields) and no more: the found snippets' titles, abbreviations
+// and texts without macros are read from their records. A snippet is known by
+// its UUID. Most Popular reads the used snippets alone.
 class StoreMenuSnippetSource final : public QObject, public StatusMenuSnippetSource
 {
     Q_OBJECT
@@ -48,28 +50,64 @@ public:
     // Entries made in one turn of the event loop while the list is made again.
     static constexpr qsizetype entriesPerBatch = 2000;
 
+    // The search's list is complete: a search makes no entry first.
+    bool listIsMade() const { return !m_stale && !m_restart; }
+
     // The live records behind the identifiers, or null when gone.
     Snippet *snippet(const QString &objectID);
     Category *category(const QString &categoryID);
 
 private:
+    // One snippet's entry; its record is null once the snippet is gone.
+    struct Entry {
+        Snippet *record = nullptr;
+        // Its MenuSearchFields, kept in m_texts.
+        PackedTextBlocks::Place texts;
+        PackedFieldBounds bounds;
+        bool foldedLatin1 = true;
+        bool inTrash = false;
+        // In m_folders; -1 for none.
+        qint32 folder = -1;
+    };
+    // A folder as the entries of its snippets show it.
+    struct FolderPlace {
+        QString id;
+        QString title;
+        int sourceType = 0;
+        // Where its snippets go in the menu: folders of equal titles share one.
+        qint32 rank = 0;
+    };
+
     // Follows the store's context; false when there is none.
     bool followContext();
     // The list whole and every changed entry made again.
     void refreshIfStale();
-    // The identifiers alone, made again when snippets came or went.
+    // The identifiers alone, made again when a snippet's UUID changed.
     void refreshIdentifiersIfStale();
     void rebuildIdentifiers(ManagedObjectContext *context);
+    void addIdentifier(Snippet *record);
+    void forgetRecord(Snippet *record);
+    QString objectIDOf(Snippet *record) const;
+    // Whether the record is still known by the identifier it was given.
+    bool keepsItsIdentifier(Snippet *record) const;
+    // Index in m_records, or -1.
+    qsizetype indexOf(const Snippet *record) const;
     // The list is made again, in batches once the menu has been opened.
     void markStale();
     void scheduleBatch();
     // Makes up to `count` more entries (all that are missing when negative).
     void makeEntries(qsizetype count);
+    Entry entryFor(Snippet *record);
+    // The place of the snippet's folder in m_folders, or -1 for none.
+    qint32 folderOf(Snippet *record);
+    qint32 folderPlaceOf(Category *folder);
+    void rankFolders();
+    qint32 rankOf(const Entry &entry) const;
     void sortMenuOrder();
     void recordChanged(ManagedObject *record);
-    // With its text without macros only when `withContent` (a shown entry).
-    MenuSnippet menuSnippet(Snippet *snippet, const QString &objectID, bool withContent) const;
-    void addContentStrings(QList<SnippetGroup> &groups) const;
+    void recordWillBeRemoved(ManagedObject *record);
+    // Without the plain text: the search's list keeps it in its fields alone.
+    MenuSnippet menuSnippet(const Entry &entry) const;
 
     QPointer<ManagedObjectContext> m_context;
     // The list lacks entries, or is to be made anew (m_restart).
@@ -80,15 +118,31 @@ private:
     // The menu has been opened: the list is worth keeping ready.
     bool m_wanted = false;
     // Entries for m_records, in their order (a prefix of them while being made).
-    QList<MenuSnippet> m_snippets;
-    // Indexes of m_snippets in the menu's order (compareMenuPlaces, then the list's order).
-    std::vector<qsizetype> m_menuOrder;
+    std::vector<Entry> m_entries;
+    // The entries' searched texts; those of a changed entry stay unused
+    // until the list is made anew.
+    PackedTextBlocks m_texts;
+    // Indexes of m_entries in the menu's order (no folder first, then by
+    // folder title; the list's order among equals).
+    std::vector<qint32> m_menuOrder;
     bool m_menuOrderStale = true;
-    // The snippets in the context's order, as the identifiers were made.
-    QList<Snippet *> m_records;
-    QHash<QString, QPointer<Snippet>> m_recordOf;
-    QHash<const Snippet *, QString> m_objectIDOf;
-    QHash<const Snippet *, qsizetype> m_indexOf;
-    // Snippets changed since their entries were made.
+    QList<FolderPlace> m_folders;
+    QHash<const Category *, qint32> m_folderPlaceOf;
+    // The snippets in the context's order as they came (null once gone).
+    std::vector<Snippet *> m_records;
+    // Index in m_records by the record's store order; -1 for none.
+    std::vector<qint32> m_indexAt;
+    // Identifiers: a UUID of the form this application writes, as 16 bytes;
+    // any other, and those given to records without a UUID of their own,
+    // as texts.
+    QHash<QUuid, Snippet *> m_byUuid;
+    QHash<QString, Snippet *> m_byOtherID;
+    struct OtherID {
+        QString id;
+        // The UUID the record had when it was given the identifier.
+        QString uuid;
+    };
+    QHash<const Snippet *, OtherID> m_otherIDOf;
+    // Snippets changed, added or deleted since their entries were made.
     QSet<Snippet *> m_changed;
 };

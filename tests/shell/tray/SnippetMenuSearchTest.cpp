@@ -121,3 +121,50 @@ TEST(SnippetMenuSearch, FoldersWithTheSameTitleShareOneGroup)
     ASSERT_EQ(groups.size(), 1);
     EXPECT_EQ(snippetTitles(groups.at(0)), (QStringList{"One", "Two"}));
 }
+
+// The search's list keeps each snippet's texts folded a byte a character
+// where they allow it: it finds exactly what the search over the texts as
+// they are finds, whatever the script, case or sign folding in or out of
+// Latin-1 (µ folds to Greek mu, the Kelvin sign to k, long s to s).
+TEST(SnippetMenuSearch, CompactFieldsFindWhatTheTextsFind)
+{
+    const QList<const char *> texts{"Kind regards", "CAFÉ au lait", "Straße",   "µ-meter", "Ελλάδα", "ÿes Ÿes",
+                                    "smile 😀 now",  "\u212Aelvin",  "İstanbul", "ſome",    "",       "ÀÉÎÕÜ"};
+    const QList<const char *> terms{"regards", "RE",  "café", "CAFE", "ß", "STRASSE", "µ", "Μ",
+                                    "μ",       "ελλ", "ΕΛΛ",  "ÿ",    "Ÿ", "😀",       "k", "\u212A",
+                                    "i̇",       "İ",   "s",    "ſ",    "",  "àéîõü",   "x"};
+    // Each text alone in one field, and as a text whose start is the title
+    // (kept once) or whose title is another.
+    QList<MenuSnippet> snippets;
+    for (const char *text : texts) {
+        const QString field = QString::fromUtf8(text);
+        for (const qint64 scope : {SearchScope::title, SearchScope::abbreviation, SearchScope::text}) {
+            MenuSnippet snippet;
+            (scope == SearchScope::title              ? snippet.title
+                 : scope == SearchScope::abbreviation ? snippet.abbreviation
+                                                      : snippet.plainText)
+                = field;
+            snippets.append(snippet);
+        }
+        MenuSnippet titled;
+        titled.title = field.left(4);
+        titled.abbreviation = QStringLiteral("ab");
+        titled.plainText = field;
+        snippets.append(titled);
+        titled.title = QStringLiteral("Other");
+        snippets.append(titled);
+    }
+    for (const MenuSnippet &snippet : std::as_const(snippets)) {
+        const MenuSearchFields::Folded folded
+            = MenuSearchFields::fold(snippet.title, snippet.abbreviation, snippet.plainText);
+        const MenuSearchFields fields(folded);
+        for (const qint64 scope : {SearchScope::title, SearchScope::abbreviation, SearchScope::text}) {
+            for (const char *term : terms) {
+                const SnippetMenuFilter filter({QString::fromUtf8(term), std::nullopt, scope});
+                EXPECT_EQ(filter.matches(fields), filter.accepts(snippet))
+                    << "title " << qPrintable(snippet.title) << ", text " << qPrintable(snippet.plainText) << ", term "
+                    << term << ", scope " << scope;
+            }
+        }
+    }
+}

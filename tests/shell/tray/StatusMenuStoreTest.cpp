@@ -244,6 +244,61 @@ TEST_F(StatusMenuStoreTest, EditsWhileTheListIsMadeInBatchesReachTheSearch)
     EXPECT_EQ(found, QStringList({"Needle early", "Needle greeting", "Needle late"}));
 }
 
+// Once made, the list takes a new snippet and lets a deleted one go in the
+// next turn of the event loop, without being made again batch by batch.
+TEST_F(StatusMenuStoreTest, SnippetsAddedAndDeletedJoinAndLeaveTheMadeListAtOnce)
+{
+    for (int i = 0; i < StoreMenuSnippetSource::entriesPerBatch + 500; ++i)
+        makeSnippet(QString(), 0, QStringLiteral("Filler %1").arg(i));
+    StoreMenuSnippetSource source;
+    source.mostPopularSnippets(snippetMenuResultLimit);
+    ASSERT_TRUE(waitUntil([&source] { return source.listIsMade(); }, 30000));
+
+    Snippet *added = snippet("Newcomer", "new", "Needle new", nullptr);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(source.listIsMade());
+    controller().context()->deleteObject(greeting);
+    controller().save();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(source.listIsMade());
+
+    const SnippetMenuQuery query{QStringLiteral("needle"), std::nullopt, SearchScope::text};
+    greeting = nullptr;
+    const QList<SnippetGroup> groups = source.searchMenu(query);
+    ASSERT_EQ(groups.size(), 1);
+    ASSERT_EQ(groups.first().snippets.size(), 1);
+    EXPECT_EQ(groups.first().snippets.first().objectID, added->uuid());
+    EXPECT_EQ(source.snippet(added->uuid()), added);
+}
+
+// A snippet without a UUID, one with another's and one with a UUID written
+// in another form each keep an identifier of their own, also when they come
+// after the list was made, and a pick finds each by it.
+TEST_F(StatusMenuStoreTest, EverySnippetHasAnIdentifierOfItsOwn)
+{
+    Snippet *without = snippet("Without", "wo", "Found", nullptr);
+    without->setUuid(QString());
+    Snippet *copied = snippet("Copied", "co", "Found", nullptr);
+    copied->setUuid(greeting->uuid());
+    Snippet *lower = snippet("Lower", "lw", "Found", nullptr);
+    lower->setUuid(greeting->uuid().toLower());
+    StoreMenuSnippetSource source;
+    ASSERT_EQ(source.menuSnippets().size(), 6);
+    Snippet *later = snippet("Later", "la", "Found", nullptr);
+    later->setUuid(loose->uuid());
+
+    QSet<QString> identifiers;
+    for (const MenuSnippet &entry : source.menuSnippets()) {
+        identifiers.insert(entry.objectID);
+        EXPECT_EQ(source.snippet(entry.objectID)->title(), entry.title);
+    }
+    EXPECT_EQ(identifiers.size(), 7);
+    EXPECT_TRUE(identifiers.contains(greeting->uuid()));
+    EXPECT_TRUE(identifiers.contains(greeting->uuid().toLower()));
+    EXPECT_EQ(source.snippet(greeting->uuid()), greeting);
+    EXPECT_EQ(source.snippet(loose->uuid()), loose);
+}
+
 // The search stops at the 25th found in the menu's order, whatever the order
 // the snippets were made in.
 TEST_F(StatusMenuStoreTest, SearchKeepsTheFirst25InTheMenusOrder)
