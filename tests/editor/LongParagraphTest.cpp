@@ -129,6 +129,14 @@ TEST_F(LongParagraphTest, EditsAroundAShownBreakKeepTheStoredTextAsTyped)
              QTest::keyClicks(&t.view(), "new");
          },
          [](QString text, int at) { return text.insert(at - 1, QStringLiteral("\n\nnew")); }},
+        {"Return inside the continuing block, then Backspace across the break before it",
+         [](LongParagraphTest &t, int at) {
+             t.moveCaret(at + 10);
+             t.key(Qt::Key_Return);
+             t.moveCaret(at);
+             t.key(Qt::Key_Backspace);
+         },
+         [](QString text, int at) { return text.insert(at - 1 + 10, QLatin1Char('\n')).remove(at - 2, 1); }},
         {"Backspace across the break",
          [](LongParagraphTest &t, int at) {
              t.moveCaret(at);
