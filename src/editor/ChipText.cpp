@@ -1,5 +1,6 @@
 #include "editor/ChipText.h"
 
+#include "editor/DisplayParagraphs.h"
 #include "macros/MacroTextAttachment.h"
 
 #include <QTextBlock>
@@ -88,7 +89,9 @@ std::unique_ptr<QTextDocument> documentOfSelection(const QTextCursor &cursor)
     return copy;
 }
 
-bool sameContent(const QTextDocument &a, const QTextDocument &b)
+namespace {
+
+bool sameStoredContent(const QTextDocument &a, const QTextDocument &b)
 {
     if (a.toRawText() != b.toRawText())
         return false;
@@ -108,6 +111,20 @@ bool sameContent(const QTextDocument &a, const QTextDocument &b)
             return false;
     }
     return blockA.isValid() == blockB.isValid();
+}
+
+} // namespace
+
+bool sameContent(const QTextDocument &a, const QTextDocument &b)
+{
+    // A break that is only shown is no part of the text.
+    std::unique_ptr<QTextDocument> joinedA;
+    std::unique_ptr<QTextDocument> joinedB;
+    if (DisplayParagraphs::holdsShownBreaks(a))
+        joinedA = DisplayParagraphs::storedText(a);
+    if (DisplayParagraphs::holdsShownBreaks(b))
+        joinedB = DisplayParagraphs::storedText(b);
+    return sameStoredContent(joinedA ? *joinedA : a, joinedB ? *joinedB : b);
 }
 
 } // namespace ChipText

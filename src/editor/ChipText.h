@@ -31,7 +31,8 @@ QTextCharFormat withoutChip(QTextCharFormat format);
 QTextCharFormat chipTextAttributes(const MacroTextAttachment &chip);
 // A new document holding the selection of `cursor` (sharing its chips).
 std::unique_ptr<QTextDocument> documentOfSelection(const QTextCursor &cursor);
-// Whether two texts hold the same characters in the same formats, chips compared by identity.
+// Whether two texts hold the same characters in the same formats, chips
+// compared by identity; breaks that are only shown do not count.
 bool sameContent(const QTextDocument &a, const QTextDocument &b);
 
 } // namespace ChipText

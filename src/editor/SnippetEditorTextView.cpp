@@ -1,6 +1,7 @@
 #include "editor/SnippetEditorTextView.h"
 
 #include "editor/ChipText.h"
+#include "editor/DisplayParagraphs.h"
 #include "macros/MacroTextAttachment.h"
 #include "platform/ServiceRegistry.h"
 #include "richtext/RichText.h"
@@ -12,7 +13,10 @@
 #include "store/StoreHooks.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QCoreApplication>
 #include <QDateTime>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextDocumentFragment>
@@ -58,6 +62,12 @@ SnippetEditorTextView::SnippetEditorTextView(QWidget *parent)
     g_editors << this;
     connect(m_textView, &QTextEdit::textChanged, this, &SnippetEditorTextView::textDidChange);
     connect(m_textView, &QTextEdit::currentCharFormatChanged, this, &SnippetEditorTextView::typingAttributesDidChange);
+    connect(m_textView, &QTextEdit::cursorPositionChanged, this, [this] {
+        if (!m_loading && m_nextPartStart >= 0)
+            m_caretPlacedWhileArriving = true;
+    });
+    m_textView->installEventFilter(this);
+    m_textView->viewport()->installEventFilter(this);
     connect(&PersistenceController::shared(), &PersistenceController::aboutToSave, this,
             &SnippetEditorTextView::flushPendingSave);
 }
@@ -69,6 +79,8 @@ SnippetEditorTextView::~SnippetEditorTextView()
     stopLoadingParts();
     if (m_textView) {
         disconnect(m_textView, nullptr, this, nullptr);
+        m_textView->removeEventFilter(this);
+        m_textView->viewport()->removeEventFilter(this);
         // The window manager keeps the one text view for the next editor; an
         // editor made before this one went (another snippet selected) has
         // taken it already and keeps showing it.
@@ -86,6 +98,8 @@ void SnippetEditorTextView::releaseTextView()
     flushPendingSave();
     stopLoadingParts();
     disconnect(m_textView, nullptr, this, nullptr);
+    m_textView->removeEventFilter(this);
+    m_textView->viewport()->removeEventFilter(this);
     m_textView = nullptr;
 }
 
@@ -149,19 +163,34 @@ int picturesIn(const QTextBlock &block)
     return pictures;
 }
 
-// Where the part of `text` that starts at `start` (a paragraph's start) ends:
-// after the paragraph that brings it to kCharactersPerPart, without its
-// paragraph break, so that a part is never cut inside a paragraph.
+// Where the part of `text` that starts at `start` (a paragraph's start or a
+// break shown in a long paragraph) ends: after the shown block that brings it
+// to kCharactersPerPart, without its break, so that a part ends where a block
+// of the editor does.
 int endOfPart(const QTextDocument &text, int start)
 {
     int weight = 0;
+    int from = start;
     QTextBlock block = text.findBlock(start);
-    for (; block.isValid(); block = block.next()) {
-        weight += block.length() + kCharactersPerPicture * picturesIn(block);
-        if (weight >= kCharactersPerPart || !block.next().isValid())
-            break;
+    for (;;) {
+        const int end = DisplayParagraphs::endOfShownBlock(block, from);
+        weight += end - from + 1 + (from == block.position() ? kCharactersPerPicture * picturesIn(block) : 0);
+        const bool paragraphEnds = end == block.position() + block.length() - 1;
+        if (weight >= kCharactersPerPart || (paragraphEnds && !block.next().isValid()))
+            return std::min(end, int(ChipText::length(text)));
+        if (paragraphEnds) {
+            block = block.next();
+            from = block.position();
+        } else {
+            from = end;
+        }
     }
-    return std::min(block.position() + block.length() - 1, int(ChipText::length(text)));
+}
+
+bool endsParagraph(const QTextDocument &text, int position)
+{
+    const QTextBlock block = text.findBlock(position);
+    return position == block.position() + block.length() - 1;
 }
 
 QTextDocumentFragment partOf(QTextDocument &text, int start, int end)
@@ -170,6 +199,52 @@ QTextDocumentFragment partOf(QTextDocument &text, int start, int end)
     range.setPosition(start);
     range.setPosition(end, QTextCursor::KeepAnchor);
     return range.selection();
+}
+
+// Inserts the text of `source` from `start` to `end` at `cursor`, its long
+// paragraphs shown in blocks of their own.
+void insertShown(QTextCursor &cursor, QTextDocument &source, int start, int end)
+{
+    int from = start;
+    int runStart = start;
+    QTextBlock block = source.findBlock(start);
+    for (;;) {
+        const int pieceEnd = DisplayParagraphs::endOfShownBlock(block, from);
+        if (pieceEnd >= end)
+            break;
+        if (pieceEnd == block.position() + block.length() - 1) {
+            block = block.next();
+            from = block.position();
+            continue;
+        }
+        cursor.insertFragment(partOf(source, runStart, pieceEnd));
+        cursor.insertBlock(DisplayParagraphs::continuation(block.blockFormat()),
+                           ChipText::formatOfCharacter(source, pieceEnd));
+        runStart = from = pieceEnd;
+    }
+    cursor.insertFragment(partOf(source, runStart, end));
+}
+
+// The length of `text` as shown, with the breaks of its long paragraphs.
+int shownLength(const QTextDocument &text)
+{
+    int breaks = 0;
+    for (QTextBlock block = text.begin(); block.isValid(); block = block.next()) {
+        const int end = block.position() + block.length() - 1;
+        for (int from = DisplayParagraphs::endOfShownBlock(block, block.position()); from < end;
+             from = DisplayParagraphs::endOfShownBlock(block, from))
+            ++breaks;
+    }
+    return int(ChipText::length(text)) + breaks;
+}
+
+bool holdsLongParagraphs(const QTextDocument &text)
+{
+    for (QTextBlock block = text.begin(); block.isValid(); block = block.next()) {
+        if (block.length() - 1 > DisplayParagraphs::kLongestBlock)
+            return true;
+    }
+    return false;
 }
 
 } // namespace
@@ -249,10 +324,12 @@ void SnippetEditorTextView::loadSnippet(Snippet *snippet, const StoredText &key)
     const int position = selection.position();
     const int previousLength = int(ChipText::length(*m_textView->document()));
     stopLoadingParts();
+    if (!sameSnippet)
+        m_heldInput.clear();
 
     m_loading = true;
     QTextDocument *document = m_textView->document();
-    const int length = int(ChipText::length(*chipText));
+    const int storedLength = int(ChipText::length(*chipText));
     const int firstPartEnd = endOfPart(*chipText, 0);
     QTextCursor cursor(document);
     cursor.beginEditBlock();
@@ -262,8 +339,13 @@ void SnippetEditorTextView::loadSnippet(Snippet *snippet, const StoredText &key)
     // An empty text has no character to take the font from: what is typed
     // gets the font of the snippet's type (monospaced for code).
     cursor.setBlockCharFormat(chipText->isEmpty() ? textAttributes(snippet->type()) : chipText->begin().charFormat());
-    cursor.insertFragment(firstPartEnd < length ? partOf(*chipText, 0, firstPartEnd) : QTextDocumentFragment(chipText));
+    if (firstPartEnd < storedLength || holdsLongParagraphs(*chipText))
+        insertShown(cursor, *chipText, 0, firstPartEnd);
+    else
+        cursor.insertFragment(QTextDocumentFragment(chipText));
     cursor.endEditBlock();
+    // Where the text is all in, its length as shown, with the breaks of long paragraphs.
+    const int length = firstPartEnd < storedLength ? shownLength(*chipText) : int(ChipText::length(*document));
     m_textView->installChipRenderer();
     if (!sameSnippet)
         document->clearUndoRedoStacks();
@@ -280,11 +362,19 @@ void SnippetEditorTextView::loadSnippet(Snippet *snippet, const StoredText &key)
         m_selectionAfterParts = {std::clamp(anchor, 0, length), std::clamp(position, 0, length)};
     }
     m_loading = false;
-    if (firstPartEnd < length) {
+    if (firstPartEnd < storedLength) {
         // The rest follows a part at a time; nothing is typed into a text
         // that is not all there.
         m_partsSource = chipText;
-        m_nextPartStart = firstPartEnd + 1;
+        setNextPart(firstPartEnd);
+        m_caretPlacedWhileArriving = false;
+        // The caret shows where it will be, so that what is typed meanwhile lands there.
+        QTextCursor caret(document);
+        caret.setPosition(std::min(m_selectionAfterParts.first, firstPartEnd));
+        caret.setPosition(std::min(m_selectionAfterParts.second, firstPartEnd), QTextCursor::KeepAnchor);
+        m_loading = true;
+        m_textView->setTextCursor(caret);
+        m_loading = false;
         layOutWhatIsIn();
         m_textView->setReadOnly(true);
         // An undo from the menu could take a part away while the rest is
@@ -324,16 +414,28 @@ bool SnippetEditorTextView::appendNextPart()
     QTextCursor cursor(m_textView->document());
     cursor.beginEditBlock();
     cursor.movePosition(QTextCursor::End);
-    cursor.insertBlock(first.blockFormat(), first.charFormat());
-    cursor.insertFragment(partOf(*source, m_nextPartStart, end));
+    if (m_nextPartContinues)
+        cursor.insertBlock(DisplayParagraphs::continuation(first.blockFormat()),
+                           ChipText::formatOfCharacter(*source, m_nextPartStart));
+    else
+        cursor.insertBlock(first.blockFormat(), first.charFormat());
+    insertShown(cursor, *source, m_nextPartStart, end);
     cursor.endEditBlock();
     m_loading = false;
     layOutWhatIsIn();
     if (end < length)
-        m_nextPartStart = end + 1;
+        setNextPart(end);
     else
         stopLoadingParts();
     return true;
+}
+
+void SnippetEditorTextView::setNextPart(int endOfLast)
+{
+    // After a paragraph's end the next part starts past its break; after a
+    // shown break, right there.
+    m_nextPartContinues = !endsParagraph(*m_partsSource, endOfLast);
+    m_nextPartStart = m_nextPartContinues ? endOfLast : endOfLast + 1;
 }
 
 void SnippetEditorTextView::layOutWhatIsIn()
@@ -361,12 +463,87 @@ void SnippetEditorTextView::finishLoadingParts()
     QTextDocument *document = m_textView->document();
     m_loading = true;
     RichText::restoreAttachmentResources(*document);
-    const int length = int(ChipText::length(*document));
-    QTextCursor restored(document);
-    restored.setPosition(std::clamp(m_selectionAfterParts.first, 0, length));
-    restored.setPosition(std::clamp(m_selectionAfterParts.second, 0, length), QTextCursor::KeepAnchor);
-    m_textView->setTextCursor(restored);
+    if (!m_caretPlacedWhileArriving) {
+        const int length = int(ChipText::length(*document));
+        QTextCursor restored(document);
+        restored.setPosition(std::clamp(m_selectionAfterParts.first, 0, length));
+        restored.setPosition(std::clamp(m_selectionAfterParts.second, 0, length), QTextCursor::KeepAnchor);
+        m_textView->setTextCursor(restored);
+    }
+    m_caretPlacedWhileArriving = false;
     m_loading = false;
+    applyHeldInput();
+}
+
+namespace {
+
+// Whether an editable text view takes `key` before the shortcuts of the window do.
+bool editsText(const QKeyEvent &key)
+{
+    if (!key.text().isEmpty() && key.text().front().isPrint() && !(key.modifiers() & Qt::ControlModifier))
+        return true;
+    for (const QKeySequence::StandardKey edit :
+         {QKeySequence::Paste, QKeySequence::Cut, QKeySequence::Undo, QKeySequence::Redo, QKeySequence::Delete,
+          QKeySequence::Backspace, QKeySequence::DeleteStartOfWord, QKeySequence::DeleteEndOfWord,
+          QKeySequence::DeleteEndOfLine, QKeySequence::InsertParagraphSeparator, QKeySequence::InsertLineSeparator,
+          QKeySequence::SelectAll}) {
+        if (key.matches(edit))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+bool SnippetEditorTextView::eventFilter(QObject *watched, QEvent *event)
+{
+    if (holdsInput(watched, event))
+        return true;
+    return QWidget::eventFilter(watched, event);
+}
+
+bool SnippetEditorTextView::holdsInput(QObject *watched, QEvent *event)
+{
+    if (!m_textView || m_nextPartStart < 0)
+        return false;
+    const bool onText = watched == m_textView;
+    const bool onViewport = watched == m_textView->viewport();
+    switch (event->type()) {
+    case QEvent::ShortcutOverride:
+        // Typing goes to the text, as it does once the text is editable.
+        if (onText && editsText(*static_cast<QKeyEvent *>(event)))
+            event->accept();
+        return false;
+    case QEvent::KeyPress:
+    case QEvent::InputMethod:
+        if (!onText)
+            return false;
+        break;
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+        // A click between held keys places the caret for those after it:
+        // it waits its turn with them.
+        if (!onViewport || m_heldInput.empty())
+            return false;
+        if (event->type() == QEvent::MouseMove && static_cast<QMouseEvent *>(event)->buttons() == Qt::NoButton)
+            return false;
+        break;
+    default:
+        return false;
+    }
+    m_heldInput.emplace_back(watched, std::unique_ptr<QEvent>(event->clone()));
+    return true;
+}
+
+void SnippetEditorTextView::applyHeldInput()
+{
+    std::vector<std::pair<QPointer<QObject>, std::unique_ptr<QEvent>>> held = std::exchange(m_heldInput, {});
+    for (auto &[receiver, event] : held) {
+        if (receiver && m_textView && m_nextPartStart < 0)
+            QCoreApplication::sendEvent(receiver.data(), event.get());
+    }
 }
 
 void SnippetEditorTextView::textDidChange()
@@ -398,7 +575,7 @@ void SnippetEditorTextView::textDidChange()
         Snippet *snippet = record.data();
         if (!snippet || !m_textView || m_currentSnippet.data() != snippet)
             return;
-        std::unique_ptr<QTextDocument> copy(m_textView->document()->clone());
+        std::unique_ptr<QTextDocument> copy = DisplayParagraphs::storedText(*m_textView->document());
         m_lastSavedDocument = copy.get();
         const bool holdsMacroText = holdsTypedMacroText(*copy);
         snippet->setAttributedStringTextWithAttachmetns(std::move(copy));

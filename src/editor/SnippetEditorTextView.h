@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class Debouncer;
 class QTimer;
@@ -53,6 +54,9 @@ public:
     // and equal colours, font and underline style.
     static bool formattingAttributesEqual(const QTextCharFormat &old, const QTextCharFormat &current);
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     // What the shown text was loaded from: a different one is shown anew.
     struct StoredText {
@@ -72,11 +76,17 @@ private:
     void loadNextPart();
     // Appends the next part; false when the text is gone (changed meanwhile).
     bool appendNextPart();
+    // The next part starts after the part that ends at `endOfLast`.
+    void setNextPart(int endOfLast);
     void abandonParts();
     void layOutWhatIsIn();
     // Ends the showing of a long text: every part is in, or it is abandoned.
     void finishLoadingParts();
     void stopLoadingParts();
+    // Input that reached the view while a long text still arrives, held to be
+    // applied in order once it is all there.
+    bool holdsInput(QObject *watched, QEvent *event);
+    void applyHeldInput();
     void textDidChange();
     void keepOneCursorChip();
     // Whether the text holds macro strings typed out as text, not as chips.
@@ -98,12 +108,17 @@ private:
     std::optional<std::pair<int, int>> m_lastSelectedRange;
     QTextCharFormat m_lastTypingAttributes;
     bool m_loading = false;
-    // A long text still being shown, and where its next part starts.
+    // A long text still being shown, where its next part starts, and whether
+    // that part continues a paragraph (after a break only shown).
     QPointer<QTextDocument> m_partsSource;
     int m_nextPartStart = -1;
+    bool m_nextPartContinues = false;
     // The selection to show once the last part is in.
     std::pair<int, int> m_selectionAfterParts{0, 0};
     QTimer *m_partTimer = nullptr;
+    std::vector<std::pair<QPointer<QObject>, std::unique_ptr<QEvent>>> m_heldInput;
+    // Whether the user placed the caret while the parts arrived.
+    bool m_caretPlacedWhileArriving = false;
     bool m_updateScheduled = false;
     QList<QMetaObject::Connection> m_snippetConnections;
 };

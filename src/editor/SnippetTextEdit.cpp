@@ -1,6 +1,7 @@
 #include "editor/SnippetTextEdit.h"
 
 #include "editor/ChipText.h"
+#include "editor/DisplayParagraphs.h"
 #include "editor/MacroTextAttachmentView.h"
 #include "macros/MacroInterpreter.h"
 #include "macros/MacroTextAttachment.h"
@@ -24,6 +25,7 @@
 #include <QDrag>
 #include <QFrame>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMimeData>
@@ -77,6 +79,19 @@ SnippetTextEdit::SnippetTextEdit(QWidget *parent)
     installChipRenderer();
     setMouseTracking(true);
     viewport()->setMouseTracking(true);
+    // A break typed or pasted inside a long paragraph's shown block is a real
+    // one, though its new block starts with a copy of the block's mark.
+    connect(document(), &QTextDocument::contentsChange, this, [this](int position, int, int added) {
+        m_changedFrom = m_changedFrom < 0 ? position : std::min(m_changedFrom, position);
+        m_changedTo = std::max(m_changedTo, position + added);
+    });
+    connect(document(), &QTextDocument::contentsChanged, this, [this] {
+        if (m_changedFrom < 0)
+            return;
+        const int from = std::exchange(m_changedFrom, -1);
+        const int to = std::exchange(m_changedTo, -1);
+        DisplayParagraphs::unmarkInheritedCopies(*document(), from, to);
+    });
 }
 
 SnippetTextEdit::~SnippetTextEdit()
@@ -327,6 +342,7 @@ void SnippetTextEdit::insertFromMimeData(const QMimeData *source)
         all.setCharFormat(attributes);
     }
     MacroInterpreter::shared().processMacros(*text, attributes, true, {}, false, true);
+    DisplayParagraphs::splitLongParagraphs(*text);
 
     QTextCursor cursor = textCursor();
     cursor.beginEditBlock();
@@ -360,6 +376,7 @@ void SnippetTextEdit::insertFromMimeData(const QMimeData *source)
 QMimeData *SnippetTextEdit::createMimeDataFromSelection() const
 {
     auto copy = ChipText::documentOfSelection(textCursor());
+    DisplayParagraphs::join(*copy);
     MacroTextAttachment::replaceWithMacroStrings(*copy);
     auto *mime = new QMimeData();
     if (m_snippetType == SnippetType::formatted) {
@@ -463,6 +480,36 @@ void SnippetTextEdit::setHoveredChip(const MacroTextAttachment *chip)
     m_hoverAnimation->setCurrentTime(0);
     m_hoverAnimation->start();
     viewport()->update();
+}
+
+// ---- Deleting across a break that is only shown ----
+
+void SnippetTextEdit::keyPressEvent(QKeyEvent *event)
+{
+    const bool backward = event->key() == Qt::Key_Backspace || event->matches(QKeySequence::DeleteStartOfWord);
+    const bool forward = event->key() == Qt::Key_Delete || event->matches(QKeySequence::DeleteEndOfWord)
+        || event->matches(QKeySequence::DeleteEndOfLine);
+    const QTextCursor caret = textCursor();
+    const auto atShownBreak = [&caret, backward] {
+        const QTextBlock block = caret.block();
+        return backward ? caret.atBlockStart() && DisplayParagraphs::continuesParagraph(block)
+                        : caret.atBlockEnd() && DisplayParagraphs::continuesParagraph(block.next());
+    };
+    if ((!backward && !forward) || caret.hasSelection() || isReadOnly() || !atShownBreak()) {
+        QTextEdit::keyPressEvent(event);
+        return;
+    }
+    // The break is no character of the text: the key deletes what lies
+    // beyond it, as the user sees the wrapped line. The blocks are merged
+    // first, in the same undo step.
+    QTextCursor merge(document());
+    merge.beginEditBlock();
+    while (atShownBreak()) {
+        merge.setPosition(backward ? caret.position() - 1 : caret.position());
+        merge.deleteChar();
+    }
+    QTextEdit::keyPressEvent(event);
+    merge.endEditBlock();
 }
 
 void SnippetTextEdit::mousePressEvent(QMouseEvent *event)

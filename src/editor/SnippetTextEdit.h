@@ -105,6 +105,7 @@ protected:
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dragMoveEvent(QDragMoveEvent *event) override;
     void dropEvent(QDropEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
@@ -142,4 +143,7 @@ private:
     // The source of chip drags: not this view, so that a drop here never
     // removes the selection as a move of selected text would.
     QObject *m_chipDragSource = nullptr;
+    // The stretch of the text changed by the edit under way.
+    int m_changedFrom = -1;
+    int m_changedTo = -1;
 };

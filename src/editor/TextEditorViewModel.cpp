@@ -1,6 +1,7 @@
 #include "editor/TextEditorViewModel.h"
 
 #include "editor/ChipText.h"
+#include "editor/DisplayParagraphs.h"
 #include "editor/SnippetTextEdit.h"
 
 #include <QFontDatabase>
@@ -343,7 +344,7 @@ void TextEditorViewModel::setTextAlignment(Qt::Alignment alignment)
     // A new paragraph style: other paragraph settings are not carried over.
     QTextBlockFormat paragraph;
     paragraph.setAlignment(alignment);
-    cursor.setBlockFormat(paragraph);
+    DisplayParagraphs::setParagraphFormat(cursor, paragraph);
     if (cursor.hasSelection())
         finishAttributeChange();
 }
