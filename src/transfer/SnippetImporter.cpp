@@ -262,21 +262,37 @@ void SnippetImporter::startRecordImport(std::unique_ptr<RecordImport> run)
     }
     run->made.reserve(run->total);
     run->now = QDateTime::currentDateTimeUtc();
+    run->sinceLastSave.start();
     importProgressDialog()->setTotal(run->total);
     m_recordImport = std::move(run);
     importNextSlice();
 }
+
+namespace {
+// Writing a snippet to the file costs about as much as making it: a save of
+// more than this many would hold the window longer than a slice does.
+constexpr qsizetype kMostSnippetsPerSave = 500;
+} // namespace
 
 void SnippetImporter::importNextSlice()
 {
     // Small imports end in the first slice.
     constexpr qsizetype leastRecordsPerSlice = 200;
     RecordImport &run = *m_recordImport;
+    // A due save is a step of its own, between two slices.
+    if (isSaveDue(run) && run.batch < run.batches.size()) {
+        saveSlice(run);
+        run.sinceLastSlice.start();
+        QTimer::singleShot(0, this, [this] { importNextSlice(); });
+        return;
+    }
     // A slice works at least as long as the event loop took since the last
     // one (the list taking the new rows), so that the import keeps at least
-    // half of the time however slow the rest becomes.
-    const qint64 sliceMs
-        = run.sinceLastSlice.isValid() ? std::max<qint64>(m_sliceMs, run.sinceLastSlice.elapsed()) : m_sliceMs;
+    // half of the time however slow the rest becomes, and at most twice its
+    // own time, so that the window never waits long for it.
+    const qint64 sliceMs = run.sinceLastSlice.isValid()
+        ? std::clamp<qint64>(run.sinceLastSlice.elapsed(), m_sliceMs, 2 * qint64(m_sliceMs))
+        : m_sliceMs;
     QElapsedTimer clock;
     clock.start();
     qsizetype made = 0;
@@ -287,13 +303,15 @@ void SnippetImporter::importNextSlice()
         // A folder deleted meanwhile takes no more snippets; the rest go to no folder.
         if (const Category *folder = target.category.data(); folder && folder->isDeleted())
             target.category = nullptr;
-        while (run.next < batch.records.size() && (made < leastRecordsPerSlice || clock.elapsed() < sliceMs)) {
+        while (run.next < batch.records.size() && run.unsaved < kMostSnippetsPerSave
+               && (made < leastRecordsPerSlice || clock.elapsed() < sliceMs)) {
             // A record goes once its snippet is made: the memory it frees
             // holds the next snippets instead of new pages.
             PreparedRecord record = std::exchange(batch.records[run.next++], {});
             lastTitle = record.record.value(QStringLiteral("title")).toString();
             run.made << createFiledSnippet(record, target, run.now);
             ++made;
+            ++run.unsaved;
         }
         if (run.next < batch.records.size())
             break;
@@ -302,8 +320,7 @@ void SnippetImporter::importNextSlice()
         ImportProgressDialog *view = importProgressDialog();
         view->setDone(int(run.made.size()));
         view->setDescription(lastTitle);
-        saveSlice(run);
-        // The event loop runs (input too) before the next slice.
+        // The event loop runs (input too) before the next slice or save.
         run.sinceLastSlice.start();
         QTimer::singleShot(0, this, [this] { importNextSlice(); });
         return;
@@ -348,16 +365,20 @@ void SnippetImporter::showCSVOptions(const QList<QUrl> &files, const ImportTarge
     ApplicationActivation::shared().showWindow(options);
 }
 
-void SnippetImporter::saveSlice(RecordImport &run)
+bool SnippetImporter::isSaveDue(const RecordImport &run) const
 {
     // A save lets the texts go from memory, and whoever lists every snippet
     // after it reads them back from the file: once a second keeps what is
     // made on the disk within moments without that for every slice.
-    if (!run.sinceLastSave.isValid())
-        run.sinceLastSave.start();
-    if (run.sinceLastSave.elapsed() < m_saveIntervalMs)
-        return;
+    if (run.unsaved == 0)
+        return false;
+    return run.unsaved >= kMostSnippetsPerSave || run.sinceLastSave.elapsed() >= m_saveIntervalMs;
+}
+
+void SnippetImporter::saveSlice(RecordImport &run)
+{
     run.sinceLastSave.start();
+    run.unsaved = 0;
     ManagedObjectContext *context = run.target.context;
     if (run.sliceSaveFailed || !context || !context->hasChanges() || !context->hasStore())
         return;

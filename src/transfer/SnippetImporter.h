@@ -131,6 +131,8 @@ private:
         QDateTime now;
         QElapsedTimer sinceLastSlice;
         QElapsedTimer sinceLastSave;
+        // Snippets made since the last save.
+        qsizetype unsaved = 0;
         // A slice's save failed: the rest is saved (and the failure told) at the end.
         bool sliceSaveFailed = false;
         QList<QPointer<Snippet>> made;
@@ -146,6 +148,7 @@ private:
     void startRecordImport(std::unique_ptr<RecordImport> run);
     void importNextSlice();
     void finishRecordImport();
+    bool isSaveDue(const RecordImport &run) const;
     void saveSlice(RecordImport &run);
     // Whether the running import is still reading its files.
     bool isReading() const { return m_importing && !m_recordImport; }

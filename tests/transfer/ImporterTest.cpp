@@ -438,6 +438,26 @@ TEST_F(ImporterTest, ALongImportIsSavedAsItGoes)
     EXPECT_TRUE(halfSnippets.isEmpty()) << halfSnippets.join(u',').toStdString();
 }
 
+// On a slow machine a slice's time runs out late: however long it runs, no
+// step of the import makes or writes more than a few hundred snippets, so
+// the window never waits for a save of thousands.
+TEST_F(ImporterTest, NoSaveOfALongImportWritesThousandsOfSnippetsAtOnce)
+{
+    SnippetImporter::shared().setSliceTimeForTesting(600'000);
+    SnippetImporter::shared().setSaveIntervalForTesting(600'000);
+    QList<SnippetRecord> records;
+    for (int i = 0; i < 2'000; ++i)
+        records << SnippetRecord{{QStringLiteral("plainText"), QStringLiteral("Text %1").arg(i)}};
+    ManagedObjectContext *context = controller().context();
+    QList<qsizetype> savedCounts{0};
+    QObject::connect(context, &ManagedObjectContext::didSave, context,
+                     [&] { savedCounts << controller().allSnippets().size(); });
+    EXPECT_EQ(importRecords(records).size(), 2'000);
+    EXPECT_EQ(savedCounts.last(), 2'000);
+    for (qsizetype i = 1; i < savedCounts.size(); ++i)
+        EXPECT_LE(savedCounts[i] - savedCounts[i - 1], 500) << "save " << i;
+}
+
 // A snippet imported without a title has the one made from its text at once:
 // it is saved whole, and nothing changes again once the import is over.
 TEST_F(ImporterTest, SnippetsWithoutATitleComeWithTheTitleOfTheirText)
