@@ -3,7 +3,6 @@
 #include "store/TextHelpers.h"
 
 #include <QObject>
-#include <QtEndian>
 
 #include <array>
 #include <bit>
@@ -87,15 +86,6 @@ bool isLatin1(QStringView text)
             return false;
     }
     return true;
-}
-
-// The UUID's 16 bytes in network order (RFC 4122), without a block of memory for them.
-void writeUuidBytes(const QUuid &uuid, char *out)
-{
-    qToBigEndian(uuid.data1, out);
-    qToBigEndian(uuid.data2, out + 4);
-    qToBigEndian(uuid.data3, out + 6);
-    std::memcpy(out + 8, uuid.data4, sizeof uuid.data4);
 }
 
 bool isHeldApart(AttributeKind kind)
@@ -330,7 +320,7 @@ void RecordValues::setText(int index, const QString &changed)
                         reinterpret_cast<const char *>(m_block.get()) + textOffset(*m_entity, m_block.get(), int(i)),
                         bytesOf(entry));
         } else if (uuid) {
-            writeUuidBytes(*uuid, bytes + offset);
+            writeUuidBytes(*uuid, reinterpret_cast<quint8 *>(bytes + offset));
         } else if (isWide(entry)) {
             std::memcpy(bytes + offset, changed.constData(), size_t(changed.size()) * sizeof(QChar));
         } else {

@@ -49,13 +49,18 @@ void writeUuidCharacters(const quint8 *bytes, char *out)
     }
 }
 
+void writeUuidBytes(const QUuid &uuid, quint8 *out)
+{
+    qToBigEndian(uuid.data1, out);
+    qToBigEndian(uuid.data2, out + 4);
+    qToBigEndian(uuid.data3, out + 6);
+    std::copy(std::begin(uuid.data4), std::end(uuid.data4), out + 8);
+}
+
 QString uuidString(const QUuid &uuid)
 {
     std::array<quint8, 16> bytes{};
-    qToBigEndian(uuid.data1, bytes.data());
-    qToBigEndian(uuid.data2, bytes.data() + 4);
-    qToBigEndian(uuid.data3, bytes.data() + 6);
-    std::copy(std::begin(uuid.data4), std::end(uuid.data4), bytes.begin() + 8);
+    writeUuidBytes(uuid, bytes.data());
     std::array<char, 36> characters{};
     writeUuidCharacters(bytes.data(), characters.data());
     return QString::fromLatin1(characters.data(), qsizetype(characters.size()));

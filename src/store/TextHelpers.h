@@ -13,5 +13,7 @@ QString newUuidString();
 std::optional<QUuid> uuidOfWrittenForm(QStringView text);
 // The UUID in the form newUuidString writes.
 QString uuidString(const QUuid &uuid);
-// The same from its 16 bytes in network order (RFC 4122), into 36 characters.
+// The UUID's 16 bytes in network order (RFC 4122), without a block of memory for them.
+void writeUuidBytes(const QUuid &uuid, quint8 *out);
+// The form newUuidString writes, from the 16 bytes, into 36 characters.
 void writeUuidCharacters(const quint8 *bytes, char *out);
