@@ -93,8 +93,8 @@ void connectLibrary(ZorvanScrivelApp &app)
         // The folding's copies of the texts, and the folded texts once the
         // window goes, are freed at once; glibc keeps such memory for reuse
         // unless told to give it back, and the window is made seldom.
-        QObject::connect(&folded, &FoldedSnippetTexts::prepared, view, [] { malloc_trim(0); },
-                         Qt::SingleShotConnection);
+        QObject::connect(
+            &folded, &FoldedSnippetTexts::prepared, view, [] { malloc_trim(0); }, Qt::SingleShotConnection);
         QObject::connect(view, &QObject::destroyed, qApp, [] { malloc_trim(0); });
         return view;
     };

@@ -128,8 +128,11 @@ void FoldedSnippetTexts::prepare(ManagedObjectContext *context)
     m_nextToPrepare = 0;
     // A slot for every snippet at once, and a few for those to come: grown
     // one by one, the list would hold up to twice the room it needs.
-    if (const std::vector<ManagedObject *> &records = context->registeredObjects(EntityKind::Snippet); !records.empty())
+    if (const std::vector<ManagedObject *> &records = context->registeredObjects(EntityKind::Snippet);
+        !records.empty()) {
         m_slots.reserve(records.back()->storeOrder() + 1 + 1024);
+        SharedPackedTexts::shared().reserve(records.back()->storeOrder() + 1 + 1024);
+    }
     if (!foldNextBatch())
         Q_EMIT prepared();
 }

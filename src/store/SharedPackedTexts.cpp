@@ -18,16 +18,22 @@ const char *SharedPackedTexts::keep(const void *holder, quint64 storeOrder, QByt
     if (storeOrder >= m_latest.size())
         m_latest.resize(storeOrder + 1);
     Kept &latest = m_latest[storeOrder];
-    if (latest.present && latest.size == quint32(bytes.size())) {
+    if (latest.size == quint32(bytes.size())) {
         const char *kept = m_texts.at(latest.place);
         if (bytes.isEmpty() || std::memcmp(kept, bytes.data(), size_t(bytes.size())) == 0)
             return kept;
     }
     latest.place = m_texts.add(bytes.data(), size_t(bytes.size()));
     latest.size = quint32(bytes.size());
-    latest.present = true;
     m_bytesKept += size_t(bytes.size());
     return m_texts.at(latest.place);
+}
+
+void SharedPackedTexts::reserve(quint64 storeOrders)
+{
+    // Grown one snippet at a time, the list would hold up to twice the room it needs.
+    if (storeOrders > m_latest.capacity())
+        m_latest.reserve(storeOrders);
 }
 
 void SharedPackedTexts::letGo(const void *holder)

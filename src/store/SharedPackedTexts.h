@@ -25,14 +25,17 @@ public:
     // keeps any, they are all freed.
     void letGo(const void *holder);
 
+    // Room for the snippets up to this store order, made at once.
+    void reserve(quint64 storeOrders);
+
     // The bytes kept in all (tests, benchmarks).
     size_t bytesKept() const { return m_bytesKept; }
 
 private:
+    static constexpr quint32 absent = ~quint32(0);
     struct Kept {
         PackedTextBlocks::Place place;
-        quint32 size = 0;
-        bool present = false;
+        quint32 size = absent;
     };
 
     PackedTextBlocks m_texts;

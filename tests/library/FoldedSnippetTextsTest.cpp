@@ -99,8 +99,8 @@ TEST_F(FoldedSnippetTextsTest, TheTrayListAndTheWindowKeepAnAsciiSnippetsTextsOn
 {
     const QString filler = QString(600, QLatin1Char('x'));
     for (int i = 0; i < 200; ++i)
-        add(QStringLiteral("Filler %1").arg(i), QStringLiteral(";f%1").arg(i), filler + QStringLiteral(" Number%1").arg(i),
-            1);
+        add(QStringLiteral("Filler %1").arg(i), QStringLiteral(";f%1").arg(i),
+            filler + QStringLiteral(" Number%1").arg(i), 1);
     StoreMenuSnippetSource tray;
     const auto trayFinds = [&tray](const QString &text) {
         QStringList titles;

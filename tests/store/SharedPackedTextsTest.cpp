@@ -1,8 +1,8 @@
 #include "store/SharedPackedTexts.h"
 
-#include <gtest/gtest.h>
-
 #include <QByteArray>
+
+#include <gtest/gtest.h>
 
 namespace {
 

@@ -262,6 +262,7 @@ void StoreMenuSnippetSource::makeEntries(qsizetype count)
         m_menuOrder.clear();
         m_menuOrderStale = true;
         m_entries.reserve(m_records.size());
+        SharedPackedTexts::shared().reserve(m_indexAt.size());
         m_restart = false;
     }
     const size_t first = m_entries.size();
