@@ -17,10 +17,13 @@
 #include "transfer/MainExportMenu.h"
 #include "transfer/SnippetTransfer.h"
 
+#include <QCoreApplication>
 #include <QIcon>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextDocumentFragment>
+
+#include <malloc.h>
 
 namespace {
 
@@ -87,6 +90,12 @@ void connectLibrary(ZorvanScrivelApp &app)
         folded.prepare(PersistenceController::shared().context());
         auto *view = new SnippetEditorMainView();
         QObject::connect(view, &QObject::destroyed, &folded, &FoldedSnippetTexts::release);
+        // The folding's copies of the texts, and the folded texts once the
+        // window goes, are freed at once; glibc keeps such memory for reuse
+        // unless told to give it back, and the window is made seldom.
+        QObject::connect(
+            &folded, &FoldedSnippetTexts::prepared, view, [] { malloc_trim(0); }, Qt::SingleShotConnection);
+        QObject::connect(view, &QObject::destroyed, qApp, [] { malloc_trim(0); });
         return view;
     };
     app.setSceneContents(contents);

@@ -3,6 +3,7 @@
 #include "library/SearchFolding.h"
 #include "platform/SharedInstance.h"
 #include "store/ManagedObjectContext.h"
+#include "store/SharedPackedTexts.h"
 #include "store/Snippet.h"
 
 #include <vector>
@@ -88,6 +89,7 @@ FoldedSnippetTexts::FoldedSnippetTexts() = default;
 FoldedSnippetTexts::~FoldedSnippetTexts()
 {
     finishFolding();
+    SharedPackedTexts::shared().letGo(this);
 }
 
 void FoldedSnippetTexts::follow(ManagedObjectContext *context)
@@ -115,7 +117,7 @@ void FoldedSnippetTexts::release()
 void FoldedSnippetTexts::freeAll()
 {
     std::vector<Slot>().swap(m_slots);
-    m_texts.clear();
+    SharedPackedTexts::shared().letGo(this);
 }
 
 void FoldedSnippetTexts::prepare(ManagedObjectContext *context)
@@ -126,8 +128,11 @@ void FoldedSnippetTexts::prepare(ManagedObjectContext *context)
     m_nextToPrepare = 0;
     // A slot for every snippet at once, and a few for those to come: grown
     // one by one, the list would hold up to twice the room it needs.
-    if (const std::vector<ManagedObject *> &records = context->registeredObjects(EntityKind::Snippet); !records.empty())
+    if (const std::vector<ManagedObject *> &records = context->registeredObjects(EntityKind::Snippet);
+        !records.empty()) {
         m_slots.reserve(records.back()->storeOrder() + 1 + 1024);
+        SharedPackedTexts::shared().reserve(records.back()->storeOrder() + 1 + 1024);
+    }
     if (!foldNextBatch())
         Q_EMIT prepared();
 }
@@ -193,9 +198,8 @@ void FoldedSnippetTexts::finishFolding()
     if (!folding)
         return;
     for (const Folding::Texts &texts : folding->snippets) {
-        Slot &slot = slotAt(texts.storeOrder);
-        if (!slot.present && !m_changedWhileFolding.contains(texts.storeOrder))
-            keep(slot, texts.fields);
+        if (!slotAt(texts.storeOrder).present && !m_changedWhileFolding.contains(texts.storeOrder))
+            keep(texts.storeOrder, texts.fields);
     }
     m_changedWhileFolding.clear();
 }
@@ -207,9 +211,10 @@ FoldedSnippetTexts::Slot &FoldedSnippetTexts::slotAt(quint64 storeOrder)
     return m_slots[storeOrder];
 }
 
-void FoldedSnippetTexts::keep(Slot &slot, const FoldedFields &folded)
+void FoldedSnippetTexts::keep(quint64 storeOrder, const FoldedFields &folded)
 {
-    slot.place = m_texts.add(folded.bytes.constData(), size_t(folded.bytes.size()));
+    Slot &slot = slotAt(storeOrder);
+    slot.data = SharedPackedTexts::shared().keep(this, storeOrder, folded.bytes);
     slot.bounds = folded.bounds;
     slot.latin1 = folded.latin1;
     slot.present = true;
@@ -218,7 +223,7 @@ void FoldedSnippetTexts::keep(Slot &slot, const FoldedFields &folded)
 FoldedSnippetTexts::Fields FoldedSnippetTexts::fieldsIn(const Slot &slot) const
 {
     Fields fields;
-    fields.m_data = m_texts.at(slot.place);
+    fields.m_data = slot.data;
     fields.m_bounds = slot.bounds;
     fields.m_latin1 = slot.latin1;
     return fields;
@@ -238,10 +243,9 @@ FoldedSnippetTexts::Fields FoldedSnippetTexts::fieldsOf(Snippet *snippet, quint6
         m_nextToPrepare.reset();
         Q_EMIT prepared();
     }
-    Slot &slot = slotAt(storeOrder);
-    if (!slot.present)
-        keep(slot, fold(snippet->title(), snippet->abbreviation(), snippet->plainText()));
-    return fieldsIn(slot);
+    if (!slotAt(storeOrder).present)
+        keep(storeOrder, fold(snippet->title(), snippet->abbreviation(), snippet->plainText()));
+    return fieldsIn(slotAt(storeOrder));
 }
 
 void FoldedSnippetTexts::forget(ManagedObject *record)

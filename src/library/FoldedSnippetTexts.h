@@ -93,23 +93,23 @@ private:
     static FoldedFields fold(const QString &title, const QString &abbreviation, const QString &plainText);
     // Where one snippet's folded fields are kept.
     struct Slot {
-        PackedTextBlocks::Place place;
+        // In SharedPackedTexts.
+        const char *data = nullptr;
         PackedFieldBounds bounds;
         bool latin1 = true;
         bool present = false;
     };
     Slot &slotAt(quint64 storeOrder);
-    void keep(Slot &slot, const FoldedFields &folded);
+    void keep(quint64 storeOrder, const FoldedFields &folded);
     Fields fieldsIn(const Slot &slot) const;
     void freeAll();
 
     QPointer<ManagedObjectContext> m_context;
     // By the records' store order: a search reads the snippets in that order,
     // and so the cache from start to end instead of all over memory.
+    // The folded fields themselves are in SharedPackedTexts, where those of a
+    // changed snippet stay unused until the cache is freed.
     std::vector<Slot> m_slots;
-    // The folded fields themselves; those of a changed snippet stay unused
-    // until the cache is freed.
-    PackedTextBlocks m_texts;
     // While a worker folds: its texts, and the records changed since they were read.
     std::unique_ptr<Folding> m_folding;
     std::thread m_worker;

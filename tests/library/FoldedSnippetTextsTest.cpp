@@ -2,6 +2,8 @@
 
 #include "LibraryTestSupport.h"
 #include "library/SnippetsTableModel.h"
+#include "shell/tray/StoreMenuSnippetSource.h"
+#include "store/SharedPackedTexts.h"
 
 #include <QSignalSpy>
 
@@ -88,6 +90,45 @@ TEST_F(FoldedSnippetTextsTest, FieldsPackedInBlocksAreFoundWhereverTheyLie)
     cafe->setPlainTextForPlainType(QStringLiteral("Ein Kaffee, bitte"));
     EXPECT_EQ(found(QStringLiteral("kaffee")), QStringList({"Café order"}));
     EXPECT_EQ(found(QStringLiteral("καλημερα")), QStringList({"Greek"}));
+}
+
+// The tray menu's search and the main window's fold an ASCII text alike, to
+// its lower case: a snippet's texts are kept once for both, and each still
+// finds what it found with a copy of its own.
+TEST_F(FoldedSnippetTextsTest, TheTrayListAndTheWindowKeepAnAsciiSnippetsTextsOnce)
+{
+    const QString filler = QString(600, QLatin1Char('x'));
+    for (int i = 0; i < 200; ++i)
+        add(QStringLiteral("Filler %1").arg(i), QStringLiteral(";f%1").arg(i),
+            filler + QStringLiteral(" Number%1").arg(i), 1);
+    StoreMenuSnippetSource tray;
+    const auto trayFinds = [&tray](const QString &text) {
+        QStringList titles;
+        for (const SnippetGroup &group : tray.searchMenu(SnippetMenuQuery{text, std::nullopt, 7})) {
+            for (const SnippetRecord &snippet : group.snippets)
+                titles.append(snippet.title);
+        }
+        return titles;
+    };
+    EXPECT_EQ(trayFinds(QStringLiteral("NUMBER150")), QStringList({"Filler 150"}));
+    ASSERT_TRUE(tray.listIsMade());
+    const size_t keptForTheTray = SharedPackedTexts::shared().bytesKept();
+    ASSERT_GT(keptForTheTray, size_t(200 * 600));
+
+    FoldedSnippetTexts &folded = FoldedSnippetTexts::shared();
+    QSignalSpy prepared(&folded, &FoldedSnippetTexts::prepared);
+    folded.prepare(controller().context());
+    ASSERT_TRUE(prepared.wait(30'000));
+    // Only the few texts that fold otherwise (diacritics) are added.
+    EXPECT_LT(SharedPackedTexts::shared().bytesKept() - keptForTheTray, size_t(600));
+    EXPECT_EQ(found(QStringLiteral("number150")), QStringList({"Filler 150"}));
+    EXPECT_EQ(found(QStringLiteral("cafe")), QStringList({"Café order"}));
+    EXPECT_EQ(trayFinds(QStringLiteral("café")), QStringList({"Café order"}));
+
+    // The window's cache freed, the tray's list still reads its texts.
+    FoldedSnippetTexts::resetForTesting();
+    EXPECT_EQ(trayFinds(QStringLiteral("number199")), QStringList({"Filler 199"}));
+    EXPECT_EQ(trayFinds(QStringLiteral(";F42")), QStringList({"Filler 42"}));
 }
 
 } // namespace

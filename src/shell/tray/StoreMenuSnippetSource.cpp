@@ -4,6 +4,7 @@
 #include "store/Snippet.h"
 #include "store/ManagedObjectContext.h"
 #include "store/PersistenceController.h"
+#include "store/SharedPackedTexts.h"
 #include "store/TextHelpers.h"
 
 #include <QTextDocument>
@@ -25,7 +26,10 @@ StoreMenuSnippetSource::StoreMenuSnippetSource()
         connect(&store, &PersistenceController::loaded, this, [this] { refreshIdentifiersIfStale(); });
 }
 
-StoreMenuSnippetSource::~StoreMenuSnippetSource() = default;
+StoreMenuSnippetSource::~StoreMenuSnippetSource()
+{
+    SharedPackedTexts::shared().letGo(this);
+}
 
 bool StoreMenuSnippetSource::followContext()
 {
@@ -47,7 +51,7 @@ bool StoreMenuSnippetSource::followContext()
     if (context)
         return true;
     m_entries.clear();
-    m_texts.clear();
+    SharedPackedTexts::shared().letGo(this);
     m_records.clear();
     m_indexAt.clear();
     m_byUuid.clear();
@@ -251,13 +255,14 @@ void StoreMenuSnippetSource::makeEntries(qsizetype count)
 {
     if (m_restart) {
         m_entries.clear();
-        m_texts.clear();
+        SharedPackedTexts::shared().letGo(this);
         m_changed.clear();
         m_folders.clear();
         m_folderPlaceOf.clear();
         m_menuOrder.clear();
         m_menuOrderStale = true;
         m_entries.reserve(m_records.size());
+        SharedPackedTexts::shared().reserve(m_indexAt.size());
         m_restart = false;
     }
     const size_t first = m_entries.size();
@@ -289,7 +294,7 @@ StoreMenuSnippetSource::Entry StoreMenuSnippetSource::entryFor(Snippet *record)
     entry.record = record;
     const MenuSearchFields::Folded folded
         = MenuSearchFields::fold(record->title(), record->abbreviation(), record->plainText());
-    entry.texts = m_texts.add(folded.bytes.constData(), size_t(folded.bytes.size()));
+    entry.texts = SharedPackedTexts::shared().keep(this, record->storeOrder(), folded.bytes);
     entry.bounds = folded.bounds;
     entry.foldedLatin1 = folded.foldedLatin1;
     entry.folder = folderOf(record);
@@ -397,7 +402,7 @@ QList<SnippetGroup> StoreMenuSnippetSource::searchMenu(const SnippetMenuQuery &q
             continue;
         const FolderPlace *folder = entry.folder < 0 ? nullptr : &m_folders.at(entry.folder);
         if (!filter.acceptsPlace(folder ? folder->id : noFolder, folder ? folder->sourceType : 0, entry.inTrash)
-            || !filter.matches(MenuSearchFields(m_texts.at(entry.texts), entry.bounds, entry.foldedLatin1)))
+            || !filter.matches(MenuSearchFields(entry.texts, entry.bounds, entry.foldedLatin1)))
             continue;
         found.append(menuSnippet(entry));
         if (found.size() == snippetMenuResultLimit)

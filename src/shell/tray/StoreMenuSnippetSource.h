@@ -61,8 +61,8 @@ private:
     // One snippet's entry; its record is null once the snippet is gone.
     struct Entry {
         Snippet *record = nullptr;
-        // Its MenuSearchFields, kept in m_texts.
-        PackedTextBlocks::Place texts;
+        // Its MenuSearchFields, kept in SharedPackedTexts.
+        const char *texts = nullptr;
         PackedFieldBounds bounds;
         bool foldedLatin1 = true;
         bool inTrash = false;
@@ -119,9 +119,6 @@ private:
     bool m_wanted = false;
     // Entries for m_records, in their order (a prefix of them while being made).
     std::vector<Entry> m_entries;
-    // The entries' searched texts; those of a changed entry stay unused
-    // until the list is made anew.
-    PackedTextBlocks m_texts;
     // Indexes of m_entries in the menu's order (no folder first, then by
     // folder title; the list's order among equals).
     std::vector<qint32> m_menuOrder;
