@@ -5,7 +5,9 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QTextCharFormat>
 
+#include <functional>
 #include <optional>
 
 class QTextCursor;
@@ -98,7 +100,10 @@ QString writeHtml(const QTextDocument &document);
 // most of its characters have) is left out, and so is every font, size or
 // colour its formats don't set: there the field's own apply. Sizes, fonts and
 // colours set on parts of the text stay. Pictures go inline as data: URLs.
-QString writeInlineHtml(const QTextDocument &document);
+// `adjust`, when given, changes each fragment's format as it is written (the
+// document itself stays as it is); neighbours it makes alike go out as one.
+using CharFormatAdjustment = std::function<QTextCharFormat(const QTextCharFormat &)>;
+QString writeInlineHtml(const QTextDocument &document, const CharFormatAdjustment &adjust = {});
 
 // Any of the forms above, told apart by content; other data reads as UTF-8
 // plain text.

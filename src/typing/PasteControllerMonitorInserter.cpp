@@ -37,7 +37,7 @@ void PasteControllerMonitorInserter::paste(const MonitorSnippet &snippet, const 
     }
     if (capitalizeFirst)
         capitalizeFirstCharacter(*resolved->text);
-    PasteController::shared().paste(*resolved->text, resolved->snippet, abbreviation, std::move(resolved->completion),
+    PasteController::shared().paste(std::move(resolved->text), resolved->snippet, abbreviation, std::move(resolved->completion),
                                     swallowedCharactersInTarget);
 }
 
