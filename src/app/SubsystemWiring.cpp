@@ -34,8 +34,7 @@ void connectInsertionEngine(ZorvanScrivelApp &app)
     PasteController::Hooks hooks;
     hooks.showFillInWindow = [](std::shared_ptr<const QTextDocument> text, const InsertedSnippet &snippet) {
         Snippet *const *record = std::any_cast<Snippet *>(&snippet.record);
-        WindowsAndViewsManager::shared().showTextReplacementWindow(std::move(text), false,
-                                                                   record ? *record : nullptr);
+        WindowsAndViewsManager::shared().showTextReplacementWindow(std::move(text), false, record ? *record : nullptr);
     };
     hooks.closeFillInWindow = [] { WindowsAndViewsManager::shared().closeTextReplacementWindow(); };
     hooks.isEditorWindowVisible = [] {

@@ -6,6 +6,7 @@
 #include "fillin/SubstitutionHelper.h"
 #include "macros/DocumentText.h"
 #include "macros/MacroInterpreter.h"
+#include "richtext/RichText.h"
 
 #include <QCoreApplication>
 #include <QTextBlock>
@@ -87,9 +88,9 @@ std::unique_ptr<QTextDocument> SubstitutionHelper::calculateReplacementString(Ma
     // The records' ranges were found in the snippet text, not in a generated
     // one: a generated text is the finished text as it stands.
     if (m_calculatedText)
-        return std::unique_ptr<QTextDocument>(m_calculatedText->clone());
+        return RichText::copyDocument(*m_calculatedText);
 
-    std::unique_ptr<QTextDocument> result(m_text->clone());
+    std::unique_ptr<QTextDocument> result = RichText::copyDocument(*m_text);
     replaceMacros(*result, mode, showClipboardContent, substituteClipboard);
     return result;
 }

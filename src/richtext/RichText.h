@@ -8,6 +8,7 @@
 #include <QTextCharFormat>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QTextCursor;
@@ -135,5 +136,10 @@ QList<TextAttachment> attachments(const QTextDocument &document);
 // Registers the pictures of attachments that came from another document (a
 // pasted fragment) with this one, so that it draws them.
 void restoreAttachmentResources(QTextDocument &document);
+
+// A copy of the document as QTextDocument::clone makes it (text, formats,
+// lists, the document's settings, its attachments' pictures), made without
+// laying the text out: for a long paragraph many times faster.
+std::unique_ptr<QTextDocument> copyDocument(const QTextDocument &document);
 
 } // namespace RichText

@@ -6,6 +6,7 @@
 #include "platform/Log.h"
 #include "platform/ServiceRegistry.h"
 #include "platform/UserNotifications.h"
+#include "richtext/RichText.h"
 #include "store/SettingsController.h"
 #include "typing/PasteControllerState.h"
 #include "typing/ClipboardSafekeeping.h"
@@ -85,8 +86,7 @@ void PasteController::paste(const QTextDocument &text, const InsertedSnippet &sn
                             const std::optional<QString> &abbreviation, Completion completion,
                             int swallowedCharactersInTarget)
 {
-    paste(std::unique_ptr<QTextDocument>(text.clone()), snippet, abbreviation, std::move(completion),
-          swallowedCharactersInTarget);
+    paste(RichText::copyDocument(text), snippet, abbreviation, std::move(completion), swallowedCharactersInTarget);
 }
 
 void PasteController::paste(std::unique_ptr<QTextDocument> text, const InsertedSnippet &snippet,

@@ -129,8 +129,7 @@ public:
         // Shows the fill-in window for the text; it later calls
         // performPaste (after setSnippetText), finishCopyOnly or cancelInsertion.
         // The window shares the text, which stays unchanged while it waits.
-        std::function<void(std::shared_ptr<const QTextDocument> text, const InsertedSnippet &snippet)>
-            showFillInWindow;
+        std::function<void(std::shared_ptr<const QTextDocument> text, const InsertedSnippet &snippet)> showFillInWindow;
         // Closes the fill-in window without a result, which cancels the insertion waiting for it.
         std::function<void()> closeFillInWindow;
         // Whether the main editor window is visible.

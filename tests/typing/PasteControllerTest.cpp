@@ -222,8 +222,7 @@ TEST_F(InsertionTest, aLongFormattedSnippetGoesOutExactlyAndTheClipboardComesBac
         }
     }
     QSignalSpy ended(&PasteController::shared(), &PasteController::insertionEnded);
-    PasteController::shared().paste(std::move(text), InsertedSnippet{SnippetType::formatted, false, {}},
-                                    std::nullopt);
+    PasteController::shared().paste(std::move(text), InsertedSnippet{SnippetType::formatted, false, {}}, std::nullopt);
     ASSERT_TRUE(ended.wait(10000));
 
     const auto entry = [&atPaste](const char *type) {
