@@ -235,6 +235,26 @@ BENCHMARK(fillInFormOfCapSnippet)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(2);
 
+// "Copy Snippet" in the editor's preview of a cap text: the finished text
+// made and put on the clipboard as plain text, HTML and RTF.
+void copySnippetOfCapText(benchmark::State &state)
+{
+    updateDefaultTextAttributes();
+    const std::unique_ptr<QTextDocument> text = capText(int(state.range(0)));
+    auto clipboard = std::make_shared<FakeClipboard>();
+    ServiceRegistry::install<Clipboard>(clipboard);
+    auto model = std::make_shared<SubstitutionHelper>(*text, true, std::nullopt);
+    SnippetMacroReplacementAndPreviewView view(model, true);
+    for (auto _ : state)
+        view.copySnippet();
+}
+BENCHMARK(copySnippetOfCapText)
+    ->Arg(oneParagraph)
+    ->Arg(paragraphs)
+    ->Arg(formatChanges)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+
 } // namespace
 
 int main(int argc, char **argv)
