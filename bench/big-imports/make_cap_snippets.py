@@ -2,7 +2,8 @@
 """Writes snippet files at the per-snippet caps, which the application
 imports and must then show, preview and edit without holding its window
 still: a million characters in one paragraph and in 10,000; 10,000 format
-changes; 100 pictures. Usage: make_cap_snippets.py OUTPUT_FOLDER"""
+changes; 100 pictures; and the two long texts with fill-in fields, which open
+the fill-in form when typed. Usage: make_cap_snippets.py OUTPUT_FOLDER"""
 
 import pathlib
 import sys
@@ -25,6 +26,22 @@ def paragraphs():
     return snippet(b"\n".join([line] * 10_000), binary=False)
 
 
+FIELD = b"%%textfield:name=%s:default=:textfield%%"
+
+
+def one_paragraph_with_a_field():
+    field = FIELD % b"x"
+    return snippet(field + sentences(1_000_000 - len(field)), binary=False)
+
+
+def paragraphs_with_fields():
+    line = sentences(99)
+    lines = [line] * 10_000
+    for i, at in enumerate((0, 2_500, 5_000, 9_999)):
+        lines[at] = FIELD % (b"f%d" % i) + line[len(FIELD % b"f0"):]
+    return snippet(b"\n".join(lines), binary=False)
+
+
 def format_changes():
     paragraph = b"\\b ab\\b0 cd" * 499 + b"\\par "
     return snippet(b"{\\rtf1\\ansi " + paragraph * 10 + b"}")
@@ -42,6 +59,8 @@ FILES = {
     "cap-paragraphs.zorvanscrivel": paragraphs,
     "cap-format-changes.zorvanscrivel": format_changes,
     "cap-pictures.zorvanscrivel": pictures,
+    "cap-one-paragraph-field.zorvanscrivel": one_paragraph_with_a_field,
+    "cap-paragraphs-fields.zorvanscrivel": paragraphs_with_fields,
 }
 
 if __name__ == "__main__":

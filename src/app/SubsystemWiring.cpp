@@ -32,10 +32,9 @@ namespace {
 void connectInsertionEngine(ZorvanScrivelApp &app)
 {
     PasteController::Hooks hooks;
-    hooks.showFillInWindow = [](const QTextDocument &text, const InsertedSnippet &snippet) {
+    hooks.showFillInWindow = [](std::shared_ptr<const QTextDocument> text, const InsertedSnippet &snippet) {
         Snippet *const *record = std::any_cast<Snippet *>(&snippet.record);
-        WindowsAndViewsManager::shared().showTextReplacementWindow(std::shared_ptr<const QTextDocument>(text.clone()),
-                                                                   false, record ? *record : nullptr);
+        WindowsAndViewsManager::shared().showTextReplacementWindow(std::move(text), false, record ? *record : nullptr);
     };
     hooks.closeFillInWindow = [] { WindowsAndViewsManager::shared().closeTextReplacementWindow(); };
     hooks.isEditorWindowVisible = [] {

@@ -184,7 +184,7 @@ void SnippetMacroReplacementAndPreviewView::pasteNow()
     std::shared_ptr<QTextDocument> text = finishedText(true);
     // The panel is gone before the engine types into the target window.
     closePanel();
-    QTimer::singleShot(0, qApp, [text] { FillInHandBack::current().pasteNow(*text); });
+    QTimer::singleShot(0, qApp, [text] { FillInHandBack::current().pasteNow(text); });
 }
 
 void SnippetMacroReplacementAndPreviewView::copySnippet()

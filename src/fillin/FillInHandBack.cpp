@@ -11,7 +11,7 @@ FillInHandBack &FillInHandBack::current()
     // without one is a wiring fault, said in the log rather than papered over.
     class Unconnected final : public FillInHandBack
     {
-        void pasteNow(const QTextDocument &) override { dropped(); }
+        void pasteNow(std::shared_ptr<QTextDocument>) override { dropped(); }
         void copiedAndClosed() override { dropped(); }
         void cancelled() override { dropped(); }
         static void dropped()

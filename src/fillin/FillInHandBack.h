@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 class QTextDocument;
 
 // Where the fill-in panel hands its result: the insertion engine that waits
@@ -14,8 +16,9 @@ public:
     virtual ~FillInHandBack() = default;
 
     // "Paste Now": the waiting insertion goes on with the finished text; the
-    // target window gets the keyboard back before anything is typed.
-    virtual void pasteNow(const QTextDocument &text) = 0;
+    // target window gets the keyboard back before anything is typed. The
+    // text is the insertion's from then on (a long one is not copied again).
+    virtual void pasteNow(std::shared_ptr<QTextDocument> text) = 0;
     // "Copy and Close": the finished text is on the clipboard. The waiting
     // insertion ends without typing and without replaying held-back keys; its
     // completion counts the use of the snippet.

@@ -127,8 +127,8 @@ void SnippetMacroReplacementAndPreviewView::updateFinishedPreviewSnippedText()
     const SettingsController &settings = SettingsController::shared();
     const MacroReplacementMode mode = settings.showAllMacrosInPreview() ? MacroReplacementMode::labelOtherMacros
                                                                         : MacroReplacementMode::removeOtherMacros;
-    m_previewSnippedText = m_substitutionHelper->calculateReplacementString(
-        mode, settings.showClipboardContentInReplacementView(), true);
+    m_previewSnippedText
+        = m_substitutionHelper->calculatePreviewString(mode, settings.showClipboardContentInReplacementView());
     // A new preview outside a generation drops the generated state.
     m_hasBeenExecuted = false;
     updatePreviewSection();

@@ -2,10 +2,10 @@
 
 #include "typing/PasteController.h"
 
-void PasteControllerHandBack::pasteNow(const QTextDocument &text)
+void PasteControllerHandBack::pasteNow(std::shared_ptr<QTextDocument> text)
 {
     PasteController &engine = PasteController::shared();
-    engine.setSnippetText(text);
+    engine.setSnippetText(std::move(text));
     // The engine gives the target window the focus back before it types.
     engine.performPaste();
 }

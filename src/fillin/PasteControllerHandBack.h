@@ -6,7 +6,7 @@
 class PasteControllerHandBack : public FillInHandBack
 {
 public:
-    void pasteNow(const QTextDocument &text) override;
+    void pasteNow(std::shared_ptr<QTextDocument> text) override;
     void copiedAndClosed() override;
     void cancelled() override;
 };

@@ -38,6 +38,7 @@ void PreviewTextView::setText(const QTextDocument &text)
     setDocument(copy);
     delete m_shownText;
     m_shownText = copy;
+    m_measuredWidth = -1;
     if (width() > 0)
         setFixedHeight(heightForWidth(width()));
     updateGeometry();
@@ -50,9 +51,13 @@ QString PreviewTextView::plainText() const
 
 int PreviewTextView::heightForWidth(int width) const
 {
+    if (width == m_measuredWidth)
+        return m_measuredHeight;
     std::unique_ptr<QTextDocument> measure(document()->clone());
     measure->setTextWidth(qMax(1, width));
-    return int(std::ceil(measure->size().height()));
+    m_measuredWidth = width;
+    m_measuredHeight = int(std::ceil(measure->size().height()));
+    return m_measuredHeight;
 }
 
 QSize PreviewTextView::sizeHint() const
@@ -64,6 +69,14 @@ QSize PreviewTextView::sizeHint() const
 QSize PreviewTextView::minimumSizeHint() const
 {
     return {50, heightForWidth(qMax(100, width()))};
+}
+
+void PreviewTextView::changeEvent(QEvent *event)
+{
+    // Another font or style sets the text at another height.
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+        m_measuredWidth = -1;
+    QTextEdit::changeEvent(event);
 }
 
 void PreviewTextView::resizeEvent(QResizeEvent *event)

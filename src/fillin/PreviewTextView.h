@@ -24,7 +24,12 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     QTextDocument *m_shownText = nullptr;
+    // The text's height at the last width asked for: the layouts ask again
+    // and again, and each answer lays a copy of the text out.
+    mutable int m_measuredWidth = -1;
+    mutable int m_measuredHeight = 0;
 };

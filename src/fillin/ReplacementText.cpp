@@ -6,10 +6,13 @@
 #include "fillin/SubstitutionHelper.h"
 #include "macros/DocumentText.h"
 #include "macros/MacroInterpreter.h"
+#include "richtext/RichText.h"
 
 #include <QCoreApplication>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextDocumentFragment>
 
 #include <algorithm>
 #include <map>
@@ -85,9 +88,59 @@ std::unique_ptr<QTextDocument> SubstitutionHelper::calculateReplacementString(Ma
     // The records' ranges were found in the snippet text, not in a generated
     // one: a generated text is the finished text as it stands.
     if (m_calculatedText)
-        return std::unique_ptr<QTextDocument>(m_calculatedText->clone());
+        return RichText::copyDocument(*m_calculatedText);
 
-    std::unique_ptr<QTextDocument> result(m_text->clone());
+    std::unique_ptr<QTextDocument> result = RichText::copyDocument(*m_text);
+    replaceMacros(*result, mode, showClipboardContent, substituteClipboard);
+    return result;
+}
+
+std::optional<int> SubstitutionHelper::previewEnd(const QTextDocument &text, bool withMacros) const
+{
+    const int length = text.characterCount() - 1;
+    int end = std::min(length, kPreviewCharacters);
+    if (const QTextBlock last = text.findBlockByNumber(kPreviewParagraphs); last.isValid())
+        end = std::min(end, last.position() - 1);
+    if (end >= length)
+        return std::nullopt;
+    // A macro that starts before the cut is shown whole, replaced.
+    if (withMacros) {
+        for (const auto &record : m_records) {
+            for (const TextRange &range : record->rangesInSnippetString()) {
+                if (range.location < end && range.end() > end)
+                    end = int(range.end());
+            }
+        }
+    }
+    if (end > 0 && end < length && text.characterAt(end - 1).isHighSurrogate())
+        ++end;
+    return end < length ? std::optional<int>(end) : std::nullopt;
+}
+
+std::unique_ptr<QTextDocument> SubstitutionHelper::calculatePreviewString(MacroReplacementMode mode,
+                                                                          bool showClipboardContent)
+{
+    const QTextDocument &source = m_calculatedText ? *m_calculatedText : *m_text;
+    const std::optional<int> end = previewEnd(source, !m_calculatedText);
+    if (!end)
+        return calculateReplacementString(mode, showClipboardContent, true);
+    QTextCursor start(const_cast<QTextDocument *>(&source));
+    start.setPosition(*end, QTextCursor::KeepAnchor);
+    auto result = std::make_unique<QTextDocument>();
+    result->setDefaultFont(source.defaultFont());
+    QTextCursor into(result.get());
+    into.insertFragment(start.selection());
+    // The records' ranges all lie in the snippet text, and those past the cut are left out.
+    if (!m_calculatedText)
+        replaceMacros(*result, mode, showClipboardContent, true);
+    into.movePosition(QTextCursor::End);
+    into.insertText(QStringLiteral("\u2026"));
+    return result;
+}
+
+void SubstitutionHelper::replaceMacros(QTextDocument &result, MacroReplacementMode mode, bool showClipboardContent,
+                                       bool substituteClipboard)
+{
     const MacroInterpreter &engine = MacroInterpreter::shared();
 
     // Highest location first, so every replacement leaves the ranges still to come valid.
@@ -97,12 +150,19 @@ std::unique_ptr<QTextDocument> SubstitutionHelper::calculateReplacementString(Ma
             byLocation[range.location] = {range, record.get()};
     }
 
-    QTextCursor cursor(result.get());
+    QTextCursor cursor(&result);
     cursor.beginEditBlock();
     for (auto entry = byLocation.crbegin(); entry != byLocation.crend(); ++entry) {
         const TextRange range = entry->second.first;
         const FillInMacro &record = *entry->second.second;
-        if (!range.fitsIn(DocumentText::length(*result)))
+        // Told of every macro, also one past a preview's cut.
+        const MacroType type = record.type();
+        if (type == MacroType::clipboard)
+            setContainsClipboardMacro(true);
+        else if (type == MacroType::selection || type == MacroType::cursor || type == MacroType::key
+                 || type == MacroType::snippet)
+            setContainsMacrosThatDontNeedNotToBeFilledIn(true);
+        if (!range.fitsIn(DocumentText::length(result)))
             continue;
         std::optional<QString> replacement;
         switch (record.type()) {
@@ -116,7 +176,6 @@ std::unique_ptr<QTextDocument> SubstitutionHelper::calculateReplacementString(Ma
             replacement = engine.dateString(record.macroString(), record.userDate(), false);
             break;
         case MacroType::clipboard:
-            setContainsClipboardMacro(true);
             if (substituteClipboard)
                 replacement = clipboardReplacement(mode, showClipboardContent);
             break;
@@ -124,7 +183,6 @@ std::unique_ptr<QTextDocument> SubstitutionHelper::calculateReplacementString(Ma
         case MacroType::cursor:
         case MacroType::key:
         case MacroType::snippet:
-            setContainsMacrosThatDontNeedNotToBeFilledIn(true);
             if (mode == MacroReplacementMode::removeOtherMacros)
                 replacement = QString();
             else if (mode == MacroReplacementMode::labelOtherMacros)
@@ -136,5 +194,4 @@ std::unique_ptr<QTextDocument> SubstitutionHelper::calculateReplacementString(Ma
             DocumentText::replace(cursor, range, *replacement, DocumentText::formatAt(cursor, range.location));
     }
     cursor.endEditBlock();
-    return result;
 }

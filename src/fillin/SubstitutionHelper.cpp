@@ -4,6 +4,7 @@
 #include "macros/MacroInterpreter.h"
 #include "platform/Log.h"
 #include "platform/LogPrivacy.h"
+#include "richtext/RichText.h"
 
 #include <QCoreApplication>
 #include <QTextCursor>
@@ -41,7 +42,7 @@ SubstitutionHelper::SubstitutionHelper(const QTextDocument &text, bool expandFir
     if (expandFirst)
         m_text = expandedCopy(text);
     else
-        m_text.reset(text.clone());
+        m_text = RichText::copyDocument(text);
     scanMacros();
     updatePreviewTitle();
 }
@@ -50,7 +51,7 @@ SubstitutionHelper::~SubstitutionHelper() = default;
 
 std::unique_ptr<QTextDocument> SubstitutionHelper::expandedCopy(const QTextDocument &text)
 {
-    std::unique_ptr<QTextDocument> copy(text.clone());
+    std::unique_ptr<QTextDocument> copy = RichText::copyDocument(text);
     const MacroInterpreter &engine = MacroInterpreter::shared();
     engine.expandNestedSnippets(*copy, {}, 2, false);
     QSet<MacroType> skip(MacroTypes::declarationOrder.begin(), MacroTypes::declarationOrder.end());
@@ -61,7 +62,7 @@ std::unique_ptr<QTextDocument> SubstitutionHelper::expandedCopy(const QTextDocum
 
 void SubstitutionHelper::setSnippetMacroReplacementString(const QTextDocument &text)
 {
-    m_text.reset(text.clone());
+    m_text = RichText::copyDocument(text);
     m_currentClipboardContent.reset();
     setContainsMacrosThatDontNeedNotToBeFilledIn(false);
     setContainsClipboardMacro(false);

@@ -64,6 +64,13 @@ public:
     // macros as macro text. A generated text comes back as it is.
     std::unique_ptr<QTextDocument> calculateReplacementString(MacroReplacementMode mode, bool showClipboardContent,
                                                               bool substituteClipboard);
+    // What the preview shows of the finished text: all of it, or where it is
+    // longer than kPreviewCharacters or kPreviewParagraphs, its start (never
+    // cutting a macro) followed by an ellipsis. Laying out the whole of a huge
+    // text would hold the form still at every value typed.
+    std::unique_ptr<QTextDocument> calculatePreviewString(MacroReplacementMode mode, bool showClipboardContent);
+    static constexpr int kPreviewCharacters = 5000;
+    static constexpr int kPreviewParagraphs = 200;
 
     void scanMacros();
     void updatePreviewTitle();
@@ -87,6 +94,11 @@ private:
     void setAllReplacementMacros(Records records);
     // The text of a clipboard macro, or none when the macro stays.
     std::optional<QString> clipboardReplacement(MacroReplacementMode mode, bool showClipboardContent);
+    // Every macro of the records that lies within `result` replaced as `mode` says.
+    void replaceMacros(QTextDocument &result, MacroReplacementMode mode, bool showClipboardContent,
+                       bool substituteClipboard);
+    // Where the preview cuts `text`, or nothing when it shows it whole.
+    std::optional<int> previewEnd(const QTextDocument &text, bool withMacros) const;
 
     std::optional<FillInSnippet> m_snippet;
     bool m_isSmartSnippet = false;

@@ -21,13 +21,18 @@ QString familyOf(const QTextCharFormat &format)
     return format.hasProperty(QTextFormat::FontFamilies) ? format.fontFamilies().toStringList().value(0) : QString();
 }
 
-BodyFont bodyFontOf(const QTextDocument &document)
+QTextCharFormat formatOf(const QTextFragment &fragment, const RichText::CharFormatAdjustment &adjust)
+{
+    return adjust ? adjust(fragment.charFormat()) : fragment.charFormat();
+}
+
+BodyFont bodyFontOf(const QTextDocument &document, const RichText::CharFormatAdjustment &adjust)
 {
     std::map<QString, qsizetype> families;
     std::map<double, qsizetype> sizes;
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
         for (auto it = block.begin(); !it.atEnd(); ++it) {
-            const QTextCharFormat format = it.fragment().charFormat();
+            const QTextCharFormat format = formatOf(it.fragment(), adjust);
             families[familyOf(format)] += it.fragment().length();
             if (format.hasProperty(QTextFormat::FontPointSize))
                 sizes[format.fontPointSize()] += it.fragment().length();
@@ -89,13 +94,12 @@ QString textOf(const QString &text)
     return escaped;
 }
 
-// One fragment in the elements its format asks for, each opened and closed around it.
-QString fragmentHtml(const QTextFragment &fragment, const BodyFont &body)
+// A run of text in the elements its format asks for, each opened and closed around it.
+QString runHtml(const QString &text, const QTextCharFormat &format, const BodyFont &body)
 {
-    const QTextCharFormat format = fragment.charFormat();
     if (format.isImageFormat())
         return pictureOf(format);
-    QString html = textOf(fragment.text());
+    QString html = textOf(text);
     if (html.isEmpty())
         return {};
     const auto wrap
@@ -123,9 +127,9 @@ QString fragmentHtml(const QTextFragment &fragment, const BodyFont &body)
 
 namespace RichText {
 
-QString writeInlineHtml(const QTextDocument &document)
+QString writeInlineHtml(const QTextDocument &document, const CharFormatAdjustment &adjust)
 {
-    const BodyFont body = bodyFontOf(document);
+    const BodyFont body = bodyFontOf(document, adjust);
     QString html = QStringLiteral("<meta charset=\"utf-8\">");
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
         if (block != document.begin())
@@ -135,8 +139,20 @@ QString writeInlineHtml(const QTextDocument &document)
             const QString marker = list->itemText(block);
             html += (marker.isEmpty() ? QStringLiteral("\u2022") : marker.toHtmlEscaped()) + QLatin1Char(' ');
         }
-        for (auto it = block.begin(); !it.atEnd(); ++it)
-            html += fragmentHtml(it.fragment(), body);
+        // Fragments whose formats are alike once adjusted go out as one run.
+        QString run;
+        QTextCharFormat runFormat;
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextCharFormat format = formatOf(it.fragment(), adjust);
+            if (!run.isEmpty() && (format != runFormat || format.isImageFormat())) {
+                html += runHtml(run, runFormat, body);
+                run.clear();
+            }
+            run += it.fragment().text();
+            runFormat = format;
+        }
+        if (!run.isEmpty())
+            html += runHtml(run, runFormat, body);
     }
     return html;
 }

@@ -217,7 +217,10 @@ RichTextReadResult readHtml(const QString &html, QTextDocument &document)
 
 QString writeHtml(const QTextDocument &document)
 {
-    std::unique_ptr<QTextDocument> copy(document.clone());
+    // Only pictures need a copy, whose formats name them as data: URLs.
+    if (imageFragments(document).isEmpty())
+        return document.toHtml();
+    std::unique_ptr<QTextDocument> copy = copyDocument(document);
     const QList<ObjectAt> images = imageFragments(*copy);
     QTextCursor cursor(copy.get());
     for (auto it = images.crbegin(); it != images.crend(); ++it) {

@@ -5,7 +5,10 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QTextCharFormat>
 
+#include <functional>
+#include <memory>
 #include <optional>
 
 class QTextCursor;
@@ -98,7 +101,10 @@ QString writeHtml(const QTextDocument &document);
 // most of its characters have) is left out, and so is every font, size or
 // colour its formats don't set: there the field's own apply. Sizes, fonts and
 // colours set on parts of the text stay. Pictures go inline as data: URLs.
-QString writeInlineHtml(const QTextDocument &document);
+// `adjust`, when given, changes each fragment's format as it is written (the
+// document itself stays as it is); neighbours it makes alike go out as one.
+using CharFormatAdjustment = std::function<QTextCharFormat(const QTextCharFormat &)>;
+QString writeInlineHtml(const QTextDocument &document, const CharFormatAdjustment &adjust = {});
 
 // Any of the forms above, told apart by content; other data reads as UTF-8
 // plain text.
@@ -130,5 +136,10 @@ QList<TextAttachment> attachments(const QTextDocument &document);
 // Registers the pictures of attachments that came from another document (a
 // pasted fragment) with this one, so that it draws them.
 void restoreAttachmentResources(QTextDocument &document);
+
+// A copy of the document as QTextDocument::clone makes it (text, formats,
+// lists, the document's settings, its attachments' pictures), made without
+// laying the text out: for a long paragraph many times faster.
+std::unique_ptr<QTextDocument> copyDocument(const QTextDocument &document);
 
 } // namespace RichText

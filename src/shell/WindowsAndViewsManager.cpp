@@ -1,6 +1,7 @@
 #include "shell/WindowsAndViewsManager.h"
 
 #include "platform/Log.h"
+#include "richtext/RichText.h"
 #include "shell/ApplicationActivation.h"
 #include "shell/FloatingPanel.h"
 #include "shell/ShellServices.h"
@@ -120,7 +121,7 @@ void WindowsAndViewsManager::showTextReplacementWindowOnMainThread(std::shared_p
     FloatingPanel *panel = textReplacementWindow();
     // The panel works on its own copy: the caller's text, often a snippet's
     // cached one, must not take in the expanded nested snippets.
-    std::shared_ptr<QTextDocument> expanded(text ? text->clone() : new QTextDocument());
+    std::shared_ptr<QTextDocument> expanded(text ? RichText::copyDocument(*text) : std::make_unique<QTextDocument>());
     ShellServices::current().expandNestedSnippets(*expanded);
     // The shared preview text belongs to the editor's preview: a panel that
     // wrote it would follow the main window's selection and paste another snippet.

@@ -6,6 +6,7 @@
 #include "platform/Log.h"
 #include "platform/ServiceRegistry.h"
 #include "platform/UserNotifications.h"
+#include "richtext/RichText.h"
 #include "store/SettingsController.h"
 #include "typing/PasteControllerState.h"
 #include "typing/ClipboardSafekeeping.h"
@@ -24,11 +25,6 @@ namespace {
 constexpr double kStartDelay = 0.05;
 constexpr double kShowAgainDelay = 0.3;
 constexpr int kFocusReturnMs = 300;
-
-std::shared_ptr<QTextDocument> cloneDocument(const QTextDocument &text)
-{
-    return std::shared_ptr<QTextDocument>(text.clone());
-}
 
 std::shared_ptr<QTextDocument> substring(const QTextDocument &text, TextRange range)
 {
@@ -90,8 +86,15 @@ void PasteController::paste(const QTextDocument &text, const InsertedSnippet &sn
                             const std::optional<QString> &abbreviation, Completion completion,
                             int swallowedCharactersInTarget)
 {
+    paste(RichText::copyDocument(text), snippet, abbreviation, std::move(completion), swallowedCharactersInTarget);
+}
+
+void PasteController::paste(std::unique_ptr<QTextDocument> text, const InsertedSnippet &snippet,
+                            const std::optional<QString> &abbreviation, Completion completion,
+                            int swallowedCharactersInTarget)
+{
     Request request;
-    request.text = cloneDocument(text);
+    request.text = std::move(text);
     request.snippet = snippet;
     request.abbreviation = abbreviation;
     request.completion = std::move(completion);
@@ -108,9 +111,9 @@ void PasteController::paste(const QString &plainText, const InsertedSnippet &sni
                             const std::optional<QString> &abbreviation, Completion completion,
                             int swallowedCharactersInTarget)
 {
-    QTextDocument document;
-    document.setPlainText(plainText);
-    paste(document, snippet, abbreviation, std::move(completion), swallowedCharactersInTarget);
+    auto document = std::make_unique<QTextDocument>();
+    document->setPlainText(plainText);
+    paste(std::move(document), snippet, abbreviation, std::move(completion), swallowedCharactersInTarget);
 }
 
 void PasteController::enqueue(Request request)
@@ -172,7 +175,8 @@ void PasteController::startNext()
     // Nested snippets and dates first, before the user's keys are held: a
     // large snippet never holds the keyboard while it is expanded (keys typed
     // meanwhile reach the target, and are deleted and typed after the snippet).
-    m_snippetText.reset(m_current->text->clone());
+    // The request's copy is this insertion's own: it becomes the text typed.
+    m_snippetText = std::exchange(m_current->text, nullptr);
     m_needsInput = m_macroEngine && m_macroEngine->prepare(*m_snippetText).needsInput;
     Q_EMIT stepDone(Step::macrosExpanded);
     // The user's keys are held from here on, so that none lands between the
@@ -253,7 +257,7 @@ void PasteController::preparePaste()
     m_heldKeyReplay.pauseWhileWaiting();
     if (m_hooks.showFillInWindow) {
         m_awaitingFillIn = true;
-        m_hooks.showFillInWindow(*m_snippetText, request.snippet);
+        m_hooks.showFillInWindow(m_snippetText, request.snippet);
         return;
     }
     Log::warning("f1llNoW", QStringLiteral("No fill-in window is connected; the snippet goes out as written."));
@@ -272,9 +276,9 @@ void PasteController::giveUpTheFillInWindow()
         cancelInsertion();
 }
 
-void PasteController::setSnippetText(const QTextDocument &text)
+void PasteController::setSnippetText(std::shared_ptr<QTextDocument> text)
 {
-    m_snippetText.reset(text.clone());
+    m_snippetText = std::move(text);
 }
 
 void PasteController::cancelInsertion()
@@ -334,7 +338,7 @@ QList<PasteController::Part> PasteController::splitIntoParts(const QList<Inserti
 {
     const QTextDocument &text = *m_snippetText;
     if (actions.isEmpty())
-        return {Part{cloneDocument(text)}};
+        return {Part{m_snippetText}};
     // The text before the first action, then the text after each.
     QList<Part> parts{Part{substring(text, TextRange{0, actions.first().partRange.location})}};
     for (const InsertionAction &action : actions)

@@ -68,12 +68,17 @@ public:
     // only observes); they are deleted with the abbreviation.
     void paste(const QTextDocument &text, const InsertedSnippet &snippet, const std::optional<QString> &abbreviation,
                Completion completion = {}, int swallowedCharactersInTarget = 0);
+    // The same with a copy made for this insertion, which it takes over: a
+    // long text is not copied again.
+    void paste(std::unique_ptr<QTextDocument> text, const InsertedSnippet &snippet,
+               const std::optional<QString> &abbreviation, Completion completion = {},
+               int swallowedCharactersInTarget = 0);
     void paste(const QString &plainText, const InsertedSnippet &snippet, const std::optional<QString> &abbreviation,
                Completion completion = {}, int swallowedCharactersInTarget = 0);
 
     // The fill-in window's "Paste Now": continues the waiting insertion with
     // the completed text.
-    void setSnippetText(const QTextDocument &text);
+    void setSnippetText(std::shared_ptr<QTextDocument> text);
     void performPaste();
     // The fill-in window's copy buttons, after they put the text on the clipboard.
     void finishCopyOnly();
@@ -123,7 +128,8 @@ public:
     struct Hooks {
         // Shows the fill-in window for the text; it later calls
         // performPaste (after setSnippetText), finishCopyOnly or cancelInsertion.
-        std::function<void(const QTextDocument &text, const InsertedSnippet &snippet)> showFillInWindow;
+        // The window shares the text, which stays unchanged while it waits.
+        std::function<void(std::shared_ptr<const QTextDocument> text, const InsertedSnippet &snippet)> showFillInWindow;
         // Closes the fill-in window without a result, which cancels the insertion waiting for it.
         std::function<void()> closeFillInWindow;
         // Whether the main editor window is visible.
@@ -315,7 +321,8 @@ private:
     ClipboardContent m_selectionItems;
     bool m_abbreviationHasBeenRemoved = false;
     std::optional<TextRange> m_cursorRange;
-    std::unique_ptr<QTextDocument> m_snippetText;
+    // Shared with the parts cut from it, which only read it.
+    std::shared_ptr<QTextDocument> m_snippetText;
     bool m_needsInput = false; // the fill-in window asks for values first
     bool m_awaitingFillIn = false; // the fill-in window is open for this insertion
     int m_numberOfKeyTypesToGetToCursorPosition = 0;

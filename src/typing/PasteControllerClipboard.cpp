@@ -72,41 +72,23 @@ bool isDefaultSize(double size, const QFont &documentFont)
     return size == documentFont.pointSizeF() || size == defaultTextAttributes().fontPointSize();
 }
 
-// The part without the attributes every plain snippet is shown with: where
-// it has no font, size or colour of its own, a field shows it in its own.
-std::unique_ptr<QTextDocument> withoutDefaultAttributes(const QTextDocument &part)
+// A format without the attributes every plain snippet is shown with: where
+// the text has no font, size or colour of its own, a field shows it in its own.
+RichText::CharFormatAdjustment withoutDefaultAttributes(const QFont &documentFont)
 {
-    const QFont defaultFont = part.defaultFont();
-    struct Change {
-        int position;
-        int length;
-        QTextCharFormat format;
+    return [documentFont](const QTextCharFormat &original) {
+        QTextCharFormat format = original;
+        if (format.isImageFormat())
+            return format;
+        if (isDefaultColour(format))
+            format.clearProperty(QTextFormat::ForegroundBrush);
+        if (format.hasProperty(QTextFormat::FontFamilies)
+            && isDefaultFamily(format.fontFamilies().toStringList().value(0), documentFont))
+            format.clearProperty(QTextFormat::FontFamilies);
+        if (format.hasProperty(QTextFormat::FontPointSize) && isDefaultSize(format.fontPointSize(), documentFont))
+            format.clearProperty(QTextFormat::FontPointSize);
+        return format;
     };
-    QList<Change> changes;
-    for (QTextBlock block = part.begin(); block.isValid(); block = block.next()) {
-        for (auto it = block.begin(); !it.atEnd(); ++it) {
-            const QTextFragment fragment = it.fragment();
-            QTextCharFormat format = fragment.charFormat();
-            if (format.isImageFormat())
-                continue;
-            if (isDefaultColour(format))
-                format.clearProperty(QTextFormat::ForegroundBrush);
-            if (format.hasProperty(QTextFormat::FontFamilies)
-                && isDefaultFamily(format.fontFamilies().toStringList().value(0), defaultFont))
-                format.clearProperty(QTextFormat::FontFamilies);
-            if (format.hasProperty(QTextFormat::FontPointSize) && isDefaultSize(format.fontPointSize(), defaultFont))
-                format.clearProperty(QTextFormat::FontPointSize);
-            changes.append({fragment.position(), fragment.length(), format});
-        }
-    }
-    std::unique_ptr<QTextDocument> copy(part.clone());
-    QTextCursor cursor(copy.get());
-    for (const Change &change : changes) {
-        cursor.setPosition(change.position);
-        cursor.setPosition(change.position + change.length, QTextCursor::KeepAnchor);
-        cursor.setCharFormat(change.format);
-    }
-    return copy;
 }
 
 // A part is plain when none of its text carries formatting of its own: then
@@ -249,7 +231,7 @@ void PasteController::writePart(const Part &part)
     if (rich) {
         // Inline, in the field's own font and colour where the snippet sets none.
         content.append({QString::fromLatin1(ClipboardType::html),
-                        RichText::writeInlineHtml(*withoutDefaultAttributes(text)).toUtf8()});
+                        RichText::writeInlineHtml(text, withoutDefaultAttributes(text.defaultFont())).toUtf8()});
         content.append({QString::fromLatin1(ClipboardType::rtf), RichText::writeRtf(text)});
         // A part that is one picture also goes out as the picture itself.
         const QList<TextAttachment> pictures = RichText::attachments(text);

@@ -37,8 +37,8 @@ void PasteControllerMonitorInserter::paste(const MonitorSnippet &snippet, const 
     }
     if (capitalizeFirst)
         capitalizeFirstCharacter(*resolved->text);
-    PasteController::shared().paste(*resolved->text, resolved->snippet, abbreviation, std::move(resolved->completion),
-                                    swallowedCharactersInTarget);
+    PasteController::shared().paste(std::move(resolved->text), resolved->snippet, abbreviation,
+                                    std::move(resolved->completion), swallowedCharactersInTarget);
 }
 
 void PasteControllerMonitorInserter::replaceTypedText(const QString &typed, const QString &replacement)

@@ -1,5 +1,6 @@
 #include "typing/PersistenceMonitorSnippetStore.h"
 
+#include "richtext/RichText.h"
 #include "store/ListedApp.h"
 #include "store/Category.h"
 #include "store/Snippet.h"
@@ -59,7 +60,7 @@ std::optional<PasteControllerMonitorInserter::ResolvedSnippet> resolveStoredSnip
     if (!snippet || snippet->isInTrash())
         return std::nullopt;
     PasteControllerMonitorInserter::ResolvedSnippet resolved;
-    resolved.text.reset(snippet->attributedStringText()->clone());
+    resolved.text = RichText::copyDocument(*snippet->attributedStringText());
     resolved.snippet.type = snippet->type();
     resolved.snippet.executesAsJavaScript = snippet->executesAsJavaScript();
     resolved.snippet.record = snippet;

@@ -22,9 +22,9 @@ protected:
         clipboard->current = {{QStringLiteral("text/plain"), QByteArrayLiteral("user clip")}};
 
         PasteController::Hooks hooks;
-        hooks.showFillInWindow = [this](const QTextDocument &text, const InsertedSnippet &snippet) {
+        hooks.showFillInWindow = [this](std::shared_ptr<const QTextDocument> text, const InsertedSnippet &snippet) {
             panel = SnippetMacroReplacementAndPreviewView::makePanelView(
-                text, false, FillInSnippet{snippet.type, snippet.executesAsJavaScript, &record});
+                *text, false, FillInSnippet{snippet.type, snippet.executesAsJavaScript, &record});
             panel->setAttribute(Qt::WA_DeleteOnClose);
             panel->show();
             panel->activateWindow();

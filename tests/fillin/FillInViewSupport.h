@@ -15,7 +15,7 @@
 class RecordingHandBack : public FillInHandBack
 {
 public:
-    void pasteNow(const QTextDocument &text) override { pasted.append(RichText::plainString(text)); }
+    void pasteNow(std::shared_ptr<QTextDocument> text) override { pasted.append(RichText::plainString(*text)); }
     void copiedAndClosed() override { ++copies; }
     void cancelled() override { ++cancels; }
     int endings() const { return int(pasted.size()) + copies + cancels; }

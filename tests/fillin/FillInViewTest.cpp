@@ -251,6 +251,55 @@ TEST_F(FillInViewTest, ClipboardToggleShowsTheClipboardsText)
     EXPECT_EQ(preview(), "<clip>");
 }
 
+// A long text's preview shows its start, with the values typed there and the
+// other macros seen to the end; what goes out is the whole text.
+TEST_F(FillInViewTest, PreviewOfALongTextShowsItsStartAndPastesItWhole)
+{
+    SettingsController::shared().setAutoPasteEnabled(true);
+    const QString sentence = QStringLiteral("The quick brown fox jumps over the lazy dog. ");
+    const QString paragraph = sentence.repeated(40);
+    struct LongCase {
+        const char *name;
+        QString text;
+    };
+    const QList<LongCase> cases{
+        {"one paragraph", kName + paragraph.repeated(30) + kName + kClipboard},
+        {"many paragraphs",
+         kName + (sentence + QLatin1Char('\n')).repeated(SubstitutionHelper::kPreviewParagraphs * 3) + kName
+             + kClipboard},
+    };
+    for (const LongCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        open(c.text);
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Ann"));
+        const QString start = preview();
+        EXPECT_TRUE(start.startsWith(QStringLiteral("AnnThe quick brown fox"))) << start.left(40).toStdString();
+        EXPECT_TRUE(start.endsWith(QChar(0x2026)));
+        EXPECT_LE(start.size(), SubstitutionHelper::kPreviewCharacters + 1);
+        EXPECT_LE(start.count(QLatin1Char('\n')), SubstitutionHelper::kPreviewParagraphs);
+        // The clipboard macro lies past the cut, and its toggle is offered all the same.
+        EXPECT_TRUE(shown(child<QCheckBox>("clipboardCheckbox")));
+
+        handBack->pasted.clear();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        ASSERT_TRUE(waitUntil([&] { return !handBack->pasted.isEmpty(); }));
+        QString whole = c.text;
+        whole.replace(kName, QStringLiteral("Ann"));
+        EXPECT_EQ(handBack->pasted.first(), whole);
+        view.reset();
+    }
+}
+
+// A macro that starts before the cut is shown whole, with its value.
+TEST_F(FillInViewTest, PreviewCutNeverFallsInsideAMacro)
+{
+    const QString before = QString(SubstitutionHelper::kPreviewCharacters - 3, QLatin1Char('a'));
+    open(before + kName + QString(SubstitutionHelper::kPreviewCharacters, QLatin1Char('b')));
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Zed"));
+    const QString shown = preview();
+    EXPECT_TRUE(shown == before + QStringLiteral("Zed") + QChar(0x2026)) << shown.size() << " characters shown";
+}
+
 TEST_F(FillInViewTest, PreviewTitleNamesTheSnippetKind)
 {
     open(kName, false, FillInSnippet{SnippetType::smart, false, {}});
