@@ -201,6 +201,31 @@ QTextDocumentFragment partOf(QTextDocument &text, int start, int end)
     return range.selection();
 }
 
+// Inserts the text of `source` from `start` to `end` at `cursor`. What lies
+// after a break shown inside a paragraph goes in as characters: a fragment
+// taken from inside a list item would start a new item when inserted.
+void insertRun(QTextCursor &cursor, QTextDocument &source, int start, int end)
+{
+    const QTextBlock block = source.findBlock(start);
+    if (start > block.position()) {
+        const int blockEnd = std::min(end, block.position() + block.length() - 1);
+        QTextCursor piece(&source);
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            const int from = std::max(start, fragment.position());
+            const int to = std::min(blockEnd, fragment.position() + fragment.length());
+            if (from >= to)
+                continue;
+            piece.setPosition(from);
+            piece.setPosition(to, QTextCursor::KeepAnchor);
+            cursor.insertText(piece.selectedText(), fragment.charFormat());
+        }
+        start = blockEnd;
+    }
+    if (start < end)
+        cursor.insertFragment(partOf(source, start, end));
+}
+
 // Inserts the text of `source` from `start` to `end` at `cursor`, its long
 // paragraphs shown in blocks of their own.
 void insertShown(QTextCursor &cursor, QTextDocument &source, int start, int end)
@@ -217,12 +242,11 @@ void insertShown(QTextCursor &cursor, QTextDocument &source, int start, int end)
             from = block.position();
             continue;
         }
-        cursor.insertFragment(partOf(source, runStart, pieceEnd));
-        cursor.insertBlock(DisplayParagraphs::continuation(block.blockFormat()),
-                           ChipText::formatOfCharacter(source, pieceEnd));
+        insertRun(cursor, source, runStart, pieceEnd);
+        DisplayParagraphs::insertShownBreak(cursor, block, ChipText::formatOfCharacter(source, pieceEnd));
         runStart = from = pieceEnd;
     }
-    cursor.insertFragment(partOf(source, runStart, end));
+    insertRun(cursor, source, runStart, end);
 }
 
 // The length of `text` as shown, with the breaks of its long paragraphs.
@@ -415,8 +439,7 @@ bool SnippetEditorTextView::appendNextPart()
     cursor.beginEditBlock();
     cursor.movePosition(QTextCursor::End);
     if (m_nextPartContinues)
-        cursor.insertBlock(DisplayParagraphs::continuation(first.blockFormat()),
-                           ChipText::formatOfCharacter(*source, m_nextPartStart));
+        DisplayParagraphs::insertShownBreak(cursor, first, ChipText::formatOfCharacter(*source, m_nextPartStart));
     else
         cursor.insertBlock(first.blockFormat(), first.charFormat());
     insertShown(cursor, *source, m_nextPartStart, end);
