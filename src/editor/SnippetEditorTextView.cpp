@@ -105,17 +105,18 @@ void SnippetEditorTextView::releaseTextView()
 
 bool SnippetEditorTextView::hasPendingSave() const
 {
-    return m_debouncer->isPending();
+    return m_debouncer->isPending() || m_copyToStore;
 }
 
 void SnippetEditorTextView::flushPendingSave()
 {
-    if (!m_debouncer->isPending())
-        return;
-    m_debouncer->cancel();
-    std::function<void()> save = std::exchange(m_pendingSave, nullptr);
-    if (save)
-        save();
+    if (m_debouncer->isPending()) {
+        m_debouncer->cancel();
+        std::function<void()> save = std::exchange(m_pendingSave, nullptr);
+        if (save)
+            save();
+    }
+    storeCopy();
 }
 
 void SnippetEditorTextView::flushAllPendingSaves()
@@ -313,8 +314,7 @@ void SnippetEditorTextView::updateFromSnippet()
     }
     // A new snippet receives its initial text a moment after it is made:
     // what the user typed into it while it was still blank stays, and is saved.
-    if (m_currentSnippet.data() == snippet && m_debouncer->isPending() && m_currentText
-        && m_currentText->plainText.isEmpty())
+    if (m_currentSnippet.data() == snippet && hasPendingSave() && m_currentText && m_currentText->plainText.isEmpty())
         return;
     const StoredText key = storedTextKey(snippet);
     if (m_currentSnippet.data() == snippet && m_currentText == key) {
@@ -332,9 +332,12 @@ void SnippetEditorTextView::loadSnippet(Snippet *snippet, const StoredText &key)
     m_textView->setSnippetType(snippet->type());
     // The echo of our own save: the text on screen is what was saved, or that
     // and the keys typed since, which the pending save holds. It stays as it
-    // is, with its caret and undo history.
+    // is, with its caret and undo history. A text not changed since the save
+    // is that copy and is not compared again, which for a long text would
+    // take as long as the copy did.
     if (sameSnippet && chipText && chipText == m_lastSavedDocument.data()
-        && (m_debouncer->isPending() || ChipText::sameContent(*m_textView->document(), *chipText))) {
+        && (hasPendingSave() || m_textChangesAtSave == m_textChanges
+            || ChipText::sameContent(*m_textView->document(), *chipText))) {
         m_currentText = key;
         return;
     }
@@ -342,6 +345,7 @@ void SnippetEditorTextView::loadSnippet(Snippet *snippet, const StoredText &key)
         // The snippet changed elsewhere: a save of the older text must not overwrite it.
         m_debouncer->cancel();
         m_pendingSave = nullptr;
+        m_copyToStore.reset();
     }
     QTextCursor selection = m_textView->textCursor();
     const int anchor = selection.anchor();
@@ -571,6 +575,7 @@ void SnippetEditorTextView::applyHeldInput()
 
 void SnippetEditorTextView::textDidChange()
 {
+    ++m_textChanges;
     Snippet *current = m_currentSnippet.data();
     if (m_loading || !m_textView || !current)
         return;
@@ -598,28 +603,45 @@ void SnippetEditorTextView::textDidChange()
         Snippet *snippet = record.data();
         if (!snippet || !m_textView || m_currentSnippet.data() != snippet)
             return;
-        std::unique_ptr<QTextDocument> copy = DisplayParagraphs::storedText(*m_textView->document());
-        m_lastSavedDocument = copy.get();
-        const bool holdsMacroText = holdsTypedMacroText(*copy);
-        snippet->setAttributedStringTextWithAttachmetns(std::move(copy));
-        // Macro text typed out shows as a chip now, as it does whenever the
-        // snippet is loaded: its text is read again from what was stored.
-        if (holdsMacroText)
-            snippet->resetCaches();
+        m_copyOwner = snippet;
+        m_copyToStore = DisplayParagraphs::storedText(*m_textView->document());
+        m_textChangesAtSave = m_textChanges;
     };
     m_debouncer->debounce([this] {
         std::function<void()> save = std::exchange(m_pendingSave, nullptr);
         if (save)
             save();
+        // Storing a long text (its words, its rich text) takes about as long
+        // as copying it: each in a step of its own keeps the window drawing.
+        QMetaObject::invokeMethod(this, &SnippetEditorTextView::storeCopy, Qt::QueuedConnection);
     });
     // The store's save comes within its delay of this keystroke, however long typing runs on.
     PersistenceController::shared().requestSave();
+}
+
+void SnippetEditorTextView::storeCopy()
+{
+    std::unique_ptr<QTextDocument> copy = std::move(m_copyToStore);
+    Snippet *snippet = m_copyOwner.data();
+    if (!copy || !snippet || m_currentSnippet.data() != snippet)
+        return;
+    m_lastSavedDocument = copy.get();
+    const bool holdsMacroText = holdsTypedMacroText(*copy);
+    snippet->setAttributedStringTextWithAttachmetns(std::move(copy));
+    // Macro text typed out shows as a chip now, as it does whenever the
+    // snippet is loaded: its text is read again from what was stored.
+    if (holdsMacroText)
+        snippet->resetCaches();
 }
 
 bool SnippetEditorTextView::holdsTypedMacroText(const QTextDocument &document)
 {
     auto *macros = ServiceRegistry::get<SnippetMacroServices>();
     if (!macros)
+        return false;
+    // Every macro string opens with a percent sign: a long text without one
+    // is not copied out to be searched.
+    if (document.find(QString(QLatin1Char('%'))).isNull())
         return false;
     // Chips stand as one character each here; only macro strings among the typed text are replaced.
     const QString text = document.toRawText();
