@@ -1,6 +1,7 @@
 // The snippet editor over snippets at the per-snippet caps (a million
 // characters in one paragraph and in 10,000; 10,000 format changes; 100
-// pictures): showing one as a selection in the main window does, until the
+// pictures; the first two also as formatted text, the form the caps' snippet
+// files import as): showing one as a selection in the main window does, until the
 // whole text is laid out and painted, and typing one key into it. Besides the
 // time of the whole, each reports the longest single main-thread step
 // (longest_step_ms): what the user meets as a window that does not redraw.
@@ -32,7 +33,7 @@
 
 namespace {
 
-enum Shape { oneParagraph, paragraphs, formatChanges, pictures };
+enum Shape { oneParagraph, paragraphs, formatChanges, pictures, oneFormattedParagraph, formattedParagraphs };
 
 const QString kSentence = QStringLiteral("The quick brown fox jumps over the lazy dog, again and again. ");
 
@@ -103,16 +104,24 @@ Snippet *snippetOf(Shape shape)
         return snippet;
     auto *snippet = PersistenceController::shared().context()->insertNewObject<Snippet>();
     snippet->setCreationDate(QDateTime::currentDateTime().addDays(-1));
-    if (shape == oneParagraph || shape == paragraphs) {
+    if (shape == oneParagraph || shape == paragraphs || shape == oneFormattedParagraph
+        || shape == formattedParagraphs) {
         QString text;
-        if (shape == oneParagraph) {
+        if (shape == oneParagraph || shape == oneFormattedParagraph) {
             text = sentences(1'000'000);
         } else {
             const QString line = sentences(99);
             for (int i = 0; i < 10'000; ++i)
                 text += line + (i < 9'999 ? QStringLiteral("\n") : QString());
         }
-        snippet->setPlainTextForPlainType(text);
+        if (shape == oneParagraph || shape == paragraphs) {
+            snippet->setPlainTextForPlainType(text);
+        } else {
+            snippet->setType(SnippetType::formatted);
+            QTextDocument formatted;
+            formatted.setPlainText(text);
+            snippet->setAttributedText(formatted);
+        }
     } else {
         snippet->setType(SnippetType::formatted);
         snippet->setAttributedText(*formattedText(shape));
@@ -201,7 +210,8 @@ void showInEditor(benchmark::State &state)
 }
 
 // One key typed in the middle of the shown text, with the steps it causes,
-// and then the save that follows once typing rests.
+// and then the save that follows once typing rests, and the step after it,
+// in which the editor takes the snippet's change for the echo of its save.
 void typeAKey(benchmark::State &state)
 {
     const auto shape = Shape(state.range(0));
@@ -212,6 +222,7 @@ void typeAKey(benchmark::State &state)
     SnippetTextEdit *view = SnippetTextEdit::shared();
     double longestKey = 0;
     double longestSave = 0;
+    double longestAfterSave = 0;
     for (auto _ : state) {
         QTextCursor middle(view->document());
         middle.setPosition(view->document()->characterCount() / 2);
@@ -226,16 +237,25 @@ void typeAKey(benchmark::State &state)
         step.start();
         editor().flushPendingSave();
         longestSave = std::max(longestSave, double(step.elapsed()));
+        step.start();
         QCoreApplication::processEvents();
+        longestAfterSave = std::max(longestAfterSave, double(step.elapsed()));
     }
     state.counters["longest_key_step_ms"] = longestKey;
     state.counters["save_step_ms"] = longestSave;
+    state.counters["after_save_step_ms"] = longestAfterSave;
     reportMemory(state);
 }
 
 void shapes(benchmark::internal::Benchmark *benchmark)
 {
-    benchmark->ArgName("shape")->Arg(oneParagraph)->Arg(paragraphs)->Arg(formatChanges)->Arg(pictures);
+    benchmark->ArgName("shape")
+        ->Arg(oneParagraph)
+        ->Arg(paragraphs)
+        ->Arg(formatChanges)
+        ->Arg(pictures)
+        ->Arg(oneFormattedParagraph)
+        ->Arg(formattedParagraphs);
     benchmark->Unit(benchmark::kMillisecond)->Iterations(3);
 }
 

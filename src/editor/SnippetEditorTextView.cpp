@@ -105,17 +105,18 @@ void SnippetEditorTextView::releaseTextView()
 
 bool SnippetEditorTextView::hasPendingSave() const
 {
-    return m_debouncer->isPending();
+    return m_debouncer->isPending() || m_copyToStore;
 }
 
 void SnippetEditorTextView::flushPendingSave()
 {
-    if (!m_debouncer->isPending())
-        return;
-    m_debouncer->cancel();
-    std::function<void()> save = std::exchange(m_pendingSave, nullptr);
-    if (save)
-        save();
+    if (m_debouncer->isPending()) {
+        m_debouncer->cancel();
+        std::function<void()> save = std::exchange(m_pendingSave, nullptr);
+        if (save)
+            save();
+    }
+    storeCopy();
 }
 
 void SnippetEditorTextView::flushAllPendingSaves()
@@ -201,6 +202,31 @@ QTextDocumentFragment partOf(QTextDocument &text, int start, int end)
     return range.selection();
 }
 
+// Inserts the text of `source` from `start` to `end` at `cursor`. What lies
+// after a break shown inside a paragraph goes in as characters: a fragment
+// taken from inside a list item would start a new item when inserted.
+void insertRun(QTextCursor &cursor, QTextDocument &source, int start, int end)
+{
+    const QTextBlock block = source.findBlock(start);
+    if (start > block.position()) {
+        const int blockEnd = std::min(end, block.position() + block.length() - 1);
+        QTextCursor piece(&source);
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            const int from = std::max(start, fragment.position());
+            const int to = std::min(blockEnd, fragment.position() + fragment.length());
+            if (from >= to)
+                continue;
+            piece.setPosition(from);
+            piece.setPosition(to, QTextCursor::KeepAnchor);
+            cursor.insertText(piece.selectedText(), fragment.charFormat());
+        }
+        start = blockEnd;
+    }
+    if (start < end)
+        cursor.insertFragment(partOf(source, start, end));
+}
+
 // Inserts the text of `source` from `start` to `end` at `cursor`, its long
 // paragraphs shown in blocks of their own.
 void insertShown(QTextCursor &cursor, QTextDocument &source, int start, int end)
@@ -217,12 +243,11 @@ void insertShown(QTextCursor &cursor, QTextDocument &source, int start, int end)
             from = block.position();
             continue;
         }
-        cursor.insertFragment(partOf(source, runStart, pieceEnd));
-        cursor.insertBlock(DisplayParagraphs::continuation(block.blockFormat()),
-                           ChipText::formatOfCharacter(source, pieceEnd));
+        insertRun(cursor, source, runStart, pieceEnd);
+        DisplayParagraphs::insertShownBreak(cursor, block, ChipText::formatOfCharacter(source, pieceEnd));
         runStart = from = pieceEnd;
     }
-    cursor.insertFragment(partOf(source, runStart, end));
+    insertRun(cursor, source, runStart, end);
 }
 
 // The length of `text` as shown, with the breaks of its long paragraphs.
@@ -289,8 +314,7 @@ void SnippetEditorTextView::updateFromSnippet()
     }
     // A new snippet receives its initial text a moment after it is made:
     // what the user typed into it while it was still blank stays, and is saved.
-    if (m_currentSnippet.data() == snippet && m_debouncer->isPending() && m_currentText
-        && m_currentText->plainText.isEmpty())
+    if (m_currentSnippet.data() == snippet && hasPendingSave() && m_currentText && m_currentText->plainText.isEmpty())
         return;
     const StoredText key = storedTextKey(snippet);
     if (m_currentSnippet.data() == snippet && m_currentText == key) {
@@ -308,9 +332,12 @@ void SnippetEditorTextView::loadSnippet(Snippet *snippet, const StoredText &key)
     m_textView->setSnippetType(snippet->type());
     // The echo of our own save: the text on screen is what was saved, or that
     // and the keys typed since, which the pending save holds. It stays as it
-    // is, with its caret and undo history.
+    // is, with its caret and undo history. A text not changed since the save
+    // is that copy and is not compared again, which for a long text would
+    // take as long as the copy did.
     if (sameSnippet && chipText && chipText == m_lastSavedDocument.data()
-        && (m_debouncer->isPending() || ChipText::sameContent(*m_textView->document(), *chipText))) {
+        && (hasPendingSave() || m_textChangesAtSave == m_textChanges
+            || ChipText::sameContent(*m_textView->document(), *chipText))) {
         m_currentText = key;
         return;
     }
@@ -318,6 +345,7 @@ void SnippetEditorTextView::loadSnippet(Snippet *snippet, const StoredText &key)
         // The snippet changed elsewhere: a save of the older text must not overwrite it.
         m_debouncer->cancel();
         m_pendingSave = nullptr;
+        m_copyToStore.reset();
     }
     QTextCursor selection = m_textView->textCursor();
     const int anchor = selection.anchor();
@@ -415,8 +443,7 @@ bool SnippetEditorTextView::appendNextPart()
     cursor.beginEditBlock();
     cursor.movePosition(QTextCursor::End);
     if (m_nextPartContinues)
-        cursor.insertBlock(DisplayParagraphs::continuation(first.blockFormat()),
-                           ChipText::formatOfCharacter(*source, m_nextPartStart));
+        DisplayParagraphs::insertShownBreak(cursor, first, ChipText::formatOfCharacter(*source, m_nextPartStart));
     else
         cursor.insertBlock(first.blockFormat(), first.charFormat());
     insertShown(cursor, *source, m_nextPartStart, end);
@@ -548,6 +575,7 @@ void SnippetEditorTextView::applyHeldInput()
 
 void SnippetEditorTextView::textDidChange()
 {
+    ++m_textChanges;
     Snippet *current = m_currentSnippet.data();
     if (m_loading || !m_textView || !current)
         return;
@@ -575,28 +603,45 @@ void SnippetEditorTextView::textDidChange()
         Snippet *snippet = record.data();
         if (!snippet || !m_textView || m_currentSnippet.data() != snippet)
             return;
-        std::unique_ptr<QTextDocument> copy = DisplayParagraphs::storedText(*m_textView->document());
-        m_lastSavedDocument = copy.get();
-        const bool holdsMacroText = holdsTypedMacroText(*copy);
-        snippet->setAttributedStringTextWithAttachmetns(std::move(copy));
-        // Macro text typed out shows as a chip now, as it does whenever the
-        // snippet is loaded: its text is read again from what was stored.
-        if (holdsMacroText)
-            snippet->resetCaches();
+        m_copyOwner = snippet;
+        m_copyToStore = DisplayParagraphs::storedText(*m_textView->document());
+        m_textChangesAtSave = m_textChanges;
     };
     m_debouncer->debounce([this] {
         std::function<void()> save = std::exchange(m_pendingSave, nullptr);
         if (save)
             save();
+        // Storing a long text (its words, its rich text) takes about as long
+        // as copying it: each in a step of its own keeps the window drawing.
+        QMetaObject::invokeMethod(this, &SnippetEditorTextView::storeCopy, Qt::QueuedConnection);
     });
     // The store's save comes within its delay of this keystroke, however long typing runs on.
     PersistenceController::shared().requestSave();
+}
+
+void SnippetEditorTextView::storeCopy()
+{
+    std::unique_ptr<QTextDocument> copy = std::move(m_copyToStore);
+    Snippet *snippet = m_copyOwner.data();
+    if (!copy || !snippet || m_currentSnippet.data() != snippet)
+        return;
+    m_lastSavedDocument = copy.get();
+    const bool holdsMacroText = holdsTypedMacroText(*copy);
+    snippet->setAttributedStringTextWithAttachmetns(std::move(copy));
+    // Macro text typed out shows as a chip now, as it does whenever the
+    // snippet is loaded: its text is read again from what was stored.
+    if (holdsMacroText)
+        snippet->resetCaches();
 }
 
 bool SnippetEditorTextView::holdsTypedMacroText(const QTextDocument &document)
 {
     auto *macros = ServiceRegistry::get<SnippetMacroServices>();
     if (!macros)
+        return false;
+    // Every macro string opens with a percent sign: a long text without one
+    // is not copied out to be searched.
+    if (document.find(QString(QLatin1Char('%'))).isNull())
         return false;
     // Chips stand as one character each here; only macro strings among the typed text are replaced.
     const QString text = document.toRawText();

@@ -88,6 +88,8 @@ private:
     bool holdsInput(QObject *watched, QEvent *event);
     void applyHeldInput();
     void textDidChange();
+    // Gives the snippet the copy of the text that the save made.
+    void storeCopy();
     void keepOneCursorChip();
     // Whether the text holds macro strings typed out as text, not as chips.
     static bool holdsTypedMacroText(const QTextDocument &document);
@@ -103,8 +105,14 @@ private:
     // The chip text of the last save, which the snippet hands back when it
     // reloads; gone once the snippet has dropped it for a text from elsewhere.
     QPointer<const QTextDocument> m_lastSavedDocument;
+    // How many changes the shown text has had, and how many it had when last saved.
+    quint64 m_textChanges = 0;
+    quint64 m_textChangesAtSave = 0;
     std::unique_ptr<Debouncer> m_debouncer;
     std::function<void()> m_pendingSave;
+    // The copy a save made, for its snippet, stored in a step of its own.
+    QPointer<Snippet> m_copyOwner;
+    std::unique_ptr<QTextDocument> m_copyToStore;
     std::optional<std::pair<int, int>> m_lastSelectedRange;
     QTextCharFormat m_lastTypingAttributes;
     bool m_loading = false;

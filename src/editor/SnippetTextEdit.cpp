@@ -90,7 +90,13 @@ SnippetTextEdit::SnippetTextEdit(QWidget *parent)
             return;
         const int from = std::exchange(m_changedFrom, -1);
         const int to = std::exchange(m_changedTo, -1);
-        DisplayParagraphs::unmarkInheritedCopies(*document(), from, to);
+        DisplayParagraphs::settleEditedBlocks(*document(), from, to);
+        // A paragraph that grew too long by typing is shown in shorter blocks
+        // in a step of its own, once the key is done with the text.
+        if (!m_splitScheduled && DisplayParagraphs::holdsLongBlocks(*document(), from, to)) {
+            m_splitScheduled = true;
+            QMetaObject::invokeMethod(this, &SnippetTextEdit::splitGrownParagraphs, Qt::QueuedConnection);
+        }
     });
 }
 
@@ -484,18 +490,43 @@ void SnippetTextEdit::setHoveredChip(const MacroTextAttachment *chip)
 
 // ---- Deleting across a break that is only shown ----
 
+void SnippetTextEdit::splitGrownParagraphs()
+{
+    m_splitScheduled = false;
+    // After an undo the split would end the redo history; the next edit splits instead.
+    if (isReadOnly() || !document()->isUndoRedoEnabled() || document()->availableRedoSteps() > 0)
+        return;
+    DisplayParagraphs::splitGrownBlocks(*document(), 0, document()->characterCount(), textCursor().position());
+}
+
 void SnippetTextEdit::keyPressEvent(QKeyEvent *event)
 {
-    const bool backward = event->key() == Qt::Key_Backspace || event->matches(QKeySequence::DeleteStartOfWord);
-    const bool forward = event->key() == Qt::Key_Delete || event->matches(QKeySequence::DeleteEndOfWord)
-        || event->matches(QKeySequence::DeleteEndOfLine);
     const QTextCursor caret = textCursor();
+    if (caret.hasSelection() || isReadOnly()) {
+        QTextEdit::keyPressEvent(event);
+        return;
+    }
+    // Shift+Backspace deletes as Backspace does; other modifiers make other keys of it.
+    const bool backward = (event->key() == Qt::Key_Backspace && !(event->modifiers() & ~Qt::ShiftModifier))
+        || event->matches(QKeySequence::DeleteStartOfWord);
+    const bool forward = event->matches(QKeySequence::Delete) || event->matches(QKeySequence::DeleteEndOfWord);
+    if (event->matches(QKeySequence::DeleteEndOfLine) && DisplayParagraphs::continuesParagraph(caret.block().next())) {
+        // The line ends where the paragraph does, past its shown breaks.
+        QTextBlock last = caret.block();
+        while (DisplayParagraphs::continuesParagraph(last.next()))
+            last = last.next();
+        QTextCursor rest = caret;
+        rest.setPosition(last.position() + last.length() - 1, QTextCursor::KeepAnchor);
+        rest.removeSelectedText();
+        event->accept();
+        return;
+    }
     const auto atShownBreak = [&caret, backward] {
         const QTextBlock block = caret.block();
         return backward ? caret.atBlockStart() && DisplayParagraphs::continuesParagraph(block)
                         : caret.atBlockEnd() && DisplayParagraphs::continuesParagraph(block.next());
     };
-    if ((!backward && !forward) || caret.hasSelection() || isReadOnly() || !atShownBreak()) {
+    if ((!backward && !forward) || !atShownBreak()) {
         QTextEdit::keyPressEvent(event);
         return;
     }

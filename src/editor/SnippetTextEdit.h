@@ -125,6 +125,8 @@ private:
     Qt::DropAction dropActionFor(Qt::KeyboardModifiers modifiers) const;
     void offerDropAction(QDropEvent *event) const;
     void showHelpPopover(const MacroTextAttachment &chip, const QRect &anchor);
+    // Shows the paragraphs that grew too long in shorter blocks.
+    void splitGrownParagraphs();
 
     std::optional<SnippetType> m_snippetType;
     bool m_importsGraphics = true;
@@ -146,4 +148,5 @@ private:
     // The stretch of the text changed by the edit under way.
     int m_changedFrom = -1;
     int m_changedTo = -1;
+    bool m_splitScheduled = false;
 };

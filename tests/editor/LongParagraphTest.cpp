@@ -3,7 +3,10 @@
 #include "editor/TextEditorViewModel.h"
 #include "macros/MacroType.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QTextBlock>
+#include <QTextEdit>
+#include <QTextList>
 
 #include <functional>
 
@@ -95,6 +98,25 @@ protected:
                 return block.position();
         }
         return -1;
+    }
+
+    void showWhole(Snippet *snippet)
+    {
+        show(snippet);
+        ASSERT_TRUE(waitUntil([this] { return !view().isReadOnly(); }));
+    }
+
+    // The snippet saves `expected`, and shown again it reads the same, its
+    // long paragraphs in short blocks.
+    void expectSavedAndShownAgain(Snippet *snippet, const QString &expected)
+    {
+        EXPECT_TRUE(waitForSave(snippet, expected)) << snippet->plainText().left(40).toStdString();
+        EXPECT_TRUE(ChipText::sameContent(*view().document(), *snippet->attributedStringTextWithAttachmetns()));
+        show(plainSnippet(QStringLiteral("other")));
+        showWhole(snippet);
+        EXPECT_TRUE(ChipText::sameContent(*view().document(), *snippet->attributedStringTextWithAttachmetns()));
+        EXPECT_EQ(snippet->plainText(), expected);
+        EXPECT_LE(longestBlock(*view().document()), DisplayParagraphs::kLongestBlock);
     }
 };
 
@@ -218,18 +240,113 @@ TEST_F(LongParagraphTest, EditsAroundAShownBreakKeepTheStoredTextAsTyped)
         const int at = firstShownBreak();
         ASSERT_GT(at, 0);
         item.edit(*this, at);
-        const QString expected = item.expected(m_text, at);
-        EXPECT_TRUE(waitForSave(snippet, expected)) << snippet->plainText().left(40).toStdString();
-        EXPECT_TRUE(ChipText::sameContent(*view().document(), *snippet->attributedStringTextWithAttachmetns()));
-        // Shown again, the stored text is the same, and still shown in short blocks.
-        show(plainSnippet(QStringLiteral("other")));
-        show(snippet);
-        ASSERT_TRUE(waitUntil([this] { return !view().isReadOnly(); }));
-        EXPECT_TRUE(ChipText::sameContent(*view().document(), *snippet->attributedStringTextWithAttachmetns()));
-        EXPECT_EQ(snippet->plainText(), expected);
-        if (expected.size() > DisplayParagraphs::kLongestBlock) {
-            EXPECT_LE(longestBlock(*view().document()), DisplayParagraphs::kLongestBlock);
+        expectSavedAndShownAgain(snippet, item.expected(m_text, at));
+    }
+}
+
+// A paragraph that grows too long by typing or pasting short pieces is shown
+// in short blocks at once, with the caret where it was and the text as typed;
+// undo and redo take back and bring back what was typed.
+TEST_F(LongParagraphTest, AParagraphThatGrowsTooLongIsShownInShortBlocksAsItGrows)
+{
+    const QString text
+        = QStringLiteral("Start\n") + words(DisplayParagraphs::kLongestBlock - 5) + QStringLiteral("\nEnd");
+    const int paragraphEnd = int(text.indexOf(QStringLiteral("\nEnd")));
+    const QString typed = QStringLiteral("abcdefghij");
+    const struct {
+        const char *name;
+        int at;
+        std::function<void(LongParagraphTest &)> grow;
+        std::function<void(LongParagraphTest &)> after;
+        QString expected;
+    } cases[] = {
+        {"typed at its end", paragraphEnd, [&](LongParagraphTest &t) { QTest::keyClicks(&t.view(), typed); }, nullptr,
+         QString(text).insert(paragraphEnd, typed + QStringLiteral("XY"))},
+        {"typed in its middle", 1500, [&](LongParagraphTest &t) { QTest::keyClicks(&t.view(), typed); }, nullptr,
+         QString(text).insert(1500, typed + QStringLiteral("XY"))},
+        {"pasted in short pieces", 1500,
+         [&](LongParagraphTest &t) {
+             QGuiApplication::clipboard()->setText(QStringLiteral("01234"));
+             t.view().paste();
+             t.view().paste();
+         },
+         nullptr, QString(text).insert(1500, QStringLiteral("0123401234XY"))},
+        {"typed and undone", paragraphEnd, [&](LongParagraphTest &t) { QTest::keyClicks(&t.view(), typed); },
+         [](LongParagraphTest &t) {
+             while (t.view().document()->isUndoAvailable())
+                 t.key(Qt::Key_Z, Qt::ControlModifier);
+         },
+         QString(text).insert(paragraphEnd, QStringLiteral("XY"))},
+        {"typed, undone and redone", paragraphEnd, [&](LongParagraphTest &t) { QTest::keyClicks(&t.view(), typed); },
+         [](LongParagraphTest &t) {
+             while (t.view().document()->isUndoAvailable())
+                 t.key(Qt::Key_Z, Qt::ControlModifier);
+             while (t.view().document()->isRedoAvailable())
+                 t.view().redo();
+         },
+         QString(text).insert(paragraphEnd, typed + QStringLiteral("XY"))},
+    };
+    for (const auto &item : cases) {
+        SCOPED_TRACE(item.name);
+        Snippet *snippet = plainSnippet(text);
+        showWhole(snippet);
+        ASSERT_EQ(firstShownBreak(), -1);
+        moveCaret(item.at);
+        item.grow(*this);
+        EXPECT_TRUE(waitUntil([this] { return longestBlock(*view().document()) <= DisplayParagraphs::kLongestBlock; }));
+        EXPECT_GT(firstShownBreak(), 0);
+        if (item.after)
+            item.after(*this);
+        // What is typed next lands where the caret was left.
+        QTest::keyClicks(&view(), "XY");
+        expectSavedAndShownAgain(snippet, item.expected);
+    }
+}
+
+// Keys that delete a word or to the end of a line do at a shown break what
+// they do at the same place of a paragraph shown whole, and a key that
+// deletes nothing there leaves nothing to undo.
+TEST_F(LongParagraphTest, DeletingKeysAtAShownBreakDoWhatTheyDoInAParagraph)
+{
+    const struct {
+        const char *name;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        int fromBreak;
+    } cases[] = {
+        {"Ctrl+Shift+Backspace at the continuing block's start", Qt::Key_Backspace,
+         Qt::ControlModifier | Qt::ShiftModifier, 0},
+        {"Ctrl+Backspace at the continuing block's start", Qt::Key_Backspace, Qt::ControlModifier, 0},
+        {"Shift+Backspace at the continuing block's start", Qt::Key_Backspace, Qt::ShiftModifier, 0},
+        {"Ctrl+Shift+Delete at the end of the block before", Qt::Key_Delete, Qt::ControlModifier | Qt::ShiftModifier,
+         -1},
+        {"Ctrl+Delete at the end of the block before", Qt::Key_Delete, Qt::ControlModifier, -1},
+        {"Ctrl+K at the end of the block before", Qt::Key_K, Qt::ControlModifier, -1},
+        {"Ctrl+K inside the block before", Qt::Key_K, Qt::ControlModifier, -20},
+    };
+    for (const auto &item : cases) {
+        SCOPED_TRACE(item.name);
+        Snippet *snippet = plainSnippet(m_text);
+        showWhole(snippet);
+        const int at = firstShownBreak();
+        ASSERT_GT(at, 0);
+        const int caret = at + item.fromBreak;
+        // The same place of the text in a view that shows the paragraph whole.
+        QTextEdit whole;
+        whole.setPlainText(m_text);
+        QTextCursor place(whole.document());
+        place.setPosition(caret > at - 1 ? caret - 1 : caret);
+        whole.setTextCursor(place);
+        QTest::keyClick(&whole, item.key, item.modifiers);
+        const QString expected = whole.toPlainText();
+
+        moveCaret(caret);
+        key(item.key, item.modifiers);
+        if (expected == m_text) {
+            EXPECT_FALSE(view().document()->isUndoAvailable());
+            EXPECT_EQ(firstShownBreak(), at);
         }
+        expectSavedAndShownAgain(snippet, expected);
     }
 }
 
@@ -263,6 +380,86 @@ TEST_F(LongParagraphTest, AlignmentSetInAContinuingBlockCentresTheWholeParagraph
     EXPECT_EQ(stored->blockCount(), 3);
     EXPECT_EQ(stored->findBlockByNumber(1).blockFormat().alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
     EXPECT_NE(stored->findBlockByNumber(0).blockFormat().alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
+}
+
+// The blocks of a long paragraph read as lines of one paragraph: no space
+// between them, and those of a list item indented as its text, without a
+// bullet of their own. What is stored keeps the paragraphs' spacing and list,
+// and a break typed in a list item's continuing block makes a new item.
+TEST_F(LongParagraphTest, TheBlocksOfAParagraphReadAsOneParagraphWithItsSpacingAndList)
+{
+    QTextDocument text;
+    QTextCursor cursor(&text);
+    QTextBlockFormat spaced;
+    spaced.setTopMargin(12);
+    spaced.setBottomMargin(12);
+    cursor.setBlockFormat(spaced);
+    cursor.insertText(QStringLiteral("Start"));
+    cursor.insertBlock(spaced);
+    cursor.insertText(words(7000));
+    cursor.insertBlock(QTextBlockFormat());
+    QTextListFormat bullets;
+    bullets.setStyle(QTextListFormat::ListDisc);
+    bullets.setIndent(2);
+    cursor.createList(bullets);
+    cursor.insertText(words(7000));
+    cursor.insertBlock(QTextBlockFormat());
+    cursor.insertText(QStringLiteral("End"));
+    Snippet *snippet = formattedSnippet(text);
+    showWhole(snippet);
+
+    QTextDocument *shown = view().document();
+    QAbstractTextDocumentLayout *layout = shown->documentLayout();
+    int breaks = 0;
+    for (QTextBlock block = shown->begin(); block.isValid(); block = block.next()) {
+        if (!DisplayParagraphs::continuesParagraph(block))
+            continue;
+        ++breaks;
+        const QTextBlock before = block.previous();
+        EXPECT_NEAR(layout->blockBoundingRect(before).bottom(), layout->blockBoundingRect(block).top(), 0.5)
+            << "between blocks at " << block.position();
+        EXPECT_EQ(block.textList(), nullptr);
+        QTextBlock paragraph = before;
+        while (DisplayParagraphs::continuesParagraph(paragraph))
+            paragraph = paragraph.previous();
+        EXPECT_NEAR(layout->blockBoundingRect(paragraph).left(), layout->blockBoundingRect(block).left(), 0.5)
+            << "indent of the block at " << block.position();
+    }
+    EXPECT_GE(breaks, 4);
+    QTextBlock item = shown->lastBlock().previous();
+    while (DisplayParagraphs::continuesParagraph(item))
+        item = item.previous();
+    ASSERT_NE(item.textList(), nullptr);
+    EXPECT_GT(layout->blockBoundingRect(item).left(), 1);
+
+    // A key in the list item's continuing block saves the text with its spacing and one list item.
+    QTextBlock continuing = item.next();
+    ASSERT_TRUE(DisplayParagraphs::continuesParagraph(continuing));
+    moveCaret(continuing.position() + 10);
+    QTest::keyClicks(&view(), "x");
+    ASSERT_TRUE(waitUntil([&] {
+        return snippet->plainText().count(QLatin1Char('x')) == text.toPlainText().count(QLatin1Char('x')) + 1;
+    }));
+    {
+        const QTextDocument *stored = snippet->attributedStringTextWithAttachmetns();
+        ASSERT_EQ(stored->blockCount(), 4);
+        for (const int number : {0, 1}) {
+            EXPECT_EQ(stored->findBlockByNumber(number).blockFormat().topMargin(), 12) << number;
+            EXPECT_EQ(stored->findBlockByNumber(number).blockFormat().bottomMargin(), 12) << number;
+        }
+        ASSERT_NE(stored->findBlockByNumber(2).textList(), nullptr);
+        EXPECT_EQ(stored->findBlockByNumber(2).textList()->count(), 1);
+    }
+
+    // Return there makes a second item of the list.
+    moveCaret(continuing.position() + 20);
+    key(Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([&] { return snippet->attributedStringTextWithAttachmetns()->blockCount() == 5; }));
+    const QTextDocument *stored = snippet->attributedStringTextWithAttachmetns();
+    ASSERT_NE(stored->findBlockByNumber(3).textList(), nullptr);
+    EXPECT_EQ(stored->findBlockByNumber(3).textList(), stored->findBlockByNumber(2).textList());
+    EXPECT_EQ(stored->findBlockByNumber(3).textList()->count(), 2);
+    EXPECT_EQ(stored->findBlockByNumber(1).blockFormat().bottomMargin(), 12);
 }
 
 // Keys typed while a long text still arrives are taken, in order, at the
