@@ -1,5 +1,6 @@
 #include "shell/tray/StoreMenuSnippetSource.h"
 
+#include "richtext/RichText.h"
 #include "store/Category.h"
 #include "store/Snippet.h"
 #include "store/ManagedObjectContext.h"
@@ -484,7 +485,7 @@ std::optional<InsertableSnippet> StoreMenuSnippetSource::insertableSnippet(const
         return std::nullopt;
     InsertableSnippet insertable;
     // The engine works on its own copy: the record's text is a cache.
-    insertable.text = std::shared_ptr<QTextDocument>(text->clone());
+    insertable.text = RichText::copyDocument(*text);
     insertable.snippet.type = record->type();
     insertable.snippet.executesAsJavaScript = record->executesAsJavaScript();
     insertable.snippet.record = record;

@@ -645,7 +645,10 @@ void TrayMenuController::copySelectedSnippetToClipboard(QAction *entry)
     if (!entry || !m_source)
         return;
     const QString objectID = entry->property(objectIDProperty).toString();
-    if (objectID.isEmpty() || !m_source->insertableSnippet(objectID))
+    // Fetched once: a long snippet's text takes a while to copy.
+    const std::optional<InsertableSnippet> snippet
+        = objectID.isEmpty() ? std::nullopt : m_source->insertableSnippet(objectID);
+    if (!snippet || !snippet->text)
         return;
     if (editorVisible() && !m_openedByShortcut) {
         m_snippetsMenu->close();
@@ -664,16 +667,13 @@ void TrayMenuController::copySelectedSnippetToClipboard(QAction *entry)
     if (!m_openedByShortcut)
         StatusMenuHost::current().hideApplication();
     m_snippetsMenu->close();
-    insert(objectID);
+    insert(objectID, *snippet);
 }
 
-void TrayMenuController::insert(const QString &objectID)
+void TrayMenuController::insert(const QString &objectID, const InsertableSnippet &snippet)
 {
-    const std::optional<InsertableSnippet> snippet = m_source->insertableSnippet(objectID);
-    if (!snippet || !snippet->text)
-        return;
     const std::weak_ptr<StatusMenuSnippetSource> source = m_source;
-    StatusMenuHost::current().paste(*snippet->text, snippet->snippet, [source, objectID] {
+    StatusMenuHost::current().paste(*snippet.text, snippet.snippet, [source, objectID] {
         if (const auto alive = source.lock())
             alive->incrementUseCount(objectID);
     });

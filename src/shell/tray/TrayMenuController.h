@@ -19,6 +19,7 @@ class QSystemTrayIcon;
 class QWidgetAction;
 class TrayIconTipHelper;
 class StatusMenuSnippetSource;
+struct InsertableSnippet;
 
 // The tray icon and its snippet menu: a search row, "Most Popular", the
 // fixed entries and, while a search or a folder limit is active, the found
@@ -114,7 +115,7 @@ private:
     // After its contents changed the menu keeps to the screen it is on.
     void keepSnippetsMenuOnScreen();
     void makeSearchFieldFirstResponder();
-    void insert(const QString &objectID);
+    void insert(const QString &objectID, const InsertableSnippet &snippet);
     bool editorVisible() const;
     // A snippet entry; the most popular ones also show their use count and folder.
     QAction *makeSnippetEntry(const MenuSnippet &snippet, bool mostPopular, QMenu *menu);
