@@ -80,6 +80,7 @@ private:
 
 bool ObjectStore::open(const QString &path, QString *error)
 {
+    m_checkpointer.reset();
     m_path = path;
     // Nothing is written to a file before it has proved to be a store of ours.
     const StoreFileCheck check = StoreFileCheck::run(path);
@@ -104,16 +105,19 @@ bool ObjectStore::open(const QString &path, QString *error)
         m_db.closeWithoutCheckpoint();
         return false;
     }
+    m_checkpointer = std::make_unique<LogCheckpointer>(m_db.handle(), path);
     return true;
 }
 
 void ObjectStore::closeWithoutCheckpoint()
 {
+    m_checkpointer.reset();
     m_db.closeWithoutCheckpoint();
 }
 
 void ObjectStore::checkpointAndClose()
 {
+    m_checkpointer.reset();
     m_db.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE);"));
     m_db.close();
 }

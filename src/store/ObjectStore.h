@@ -1,6 +1,7 @@
 #pragma once
 
 #include "store/EntityDescription.h"
+#include "store/LogCheckpointer.h"
 #include "store/SqliteDatabase.h"
 #include "store/StoreHistory.h"
 #include "store/StoreSchema.h"
@@ -9,6 +10,7 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -41,6 +43,8 @@ public:
     void checkpointAndClose();
     bool isOpen() const { return m_db.isOpen(); }
     QString path() const { return m_path; }
+    // Log copies made off the saving thread so far (tests).
+    int logCheckpointsDone() const { return m_checkpointer ? m_checkpointer->checkpointsDone() : 0; }
 
     using RowHandler = std::function<void(qint64 primaryKey, std::vector<QVariant> &&values)>;
     // Every row of an entity in primary-key order; the columns read when used
@@ -87,6 +91,8 @@ private:
 
     SqliteDatabase m_db;
     QString m_path;
+    // Gone before the connection it serves is closed.
+    std::unique_ptr<LogCheckpointer> m_checkpointer;
     // Each entity's insert, written once.
     std::array<QString, kEntityKindCount> m_insertSql;
 };
