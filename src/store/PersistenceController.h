@@ -104,6 +104,9 @@ public:
     QList<Snippet *> snippetsInCategory(Category *folder, std::optional<CategoryType> type,
                                         const SnippetOrder &order = {});
     Snippet *fetchSnippetByUUID(const QString &uuid);
+    // The first snippet with each of these identifiers, in their order; those
+    // not found are left out. One pass over the snippets however many are asked for.
+    QList<Snippet *> fetchSnippetsByUUIDs(const QStringList &uuids);
     UsageRecord *currentUser();
     Category *newFolder(const QList<Snippet *> &snippets);
     Snippet *newSnippet(Category *folder, std::optional<CategoryType> type);

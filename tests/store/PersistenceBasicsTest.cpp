@@ -91,6 +91,20 @@ TEST_F(PersistenceBasicsTest, DeletedSnippetIsGoneAfterSave)
     EXPECT_EQ(controller().snippetForAbbreviation(QStringLiteral("gone")), nullptr);
 }
 
+TEST_F(PersistenceBasicsTest, SnippetsAreFetchedByTheirIdentifiersInTheOrderAsked)
+{
+    Snippet *first = makeSnippet(QStringLiteral("one"));
+    Snippet *second = makeSnippet(QStringLiteral("two"));
+    Snippet *deleted = makeSnippet(QStringLiteral("three"));
+    const QString deletedUuid = deleted->uuid();
+    controller().context()->deleteObject(deleted);
+
+    EXPECT_EQ(controller().fetchSnippetsByUUIDs({second->uuid(), QStringLiteral("unknown"), first->uuid(),
+                                                 deletedUuid, second->uuid()}),
+              (QList<Snippet *>{second, first, second}));
+    EXPECT_TRUE(controller().fetchSnippetsByUUIDs({}).isEmpty());
+}
+
 TEST_F(PersistenceBasicsTest, UnreadableStoreIsReportedAndNeverOverwritten)
 {
     const QByteArray garbage = writeUnreadableStore();
