@@ -95,7 +95,12 @@ void connectLibrary(ZorvanScrivelApp &app)
         // unless told to give it back, and the window is made seldom.
         QObject::connect(
             &folded, &FoldedSnippetTexts::prepared, view, [] { malloc_trim(0); }, Qt::SingleShotConnection);
-        QObject::connect(view, &QObject::destroyed, qApp, [] { malloc_trim(0); });
+        const QMetaObject::Connection trimWhenClosed
+            = QObject::connect(view, &QObject::destroyed, qApp, [] { malloc_trim(0); });
+        // A process that is ending gives everything back anyway; the trim
+        // would only hold its exit up.
+        QObject::connect(qApp, &QCoreApplication::aboutToQuit, view,
+                         [trimWhenClosed] { QObject::disconnect(trimWhenClosed); });
         return view;
     };
     app.setSceneContents(contents);

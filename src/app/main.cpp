@@ -10,6 +10,7 @@
 #include "shell/ShellServices.h"
 #include "shell/SingleInstance.h"
 #include "shell/ZorvanScrivelApp.h"
+#include "store/PersistenceController.h"
 #include "store/SettingsController.h"
 
 #include <QApplication>
@@ -119,5 +120,6 @@ int main(int argc, char *argv[])
     // Services hold Qt objects (sounds, clipboard, X connections) that must go
     // while the application object still exists, not among the exit handlers.
     ServiceRegistry::clear();
+    PersistenceController::shared().leaveRecordsToProcessExit();
     return result;
 }

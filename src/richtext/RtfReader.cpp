@@ -655,6 +655,10 @@ private:
     // Formats made before: reusing one keeps Qt from building and hashing it again.
     std::vector<std::pair<CharState, QTextCharFormat>> m_charFormats;
     std::optional<std::pair<ParaState, QTextBlockFormat>> m_lastBlockFormat;
+    // Whether the paragraph after the last \par has begun (a \pard or its
+    // text): it then has the formatting in effect when the document closes.
+    bool m_paragraphBegun = false;
+    bool m_lastParagraphFormatted = false;
 
     std::vector<QString> m_fieldInstructions;
     std::vector<PictureInProgress> m_pictures; // one per open \pict group
@@ -712,7 +716,8 @@ RichTextReadResult DocumentBuilder::run()
     }
     flushBytes();
     flushRun();
-    applyParagraphFormat();
+    if (!m_lastParagraphFormatted)
+        applyParagraphFormat();
     m_cursor.endEditBlock();
     m_document.setUndoRedoEnabled(true);
 
@@ -884,6 +889,7 @@ void DocumentBuilder::appendText(QStringView text)
         if (m_run.isEmpty())
             m_runState = current.character;
         m_run.append(text);
+        m_paragraphBegun = true;
         if (m_limits)
             stopAtLimit(m_limits->addCharacters(text.size()));
         return;
@@ -998,6 +1004,7 @@ void DocumentBuilder::endParagraph()
         return;
     applyParagraphFormat();
     m_cursor.insertBlock();
+    m_paragraphBegun = false;
     if (m_limits)
         stopAtLimit(m_limits->addParagraph());
 }
@@ -1079,6 +1086,7 @@ void DocumentBuilder::insertAttachment(TextAttachment attachment, const CharStat
         return;
     m_cursor.setCharFormat(charFormat(state));
     RichText::insertAttachment(m_cursor, attachment);
+    m_paragraphBegun = true;
 }
 
 void DocumentBuilder::openGroup()
@@ -1104,6 +1112,14 @@ void DocumentBuilder::closeGroup()
     }
     if (m_groups.size() <= 1) // a stray brace
         return;
+    if (m_groups.size() == 2 && m_started && m_paragraphBegun && group().destination == Destination::Text) {
+        // The document's own group closes on a paragraph that no \par ended
+        // (a writer ends its last paragraph so): it keeps the formatting that
+        // the group gave it, which closing the group would drop.
+        flushRun();
+        applyParagraphFormat();
+        m_lastParagraphFormatted = true;
+    }
     const Group closed = std::move(m_groups.back());
     m_groups.pop_back();
     m_dropPlaceholder = false; // only right after the attachment's group
@@ -1623,6 +1639,8 @@ void DocumentBuilder::controlWord(std::string_view name, bool hasParameter, int 
 
     case Word::Pard:
         paragraph = ParaState();
+        if (current.destination == Destination::Text)
+            m_paragraphBegun = true;
         break;
     case Word::AlignLeft:
         paragraph.alignment = Qt::AlignLeft;

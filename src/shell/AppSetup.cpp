@@ -82,8 +82,11 @@ void AppSetup::saveNavigationSelection(bool saveStore)
     }
 
     QStringList uuids;
-    for (Snippet *snippet : navigation.selectedSnippets())
-        uuids.append(store.uuid(snippet));
+    const QSet<Snippet *> &selected = navigation.selectedSnippets();
+    if (selected.size() <= kMaximumStoredSnippetSelection) {
+        for (Snippet *snippet : selected)
+            uuids.append(store.uuid(snippet));
+    }
     settings.setSelectedSnippetUUIDs(uuids);
 
     if (saveStore) {

@@ -14,6 +14,11 @@ public:
     static constexpr auto kTransactionAuthor = "main_app";
     static constexpr auto kShareExtensionAuthor = "snippets_share_extension";
     static constexpr qint64 kMaximumHistoryAgeSeconds = 604800;
+    // The most selected snippets whose identifiers are kept for the next
+    // launch. The settings file is read whole at every launch, written whole
+    // at every change, and set aside unread past a few megabytes: a larger
+    // selection (a big import selects every snippet it made) is not kept.
+    static constexpr qsizetype kMaximumStoredSnippetSelection = 1000;
 
     static AppSetup &shared() { return SharedInstance<AppSetup>::get(); }
     static void resetForTesting() { SharedInstance<AppSetup>::reset(); }

@@ -232,12 +232,8 @@ void NavigationModel::restoreSelection()
     else if (const std::optional<CategoryType> type = settings.selectedCategoryType())
         setCategorySelection(CategorySelection::ofType(*type));
 
-    QSet<Snippet *> snippets;
-    for (const QString &uuid : settings.selectedSnippetUUIDs()) {
-        if (Snippet *snippet = store.fetchSnippetByUUID(uuid))
-            snippets.insert(snippet);
-    }
-    setSelectedSnippets(snippets);
+    const QList<Snippet *> snippets = store.fetchSnippetsByUUIDs(settings.selectedSnippetUUIDs());
+    setSelectedSnippets({snippets.cbegin(), snippets.cend()});
     SnippetListModel::shared().setScrollToNextSelection(anySnippet(m_selectedSnippets));
     QTimer::singleShot(100, this, [this] { finishInitiating(); });
 }

@@ -168,6 +168,11 @@ Snippet *PersistenceShellStore::fetchSnippetByUUID(const QString &uuid)
     return controller().fetchSnippetByUUID(uuid);
 }
 
+QList<Snippet *> PersistenceShellStore::fetchSnippetsByUUIDs(const QStringList &uuids)
+{
+    return controller().fetchSnippetsByUUIDs(uuids);
+}
+
 QString PersistenceShellStore::title(const Snippet *snippet)
 {
     return editable(snippet)->title();

@@ -31,6 +31,7 @@ public:
     Fetch<Category> fetchCategoriesWithShortcut() override { return {}; }
     Category *fetchCategoryByUUID(const QString &) override { return nullptr; }
     Snippet *fetchSnippetByUUID(const QString &) override { return nullptr; }
+    QList<Snippet *> fetchSnippetsByUUIDs(const QStringList &) override { return {}; }
     QString title(const Snippet *) override { return {}; }
     QString uuid(const Snippet *) override { return {}; }
     std::unique_ptr<QTextDocument> textCopy(const Snippet *) override { return std::make_unique<QTextDocument>(); }

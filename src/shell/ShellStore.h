@@ -73,6 +73,8 @@ public:
     virtual Fetch<Category> fetchCategoriesWithShortcut() = 0;
     virtual Category *fetchCategoryByUUID(const QString &uuid) = 0;
     virtual Snippet *fetchSnippetByUUID(const QString &uuid) = 0;
+    // The snippets with these identifiers, found in one pass; those not found are left out.
+    virtual QList<Snippet *> fetchSnippetsByUUIDs(const QStringList &uuids) = 0;
 
     virtual QString title(const Snippet *snippet) = 0;
     virtual QString uuid(const Snippet *snippet) = 0;

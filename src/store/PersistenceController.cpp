@@ -67,6 +67,11 @@ PersistenceController::~PersistenceController()
     if (m_backgroundLoad)
         m_backgroundLoad->thread.join();
     m_backgroundLoad.reset();
+    if (m_leavesRecordsToProcessExit && m_context) {
+        // What the records have not read yet stays unread: the store goes below.
+        m_context->setStore(nullptr);
+        s_contextLeftToProcessExit = m_context.release();
+    }
     m_context.reset();
     m_store.reset();
 }

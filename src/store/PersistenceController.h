@@ -76,6 +76,10 @@ public:
     // Opens the closed store file again at its path (after a move that failed).
     bool reopenStore();
     bool isStoreClosed() const { return m_storeClosed; }
+    // For the application's own exit, once its event loop has ended: the
+    // records are left to the ending process rather than freed one by one
+    // (a large library takes seconds). The store file is still closed.
+    void leaveRecordsToProcessExit() { m_leavesRecordsToProcessExit = true; }
     // Saves at once on resign-active and quit, and 3 s after the last input
     // (changes themselves are saved through `requestSave`).
     void armAutosave();
@@ -104,6 +108,9 @@ public:
     QList<Snippet *> snippetsInCategory(Category *folder, std::optional<CategoryType> type,
                                         const SnippetOrder &order = {});
     Snippet *fetchSnippetByUUID(const QString &uuid);
+    // The first snippet with each of these identifiers, in their order; those
+    // not found are left out. One pass over the snippets however many are asked for.
+    QList<Snippet *> fetchSnippetsByUUIDs(const QStringList &uuids);
     UsageRecord *currentUser();
     Category *newFolder(const QList<Snippet *> &snippets);
     Snippet *newSnippet(Category *folder, std::optional<CategoryType> type);
@@ -220,6 +227,10 @@ private:
     QString m_openError;
     bool m_saveFailureReported = false;
     bool m_storeClosed = false;
+    bool m_leavesRecordsToProcessExit = false;
+    // The records left to the ending process, still reachable, so that leak
+    // checkers don't count what the process hands back whole.
+    static inline ManagedObjectContext *s_contextLeftToProcessExit = nullptr;
     QHash<CategoryType, int> m_publishedCounts;
     std::unique_ptr<BackgroundLoad> m_backgroundLoad;
 };

@@ -10,6 +10,8 @@
 #include "store/SnippetCounts.h"
 #include "store/StoreHooks.h"
 
+#include <QHash>
+
 #include <algorithm>
 
 namespace {
@@ -155,6 +157,29 @@ Snippet *PersistenceController::fetchSnippetByUUID(const QString &uuid)
             return snippet;
     }
     return nullptr;
+}
+
+QList<Snippet *> PersistenceController::fetchSnippetsByUUIDs(const QStringList &uuids)
+{
+    QHash<QString, Snippet *> found;
+    for (const QString &uuid : uuids)
+        found.insert(uuid, nullptr);
+    qsizetype missing = found.size();
+    for (Snippet *snippet : context()->objects<Snippet>()) {
+        if (missing == 0)
+            break;
+        const auto wanted = found.find(snippet->uuid());
+        if (wanted != found.end() && !wanted.value()) {
+            wanted.value() = snippet;
+            --missing;
+        }
+    }
+    QList<Snippet *> snippets;
+    for (const QString &uuid : uuids) {
+        if (Snippet *snippet = found.value(uuid))
+            snippets.append(snippet);
+    }
+    return snippets;
 }
 
 UsageRecord *PersistenceController::currentUser()

@@ -96,6 +96,13 @@ struct ParagraphShape {
     bool operator==(const ParagraphShape &) const = default;
 };
 
+void PrintTo(const ParagraphShape &shape, std::ostream *out)
+{
+    *out << "align " << shape.alignment << " margins " << shape.left << '/' << shape.right << '/' << shape.top << '/'
+         << shape.bottom << " indent " << shape.indent << " line " << shape.lineHeight << '/' << shape.lineHeightType
+         << " tabs " << shape.tabs.size() << " list " << shape.listStyle << '/' << shape.listIndent;
+}
+
 std::vector<ParagraphShape> paragraphsOf(const QTextDocument &document)
 {
     std::vector<ParagraphShape> shapes;
@@ -122,6 +129,68 @@ TEST(RtfRoundTrip, KeepsTextFormatsParagraphsAndLists)
     EXPECT_EQ(paragraphsOf(*copy), paragraphsOf(*original));
     // Same list object for items split by the nested list: numbering continues.
     EXPECT_EQ(copy->findBlockByNumber(2).textList(), copy->findBlockByNumber(5).textList());
+}
+
+// Lists next to spaced paragraphs, in the places where a reader's paragraph
+// state changes: the paragraph right after a list, and a list that ends the text.
+std::unique_ptr<QTextDocument> listNextToSpacedParagraphs(bool endsInAList)
+{
+    auto document = std::make_unique<QTextDocument>();
+    QTextCursor cursor(document.get());
+    QTextBlockFormat spaced;
+    spaced.setTopMargin(6);
+    spaced.setBottomMargin(12);
+    cursor.setBlockFormat(spaced);
+    cursor.insertText(QStringLiteral("before"), plainFormat());
+    QTextListFormat bullets;
+    bullets.setStyle(QTextListFormat::ListDisc);
+    bullets.setIndent(1);
+    cursor.insertBlock(QTextBlockFormat(), plainFormat());
+    cursor.createList(bullets);
+    cursor.insertText(QStringLiteral("first item"), plainFormat());
+    cursor.insertBlock();
+    cursor.insertText(QStringLiteral("second item"), plainFormat());
+    cursor.insertBlock(spaced, plainFormat());
+    cursor.insertText(QStringLiteral("after the list, spaced as the paragraph before it"), plainFormat());
+    cursor.insertBlock(QTextBlockFormat(), plainFormat());
+    cursor.createList(bullets);
+    cursor.insertText(QStringLiteral("another item"), plainFormat());
+    QTextBlockFormat centred = spaced;
+    centred.setAlignment(Qt::AlignHCenter);
+    cursor.insertBlock(centred, plainFormat());
+    cursor.insertText(QStringLiteral("after the other list"), plainFormat());
+    if (endsInAList) {
+        QTextListFormat numbers;
+        numbers.setStyle(QTextListFormat::ListDecimal);
+        numbers.setIndent(1);
+        cursor.insertBlock(QTextBlockFormat(), plainFormat());
+        cursor.createList(numbers);
+        cursor.insertText(QStringLiteral("last item"), plainFormat());
+    } else {
+        QTextBlockFormat last = spaced;
+        last.setAlignment(Qt::AlignRight);
+        cursor.insertBlock(last, plainFormat());
+        cursor.insertText(QStringLiteral("last paragraph"), plainFormat());
+    }
+    return document;
+}
+
+TEST(RtfRoundTrip, KeepsTheParagraphAfterAListAndAListAtTheEnd)
+{
+    for (const bool endsInAList : {false, true}) {
+        SCOPED_TRACE(endsInAList ? "ends in a list" : "ends in a paragraph");
+        const auto original = listNextToSpacedParagraphs(endsInAList);
+
+        RichTextReadResult result;
+        const auto copy = readRtfText(RichText::writeRtf(*original), &result);
+        ASSERT_TRUE(result.ok) << result.message.toStdString();
+        EXPECT_EQ(RichText::plainString(*copy), RichText::plainString(*original));
+        EXPECT_EQ(paragraphsOf(*copy), paragraphsOf(*original));
+
+        QTextDocument stored;
+        ASSERT_TRUE(RichText::readRtfd(RichText::writeRtfd(*original), stored).ok);
+        EXPECT_EQ(paragraphsOf(stored), paragraphsOf(*original));
+    }
 }
 
 TEST(RtfRoundTrip, WritesOnlyAsciiWithUnicodeEscapes)

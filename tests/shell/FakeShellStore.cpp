@@ -156,6 +156,16 @@ Snippet *FakeShellStore::fetchSnippetByUUID(const QString &uuid)
     return nullptr;
 }
 
+QList<Snippet *> FakeShellStore::fetchSnippetsByUUIDs(const QStringList &uuids)
+{
+    QList<Snippet *> snippets;
+    for (const QString &uuid : uuids) {
+        if (Snippet *snippet = fetchSnippetByUUID(uuid))
+            snippets.append(snippet);
+    }
+    return snippets;
+}
+
 std::unique_ptr<QTextDocument> FakeShellStore::textCopy(const Snippet *snippet)
 {
     return std::make_unique<QTextDocument>(constRecord(snippet).text);

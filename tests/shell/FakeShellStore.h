@@ -75,6 +75,7 @@ public:
     Fetch<Category> fetchCategoriesWithShortcut() override;
     Category *fetchCategoryByUUID(const QString &uuid) override;
     Snippet *fetchSnippetByUUID(const QString &uuid) override;
+    QList<Snippet *> fetchSnippetsByUUIDs(const QStringList &uuids) override;
 
     QString title(const Snippet *snippet) override { return constRecord(snippet).title; }
     QString uuid(const Snippet *snippet) override { return constRecord(snippet).uuid; }

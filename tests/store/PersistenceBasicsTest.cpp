@@ -91,6 +91,40 @@ TEST_F(PersistenceBasicsTest, DeletedSnippetIsGoneAfterSave)
     EXPECT_EQ(controller().snippetForAbbreviation(QStringLiteral("gone")), nullptr);
 }
 
+TEST_F(PersistenceBasicsTest, SnippetsAreFetchedByTheirIdentifiersInTheOrderAsked)
+{
+    Snippet *first = makeSnippet(QStringLiteral("one"));
+    Snippet *second = makeSnippet(QStringLiteral("two"));
+    Snippet *deleted = makeSnippet(QStringLiteral("three"));
+    const QString deletedUuid = deleted->uuid();
+    controller().context()->deleteObject(deleted);
+
+    EXPECT_EQ(controller().fetchSnippetsByUUIDs({second->uuid(), QStringLiteral("unknown"), first->uuid(),
+                                                 deletedUuid, second->uuid()}),
+              (QList<Snippet *>{second, first, second}));
+    EXPECT_TRUE(controller().fetchSnippetsByUUIDs({}).isEmpty());
+}
+
+// The application's exit leaves the records to the ending process; the store
+// file is still written whole and closed, with no log left for the next launch to check.
+TEST_F(PersistenceBasicsTest, RecordsLeftToTheProcessExitStillLeaveTheStoreFileClosedAndWhole)
+{
+    Snippet *snippet = makeSnippet(QStringLiteral("bye"), 0, QStringLiteral("See you"));
+    ASSERT_TRUE(controller().save());
+    const QString uuid = snippet->uuid();
+    ASSERT_TRUE(QFileInfo::exists(storeFile() + QStringLiteral("-wal")));
+
+    controller().leaveRecordsToProcessExit();
+    reopen();
+
+    EXPECT_FALSE(QFileInfo::exists(storeFile() + QStringLiteral("-wal")));
+    EXPECT_EQ(snippet->abbreviation(), QStringLiteral("bye")) << "the record is left, and reads no closed store";
+    snippet->plainText();
+    Snippet *loaded = controller().fetchSnippetByUUID(uuid);
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(loaded->plainText(), QStringLiteral("See you"));
+}
+
 TEST_F(PersistenceBasicsTest, UnreadableStoreIsReportedAndNeverOverwritten)
 {
     const QByteArray garbage = writeUnreadableStore();
