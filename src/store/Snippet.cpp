@@ -87,6 +87,19 @@ void Snippet::setUuid(const QString &uuid)
     setValueNotifying(uuidAttribute, uuid);
 }
 
+std::optional<QStringList> Snippet::cachedMacroStrings() const
+{
+    if (!m_macroStringsCounted)
+        return std::nullopt;
+    return m_macroStrings ? *m_macroStrings : QStringList();
+}
+
+void Snippet::setCachedMacroStrings(const std::optional<QStringList> &strings)
+{
+    m_macroStringsCounted = strings.has_value();
+    m_macroStrings = strings && !strings->isEmpty() ? std::make_unique<QStringList>(*strings) : nullptr;
+}
+
 QString Snippet::title()
 {
     if (m_title)
@@ -99,7 +112,7 @@ QString Snippet::title()
         return stored;
     const QString generated = generatedTitle();
     setValueNotifying(titleAttribute, generated);
-    m_title = generated;
+    m_title = std::make_unique<QString>(generated);
     return generated;
 }
 
@@ -108,7 +121,7 @@ void Snippet::setTitle(const QString &newTitle)
     if (primitiveValue(titleAttribute).toString() == newTitle)
         return;
     setValueNotifying(titleAttribute, newTitle);
-    m_title = newTitle;
+    m_title = std::make_unique<QString>(newTitle);
     touch();
     Q_EMIT objectChanged();
     // The sort order is read from the settings file only for a snippet the list shows selected.
@@ -193,9 +206,9 @@ void Snippet::setType(SnippetType newType)
     if (!stored.isValid() || stored.toLongLong() != rawValue(newType)) {
         const std::optional<QByteArray> archive = text();
         if (stored.isValid() && archive && archive->isEmpty()) {
-            m_title = newType == SnippetType::smart ? tr("New AI Prompt")
-                : newType == SnippetType::code      ? tr("New Code")
-                                                    : tr("New Text");
+            m_title = std::make_unique<QString>(newType == SnippetType::smart      ? tr("New AI Prompt")
+                                                    : newType == SnippetType::code ? tr("New Code")
+                                                                                   : tr("New Text"));
         }
         setValueNotifying(formattedAttribute, rawValue(newType));
     }
@@ -433,7 +446,7 @@ void Snippet::setPlainTextForPlainType(const QString &newPlainText)
 void Snippet::dropTextCaches()
 {
     m_title.reset();
-    m_macroStrings.reset();
+    setCachedMacroStrings(std::nullopt);
     if (m_derived) {
         m_derived->attributedStringText.reset();
         m_derived->plainTextWithoutMacroStrings.reset();
@@ -585,7 +598,7 @@ void Snippet::giveInitialText()
                                                                  : tr("New Text");
         // A title given meanwhile (an import, a drop) is the snippet's own.
         if (!m_title && primitiveValue(titleAttribute).toString().isEmpty())
-            m_title = initial;
+            m_title = std::make_unique<QString>(initial);
         if (plainText().isEmpty())
             setAttributedStringTextWithAttachmetns(documentOf(initial, textAttributes(snippetType)));
         return;

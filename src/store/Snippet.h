@@ -138,8 +138,8 @@ public:
     qint64 numberOfCharacters();
 
     // The labelled-macro index keeps the snippet's macro strings here.
-    const std::optional<QStringList> &cachedMacroStrings() const { return m_macroStrings; }
-    void setCachedMacroStrings(const std::optional<QStringList> &strings) { m_macroStrings = strings; }
+    std::optional<QStringList> cachedMacroStrings() const;
+    void setCachedMacroStrings(const std::optional<QStringList> &strings);
 
     // Images of an image snippet (in text order).
     QList<std::shared_ptr<SnippetImage>> images() const
@@ -198,10 +198,14 @@ private:
     // Drops the cached title file (the snippet changed).
     void forgetTitledFile();
 
-    std::optional<QString> m_title;
-    // Set for every snippet when the labelled macros are counted at launch.
-    std::optional<QStringList> m_macroStrings;
+    // Tens of thousands of snippets are held at once, nearly all without a
+    // title of their own here or macro strings: each is a pointer, null then.
+    std::unique_ptr<QString> m_title;
+    // Set for every snippet when the labelled macros are counted at launch;
+    // null when it has none.
+    std::unique_ptr<QStringList> m_macroStrings;
     std::unique_ptr<DerivedForms> m_derived;
+    bool m_macroStringsCounted = false;
     bool m_doNotResetAttributedStringTextWithAttachmetns = false;
     bool m_textDidChangeSinceLastImagesUpdate = true;
     bool m_updateImagesInTextAtNextChange = true;
