@@ -126,13 +126,17 @@ void SnippetsTableModel::refetch()
 // The category's rows are in order already: the search only leaves some out.
 void SnippetsTableModel::filterRows()
 {
-    // Moved from, so that their memory goes.
-    m_rows = {};
-    m_listed = {};
+    m_rows.clear();
+    m_listed.clear();
     m_keptAgainstSearch.clear();
     m_rowsAreCategoryRows = !m_request.search;
-    if (m_rowsAreCategoryRows)
+    if (m_rowsAreCategoryRows) {
+        // Moved from, so that its memory goes.
+        m_rows = {};
         return;
+    }
+    // Room for every row at once, kept from one keystroke to the next.
+    m_rows.reserve(m_categoryRows.size());
     for (const Row &row : m_categoryRows) {
         if (m_request.search->matches(row.snippet, row.key.storeOrder))
             m_rows.push_back(row);
