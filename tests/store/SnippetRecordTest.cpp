@@ -332,7 +332,7 @@ TEST_F(SnippetRecordTest, StoredCodesThatNameNoCase)
 // that have a title of their own or macro strings costs the others a pointer.
 TEST_F(SnippetRecordTest, ARecordStaysSmallAndKeepsItsMacroStrings)
 {
-    EXPECT_LE(sizeof(Snippet), size_t(128));
+    EXPECT_LE(sizeof(Snippet), size_t(88));
     Snippet *snippet = makeSnippet(QStringLiteral("ms"));
     EXPECT_EQ(snippet->cachedMacroStrings(), std::nullopt) << "not counted yet";
     const std::vector<std::optional<QStringList>> cases{
