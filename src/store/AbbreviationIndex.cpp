@@ -107,8 +107,10 @@ AbbreviationIndex::Snippets AbbreviationIndex::candidates(const QString &typed) 
     for (size_t slot = home(hash); m_slots[slot].snippet; slot = next(slot)) {
         if (m_slots[slot].hash != hash)
             continue;
+        // Typed as stored (the usual case), it folds alike without folding it.
         auto *snippet = static_cast<const Snippet *>(m_slots[slot].snippet);
-        if (foldedKey(snippet->abbreviation()) == key)
+        if (snippet->textValueEquals(Snippet::abbreviationAttribute, typed)
+            || foldedKey(snippet->abbreviation()) == key)
             found.append(m_slots[slot].snippet);
     }
     std::sort(found.begin(), found.end(),
