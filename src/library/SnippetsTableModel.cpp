@@ -75,20 +75,23 @@ void SnippetsTableModel::setOrdering(SnippetSortOption option, bool ascending)
     for (Row &row : m_categoryRows)
         row.key = m_ordering.keyOf(row.snippet);
     sortRows(m_categoryRows);
-    std::vector<Row> rows;
-    rows.reserve(m_rows.size());
-    for (const Row &row : m_categoryRows) {
-        if (m_listed.contains(row.snippet))
-            rows.push_back(row);
+    if (!m_rowsAreCategoryRows) {
+        std::vector<Row> rows;
+        rows.reserve(m_rows.size());
+        for (const Row &row : m_categoryRows) {
+            if (m_listed.contains(row.snippet))
+                rows.push_back(row);
+        }
+        m_rows = std::move(rows);
     }
-    m_rows = std::move(rows);
     // The new rows of the persistent indexes, found in one pass however many there are.
     QHash<const Snippet *, int> newRows;
     newRows.reserve(snippetsBefore.size());
     for (const Snippet *snippet : std::as_const(snippetsBefore))
         newRows.insert(snippet, -1);
-    for (size_t row = 0; row < m_rows.size(); ++row) {
-        if (const auto found = newRows.find(m_rows[row].snippet); found != newRows.end())
+    const std::vector<Row> &rows = shownRows();
+    for (size_t row = 0; row < rows.size(); ++row) {
+        if (const auto found = newRows.find(rows[row].snippet); found != newRows.end())
             *found = int(row);
     }
     QModelIndexList after;
@@ -126,13 +129,17 @@ void SnippetsTableModel::filterRows()
     m_rows.clear();
     m_listed.clear();
     m_keptAgainstSearch.clear();
-    if (!m_request.search) {
-        m_rows = m_categoryRows;
-    } else {
-        for (const Row &row : m_categoryRows) {
-            if (m_request.search->matches(row.snippet, row.key.storeOrder))
-                m_rows.push_back(row);
-        }
+    m_rowsAreCategoryRows = !m_request.search;
+    if (m_rowsAreCategoryRows) {
+        // Moved from, so that its memory goes.
+        m_rows = {};
+        return;
+    }
+    // Room for every row at once, kept from one keystroke to the next.
+    m_rows.reserve(m_categoryRows.size());
+    for (const Row &row : m_categoryRows) {
+        if (m_request.search->matches(row.snippet, row.key.storeOrder))
+            m_rows.push_back(row);
     }
     m_listed.reserve(qsizetype(m_rows.size()));
     for (const Row &row : m_rows)
@@ -185,9 +192,10 @@ void SnippetsTableModel::recordWillBeRemoved(ManagedObject *record)
     auto *snippet = static_cast<Snippet *>(record);
     m_pending.remove(snippet);
     m_kept.remove(snippet);
-    if (m_inCategory.remove(snippet))
+    // Shown, the category's row goes with the shown one.
+    if (!m_rowsAreCategoryRows && m_inCategory.remove(snippet))
         std::erase_if(m_categoryRows, [snippet](const Row &row) { return row.snippet == snippet; });
-    if (m_listed.contains(snippet))
+    if (listed().contains(snippet))
         removeRow(rowOf(snippet));
 }
 
@@ -198,13 +206,16 @@ void SnippetsTableModel::processPendingChanges()
     // A context that went took its records along without telling each one.
     if (!m_context)
         return;
-    updateCategoryRows(pending);
+    // Without a search the category's rows are the shown ones: they change
+    // below, each change signalled.
+    if (!m_rowsAreCategoryRows)
+        updateCategoryRows(pending);
     std::vector<Row> arriving;
     QSet<Snippet *> leaving;
     QSet<Snippet *> staying;
     for (Snippet *snippet : pending) {
-        const bool listed = m_listed.contains(snippet);
-        const bool inCategory = m_inCategory.contains(snippet);
+        const bool listed = this->listed().contains(snippet);
+        const bool inCategory = m_rowsAreCategoryRows ? m_request.inCategory(snippet) : m_inCategory.contains(snippet);
         const bool matches = !m_request.search || m_request.search->matches(snippet);
         // A kept row stays while it is in the category, whatever its text says now.
         const bool keptAgainstSearch = listed && inCategory && !matches && m_kept.contains(snippet);
@@ -236,43 +247,45 @@ void SnippetsTableModel::processPendingChanges()
 // found in one pass over the rows, never looked up one by one.
 void SnippetsTableModel::removeListedRows(const QSet<Snippet *> &leaving)
 {
+    std::vector<Row> &rows = shownRows();
     if (leaving.isEmpty())
         return;
     // The leaving rows gather at the end in one layout change, which keeps
     // the persistent indexes (the selection) on the other rows, and go from
     // there together.
     std::vector<int> order;
-    order.reserve(m_rows.size());
-    for (size_t row = 0; row < m_rows.size(); ++row) {
-        if (!leaving.contains(m_rows[row].snippet))
+    order.reserve(rows.size());
+    for (size_t row = 0; row < rows.size(); ++row) {
+        if (!leaving.contains(rows[row].snippet))
             order.push_back(int(row));
     }
     const int kept = int(order.size());
-    for (size_t row = 0; row < m_rows.size(); ++row) {
-        if (leaving.contains(m_rows[row].snippet))
+    for (size_t row = 0; row < rows.size(); ++row) {
+        if (leaving.contains(rows[row].snippet))
             order.push_back(int(row));
     }
     reorderRows(order);
-    beginRemoveRows({}, kept, int(m_rows.size()) - 1);
-    for (auto row = m_rows.begin() + kept; row != m_rows.end(); ++row) {
-        m_listed.remove(row->snippet);
+    beginRemoveRows({}, kept, int(rows.size()) - 1);
+    for (auto row = rows.begin() + kept; row != rows.end(); ++row) {
+        listed().remove(row->snippet);
         m_keptAgainstSearch.remove(row->snippet);
     }
-    m_rows.erase(m_rows.begin() + kept, m_rows.end());
+    rows.erase(rows.begin() + kept, rows.end());
     endRemoveRows();
 }
 
 void SnippetsTableModel::updateListedRows(const QSet<Snippet *> &changed)
 {
+    std::vector<Row> &rows = shownRows();
     if (changed.isEmpty())
         return;
     // Rows whose place in the order changed move in one layout change, merged
     // back among the others; every changed row is drawn again.
     std::vector<int> unmoved;
     std::vector<int> moved;
-    unmoved.reserve(m_rows.size());
-    for (size_t row = 0; row < m_rows.size(); ++row) {
-        Row &current = m_rows[row];
+    unmoved.reserve(rows.size());
+    for (size_t row = 0; row < rows.size(); ++row) {
+        Row &current = rows[row];
         if (changed.contains(current.snippet)) {
             SnippetOrdering::Key key = m_ordering.keyOf(current.snippet);
             const bool moves = !m_ordering.sameKey(current.key, key);
@@ -286,17 +299,17 @@ void SnippetsTableModel::updateListedRows(const QSet<Snippet *> &changed)
     }
     if (!moved.empty()) {
         const auto less
-            = [this](int a, int b) { return m_ordering.less(m_rows[size_t(a)].key, m_rows[size_t(b)].key); };
+            = [this, &rows](int a, int b) { return m_ordering.less(rows[size_t(a)].key, rows[size_t(b)].key); };
         std::stable_sort(moved.begin(), moved.end(), less);
         std::vector<int> order;
-        order.reserve(m_rows.size());
+        order.reserve(rows.size());
         std::merge(unmoved.begin(), unmoved.end(), moved.begin(), moved.end(), std::back_inserter(order), less);
         reorderRows(order);
     }
-    int first = int(m_rows.size());
+    int first = int(rows.size());
     int last = -1;
-    for (size_t row = 0; row < m_rows.size(); ++row) {
-        if (changed.contains(m_rows[row].snippet)) {
+    for (size_t row = 0; row < rows.size(); ++row) {
+        if (changed.contains(rows[row].snippet)) {
             first = std::min(first, int(row));
             last = int(row);
         }
@@ -308,15 +321,16 @@ void SnippetsTableModel::updateListedRows(const QSet<Snippet *> &changed)
 // `order` holds the present row of each row in its new place.
 void SnippetsTableModel::reorderRows(const std::vector<int> &order)
 {
+    std::vector<Row> &rows = shownRows();
     Q_EMIT layoutAboutToBeChanged();
     std::vector<int> newRowOf(order.size());
-    std::vector<Row> rows;
-    rows.reserve(order.size());
+    std::vector<Row> reordered;
+    reordered.reserve(order.size());
     for (size_t row = 0; row < order.size(); ++row) {
         newRowOf[size_t(order[row])] = int(row);
-        rows.push_back(std::move(m_rows[size_t(order[row])]));
+        reordered.push_back(std::move(rows[size_t(order[row])]));
     }
-    m_rows = std::move(rows);
+    rows = std::move(reordered);
     const QModelIndexList before = persistentIndexList();
     QModelIndexList after;
     after.reserve(before.size());
@@ -368,14 +382,15 @@ void SnippetsTableModel::insertArrivingRows(std::vector<Row> arriving)
 {
     if (arriving.empty())
         return;
+    std::vector<Row> &rows = shownRows();
     const auto less = [this](const Row &a, const Row &b) { return m_ordering.less(a.key, b.key); };
     std::sort(arriving.begin(), arriving.end(), less);
-    m_rowsAhead = std::exchange(m_rows, {});
+    m_rowsAhead = std::exchange(rows, {});
     m_firstRowAhead = 0;
-    m_rows.reserve(m_rowsAhead.size() + arriving.size());
+    rows.reserve(m_rowsAhead.size() + arriving.size());
     const auto passRowsBefore = [&](const Row *arrival) {
         while (m_firstRowAhead < m_rowsAhead.size() && (!arrival || !less(*arrival, m_rowsAhead[m_firstRowAhead])))
-            m_rows.push_back(std::move(m_rowsAhead[m_firstRowAhead++]));
+            rows.push_back(std::move(m_rowsAhead[m_firstRowAhead++]));
     };
     for (size_t next = 0; next < arriving.size();) {
         passRowsBefore(&arriving[next]);
@@ -383,22 +398,24 @@ void SnippetsTableModel::insertArrivingRows(std::vector<Row> arriving)
         while (end < arriving.size()
                && (m_firstRowAhead == m_rowsAhead.size() || less(arriving[end], m_rowsAhead[m_firstRowAhead])))
             ++end;
-        const int first = int(m_rows.size());
+        const int first = int(rows.size());
         beginInsertRows({}, first, first + int(end - next) - 1);
         for (; next < end; ++next) {
-            m_listed.insert(arriving[next].snippet);
-            m_rows.push_back(std::move(arriving[next]));
+            listed().insert(arriving[next].snippet);
+            rows.push_back(std::move(arriving[next]));
         }
         endInsertRows();
     }
     passRowsBefore(nullptr);
-    m_rowsAhead.clear();
+    // Moved from, so that the former array's memory goes.
+    m_rowsAhead = {};
     m_firstRowAhead = 0;
 }
 
 const SnippetsTableModel::Row &SnippetsTableModel::shownRow(size_t row) const
 {
-    return row < m_rows.size() ? m_rows[row] : m_rowsAhead[m_firstRowAhead + row - m_rows.size()];
+    const std::vector<Row> &rows = shownRows();
+    return row < rows.size() ? rows[row] : m_rowsAhead[m_firstRowAhead + row - rows.size()];
 }
 
 QList<int> SnippetsTableModel::rowsOf(const QSet<Snippet *> &snippets) const
@@ -423,12 +440,13 @@ int SnippetsTableModel::insertionRow(const std::vector<Row> &rows, const Snippet
 
 void SnippetsTableModel::removeRow(int row)
 {
+    std::vector<Row> &rows = shownRows();
     if (row < 0)
         return;
     beginRemoveRows({}, row, row);
-    m_listed.remove(m_rows[size_t(row)].snippet);
-    m_keptAgainstSearch.remove(m_rows[size_t(row)].snippet);
-    m_rows.erase(m_rows.begin() + row);
+    listed().remove(rows[size_t(row)].snippet);
+    m_keptAgainstSearch.remove(rows[size_t(row)].snippet);
+    rows.erase(rows.begin() + row);
     endRemoveRows();
 }
 
@@ -436,22 +454,23 @@ void SnippetsTableModel::removeRow(int row)
 // (a move keeps it selected), otherwise its row is drawn again.
 void SnippetsTableModel::updateRow(int row, Snippet *snippet)
 {
+    std::vector<Row> &rows = shownRows();
     SnippetOrdering::Key key = m_ordering.keyOf(snippet);
-    if (!m_ordering.sameKey(m_rows[size_t(row)].key, key)) {
-        Row moving = m_rows[size_t(row)];
-        m_rows.erase(m_rows.begin() + row);
-        const int target = insertionRow(m_rows, key);
-        m_rows.insert(m_rows.begin() + row, moving);
+    if (!m_ordering.sameKey(rows[size_t(row)].key, key)) {
+        Row moving = rows[size_t(row)];
+        rows.erase(rows.begin() + row);
+        const int target = insertionRow(rows, key);
+        rows.insert(rows.begin() + row, moving);
         if (target != row) {
             // In the coordinates before the move, a row going down lands after its target.
             beginMoveRows({}, row, row, {}, target > row ? target + 1 : target);
-            m_rows.erase(m_rows.begin() + row);
+            rows.erase(rows.begin() + row);
             moving.key = std::move(key);
-            m_rows.insert(m_rows.begin() + target, std::move(moving));
+            rows.insert(rows.begin() + target, std::move(moving));
             endMoveRows();
             return;
         }
-        m_rows[size_t(row)].key = std::move(key);
+        rows[size_t(row)].key = std::move(key);
     }
     Q_EMIT dataChanged(index(row), index(row));
 }
@@ -465,7 +484,7 @@ Snippet *SnippetsTableModel::snippetAt(int row) const
 
 int SnippetsTableModel::rowOf(const Snippet *snippet) const
 {
-    if (!m_listed.contains(snippet))
+    if (!listed().contains(snippet))
         return -1;
     for (size_t row = 0; row < shownRowCount(); ++row) {
         if (shownRow(row).snippet == snippet)

@@ -84,8 +84,14 @@ private:
     void recordWillBeRemoved(ManagedObject *record);
     void updateCategoryRows(const QSet<Snippet *> &changed);
     void insertArrivingRows(std::vector<Row> arriving);
+    // The shown rows: without a search they are the category's own (m_rows
+    // stays empty), with one a filtered copy.
+    std::vector<Row> &shownRows() { return m_rowsAreCategoryRows ? m_categoryRows : m_rows; }
+    const std::vector<Row> &shownRows() const { return m_rowsAreCategoryRows ? m_categoryRows : m_rows; }
+    QSet<const Snippet *> &listed() { return m_rowsAreCategoryRows ? m_inCategory : m_listed; }
+    const QSet<const Snippet *> &listed() const { return m_rowsAreCategoryRows ? m_inCategory : m_listed; }
     // The shown rows, also while arriving rows go in.
-    size_t shownRowCount() const { return m_rows.size() + (m_rowsAhead.size() - m_firstRowAhead); }
+    size_t shownRowCount() const { return shownRows().size() + (m_rowsAhead.size() - m_firstRowAhead); }
     const Row &shownRow(size_t row) const;
     void sortRows(std::vector<Row> &rows) const;
     // Merges the arriving rows (in any order) into `rows` (in order).
@@ -105,6 +111,10 @@ private:
     std::vector<Row> m_categoryRows;
     QSet<const Snippet *> m_inCategory;
     // The rows shown: those of the category that the search lets through.
+    // Without a search (the usual case, with every snippet listed) they are
+    // m_categoryRows itself, and m_rows and m_listed are empty: a copy would
+    // take megabytes for a big library.
+    bool m_rowsAreCategoryRows = false;
     std::vector<Row> m_rows;
     // While arriving rows go in, the shown rows not yet passed wait here
     // after m_rows (from m_firstRowAhead): each row moves once, however many

@@ -49,13 +49,11 @@ QString quotedForLocale(const QString &text)
 
 Snippet *PersistenceController::snippetForAbbreviation(const QString &typed)
 {
-    const AbbreviationIndex::Snippets *candidates = context()->abbreviationIndex().candidates(typed);
-    if (!candidates)
-        return nullptr;
+    const AbbreviationIndex::Snippets candidates = context()->abbreviationIndex().candidates(typed);
     Snippet *remembered = nullptr;
     QString typedCanonical;
     QString typedLower;
-    for (ManagedObject *object : *candidates) {
+    for (ManagedObject *object : candidates) {
         auto *snippet = static_cast<Snippet *>(object);
         if (snippet->isDeleted() || snippet->isInTrash())
             continue;
@@ -99,13 +97,11 @@ std::optional<QString> PersistenceController::validateAbbreviation(const QString
     }
     QList<Snippet *> liveHolders;
     QList<Snippet *> trashedHolders;
-    if (const auto *candidates = context()->abbreviationIndex().candidates(abbreviation)) {
-        for (ManagedObject *object : *candidates) {
-            auto *holder = static_cast<Snippet *>(object);
-            if (holder->isDeleted() || holder->abbreviation() != abbreviation || isPublic(holder))
-                continue;
-            (holder->isInTrash() ? trashedHolders : liveHolders) << holder;
-        }
+    for (ManagedObject *object : context()->abbreviationIndex().candidates(abbreviation)) {
+        auto *holder = static_cast<Snippet *>(object);
+        if (holder->isDeleted() || holder->abbreviation() != abbreviation || isPublic(holder))
+            continue;
+        (holder->isInTrash() ? trashedHolders : liveHolders) << holder;
     }
     // Trashed snippets give the abbreviation up to the live one.
     for (Snippet *holder : trashedHolders)
@@ -124,10 +120,7 @@ std::optional<QString> PersistenceController::conflictingSnippets(const QString 
     AbbreviationIndex &index = context()->abbreviationIndex();
     for (qint64 k = 1; k < length; ++k) {
         const QString prefix = Characters::left(abbreviation, k);
-        const auto *candidates = index.candidates(prefix);
-        if (!candidates)
-            continue;
-        for (ManagedObject *object : *candidates) {
+        for (ManagedObject *object : index.candidates(prefix)) {
             auto *other = static_cast<Snippet *>(object);
             if (other != snippet && !other->isDeleted() && !other->isInTrash() && !isPublic(other)
                 && other->abbreviation() == prefix)

@@ -3,8 +3,8 @@
 #include "store/ManagedObjectContext.h"
 
 ManagedObject::ManagedObject(EntityKind entity)
-    : m_entity(entity)
-    , m_values(entityDescription(entity))
+    : m_values(entityDescription(entity))
+    , m_entity(entity)
 {
     m_inMemory = ~quint32(0);
 }
@@ -116,13 +116,13 @@ void ManagedObject::setToOne(int index, ManagedObject *target)
 const QList<ManagedObject *> &ManagedObject::toManyTargets(int relationIndex) const
 {
     static const QList<ManagedObject *> none;
-    return m_toMany.empty() ? none : m_toMany[size_t(relationIndex)];
+    return m_toMany ? m_toMany[size_t(relationIndex)] : none;
 }
 
 QList<ManagedObject *> &ManagedObject::toManyTargetsToChange(int relationIndex)
 {
-    if (m_toMany.empty())
-        m_toMany.resize(entity().toMany.size());
+    if (!m_toMany)
+        m_toMany = std::make_unique<QList<ManagedObject *>[]>(entity().toMany.size());
     return m_toMany[size_t(relationIndex)];
 }
 

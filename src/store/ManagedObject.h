@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QVariant>
 
+#include <memory>
 #include <vector>
 
 class ManagedObjectContext;
@@ -106,7 +107,8 @@ private:
     // Forgets a value that the file holds, to be read from it when next used.
     void leaveInFile(int index);
 
-    EntityKind m_entity;
+    // Tens of thousands of records are held at once: the members are laid
+    // out without padding between them.
     ManagedObjectContext *m_context = nullptr;
     qint64 m_primaryKey = 0;
     quint64 m_order = 0; // store order: primary key order, then insertion order
@@ -115,10 +117,11 @@ private:
     mutable RecordValues m_values;
     // One list per to-many relationship, made when the first gets a target:
     // most records have none.
-    std::vector<QList<ManagedObject *>> m_toMany;
+    std::unique_ptr<QList<ManagedObject *>[]> m_toMany;
     quint32 m_dirty = 0;
     // The attributes whose current value is in m_values (blobs and long texts may not be).
     mutable quint32 m_inMemory = 0;
+    EntityKind m_entity;
     bool m_inserted = false;
     bool m_deleted = false;
 };

@@ -95,10 +95,8 @@ bool ManagedObjectContext::loadAll(QString *error)
         const auto count = qsizetype(m_store->rowCount(kind));
         m_objects[size_t(kind)].reserve(size_t(count));
         m_byKey[size_t(kind)].reserve(count);
-        if (kind == EntityKind::Snippet) {
+        if (kind == EntityKind::Snippet)
             m_abbreviationIndex->reserve(count);
-            m_snippetCounts->reserve(count);
-        }
         const bool loaded = m_store->loadAll(
             kind,
             [this, kind](qint64 primaryKey, std::vector<QVariant> &&values) {
@@ -239,7 +237,6 @@ void ManagedObjectContext::removeObject(ManagedObject *object)
         m_byKey[size_t(object->m_entity)].remove(object->m_primaryKey);
     if (object->m_entity == EntityKind::Snippet)
         m_abbreviationIndex->remove(object, object->value(QStringLiteral("abbreviation")).toString());
-    m_snippetCounts->remove(object);
     m_changed.remove(object);
     object->m_context = nullptr;
     object->m_deleted = true;

@@ -56,9 +56,15 @@ bool makeStoreFilesPrivate(const QString &path)
         && Paths::makeFilePrivate(path + QStringLiteral("-shm"));
 }
 
+// The pages kept between statements: enough for a save of hundreds of
+// snippets without spilling. Reads are of a few pages each, which the
+// system's file cache serves again; SQLite's usual 2 MB would stay filled
+// with pages read once, for as long as the application runs.
+constexpr const char *kStandingPageCache = "PRAGMA cache_size = -512;";
+
 // A scan of a whole table reads each page once: a few cached pages serve it,
-// and the pages it read are let go at its end. With SQLite's usual cache of
-// 2 MB the scan's pages would stay, or leave holes between the records made
+// and the pages it read are let go at its end. With the standing cache the
+// scan's pages would stay, or leave holes between the records made
 // meanwhile that the allocator cannot give back.
 class ScanningPageCache
 {
@@ -68,7 +74,7 @@ public:
     {
         m_db.exec(QStringLiteral("PRAGMA cache_size = 16;"));
     }
-    ~ScanningPageCache() { m_db.exec(QStringLiteral("PRAGMA cache_size = -2000; PRAGMA shrink_memory;")); }
+    ~ScanningPageCache() { m_db.exec(QLatin1String(kStandingPageCache) + QStringLiteral(" PRAGMA shrink_memory;")); }
     ScanningPageCache(const ScanningPageCache &) = delete;
     ScanningPageCache &operator=(const ScanningPageCache &) = delete;
 
@@ -99,7 +105,7 @@ bool ObjectStore::open(const QString &path, QString *error)
     // Another process (the share tool) may hold the write lock for a moment.
     if (!m_db.exec(QStringLiteral("PRAGMA busy_timeout = 5000; PRAGMA foreign_keys = ON;"))
         || !m_db.exec(QStringLiteral("PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL;"))
-        || !createOrMigrateSchema(error)) {
+        || !m_db.exec(QString::fromLatin1(kStandingPageCache)) || !createOrMigrateSchema(error)) {
         if (error->isEmpty())
             *error = m_db.error();
         m_db.closeWithoutCheckpoint();

@@ -41,8 +41,9 @@ PackedFieldBounds PackedFieldBounds::of(qsizetype titleLength, qsizetype abbrevi
     PackedFieldBounds bounds;
     bounds.m_titleInText = titleInText;
     const qsizetype abbreviationStart = titleInText ? 0 : titleLength;
-    bounds.m_ends = {quint32(titleLength), quint32(abbreviationStart + abbreviationLength),
-                     quint32(abbreviationStart + abbreviationLength + textLength)};
+    bounds.m_titleEnd = quint32(titleLength);
+    bounds.m_abbreviationEnd = quint32(abbreviationStart + abbreviationLength);
+    bounds.m_textEnd = quint32(abbreviationStart + abbreviationLength + textLength);
     return bounds;
 }
 
@@ -50,24 +51,24 @@ qsizetype PackedFieldBounds::start(Field field) const
 {
     switch (field) {
     case title:
-        return m_titleInText ? qsizetype(m_ends[1]) : 0;
+        return m_titleInText ? qsizetype(m_abbreviationEnd) : 0;
     case abbreviation:
-        return m_titleInText ? 0 : qsizetype(m_ends[0]);
+        return m_titleInText ? 0 : qsizetype(m_titleEnd);
     case text:
         break;
     }
-    return qsizetype(m_ends[1]);
+    return qsizetype(m_abbreviationEnd);
 }
 
 qsizetype PackedFieldBounds::length(Field field) const
 {
     switch (field) {
     case title:
-        return qsizetype(m_ends[0]);
+        return qsizetype(m_titleEnd);
     case abbreviation:
-        return qsizetype(m_ends[1]) - start(abbreviation);
+        return qsizetype(m_abbreviationEnd) - start(abbreviation);
     case text:
         break;
     }
-    return qsizetype(m_ends[2] - m_ends[1]);
+    return qsizetype(m_textEnd - m_abbreviationEnd);
 }

@@ -2,7 +2,6 @@
 
 #include <QtGlobal>
 
-#include <array>
 #include <memory>
 #include <vector>
 
@@ -50,7 +49,10 @@ public:
 
 private:
     // The title's length when it is in the text, else where it ends; then
-    // where the abbreviation and the text end.
-    std::array<quint32, 3> m_ends{};
-    bool m_titleInText = false;
+    // where the abbreviation and the text end. Twelve bytes in all: every
+    // snippet's search entry holds these.
+    quint32 m_titleEnd : 31 = 0;
+    quint32 m_titleInText : 1 = 0;
+    quint32 m_abbreviationEnd = 0;
+    quint32 m_textEnd = 0;
 };

@@ -155,15 +155,15 @@ quint64 textOffset(const EntityDescription &entity, const quint64 *block, int in
 } // namespace
 
 RecordValues::RecordValues(const EntityDescription &entity)
-    : m_entity(&entity)
-    , m_nulls(~quint32(0))
+    : m_nulls(~quint32(0))
+    , m_entity(quint8(entity.kind))
     , m_block(zeroedBlock(layoutOf(entity).textArea))
 {
 }
 
 RecordValues::~RecordValues()
 {
-    for (size_t i = 0; i < m_entity->attributes.size(); ++i)
+    for (size_t i = 0; i < entity().attributes.size(); ++i)
         freeHeld(int(i));
 }
 
@@ -171,8 +171,8 @@ void RecordValues::freeHeld(int index)
 {
     if (!isHeldApart(kindOf(index)))
         return;
-    delete reinterpret_cast<QVariant *>(readSlot(*m_entity, m_block.get(), index));
-    writeSlot(*m_entity, m_block.get(), index, 0);
+    delete reinterpret_cast<QVariant *>(readSlot(entity(), m_block.get(), index));
+    writeSlot(entity(), m_block.get(), index, 0);
 }
 
 QVariant RecordValues::value(int index) const
@@ -183,19 +183,19 @@ QVariant RecordValues::value(int index) const
     case AttributeKind::Text:
         return text(index);
     case AttributeKind::Real:
-        return std::bit_cast<double>(readSlot(*m_entity, m_block.get(), index));
+        return std::bit_cast<double>(readSlot(entity(), m_block.get(), index));
     case AttributeKind::Boolean:
-        return readSlot(*m_entity, m_block.get(), index) != 0;
+        return readSlot(entity(), m_block.get(), index) != 0;
     case AttributeKind::ToOne:
         return QVariant::fromValue(target(index));
     case AttributeKind::Blob:
     case AttributeKind::LongText:
-        return *reinterpret_cast<const QVariant *>(readSlot(*m_entity, m_block.get(), index));
+        return *reinterpret_cast<const QVariant *>(readSlot(entity(), m_block.get(), index));
     case AttributeKind::Integer:
     case AttributeKind::Date:
         break;
     }
-    return qint64(readSlot(*m_entity, m_block.get(), index));
+    return qint64(readSlot(entity(), m_block.get(), index));
 }
 
 qint64 RecordValues::integer(int index) const
@@ -206,7 +206,7 @@ qint64 RecordValues::integer(int index) const
     case AttributeKind::Integer:
     case AttributeKind::Date:
     case AttributeKind::Boolean:
-        return qint64(readSlot(*m_entity, m_block.get(), index));
+        return qint64(readSlot(entity(), m_block.get(), index));
     default:
         return value(index).toLongLong();
     }
@@ -214,7 +214,7 @@ qint64 RecordValues::integer(int index) const
 
 QObject *RecordValues::target(int index) const
 {
-    return isNull(index) ? nullptr : reinterpret_cast<QObject *>(readSlot(*m_entity, m_block.get(), index));
+    return isNull(index) ? nullptr : reinterpret_cast<QObject *>(readSlot(entity(), m_block.get(), index));
 }
 
 void RecordValues::setValue(int index, const QVariant &value)
@@ -234,30 +234,30 @@ void RecordValues::setValue(int index, const QVariant &value)
     m_nulls &= ~(1u << index);
     switch (kind) {
     case AttributeKind::Real:
-        writeSlot(*m_entity, m_block.get(), index, std::bit_cast<quint64>(value.toDouble()));
+        writeSlot(entity(), m_block.get(), index, std::bit_cast<quint64>(value.toDouble()));
         break;
     case AttributeKind::Boolean:
-        writeSlot(*m_entity, m_block.get(), index, value.toBool() ? 1 : 0);
+        writeSlot(entity(), m_block.get(), index, value.toBool() ? 1 : 0);
         break;
     case AttributeKind::ToOne:
-        writeSlot(*m_entity, m_block.get(), index, reinterpret_cast<quint64>(value.value<QObject *>()));
+        writeSlot(entity(), m_block.get(), index, reinterpret_cast<quint64>(value.value<QObject *>()));
         break;
     case AttributeKind::Blob:
     case AttributeKind::LongText:
-        writeSlot(*m_entity, m_block.get(), index, reinterpret_cast<quint64>(new QVariant(value)));
+        writeSlot(entity(), m_block.get(), index, reinterpret_cast<quint64>(new QVariant(value)));
         break;
     case AttributeKind::Integer:
     case AttributeKind::Date:
     case AttributeKind::Text:
-        writeSlot(*m_entity, m_block.get(), index, quint64(value.toLongLong()));
+        writeSlot(entity(), m_block.get(), index, quint64(value.toLongLong()));
         break;
     }
 }
 
 QString RecordValues::text(int index) const
 {
-    const auto entry = quint32(readSlot(*m_entity, m_block.get(), index));
-    const char *start = reinterpret_cast<const char *>(m_block.get()) + textOffset(*m_entity, m_block.get(), index);
+    const auto entry = quint32(readSlot(entity(), m_block.get(), index));
+    const char *start = reinterpret_cast<const char *>(m_block.get()) + textOffset(entity(), m_block.get(), index);
     if (isUuid(entry)) {
         std::array<char, 36> characters{};
         writeUuidCharacters(reinterpret_cast<const quint8 *>(start), characters.data());
@@ -273,10 +273,10 @@ bool RecordValues::textEquals(int index, QStringView text) const
     // As the value read: null reads as an empty text.
     if (isNull(index))
         return text.isEmpty();
-    const auto entry = quint32(readSlot(*m_entity, m_block.get(), index));
+    const auto entry = quint32(readSlot(entity(), m_block.get(), index));
     if (lengthOf(entry) != text.size())
         return false;
-    const char *start = reinterpret_cast<const char *>(m_block.get()) + textOffset(*m_entity, m_block.get(), index);
+    const char *start = reinterpret_cast<const char *>(m_block.get()) + textOffset(entity(), m_block.get(), index);
     if (isUuid(entry)) {
         std::array<char, 36> characters{};
         writeUuidCharacters(reinterpret_cast<const quint8 *>(start), characters.data());
@@ -292,15 +292,15 @@ bool RecordValues::textEquals(int index, QStringView text) const
 // block is allocated here, so that no short-lived memory lies between them.
 void RecordValues::setText(int index, const QString &changed)
 {
-    const Layout &layout = layoutOf(*m_entity);
-    const size_t count = m_entity->attributes.size();
+    const Layout &layout = layoutOf(entity());
+    const size_t count = entity().attributes.size();
     const std::optional<QUuid> uuid = uuidOfWrittenForm(changed);
     const quint32 changedEntry = quint32(changed.size()) | (uuid ? kUuidText : isLatin1(changed) ? 0 : kWideText);
     quint64 size = layout.textArea;
     for (size_t i = 0; i < count; ++i) {
         if (kindOf(int(i)) != AttributeKind::Text)
             continue;
-        const quint32 entry = int(i) == index ? changedEntry : quint32(readSlot(*m_entity, m_block.get(), int(i)));
+        const quint32 entry = int(i) == index ? changedEntry : quint32(readSlot(entity(), m_block.get(), int(i)));
         if (isWide(entry))
             size += size % 2;
         size += bytesOf(entry);
@@ -312,12 +312,12 @@ void RecordValues::setText(int index, const QString &changed)
     for (size_t i = 0; i < count; ++i) {
         if (kindOf(int(i)) != AttributeKind::Text)
             continue;
-        const quint32 entry = int(i) == index ? changedEntry : quint32(readSlot(*m_entity, m_block.get(), int(i)));
+        const quint32 entry = int(i) == index ? changedEntry : quint32(readSlot(entity(), m_block.get(), int(i)));
         if (isWide(entry))
             offset += offset % 2;
         if (int(i) != index) {
             std::memcpy(bytes + offset,
-                        reinterpret_cast<const char *>(m_block.get()) + textOffset(*m_entity, m_block.get(), int(i)),
+                        reinterpret_cast<const char *>(m_block.get()) + textOffset(entity(), m_block.get(), int(i)),
                         bytesOf(entry));
         } else if (uuid) {
             writeUuidBytes(*uuid, reinterpret_cast<quint8 *>(bytes + offset));
@@ -331,6 +331,6 @@ void RecordValues::setText(int index, const QString &changed)
     }
     // The new entry goes in once the former texts are copied from the former block.
     m_block = std::move(block);
-    writeSlot(*m_entity, m_block.get(), index, changedEntry);
+    writeSlot(entity(), m_block.get(), index, changedEntry);
     m_nulls &= ~(1u << index);
 }

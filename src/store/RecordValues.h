@@ -35,13 +35,16 @@ public:
     bool textEquals(int index, QStringView text) const;
 
 private:
-    AttributeKind kindOf(int index) const { return m_entity->attributes[size_t(index)].kind; }
+    const EntityDescription &entity() const { return entityDescription(EntityKind(m_entity)); }
+    AttributeKind kindOf(int index) const { return entity().attributes[size_t(index)].kind; }
     QString text(int index) const;
     void setText(int index, const QString &text);
     void freeHeld(int index);
 
-    const EntityDescription *m_entity;
+    // Sixteen bytes in all, in each of tens of thousands of records: the
+    // entity is named by its kind.
     quint32 m_nulls;
+    quint8 m_entity;
     // The fixed-width values, then the texts; made anew when a text changes.
     std::unique_ptr<quint64[]> m_block;
 };

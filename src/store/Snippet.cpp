@@ -87,10 +87,26 @@ void Snippet::setUuid(const QString &uuid)
     setValueNotifying(uuidAttribute, uuid);
 }
 
+std::optional<QStringList> Snippet::cachedMacroStrings() const
+{
+    if (!m_macroStringsCounted)
+        return std::nullopt;
+    return m_derived ? m_derived->macroStrings : QStringList();
+}
+
+void Snippet::setCachedMacroStrings(const std::optional<QStringList> &strings)
+{
+    m_macroStringsCounted = strings.has_value();
+    if (strings && !strings->isEmpty())
+        derived().macroStrings = *strings;
+    else if (m_derived)
+        m_derived->macroStrings.clear();
+}
+
 QString Snippet::title()
 {
-    if (m_title)
-        return *m_title;
+    if (m_derived && m_derived->title)
+        return *m_derived->title;
     // A stored title is read from the record each time: a copy kept for
     // each of thousands of snippets (every one the menu's search or the list
     // reads) would double the memory their titles take.
@@ -99,7 +115,7 @@ QString Snippet::title()
         return stored;
     const QString generated = generatedTitle();
     setValueNotifying(titleAttribute, generated);
-    m_title = generated;
+    derived().title = generated;
     return generated;
 }
 
@@ -108,7 +124,7 @@ void Snippet::setTitle(const QString &newTitle)
     if (primitiveValue(titleAttribute).toString() == newTitle)
         return;
     setValueNotifying(titleAttribute, newTitle);
-    m_title = newTitle;
+    derived().title = newTitle;
     touch();
     Q_EMIT objectChanged();
     // The sort order is read from the settings file only for a snippet the list shows selected.
@@ -193,9 +209,9 @@ void Snippet::setType(SnippetType newType)
     if (!stored.isValid() || stored.toLongLong() != rawValue(newType)) {
         const std::optional<QByteArray> archive = text();
         if (stored.isValid() && archive && archive->isEmpty()) {
-            m_title = newType == SnippetType::smart ? tr("New AI Prompt")
-                : newType == SnippetType::code      ? tr("New Code")
-                                                    : tr("New Text");
+            derived().title = newType == SnippetType::smart ? tr("New AI Prompt")
+                : newType == SnippetType::code              ? tr("New Code")
+                                                            : tr("New Text");
         }
         setValueNotifying(formattedAttribute, rawValue(newType));
     }
@@ -432,8 +448,8 @@ void Snippet::setPlainTextForPlainType(const QString &newPlainText)
 
 void Snippet::dropTextCaches()
 {
-    m_title.reset();
-    m_macroStrings.reset();
+    forgetTitle();
+    setCachedMacroStrings(std::nullopt);
     if (m_derived) {
         m_derived->attributedStringText.reset();
         m_derived->plainTextWithoutMacroStrings.reset();
@@ -584,8 +600,8 @@ void Snippet::giveInitialText()
             : snippetType == SnippetType::smart                  ? tr("New AI Prompt")
                                                                  : tr("New Text");
         // A title given meanwhile (an import, a drop) is the snippet's own.
-        if (!m_title && primitiveValue(titleAttribute).toString().isEmpty())
-            m_title = initial;
+        if (!(m_derived && m_derived->title) && primitiveValue(titleAttribute).toString().isEmpty())
+            derived().title = initial;
         if (plainText().isEmpty())
             setAttributedStringTextWithAttachmetns(documentOf(initial, textAttributes(snippetType)));
         return;
@@ -618,7 +634,9 @@ void Snippet::updateCountedPlace()
         const qint64 code = integerValue(formattedAttribute);
         place = isInTrash() ? SnippetCounts::kTrash : code >= 0 && code <= 8 ? int(code) : SnippetCounts::kOtherType;
     }
-    context->snippetCounts().update(this, place, place == SnippetCounts::kNotCounted ? nullptr : category());
+    context->snippetCounts().update(this, m_countedPlace, place,
+                                    place == SnippetCounts::kNotCounted ? nullptr : category());
+    m_countedPlace = qint8(place);
 }
 
 void Snippet::primitiveValueDidChange(int index, const QVariant &oldValue)
@@ -640,8 +658,10 @@ void Snippet::primitiveValueDidChange(int index, const QVariant &oldValue)
 
 void Snippet::willBeRemoved()
 {
-    if (ManagedObjectContext *context = managedObjectContext())
-        context->snippetCounts().remove(this);
+    if (ManagedObjectContext *context = managedObjectContext()) {
+        context->snippetCounts().update(this, m_countedPlace, SnippetCounts::kNotCounted, nullptr);
+        m_countedPlace = SnippetCounts::kNotCounted;
+    }
     if (Category *folder = category())
         folder->snippetLeft(this);
 }

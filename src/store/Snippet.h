@@ -1,6 +1,7 @@
 #pragma once
 
 #include "store/ManagedObject.h"
+#include "store/SnippetCounts.h"
 #include "store/SnippetType.h"
 
 #include <QByteArray>
@@ -133,13 +134,17 @@ public:
     // Drops every cached form.
     void resetCaches();
     // Drops the cached title only.
-    void forgetTitle() { m_title.reset(); }
+    void forgetTitle()
+    {
+        if (m_derived)
+            m_derived->title.reset();
+    }
     // The character count of the plain text (grapheme clusters), cached.
     qint64 numberOfCharacters();
 
     // The labelled-macro index keeps the snippet's macro strings here.
-    const std::optional<QStringList> &cachedMacroStrings() const { return m_macroStrings; }
-    void setCachedMacroStrings(const std::optional<QStringList> &strings) { m_macroStrings = strings; }
+    std::optional<QStringList> cachedMacroStrings() const;
+    void setCachedMacroStrings(const std::optional<QStringList> &strings);
 
     // Images of an image snippet (in text order).
     QList<std::shared_ptr<SnippetImage>> images() const
@@ -187,6 +192,10 @@ private:
     // with its images: made on first use, so that the thousands of snippets
     // that are only listed and matched carry none of them.
     struct DerivedForms {
+        // A title of its own kept here (a generated one, or one given before the text).
+        std::optional<QString> title;
+        // The macro strings, when it has any.
+        QStringList macroStrings;
         std::unique_ptr<QTextDocument> attributedStringText;
         std::unique_ptr<QTextDocument> attributedStringTextWithAttachmetns;
         std::optional<QString> plainTextWithoutMacroStrings;
@@ -198,12 +207,16 @@ private:
     // Drops the cached title file (the snippet changed).
     void forgetTitledFile();
 
-    std::optional<QString> m_title;
+    // Tens of thousands of snippets are held at once, in 88 bytes each: the
+    // flags come first, in two bytes that fit in the record's unused end;
+    // what few snippets have is in m_derived, null for the others.
+    // Where the context's counts hold the snippet (SnippetCounts' places).
+    qint8 m_countedPlace : 5 = SnippetCounts::kNotCounted;
     // Set for every snippet when the labelled macros are counted at launch.
-    std::optional<QStringList> m_macroStrings;
+    bool m_macroStringsCounted : 1 = false;
+    bool m_doNotResetAttributedStringTextWithAttachmetns : 1 = false;
+    bool m_textDidChangeSinceLastImagesUpdate : 1 = true;
+    bool m_updateImagesInTextAtNextChange : 1 = true;
+    bool m_imagesReadFromCurrentText : 1 = false;
     std::unique_ptr<DerivedForms> m_derived;
-    bool m_doNotResetAttributedStringTextWithAttachmetns = false;
-    bool m_textDidChangeSinceLastImagesUpdate = true;
-    bool m_updateImagesInTextAtNextChange = true;
-    bool m_imagesReadFromCurrentText = false;
 };

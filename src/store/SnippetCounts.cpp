@@ -2,7 +2,7 @@
 
 #include <numeric>
 
-void SnippetCounts::update(const ManagedObject *snippet, int place, const ManagedObject *folder)
+void SnippetCounts::update(const ManagedObject *snippet, int previous, int place, const ManagedObject *folder)
 {
     const bool live = place != kNotCounted && place != kTrash;
     const ManagedObject *countedIn = live ? folder : nullptr;
@@ -17,18 +17,12 @@ void SnippetCounts::update(const ManagedObject *snippet, int place, const Manage
             m_folderOf.remove(snippet);
         }
     }
-    const auto found = m_placeOf.constFind(snippet);
-    const int previous = found == m_placeOf.constEnd() ? kNotCounted : found.value();
     if (previous == place)
         return;
     if (previous != kNotCounted)
         --m_counts[size_t(previous)];
-    if (place == kNotCounted) {
-        m_placeOf.remove(snippet);
-        return;
-    }
-    ++m_counts[size_t(place)];
-    m_placeOf.insert(snippet, place);
+    if (place != kNotCounted)
+        ++m_counts[size_t(place)];
 }
 
 int SnippetCounts::live() const

@@ -18,12 +18,11 @@ public:
     static constexpr int kTrash = 10;
     static constexpr int kNotCounted = -1;
 
-    // The snippet is now counted under `place` (kNotCounted: nowhere), and,
-    // outside the trash, in `folder` (null: none).
-    void update(const ManagedObject *snippet, int place, const ManagedObject *folder);
-    void remove(const ManagedObject *snippet) { update(snippet, kNotCounted, nullptr); }
-    // Room for this many snippets (a store being loaded).
-    void reserve(qsizetype count) { m_placeOf.reserve(count); }
+    // The snippet, counted under `previous` until now, is now counted under
+    // `place` (kNotCounted: nowhere), and, outside the trash, in `folder`
+    // (null: none). Each snippet keeps its own place, so that tens of
+    // thousands of them need no table here.
+    void update(const ManagedObject *snippet, int previous, int place, const ManagedObject *folder);
 
     // Snippets outside the trash.
     int live() const;
@@ -34,7 +33,6 @@ public:
 
 private:
     std::array<int, 11> m_counts{};
-    QHash<const ManagedObject *, int> m_placeOf;
     QHash<const ManagedObject *, const ManagedObject *> m_folderOf;
     QHash<const ManagedObject *, int> m_inFolder;
 };

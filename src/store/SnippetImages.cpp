@@ -89,7 +89,7 @@ void Snippet::storeImages()
 
 void Snippet::updateNumberOfImagesString()
 {
-    m_title.reset();
+    forgetTitle();
     const auto count = images().size();
     setNumberOFImagesString(count == 1 ? tr("1 image") : tr("%1 images").arg(count));
 }

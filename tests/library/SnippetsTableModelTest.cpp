@@ -4,6 +4,7 @@
 #include "store/ObjectStore.h"
 #include "store/StoreHistory.h"
 
+#include <QAbstractItemModelTester>
 #include <QSignalSpy>
 
 namespace {
@@ -328,6 +329,70 @@ TEST_F(SnippetsTableModelTest, TitleEditsFollowTheCustomTitleRule)
     EXPECT_TRUE(list->setData(row, QString(), Qt::EditRole));
     EXPECT_FALSE(address->titleIsCustom());
     EXPECT_EQ(address->title(), address->generatedTitle());
+}
+
+// Without a search a list shows its category's rows themselves; with one, a
+// filtered copy. Through every kind of change, one at a time and many at
+// once, and a search begun and ended between them, a list shows what a list
+// made afresh shows, and tells its views each change consistently.
+TEST_F(SnippetsTableModelTest, ListsWithAndWithoutASearchFollowChangesAsAFreshListShowsThem)
+{
+    auto all = listOf(CategoryType::AllSnippets);
+    all->setOrdering(SnippetSortOption::title, true);
+    auto folder = listOf(CategoryType::Folder, work);
+    const QAbstractItemModelTester checkAll(all.get(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+    const QAbstractItemModelTester checkFolder(folder.get(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+    QList<Snippet *> many;
+    std::optional<QString> searched;
+    const auto search = [&](const std::optional<QString> &text) {
+        searched = text;
+        all->setSearch(text, SearchScope::title);
+    };
+    const std::vector<std::pair<const char *, std::function<void()>>> steps{
+        {"a title moves its row", [&] { greeting->applyTitle(QStringLiteral("Zebra")); }},
+        {"a new snippet", [&] { add(QStringLiteral("Fresh"), QString(), QStringLiteral("new"), 0, work); }},
+        {"one to the trash", [&] { controller().moveToTrash({address}); }},
+        {"a search begins", [&] { search(QStringLiteral("e")); }},
+        {"an edit under the search", [&] { cafe->applyTitle(QStringLiteral("Eclair")); }},
+        {"the search ends", [&] { search(std::nullopt); }},
+        {"many new at once",
+         [&] {
+             for (int i = 0; i < 40; ++i)
+                 many << add(QStringLiteral("Many %1").arg(i, 2, 10, QLatin1Char('0')), QString(),
+                             QStringLiteral("text"), i, i % 2 ? work : nullptr);
+         }},
+        {"many retitled at once",
+         [&] {
+             for (int i = 0; i < 40; ++i)
+                 many[i]->applyTitle(QStringLiteral("Again %1").arg(39 - i));
+         }},
+        {"many to the trash", [&] { controller().moveToTrash(many.mid(0, 35)); }},
+        {"deleted for good",
+         [&] {
+             controller().deletePermanently(many.mid(0, 35) + QList<Snippet *>{address});
+             ASSERT_TRUE(controller().save());
+         }},
+        {"another order", [&] { all->setOrdering(SnippetSortOption::creationDate, false); }},
+        {"a search that ends after a change",
+         [&] {
+             search(QStringLiteral("again"));
+             many[36]->applyTitle(QStringLiteral("Last"));
+             all->processPendingChanges();
+             search(QString());
+         }},
+    };
+    for (const auto &[name, step] : steps) {
+        step();
+        all->processPendingChanges();
+        folder->processPendingChanges();
+        auto freshAll = listOf(CategoryType::AllSnippets);
+        freshAll->setOrdering(all->ordering().option(), all->ordering().ascending());
+        freshAll->setSearch(searched, SearchScope::title);
+        EXPECT_EQ(titlesOf(all->snippets()), titlesOf(freshAll->snippets())) << name;
+        EXPECT_EQ(titlesOf(folder->snippets()), titlesOf(listOf(CategoryType::Folder, work)->snippets())) << name;
+        for (int row = 0; row < all->rowCount(); ++row)
+            ASSERT_EQ(all->rowOf(all->snippetAt(row)), row) << name;
+    }
 }
 
 } // namespace

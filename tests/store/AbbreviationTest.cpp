@@ -1,11 +1,15 @@
 #include "StoreTestSupport.h"
+#include "store/AbbreviationIndex.h"
 #include "store/Category.h"
-#include "store/Snippet.h"
 #include "store/ManagedObjectContext.h"
 #include "store/PersistenceController.h"
 #include "store/SettingsController.h"
+#include "store/Snippet.h"
 
 #include <QFile>
+
+#include <map>
+#include <set>
 
 namespace {
 
@@ -140,6 +144,55 @@ TEST_F(AbbreviationTest, ConflictCheckFindsShorterPrefixesUnderLastSymbolOnly)
     Snippet *t = controller().snippetForAbbreviation(QStringLiteral("t"));
     EXPECT_EQ(controller().conflictingSnippets(QStringLiteral("ty"), t), std::nullopt) << "never itself";
     Q_UNUSED(ty);
+}
+
+// The index against a plain map of the same abbreviations: thousands of
+// snippets (the table grows, runs of one abbreviation's snippets and of
+// neighbours form and wrap), then changes, cleared abbreviations and
+// deletions (entries after a freed slot move back).
+TEST_F(AbbreviationTest, IndexGivesEachAbbreviationsSnippetsInStoreOrderThroughChangesAndDeletions)
+{
+    ManagedObjectContext *context = controller().context();
+    std::vector<Snippet *> made;
+    std::map<QString, std::vector<Snippet *>> expected; // by folded abbreviation
+    const auto abbreviationOf = [](int i) {
+        // Three snippets for each of a thousand abbreviations, in mixed case.
+        const QString base = QStringLiteral("s%1\u00e9").arg(i % 1000);
+        return i % 3 == 0 ? base.toUpper() : base;
+    };
+    for (int i = 0; i < 3000; ++i) {
+        made.push_back(context->insertNewObject<Snippet>());
+        made.back()->setAbbreviation(abbreviationOf(i));
+    }
+    for (int i = 0; i < 3000; i += 7)
+        made[size_t(i)]->setAbbreviation(QStringLiteral("Moved%1").arg(i));
+    for (int i = 0; i < 3000; i += 11)
+        made[size_t(i)]->setAbbreviation(QString());
+    std::set<Snippet *> deleted;
+    for (int i = 5; i < 3000; i += 13) {
+        context->deleteObject(made[size_t(i)]);
+        deleted.insert(made[size_t(i)]);
+    }
+    ASSERT_TRUE(controller().save());
+    for (Snippet *snippet : made) {
+        if (!deleted.count(snippet) && !snippet->abbreviation().isEmpty())
+            expected[AbbreviationIndex::foldedKey(snippet->abbreviation())].push_back(snippet);
+    }
+
+    const AbbreviationIndex &index = context->abbreviationIndex();
+    qsizetype listed = 0;
+    for (const auto &[key, snippets] : expected) {
+        // Typed in another case: the lookup folds it.
+        const AbbreviationIndex::Snippets found = index.candidates(key.toUpper());
+        EXPECT_EQ(std::vector<ManagedObject *>(found.begin(), found.end()),
+                  std::vector<ManagedObject *>(snippets.begin(), snippets.end()))
+            << qPrintable(key);
+        listed += qsizetype(snippets.size());
+    }
+    EXPECT_EQ(index.size(), listed);
+    for (const char *absent : {"", "s1", "s1000\u00e9", "moved1", "moved8"})
+        EXPECT_TRUE(index.candidates(QString::fromUtf8(absent)).isEmpty()) << absent;
+    EXPECT_EQ(index.candidates(QStringLiteral("MOVED14")).size(), 1);
 }
 
 } // namespace

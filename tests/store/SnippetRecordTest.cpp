@@ -328,4 +328,22 @@ TEST_F(SnippetRecordTest, StoredCodesThatNameNoCase)
     EXPECT_EQ(snippet->primitiveValue(Snippet::caseSensitivityTypeAttribute).toLongLong(), 0) << "written back";
 }
 
+// Fifty thousand snippets are held at once: what a record keeps for the few
+// that have a title of their own or macro strings costs the others a pointer.
+TEST_F(SnippetRecordTest, ARecordStaysSmallAndKeepsItsMacroStrings)
+{
+    EXPECT_LE(sizeof(Snippet), size_t(88));
+    Snippet *snippet = makeSnippet(QStringLiteral("ms"));
+    EXPECT_EQ(snippet->cachedMacroStrings(), std::nullopt) << "not counted yet";
+    const std::vector<std::optional<QStringList>> cases{
+        QStringList(),
+        QStringList{QStringLiteral("%clipboard"), QStringLiteral("%|")},
+        std::nullopt,
+    };
+    for (const std::optional<QStringList> &strings : cases) {
+        snippet->setCachedMacroStrings(strings);
+        EXPECT_EQ(snippet->cachedMacroStrings(), strings);
+    }
+}
+
 } // namespace

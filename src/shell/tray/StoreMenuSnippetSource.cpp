@@ -81,7 +81,7 @@ void StoreMenuSnippetSource::refreshIfStale()
             continue;
         Entry &entry = m_entries[size_t(index)];
         if (record->isDeleted()) {
-            entry.record = nullptr;
+            entry.live = false;
             continue;
         }
         Entry renewed = entryFor(record);
@@ -146,7 +146,7 @@ void StoreMenuSnippetSource::forgetRecord(Snippet *record)
     m_indexAt[record->storeOrder()] = -1;
     m_records[size_t(index)] = nullptr;
     if (index < qsizetype(m_entries.size()))
-        m_entries[size_t(index)].record = nullptr;
+        m_entries[size_t(index)].live = false;
     m_changed.remove(record);
     if (const auto other = m_otherIDOf.constFind(record); other != m_otherIDOf.constEnd()) {
         m_byOtherID.remove(other->id);
@@ -292,7 +292,7 @@ void StoreMenuSnippetSource::makeEntries(qsizetype count)
 StoreMenuSnippetSource::Entry StoreMenuSnippetSource::entryFor(Snippet *record)
 {
     Entry entry;
-    entry.record = record;
+    entry.live = true;
     const MenuSearchFields::Folded folded
         = MenuSearchFields::fold(record->title(), record->abbreviation(), record->plainText());
     entry.texts = SharedPackedTexts::shared().keep(this, record->storeOrder(), folded.bytes);
@@ -356,9 +356,8 @@ void StoreMenuSnippetSource::sortMenuOrder()
     m_menuOrderStale = false;
 }
 
-MenuSnippet StoreMenuSnippetSource::menuSnippet(const Entry &entry) const
+MenuSnippet StoreMenuSnippetSource::menuSnippet(const Entry &entry, Snippet *record) const
 {
-    Snippet *record = entry.record;
     MenuSnippet snippet;
     snippet.objectID = objectIDOf(record);
     snippet.title = record->title();
@@ -380,11 +379,11 @@ QList<MenuSnippet> StoreMenuSnippetSource::menuSnippets()
 {
     refreshIfStale();
     QList<MenuSnippet> snippets;
-    for (const Entry &entry : m_entries) {
-        if (!entry.record)
+    for (size_t index = 0; index < m_entries.size(); ++index) {
+        if (!m_entries[index].live)
             continue;
-        snippets.append(menuSnippet(entry));
-        snippets.last().plainText = entry.record->plainText();
+        snippets.append(menuSnippet(m_entries[index], m_records[index]));
+        snippets.last().plainText = m_records[index]->plainText();
     }
     return snippets;
 }
@@ -399,13 +398,13 @@ QList<SnippetGroup> StoreMenuSnippetSource::searchMenu(const SnippetMenuQuery &q
     QList<MenuSnippet> found;
     for (const qint32 index : m_menuOrder) {
         const Entry &entry = m_entries[size_t(index)];
-        if (!entry.record)
+        if (!entry.live)
             continue;
         const FolderPlace *folder = entry.folder < 0 ? nullptr : &m_folders.at(entry.folder);
         if (!filter.acceptsPlace(folder ? folder->id : noFolder, folder ? folder->sourceType : 0, entry.inTrash)
             || !filter.matches(MenuSearchFields(entry.texts, entry.bounds, entry.foldedLatin1)))
             continue;
-        found.append(menuSnippet(entry));
+        found.append(menuSnippet(entry, m_records[size_t(index)]));
         if (found.size() == snippetMenuResultLimit)
             break;
     }
@@ -447,10 +446,9 @@ QList<MenuSnippet> StoreMenuSnippetSource::mostPopularSnippets(int limit)
     });
     for (auto entry = used.begin(); entry != shown; ++entry) {
         Entry popular;
-        popular.record = entry->record;
         popular.folder = folderOf(entry->record);
         popular.inTrash = entry->record->isInTrash();
-        result.append(menuSnippet(popular));
+        result.append(menuSnippet(popular, entry->record));
     }
     return result;
 }

@@ -58,16 +58,18 @@ public:
     Category *category(const QString &categoryID);
 
 private:
-    // One snippet's entry; its record is null once the snippet is gone.
+    // One snippet's entry, at its record's index in m_records: 32 bytes,
+    // for each of tens of thousands of snippets.
     struct Entry {
-        Snippet *record = nullptr;
         // Its MenuSearchFields, kept in SharedPackedTexts.
         const char *texts = nullptr;
         PackedFieldBounds bounds;
-        bool foldedLatin1 = true;
-        bool inTrash = false;
         // In m_folders; -1 for none.
         qint32 folder = -1;
+        bool foldedLatin1 = true;
+        bool inTrash = false;
+        // False once the snippet is gone (or for none).
+        bool live = false;
     };
     // A folder as the entries of its snippets show it.
     struct FolderPlace {
@@ -107,7 +109,7 @@ private:
     void recordChanged(ManagedObject *record);
     void recordWillBeRemoved(ManagedObject *record);
     // Without the plain text: the search's list keeps it in its fields alone.
-    MenuSnippet menuSnippet(const Entry &entry) const;
+    MenuSnippet menuSnippet(const Entry &entry, Snippet *record) const;
 
     QPointer<ManagedObjectContext> m_context;
     // The list lacks entries, or is to be made anew (m_restart).
