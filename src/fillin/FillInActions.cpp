@@ -170,8 +170,8 @@ void SnippetMacroReplacementAndPreviewView::copyAndClose()
     std::shared_ptr<QTextDocument> text = copyText();
     closePanel();
     // After the button's action has returned, as a click's work should.
-    QTimer::singleShot(0, qApp, [text] {
-        FillInClipboard::write(*text);
+    QTimer::singleShot(0, qApp, [text]() mutable {
+        FillInClipboard::write(std::move(text));
         FillInHandBack::current().copiedAndClosed();
     });
 }
@@ -189,8 +189,7 @@ void SnippetMacroReplacementAndPreviewView::pasteNow()
 
 void SnippetMacroReplacementAndPreviewView::copySnippet()
 {
-    const std::unique_ptr<QTextDocument> text = copyText();
-    FillInClipboard::write(*text);
+    FillInClipboard::write(copyText());
     // The preview counts a use of the snippet it shows, and nothing else.
     if (const auto &snippet = m_substitutionHelper->snippet())
         FillInServices::current().incrementUseCount(*snippet);

@@ -8,6 +8,9 @@
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QTextDocument>
+#include <QThreadPool>
+
+#include <future>
 
 namespace FillInClipboard {
 
@@ -31,16 +34,41 @@ std::optional<QString> plainText()
     return data->text();
 }
 
-void write(const QTextDocument &text)
+namespace {
+
+struct RichForms {
+    std::shared_future<QByteArray> html;
+    std::shared_future<QByteArray> rtf;
+};
+
+// HTML and RTF of a long text take longer than a step of the GUI thread may:
+// they are written on a worker, which alone holds the document from here on.
+RichForms writeRichFormsAside(std::shared_ptr<QTextDocument> text)
 {
-    const QByteArray plain = RichText::withoutObjectCharacters(RichText::plainString(text)).toUtf8();
-    const QByteArray html = RichText::writeHtml(text).toUtf8();
-    const QByteArray rtf = RichText::writeRtf(text);
+    auto html = std::make_shared<std::promise<QByteArray>>();
+    auto rtf = std::make_shared<std::promise<QByteArray>>();
+    RichForms forms{html->get_future().share(), rtf->get_future().share()};
+    // Belongs to no thread now, so the worker may use and delete it.
+    text->moveToThread(nullptr);
+    QThreadPool::globalInstance()->start([text = std::move(text), html, rtf]() mutable {
+        html->set_value(RichText::writeHtml(*text).toUtf8());
+        rtf->set_value(RichText::writeRtf(*text));
+        text.reset();
+    });
+    return forms;
+}
+
+} // namespace
+
+void write(std::shared_ptr<QTextDocument> text)
+{
+    const QByteArray plain = RichText::withoutObjectCharacters(RichText::plainString(*text)).toUtf8();
+    const RichForms rich = writeRichFormsAside(std::move(text));
     if (Clipboard *board = ServiceRegistry::get<Clipboard>()) {
-        board->setContents({{QString::fromLatin1(ClipboardType::plainTextUtf8), plain},
-                            {QString::fromLatin1(ClipboardType::plainText), plain},
-                            {QString::fromLatin1(ClipboardType::html), html},
-                            {QString::fromLatin1(ClipboardType::rtf), rtf}});
+        board->setContentsFinishedLater({{QString::fromLatin1(ClipboardType::plainTextUtf8), plain},
+                                         {QString::fromLatin1(ClipboardType::plainText), plain}},
+                                        {{QString::fromLatin1(ClipboardType::html), rich.html},
+                                         {QString::fromLatin1(ClipboardType::rtf), rich.rtf}});
         return;
     }
     QClipboard *clipboard = QGuiApplication::clipboard();
@@ -49,8 +77,8 @@ void write(const QTextDocument &text)
     auto *data = new QMimeData();
     data->setData(QString::fromLatin1(ClipboardType::plainTextUtf8), plain);
     data->setData(QString::fromLatin1(ClipboardType::plainText), plain);
-    data->setData(QString::fromLatin1(ClipboardType::html), html);
-    data->setData(QString::fromLatin1(ClipboardType::rtf), rtf);
+    data->setData(QString::fromLatin1(ClipboardType::html), rich.html.get());
+    data->setData(QString::fromLatin1(ClipboardType::rtf), rich.rtf.get());
     clipboard->setMimeData(data);
 }
 

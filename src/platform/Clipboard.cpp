@@ -19,3 +19,11 @@ bool isMeta(const QString &type)
 }
 
 } // namespace ClipboardType
+
+void Clipboard::setContentsFinishedLater(const ClipboardContent &ready, const QList<DeferredClipboardEntry> &deferred)
+{
+    ClipboardContent content = ready;
+    for (const DeferredClipboardEntry &entry : deferred)
+        content.append({entry.type, entry.data.get()});
+    setContents(content);
+}

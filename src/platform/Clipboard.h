@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <functional>
+#include <future>
 
 // One type of the clipboard's content with its data.
 struct ClipboardEntry {
@@ -17,6 +18,13 @@ struct ClipboardEntry {
 // The clipboard's content: every type it offers, in its order. The X11
 // clipboard holds one item, so this is the whole of it.
 using ClipboardContent = QList<ClipboardEntry>;
+
+// A type of the clipboard's content whose data is still being made on
+// another thread; a reader of that type waits for it.
+struct DeferredClipboardEntry {
+    QString type;
+    std::shared_future<QByteArray> data;
+};
 
 namespace ClipboardType {
 inline constexpr auto plainText = "text/plain";
@@ -62,6 +70,11 @@ public:
     virtual void setContents(const ClipboardContent &content, std::function<void()> onFetched = {},
                              std::function<void()> beforeAnswer = {})
         = 0;
+
+    // Puts `ready` and then `deferred` on the clipboard at once, without
+    // waiting for the deferred data: a reader of a deferred type waits until
+    // it is made. By default waits for it all, then puts it on as `setContents`.
+    virtual void setContentsFinishedLater(const ClipboardContent &ready, const QList<DeferredClipboardEntry> &deferred);
 
     // Puts the entries on the primary selection too (what xterm-style
     // terminals paste with Shift+Insert); `onFetched` and `beforeAnswer` as above.

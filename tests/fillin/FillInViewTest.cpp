@@ -1,4 +1,6 @@
 #include "FillInViewSupport.h"
+#include "platform/linux/QtClipboard.h"
+#include "richtext/TextAttachment.h"
 
 #include <QAbstractButton>
 #include <QDateTimeEdit>
@@ -9,6 +11,7 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTextCursor>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -404,6 +407,41 @@ TEST_F(FillInViewTest, CopyAndCloseWritesWhatThePreviewShows)
     ASSERT_TRUE(waitUntil([&] { return handBack->copies == 1; }));
     EXPECT_EQ(QGuiApplication::clipboard()->text(), "Berlin [Cursor] ");
     EXPECT_TRUE(QGuiApplication::clipboard()->mimeData()->hasHtml());
+}
+
+// HTML and RTF are written aside from the GUI thread; a program that reads
+// the clipboard right after Copy Snippet still gets every form whole.
+TEST_F(FillInViewTest, CopySnippetPutsEveryFormWholeOnTheClipboardAtOnce)
+{
+    auto clipboard = std::make_shared<QtClipboard>();
+    ServiceRegistry::install<Clipboard>(clipboard);
+    SettingsController::shared().setShowAllMacrosInPreview(true);
+    const std::unique_ptr<QTextDocument> text = document(QStringLiteral("Dear ") + kCity + kCursor);
+    QTextCursor cursor(text.get());
+    cursor.movePosition(QTextCursor::End);
+    QTextCharFormat bold;
+    bold.setFontWeight(QFont::Bold);
+    cursor.insertText(QStringLiteral(" in bold "), bold);
+    RichText::insertAttachment(cursor,
+                               TextAttachment{QByteArrayLiteral("\x89PNG\r\n\x1a\n-picture"),
+                                              QStringLiteral("p.png"),
+                                              QString::fromLatin1(UniformType::png),
+                                              {}});
+    auto model = std::make_shared<SubstitutionHelper>(*text, true, std::nullopt);
+    const std::unique_ptr<QTextDocument> finished
+        = model->calculateReplacementString(MacroReplacementMode::labelOtherMacros, true, true);
+    const QByteArray plain = RichText::withoutObjectCharacters(RichText::plainString(*finished)).toUtf8();
+    const ClipboardContent expected{{QStringLiteral("text/plain;charset=utf-8"), plain},
+                                    {QStringLiteral("text/plain"), plain},
+                                    {QStringLiteral("text/html"), RichText::writeHtml(*finished).toUtf8()},
+                                    {QStringLiteral("text/rtf"), RichText::writeRtf(*finished)}};
+    ASSERT_EQ(plain, QByteArrayLiteral("Dear Berlin [Cursor]  in bold "));
+    ASSERT_TRUE(expected[2].data.contains("data:image/png;base64,"));
+    ASSERT_TRUE(expected[3].data.contains("\\pict"));
+
+    view = std::make_unique<SnippetMacroReplacementAndPreviewView>(model, true);
+    view->copySnippet();
+    EXPECT_EQ(clipboard->contents(), expected);
 }
 
 TEST_F(FillInViewTest, EveryOtherCloseCancelsTheInsertionOnce)

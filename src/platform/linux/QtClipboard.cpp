@@ -19,11 +19,23 @@ constexpr qint64 kSlowOwnerMs = 1000;
 class TrackedMimeData : public QMimeData
 {
 public:
-    TrackedMimeData(std::function<void()> onFetched, std::function<void()> beforeAnswer)
+    TrackedMimeData(std::function<void()> onFetched, std::function<void()> beforeAnswer,
+                    QList<DeferredClipboardEntry> deferred = {})
         : m_onFetched(std::move(onFetched))
         , m_beforeAnswer(std::move(beforeAnswer))
+        , m_deferred(std::move(deferred))
     {
     }
+
+    QStringList formats() const override
+    {
+        QStringList types = QMimeData::formats();
+        for (const DeferredClipboardEntry &entry : m_deferred)
+            types.append(entry.type);
+        return types;
+    }
+
+    bool hasFormat(const QString &mimeType) const override { return formats().contains(mimeType); }
 
 protected:
     QVariant retrieveData(const QString &mimeType, QMetaType type) const override
@@ -47,12 +59,18 @@ protected:
                 },
                 Qt::QueuedConnection);
         }
+        for (const DeferredClipboardEntry &entry : m_deferred) {
+            // Waits only while the data is still being made.
+            if (entry.type == mimeType)
+                return entry.data.get();
+        }
         return QMimeData::retrieveData(mimeType, type);
     }
 
 private:
     std::function<void()> m_onFetched;
     std::function<void()> m_beforeAnswer;
+    QList<DeferredClipboardEntry> m_deferred;
 };
 
 QClipboard *clipboard()
@@ -123,14 +141,14 @@ void QtClipboard::clear()
 namespace {
 
 QMimeData *putOn(QClipboard::Mode mode, const ClipboardContent &content, std::function<void()> onFetched,
-                 std::function<void()> beforeAnswer)
+                 std::function<void()> beforeAnswer, QList<DeferredClipboardEntry> deferred = {})
 {
     QClipboard *board = clipboard();
     if (!board) {
         Log::warning("cL1pN0n", QStringLiteral("No clipboard: the application runs without a GUI."));
         return nullptr;
     }
-    auto *data = new TrackedMimeData(std::move(onFetched), std::move(beforeAnswer));
+    auto *data = new TrackedMimeData(std::move(onFetched), std::move(beforeAnswer), std::move(deferred));
     for (const ClipboardEntry &entry : content)
         data->setData(entry.type, entry.data);
     board->setMimeData(data, mode);
@@ -143,6 +161,11 @@ void QtClipboard::setContents(const ClipboardContent &content, std::function<voi
                               std::function<void()> beforeAnswer)
 {
     m_lastContents = putOn(QClipboard::Clipboard, content, std::move(onFetched), std::move(beforeAnswer));
+}
+
+void QtClipboard::setContentsFinishedLater(const ClipboardContent &ready, const QList<DeferredClipboardEntry> &deferred)
+{
+    m_lastContents = putOn(QClipboard::Clipboard, ready, {}, {}, deferred);
 }
 
 void QtClipboard::whenContentsReplaced(std::function<void()> onReplaced)

@@ -21,6 +21,8 @@ public:
     void clear() override;
     void setContents(const ClipboardContent &content, std::function<void()> onFetched = {},
                      std::function<void()> beforeAnswer = {}) override;
+    void setContentsFinishedLater(const ClipboardContent &ready,
+                                  const QList<DeferredClipboardEntry> &deferred) override;
     void setSelectionContents(const ClipboardContent &content, std::function<void()> onFetched = {},
                               std::function<void()> beforeAnswer = {}) override;
     void whenContentsReplaced(std::function<void()> onReplaced) override;

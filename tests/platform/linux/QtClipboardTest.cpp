@@ -6,6 +6,9 @@
 #include <QGuiApplication>
 #include <QMimeData>
 
+#include <future>
+#include <thread>
+
 namespace {
 
 class QtClipboardTest : public IsolatedTest
@@ -42,6 +45,31 @@ TEST_F(QtClipboardTest, readingContentTellsThatItWasFetchedButReadingMarkersDoes
     EXPECT_EQ(fetches, 0);
     EXPECT_EQ(data->data(QStringLiteral("text/plain")), QByteArrayLiteral("part"));
     EXPECT_TRUE(waitUntil([&fetches] { return fetches == 1; }));
+}
+
+TEST_F(QtClipboardTest, aTypeStillBeingMadeIsOfferedAtOnceAndReadWhole)
+{
+    std::promise<QByteArray> made;
+    bool replaced = false;
+    clipboard.setContentsFinishedLater({{QStringLiteral("text/plain"), QByteArrayLiteral("words")}},
+                                       {{QStringLiteral("text/html"), made.get_future().share()}});
+    clipboard.whenContentsReplaced([&replaced] { replaced = true; });
+    const QMimeData *data = QGuiApplication::clipboard()->mimeData();
+    ASSERT_TRUE(data);
+    EXPECT_EQ(data->formats(), (QStringList{QStringLiteral("text/plain"), QStringLiteral("text/html")}));
+    EXPECT_TRUE(data->hasHtml());
+
+    // The reader asks while the form is being made, and waits for all of it.
+    std::thread maker([&made] { made.set_value(QByteArrayLiteral("<b>words</b>")); });
+    const ClipboardContent back = clipboard.contents();
+    maker.join();
+    EXPECT_EQ(back,
+              (ClipboardContent{{QStringLiteral("text/plain"), QByteArrayLiteral("words")},
+                                {QStringLiteral("text/html"), QByteArrayLiteral("<b>words</b>")}}));
+
+    EXPECT_FALSE(replaced);
+    clipboard.setContents({{QStringLiteral("text/plain"), QByteArrayLiteral("other")}});
+    EXPECT_TRUE(waitUntil([&replaced] { return replaced; }));
 }
 
 TEST_F(QtClipboardTest, metaTargetsAreNeverSaved)
