@@ -397,6 +397,11 @@ std::optional<QByteArray> Snippet::text() const
 
 void Snippet::setText(const std::optional<QByteArray> &rtfd)
 {
+    storeText(rtfd, std::nullopt);
+}
+
+void Snippet::storeText(const std::optional<QByteArray> &rtfd, const std::optional<QString> &plainTextOfArchive)
+{
     const std::optional<QByteArray> current = text();
     if (current && rtfd && *current == *rtfd)
         return;
@@ -405,7 +410,7 @@ void Snippet::setText(const std::optional<QByteArray> &rtfd)
     const SnippetType snippetType = type();
     if (!isPlainType(snippetType) && rtfd) {
         QString error;
-        newPlainText = SnippetRichText::plainText(*rtfd, &error);
+        newPlainText = plainTextOfArchive ? plainTextOfArchive : SnippetRichText::plainText(*rtfd, &error);
         if (newPlainText)
             setValueNotifying(plainTextAttribute, *newPlainText);
         else
@@ -536,7 +541,9 @@ void Snippet::setAttributedText(const QTextDocument &document)
         Log::error("Hq2vLk8e", QStringLiteral("The text of snippet %1 could not be stored as rich text").arg(uuid()));
         return;
     }
-    setText(archive);
+    // The words come from the document: reading a long archive back for them
+    // takes as long as writing it.
+    storeText(archive, SnippetRichText::plainTextAsWritten(document));
 }
 
 QString Snippet::plainTextWithoutMacroStrings()

@@ -178,6 +178,8 @@ protected:
     void updateCountedPlace();
 
 private:
+    // `setText` with the archive's plain text where the caller knows it.
+    void storeText(const std::optional<QByteArray> &rtfd, const std::optional<QString> &plainTextOfArchive);
     void scheduleTitleRegeneration();
     void giveInitialText();
     std::unique_ptr<QTextDocument> decodedDocument(const char *firstTag, const char *secondTag);
