@@ -463,20 +463,37 @@ void Snippet::scheduleTitleRegeneration()
 
 std::unique_ptr<QTextDocument> Snippet::decodedDocument(const char *firstTag, const char *secondTag)
 {
+    return documentMaker(firstTag, secondTag)();
+}
+
+std::function<std::unique_ptr<QTextDocument>()> Snippet::documentMaker(const char *firstTag, const char *secondTag)
+{
     const SnippetType snippetType = type();
-    if (isPlainType(snippetType))
-        return documentOf(plainText(), textAttributes(snippetType));
+    if (isPlainType(snippetType)) {
+        // A format of its own: copies share their data, whose cached hash and
+        // font another thread would write at the same time.
+        QTextCharFormat format;
+        format.merge(textAttributes(snippetType));
+        return [text = plainText(), format] { return documentOf(text, format); };
+    }
     const std::optional<QByteArray> archive = text();
+    const QString empty = tr("Empty");
     if (!archive)
-        return documentOf(tr("Empty"), QTextCharFormat());
-    QString error;
-    std::unique_ptr<QTextDocument> document = SnippetRichText::read(*archive, &error);
-    if (!document) {
+        return [empty] { return documentOf(empty, QTextCharFormat()); };
+    return [archive = *archive, empty, firstTag, secondTag] {
+        QString error;
+        std::unique_ptr<QTextDocument> document = SnippetRichText::read(archive, &error);
+        if (document)
+            return document;
         Log::error(firstTag, error + QLatin1Char(' '));
         Log::error(secondTag, error + QLatin1Char(' '));
-        return documentOf(tr("Empty"), QTextCharFormat());
-    }
-    return document;
+        return documentOf(empty, QTextCharFormat());
+    };
+}
+
+std::function<std::unique_ptr<QTextDocument>()> Snippet::attributedStringTextMaker()
+{
+    return documentMaker("k47Gss", "tuilkrzT");
 }
 
 QTextDocument *Snippet::attributedStringText()

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -120,6 +121,10 @@ public:
 
     // The text that is inserted. Cached; callers that change it work on a copy.
     QTextDocument *attributedStringText();
+    // What `attributedStringText` reads, taken from the stored text now and
+    // made when called, on any thread: a long text is decoded away from the
+    // window's thread. The document belongs to the thread that makes it.
+    std::function<std::unique_ptr<QTextDocument>()> attributedStringTextMaker();
     // The editor's text, macros as chips. Cached.
     QTextDocument *attributedStringTextWithAttachmetns();
     void setAttributedStringTextWithAttachmetns(std::unique_ptr<QTextDocument> document);
@@ -183,6 +188,7 @@ private:
     void scheduleTitleRegeneration();
     void giveInitialText();
     std::unique_ptr<QTextDocument> decodedDocument(const char *firstTag, const char *secondTag);
+    std::function<std::unique_ptr<QTextDocument>()> documentMaker(const char *firstTag, const char *secondTag);
     void dropTextCaches();
 
     // The forms a snippet gets once it is edited, inserted, dragged or shown
