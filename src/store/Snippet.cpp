@@ -413,6 +413,11 @@ std::optional<QByteArray> Snippet::text() const
 
 void Snippet::setText(const std::optional<QByteArray> &rtfd)
 {
+    storeText(rtfd, std::nullopt);
+}
+
+void Snippet::storeText(const std::optional<QByteArray> &rtfd, const std::optional<QString> &plainTextOfArchive)
+{
     const std::optional<QByteArray> current = text();
     if (current && rtfd && *current == *rtfd)
         return;
@@ -421,7 +426,7 @@ void Snippet::setText(const std::optional<QByteArray> &rtfd)
     const SnippetType snippetType = type();
     if (!isPlainType(snippetType) && rtfd) {
         QString error;
-        newPlainText = SnippetRichText::plainText(*rtfd, &error);
+        newPlainText = plainTextOfArchive ? plainTextOfArchive : SnippetRichText::plainText(*rtfd, &error);
         if (newPlainText)
             setValueNotifying(plainTextAttribute, *newPlainText);
         else
@@ -474,20 +479,37 @@ void Snippet::scheduleTitleRegeneration()
 
 std::unique_ptr<QTextDocument> Snippet::decodedDocument(const char *firstTag, const char *secondTag)
 {
+    return documentMaker(firstTag, secondTag)();
+}
+
+std::function<std::unique_ptr<QTextDocument>()> Snippet::documentMaker(const char *firstTag, const char *secondTag)
+{
     const SnippetType snippetType = type();
-    if (isPlainType(snippetType))
-        return documentOf(plainText(), textAttributes(snippetType));
+    if (isPlainType(snippetType)) {
+        // A format of its own: copies share their data, whose cached hash and
+        // font another thread would write at the same time.
+        QTextCharFormat format;
+        format.merge(textAttributes(snippetType));
+        return [text = plainText(), format] { return documentOf(text, format); };
+    }
     const std::optional<QByteArray> archive = text();
+    const QString empty = tr("Empty");
     if (!archive)
-        return documentOf(tr("Empty"), QTextCharFormat());
-    QString error;
-    std::unique_ptr<QTextDocument> document = SnippetRichText::read(*archive, &error);
-    if (!document) {
+        return [empty] { return documentOf(empty, QTextCharFormat()); };
+    return [archive = *archive, empty, firstTag, secondTag] {
+        QString error;
+        std::unique_ptr<QTextDocument> document = SnippetRichText::read(archive, &error);
+        if (document)
+            return document;
         Log::error(firstTag, error + QLatin1Char(' '));
         Log::error(secondTag, error + QLatin1Char(' '));
-        return documentOf(tr("Empty"), QTextCharFormat());
-    }
-    return document;
+        return documentOf(empty, QTextCharFormat());
+    };
+}
+
+std::function<std::unique_ptr<QTextDocument>()> Snippet::attributedStringTextMaker()
+{
+    return documentMaker("k47Gss", "tuilkrzT");
 }
 
 QTextDocument *Snippet::attributedStringText()
@@ -552,7 +574,9 @@ void Snippet::setAttributedText(const QTextDocument &document)
         Log::error("Hq2vLk8e", QStringLiteral("The text of snippet %1 could not be stored as rich text").arg(uuid()));
         return;
     }
-    setText(archive);
+    // The words come from the document: reading a long archive back for them
+    // takes as long as writing it.
+    storeText(archive, SnippetRichText::plainTextAsWritten(document));
 }
 
 QString Snippet::plainTextWithoutMacroStrings()

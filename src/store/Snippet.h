@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -121,6 +122,10 @@ public:
 
     // The text that is inserted. Cached; callers that change it work on a copy.
     QTextDocument *attributedStringText();
+    // What `attributedStringText` reads, taken from the stored text now and
+    // made when called, on any thread: a long text is decoded away from the
+    // window's thread. The document belongs to the thread that makes it.
+    std::function<std::unique_ptr<QTextDocument>()> attributedStringTextMaker();
     // The editor's text, macros as chips. Cached.
     QTextDocument *attributedStringTextWithAttachmetns();
     void setAttributedStringTextWithAttachmetns(std::unique_ptr<QTextDocument> document);
@@ -183,9 +188,12 @@ protected:
     void updateCountedPlace();
 
 private:
+    // `setText` with the archive's plain text where the caller knows it.
+    void storeText(const std::optional<QByteArray> &rtfd, const std::optional<QString> &plainTextOfArchive);
     void scheduleTitleRegeneration();
     void giveInitialText();
     std::unique_ptr<QTextDocument> decodedDocument(const char *firstTag, const char *secondTag);
+    std::function<std::unique_ptr<QTextDocument>()> documentMaker(const char *firstTag, const char *secondTag);
     void dropTextCaches();
 
     // The forms a snippet gets once it is edited, inserted, dragged or shown

@@ -7,6 +7,18 @@
 
 #include <algorithm>
 
+namespace {
+
+// Characters the archive's RTF has no place for, which the writer leaves out,
+// and the bounds of a table, whose cells come back as paragraphs.
+bool isLeftOutOfTheArchive(QChar c)
+{
+    const char16_t u = c.unicode();
+    return (u < 0x20 && u != u'\t') || u == 0x7F || u == 0xFDD0 || u == 0xFDD1;
+}
+
+} // namespace
+
 namespace SnippetRichText {
 
 std::unique_ptr<QTextDocument> read(const QByteArray &rtfd, QString *error)
@@ -31,6 +43,15 @@ std::optional<QString> plainText(const QByteArray &rtfd, QString *error)
     if (!document)
         return std::nullopt;
     return RichText::withoutObjectCharacters(RichText::plainString(*document));
+}
+
+std::optional<QString> plainTextAsWritten(const QTextDocument &document)
+{
+    const QString raw = document.toRawText();
+    if (std::any_of(raw.cbegin(), raw.cend(), isLeftOutOfTheArchive))
+        return std::nullopt;
+    // Attachments and the editor's own objects are left out of the plain text either way.
+    return RichText::withoutObjectCharacters(RichText::plainString(document));
 }
 
 bool sameAttachments(const QByteArray &first, const QByteArray &second)

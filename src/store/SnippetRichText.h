@@ -21,6 +21,11 @@ QByteArray write(const QTextDocument &document);
 // U+FFFC that stands for each attachment, which no search, count or title can
 // show. None with `error`.
 std::optional<QString> plainText(const QByteArray &rtfd, QString *error);
+// The plain text that `plainText` reads from the archive `write` makes of
+// the document, taken from the document itself: storing a long text then
+// needs no second read of it. None where only reading the archive back tells
+// (a table's cells, control characters, which the archive leaves out).
+std::optional<QString> plainTextAsWritten(const QTextDocument &document);
 // Whether two archives hold the same attachments in the same order; false
 // when either cannot be read.
 bool sameAttachments(const QByteArray &first, const QByteArray &second);

@@ -1,11 +1,11 @@
 #include "transfer/CsvOptionsDialog.h"
 
 #include "platform/Log.h"
+#include "platform/OffMainThread.h"
 #include "shell/NavigationModel.h"
 #include "transfer/CSVParser.h"
 #include "transfer/DialogKeys.h"
 #include "transfer/ImportReading.h"
-#include "transfer/OffMainThread.h"
 
 #include <QApplication>
 #include <QButtonGroup>

@@ -1,6 +1,7 @@
 #include "transfer/SnippetImporter.h"
 
 #include "platform/Log.h"
+#include "platform/OffMainThread.h"
 #include "shell/ApplicationActivation.h"
 #include "shell/ScreenFit.h"
 #include "store/Category.h"
@@ -9,7 +10,6 @@
 #include "transfer/CsvOptionsDialog.h"
 #include "transfer/ImportProgressDialog.h"
 #include "transfer/ImportReading.h"
-#include "transfer/OffMainThread.h"
 #include "transfer/PropertyList.h"
 
 #include <QApplication>

@@ -37,6 +37,15 @@ void InsertionStepRunner::stop()
     m_graceRunning = false;
     m_readTimedOut = false;
     m_readEndsTheDelay = false;
+    m_stepGoesOn = false;
+}
+
+void InsertionStepRunner::resume()
+{
+    if (!std::exchange(m_stepGoesOn, false) || m_steps.empty())
+        return;
+    if (!waitBeforeNext())
+        runSteps();
 }
 
 void InsertionStepRunner::pasteSent()
@@ -73,6 +82,10 @@ void InsertionStepRunner::runSteps()
             return; // the step ended the insertion, or started other steps
         if (result == StepResult::failed) {
             stop();
+            return;
+        }
+        if (result == StepResult::later) {
+            m_stepGoesOn = true;
             return;
         }
         if (result == StepResult::retry) {

@@ -15,6 +15,8 @@ enum class StepResult {
     retry,
     // The insertion has stopped (the step ended it the way it must end); nothing more runs.
     failed,
+    // The step's work goes on away from the GUI thread: the next step waits for `resume`.
+    later,
 };
 
 // One step of an insertion (delete the abbreviation, put a part on the
@@ -55,6 +57,8 @@ public:
     void append(std::deque<InsertionStep> steps);
     // Drops every step still to run, and the paste being waited for.
     void stop();
+    // The step that ended `later` has finished its work: the steps go on.
+    void resume();
 
     // The paste key went out: the next step that waits for a read waits for this paste.
     void pasteSent();
@@ -87,4 +91,6 @@ private:
     bool m_read = false;
     bool m_graceRunning = false;
     bool m_readTimedOut = false;
+    // A step ended `later` and its work is not finished yet.
+    bool m_stepGoesOn = false;
 };

@@ -4,6 +4,7 @@
 #include "platform/EventTap.h"
 #include "platform/FrontmostApplication.h"
 #include "platform/Log.h"
+#include "platform/OffMainThread.h"
 #include "platform/ServiceRegistry.h"
 #include "platform/UserNotifications.h"
 #include "richtext/RichText.h"
@@ -89,12 +90,11 @@ void PasteController::paste(const QTextDocument &text, const InsertedSnippet &sn
     paste(RichText::copyDocument(text), snippet, abbreviation, std::move(completion), swallowedCharactersInTarget);
 }
 
-void PasteController::paste(std::unique_ptr<QTextDocument> text, const InsertedSnippet &snippet,
-                            const std::optional<QString> &abbreviation, Completion completion,
-                            int swallowedCharactersInTarget)
+PasteController::Request PasteController::requestFor(const InsertedSnippet &snippet,
+                                                     const std::optional<QString> &abbreviation, Completion completion,
+                                                     int swallowedCharactersInTarget)
 {
     Request request;
-    request.text = std::move(text);
     request.snippet = snippet;
     request.abbreviation = abbreviation;
     request.completion = std::move(completion);
@@ -102,8 +102,44 @@ void PasteController::paste(std::unique_ptr<QTextDocument> text, const InsertedS
     request.queuedKeys = m_heldKeyReplay.takeKeysForNextInsertion();
     request.userInputsBefore = m_userInputsSeen;
     request.userClicksBefore = m_userClicksSeen;
+    return request;
+}
+
+void PasteController::paste(std::unique_ptr<QTextDocument> text, const InsertedSnippet &snippet,
+                            const std::optional<QString> &abbreviation, Completion completion,
+                            int swallowedCharactersInTarget)
+{
+    Request request = requestFor(snippet, abbreviation, std::move(completion), swallowedCharactersInTarget);
+    request.text = std::move(text);
     if (isTheAbbreviationTypedBack(abbreviation))
         return; // it stays as typed, with its trigger key
+    enqueue(std::move(request));
+}
+
+void PasteController::pasteMadeText(TextMaker makeText, const InsertedSnippet &snippet,
+                                    const std::optional<QString> &abbreviation, Completion completion,
+                                    int swallowedCharactersInTarget)
+{
+    Request request = requestFor(snippet, abbreviation, std::move(completion), swallowedCharactersInTarget);
+    if (isTheAbbreviationTypedBack(abbreviation))
+        return; // it stays as typed, with its trigger key
+    auto made = std::make_shared<TextBeingMade>();
+    request.textBeingMade = made;
+    QThread *guiThread = thread();
+    runOffMainThread<std::shared_ptr<QTextDocument>>(
+        this,
+        [makeText = std::move(makeText), guiThread] {
+            std::shared_ptr<QTextDocument> text = makeText();
+            if (!text)
+                text = std::make_shared<QTextDocument>();
+            text->moveToThread(guiThread);
+            return text;
+        },
+        [this, made](std::shared_ptr<QTextDocument> text) {
+            made->text = std::move(text);
+            made->made = true;
+            textMade(made);
+        });
     enqueue(std::move(request));
 }
 
@@ -154,8 +190,6 @@ void PasteController::startNext()
 {
     if (m_running || m_waiting.empty())
         return;
-    QElapsedTimer started;
-    started.start();
     m_running = true;
     ++m_generation;
     m_current = std::make_unique<Request>(std::move(m_waiting.front()));
@@ -172,6 +206,26 @@ void PasteController::startNext()
 
     if (SettingsController::shared().playSound())
         SoundManager::shared().playSnippetSound();
+    if (const std::shared_ptr<TextBeingMade> made = m_current->textBeingMade; made && !made->made) {
+        // The user's keys wait while the text is made, as they wait for an
+        // insertion that runs; it starts when the text is back (textMade).
+        setPerformingAPaste(true);
+        return;
+    }
+    startWithItsText();
+}
+
+void PasteController::textMade(const std::shared_ptr<TextBeingMade> &made)
+{
+    // An insertion still queued finds its text when it starts.
+    if (m_running && m_current && m_current->textBeingMade == made)
+        startWithItsText();
+}
+
+void PasteController::startWithItsText()
+{
+    if (const std::shared_ptr<TextBeingMade> made = std::exchange(m_current->textBeingMade, nullptr))
+        m_current->text = std::move(made->text);
     // Nested snippets and dates first, before the user's keys are held: a
     // large snippet never holds the keyboard while it is expanded (keys typed
     // meanwhile reach the target, and are deleted and typed after the snippet).
@@ -183,8 +237,9 @@ void PasteController::startNext()
     // abbreviation and its deletion.
     setPerformingAPaste(true);
     // The wait runs from the start: the expansion above is part of it.
-    const auto restOfTheStartDelay
-        = [started] { return std::max(0.0, kStartDelay - static_cast<double>(started.nsecsElapsed()) / 1e9); };
+    const auto restOfTheStartDelay = [started = m_current->sinceStart] {
+        return std::max(0.0, kStartDelay - static_cast<double>(started.nsecsElapsed()) / 1e9);
+    };
     m_steps.run({{"wait before the work starts", restOfTheStartDelay, false, [this] {
                       afterUserClipboardSaved([this] { preparePaste(); });
                       return StepResult::done;

@@ -24,6 +24,7 @@
 
 class QTextDocument;
 class UserNotifications;
+struct InsertionPartForms;
 
 // The snippet being inserted, as far as the insertion engine needs it.
 struct InsertedSnippet {
@@ -75,6 +76,13 @@ public:
                int swallowedCharactersInTarget = 0);
     void paste(const QString &plainText, const InsertedSnippet &snippet, const std::optional<QString> &abbreviation,
                Completion completion = {}, int swallowedCharactersInTarget = 0);
+    // Makes a text on a thread of its own; the document belongs to the GUI thread.
+    using TextMaker = std::function<std::unique_ptr<QTextDocument>()>;
+    // The same with a text still to be made (a long stored text decoded): it is
+    // made away from the GUI thread, and the insertion starts once it is there,
+    // with the user's keys held from its start as while it types.
+    void pasteMadeText(TextMaker makeText, const InsertedSnippet &snippet, const std::optional<QString> &abbreviation,
+                       Completion completion = {}, int swallowedCharactersInTarget = 0);
 
     // The fill-in window's "Paste Now": continues the waiting insertion with
     // the completed text.
@@ -169,12 +177,18 @@ private:
     ~PasteController() override;
 
     struct Request;
+    struct TextBeingMade;
     struct Part;
     using Steps = std::deque<InsertionStep>;
 
     // Entry and serialisation.
+    Request requestFor(const InsertedSnippet &snippet, const std::optional<QString> &abbreviation,
+                       Completion completion, int swallowedCharactersInTarget);
     void enqueue(Request request);
     void startNext();
+    // The insertion's text is there: its macros are expanded and the work starts.
+    void startWithItsText();
+    void textMade(const std::shared_ptr<TextBeingMade> &made);
     void endInsertion(bool restoreClipboard);
 
     // Preparation and the split into parts.
@@ -267,7 +281,10 @@ private:
     void saveUserClipboard();
     // Runs `next` once the user's clipboard is saved: nothing may replace it before.
     void afterUserClipboardSaved(std::function<void()> next);
-    void writePart(const Part &part);
+    // Puts the part on the clipboard; a long part's forms are made on a thread
+    // of its own, and the step ends when they are on the clipboard (later).
+    StepResult writePart(const Part &part);
+    void putFormsOnClipboard(const InsertionPartForms &forms);
     void writeToClipboard(const ClipboardContent &content);
     bool pasteClipboardContent(const QString &action);
     void restoreClipboard();

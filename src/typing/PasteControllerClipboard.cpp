@@ -2,6 +2,7 @@
 // written for a paste, clipboard and selection content, and the restore.
 #include "platform/Characters.h"
 #include "platform/Log.h"
+#include "platform/OffMainThread.h"
 #include "richtext/RichText.h"
 #include "store/SettingsController.h"
 #include "store/SnippetTextAttributes.h"
@@ -52,40 +53,54 @@ ClipboardContent plainTextContent(const QString &text)
 
 // The attributes every plain snippet is shown with (the palette's text
 // colour, the system font at the editor's size) are no formatting of its own.
-bool isDefaultColour(const QTextCharFormat &format)
+// Read on the GUI thread, for a part whose forms are made on another.
+struct DefaultLook {
+    QColor colour;
+    QColor paletteText;
+    QString family;
+    QString codeFamily;
+    double size = 0;
+};
+
+DefaultLook currentDefaultLook()
+{
+    const QTextCharFormat attributes = defaultTextAttributes();
+    return {attributes.foreground().color(), QGuiApplication::palette().color(QPalette::Text),
+            attributes.font().family(), codeTextAttributes().font().family(), attributes.fontPointSize()};
+}
+
+bool isDefaultColour(const QTextCharFormat &format, const DefaultLook &look)
 {
     if (!format.hasProperty(QTextFormat::ForegroundBrush) || format.foreground().style() == Qt::NoBrush)
         return true;
     const QColor colour = format.foreground().color();
-    return colour == defaultTextAttributes().foreground().color()
-        || colour == QGuiApplication::palette().color(QPalette::Text);
+    return colour == look.colour || colour == look.paletteText;
 }
 
-bool isDefaultFamily(const QString &family, const QFont &documentFont)
+bool isDefaultFamily(const QString &family, const QFont &documentFont, const DefaultLook &look)
 {
-    return family == documentFont.family() || family == defaultTextAttributes().font().family()
-        || family == codeTextAttributes().font().family();
+    return family == documentFont.family() || family == look.family || family == look.codeFamily;
 }
 
-bool isDefaultSize(double size, const QFont &documentFont)
+bool isDefaultSize(double size, const QFont &documentFont, const DefaultLook &look)
 {
-    return size == documentFont.pointSizeF() || size == defaultTextAttributes().fontPointSize();
+    return size == documentFont.pointSizeF() || size == look.size;
 }
 
 // A format without the attributes every plain snippet is shown with: where
 // the text has no font, size or colour of its own, a field shows it in its own.
-RichText::CharFormatAdjustment withoutDefaultAttributes(const QFont &documentFont)
+RichText::CharFormatAdjustment withoutDefaultAttributes(const QFont &documentFont, const DefaultLook &look)
 {
-    return [documentFont](const QTextCharFormat &original) {
+    return [documentFont, look](const QTextCharFormat &original) {
         QTextCharFormat format = original;
         if (format.isImageFormat())
             return format;
-        if (isDefaultColour(format))
+        if (isDefaultColour(format, look))
             format.clearProperty(QTextFormat::ForegroundBrush);
         if (format.hasProperty(QTextFormat::FontFamilies)
-            && isDefaultFamily(format.fontFamilies().toStringList().value(0), documentFont))
+            && isDefaultFamily(format.fontFamilies().toStringList().value(0), documentFont, look))
             format.clearProperty(QTextFormat::FontFamilies);
-        if (format.hasProperty(QTextFormat::FontPointSize) && isDefaultSize(format.fontPointSize(), documentFont))
+        if (format.hasProperty(QTextFormat::FontPointSize) && isDefaultSize(format.fontPointSize(), documentFont, look))
             format.clearProperty(QTextFormat::FontPointSize);
         return format;
     };
@@ -93,26 +108,31 @@ RichText::CharFormatAdjustment withoutDefaultAttributes(const QFont &documentFon
 
 // A part is plain when none of its text carries formatting of its own: then
 // it goes out as a plain string, and the target uses its own font.
-bool isPlain(const QTextDocument &part)
+bool isPlain(const QTextDocument &part, const DefaultLook &look)
 {
     const QFont defaultFont = part.defaultFont();
     for (QTextBlock block = part.begin(); block.isValid(); block = block.next()) {
         for (auto it = block.begin(); !it.atEnd(); ++it) {
             const QTextCharFormat format = it.fragment().charFormat();
-            if (format.isImageFormat() || format.isAnchor() || !isDefaultColour(format)
+            if (format.isImageFormat() || format.isAnchor() || !isDefaultColour(format, look)
                 || format.hasProperty(QTextFormat::BackgroundBrush) || format.fontWeight() > QFont::Normal
                 || format.fontItalic() || format.fontUnderline() || format.fontStrikeOut()
                 || format.verticalAlignment() != QTextCharFormat::AlignNormal)
                 return false;
             if (format.hasProperty(QTextFormat::FontFamilies)
-                && !isDefaultFamily(format.fontFamilies().toStringList().value(0), defaultFont))
+                && !isDefaultFamily(format.fontFamilies().toStringList().value(0), defaultFont, look))
                 return false;
-            if (format.hasProperty(QTextFormat::FontPointSize) && !isDefaultSize(format.fontPointSize(), defaultFont))
+            if (format.hasProperty(QTextFormat::FontPointSize)
+                && !isDefaultSize(format.fontPointSize(), defaultFont, look))
                 return false;
         }
     }
     return true;
 }
+
+// A part this long has its forms made on a thread of its own; a shorter one
+// takes less than a thread's start.
+constexpr int kCharactersFormedAtOnce = 20'000;
 
 } // namespace
 
@@ -215,23 +235,24 @@ void PasteController::onClipboardFetched()
     m_steps.pasteRead();
 }
 
-void PasteController::writePart(const Part &part)
+namespace {
+
+// The part's plain text, HTML and RTF as it goes on the clipboard. It only
+// reads the part: it runs on any thread while nothing else uses the part.
+InsertionPartForms formsOf(const QTextDocument &text, SnippetType type, const DefaultLook &look)
 {
-    const QTextDocument &text = *part.text;
+    InsertionPartForms forms;
     const QString plain = text.toPlainText();
     if (plain.isEmpty()) {
-        m_ignorePaste = true;
-        if (Clipboard *board = clipboard())
-            board->clear();
-        return;
+        forms.empty = true;
+        return forms;
     }
-    const SnippetType type = m_current->snippet.type;
-    const bool rich = type == SnippetType::formatted || type == SnippetType::image || !isPlain(text);
-    ClipboardContent content;
+    const bool rich = type == SnippetType::formatted || type == SnippetType::image || !isPlain(text, look);
+    ClipboardContent &content = forms.content;
     if (rich) {
         // Inline, in the field's own font and colour where the snippet sets none.
         content.append({QString::fromLatin1(ClipboardType::html),
-                        RichText::writeInlineHtml(text, withoutDefaultAttributes(text.defaultFont())).toUtf8()});
+                        RichText::writeInlineHtml(text, withoutDefaultAttributes(text.defaultFont(), look)).toUtf8()});
         content.append({QString::fromLatin1(ClipboardType::rtf), RichText::writeRtf(text)});
         // A part that is one picture also goes out as the picture itself.
         const QList<TextAttachment> pictures = RichText::attachments(text);
@@ -243,8 +264,44 @@ void PasteController::writePart(const Part &part)
     if (const QString outgoing = RichText::withoutObjectCharacters(plain); !outgoing.isEmpty() || !rich)
         content.append(plainTextContent(outgoing));
     addTransientMarkers(content);
-    writeToClipboard(content);
-    m_pastedCharacters = Characters::count(plain);
+    forms.characters = Characters::count(plain);
+    return forms;
+}
+
+} // namespace
+
+StepResult PasteController::writePart(const Part &part)
+{
+    const SnippetType type = m_current->snippet.type;
+    const DefaultLook look = currentDefaultLook();
+    if (part.text->characterCount() <= kCharactersFormedAtOnce) {
+        putFormsOnClipboard(formsOf(*part.text, type, look));
+        return StepResult::done;
+    }
+    // The part is this insertion's own, and nothing changes it while its forms
+    // are made. The answer holds it too, so that it goes on this thread.
+    const quint64 generation = m_generation;
+    runOffMainThread<InsertionPartForms>(
+        this, [text = part.text, type, look] { return formsOf(*text, type, look); },
+        [this, generation, text = part.text](const InsertionPartForms &forms) {
+            if (generation != m_generation)
+                return; // the insertion ended meanwhile
+            putFormsOnClipboard(forms);
+            m_steps.resume();
+        });
+    return StepResult::later;
+}
+
+void PasteController::putFormsOnClipboard(const InsertionPartForms &forms)
+{
+    if (forms.empty) {
+        m_ignorePaste = true;
+        if (Clipboard *board = clipboard())
+            board->clear();
+        return;
+    }
+    writeToClipboard(forms.content);
+    m_pastedCharacters = forms.characters;
 }
 
 bool PasteController::pasteClipboardContent(const QString &action)

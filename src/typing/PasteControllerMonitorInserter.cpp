@@ -30,9 +30,21 @@ void PasteControllerMonitorInserter::paste(const MonitorSnippet &snippet, const 
                                            bool capitalizeFirst, int swallowedCharactersInTarget)
 {
     std::optional<ResolvedSnippet> resolved = m_resolver ? m_resolver(snippet.identifier) : std::nullopt;
-    if (!resolved || !resolved->text) {
+    if (!resolved || (!resolved->text && !resolved->makeText)) {
         Log::warning("m0nR3s0", QStringLiteral("The snippet to insert is gone."));
         PasteController::shared().heldKeys().discardKeysForNextInsertion();
+        return;
+    }
+    if (resolved->makeText) {
+        PasteController::TextMaker makeText
+            = [make = std::move(resolved->makeText), capitalizeFirst]() -> std::unique_ptr<QTextDocument> {
+            std::unique_ptr<QTextDocument> text = make();
+            if (text && capitalizeFirst)
+                capitalizeFirstCharacter(*text);
+            return text;
+        };
+        PasteController::shared().pasteMadeText(std::move(makeText), resolved->snippet, abbreviation,
+                                                std::move(resolved->completion), swallowedCharactersInTarget);
         return;
     }
     if (capitalizeFirst)

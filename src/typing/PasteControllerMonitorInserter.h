@@ -16,8 +16,10 @@ class PasteControllerMonitorInserter : public MonitorInserter
 {
 public:
     struct ResolvedSnippet {
-        // A copy of the snippet's text as it is inserted.
+        // A copy of the snippet's text as it is inserted, or none when
+        // `makeText` makes it (on a thread of its own: a long stored text).
         std::unique_ptr<QTextDocument> text;
+        PasteController::TextMaker makeText;
         InsertedSnippet snippet;
         // Counts the use once the snippet has been typed.
         PasteController::Completion completion;

@@ -12,6 +12,8 @@ struct PasteController::Request {
     enum class Kind { snippet, correction };
     Kind kind = Kind::snippet;
     std::shared_ptr<QTextDocument> text;
+    // Set while the text is being made: `text` is empty until it is back.
+    std::shared_ptr<TextBeingMade> textBeingMade;
     InsertedSnippet snippet;
     std::optional<QString> abbreviation;
     Completion completion;
@@ -33,4 +35,17 @@ struct PasteController::Request {
 
 struct PasteController::Part {
     std::shared_ptr<QTextDocument> text;
+};
+
+// A text being made on a thread of its own, and whether it is back.
+struct PasteController::TextBeingMade {
+    std::shared_ptr<QTextDocument> text;
+    bool made = false;
+};
+
+// What a part puts on the clipboard, and the characters it inserts.
+struct InsertionPartForms {
+    ClipboardContent content;
+    bool empty = false;
+    int characters = 0;
 };

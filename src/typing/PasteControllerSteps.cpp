@@ -126,8 +126,7 @@ StepResult PasteController::putPartOnClipboard(const Part &part)
     } else {
         m_numberOfKeyTypesToGetToCursorPosition += Characters::count(part.text->toRawText());
     }
-    writePart(part);
-    return StepResult::done;
+    return writePart(part);
 }
 
 StepResult PasteController::deleteAbbreviation()

@@ -1,6 +1,5 @@
 #include "typing/PersistenceMonitorSnippetStore.h"
 
-#include "richtext/RichText.h"
 #include "store/ListedApp.h"
 #include "store/Category.h"
 #include "store/Snippet.h"
@@ -60,7 +59,9 @@ std::optional<PasteControllerMonitorInserter::ResolvedSnippet> resolveStoredSnip
     if (!snippet || snippet->isInTrash())
         return std::nullopt;
     PasteControllerMonitorInserter::ResolvedSnippet resolved;
-    resolved.text = RichText::copyDocument(*snippet->attributedStringText());
+    // Decoded for this insertion away from the GUI thread: a long text is no
+    // copy of the cached one, which only this thread may touch.
+    resolved.makeText = snippet->attributedStringTextMaker();
     resolved.snippet.type = snippet->type();
     resolved.snippet.executesAsJavaScript = snippet->executesAsJavaScript();
     resolved.snippet.record = snippet;

@@ -245,6 +245,48 @@ TEST_F(InsertionTest, aLongFormattedSnippetGoesOutExactlyAndTheClipboardComesBac
     EXPECT_EQ(clipboard->current, userClipboardBack);
 }
 
+// The plain text, HTML and RTF of a long part are made away from the
+// window's thread: it turns between the deletion of the abbreviation and the
+// part's arrival on the clipboard, and the part goes out whole.
+TEST_F(InsertionTest, aLongPartsClipboardFormsAreMadeWhileTheWindowsThreadTurns)
+{
+    updateDefaultTextAttributes();
+    const QString sentence = QStringLiteral("The quick brown fox jumps over the lazy dog, again. ");
+    auto text = std::make_unique<QTextDocument>();
+    QTextCursor cursor(text.get());
+    QTextCharFormat bold = defaultTextAttributes();
+    bold.setFontWeight(QFont::Bold);
+    QString expected;
+    for (int i = 0; i < 5000; ++i) {
+        cursor.insertText(sentence, i % 50 ? defaultTextAttributes() : bold);
+        expected += sentence;
+    }
+    int turns = 0;
+    std::optional<int> turnsAtDeletion;
+    std::optional<int> turnsAtClipboard;
+    qsizetype operationsAtDeletion = 0;
+    QTimer ticker;
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+        ++turns;
+        if (turnsAtDeletion && !turnsAtClipboard && clipboard->operations.size() > operationsAtDeletion)
+            turnsAtClipboard = turns;
+    });
+    ticker.start(0);
+    PasteController &controller = PasteController::shared();
+    QObject::connect(&controller, &PasteController::stepDone, &ticker, [&](PasteController::Step step) {
+        if (step != PasteController::Step::abbreviationDeleted)
+            return;
+        turnsAtDeletion = turns;
+        operationsAtDeletion = clipboard->operations.size();
+    });
+    QSignalSpy ended(&controller, &PasteController::insertionEnded);
+    controller.paste(std::move(text), InsertedSnippet{SnippetType::formatted, false, {}}, QStringLiteral("lng"));
+    ASSERT_TRUE(ended.wait(10000));
+    ASSERT_TRUE(turnsAtDeletion && turnsAtClipboard);
+    EXPECT_GT(*turnsAtClipboard - *turnsAtDeletion, 2);
+    EXPECT_TRUE(pastedText() == expected);
+}
+
 TEST_F(InsertionTest, textInTheDefaultAttributesGoesOutAsPlainTextOnly)
 {
     updateDefaultTextAttributes();

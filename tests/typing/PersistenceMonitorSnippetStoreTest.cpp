@@ -87,7 +87,10 @@ TEST_F(PersistenceMonitorSnippetStoreTest, resolvedSnippetIsACopyWhoseCompletion
     ASSERT_TRUE(resolved);
     EXPECT_EQ(resolved->snippet.type, SnippetType::plainText);
     EXPECT_TRUE(resolved->snippet.executesAsJavaScript);
-    resolved->text->setPlainText(QStringLiteral("Capitalised by the engine"));
+    ASSERT_TRUE(resolved->makeText);
+    const std::unique_ptr<QTextDocument> text = resolved->makeText();
+    EXPECT_EQ(text->toPlainText(), QStringLiteral("text of sig"));
+    text->setPlainText(QStringLiteral("Capitalised by the engine"));
     EXPECT_EQ(record->attributedStringText()->toPlainText(), QStringLiteral("text of sig"));
 
     EXPECT_EQ(record->useCount(), 0);

@@ -9,8 +9,8 @@
 
 // Runs `work` on a thread of its own and hands its result to `done` on the
 // thread of `receiver`, through its event loop, unless the receiver is gone
-// by then. Work on files from outside runs here, so that however big they
-// are the windows keep taking input.
+// by then. Work on files from outside and on long texts runs here, so that
+// however big they are the windows keep taking input.
 template <typename Result>
 void runOffMainThread(QObject *receiver, std::function<Result()> work, std::function<void(Result)> done)
 {
