@@ -353,7 +353,8 @@ void typedAbbreviationToTextWithDefaultWaits(benchmark::State &state)
         note(QStringLiteral("lookup"));
         auto text = std::make_unique<QTextDocument>();
         text->setPlainText(snippet);
-        return std::optional<PasteControllerMonitorInserter::ResolvedSnippet>({std::move(text), InsertedSnippet{}, {}});
+        return std::optional<PasteControllerMonitorInserter::ResolvedSnippet>(
+            {std::move(text), InsertedSnippet{}, {}, {}});
     }));
     const QObject context;
     QObject::connect(tap.get(), &EventTap::keyDown, &context, [&](const KeyEvent &key) {

@@ -19,10 +19,10 @@ public:
         // A copy of the snippet's text as it is inserted, or none when
         // `makeText` makes it (on a thread of its own: a long stored text).
         std::unique_ptr<QTextDocument> text;
-        PasteController::TextMaker makeText;
         InsertedSnippet snippet;
         // Counts the use once the snippet has been typed.
         PasteController::Completion completion;
+        PasteController::TextMaker makeText;
     };
     using Resolver = std::function<std::optional<ResolvedSnippet>(const QString &identifier)>;
 

@@ -61,7 +61,7 @@ public:
             auto text = std::make_unique<QTextDocument>();
             text->setPlainText(m_texts.value(identifier));
             return PasteControllerMonitorInserter::ResolvedSnippet{std::move(text), InsertedSnippet{},
-                                                                   [this] { ++uses; }};
+                                                                   [this] { ++uses; }, {}};
         };
     }
 
