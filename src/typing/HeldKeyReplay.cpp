@@ -12,8 +12,12 @@
 namespace {
 
 constexpr int kWatchdogMs = 2000;
-// How often the watchdog looks again while a paste waits for the target to read it.
-constexpr int kPasteReadLookMs = 50;
+// The watchdog's wait for an insertion's text ends here all the same: each of
+// its steps gives up well before (the clipboard's owner, the target's read),
+// and a hung insertion must not keep the user's keys.
+constexpr int kLongestHoldMs = 8000;
+// How often the watchdog looks again while the insertion's text is on its way to the target.
+constexpr int kTextOnItsWayLookMs = 50;
 // Enough for every key a fast typist gets in before the monitor catches up.
 constexpr qsizetype kReplayedKeysKept = 64;
 // How long a look at the keys that landed waits for the tap to catch up with
@@ -112,11 +116,12 @@ HeldKeyReplay::HeldKeyReplay(QObject *parent)
 {
     m_watchdog.setSingleShot(true);
     connect(&m_watchdog, &QTimer::timeout, this, [this] {
-        // A target that reads a paste while it goes on with the keys after it
-        // (GTK) would put the replayed keys ahead of the pasted text. The
-        // insertion waits for that read a bounded time only.
-        if (m_pasteAwaitsRead && m_pasteAwaitsRead()) {
-            m_watchdog.start(kPasteReadLookMs);
+        // Keys typed before the abbreviation is deleted would be taken for it,
+        // and those typed before the target has read the paste (GTK reads it
+        // while it goes on with the keys after it) would sit ahead of the
+        // text. The insertion waits for both a bounded time only.
+        if (m_textOnItsWay && m_textOnItsWay() && m_heldSince.elapsed() < kLongestHoldMs) {
+            m_watchdog.start(kTextOnItsWayLookMs);
             return;
         }
         Log::warning(
@@ -142,9 +147,9 @@ void HeldKeyReplay::setInsertionWaitingCheck(std::function<bool()> check)
     m_insertionWaiting = std::move(check);
 }
 
-void HeldKeyReplay::setPasteAwaitsReadCheck(std::function<bool()> check)
+void HeldKeyReplay::setTextOnItsWayCheck(std::function<bool()> check)
 {
-    m_pasteAwaitsRead = std::move(check);
+    m_textOnItsWay = std::move(check);
 }
 
 // ---- The keyboard monitor's side ----
@@ -280,6 +285,7 @@ void HeldKeyReplay::hold()
     }
     if (KeySynthesizer *synthesizer = keySynthesizer())
         synthesizer->setHoldingUserKeys(true);
+    m_heldSince.start();
     m_watchdog.start(kWatchdogMs);
 }
 

@@ -3,6 +3,7 @@
 #include "platform/EventTap.h"
 #include "typing/OwnWindowKeyPresses.h"
 
+#include <QElapsedTimer>
 #include <QList>
 #include <QMutex>
 #include <QObject>
@@ -33,8 +34,9 @@ class KeySynthesizer;
 // late) is taken out with the pasted text, which goes again. A key the monitor sees late, that landed before keys the
 // replay already typed again, is put right by deleting those too (the tap
 // tells where a key landed among the synthesizer's own). When the insertion
-// ends, or after the 2 s watchdog at the latest (never while a paste waits
-// for the target to read it), the insertion's queued keys
+// ends, or after the 2 s watchdog at the latest (never before the first
+// part's text is in the target, nor while a paste waits for the target to
+// read it), the insertion's queued keys
 // (its trigger delimiter) go out first, then the user's keys in the order
 // typed (kept ones among those that landed, by the server's time), one by one, so
 // that the monitor sees each before the next (the replay waits for the tap
@@ -133,9 +135,10 @@ public:
     // Whether another insertion waits to start; a replayed key that started one
     // leaves the rest of the replay to it.
     void setInsertionWaitingCheck(std::function<bool()> check);
-    // Whether a paste went out that the target hasn't read yet: the watchdog
-    // waits for the read before it types the held keys.
-    void setPasteAwaitsReadCheck(std::function<bool()> check);
+    // Whether keys typed now would land ahead of the insertion's text or be
+    // taken by its deletion: the watchdog waits for the text before it types
+    // the held keys.
+    void setTextOnItsWayCheck(std::function<bool()> check);
     // While the monitor is handed the keys the tap has still on their way
     // (inside the engine's own steps): an insertion a key starts must wait
     // for the step to finish.
@@ -208,7 +211,8 @@ private:
     bool m_charactersHeldForThePaste = false;
     bool m_insertionStartedWhileReplaying = false;
     QTimer m_watchdog;
+    QElapsedTimer m_heldSince;
     std::function<bool()> m_insertionWaiting;
-    std::function<bool()> m_pasteAwaitsRead;
+    std::function<bool()> m_textOnItsWay;
     OwnWindowKeyPresses m_ownWindowKeys;
 };

@@ -45,7 +45,10 @@ PasteController::PasteController()
     : m_macroEngine(std::make_shared<InterpreterMacroStages>())
 {
     m_heldKeyReplay.setInsertionWaitingCheck([this] { return !m_waiting.empty(); });
-    m_heldKeyReplay.setPasteAwaitsReadCheck([this] { return m_steps.awaitsPasteRead(); });
+    // From the trigger until the first part is in the target, and while any paste waits for its read.
+    m_heldKeyReplay.setTextOnItsWayCheck([this] {
+        return m_running && (!m_abbreviationHasBeenRemoved || m_deletedAwaitingPaste || m_steps.awaitsPasteRead());
+    });
 }
 
 PasteController::~PasteController() = default;

@@ -860,6 +860,38 @@ TEST_F(InsertionTest, watchdogWaitsForTheTargetToReadThePaste)
                            QStringLiteral("replay:0")}));
 }
 
+// The user's clipboard is still being read past the watchdog's moment (its
+// owner answers slowly on a busy machine). A character typed on that reached
+// the target (X11 holds only the keys that move the caret) waits for the
+// snippet: replayed before the deletion, it would be taken for the
+// abbreviation, and after it, land ahead of the snippet.
+TEST_F(InsertionTest, watchdogWaitsForTheFirstPartOfASlowStart)
+{
+    keys->countsKeysSent = true;
+    keys->holdsCaretKeysOnly = true;
+    clipboard->holdsCurrentContents = true;
+    PasteController &controller = PasteController::shared();
+    QSignalSpy ended(&controller, &PasteController::insertionEnded);
+    QElapsedTimer sinceTheHold;
+    sinceTheHold.start();
+    startExpandingThxBySpace();
+    KeyEvent typed;
+    typed.keyCode = VirtualKey::ansiA;
+    typed.nativeKeyCode = 38;
+    typed.characters = QStringLiteral("a");
+    typed.timestamp = 12;
+    EXPECT_TRUE(userTypes(typed));
+    ASSERT_EQ(keys->reachedTarget.size(), 1);
+    // Past the watchdog's 2 s, with the clipboard still being read.
+    QTest::qWait(static_cast<int>(2400 - sinceTheHold.elapsed()));
+    EXPECT_TRUE(events.isEmpty()) << "keys went out before the snippet: " << events.join(u' ').toStdString();
+    clipboard->answerCurrentContents();
+    ASSERT_TRUE(ended.wait(5000));
+    EXPECT_TRUE(waitUntil([this] { return replayCount() == 2; }));
+    EXPECT_EQ(events, (QStringList{kBs, kBs, kBs, kBs, QStringLiteral("paste:Thanks"), QStringLiteral("replay:49"),
+                                   QStringLiteral("replay:0")}));
+}
+
 TEST_F(InsertionTest, secondInsertionWaitsUntilTheFirstHasEnded)
 {
     PasteController &controller = PasteController::shared();
