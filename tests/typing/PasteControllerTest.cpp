@@ -827,10 +827,35 @@ TEST_F(InsertionTest, watchdogReleasesHeldKeysAfterTwoSeconds)
     ASSERT_TRUE(ended.wait(8000));
 }
 
+// The watchdog's moment comes while the insertion's text is still on its way.
+class WatchdogTest : public InsertionTest
+{
+protected:
+    // Starts expanding "thx" by a space, the user typing an "a" on at once,
+    // and waits until past the watchdog's 2 s from the hold.
+    void typeOnPastTheWatchdog()
+    {
+        QElapsedTimer sinceTheHold;
+        sinceTheHold.start();
+        startExpandingThxBySpace();
+        KeyEvent typed;
+        typed.keyCode = VirtualKey::ansiA;
+        typed.nativeKeyCode = 38;
+        typed.characters = QStringLiteral("a");
+        typed.timestamp = 12;
+        EXPECT_TRUE(userTypes(typed));
+        QTest::qWait(static_cast<int>(2400 - sinceTheHold.elapsed()));
+    }
+    // Waits until the snippet and both keys typed on (the space and the "a") are in.
+    bool snippetThenTheKeysTypedOn()
+    {
+        return waitUntil([this] { return replayCount() == 2 && !PasteController::shared().isPerformingAPaste(); });
+    }
+};
+
 // A target that reads the paste late (GTK on a busy machine) puts the keys it
-// gets meanwhile ahead of the pasted text: the watchdog's moment comes while
-// the paste waits for its read, and the held keys wait for it too.
-TEST_F(InsertionTest, watchdogWaitsForTheTargetToReadThePaste)
+// gets meanwhile ahead of the pasted text: the held keys wait for the read.
+TEST_F(WatchdogTest, waitsForTheTargetToReadThePaste)
 {
     // The paste goes out about 1 s after the hold began, and is waited for up to 2 s more.
     SettingsController::shared().setPasteBetweenSnippetPartsDelay(0.9);
@@ -838,23 +863,12 @@ TEST_F(InsertionTest, watchdogWaitsForTheTargetToReadThePaste)
         if (press.keyCode != VirtualKey::ansiV)
             record(press); // the paste lands when the target reads it
     };
-    PasteController &controller = PasteController::shared();
-    QSignalSpy ended(&controller, &PasteController::insertionEnded);
-    QElapsedTimer sinceTheHold;
-    sinceTheHold.start();
-    startExpandingThxBySpace();
-    KeyEvent typed;
-    typed.keyCode = VirtualKey::ansiA;
-    typed.characters = QStringLiteral("a");
-    ASSERT_TRUE(userTypes(typed));
-    // Past the watchdog's 2 s, before the read's wait is over.
-    QTest::qWait(static_cast<int>(2400 - sinceTheHold.elapsed()));
+    typeOnPastTheWatchdog();
     ASSERT_EQ(events, (QStringList{kBs, kBs, kBs})) << "the paste went out late or was given up";
     // The text lands as the target reads it; the insertion goes on from the read.
     events << QStringLiteral("paste:") + clipboard->plainText();
     clipboard->fetch();
-    ASSERT_TRUE(ended.wait(5000));
-    EXPECT_TRUE(waitUntil([this] { return replayCount() == 2; }));
+    ASSERT_TRUE(snippetThenTheKeysTypedOn());
     EXPECT_EQ(events,
               (QStringList{kBs, kBs, kBs, QStringLiteral("paste:Thanks"), QStringLiteral("replay:49"),
                            QStringLiteral("replay:0")}));
@@ -865,29 +879,16 @@ TEST_F(InsertionTest, watchdogWaitsForTheTargetToReadThePaste)
 // the target (X11 holds only the keys that move the caret) waits for the
 // snippet: replayed before the deletion, it would be taken for the
 // abbreviation, and after it, land ahead of the snippet.
-TEST_F(InsertionTest, watchdogWaitsForTheFirstPartOfASlowStart)
+TEST_F(WatchdogTest, waitsForTheFirstPartOfASlowStart)
 {
     keys->countsKeysSent = true;
     keys->holdsCaretKeysOnly = true;
     clipboard->holdsCurrentContents = true;
-    PasteController &controller = PasteController::shared();
-    QSignalSpy ended(&controller, &PasteController::insertionEnded);
-    QElapsedTimer sinceTheHold;
-    sinceTheHold.start();
-    startExpandingThxBySpace();
-    KeyEvent typed;
-    typed.keyCode = VirtualKey::ansiA;
-    typed.nativeKeyCode = 38;
-    typed.characters = QStringLiteral("a");
-    typed.timestamp = 12;
-    EXPECT_TRUE(userTypes(typed));
+    typeOnPastTheWatchdog();
     ASSERT_EQ(keys->reachedTarget.size(), 1);
-    // Past the watchdog's 2 s, with the clipboard still being read.
-    QTest::qWait(static_cast<int>(2400 - sinceTheHold.elapsed()));
     EXPECT_TRUE(events.isEmpty()) << "keys went out before the snippet: " << events.join(u' ').toStdString();
     clipboard->answerCurrentContents();
-    ASSERT_TRUE(ended.wait(5000));
-    EXPECT_TRUE(waitUntil([this] { return replayCount() == 2; }));
+    ASSERT_TRUE(snippetThenTheKeysTypedOn());
     EXPECT_EQ(events, (QStringList{kBs, kBs, kBs, kBs, QStringLiteral("paste:Thanks"), QStringLiteral("replay:49"),
                                    QStringLiteral("replay:0")}));
 }
