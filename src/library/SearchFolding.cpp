@@ -176,21 +176,27 @@ bool FoldedTerm::isFoundInCaseFolded(QLatin1StringView caseFoldedField) const
     const qsizetype length = m_latin1Folded.size();
     if (length == 0)
         return true;
-    const std::array<uchar, 256> &fold = caseFoldedLatin1Folds().byte;
-    const auto *field = reinterpret_cast<const uchar *>(caseFoldedField.data());
+    if (caseFoldedField.size() < length)
+        return false;
+    const uchar *fold = caseFoldedLatin1Folds().byte.data();
+    const uchar *skips = m_caseFoldedSkips.data();
     const auto *term = reinterpret_cast<const uchar *>(m_latin1Folded.constData());
     const qsizetype last = length - 1;
-    for (qsizetype end = last; end < caseFoldedField.size();) {
-        qsizetype skip = m_caseFoldedSkips[field[end]];
+    const auto *at = reinterpret_cast<const uchar *>(caseFoldedField.data()) + last;
+    const auto *end = reinterpret_cast<const uchar *>(caseFoldedField.data()) + caseFoldedField.size();
+    while (at < end) {
+        qsizetype skip = skips[*at];
         if (skip == 0) {
             qsizetype matched = 1;
-            while (matched < length && fold[field[end - matched]] == term[last - matched])
+            while (matched < length && fold[at[-matched]] == term[last - matched])
                 ++matched;
             if (matched == length)
                 return true;
             skip = m_caseFoldedShiftAfterLast;
         }
-        end += skip;
+        if (end - at <= skip)
+            break;
+        at += skip;
     }
     return false;
 }
