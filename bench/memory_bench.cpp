@@ -7,7 +7,9 @@
 //   rss_MB        the resident set once the step is done and memory given back
 //   peak_rss_MB   the highest resident set during the step (VmHWM, reset first)
 // The library is what an import from CSV leaves: ";sN" abbreviations, texts
-// of 60 to 200 characters, titles generated from them, 40 folders.
+// of 60 to 200 characters, titles generated from them, 40 folders; or, for
+// the second argument 1, letters of about 370 characters with an accented
+// word and titles of their own, as a support team's library holds.
 #include "WidgetBenchmarkMain.h"
 #include "library/FoldedSnippetTexts.h"
 #include "library/SnippetEditorMainView.h"
@@ -89,7 +91,7 @@ const QStringList &words()
 // A store of `count` snippets in the data folder `folder`, written as another
 // process writes (so that the records carry none of the application's delayed
 // work), to be loaded as at launch.
-void writeStore(const QString &folder, int count)
+void writeStore(const QString &folder, int count, bool letters)
 {
     qputenv("XDG_DATA_HOME", QFile::encodeName(folder));
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(folder + QStringLiteral("/config")));
@@ -112,15 +114,30 @@ void writeStore(const QString &folder, int count)
     }
     QRandomGenerator random(7);
     for (int i = 0; i < count; ++i) {
-        const qsizetype length = 60 + random.bounded(141);
         QString text;
-        while (text.size() < length)
-            text += words().at(random.bounded(words().size())) + QLatin1Char(' ');
-        text.truncate(length);
+        if (letters) {
+            text = QStringLiteral("Dear customer, thank you for message %1. We will answer within %1 days. Kind "
+                                  "regards, the support team of département %1. Our offices are open Monday to "
+                                  "Friday from nine to five; for anything urgent please call the number on your "
+                                  "contract and quote your reference. We value your trust and look forward to "
+                                  "hearing from you again soon. Best wishes from all of us here.")
+                       .arg(i);
+        } else {
+            const qsizetype length = 60 + random.bounded(141);
+            while (text.size() < length)
+                text += words().at(random.bounded(words().size())) + QLatin1Char(' ');
+            text.truncate(length);
+        }
         auto *snippet = writer.insertNewObject<Snippet>();
         snippet->setPrimitiveValue(Snippet::plainTextAttribute, text);
         snippet->setPrimitiveValue(Snippet::abbreviationAttribute, QStringLiteral(";s%1").arg(i));
-        snippet->setPrimitiveValue(Snippet::titleAttribute, snippet->generatedTitle());
+        if (letters) {
+            snippet->setPrimitiveValue(Snippet::titleAttribute,
+                                       QStringLiteral("Snippet number %1 about topic %1").arg(i));
+            snippet->setPrimitiveValue(Snippet::titleIsCustomAttribute, true);
+        } else {
+            snippet->setPrimitiveValue(Snippet::titleAttribute, snippet->generatedTitle());
+        }
         snippet->setPrimitiveValue(Snippet::formattedAttribute, 0);
         snippet->setPrimitiveValue(Snippet::useCountAttribute, i % 11);
         if (i % 5 != 0)
@@ -147,10 +164,11 @@ void waitFor(const std::function<bool()> &done)
 void librarySteps(benchmark::State &state)
 {
     const int count = int(state.range(0));
+    const bool letters = state.range(1) != 0;
     QTemporaryDir empty;
     QTemporaryDir full;
-    writeStore(empty.path(), 0);
-    writeStore(full.path(), count);
+    writeStore(empty.path(), 0, letters);
+    writeStore(full.path(), count, letters);
     PersistenceController::resetForTesting();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     installMacroEngineServices();
@@ -213,7 +231,12 @@ void librarySteps(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(librarySteps)->Arg(10'000)->Arg(50'000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(librarySteps)
+    ->Args({10'000, 0})
+    ->Args({50'000, 0})
+    ->Args({50'000, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 int main(int argc, char **argv)
 {

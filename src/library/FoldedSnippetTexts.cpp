@@ -2,6 +2,7 @@
 
 #include "library/SearchFolding.h"
 #include "platform/SharedInstance.h"
+#include "store/CaseFoldedFields.h"
 #include "store/ManagedObjectContext.h"
 #include "store/SharedPackedTexts.h"
 #include "store/Snippet.h"
@@ -11,6 +12,16 @@
 FoldedSnippetTexts::FoldedFields FoldedSnippetTexts::fold(const QString &titleText, const QString &abbreviationText,
                                                           const QString &plainText)
 {
+    // Nearly every text is kept as the tray menu's search keeps it, so that
+    // the two share it.
+    CaseFoldedFields caseFolded = CaseFoldedFields::of(titleText, abbreviationText, plainText);
+    if (caseFolded.foldedLatin1) {
+        const CaseFoldedLatin1 folds = howCaseFoldedLatin1Folds(caseFolded.bytes);
+        if (folds != CaseFoldedLatin1::foldsLonger) {
+            return {std::move(caseFolded.bytes), caseFolded.bounds,
+                    folds == CaseFoldedLatin1::foldedAlready ? Form::latin1 : Form::caseFoldedLatin1};
+        }
+    }
     const QString title = foldForSearch(titleText);
     const QString abbreviation = foldForSearch(abbreviationText);
     const QString text = foldForSearch(plainText);
@@ -21,11 +32,13 @@ FoldedSnippetTexts::FoldedFields FoldedSnippetTexts::fold(const QString &titleTe
     FoldedFields made;
     made.bounds = PackedFieldBounds::of(title.size(), abbreviation.size(), text.size(), titleInText);
     qsizetype length = 0;
+    bool latin1 = true;
     for (const QString *field : kept) {
-        made.latin1 = made.latin1 && ::isLatin1(*field);
+        latin1 = latin1 && ::isLatin1(*field);
         length += field->size();
     }
-    if (!made.latin1) {
+    if (!latin1) {
+        made.form = Form::utf16;
         made.bytes.reserve(length * qsizetype(sizeof(QChar)));
         for (const QString *field : kept)
             made.bytes.append(reinterpret_cast<const char *>(field->constData()),
@@ -46,8 +59,14 @@ bool FoldedSnippetTexts::Fields::contains(const FoldedTerm &term, Field field) c
     const auto bounded = PackedFieldBounds::Field(field);
     const qsizetype start = m_bounds.start(bounded);
     const qsizetype length = m_bounds.length(bounded);
-    if (m_latin1)
+    switch (m_form) {
+    case Form::latin1:
         return term.isFoundInFolded(QLatin1StringView(m_data + start, length));
+    case Form::caseFoldedLatin1:
+        return term.isFoundInCaseFolded(QLatin1StringView(m_data + start, length));
+    case Form::utf16:
+        break;
+    }
     return term.isFoundInFolded(QStringView(reinterpret_cast<const QChar *>(m_data) + start, length));
 }
 
@@ -56,8 +75,14 @@ QString FoldedSnippetTexts::Fields::folded(Field field) const
     const auto bounded = PackedFieldBounds::Field(field);
     const qsizetype start = m_bounds.start(bounded);
     const qsizetype length = m_bounds.length(bounded);
-    if (m_latin1)
+    switch (m_form) {
+    case Form::latin1:
         return QLatin1StringView(m_data + start, length).toString();
+    case Form::caseFoldedLatin1:
+        return foldCaseFoldedLatin1(QLatin1StringView(m_data + start, length));
+    case Form::utf16:
+        break;
+    }
     return QStringView(reinterpret_cast<const QChar *>(m_data) + start, length).toString();
 }
 
@@ -216,7 +241,7 @@ void FoldedSnippetTexts::keep(quint64 storeOrder, const FoldedFields &folded)
     Slot &slot = slotAt(storeOrder);
     slot.data = SharedPackedTexts::shared().keep(this, storeOrder, folded.bytes);
     slot.bounds = folded.bounds;
-    slot.latin1 = folded.latin1;
+    slot.form = folded.form;
     slot.present = true;
 }
 
@@ -225,7 +250,7 @@ FoldedSnippetTexts::Fields FoldedSnippetTexts::fieldsIn(const Slot &slot) const
     Fields fields;
     fields.m_data = slot.data;
     fields.m_bounds = slot.bounds;
-    fields.m_latin1 = slot.latin1;
+    fields.m_form = slot.form;
     return fields;
 }
 

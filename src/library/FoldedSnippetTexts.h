@@ -29,9 +29,20 @@ class FoldedSnippetTexts : public QObject
     Q_OBJECT
 
 public:
+    // How a snippet's fields are kept.
+    enum class Form : quint8 {
+        // Folded, a byte a character.
+        latin1,
+        // Their case alone folded, a byte a character, as the tray menu's
+        // search keeps them (CaseFoldedFields): their diacritics are folded
+        // as they are compared, so that both searches read the same bytes.
+        caseFoldedLatin1,
+        // Folded, in UTF-16: some folded character is beyond Latin-1.
+        utf16,
+    };
+
     // The folded title, abbreviation and text of one snippet, one after the
-    // other: a byte a character when every folded character is Latin-1
-    // (nearly every text), else UTF-16. A search compares the typed term,
+    // other, in one of the forms above. A search compares the typed term,
     // folded, with these; the texts themselves are not kept. A view into
     // the cache's memory.
     class Fields
@@ -41,13 +52,13 @@ public:
 
         bool contains(const FoldedTerm &term, Field field) const;
         QString folded(Field field) const;
-        bool isLatin1() const { return m_latin1; }
+        bool isLatin1() const { return m_form != Form::utf16; }
 
     private:
         friend class FoldedSnippetTexts;
         const char *m_data = nullptr;
         PackedFieldBounds m_bounds;
-        bool m_latin1 = true;
+        Form m_form = Form::latin1;
     };
 
     static FoldedSnippetTexts &shared();
@@ -88,7 +99,7 @@ private:
     struct FoldedFields {
         QByteArray bytes;
         PackedFieldBounds bounds;
-        bool latin1 = true;
+        Form form = Form::latin1;
     };
     static FoldedFields fold(const QString &title, const QString &abbreviation, const QString &plainText);
     // Where one snippet's folded fields are kept.
@@ -96,7 +107,7 @@ private:
         // In SharedPackedTexts.
         const char *data = nullptr;
         PackedFieldBounds bounds;
-        bool latin1 = true;
+        Form form = Form::latin1;
         bool present = false;
     };
     Slot &slotAt(quint64 storeOrder);

@@ -8,10 +8,10 @@
 
 // The searched texts of each snippet, kept once for every cache that keeps
 // them. The tray menu's search and the main window's each keep a snippet's
-// title, abbreviation and text folded for matching; an ASCII text folds to
-// its lower case in both, so that for nearly every snippet the two would keep
-// the same bytes. Bytes are shared only where they are equal; each holder
-// reads them as it made them. Kept bytes never move and stay until every
+// title, abbreviation and text for matching, with their case folded a byte a
+// character where they allow it (CaseFoldedFields), so that for nearly every
+// snippet the two keep the same bytes. Bytes are shared only where they are
+// equal; each holder reads them as it made them. Kept bytes never move and stay until every
 // holder has let go. Used from the main thread.
 class SharedPackedTexts
 {

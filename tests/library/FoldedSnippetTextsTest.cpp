@@ -1,10 +1,12 @@
 #include "library/FoldedSnippetTexts.h"
 
 #include "LibraryTestSupport.h"
+#include "library/SearchFolding.h"
 #include "library/SnippetsTableModel.h"
 #include "shell/tray/StoreMenuSnippetSource.h"
 #include "store/SharedPackedTexts.h"
 
+#include <QRandomGenerator>
 #include <QSignalSpy>
 
 namespace {
@@ -18,11 +20,28 @@ protected:
         makeCollection();
     }
 
-    QStringList found(const QString &text)
+    QStringList found(const QString &text,
+                      qint64 scopes = SearchScope::title | SearchScope::abbreviation | SearchScope::text)
     {
         SnippetsTableModel list(controller().context(), CategoryType::AllSnippets, nullptr);
-        list.setSearch(text, SearchScope::title | SearchScope::abbreviation | SearchScope::text);
+        list.setSearch(text, scopes);
         return titlesOf(list.snippets());
+    }
+
+    // Every snippet of the library whose fields in `scopes`, folded, hold
+    // `text` folded, in the list's order.
+    QStringList foldedFieldsHolding(const QString &text, qint64 scopes)
+    {
+        SnippetsTableModel list(controller().context(), CategoryType::AllSnippets, nullptr);
+        const QString term = foldForSearch(text);
+        QStringList titles;
+        for (Snippet *snippet : list.snippets()) {
+            if (((scopes & SearchScope::title) && foldForSearch(snippet->title()).contains(term))
+                || ((scopes & SearchScope::abbreviation) && foldForSearch(snippet->abbreviation()).contains(term))
+                || ((scopes & SearchScope::text) && foldForSearch(snippet->plainText()).contains(term)))
+                titles.append(snippet->title());
+        }
+        return titles;
     }
 };
 
@@ -129,6 +148,107 @@ TEST_F(FoldedSnippetTextsTest, TheTrayListAndTheWindowKeepAnAsciiSnippetsTextsOn
     FoldedSnippetTexts::resetForTesting();
     EXPECT_EQ(trayFinds(QStringLiteral("number199")), QStringList({"Filler 199"}));
     EXPECT_EQ(trayFinds(QStringLiteral(";F42")), QStringList({"Filler 42"}));
+}
+
+// The tray menu's search keeps a Latin-1 text with its case folded and its
+// diacritics kept; the window's, which folds diacritics too, reads the same
+// bytes: a library of accented letters is kept once for both, and each finds
+// what it found with a copy of its own.
+TEST_F(FoldedSnippetTextsTest, TheTrayListAndTheWindowKeepAnAccentedSnippetsTextsOnce)
+{
+    const QString letter
+        = QString::fromUtf8("Dear customer, the support team of DÉPARTEMENT Straße answers. ").repeated(8);
+    for (int i = 0; i < 200; ++i)
+        add(QStringLiteral("Letter %1").arg(i), QStringLiteral(";l%1").arg(i),
+            letter + QString::fromUtf8("Number%1 à bientôt").arg(i), 1);
+    StoreMenuSnippetSource tray;
+    const auto trayFinds = [&tray](const QString &text) {
+        QStringList titles;
+        for (const SnippetGroup &group : tray.searchMenu(SnippetMenuQuery{text, std::nullopt, 7})) {
+            for (const SnippetRecord &snippet : group.snippets)
+                titles.append(snippet.title);
+        }
+        return titles;
+    };
+    EXPECT_EQ(trayFinds(QString::fromUtf8("NUMBER150 À")), QStringList({"Letter 150"}));
+    ASSERT_TRUE(tray.listIsMade());
+    const size_t keptForTheTray = SharedPackedTexts::shared().bytesKept();
+    ASSERT_GT(keptForTheTray, size_t(200 * letter.size()));
+
+    FoldedSnippetTexts &folded = FoldedSnippetTexts::shared();
+    QSignalSpy prepared(&folded, &FoldedSnippetTexts::prepared);
+    folded.prepare(controller().context());
+    ASSERT_TRUE(prepared.wait(30'000));
+    EXPECT_LT(SharedPackedTexts::shared().bytesKept() - keptForTheTray, size_t(letter.size()))
+        << "the window keeps no copy of its own";
+    EXPECT_EQ(found(QStringLiteral("number150 a bientot")), QStringList({"Letter 150"}));
+    EXPECT_EQ(found(QString::fromUtf8("NUMBER150 À")), QStringList({"Letter 150"}));
+    EXPECT_EQ(found(QStringLiteral("departement strasse")).size(), 0);
+    EXPECT_EQ(found(QString::fromUtf8("departement straße")).size(), 200);
+    EXPECT_EQ(found(QStringLiteral("cafe")), QStringList({"Café order"}));
+    EXPECT_EQ(trayFinds(QStringLiteral("number150 a bientot")), QStringList());
+    EXPECT_EQ(trayFinds(QString::fromUtf8("café")), QStringList({"Café order"}));
+    EXPECT_EQ(trayFinds(QStringLiteral("cafe")), QStringList({"Café order"})) << "by its abbreviation";
+}
+
+// Whatever its texts hold (accents precomposed or combining, ß, ligatures,
+// vulgar fractions, µ, Greek final sigma, dotted I, emoji, either case), a
+// snippet is found by the window's search exactly when its fields, folded,
+// hold the typed text folded: random snippets and terms, every scope.
+TEST_F(FoldedSnippetTextsTest, EveryTextIsFoundWhereItsFoldedFieldsHoldTheTerm)
+{
+    const QList<QString> pieces
+        = QString::fromUtf8("a|A|e|E|é|É|è|Ê|à|À|ç|Ç|ß|ẞ|ss|æ|Æ|œ|ø|Ø|ñ|Ñ|ü|Ü|ÿ|Ÿ|µ|μ|½|¼|ﬁ|fi|ĳ|İ|ı|i|I|ſ|s|S|Σ|σ|ς|ά|"
+                            "😀|\u0301|\u00A0| |-|1|ª|²|ǅ|k|K|\u212A|Ā|ō")
+              .split(QLatin1Char('|'));
+    QRandomGenerator random(49);
+    const auto randomText = [&pieces, &random](int length) {
+        QString text;
+        for (int i = 0; i < length; ++i)
+            text += pieces.at(random.bounded(pieces.size()));
+        return text;
+    };
+    // Mostly Latin-1 snippets, as libraries hold, some with one piece beyond it.
+    const QList<QString> latin1Pieces = pieces.mid(0, 20);
+    const auto latin1Text = [&latin1Pieces, &random](int length) {
+        QString text;
+        for (int i = 0; i < length; ++i)
+            text += latin1Pieces.at(random.bounded(latin1Pieces.size()));
+        return text;
+    };
+    QStringList texts;
+    for (int i = 0; i < 150; ++i) {
+        const QString text = i % 3 == 0 ? randomText(12) : latin1Text(14);
+        const QString title = i % 4 == 0 ? text.left(5) : QStringLiteral("T%1 ").arg(i) + latin1Text(3);
+        add(title, i % 2 ? latin1Text(2) : QString(), text, 1);
+        texts.append(text);
+    }
+    FoldedSnippetTexts &folded = FoldedSnippetTexts::shared();
+    QSignalSpy prepared(&folded, &FoldedSnippetTexts::prepared);
+    folded.prepare(controller().context());
+    ASSERT_TRUE(prepared.wait(30'000));
+    QStringList terms{QStringLiteral("e"),    QString::fromUtf8("É"), QStringLiteral("ss"), QString::fromUtf8("ß"),
+                      QStringLiteral("fi"),   QString::fromUtf8("½"), QStringLiteral("1"),  QString::fromUtf8("μ"),
+                      QString::fromUtf8("Σ"), QString::fromUtf8("😀"), QStringLiteral("T1")};
+    for (int i = 0; i < 150; ++i) {
+        const QString &text = texts.at(random.bounded(texts.size()));
+        const int from = random.bounded(text.size());
+        terms.append(i % 2 ? text.mid(from, 1 + random.bounded(4)) : randomText(1 + random.bounded(3)));
+    }
+    int nonEmpty = 0;
+    for (const QString &term : std::as_const(terms)) {
+        // Blank, it is no search.
+        if (term.trimmed().isEmpty())
+            continue;
+        for (const qint64 scopes : {SearchScope::title, SearchScope::abbreviation, SearchScope::text, qint64(7)}) {
+            const QStringList expected = foldedFieldsHolding(term, scopes);
+            EXPECT_EQ(found(term, scopes).join(QLatin1Char('|')).toStdString(),
+                      expected.join(QLatin1Char('|')).toStdString())
+                << "term " << qPrintable(term) << " in scopes " << scopes;
+            nonEmpty += expected.isEmpty() ? 0 : 1;
+        }
+    }
+    EXPECT_GT(nonEmpty, int(terms.size())) << "the terms find something";
 }
 
 } // namespace

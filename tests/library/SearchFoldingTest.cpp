@@ -1,5 +1,7 @@
 #include "library/SearchFolding.h"
 
+#include "store/CaseFoldedFields.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -57,6 +59,47 @@ TEST(SearchFolding, Latin1FoldsAsTheFullFolding)
     }
     EXPECT_EQ(foldForSearch(every) + QLatin1Char('a'), foldForSearch(every + beyond));
     EXPECT_EQ(foldForSearch(QString::fromUtf8("Département ½ ÆSIR")), QString::fromUtf8("departement 1⁄2 æsir"));
+}
+
+// A text kept with its case alone folded, as the tray menu keeps it, is
+// searched with its diacritics folded byte by byte as it is compared: it
+// finds what its fully folded copy finds, for every Latin-1 character beside
+// every other and every term of one or two characters, wherever they lie.
+TEST(SearchFolding, ACaseFoldedTextFindsWhatItsFoldedCopyFinds)
+{
+    QList<QString> terms;
+    for (char16_t code = 1; code < 0x100; ++code) {
+        terms.append(QString(QChar(code)));
+        terms.append(QChar(code) + QStringLiteral("Y"));
+        terms.append(QStringLiteral("x") + QChar(code));
+    }
+    terms << QString() << QStringLiteral("xy") << QStringLiteral("Ā") << QString::fromUtf8("½") << QStringLiteral("ss")
+          << QString::fromUtf8("ﬁ") << QString::fromUtf8("ÉTÉ") << QString::fromUtf8("ete");
+    QList<FoldedTerm> folded;
+    for (const QString &term : std::as_const(terms))
+        folded.append(FoldedTerm(term));
+    int compared = 0;
+    for (char16_t code = 1; code < 0x100; ++code) {
+        for (const QString &text : {QStringLiteral("x") + QChar(code) + QStringLiteral("Y"), QString(QChar(code)),
+                                    QString::fromUtf8("Été à Straße ") + QChar(code) + QString::fromUtf8("ÿ")}) {
+            const CaseFoldedFields caseFolded = CaseFoldedFields::of(QString(), QString(), text);
+            if (!caseFolded.foldedLatin1 || howCaseFoldedLatin1Folds(caseFolded.bytes) == CaseFoldedLatin1::foldsLonger)
+                continue;
+            const QLatin1StringView kept(caseFolded.bytes);
+            EXPECT_EQ(foldCaseFoldedLatin1(kept), foldForSearch(text)) << int(code);
+            for (qsizetype i = 0; i < terms.size(); ++i) {
+                EXPECT_EQ(folded.at(i).isFoundInCaseFolded(kept),
+                          foldForSearch(text).contains(foldForSearch(terms.at(i))))
+                    << qPrintable(terms.at(i)) << " in " << qPrintable(text);
+                ++compared;
+            }
+        }
+    }
+    EXPECT_GT(compared, 250 * 2 * terms.size()) << "nearly every Latin-1 character is kept so";
+    // What is kept as it is folds already; a vulgar fraction folds into three characters.
+    EXPECT_EQ(howCaseFoldedLatin1Folds("dear ana, thank you"), CaseFoldedLatin1::foldedAlready);
+    EXPECT_EQ(howCaseFoldedLatin1Folds("département"), CaseFoldedLatin1::foldsByteForByte);
+    EXPECT_EQ(howCaseFoldedLatin1Folds(QString::fromUtf8("½ été").toLatin1()), CaseFoldedLatin1::foldsLonger);
 }
 
 } // namespace

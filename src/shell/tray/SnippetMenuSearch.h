@@ -1,5 +1,6 @@
 #pragma once
 
+#include "store/CaseFoldedFields.h"
 #include "store/PackedTextBlocks.h"
 #include "store/SnippetType.h"
 
@@ -109,12 +110,11 @@ class MenuSearchFields
 {
 public:
     // The fields made from the texts.
-    struct Folded {
-        QByteArray bytes;
-        PackedFieldBounds bounds;
-        bool foldedLatin1 = true;
-    };
-    static Folded fold(const QString &title, const QString &abbreviation, const QString &plainText);
+    using Folded = CaseFoldedFields;
+    static Folded fold(const QString &title, const QString &abbreviation, const QString &plainText)
+    {
+        return CaseFoldedFields::of(title, abbreviation, plainText);
+    }
 
     MenuSearchFields(const char *data, const PackedFieldBounds &bounds, bool foldedLatin1)
         : m_data(data)
