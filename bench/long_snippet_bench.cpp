@@ -18,6 +18,7 @@
 #include "platform/fake/FakeKeySynthesizer.h"
 #include "richtext/RichText.h"
 #include "store/SettingsController.h"
+#include "store/SnippetRichText.h"
 #include "store/SnippetTextAttributes.h"
 #include "typing/PasteController.h"
 
@@ -144,12 +145,13 @@ void cloneCapText(benchmark::State &state)
 }
 BENCHMARK(cloneCapText)->Arg(oneParagraph)->Arg(paragraphs)->Arg(formatChanges)->Unit(benchmark::kMillisecond);
 
-// From the stored text handed to the engine (as the tray menu hands it over)
-// to the target reading the clipboard. The longest turn of all iterations.
+// From a pick of the stored snippet (its archive handed to the engine, as the
+// tray menu hands it over) to the target reading the clipboard. The longest
+// turn of all iterations.
 void insertCapSnippet(benchmark::State &state)
 {
     updateDefaultTextAttributes();
-    const std::unique_ptr<QTextDocument> stored = capText(int(state.range(0)));
+    const QByteArray archive = SnippetRichText::write(*capText(int(state.range(0))));
     auto clipboard = std::make_shared<FakeClipboard>();
     auto keys = std::make_shared<FakeKeySynthesizer>();
     installFakes(clipboard, keys);
@@ -165,12 +167,15 @@ void insertCapSnippet(benchmark::State &state)
         bool ended = false;
         const QMetaObject::Connection connection = QObject::connect(
             &PasteController::shared(), &PasteController::insertionEnded, [&ended] { ended = true; });
-        const Turns turns
-            = watchTurns([&] { return read; },
-                         [&] {
-                             PasteController::shared().paste(
-                                 *stored, InsertedSnippet{SnippetType::formatted, false, {}}, std::nullopt);
-                         });
+        const Turns turns = watchTurns([&] { return read; },
+                                       [&] {
+                                           PasteController::shared().pasteMadeText(
+                                               [&archive] {
+                                                   QString error;
+                                                   return SnippetRichText::read(archive, &error);
+                                               },
+                                               InsertedSnippet{SnippetType::formatted, false, {}}, std::nullopt);
+                                       });
         state.SetIterationTime(turns.longestMs / 1000);
         longest.longestMs = std::max(longest.longestMs, turns.longestMs);
         longest.totalMs = std::max(longest.totalMs, turns.totalMs);

@@ -13,7 +13,6 @@
 #include "typing/AccessibilityManager.h"
 #include "typing/PasteController.h"
 
-#include <QTextDocument>
 #include <QWidget>
 
 namespace {
@@ -42,9 +41,10 @@ public:
     bool isLoginItemEnabled() override { return LoginItem::isEnabled(); }
     void setLoginItemEnabled(bool enabled) override { LoginItem::setEnabled(enabled); }
     bool isTrusted() override { return AccessibilityManager::shared().checkTrusted(false); }
-    void paste(const QTextDocument &text, const InsertedSnippet &snippet, std::function<void()> completion) override
+    void paste(PasteController::TextMaker makeText, const InsertedSnippet &snippet,
+               std::function<void()> completion) override
     {
-        PasteController::shared().paste(text, snippet, std::nullopt, std::move(completion));
+        PasteController::shared().pasteMadeText(std::move(makeText), snippet, std::nullopt, std::move(completion));
     }
 
 private:

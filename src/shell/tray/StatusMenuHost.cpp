@@ -18,7 +18,7 @@ void StatusMenuHost::quit()
     QCoreApplication::quit();
 }
 
-void StatusMenuHost::paste(const QTextDocument &, const InsertedSnippet &, std::function<void()>)
+void StatusMenuHost::paste(PasteController::TextMaker, const InsertedSnippet &, std::function<void()>)
 {
     // A snippet the user chose must not vanish without a word.
     Log::error("sMhP4qz", QStringLiteral("The chosen snippet has nowhere to go: no insertion engine is installed."));

@@ -1,11 +1,10 @@
 #pragma once
 
+#include "typing/PasteController.h"
+
 #include <QString>
 
 #include <functional>
-
-class QTextDocument;
-struct InsertedSnippet;
 
 // What the tray menu asks of the application around it: its windows, its
 // activation, the login item, the accessibility check and the insertion
@@ -38,6 +37,8 @@ public:
     virtual void setLoginItemEnabled(bool /*enabled*/) {}
     // The accessibility check without alert.
     virtual bool isTrusted() { return false; }
-    // Inserts the snippet's text; `completion` runs once it went out.
-    virtual void paste(const QTextDocument &text, const InsertedSnippet &snippet, std::function<void()> completion);
+    // Inserts the snippet's text, made by `makeText` away from the window's
+    // thread; `completion` runs once it went out.
+    virtual void paste(PasteController::TextMaker makeText, const InsertedSnippet &snippet,
+                       std::function<void()> completion);
 };

@@ -9,12 +9,11 @@
 #include <memory>
 #include <optional>
 
-class QTextDocument;
-
-// A snippet ready for the insertion engine: its text and what the engine
-// needs to know of it.
+// A snippet ready for the insertion engine: what makes its text (the engine
+// runs it away from the window's thread, so that a long stored text is
+// decoded there) and what the engine needs to know of it.
 struct InsertableSnippet {
-    std::shared_ptr<QTextDocument> text;
+    PasteController::TextMaker makeText;
     InsertedSnippet snippet;
 };
 

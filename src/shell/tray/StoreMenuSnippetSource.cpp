@@ -1,6 +1,5 @@
 #include "shell/tray/StoreMenuSnippetSource.h"
 
-#include "richtext/RichText.h"
 #include "store/Category.h"
 #include "store/Snippet.h"
 #include "store/ManagedObjectContext.h"
@@ -8,7 +7,6 @@
 #include "store/SharedPackedTexts.h"
 #include "store/TextHelpers.h"
 
-#include <QTextDocument>
 #include <QTimer>
 
 #include <algorithm>
@@ -478,12 +476,11 @@ std::optional<InsertableSnippet> StoreMenuSnippetSource::insertableSnippet(const
     Snippet *record = snippet(objectID);
     if (!record)
         return std::nullopt;
-    const QTextDocument *text = record->attributedStringText();
-    if (!text)
-        return std::nullopt;
     InsertableSnippet insertable;
-    // The engine works on its own copy: the record's text is a cache.
-    insertable.text = RichText::copyDocument(*text);
+    // Decoded for this insertion by the engine, away from the window's
+    // thread, into a document of its own: the record's cached text, which
+    // only this thread may touch, is neither made nor copied for it.
+    insertable.makeText = record->attributedStringTextMaker();
     insertable.snippet.type = record->type();
     insertable.snippet.executesAsJavaScript = record->executesAsJavaScript();
     insertable.snippet.record = record;

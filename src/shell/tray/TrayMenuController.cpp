@@ -25,7 +25,6 @@
 #include <QPainter>
 #include <QScreen>
 #include <QSystemTrayIcon>
-#include <QTextDocument>
 #include <QTimer>
 #include <QWidgetAction>
 
@@ -645,10 +644,9 @@ void TrayMenuController::copySelectedSnippetToClipboard(QAction *entry)
     if (!entry || !m_source)
         return;
     const QString objectID = entry->property(objectIDProperty).toString();
-    // Fetched once: a long snippet's text takes a while to copy.
     const std::optional<InsertableSnippet> snippet
         = objectID.isEmpty() ? std::nullopt : m_source->insertableSnippet(objectID);
-    if (!snippet || !snippet->text)
+    if (!snippet || !snippet->makeText)
         return;
     if (editorVisible() && !m_openedByShortcut) {
         m_snippetsMenu->close();
@@ -673,7 +671,7 @@ void TrayMenuController::copySelectedSnippetToClipboard(QAction *entry)
 void TrayMenuController::insert(const QString &objectID, const InsertableSnippet &snippet)
 {
     const std::weak_ptr<StatusMenuSnippetSource> source = m_source;
-    StatusMenuHost::current().paste(*snippet.text, snippet.snippet, [source, objectID] {
+    StatusMenuHost::current().paste(snippet.makeText, snippet.snippet, [source, objectID] {
         if (const auto alive = source.lock())
             alive->incrementUseCount(objectID);
     });

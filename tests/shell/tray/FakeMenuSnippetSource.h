@@ -33,7 +33,8 @@ public:
             return std::nullopt;
         for (const MenuSnippet &snippet : snippets) {
             if (snippet.objectID == objectID)
-                return InsertableSnippet{std::make_shared<QTextDocument>(snippet.plainText), {snippet.type, false, {}}};
+                return InsertableSnippet{[text = snippet.plainText] { return std::make_unique<QTextDocument>(text); },
+                                         {snippet.type, false, {}}};
         }
         return std::nullopt;
     }

@@ -2,6 +2,8 @@
 
 #include "shell/tray/StatusMenuHost.h"
 
+#include <QTextDocument>
+
 #include <functional>
 
 // What the tray menu asks of the application, each call answered by the
@@ -21,8 +23,13 @@ public:
     std::function<bool()> onIsLoginItemEnabled;
     std::function<void(bool enabled)> onSetLoginItemEnabled;
     std::function<bool()> onIsTrusted;
+    // Given the text made on the spot.
     std::function<void(const QTextDocument &text, const InsertedSnippet &snippet, std::function<void()> completion)>
         onPaste;
+    // Given what makes the text, as the insertion engine is; before onPaste.
+    std::function<void(PasteController::TextMaker makeText, const InsertedSnippet &snippet,
+                       std::function<void()> completion)>
+        onPasteMadeText;
 
     bool isEditorWindowVisible() override { return onIsEditorWindowVisible && onIsEditorWindowVisible(); }
     void openEditorWindow() override { call(onOpenEditorWindow); }
@@ -50,12 +57,15 @@ public:
             onSetLoginItemEnabled(enabled);
     }
     bool isTrusted() override { return onIsTrusted && onIsTrusted(); }
-    void paste(const QTextDocument &text, const InsertedSnippet &snippet, std::function<void()> completion) override
+    void paste(PasteController::TextMaker makeText, const InsertedSnippet &snippet,
+               std::function<void()> completion) override
     {
-        if (onPaste)
-            onPaste(text, snippet, std::move(completion));
+        if (onPasteMadeText)
+            onPasteMadeText(std::move(makeText), snippet, std::move(completion));
+        else if (onPaste)
+            onPaste(*makeText(), snippet, std::move(completion));
         else
-            StatusMenuHost::paste(text, snippet, std::move(completion));
+            StatusMenuHost::paste(std::move(makeText), snippet, std::move(completion));
     }
 
 private:

@@ -326,10 +326,11 @@ TEST_F(StatusMenuStoreTest, InsertableSnippetCarriesItsRecordAndAUseIsCountedInT
     StoreMenuSnippetSource source;
     const std::optional<InsertableSnippet> insertable = source.insertableSnippet(greeting->uuid());
     ASSERT_TRUE(insertable.has_value());
-    EXPECT_EQ(insertable->text->toPlainText(), "Hello there");
+    const std::unique_ptr<QTextDocument> made = insertable->makeText();
+    EXPECT_EQ(made->toPlainText(), "Hello there");
     EXPECT_EQ(std::any_cast<Snippet *>(insertable->snippet.record), greeting);
-    // The engine's copy, not the record's cached text.
-    EXPECT_NE(insertable->text.get(), greeting->attributedStringText());
+    // The engine's own document, not the record's cached text.
+    EXPECT_NE(made.get(), greeting->attributedStringText());
 
     source.incrementUseCount(greeting->uuid());
     source.incrementUseCount(greeting->uuid());
