@@ -12,7 +12,7 @@ set -uo pipefail
 app=$(realpath "$1"); file=$(realpath "$2"); mode=$3
 here=$(dirname "$(realpath "$0")")
 work=$(mktemp -d)
-export ZS_APP="$app" ZS_FILE="$file" ZS_WORK="$work" ZS_MODE="$mode" ZS_HEARTBEAT="$here/heartbeat.so"
+export ZS_APP="$app" ZS_FILE="$file" ZS_WORK="$work" ZS_MODE="$mode" ZS_HERE="$here" ZS_HEARTBEAT="$here/heartbeat.so"
 [ -f "$ZS_HEARTBEAT" ] || ZS_HEARTBEAT=${HEARTBEAT_SO:?build heartbeat.so}
 # Sets the clipboard and keeps it (set TEXT), or prints it (get).
 cat > "$work/clip.py" <<'PY'
@@ -29,19 +29,13 @@ PY
 dbus-run-session -- xvfb-run -a -s "-screen 0 1024x768x24 +extension RECORD +extension XTEST" bash -c '
   openbox >/dev/null 2>&1 & wm=$!
   sleep 1
-  export XDG_DATA_HOME=$ZS_WORK/data XDG_CONFIG_HOME=$ZS_WORK/config XDG_RUNTIME_DIR=$ZS_WORK/run XDG_CACHE_HOME=$ZS_WORK/cache
-  mkdir -p $XDG_RUNTIME_DIR && chmod 700 $XDG_RUNTIME_DIR
+  source "$ZS_HERE/instance.sh"
+  use_fresh_profile
   mkdir -p $XDG_CONFIG_HOME/zorvan-scrivel
   echo "{\"AbbreviationsEnabled\": true}" > $XDG_CONFIG_HOME/zorvan-scrivel/Q4XK7N2PLM.com.halvorn-software.Zorvan-Scrivel.json
   echo "{\"AutoPasteEnabled\": true, \"PlaySound\": false, \"WelcomeViewHasBeenShown\": true}" > $XDG_CONFIG_HOME/zorvan-scrivel/com.halvorn-software.Zorvan-Scrivel-2.json
-  export ZS_HEARTBEAT_LOG=$ZS_WORK/heartbeat.log QT_QPA_PLATFORM=xcb
-  LD_PRELOAD=$ZS_HEARTBEAT /usr/bin/time -v -o $ZS_WORK/time.txt "$ZS_APP" "$ZS_FILE" >$ZS_WORK/out.txt 2>&1 &
-  timed=$!
-  sleep 1
-  pid=$(pgrep -P $timed -n)
-  timeout 60 bash -c "until xdotool search --name \"^Import Snippets\" >/dev/null 2>&1; do sleep 0.3; done"
-  w=$(xdotool search --name "^Import Snippets" | head -1)
-  xdotool windowactivate --sync $w 2>/dev/null; sleep 0.5; xdotool key Return
+  start_instance
+  confirm_import
   idle() { last=0; still=0; for i in $(seq 1 120); do sleep 1; t=$(awk "{print \$14+\$15}" /proc/$pid/stat); if [ $((t-last)) -lt 10 ]; then still=$((still+1)); else still=0; fi; last=$t; [ $still -ge 3 ] && break; done; }
   idle
   grep VmHWM /proc/$pid/status > $ZS_WORK/hwm-after-import.txt
