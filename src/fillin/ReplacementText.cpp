@@ -125,11 +125,16 @@ std::unique_ptr<QTextDocument> SubstitutionHelper::calculatePreviewString(MacroR
     if (!end)
         return calculateReplacementString(mode, showClipboardContent, true);
     QTextCursor start(const_cast<QTextDocument *>(&source));
+    // Inside an edit block the cursor doesn't analyse the paragraph it moves
+    // in for its layout, which in one of a million characters held the form still.
+    start.beginEditBlock();
     start.setPosition(*end, QTextCursor::KeepAnchor);
+    const QTextDocumentFragment shown = start.selection();
+    start.endEditBlock();
     auto result = std::make_unique<QTextDocument>();
     result->setDefaultFont(source.defaultFont());
     QTextCursor into(result.get());
-    into.insertFragment(start.selection());
+    into.insertFragment(shown);
     // The records' ranges all lie in the snippet text, and those past the cut are left out.
     if (!m_calculatedText)
         replaceMacros(*result, mode, showClipboardContent, true);

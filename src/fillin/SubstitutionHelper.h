@@ -32,6 +32,10 @@ public:
     // macros without a picker become their dates.
     SubstitutionHelper(const QTextDocument &text, bool expandFirst, std::optional<FillInSnippet> snippet,
                        QObject *parent = nullptr);
+    // The same for a text the model takes as its own copy, which spares
+    // copying a big one again.
+    SubstitutionHelper(std::unique_ptr<QTextDocument> text, bool expandFirst, std::optional<FillInSnippet> snippet,
+                       QObject *parent = nullptr);
     ~SubstitutionHelper() override;
 
     // A copy of `text` expanded as the model expands a text first.
@@ -87,6 +91,8 @@ Q_SIGNALS:
     void previewTitleChanged(const QString &title);
 
 private:
+    // Expands `text` in place as the model expands a text first.
+    static void expand(QTextDocument &text);
     void setContainsMacrosThatNeedToBeFilledIn(bool contains);
     void setContainsMacrosThatDontNeedNotToBeFilledIn(bool contains);
     void setContainsClipboardMacro(bool contains);
