@@ -54,6 +54,23 @@ QString chosenOptionsText(const FillInMacro &record)
     return {};
 }
 
+// Where the format run after the first `runs` of `text` starts, or nothing
+// when there are no more runs before `before`.
+std::optional<int> startOfFormatRun(const QTextDocument &text, int runs, int before)
+{
+    int counted = 0;
+    for (QTextBlock block = text.begin(); block.isValid() && block.position() < before; block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const int position = it.fragment().position();
+            if (position >= before)
+                return std::nullopt;
+            if (++counted > runs)
+                return position;
+        }
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 QString SubstitutionHelper::clipboardPlaceholder()
@@ -101,6 +118,8 @@ std::optional<int> SubstitutionHelper::previewEnd(const QTextDocument &text, boo
     int end = std::min(length, kPreviewCharacters);
     if (const QTextBlock last = text.findBlockByNumber(kPreviewParagraphs); last.isValid())
         end = std::min(end, last.position() - 1);
+    if (const std::optional<int> run = startOfFormatRun(text, kPreviewFormatRuns, end))
+        end = *run;
     if (end >= length)
         return std::nullopt;
     // A macro that starts before the cut is shown whole, replaced.

@@ -69,12 +69,14 @@ public:
     std::unique_ptr<QTextDocument> calculateReplacementString(MacroReplacementMode mode, bool showClipboardContent,
                                                               bool substituteClipboard);
     // What the preview shows of the finished text: all of it, or where it is
-    // longer than kPreviewCharacters or kPreviewParagraphs, its start (never
-    // cutting a macro) followed by an ellipsis. Laying out the whole of a huge
-    // text would hold the form still at every value typed.
+    // longer than kPreviewCharacters, kPreviewParagraphs or kPreviewFormatRuns
+    // (each change of format a run to lay out), its start (never cutting a
+    // macro) followed by an ellipsis. Laying out the whole of a huge text
+    // would hold the form still at every value typed.
     std::unique_ptr<QTextDocument> calculatePreviewString(MacroReplacementMode mode, bool showClipboardContent);
     static constexpr int kPreviewCharacters = 5000;
     static constexpr int kPreviewParagraphs = 200;
+    static constexpr int kPreviewFormatRuns = 200;
 
     void scanMacros();
     void updatePreviewTitle();

@@ -225,6 +225,33 @@ TEST_F(SubstitutionHelperTest, AFormOfAHugeParagraphKeepsEveryFieldAndValue)
     }
 }
 
+// A short text of thousands of format changes lays out as slowly as a far
+// longer plain one: its preview shows the start, its finished text all of it.
+TEST_F(SubstitutionHelperTest, PreviewOfManyFormatChangesShowsItsStart)
+{
+    QTextDocument source;
+    QTextCursor cursor(&source);
+    QTextCharFormat bold;
+    bold.setFontWeight(QFont::Bold);
+    cursor.insertText(kCity, QTextCharFormat());
+    QString whole = QStringLiteral("Berlin");
+    for (int i = 0; i < SubstitutionHelper::kPreviewFormatRuns * 3; ++i) {
+        cursor.insertText(QStringLiteral("ab"), bold);
+        cursor.insertText(QStringLiteral("cd"), QTextCharFormat());
+        whole += QStringLiteral("abcd");
+    }
+    SubstitutionHelper model(source, false, std::nullopt);
+
+    const auto preview = model.calculatePreviewString(MacroReplacementMode::removeOtherMacros, false);
+    int runs = 0;
+    for (auto it = preview->begin().begin(); !it.atEnd(); ++it)
+        ++runs;
+    EXPECT_LE(runs, SubstitutionHelper::kPreviewFormatRuns + 1) << "the ellipsis is a run of its own";
+    EXPECT_TRUE(plain(*preview).startsWith(QStringLiteral("Berlinabcd")));
+    EXPECT_TRUE(plain(*preview).endsWith(QChar(0x2026)));
+    EXPECT_EQ(plain(*model.calculateReplacementString(MacroReplacementMode::removeOtherMacros, false, true)), whole);
+}
+
 TEST_F(SubstitutionHelperTest, FillInValuesReplaceEveryPlaceOfTheirLabel)
 {
     const auto remove = MacroReplacementMode::removeOtherMacros;
