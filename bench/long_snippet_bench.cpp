@@ -236,6 +236,7 @@ void fillInFormOfCapSnippet(benchmark::State &state)
 BENCHMARK(fillInFormOfCapSnippet)
     ->Arg(oneParagraph)
     ->Arg(paragraphs)
+    ->Arg(formatChanges)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(2);

@@ -53,11 +53,11 @@ private:
 void connectFillInWindow(ZorvanScrivelApp &app)
 {
     WindowsAndViewsManager::shared().setFillInViewFactory(
-        [](std::shared_ptr<QTextDocument> text, bool expand, Snippet *snippet) -> QWidget * {
+        [](std::unique_ptr<QTextDocument> text, bool expand, Snippet *snippet) -> QWidget * {
             std::optional<FillInSnippet> described;
             if (snippet)
                 described = FillInSnippet{snippet->type(), snippet->executesAsJavaScript(), snippet};
-            return SnippetMacroReplacementAndPreviewView::makePanelView(*text, expand, described);
+            return SnippetMacroReplacementAndPreviewView::makePanelView(std::move(text), expand, described);
         });
 
     ServiceRegistry::install<FillInHandBack>(std::make_shared<PasteControllerHandBack>());

@@ -54,6 +54,23 @@ QString chosenOptionsText(const FillInMacro &record)
     return {};
 }
 
+// Where the format run after the first `runs` of `text` starts, or nothing
+// when there are no more runs before `before`.
+std::optional<int> startOfFormatRun(const QTextDocument &text, int runs, int before)
+{
+    int counted = 0;
+    for (QTextBlock block = text.begin(); block.isValid() && block.position() < before; block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const int position = it.fragment().position();
+            if (position >= before)
+                return std::nullopt;
+            if (++counted > runs)
+                return position;
+        }
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 QString SubstitutionHelper::clipboardPlaceholder()
@@ -101,6 +118,8 @@ std::optional<int> SubstitutionHelper::previewEnd(const QTextDocument &text, boo
     int end = std::min(length, kPreviewCharacters);
     if (const QTextBlock last = text.findBlockByNumber(kPreviewParagraphs); last.isValid())
         end = std::min(end, last.position() - 1);
+    if (const std::optional<int> run = startOfFormatRun(text, kPreviewFormatRuns, end))
+        end = *run;
     if (end >= length)
         return std::nullopt;
     // A macro that starts before the cut is shown whole, replaced.
@@ -125,11 +144,16 @@ std::unique_ptr<QTextDocument> SubstitutionHelper::calculatePreviewString(MacroR
     if (!end)
         return calculateReplacementString(mode, showClipboardContent, true);
     QTextCursor start(const_cast<QTextDocument *>(&source));
+    // Inside an edit block the cursor doesn't analyse the paragraph it moves
+    // in for its layout, which in one of a million characters held the form still.
+    start.beginEditBlock();
     start.setPosition(*end, QTextCursor::KeepAnchor);
+    const QTextDocumentFragment shown = start.selection();
+    start.endEditBlock();
     auto result = std::make_unique<QTextDocument>();
     result->setDefaultFont(source.defaultFont());
     QTextCursor into(result.get());
-    into.insertFragment(start.selection());
+    into.insertFragment(shown);
     // The records' ranges all lie in the snippet text, and those past the cut are left out.
     if (!m_calculatedText)
         replaceMacros(*result, mode, showClipboardContent, true);

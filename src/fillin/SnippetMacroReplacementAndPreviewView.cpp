@@ -7,6 +7,7 @@
 #include "fillin/OptionViews.h"
 #include "fillin/TranslucentBackground.h"
 #include "fillin/WindowDragArea.h"
+#include "richtext/RichText.h"
 #include "store/SettingsController.h"
 
 #include <QApplication>
@@ -103,7 +104,14 @@ SnippetMacroReplacementAndPreviewView *
 SnippetMacroReplacementAndPreviewView::makePanelView(const QTextDocument &text, bool expand,
                                                      std::optional<FillInSnippet> snippet)
 {
-    auto helper = std::make_shared<SubstitutionHelper>(text, expand, std::move(snippet));
+    return makePanelView(RichText::copyDocument(text), expand, std::move(snippet));
+}
+
+SnippetMacroReplacementAndPreviewView *
+SnippetMacroReplacementAndPreviewView::makePanelView(std::unique_ptr<QTextDocument> text, bool expand,
+                                                     std::optional<FillInSnippet> snippet)
+{
+    auto helper = std::make_shared<SubstitutionHelper>(std::move(text), expand, std::move(snippet));
     auto *view = new SnippetMacroReplacementAndPreviewView(std::move(helper), false);
     // The panel takes its size from its content before it is shown: the preview belongs to it.
     view->updateFinishedPreviewSnippedText();

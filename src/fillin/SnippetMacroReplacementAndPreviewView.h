@@ -51,6 +51,9 @@ public:
     // insertion engine hands it over (nested snippets expanded).
     static SnippetMacroReplacementAndPreviewView *makePanelView(const QTextDocument &text, bool expand,
                                                                 std::optional<FillInSnippet> snippet);
+    // The same for a text the view takes as its own, not copied again.
+    static SnippetMacroReplacementAndPreviewView *makePanelView(std::unique_ptr<QTextDocument> text, bool expand,
+                                                                std::optional<FillInSnippet> snippet);
 
     SubstitutionHelper &substitutionHelper() const { return *m_substitutionHelper; }
     bool isBeingDisplayedWithinSnitppetEditor() const { return m_isBeingDisplayedWithinSnitppetEditor; }

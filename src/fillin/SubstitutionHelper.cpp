@@ -7,7 +7,6 @@
 #include "richtext/RichText.h"
 
 #include <QCoreApplication>
-#include <QTextCursor>
 #include <QTextDocument>
 
 namespace {
@@ -32,17 +31,22 @@ bool sameRecords(const SubstitutionHelper::Records &a, const SubstitutionHelper:
 
 SubstitutionHelper::SubstitutionHelper(const QTextDocument &text, bool expandFirst,
                                        std::optional<FillInSnippet> snippet, QObject *parent)
+    : SubstitutionHelper(RichText::copyDocument(text), expandFirst, std::move(snippet), parent)
+{
+}
+
+SubstitutionHelper::SubstitutionHelper(std::unique_ptr<QTextDocument> text, bool expandFirst,
+                                       std::optional<FillInSnippet> snippet, QObject *parent)
     : QObject(parent)
     , m_snippet(std::move(snippet))
+    , m_text(std::move(text))
 {
     if (m_snippet) {
         m_isSmartSnippet = m_snippet->type == SnippetType::smart;
         m_isJavaScriptSnippet = m_snippet->type == SnippetType::code && m_snippet->executesAsJavaScript;
     }
     if (expandFirst)
-        m_text = expandedCopy(text);
-    else
-        m_text = RichText::copyDocument(text);
+        expand(*m_text);
     scanMacros();
     updatePreviewTitle();
 }
@@ -52,12 +56,17 @@ SubstitutionHelper::~SubstitutionHelper() = default;
 std::unique_ptr<QTextDocument> SubstitutionHelper::expandedCopy(const QTextDocument &text)
 {
     std::unique_ptr<QTextDocument> copy = RichText::copyDocument(text);
+    expand(*copy);
+    return copy;
+}
+
+void SubstitutionHelper::expand(QTextDocument &text)
+{
     const MacroInterpreter &engine = MacroInterpreter::shared();
-    engine.expandNestedSnippets(*copy, {}, 2, false);
+    engine.expandNestedSnippets(text, {}, 2, false);
     QSet<MacroType> skip(MacroTypes::declarationOrder.begin(), MacroTypes::declarationOrder.end());
     skip.remove(MacroType::date);
-    engine.processMacros(*copy, std::nullopt, false, skip, false, false);
-    return copy;
+    engine.processMacros(text, std::nullopt, false, skip, false, false);
 }
 
 void SubstitutionHelper::setSnippetMacroReplacementString(const QTextDocument &text)
@@ -89,7 +98,6 @@ void SubstitutionHelper::scanMacros()
 {
     const MacroInterpreter &engine = MacroInterpreter::shared();
     const QString text = DocumentText::rawText(*m_text);
-    QTextCursor cursor(m_text.get());
     Records records;
     bool needsFilling = false;
 
@@ -98,7 +106,9 @@ void SubstitutionHelper::scanMacros()
             Log::error("rwjfkl", found.range.description() + QStringLiteral(" - ") + Log::privateText(text));
             continue;
         }
-        const QString macroString = DocumentText::plainTextOf(cursor, found.range);
+        // Read from the raw text: a cursor moved outside an edit block
+        // analyses the whole paragraph for its layout at each macro.
+        const QString macroString = DocumentText::plainTextOf(text, found.range);
         if (macroString.isEmpty())
             continue;
         if (isFillInType(found.type)) {

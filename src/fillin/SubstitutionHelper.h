@@ -32,6 +32,10 @@ public:
     // macros without a picker become their dates.
     SubstitutionHelper(const QTextDocument &text, bool expandFirst, std::optional<FillInSnippet> snippet,
                        QObject *parent = nullptr);
+    // The same for a text the model takes as its own copy, which spares
+    // copying a big one again.
+    SubstitutionHelper(std::unique_ptr<QTextDocument> text, bool expandFirst, std::optional<FillInSnippet> snippet,
+                       QObject *parent = nullptr);
     ~SubstitutionHelper() override;
 
     // A copy of `text` expanded as the model expands a text first.
@@ -65,12 +69,14 @@ public:
     std::unique_ptr<QTextDocument> calculateReplacementString(MacroReplacementMode mode, bool showClipboardContent,
                                                               bool substituteClipboard);
     // What the preview shows of the finished text: all of it, or where it is
-    // longer than kPreviewCharacters or kPreviewParagraphs, its start (never
-    // cutting a macro) followed by an ellipsis. Laying out the whole of a huge
-    // text would hold the form still at every value typed.
+    // longer than kPreviewCharacters, kPreviewParagraphs or kPreviewFormatRuns
+    // (each change of format a run to lay out), its start (never cutting a
+    // macro) followed by an ellipsis. Laying out the whole of a huge text
+    // would hold the form still at every value typed.
     std::unique_ptr<QTextDocument> calculatePreviewString(MacroReplacementMode mode, bool showClipboardContent);
     static constexpr int kPreviewCharacters = 5000;
     static constexpr int kPreviewParagraphs = 200;
+    static constexpr int kPreviewFormatRuns = 200;
 
     void scanMacros();
     void updatePreviewTitle();
@@ -87,6 +93,8 @@ Q_SIGNALS:
     void previewTitleChanged(const QString &title);
 
 private:
+    // Expands `text` in place as the model expands a text first.
+    static void expand(QTextDocument &text);
     void setContainsMacrosThatNeedToBeFilledIn(bool contains);
     void setContainsMacrosThatDontNeedNotToBeFilledIn(bool contains);
     void setContainsClipboardMacro(bool contains);

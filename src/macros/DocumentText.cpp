@@ -23,6 +23,13 @@ QString plainTextOf(QTextCursor &cursor, TextRange range)
     return text;
 }
 
+QString plainTextOf(QStringView rawText, TextRange range)
+{
+    QString text = rawText.sliced(range.location, range.length).toString();
+    text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+    return text;
+}
+
 QTextCharFormat formatAt(QTextCursor &cursor, qsizetype position)
 {
     cursor.setPosition(static_cast<int>(position + 1));

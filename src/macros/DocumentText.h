@@ -19,6 +19,8 @@ QString rawText(const QTextDocument &document);
 qsizetype length(const QTextDocument &document);
 // The text of a range as a plain string (paragraph breaks as '\n').
 QString plainTextOf(QTextCursor &cursor, TextRange range);
+// The same read from the document's raw text, without moving a cursor.
+QString plainTextOf(QStringView rawText, TextRange range);
 // The char format of the character at `position`.
 QTextCharFormat formatAt(QTextCursor &cursor, qsizetype position);
 // Replaces a range by text in one format; empty text removes the range.

@@ -121,7 +121,7 @@ void WindowsAndViewsManager::showTextReplacementWindowOnMainThread(std::shared_p
     FloatingPanel *panel = textReplacementWindow();
     // The panel works on its own copy: the caller's text, often a snippet's
     // cached one, must not take in the expanded nested snippets.
-    std::shared_ptr<QTextDocument> expanded(text ? RichText::copyDocument(*text) : std::make_unique<QTextDocument>());
+    std::unique_ptr<QTextDocument> expanded(text ? RichText::copyDocument(*text) : std::make_unique<QTextDocument>());
     ShellServices::current().expandNestedSnippets(*expanded);
     // The shared preview text belongs to the editor's preview: a panel that
     // wrote it would follow the main window's selection and paste another snippet.
@@ -131,7 +131,7 @@ void WindowsAndViewsManager::showTextReplacementWindowOnMainThread(std::shared_p
                      QStringLiteral("No fill-in view is available; the snippet's fields can't be filled in."));
         return;
     }
-    panel->setContentView(m_fillInViewFactory(expanded, expand, snippet));
+    panel->setContentView(m_fillInViewFactory(std::move(expanded), expand, snippet));
     placePanel(*panel);
     panel->showWithKeyboard();
 }

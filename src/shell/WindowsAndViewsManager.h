@@ -31,9 +31,10 @@ class WindowsAndViewsManager : public QObject
     Q_OBJECT
 
 public:
-    // Builds the fill-in view for a text whose nested snippets are expanded.
+    // Builds the fill-in view for a text whose nested snippets are expanded;
+    // the view takes the text as its own.
     using FillInViewFactory
-        = std::function<QWidget *(std::shared_ptr<QTextDocument> text, bool expand, Snippet *snippet)>;
+        = std::function<QWidget *(std::unique_ptr<QTextDocument> text, bool expand, Snippet *snippet)>;
     using EditorTextViewFactory = std::function<QTextEdit *()>;
     using StatusMenuFactory = std::function<std::unique_ptr<StatusMenuController>()>;
     using ImportWindowFactory = std::function<QWidget *()>;

@@ -182,6 +182,76 @@ void tick(SubstitutionHelper &model, int record, std::initializer_list<int> opti
         recordAt(model, record).optionComontents().at(index)->setIsChecked(true);
 }
 
+// The form of a text with every kind of field and a huge paragraph, from a
+// copy or from a text handed over: each record keeps its macro's text
+// (paragraph breaks as line breaks), and the preview and the finished text
+// fill every place of a label, also one past the preview's cut.
+TEST_F(SubstitutionHelperTest, AFormOfAHugeParagraphKeepsEveryFieldAndValue)
+{
+    const QString options = QStringLiteral("%options:name=Colour:default=1:name0=Red:name1=Blue:options%");
+    const QString twoLines = QStringLiteral("%textfield:name=Note:default=a\nb:textfield%");
+    const QString filler(200000, QLatin1Char('x'));
+    const QString text = kCity + QLatin1Char(' ') + options + QLatin1Char(' ') + customDateMacro() + QLatin1Char(' ')
+        + twoLines + QLatin1Char(' ') + filler + QLatin1Char(' ') + kCity + kCursor;
+    const auto source = document(text);
+
+    for (const bool handedOver : {false, true}) {
+        SCOPED_TRACE(handedOver ? "text handed over" : "text copied");
+        std::unique_ptr<SubstitutionHelper> model = handedOver
+            ? std::make_unique<SubstitutionHelper>(RichText::copyDocument(*source), false, std::nullopt)
+            : std::make_unique<SubstitutionHelper>(*source, false, std::nullopt);
+
+        QStringList macroStrings;
+        for (const auto &record : model->allReplacementMacros())
+            macroStrings.append(record->macroString());
+        EXPECT_EQ(macroStrings, (QStringList{kCity, options, customDateMacro(), twoLines, kCursor}));
+        EXPECT_EQ(shapes(*model),
+                  (QList<RecordShape>{{MacroType::textField, "City", 2},
+                                      {MacroType::options, "Colour", 1},
+                                      {MacroType::date, "", 1},
+                                      {MacroType::textField, "Note", 1},
+                                      {MacroType::cursor, "", 1}}));
+        EXPECT_TRUE(model->containsMacrosThatNeedToBeFilledIn());
+
+        recordAt(*model, 0).setUserText(QStringLiteral("Oslo"));
+        const auto preview = model->calculatePreviewString(MacroReplacementMode::removeOtherMacros, false);
+        const auto finished = model->calculateReplacementString(MacroReplacementMode::removeOtherMacros, false, true);
+
+        const QString shownStart = QStringLiteral("Oslo Blue 2025-01-08 a\nb ");
+        EXPECT_TRUE(plain(*preview).startsWith(shownStart)) << plain(*preview).left(60).toStdString();
+        EXPECT_TRUE(plain(*preview).endsWith(QStringLiteral("x\u2026")));
+        EXPECT_LE(plain(*preview).size(), SubstitutionHelper::kPreviewCharacters + 1);
+        EXPECT_EQ(plain(*finished), shownStart + filler + QStringLiteral(" Oslo"));
+    }
+}
+
+// A short text of thousands of format changes lays out as slowly as a far
+// longer plain one: its preview shows the start, its finished text all of it.
+TEST_F(SubstitutionHelperTest, PreviewOfManyFormatChangesShowsItsStart)
+{
+    QTextDocument source;
+    QTextCursor cursor(&source);
+    QTextCharFormat bold;
+    bold.setFontWeight(QFont::Bold);
+    cursor.insertText(kCity, QTextCharFormat());
+    QString whole = QStringLiteral("Berlin");
+    for (int i = 0; i < SubstitutionHelper::kPreviewFormatRuns * 3; ++i) {
+        cursor.insertText(QStringLiteral("ab"), bold);
+        cursor.insertText(QStringLiteral("cd"), QTextCharFormat());
+        whole += QStringLiteral("abcd");
+    }
+    SubstitutionHelper model(source, false, std::nullopt);
+
+    const auto preview = model.calculatePreviewString(MacroReplacementMode::removeOtherMacros, false);
+    int runs = 0;
+    for (auto it = preview->begin().begin(); !it.atEnd(); ++it)
+        ++runs;
+    EXPECT_LE(runs, SubstitutionHelper::kPreviewFormatRuns + 1) << "the ellipsis is a run of its own";
+    EXPECT_TRUE(plain(*preview).startsWith(QStringLiteral("Berlinabcd")));
+    EXPECT_TRUE(plain(*preview).endsWith(QChar(0x2026)));
+    EXPECT_EQ(plain(*model.calculateReplacementString(MacroReplacementMode::removeOtherMacros, false, true)), whole);
+}
+
 TEST_F(SubstitutionHelperTest, FillInValuesReplaceEveryPlaceOfTheirLabel)
 {
     const auto remove = MacroReplacementMode::removeOtherMacros;

@@ -16,6 +16,8 @@
 
 #include <gmock/gmock.h>
 
+#include <optional>
+
 struct PlacementCase {
     QPoint pointer;
     QPoint expectedTopLeft;
@@ -224,9 +226,9 @@ TEST_F(WindowsAndViewsManagerTest, theFillInPanelShowsFromAnotherThreadWithAnExp
     services->onExpandNestedSnippets = [](QTextDocument &text) {
         text.setPlainText(text.toPlainText().replace(QStringLiteral("%snippet:x%"), QStringLiteral("nested")));
     };
-    std::shared_ptr<QTextDocument> seenByView;
-    windows().setFillInViewFactory([&seenByView](std::shared_ptr<QTextDocument> text, bool, Snippet *) {
-        seenByView = text;
+    std::optional<QString> seenByView;
+    windows().setFillInViewFactory([&seenByView](std::unique_ptr<QTextDocument> text, bool, Snippet *) {
+        seenByView = text->toPlainText();
         return new QLabel(text->toPlainText());
     });
     auto original = std::make_shared<QTextDocument>(QStringLiteral("a %snippet:x% b"));
@@ -244,7 +246,7 @@ TEST_F(WindowsAndViewsManagerTest, theFillInPanelShowsFromAnotherThreadWithAnExp
 
     ASSERT_TRUE(waitUntil([this] { return windows().textReplacementWindow()->isVisible(); }, 2000));
     ASSERT_TRUE(seenByView);
-    EXPECT_EQ(seenByView->toPlainText(), QStringLiteral("a nested b"));
+    EXPECT_EQ(*seenByView, QStringLiteral("a nested b"));
     EXPECT_EQ(original->toPlainText(), QStringLiteral("a %snippet:x% b")) << "the caller's text is not expanded";
     EXPECT_EQ(GlobalSubstitutionPreviewModel::shared().snippetMacroReplacementString(), nullptr)
         << "the panel keeps its own text; the editor's preview keeps the shared one";
@@ -262,7 +264,7 @@ TEST_F(WindowsAndViewsManagerTest, theFillInPanelAsksForTheKeyboardOnceShown)
 {
     auto frontmost = installFrontmost(false);
     windows().setFillInViewFactory(
-        [](std::shared_ptr<QTextDocument>, bool, Snippet *) { return new QLabel(QStringLiteral("Name")); });
+        [](std::unique_ptr<QTextDocument>, bool, Snippet *) { return new QLabel(QStringLiteral("Name")); });
     windows().showTextReplacementWindow(std::make_shared<QTextDocument>(QStringLiteral("text")), false, nullptr);
     FloatingPanel *panel = windows().textReplacementWindow();
     ASSERT_TRUE(waitUntil([&] { return frontmost->activations.contains(panel->winId()); }, 2000))
@@ -277,7 +279,7 @@ TEST_F(WindowsAndViewsManagerTest, anOpenFillInPanelStaysInSightWhenTheApplicati
     QWidget settings;
     showEditorAndSettings(editor, settings);
     windows().setFillInViewFactory(
-        [](std::shared_ptr<QTextDocument>, bool, Snippet *) { return new QLabel(QStringLiteral("Name")); });
+        [](std::unique_ptr<QTextDocument>, bool, Snippet *) { return new QLabel(QStringLiteral("Name")); });
     windows().showTextReplacementWindow(std::make_shared<QTextDocument>(QStringLiteral("text")), false, nullptr);
     FloatingPanel *panel = windows().textReplacementWindow();
     ASSERT_TRUE(panel->isVisible());
