@@ -11,6 +11,17 @@
 
 namespace {
 
+// The titles the tray menu's search lists for `text`.
+QStringList titlesTheTrayFinds(StoreMenuSnippetSource &tray, const QString &text)
+{
+    QStringList titles;
+    for (const SnippetGroup &group : tray.searchMenu(SnippetMenuQuery{text, std::nullopt, 7})) {
+        for (const SnippetRecord &snippet : group.snippets)
+            titles.append(snippet.title);
+    }
+    return titles;
+}
+
 class FoldedSnippetTextsTest : public LibraryTest
 {
 protected:
@@ -121,14 +132,7 @@ TEST_F(FoldedSnippetTextsTest, TheTrayListAndTheWindowKeepAnAsciiSnippetsTextsOn
         add(QStringLiteral("Filler %1").arg(i), QStringLiteral(";f%1").arg(i),
             filler + QStringLiteral(" Number%1").arg(i), 1);
     StoreMenuSnippetSource tray;
-    const auto trayFinds = [&tray](const QString &text) {
-        QStringList titles;
-        for (const SnippetGroup &group : tray.searchMenu(SnippetMenuQuery{text, std::nullopt, 7})) {
-            for (const SnippetRecord &snippet : group.snippets)
-                titles.append(snippet.title);
-        }
-        return titles;
-    };
+    const auto trayFinds = [&tray](const QString &text) { return titlesTheTrayFinds(tray, text); };
     EXPECT_EQ(trayFinds(QStringLiteral("NUMBER150")), QStringList({"Filler 150"}));
     ASSERT_TRUE(tray.listIsMade());
     const size_t keptForTheTray = SharedPackedTexts::shared().bytesKept();
@@ -162,14 +166,7 @@ TEST_F(FoldedSnippetTextsTest, TheTrayListAndTheWindowKeepAnAccentedSnippetsText
         add(QStringLiteral("Letter %1").arg(i), QStringLiteral(";l%1").arg(i),
             letter + QString::fromUtf8("Number%1 à bientôt").arg(i), 1);
     StoreMenuSnippetSource tray;
-    const auto trayFinds = [&tray](const QString &text) {
-        QStringList titles;
-        for (const SnippetGroup &group : tray.searchMenu(SnippetMenuQuery{text, std::nullopt, 7})) {
-            for (const SnippetRecord &snippet : group.snippets)
-                titles.append(snippet.title);
-        }
-        return titles;
-    };
+    const auto trayFinds = [&tray](const QString &text) { return titlesTheTrayFinds(tray, text); };
     EXPECT_EQ(trayFinds(QString::fromUtf8("NUMBER150 À")), QStringList({"Letter 150"}));
     ASSERT_TRUE(tray.listIsMade());
     const size_t keptForTheTray = SharedPackedTexts::shared().bytesKept();
