@@ -124,6 +124,13 @@ qint64 activeWindowProcessId()
         .toLongLong();
 }
 
+bool activeWindowHasTheKeyboard()
+{
+    const QString active = outputOf(QStringLiteral("xdotool"), {QStringLiteral("getactivewindow")}).trimmed();
+    return !active.isEmpty()
+        && outputOf(QStringLiteral("xdotool"), {QStringLiteral("getwindowfocus")}).trimmed() == active;
+}
+
 namespace {
 
 QStringList visibleWindows(const QString &option, const QString &value)

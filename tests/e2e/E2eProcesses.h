@@ -52,6 +52,10 @@ bool typeKeys(const QString &text);
 bool pressKeys(const QString &keys);
 // The process id of the active window, 0 when none.
 qint64 activeWindowProcessId();
+// Whether the keyboard's focus is in the window the window manager calls
+// active: it names a window active a moment before the focus moves there,
+// and a key sent in that moment goes to no window.
+bool activeWindowHasTheKeyboard();
 // The visible pop-up windows (menus, tool tips) of a process.
 QStringList visiblePopupWindows(qint64 processId);
 // The visible menus of a process: its pop-ups that are no tool tips.

@@ -56,18 +56,23 @@ QString activeWindowName()
 }
 
 // Waits for a window of the application (its title followed by the
-// application's name) to come up with the focus, as its sheets and windows
-// do when they open for the user.
+// application's name) to come up with the keyboard, as its sheets and
+// windows do when they open for the user.
 bool waitForActiveWindow(const QString &title)
 {
-    return waitUntil([&title] { return activeWindowName().startsWith(title + QStringLiteral(" — ")); }, 10000);
+    return waitUntil(
+        [&title] {
+            return activeWindowName().startsWith(title + QStringLiteral(" — ")) && activeWindowHasTheKeyboard();
+        },
+        10000);
 }
 
 // The importer's message names the application in its title bar and says
 // "Some Files Were Not Imported" in its text.
 bool waitForImportProblemsMessage()
 {
-    return waitUntil([] { return activeWindowName() == QStringLiteral("Zorvan Scrivel"); }, 10000);
+    return waitUntil(
+        [] { return activeWindowName() == QStringLiteral("Zorvan Scrivel") && activeWindowHasTheKeyboard(); }, 10000);
 }
 
 class ImportEndToEndTest : public ApplicationTest, public ::testing::WithParamInterface<ImportCase>
