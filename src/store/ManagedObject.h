@@ -135,7 +135,7 @@ private:
     bool m_deleted = false;
 };
 
-// The record of `record` if it is of that class, else null.
+// `record` as a record of class `Record` when it is one, else null (a checked downcast).
 template <typename Record> Record *recordCast(ManagedObject *record)
 {
     return record && record->entityKind() == Record::kEntity ? static_cast<Record *>(record) : nullptr;

@@ -242,12 +242,10 @@ void ManagedObjectContext::removeObject(ManagedObject *object)
     destroyLater(object);
 }
 
-namespace {
-
 // Records that left their context, destroyed when the event loop next
 // deletes what was left for later: code that is still running with one in
 // hand (a signal's receivers, the caller of a save) finishes first.
-class RemovedRecords : public QObject
+class ManagedObjectContext::RemovedRecords : public QObject
 {
 public:
     ~RemovedRecords() override
@@ -258,12 +256,10 @@ public:
     std::vector<ManagedObject *> records;
 };
 
-} // namespace
-
 void ManagedObjectContext::destroyLater(ManagedObject *object)
 {
     // One batch for every record removed until it goes: a merge removes thousands.
-    auto *batch = static_cast<RemovedRecords *>(m_removedRecords.data());
+    RemovedRecords *batch = m_removedRecords.data();
     if (!batch) {
         batch = new RemovedRecords;
         batch->deleteLater();

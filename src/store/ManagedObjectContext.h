@@ -164,7 +164,8 @@ private:
     int m_valuesReadThisTurn = 0;
     bool m_forgetReadValuesScheduled = false;
     // The records removed since the event loop last destroyed the removed ones.
-    QPointer<QObject> m_removedRecords;
+    class RemovedRecords;
+    QPointer<RemovedRecords> m_removedRecords;
 };
 
 // Makes an empty record of an entity (implemented with the record classes).
