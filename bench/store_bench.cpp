@@ -1,11 +1,15 @@
 // The store with 10,000 and 20,000 snippets of 500 characters: the typed-word
 // lookup, opening and loading, saving one change, the counts of every
-// built-in category, and the memory the loaded records take.
+// built-in category, and the memory the loaded records take; and another
+// process's change of every snippet merged, at 10,000 and 50,000.
 #include "BenchSnippets.h"
-#include "store/Snippet.h"
 #include "store/ManagedObjectContext.h"
+#include "store/ObjectStore.h"
 #include "store/PersistenceController.h"
+#include "store/RecordObservers.h"
+#include "store/Snippet.h"
 #include "store/StoreFileCheck.h"
+#include "store/StoreHistory.h"
 
 #include <QFile>
 #include <QGuiApplication>
@@ -146,12 +150,60 @@ void BM_CountsOfEveryCategory(benchmark::State &state)
     }
 }
 
+// Another process changes the title of every snippet; this one merges the
+// change, with so many views following one snippet each. Each record's
+// notification passes every view's connection, which compares one pointer.
+void BM_MergeEveryTitleChangedElsewhere(benchmark::State &state)
+{
+    const int count = int(state.range(0));
+    useStoreWith(count);
+    PersistenceController &controller = PersistenceController::shared();
+    ManagedObjectContext *here = controller.context();
+    QObject views;
+    const QList<Snippet *> snippets = here->objects<Snippet>();
+    int heard = 0;
+    for (int view = 0; view < state.range(1); ++view) {
+        Snippet *followed = snippets.at(view % snippets.size());
+        connectRecordValueChanged(followed, &views, [&heard] { ++heard; });
+        connectRecordObjectChanged(followed, &views, [&heard] { ++heard; });
+    }
+    ObjectStore elsewhere;
+    QString error;
+    if (!elsewhere.open(controller.storePath(), &error)) {
+        state.SkipWithError("the store did not open a second time");
+        return;
+    }
+    ManagedObjectContext other(&elsewhere, false);
+    other.setTransactionAuthor(QString::fromLatin1(kShareExtensionAuthor));
+    if (!other.loadAll(&error)) {
+        state.SkipWithError("the second connection did not load the store");
+        return;
+    }
+    here->mergeChangesFromOtherWriters();
+    int round = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        ++round;
+        for (Snippet *snippet : other.objects<Snippet>())
+            snippet->setPrimitiveValue(Snippet::titleAttribute, QStringLiteral("Title %1").arg(round));
+        if (!other.save(&error))
+            state.SkipWithError("the other connection did not save");
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(here->mergeChangesFromOtherWriters());
+    }
+    benchmark::DoNotOptimize(heard);
+}
+
 } // namespace
 
 BENCHMARK(BM_SnippetForAbbreviation)->Arg(10000)->Arg(20000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_OpenAndLoad)->Arg(10000)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_CheckStoreFile)->ArgsProduct({{10000, 20000}, {0, 1}})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveOneChangedSnippet)->Arg(10000)->Arg(20000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MergeEveryTitleChangedElsewhere)
+    ->ArgsProduct({{10000, 50000}, {0, 20}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 BENCHMARK(BM_CountsOfEveryCategory)->Arg(10000)->Arg(20000)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char **argv)

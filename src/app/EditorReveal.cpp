@@ -2,9 +2,9 @@
 
 #include "shell/NavigationModel.h"
 #include "shell/ZorvanScrivelApp.h"
+#include "store/RecordPointer.h"
 #include "store/Snippet.h"
 
-#include <QPointer>
 #include <QTimer>
 
 namespace {
@@ -15,7 +15,7 @@ constexpr int kRevealDelayMs = 200;
 void revealSnippetInEditor(ZorvanScrivelApp &app, Snippet *snippet)
 {
     app.openEditorWindow();
-    QTimer::singleShot(kRevealDelayMs, &app, [record = QPointer<Snippet>(snippet)] {
+    QTimer::singleShot(kRevealDelayMs, &app, [record = RecordPointer<Snippet>(snippet)] {
         if (!record)
             return;
         NavigationModel &navigation = NavigationModel::shared();

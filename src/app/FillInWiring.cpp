@@ -17,7 +17,7 @@ namespace {
 
 Snippet *recordOf(const FillInSnippet &snippet)
 {
-    return qobject_cast<Snippet *>(snippet.record.data());
+    return snippet.record.data();
 }
 
 class AppFillInServices final : public FillInServices

@@ -4,8 +4,9 @@
 #include "editor/AbbreviationSettingsModel.h"
 #include "shell/NavigationModel.h"
 #include "shell/SnippetListModel.h"
-#include "store/Snippet.h"
+#include "store/RecordObservers.h"
 #include "store/SettingsController.h"
+#include "store/Snippet.h"
 
 #include <QEvent>
 #include <QGraphicsOpacityEffect>
@@ -21,8 +22,6 @@ AbbreviationTextFieldView::AbbreviationTextFieldView(Snippet *snippet, bool isHo
     , m_model(new AbbreviationSettingsModel(this))
     , m_isHovering(isHovering)
 {
-    if (snippet)
-        connect(snippet, &QObject::destroyed, this, [this] { m_snippet = nullptr; });
     setFixedHeight(18);
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -69,11 +68,10 @@ AbbreviationTextFieldView::AbbreviationTextFieldView(Snippet *snippet, bool isHo
     connect(m_model, &AbbreviationSettingsModel::alertRequested, this, &AbbreviationTextFieldView::presentAlert,
             Qt::QueuedConnection);
     connect(m_addButton, &QToolButton::clicked, m_field, [this] { m_field->setFocus(Qt::MouseFocusReason); });
-    if (snippet)
-        connect(snippet, &ManagedObject::valueChanged, this, [this](const QString &key) {
-            if (key == QLatin1String("abbreviation") && m_snippet)
-                m_model->setAbbreviation(m_snippet->abbreviation());
-        });
+    connectRecordValueChanged(snippet, this, [this](const QString &key) {
+        if (key == QLatin1String("abbreviation") && m_snippet)
+            m_model->setAbbreviation(m_snippet->abbreviation());
+    });
     updateForm();
 }
 

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "store/RecordPointer.h"
 #include "store/Snippet.h"
 
 #include <QColor>
-#include <QPointer>
 #include <QWidget>
 
 #include <functional>
@@ -61,7 +61,7 @@ private:
     void alertDismissed();
 
     // Forgotten when the record goes away.
-    Snippet *m_snippet = nullptr;
+    RecordPointer<Snippet> m_snippet;
     AbbreviationSettingsModel *m_model = nullptr;
     QLineEdit *m_field = nullptr;
     QGraphicsOpacityEffect *m_fieldOpacity = nullptr;

@@ -8,6 +8,8 @@
 #include "shell/NavigationModel.h"
 #include "shell/SnippetListModel.h"
 #include "store/PersistenceController.h"
+#include "store/RecordObservers.h"
+#include "store/RecordPointer.h"
 #include "store/Snippet.h"
 
 #include <QFormLayout>
@@ -40,8 +42,6 @@ EditorSnippetSettingsView::EditorSnippetSettingsView(Snippet *snippet, QWidget *
     , m_model(new AbbreviationSettingsModel(this))
     , m_debouncer(std::make_unique<Debouncer>(this, g_titleSaveDelayMs))
 {
-    if (snippet)
-        connect(snippet, &QObject::destroyed, this, [this] { m_snippet = nullptr; });
     setObjectName(QStringLiteral("EditorSnippetSettingsView"));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -69,8 +69,8 @@ EditorSnippetSettingsView::EditorSnippetSettingsView(Snippet *snippet, QWidget *
         m_shownTitle = snippet->title();
         m_shownAbbreviation = snippet->abbreviation();
         m_titleField->setText(m_shownTitle);
-        connect(snippet, &ManagedObject::valueChanged, this, &EditorSnippetSettingsView::snippetDidChange);
-        connect(snippet, &ManagedObject::objectChanged, this, &EditorSnippetSettingsView::snippetDidChange);
+        connectRecordValueChanged(snippet, this, [this] { snippetDidChange(); });
+        connectRecordObjectChanged(snippet, this, [this] { snippetDidChange(); });
     }
     connect(m_titleField, &LabeledTextField::textChanged, this, &EditorSnippetSettingsView::titleDidChange);
     connect(&PersistenceController::shared(), &PersistenceController::aboutToSave, this,
@@ -106,7 +106,7 @@ void EditorSnippetSettingsView::titleDidChange(const QString &text)
 {
     if (!m_snippet || text == m_snippet->title())
         return;
-    m_debouncer->debounce([record = QPointer<Snippet>(m_snippet), text] {
+    m_debouncer->debounce([record = RecordPointer<Snippet>(m_snippet), text] {
         if (Snippet *snippet = record.data())
             snippet->applyTitle(text);
     });

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "store/RecordPointer.h"
 #include "store/Snippet.h"
 
-#include <QPointer>
 #include <QWidget>
 
 #include <memory>
@@ -42,7 +42,7 @@ private:
     void presentAlert();
 
     // Forgotten when the record goes away.
-    Snippet *m_snippet = nullptr;
+    RecordPointer<Snippet> m_snippet;
     AbbreviationSettingsModel *m_model = nullptr;
     LabeledTextField *m_titleField = nullptr;
     SnippetSettingsAbbreviationSection *m_section = nullptr;

@@ -8,6 +8,8 @@
 #include "shell/Debouncer.h"
 #include "shell/NavigationModel.h"
 #include "store/PersistenceController.h"
+#include "store/RecordObservers.h"
+#include "store/RecordPointer.h"
 #include "store/Snippet.h"
 #include "store/SnippetTextAttributes.h"
 #include "store/StoreHooks.h"
@@ -137,10 +139,8 @@ void SnippetEditorTextView::setSnippet(Snippet *snippet)
         flushPendingSave();
     m_snippet = snippet;
     if (snippet) {
-        m_snippetConnections << connect(snippet, &ManagedObject::objectChanged, this,
-                                        &SnippetEditorTextView::scheduleUpdate);
-        m_snippetConnections << connect(snippet, &ManagedObject::valueChanged, this,
-                                        &SnippetEditorTextView::scheduleUpdate);
+        m_snippetConnections << connectRecordObjectChanged(snippet, this, [this] { scheduleUpdate(); });
+        m_snippetConnections << connectRecordValueChanged(snippet, this, [this] { scheduleUpdate(); });
     }
     updateFromSnippet();
 }
@@ -599,7 +599,7 @@ void SnippetEditorTextView::textDidChange()
     // The text is copied when it is saved, not at every key: copying a long
     // text takes longer than a keystroke may. Whatever shows the view another
     // text runs the pending save first, so the copy is still of this text.
-    m_pendingSave = [this, record = QPointer<Snippet>(current)] {
+    m_pendingSave = [this, record = RecordPointer<Snippet>(current)] {
         Snippet *snippet = record.data();
         if (!snippet || !m_textView || m_currentSnippet.data() != snippet)
             return;

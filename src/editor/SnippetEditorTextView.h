@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/SnippetTextEdit.h"
+#include "store/RecordPointer.h"
 #include "store/Snippet.h"
 
 #include <QPointer>
@@ -98,9 +99,9 @@ private:
 
     // Owned by the window manager, which keeps it for the life of the process.
     SnippetTextEdit *m_textView = nullptr;
-    QPointer<Snippet> m_snippet;
+    RecordPointer<Snippet> m_snippet;
     // What the shown text was loaded from.
-    QPointer<Snippet> m_currentSnippet;
+    RecordPointer<Snippet> m_currentSnippet;
     std::optional<StoredText> m_currentText;
     // The chip text of the last save, which the snippet hands back when it
     // reloads; gone once the snippet has dropped it for a text from elsewhere.
@@ -111,7 +112,7 @@ private:
     std::unique_ptr<Debouncer> m_debouncer;
     std::function<void()> m_pendingSave;
     // The copy a save made, for its snippet, stored in a step of its own.
-    QPointer<Snippet> m_copyOwner;
+    RecordPointer<Snippet> m_copyOwner;
     std::unique_ptr<QTextDocument> m_copyToStore;
     std::optional<std::pair<int, int>> m_lastSelectedRange;
     QTextCharFormat m_lastTypingAttributes;

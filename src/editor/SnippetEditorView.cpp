@@ -5,8 +5,9 @@
 #include "editor/SnippetImagesView.h"
 #include "editor/SnippetTextStyleFormatEditorBar.h"
 #include "editor/TextEditorViewModel.h"
-#include "store/Snippet.h"
+#include "store/RecordObservers.h"
 #include "store/SettingsController.h"
+#include "store/Snippet.h"
 
 #include <QVBoxLayout>
 
@@ -63,12 +64,11 @@ void SnippetEditorView::setSnippet(Snippet *snippet)
         return;
     disconnect(m_typeConnection);
     m_snippet = snippet;
-    if (snippet)
-        m_typeConnection = connect(snippet, &ManagedObject::valueChanged, this, [this](const QString &key) {
-            Snippet *shown = m_snippet.data();
-            if (key == QLatin1String("formatted") && shown && int(shown->type()) != m_shownType)
-                rebuild();
-        });
+    m_typeConnection = connectRecordValueChanged(snippet, this, [this](const QString &key) {
+        Snippet *shown = m_snippet.data();
+        if (key == QLatin1String("formatted") && shown && int(shown->type()) != m_shownType)
+            rebuild();
+    });
     rebuild();
 }
 

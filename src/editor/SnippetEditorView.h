@@ -4,6 +4,7 @@
 #include "editor/SnippetEditorTextView.h"
 #include "editor/SnippetImagesView.h"
 #include "editor/SnippetTextStyleFormatEditorBar.h"
+#include "store/RecordPointer.h"
 #include "store/Snippet.h"
 
 #include <QPointer>
@@ -42,7 +43,7 @@ private:
     void rebuild();
     void placeFormatBar();
 
-    QPointer<Snippet> m_snippet;
+    RecordPointer<Snippet> m_snippet;
     QVBoxLayout *m_layout = nullptr;
     // The parts shown; children of this view, but the formatting bar while it has a host.
     QPointer<SnippetTextStyleFormatEditorBar> m_formatBar;

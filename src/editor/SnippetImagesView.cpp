@@ -7,7 +7,9 @@
 #include "richtext/TextAttachment.h"
 #include "shell/NamedAssets.h"
 #include "shell/SnippetCopiedView.h"
+#include "store/ManagedObjectContext.h"
 #include "store/PictureFile.h"
+#include "store/RecordPointer.h"
 #include "store/Snippet.h"
 #include "store/SnippetImage.h"
 #include "widgets/ReadableIcon.h"
@@ -285,12 +287,22 @@ double SnippetImagesView::cellSide(int width, int columns)
 void SnippetImagesView::setSnippet(Snippet *snippet)
 {
     disconnect(m_imagesConnection);
-    disconnect(m_destroyedConnection);
+    disconnect(m_removedConnection);
     m_snippet = snippet;
     m_selected.reset();
+    if (ManagedObjectContext *context = snippet ? snippet->managedObjectContext() : nullptr) {
+        m_imagesConnection
+            = connect(context, &ManagedObjectContext::snippetImagesChanged, this, [this](Snippet *changed) {
+                  if (changed == m_snippet)
+                      rebuild();
+              });
+        m_removedConnection
+            = connect(context, &ManagedObjectContext::recordWillBeRemoved, this, [this](ManagedObject *removed) {
+                  if (removed == m_snippet)
+                      setSnippet(nullptr);
+              });
+    }
     if (snippet) {
-        m_imagesConnection = connect(snippet, &Snippet::imagesChanged, this, &SnippetImagesView::rebuild);
-        m_destroyedConnection = connect(snippet, &QObject::destroyed, this, [this] { setSnippet(nullptr); });
         snippet->refreshImages();
     }
     rebuild();
@@ -300,8 +312,9 @@ void SnippetImagesView::rebuild()
 {
     qDeleteAll(m_cells);
     m_cells.clear();
+    Snippet *snippet = m_snippet.data();
     const QList<std::shared_ptr<SnippetImage>> images
-        = m_snippet ? m_snippet->images() : QList<std::shared_ptr<SnippetImage>>();
+        = snippet ? snippet->images() : QList<std::shared_ptr<SnippetImage>>();
     for (const std::shared_ptr<SnippetImage> &image : images) {
         auto *cell = new GridItemView(image, *this, m_gridHost);
         cell->setSelected(image == m_selected);
@@ -516,7 +529,7 @@ void SnippetImagesView::dropEvent(QDropEvent *event)
 {
     setTargeted(false);
     event->acceptProposedAction();
-    const QPointer<Snippet> snippet(m_snippet);
+    const RecordPointer<Snippet> snippet(m_snippet);
     for (const QUrl &url : event->mimeData()->urls()) {
         if (!url.isLocalFile()) {
             Log::warning("sr<FkF", QStringLiteral("nil"));
@@ -552,18 +565,19 @@ void SnippetImagesView::contextMenuEvent(QContextMenuEvent *event)
 
 void SnippetImagesView::copySnippet()
 {
-    if (!m_snippet)
+    Snippet *snippet = m_snippet.data();
+    if (!snippet)
         return;
-    const QTextDocument *text = m_snippet->attributedStringText();
+    const QTextDocument *text = snippet->attributedStringText();
     QClipboard *clipboard = QGuiApplication::clipboard();
     clipboard->clear();
-    m_snippet->incrementUseCount();
+    snippet->incrementUseCount();
     SnippetCopiedView::showOver(this);
     auto *mime = new QMimeData();
     mime->setHtml(RichText::writeHtml(*text));
     mime->setData(QStringLiteral("text/rtf"), RichText::writeRtf(*text));
     mime->setData(QStringLiteral("com.apple.flat-rtfd"), RichText::writeRtfd(*text));
-    const QList<std::shared_ptr<SnippetImage>> images = m_snippet->images();
+    const QList<std::shared_ptr<SnippetImage>> images = snippet->images();
     // Picture programs take the first picture.
     if (!images.isEmpty()) {
         const QImage picture = settledPicture(*images.first());

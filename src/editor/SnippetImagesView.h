@@ -1,5 +1,6 @@
 #pragma once
 
+#include "store/RecordPointer.h"
 #include "store/Snippet.h"
 
 #include <QFrame>
@@ -112,7 +113,7 @@ private:
     void tellLeftOut(const QStringList &reasons);
 
     // Forgotten when the record goes away.
-    Snippet *m_snippet = nullptr;
+    RecordPointer<Snippet> m_snippet;
     std::shared_ptr<SnippetImage> m_selected;
     QList<GridItemView *> m_cells;
     int m_numberOfColumns = 2;
@@ -128,5 +129,5 @@ private:
     QPointer<QWidget> m_quickLook;
     QString m_pasteRefusal;
     QMetaObject::Connection m_imagesConnection;
-    QMetaObject::Connection m_destroyedConnection;
+    QMetaObject::Connection m_removedConnection;
 };

@@ -26,8 +26,6 @@ SnippetSettingsAbbreviationSection::SnippetSettingsAbbreviationSection(Abbreviat
     , m_snippet(snippet)
     , m_options(options)
 {
-    if (snippet)
-        connect(snippet, &QObject::destroyed, this, [this] { m_snippet = nullptr; });
     connect(model, &QObject::destroyed, this, [this] { m_model = nullptr; });
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

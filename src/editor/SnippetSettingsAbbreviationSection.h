@@ -1,8 +1,8 @@
 #pragma once
 
+#include "store/RecordPointer.h"
 #include "store/SnippetType.h"
 
-#include <QPointer>
 #include <QWidget>
 
 class AbbreviationSettingsModel;
@@ -60,7 +60,7 @@ private:
     // The owner's; forgotten when it goes away.
     AbbreviationSettingsModel *m_model = nullptr;
     // Forgotten when the record goes away.
-    Snippet *m_snippet = nullptr;
+    RecordPointer<Snippet> m_snippet;
     Options m_options;
     QWidget *m_fieldBlock = nullptr;
     LabeledTextField *m_field = nullptr;

@@ -54,8 +54,6 @@ SnippetSettingsView::SnippetSettingsView(Snippet *snippet, QWidget *parent)
     , m_snippet(snippet)
     , m_model(new AbbreviationSettingsModel(this))
 {
-    if (snippet)
-        connect(snippet, &QObject::destroyed, this, [this] { m_snippet = nullptr; });
     setObjectName(QStringLiteral("SnippetSettingsView"));
     setWindowTitle(tr("Snippet Settings"));
     auto *layout = new QVBoxLayout(this);

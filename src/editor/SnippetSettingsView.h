@@ -1,9 +1,9 @@
 #pragma once
 
+#include "store/RecordPointer.h"
 #include "store/SnippetType.h"
 
 #include <QDialog>
-#include <QPointer>
 
 class AbbreviationSettingsModel;
 class Snippet;
@@ -50,7 +50,7 @@ private:
     void presentAlert();
 
     // Forgotten when the record goes away.
-    Snippet *m_snippet = nullptr;
+    RecordPointer<Snippet> m_snippet;
     AbbreviationSettingsModel *m_model = nullptr;
     LabeledTextField *m_titleField = nullptr;
     QComboBox *m_typePicker = nullptr;

@@ -14,6 +14,7 @@
 #include "shell/WindowsAndViewsManager.h"
 #include "store/PersistenceController.h"
 #include "store/PictureFile.h"
+#include "store/RecordPointer.h"
 #include "store/SettingsController.h"
 #include "store/Snippet.h"
 #include "store/SnippetTextAttributes.h"
@@ -738,7 +739,7 @@ void SnippetTextEdit::showSourceSnippet(const MacroTextAttachment &chip)
         navigation.setCategorySelection(CategorySelection::ofFolder(folder));
     else
         navigation.setCategorySelection(CategorySelection::ofType(CategoryType::AllSnippets));
-    QTimer::singleShot(kSelectSourceSnippetDelayMs, &navigation, [record = QPointer<Snippet>(snippet)] {
+    QTimer::singleShot(kSelectSourceSnippetDelayMs, &navigation, [record = RecordPointer<Snippet>(snippet)] {
         Snippet *found = record.data();
         if (!found)
             return;

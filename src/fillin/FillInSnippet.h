@@ -1,9 +1,8 @@
 #pragma once
 
+#include "store/RecordPointer.h"
+#include "store/Snippet.h"
 #include "store/SnippetType.h"
-
-#include <QObject>
-#include <QPointer>
 
 // The snippet behind a fill-in window, as far as the window needs it. The
 // store's record travels along untouched for "Edit" and the use count; it
@@ -11,5 +10,5 @@
 struct FillInSnippet {
     SnippetType type = SnippetType::plainText;
     bool executesAsJavaScript = false;
-    QPointer<QObject> record;
+    RecordPointer<Snippet> record;
 };

@@ -3,11 +3,12 @@
 #include "platform/Log.h"
 #include "platform/ServiceRegistry.h"
 #include "shell/NavigationModel.h"
-#include "store/DragTypes.h"
 #include "store/Category.h"
-#include "store/Snippet.h"
+#include "store/DragTypes.h"
 #include "store/ManagedObjectContext.h"
 #include "store/PersistenceController.h"
+#include "store/RecordPointer.h"
+#include "store/Snippet.h"
 #include "store/StoreHooks.h"
 
 #include <QMimeData>
@@ -113,7 +114,7 @@ void CategoryDropDelegate::importDroppedFiles(const QList<QUrl> &files)
     store.armAutosave();
     importer->importSnippets(
         m_category, files, false, store.context(),
-        [category = QPointer<Category>(m_category), type = m_categoryType](const QList<Snippet *> &imported) {
+        [category = RecordPointer<Category>(m_category), type = m_categoryType](const QList<Snippet *> &imported) {
             Category *folder = category.data();
             // A folder deleted while the import ran takes nothing.
             if (type == CategoryType::Folder && (!folder || folder->isDeleted()))
@@ -132,7 +133,7 @@ void CategoryDropDelegate::moveDroppedSnippet(const QString &uri)
     if (m_categoryType == CategoryType::Folder && !m_category)
         return;
     PersistenceController &store = PersistenceController::shared();
-    auto *snippet = qobject_cast<Snippet *>(store.context()->objectForURI(uri));
+    auto *snippet = recordCast<Snippet>(store.context()->objectForURI(uri));
     if (!snippet)
         return;
     Category *previous = snippet->category();

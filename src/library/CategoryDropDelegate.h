@@ -1,9 +1,9 @@
 #pragma once
 
 #include "store/CategoryType.h"
+#include "store/RecordPointer.h"
 
 #include <QList>
-#include <QPointer>
 #include <QUrl>
 
 #include <functional>
@@ -49,6 +49,6 @@ private:
 
     TargetedChanged m_isTargeted;
     bool m_shouldImport = true;
-    QPointer<Category> m_category;
+    RecordPointer<Category> m_category;
     CategoryType m_categoryType;
 };

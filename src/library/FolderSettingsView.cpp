@@ -10,6 +10,7 @@
 #include "store/EnumCases.h"
 #include "store/ListedApp.h"
 #include "store/PersistenceController.h"
+#include "store/RecordPointer.h"
 #include "widgets/ReadableIcon.h"
 
 #include <QComboBox>
@@ -348,7 +349,7 @@ void FolderSettingsView::deleteFolder()
     if (m_finished || !m_folder)
         return;
     m_finished = true;
-    QPointer<Category> folder = m_folder;
+    RecordPointer<Category> folder = m_folder;
     Q_EMIT dismissRequested();
     if (folder)
         NavigationModel::shared().setCategoryBeingDeleted(folder);

@@ -2,8 +2,8 @@
 
 #include "shell/InstalledApplications.h"
 #include "store/Category.h"
+#include "store/RecordPointer.h"
 
-#include <QPointer>
 #include <QWidget>
 
 class ListedApp;
@@ -63,7 +63,7 @@ private:
     void showApplications();
     QList<ListedApp *> listedApplications() const;
 
-    QPointer<Category> m_folder;
+    RecordPointer<Category> m_folder;
     bool m_isNew = false;
     bool m_finished = false;
     LabeledTextField *m_title = nullptr;

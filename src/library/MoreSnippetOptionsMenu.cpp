@@ -6,6 +6,7 @@
 #include "library/ViewOptionsMenu.h"
 #include "shell/NavigationModel.h"
 #include "shell/SheetsModel.h"
+#include "store/RecordPointer.h"
 
 MoreSnippetOptionsMenu::MoreSnippetOptionsMenu(QWidget *parent)
     : QMenu(tr("Options"), parent)
@@ -26,7 +27,7 @@ void MoreSnippetOptionsMenu::rebuild()
     }
     const std::optional<CategorySelection> selection = navigation.categorySelection();
     if (selection && selection->isFolder()) {
-        QPointer<Category> folder = selection->folder;
+        RecordPointer<Category> folder = selection->folder;
         QAction *settings
             = addAction(CategoryPresentation::themeIcon(QStringLiteral("preferences-system")), tr("Folder settings…"));
         connect(settings, &QAction::triggered, this, [folder] {

@@ -13,6 +13,7 @@
 #include "store/DragTypes.h"
 #include "store/ManagedObjectContext.h"
 #include "store/PersistenceController.h"
+#include "store/RecordPointer.h"
 #include "store/Snippet.h"
 
 #include <QDrag>
@@ -43,7 +44,7 @@ constexpr std::array kTypeRows{CategoryType::PlainText, CategoryType::Formatted,
 
 Category *folderOf(const QModelIndex &index)
 {
-    return qobject_cast<Category *>(index.data(SidebarListView::FolderRole).value<QObject *>());
+    return recordCast<Category>(index.data(SidebarListView::FolderRole).value<ManagedObject *>());
 }
 
 bool isSection(const QModelIndex &index)
@@ -447,7 +448,7 @@ SidebarListView::SidebarListView(QWidget *parent)
     });
     connect(m_model, &QStandardItemModel::itemChanged, this, [](QStandardItem *item) {
         // A folder's title, edited in place.
-        auto *folder = qobject_cast<Category *>(item->data(FolderRole).value<QObject *>());
+        auto *folder = recordCast<Category>(item->data(FolderRole).value<ManagedObject *>());
         if (folder && item->text() != folder->title())
             folder->setTitle(item->text());
     });
@@ -480,7 +481,7 @@ SidebarListView::SidebarListView(QWidget *parent)
             return;
         // The row of a folder that goes must not outlive it.
         for (int row = 0; row < m_foldersSection->rowCount(); ++row) {
-            if (m_foldersSection->child(row)->data(FolderRole).value<QObject *>() == record) {
+            if (m_foldersSection->child(row)->data(FolderRole).value<ManagedObject *>() == record) {
                 m_foldersSection->removeRow(row);
                 break;
             }
@@ -539,7 +540,7 @@ void SidebarListView::fillSettingsMenu(QMenu *menu)
     const std::optional<CategorySelection> selection = NavigationModel::shared().categorySelection();
     if (!selection || !selection->isFolder())
         return;
-    QPointer<Category> folder = selection->folder;
+    RecordPointer<Category> folder = selection->folder;
     QAction *folderSettings = menu->addAction(
         CategoryPresentation::themeIcon(QStringLiteral("preferences-system")),
         tr("Folder Settings for %1").arg(CategoryPresentation::quoted(folder->title())), this, [folder] {
@@ -585,7 +586,7 @@ void SidebarListView::rebuildFolders()
     for (Category *folder : shown) {
         auto *item = new QStandardItem(CategoryPresentation::icon(CategoryType::Folder), folder->title());
         item->setData(int(CategoryType::Folder), CategoryTypeRole);
-        item->setData(QVariant::fromValue<QObject *>(folder), FolderRole);
+        item->setData(QVariant::fromValue<ManagedObject *>(folder), FolderRole);
         item->setEditable(true);
         item->setDragEnabled(true);
         item->setDropEnabled(false);
@@ -603,7 +604,7 @@ bool SidebarListView::rowsShow(const QList<Category *> &shown) const
     if (m_foldersSection->rowCount() != shown.size())
         return false;
     for (int row = 0; row < m_foldersSection->rowCount(); ++row) {
-        if (m_foldersSection->child(row)->data(FolderRole).value<QObject *>() != shown[row])
+        if (m_foldersSection->child(row)->data(FolderRole).value<ManagedObject *>() != shown[row])
             return false;
     }
     return true;
@@ -648,7 +649,7 @@ void SidebarListView::updateFolderCount(Category *folder)
 {
     for (int row = 0; row < m_foldersSection->rowCount(); ++row) {
         QStandardItem *item = m_foldersSection->child(row);
-        if (item->data(FolderRole).value<QObject *>() != folder)
+        if (item->data(FolderRole).value<ManagedObject *>() != folder)
             continue;
         // Counted once, then kept until the store drops the cached count.
         if (!folder->numberOfSnippets())
@@ -684,7 +685,7 @@ QModelIndex SidebarListView::indexOf(const CategorySelection &selection) const
         for (int row = 0; row < parent->rowCount(); ++row) {
             QStandardItem *item = parent->child(row);
             if (selection.isFolder()) {
-                if (item->data(FolderRole).value<QObject *>() == selection.folder.data())
+                if (item->data(FolderRole).value<ManagedObject *>() == selection.folder.data())
                     return item->index();
             } else if (!item->data(FolderRole).isValid()
                        && item->data(CategoryTypeRole).toInt() == int(selection.type)) {
@@ -763,7 +764,7 @@ void SidebarListView::moveFolder(int from, int to)
 void SidebarListView::fillContextMenu(QMenu *menu, const QModelIndex &index)
 {
     const auto type = CategoryType(index.data(CategoryTypeRole).toInt());
-    const QPointer<Category> folder = folderOf(index);
+    const RecordPointer<Category> folder = folderOf(index);
     LibraryServices &services = LibraryServices::current();
     PersistenceController *store = &PersistenceController::shared();
     if (folder) {

@@ -6,8 +6,9 @@
 #include "library/LibraryServices.h"
 #include "library/MenuBesideText.h"
 #include "library/ShareSnippetsAction.h"
-#include "store/Snippet.h"
+#include "store/RecordObservers.h"
 #include "store/SettingsController.h"
+#include "store/Snippet.h"
 
 #include <QAction>
 #include <QApplication>
@@ -88,11 +89,9 @@ SingleSnippetDetailView::SingleSnippetDetailView(Snippet *snippet, QWidget *pare
         m_previewToggle->setChecked(SettingsController::shared().showMacroReplacementPreviewInSnippetEditor());
         scheduleRebuild();
     });
-    if (snippet) {
-        // The preview follows the stored text: every change of the record rebuilds it.
-        connect(snippet, &ManagedObject::valueChanged, this, [this] { scheduleRebuild(); });
-        connect(snippet, &ManagedObject::objectChanged, this, [this] { scheduleRebuild(); });
-    }
+    // The preview follows the stored text: every change of the record rebuilds it.
+    connectRecordValueChanged(snippet, this, [this] { scheduleRebuild(); });
+    connectRecordObjectChanged(snippet, this, [this] { scheduleRebuild(); });
     rebuild();
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "store/RecordPointer.h"
+
 #include <QPointer>
 #include <QWidget>
 
@@ -45,7 +47,7 @@ private:
     QWidget *makeEditor();
     QWidget *makePreview();
 
-    QPointer<Snippet> m_snippet;
+    RecordPointer<Snippet> m_snippet;
     Arrangement m_arrangement = Arrangement::editorOnly;
     QToolBar *m_toolbar = nullptr;
     QAction *m_previewToggle = nullptr;

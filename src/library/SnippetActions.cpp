@@ -4,23 +4,23 @@
 #include "shell/NavigationModel.h"
 #include "shell/SnippetListModel.h"
 #include "store/Category.h"
-#include "store/Snippet.h"
 #include "store/PersistenceController.h"
+#include "store/RecordPointer.h"
 #include "store/SettingsController.h"
+#include "store/Snippet.h"
 #include "widgets/SnippetTypeChange.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QHash>
 #include <QMimeData>
-#include <QPointer>
 #include <QUrl>
 
 namespace {
 
 struct Origin {
-    QPointer<Snippet> snippet;
-    QPointer<Category> folder;
+    RecordPointer<Snippet> snippet;
+    RecordPointer<Category> folder;
 };
 
 // Where the user was before a new folder was made from a selection: the

@@ -10,13 +10,13 @@
 #include "store/EnumCases.h"
 #include "store/ManagedObjectContext.h"
 #include "store/PersistenceController.h"
+#include "store/RecordPointer.h"
 #include "store/Snippet.h"
 #include "store/SnippetTextAttributes.h"
 
 #include <QActionGroup>
 #include <QCoreApplication>
 #include <QMenu>
-#include <QPointer>
 
 #include <algorithm>
 
@@ -40,7 +40,7 @@ public:
     QList<Snippet *> live() const
     {
         QList<Snippet *> result;
-        for (const QPointer<Snippet> &snippet : m_snippets) {
+        for (const RecordPointer<Snippet> &snippet : m_snippets) {
             if (snippet)
                 result << snippet;
         }
@@ -48,7 +48,7 @@ public:
     }
 
 private:
-    QList<QPointer<Snippet>> m_snippets;
+    QList<RecordPointer<Snippet>> m_snippets;
 };
 
 bool trashIsSelected()
@@ -139,7 +139,7 @@ QMenu *addMoveToFolderMenu(QMenu *menu, const QList<Snippet *> &snippets)
         }
         std::stable_sort(folders.begin(), folders.end(), &Category::sortsBefore);
         for (Category *folder : folders) {
-            QPointer<Category> target = folder;
+            RecordPointer<Category> target = folder;
             move->addAction(CategoryPresentation::icon(CategoryType::Folder), folder->title(), move, [set, target] {
                 if (target)
                     SnippetActions::moveToFolder(set.live(), target);

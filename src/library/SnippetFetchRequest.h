@@ -2,12 +2,12 @@
 
 #include "library/SearchFolding.h"
 #include "shell/tray/SnippetMenuSearch.h"
-#include "store/CategoryType.h"
 #include "store/Category.h"
+#include "store/CategoryType.h"
+#include "store/RecordPointer.h"
 #include "store/SettingsEnums.h"
 
 #include <QList>
-#include <QPointer>
 #include <QString>
 
 #include <optional>
@@ -63,7 +63,7 @@ private:
 // What one snippet list shows: a category (or a folder) narrowed by a search.
 struct SnippetFetchRequest {
     CategoryType category = CategoryType::AllSnippets;
-    QPointer<Category> folder;
+    RecordPointer<Category> folder;
     std::optional<SnippetSearch> search;
 
     // In the category (or folder), whatever the search.

@@ -208,7 +208,7 @@ QWidget *SnippetListItemDelegate::createEditor(QWidget *parent, const QStyleOpti
                                                const QModelIndex &index) const
 {
     if (m_editedPart == Part::abbreviation) {
-        auto *snippet = qobject_cast<Snippet *>(index.data(SnippetsTableModel::SnippetRole).value<QObject *>());
+        auto *snippet = recordCast<Snippet>(index.data(SnippetsTableModel::SnippetRole).value<ManagedObject *>());
         if (!snippet)
             return nullptr;
         // The field stores (or reports) as the focus leaves it, then the row shows the result.

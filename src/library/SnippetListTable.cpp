@@ -25,7 +25,7 @@ void SnippetListTable::startDrag(Qt::DropActions supportedActions)
         return;
     QList<Snippet *> snippets;
     for (const QModelIndex &index : indexes)
-        if (auto *snippet = qobject_cast<Snippet *>(index.data(SnippetsTableModel::SnippetRole).value<QObject *>()))
+        if (auto *snippet = recordCast<Snippet>(index.data(SnippetsTableModel::SnippetRole).value<ManagedObject *>()))
             snippets << snippet;
     auto *drag = new QDrag(this);
     drag->setMimeData(dragged);

@@ -15,10 +15,12 @@
 #include "shell/SheetsModel.h"
 #include "shell/SnippetListModel.h"
 #include "store/Category.h"
-#include "store/Snippet.h"
 #include "store/LegacySettingsController.h"
 #include "store/PersistenceController.h"
+#include "store/RecordObservers.h"
+#include "store/RecordPointer.h"
 #include "store/SettingsController.h"
+#include "store/Snippet.h"
 
 #include <QAction>
 #include <QFontMetrics>
@@ -156,8 +158,8 @@ SnippetsListView::SnippetsListView(const CategorySelection &selection, QWidget *
     m_emptyState->setObjectName(QStringLiteral("snippetListEmptyState"));
     if (m_folder) {
         // A new folder is named after its list was shown.
-        QPointer<Category> folder = m_folder;
-        connect(m_folder, &ManagedObject::valueChanged, m_emptyState, [this, folder](const QString &key) {
+        RecordPointer<Category> folder = m_folder;
+        connectRecordValueChanged(m_folder, m_emptyState, [this, folder](const QString &key) {
             if (folder && key == QLatin1String("title"))
                 m_emptyState->setTitle(categoryTitle(m_categoryType, folder));
         });
@@ -211,7 +213,7 @@ void SnippetsListView::buildToolbar(QWidget *bar)
         title->setPopupMode(QToolButton::InstantPopup);
         title->setAutoRaise(true);
         auto *menu = new QMenu(title);
-        QPointer<Category> folder = m_folder;
+        RecordPointer<Category> folder = m_folder;
         menu->addAction(CategoryPresentation::themeIcon(QStringLiteral("document-edit")), tr("Rename"), this,
                         [this, folder] {
                             if (folder)
@@ -223,7 +225,7 @@ void SnippetsListView::buildToolbar(QWidget *bar)
                                 SheetsModel::shared().setCategoryBeingEdited(folder);
                         });
         title->setMenu(menu);
-        connect(m_folder, &ManagedObject::valueChanged, title, [title, folder](const QString &key) {
+        connectRecordValueChanged(m_folder, title, [title, folder](const QString &key) {
             if (folder && key == QLatin1String("title"))
                 title->setText(folder->title());
         });

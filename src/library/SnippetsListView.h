@@ -1,9 +1,9 @@
 #pragma once
 
 #include "store/CategorySelection.h"
+#include "store/RecordPointer.h"
 #include "store/Snippet.h"
 
-#include <QPointer>
 #include <QWidget>
 
 #include <memory>
@@ -81,7 +81,7 @@ private:
     bool handleDragEvent(QEvent *event);
     void setDropTargeted(bool targeted);
 
-    QPointer<Category> m_folder;
+    RecordPointer<Category> m_folder;
     CategoryType m_categoryType;
     SnippetsTableModel *m_model = nullptr;
     SnippetListItemDelegate *m_delegate = nullptr;
@@ -95,7 +95,7 @@ private:
     QListView *m_table = nullptr;
     FillInTip *m_tip = nullptr;
     bool m_applyingSelection = false;
-    QPointer<Snippet> m_pressedSelected;
+    RecordPointer<Snippet> m_pressedSelected;
     std::unique_ptr<CategoryDropDelegate> m_drop;
     bool m_dropTargeted = false;
 };

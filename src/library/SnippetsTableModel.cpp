@@ -517,7 +517,7 @@ QVariant SnippetsTableModel::data(const QModelIndex &index, int role) const
     case Qt::EditRole:
         return snippet->title();
     case SnippetRole:
-        return QVariant::fromValue<QObject *>(snippet);
+        return QVariant::fromValue<ManagedObject *>(snippet);
     case AbbreviationRole:
         return snippet->abbreviation();
     case TypeRole:

@@ -7,8 +7,9 @@
 #include "shell/SheetsModel2.h"
 #include "shell/SnippetListModel.h"
 #include "store/CategorySelection.h"
-#include "store/Snippet.h"
 #include "store/PersistenceController.h"
+#include "store/RecordPointer.h"
+#include "store/Snippet.h"
 #include "widgets/ReadableIcon.h"
 
 #include <QApplication>
@@ -20,7 +21,6 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QMenu>
-#include <QPointer>
 #include <QStyledItemDelegate>
 #include <QTimer>
 #include <QTreeWidget>
@@ -266,7 +266,7 @@ void MacroListView::showInSnippet(const QString &uuid)
     NavigationModel &navigation = NavigationModel::shared();
     navigation.setCategorySelection(CategorySelection::ofType(CategoryType::AllSnippets));
     navigation.setSelectedSnippets({snippet});
-    QTimer::singleShot(g_scrollDelayMs, &navigation, [record = QPointer<Snippet>(snippet)] {
+    QTimer::singleShot(g_scrollDelayMs, &navigation, [record = RecordPointer<Snippet>(snippet)] {
         if (Snippet *found = record.data())
             SnippetListModel::shared().setScrollToNextSelection(found);
     });

@@ -1,9 +1,8 @@
 #pragma once
 
 #include "macroeditors/MacroKindEditor.h"
+#include "store/RecordPointer.h"
 #include "store/Snippet.h"
-
-#include <QPointer>
 
 class QCheckBox;
 class QComboBox;
@@ -38,7 +37,7 @@ private:
     void scheduleRebuild();
     void showSelection();
 
-    QPointer<Snippet> m_selected;
+    RecordPointer<Snippet> m_selected;
     QComboBox *m_picker = nullptr;
     QWidget *m_matchFormatSection = nullptr;
     QCheckBox *m_matchFormat = nullptr;

@@ -1,18 +1,18 @@
 #include "macros/PersistenceMacroSnippetStore.h"
 
 #include "store/Category.h"
-#include "store/Snippet.h"
 #include "store/PersistenceController.h"
+#include "store/RecordPointer.h"
+#include "store/Snippet.h"
 
-#include <QPointer>
 #include <QTextDocument>
 
 namespace {
 
-// One snippet record, held by `Record`: a QPointer for a snippet kept across
-// turns of the event loop, where a record deleted meanwhile reads as empty;
-// a plain pointer for a scan done at once, which spares every record the
-// weak reference a QPointer attaches to it for good.
+// One snippet record, held by `Record`: a RecordPointer for a snippet kept
+// across turns of the event loop, where a record deleted meanwhile reads as
+// empty; a plain pointer for a scan done at once, which spares every record
+// the cell that a weak reference attaches to it for good.
 template <typename Record> class RecordSnippet : public MacroSnippet
 {
 public:
@@ -55,7 +55,7 @@ private:
 std::shared_ptr<MacroSnippet> PersistenceMacroSnippetStore::snippetForAbbreviation(const QString &abbreviation)
 {
     Snippet *snippet = PersistenceController::shared().snippetForAbbreviation(abbreviation);
-    return snippet ? std::make_shared<RecordSnippet<QPointer<Snippet>>>(snippet) : nullptr;
+    return snippet ? std::make_shared<RecordSnippet<RecordPointer<Snippet>>>(snippet) : nullptr;
 }
 
 QList<std::shared_ptr<MacroSnippet>> PersistenceMacroSnippetStore::nonPublicUntrashedSnippets()

@@ -17,10 +17,12 @@
 #include "shell/NavigationModel.h"
 #include "shell/WindowsAndViewsManager.h"
 #include "shell/ZorvanScrivelApp.h"
+#include "store/PersistenceController.h"
+#include "store/RecordObservers.h"
+#include "store/RecordPointer.h"
+#include "store/SettingsController.h"
 #include "store/Snippet.h"
 #include "store/UsageRecord.h"
-#include "store/PersistenceController.h"
-#include "store/SettingsController.h"
 #include "transfer/TransferActions.h"
 #include "widgets/ReadableIcon.h"
 
@@ -73,7 +75,7 @@ AppCommandsView::AppCommandsView(QMainWindow *window, Hooks hooks)
     connect(&navigation, &NavigationModel::selectedSnippetsChanged, this, [this] {
         disconnect(m_selectedTypeConnection);
         if (Snippet *first = firstSelected(NavigationModel::shared().selectedSnippets()))
-            m_selectedTypeConnection = connect(first, &ManagedObject::valueChanged, this, [this](const QString &key) {
+            m_selectedTypeConnection = connectRecordValueChanged(first, this, [this](const QString &key) {
                 if (key == QLatin1String("formatted"))
                     evaluate();
             });
@@ -125,12 +127,12 @@ void AppCommandsView::evaluate()
     UsageRecord *user = PersistenceController::shared().currentUser();
     m_statistics->setEnabled(user && user->savedMinutes() > 0);
     if (user && m_watchedUser != user) {
-        if (m_watchedUser)
-            disconnect(m_watchedUser, nullptr, this, nullptr);
+        disconnect(m_watchedUserConnection);
         m_watchedUser = user;
-        connect(user, &ManagedObject::valueChanged, this, [this, record = QPointer<UsageRecord>(user)] {
-            m_statistics->setEnabled(record && record->savedMinutes() > 0);
-        });
+        m_watchedUserConnection
+            = connectRecordValueChanged(user, this, [this, record = RecordPointer<UsageRecord>(user)] {
+                  m_statistics->setEnabled(record && record->savedMinutes() > 0);
+              });
     }
     m_checkForUpdates->setEnabled(m_checkForUpdatesViewModel->canCheckForUpdates());
 

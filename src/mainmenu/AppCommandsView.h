@@ -1,6 +1,7 @@
 #pragma once
 
 #include "mainmenu/FindWithinSnippetBar.h"
+#include "store/RecordPointer.h"
 
 #include <QObject>
 #include <QPointer>
@@ -10,6 +11,7 @@
 
 class CheckForUpdatesViewModel;
 class Snippet;
+class UsageRecord;
 class QAction;
 class QMainWindow;
 class QMenu;
@@ -86,7 +88,8 @@ private:
 
     QAction *m_statistics = nullptr;
     // The record whose saved time the statistics item follows.
-    QPointer<QObject> m_watchedUser;
+    RecordPointer<UsageRecord> m_watchedUser;
+    QMetaObject::Connection m_watchedUserConnection;
     QAction *m_checkForUpdates = nullptr;
     QAction *m_snippetSettings = nullptr;
     QAction *m_folderSettings = nullptr;

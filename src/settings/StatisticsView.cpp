@@ -1,8 +1,9 @@
 #include "settings/StatisticsView.h"
 
 #include "shell/NamedAssets.h"
-#include "store/UsageRecord.h"
 #include "store/PersistenceController.h"
+#include "store/RecordObservers.h"
+#include "store/UsageRecord.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -62,8 +63,8 @@ StatisticsView::StatisticsContentView::StatisticsContentView(UsageRecord *user, 
     // The sheet stays open while snippets expand: the sentence follows the record.
     if (user) {
         const auto follow = [this, user, useYou] { m_sentence->setText(user->savedTypingSentence(useYou)); };
-        connect(user, &ManagedObject::valueChanged, m_sentence, follow);
-        connect(user, &ManagedObject::objectChanged, m_sentence, follow);
+        connectRecordValueChanged(user, m_sentence, follow);
+        connectRecordObjectChanged(user, m_sentence, follow);
     }
     m_sentence->setAlignment(Qt::AlignCenter);
     m_sentence->setWordWrap(true);

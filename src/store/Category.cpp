@@ -95,8 +95,8 @@ CategoryType Category::type()
     const QVariant stored = primitiveValue(typeAttribute);
     if (!stored.isValid()) {
         setValueNotifying(typeAttribute, qint64(0));
-        Q_EMIT valueChanged(QStringLiteral("title"));
-        Q_EMIT valueChanged(QStringLiteral("image"));
+        notifyValueChanged(QStringLiteral("title"));
+        notifyValueChanged(QStringLiteral("image"));
         return CategoryType::Folder;
     }
     return enumFromRawValue<CategoryType>(stored.toLongLong()).value_or(CategoryType::Folder);
@@ -108,8 +108,8 @@ void Category::setType(CategoryType newType)
     if (stored.isValid() && stored.toLongLong() == rawValue(newType))
         return;
     setValueNotifying(typeAttribute, rawValue(newType));
-    Q_EMIT valueChanged(QStringLiteral("title"));
-    Q_EMIT valueChanged(QStringLiteral("image"));
+    notifyValueChanged(QStringLiteral("title"));
+    notifyValueChanged(QStringLiteral("image"));
     setModifiedDate(QDateTime::currentDateTimeUtc());
 }
 
@@ -172,7 +172,7 @@ void Category::storeShortcutNumber(int attribute, std::optional<qint64> value)
     if (!stored.isValid() && !value)
         return;
     setValueNotifying(attribute, value ? QVariant(*value) : QVariant());
-    Q_EMIT valueChanged(QStringLiteral("shortcutValue"));
+    notifyValueChanged(QStringLiteral("shortcutValue"));
     m_shortcutValue.reset();
     if (value && registrar)
         registrar->registerShortcut(this);

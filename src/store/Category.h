@@ -45,8 +45,6 @@ struct FolderShortcut {
 // applications, shortcut, and a cached count of its snippets.
 class Category : public ManagedObject
 {
-    Q_OBJECT
-
 public:
     static constexpr EntityKind kEntity = EntityKind::Category;
     enum Attribute {

@@ -1,13 +1,12 @@
 #pragma once
 
-#include "store/CategoryType.h"
 #include "store/Category.h"
-
-#include <QPointer>
+#include "store/CategoryType.h"
+#include "store/RecordPointer.h"
 
 // The main window's selection: one folder or one built-in category.
 struct CategorySelection {
-    QPointer<Category> folder; // set for a folder
+    RecordPointer<Category> folder; // set for a folder
     CategoryType type = CategoryType::AllSnippets;
 
     static CategorySelection ofFolder(Category *category)

@@ -1,5 +1,7 @@
 #include "store/DeferredRecordWork.h"
 
+#include "store/RecordPointer.h"
+
 #include <algorithm>
 
 DeferredRecordWork::DeferredRecordWork()
@@ -11,10 +13,20 @@ DeferredRecordWork::DeferredRecordWork()
 
 void DeferredRecordWork::schedule(QObject *owner, int delayMs, std::function<void()> work)
 {
-    scheduleOnce(nullptr, owner, delayMs, std::move(work));
+    add(nullptr, QPointer<QObject>(owner), delayMs, std::move(work));
+}
+
+void DeferredRecordWork::schedule(ManagedObject *owner, int delayMs, std::function<void()> work)
+{
+    add(nullptr, RecordPointer<ManagedObject>(owner), delayMs, std::move(work));
 }
 
 void DeferredRecordWork::scheduleOnce(const void *key, QObject *owner, int delayMs, std::function<void()> work)
+{
+    add(key, QPointer<QObject>(owner), delayMs, std::move(work));
+}
+
+void DeferredRecordWork::add(const void *key, Owner owner, int delayMs, std::function<void()> work)
 {
     if (key && m_pendingKeys.contains(key))
         return;
@@ -24,7 +36,7 @@ void DeferredRecordWork::scheduleOnce(const void *key, QObject *owner, int delay
     // Most work has the same delay and so goes at the end.
     const auto position = std::upper_bound(m_pending.begin(), m_pending.end(), due,
                                            [](qint64 value, const Pending &each) { return value < each.dueMs; });
-    m_pending.insert(position, Pending{due, key, owner, std::move(work)});
+    m_pending.insert(position, Pending{due, key, std::move(owner), std::move(work)});
     armTimer();
 }
 
@@ -47,7 +59,7 @@ void DeferredRecordWork::runDueWork()
     for (; next != due.end() && slice.elapsed() < sliceMs; ++next) {
         if (next->key)
             m_pendingKeys.remove(next->key);
-        if (next->owner)
+        if (next->ownerIsThere())
             next->work();
     }
     m_pending.insert(m_pending.begin(), std::make_move_iterator(next), std::make_move_iterator(due.end()));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/SharedInstance.h"
+#include "store/RecordPointer.h"
 
 #include <QElapsedTimer>
 #include <QObject>
@@ -10,6 +11,7 @@
 
 #include <deque>
 #include <functional>
+#include <variant>
 
 // Work that records put off for a moment (a new snippet's first text, a
 // title made from a changed text, the counts after a type change), run from
@@ -24,6 +26,7 @@ public:
 
     // Runs `work` `delayMs` from now, unless `owner` is gone by then.
     void schedule(QObject *owner, int delayMs, std::function<void()> work);
+    void schedule(ManagedObject *owner, int delayMs, std::function<void()> work);
     // As `schedule`, but work already waiting under `key` is not asked for again.
     void scheduleOnce(const void *key, QObject *owner, int delayMs, std::function<void()> work);
     // How many pieces of work wait (tests).
@@ -33,12 +36,18 @@ private:
     friend class SharedInstance<DeferredRecordWork>;
     DeferredRecordWork();
 
+    using Owner = std::variant<QPointer<QObject>, RecordPointer<ManagedObject>>;
     struct Pending {
         qint64 dueMs;
         const void *key;
-        QPointer<QObject> owner;
+        Owner owner;
         std::function<void()> work;
+        bool ownerIsThere() const
+        {
+            return std::visit([](const auto &held) { return !held.isNull(); }, owner);
+        }
     };
+    void add(const void *key, Owner owner, int delayMs, std::function<void()> work);
     void runDueWork();
     void armTimer();
 

@@ -9,8 +9,6 @@ class Snippet;
 // never-expand list, 10 on a folder's allowed or blocked list.
 class ListedApp : public ManagedObject
 {
-    Q_OBJECT
-
 public:
     static constexpr EntityKind kEntity = EntityKind::App;
     enum Attribute { bundleIDAttribute, typeAttribute, nameAttribute };

@@ -1,6 +1,7 @@
 #include "store/ManagedObject.h"
 
 #include "store/ManagedObjectContext.h"
+#include "store/RecordPointer.h"
 
 ManagedObject::ManagedObject(EntityKind entity)
     : m_values(entityDescription(entity))
@@ -9,7 +10,32 @@ ManagedObject::ManagedObject(EntityKind entity)
     m_inMemory = ~quint32(0);
 }
 
-ManagedObject::~ManagedObject() = default;
+ManagedObject::~ManagedObject()
+{
+    if (m_lifeCell) {
+        m_lifeCell->recordDestroyed();
+        m_lifeCell->release();
+    }
+}
+
+RecordLifeCell *ManagedObject::lifeCell() const
+{
+    if (!m_lifeCell)
+        m_lifeCell = new RecordLifeCell(const_cast<ManagedObject *>(this));
+    return m_lifeCell;
+}
+
+void ManagedObject::notifyValueChanged(const QString &key)
+{
+    if (m_context)
+        Q_EMIT m_context->recordValueChanged(this, key);
+}
+
+void ManagedObject::notifyObjectChanged()
+{
+    if (m_context)
+        Q_EMIT m_context->recordObjectChanged(this);
+}
 
 QString ManagedObject::objectURI() const
 {
@@ -77,7 +103,7 @@ void ManagedObject::setPrimitiveValue(int index, const QVariant &value)
 void ManagedObject::setValueNotifying(int index, const QVariant &value)
 {
     storeValue(index, value, true);
-    Q_EMIT valueChanged(QLatin1String(entity().attributes[size_t(index)].name));
+    notifyValueChanged(QLatin1String(entity().attributes[size_t(index)].name));
 }
 
 void ManagedObject::storeValue(int index, const QVariant &value, bool markDirty)
@@ -105,12 +131,12 @@ QVariant ManagedObject::value(const QString &key) const
 
 ManagedObject *ManagedObject::toOne(int index) const
 {
-    return static_cast<ManagedObject *>(m_values.target(index));
+    return m_values.target(index);
 }
 
 void ManagedObject::setToOne(int index, ManagedObject *target)
 {
-    setValueNotifying(index, target ? QVariant::fromValue<QObject *>(target) : QVariant());
+    setValueNotifying(index, target ? QVariant::fromValue(target) : QVariant());
 }
 
 const QList<ManagedObject *> &ManagedObject::toManyTargets(int relationIndex) const
@@ -139,7 +165,7 @@ void ManagedObject::setToMany(int relationIndex, const QList<ManagedObject *> &t
         m_context->valueDidChange(this);
         m_context->objectDidChange(this);
     }
-    Q_EMIT valueChanged(QLatin1String(entity().toMany[size_t(relationIndex)].name));
+    notifyValueChanged(QLatin1String(entity().toMany[size_t(relationIndex)].name));
 }
 
 QDateTime ManagedObject::dateValue(int index) const

@@ -5,28 +5,33 @@
 
 #include <QDateTime>
 #include <QList>
-#include <QObject>
+#include <QMetaType>
 #include <QVariant>
 
 #include <memory>
 #include <vector>
 
 class ManagedObjectContext;
+class RecordLifeCell;
+template <typename Record> class RecordPointer;
 
 // A record of the object store: the values of one row, with change tracking.
-// Records are made and owned by their context; hold them in a QPointer when
-// they may be deleted meanwhile (a deleted record is destroyed after the save
-// that removes it, or when another process's deletion is merged).
+// Records are made and owned by their context; hold them in a RecordPointer
+// when they may be deleted meanwhile (a deleted record is destroyed after the
+// save that removes it, or when another process's deletion is merged).
 //
 // Values are kept in their column form (see ObjectStore); the record classes
 // give them their types. "With change notification" means through
-// setValueNotifying(), which emits valueChanged(key).
-class ManagedObject : public QObject
+// setValueNotifying(), after which the context sends recordValueChanged(this, key).
+//
+// Records are not QObjects: tens of thousands are held at once, and their
+// observers follow them through the context's signals (see RecordObservers.h).
+class ManagedObject
 {
-    Q_OBJECT
-
 public:
-    ~ManagedObject() override;
+    ManagedObject(const ManagedObject &) = delete;
+    ManagedObject &operator=(const ManagedObject &) = delete;
+    virtual ~ManagedObject();
 
     EntityKind entityKind() const { return m_entity; }
     const EntityDescription &entity() const { return entityDescription(m_entity); }
@@ -53,7 +58,7 @@ public:
     bool textValueEquals(int index, QStringView text) const { return m_values.textEquals(index, text); }
     // Stores without notification (still tracked for the save).
     void setPrimitiveValue(int index, const QVariant &value);
-    // Stores with change notification: valueChanged(key) follows.
+    // Stores with change notification: recordValueChanged(this, key) follows.
     void setValueNotifying(int index, const QVariant &value);
 
     // Access by attribute name, for generic code (duplicates, validated keys).
@@ -79,11 +84,10 @@ public:
     QDateTime dateValue(int index) const;
     void setDateNotifying(int index, const QDateTime &date);
 
-Q_SIGNALS:
-    // An attribute was changed with change notification.
-    void valueChanged(const QString &key);
-    // Observers should read the record again ("publish an object change").
-    void objectChanged();
+    // Tells the record's observers that an attribute changed (recordValueChanged).
+    void notifyValueChanged(const QString &key);
+    // Tells the record's observers to read it again (recordObjectChanged).
+    void notifyObjectChanged();
 
 protected:
     explicit ManagedObject(EntityKind entity);
@@ -98,6 +102,10 @@ protected:
 
 private:
     friend class ManagedObjectContext;
+    template <typename> friend class RecordPointer;
+
+    // The cell that weak references share, made at the first.
+    RecordLifeCell *lifeCell() const;
 
     void storeValue(int index, const QVariant &value, bool markDirty);
     const QList<ManagedObject *> &toManyTargets(int relationIndex) const;
@@ -110,6 +118,7 @@ private:
     // Tens of thousands of records are held at once: the members are laid
     // out without padding between them.
     ManagedObjectContext *m_context = nullptr;
+    mutable RecordLifeCell *m_lifeCell = nullptr;
     qint64 m_primaryKey = 0;
     quint64 m_order = 0; // store order: primary key order, then insertion order
     // A long text is here only while it is unsaved (or newly inserted); a
@@ -125,3 +134,11 @@ private:
     bool m_inserted = false;
     bool m_deleted = false;
 };
+
+// `record` as a record of class `Record` when it is one, else null (a checked downcast).
+template <typename Record> Record *recordCast(ManagedObject *record)
+{
+    return record && record->entityKind() == Record::kEntity ? static_cast<Record *>(record) : nullptr;
+}
+
+Q_DECLARE_METATYPE(ManagedObject *)

@@ -76,7 +76,6 @@ void ManagedObjectContext::registerObject(ManagedObject *object)
     ++m_changeGeneration;
     object->m_context = this;
     object->m_order = ++m_nextOrder;
-    object->setParent(nullptr);
     m_objects[size_t(object->m_entity)].push_back(object);
     if (object->m_primaryKey != 0)
         m_byKey[size_t(object->m_entity)].insert(object->m_primaryKey, object);
@@ -150,18 +149,18 @@ void ManagedObjectContext::applyStoredValues(ManagedObject *object, std::vector<
             if (onlyClean) {
                 object->primitiveValueDidChange(int(i), QVariant());
                 valueDidChange(object);
-                Q_EMIT object->valueChanged(QLatin1String(attribute.name));
+                object->notifyValueChanged(QLatin1String(attribute.name));
             }
             continue;
         }
         QVariant value = std::move(values[i]);
         if (attribute.kind == AttributeKind::ToOne) {
             ManagedObject *target = value.isValid() ? registeredObject(attribute.target, value.toLongLong()) : nullptr;
-            value = target ? QVariant::fromValue<QObject *>(target) : QVariant();
+            value = target ? QVariant::fromValue(target) : QVariant();
         }
         object->storeValue(int(i), value, false);
         if (onlyClean)
-            Q_EMIT object->valueChanged(QLatin1String(attribute.name));
+            object->notifyValueChanged(QLatin1String(attribute.name));
     }
 }
 
@@ -240,7 +239,33 @@ void ManagedObjectContext::removeObject(ManagedObject *object)
     m_changed.remove(object);
     object->m_context = nullptr;
     object->m_deleted = true;
-    object->deleteLater();
+    destroyLater(object);
+}
+
+// Records that left their context, destroyed when the event loop next
+// deletes what was left for later: code that is still running with one in
+// hand (a signal's receivers, the caller of a save) finishes first.
+class ManagedObjectContext::RemovedRecords : public QObject
+{
+public:
+    ~RemovedRecords() override
+    {
+        for (ManagedObject *record : records)
+            delete record;
+    }
+    std::vector<ManagedObject *> records;
+};
+
+void ManagedObjectContext::destroyLater(ManagedObject *object)
+{
+    // One batch for every record removed until it goes: a merge removes thousands.
+    RemovedRecords *batch = m_removedRecords.data();
+    if (!batch) {
+        batch = new RemovedRecords;
+        batch->deleteLater();
+        m_removedRecords = batch;
+    }
+    batch->records.push_back(object);
 }
 
 void ManagedObjectContext::objectDidChange(ManagedObject *object)
@@ -464,7 +489,7 @@ void ManagedObjectContext::refreshToMany(ManagedObject *object, const QStringLis
                 targets << target;
         }
         object->toManyTargetsToChange(int(relation)) = targets;
-        Q_EMIT object->valueChanged(QLatin1String(toMany.name));
+        object->notifyValueChanged(QLatin1String(toMany.name));
     }
 }
 
@@ -526,7 +551,7 @@ QList<HistoryTransaction> ManagedObjectContext::mergeChangesFromOtherWriters()
             applyStoredValues(object, std::move(values), !fresh, properties);
             refreshToMany(object, properties, !fresh);
             if (!fresh)
-                Q_EMIT object->objectChanged();
+                object->notifyObjectChanged();
             Q_EMIT recordChanged(object);
         }
     }

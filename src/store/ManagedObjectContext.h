@@ -5,6 +5,7 @@
 
 #include <QHash>
 #include <QObject>
+#include <QPointer>
 #include <QSet>
 
 #include <array>
@@ -14,6 +15,7 @@
 
 class AbbreviationIndex;
 class ManagedObject;
+class Snippet;
 class SnippetCounts;
 class ObjectStore;
 
@@ -114,6 +116,13 @@ Q_SIGNALS:
     void recordChanged(ManagedObject *object);
     // A record leaves the context and is destroyed soon after: drop every pointer to it now.
     void recordWillBeRemoved(ManagedObject *object);
+    // One record's attribute or relationship `key` was changed with change
+    // notification (a setter, a merge). RecordObservers.h connects to one record's.
+    void recordValueChanged(ManagedObject *object, const QString &key);
+    // Observers of the record should read it again (its images, its count, a merge).
+    void recordObjectChanged(ManagedObject *object);
+    // A snippet's images were read again or changed.
+    void snippetImagesChanged(Snippet *snippet);
 
 private:
     static bool isDeletedObject(const ManagedObject *object);
@@ -124,6 +133,7 @@ private:
     void applyStoredValues(ManagedObject *object, std::vector<QVariant> &&values, bool onlyClean,
                            const QStringList &properties);
     void refreshToMany(ManagedObject *object, const QStringList &properties, bool onlyClean);
+    void destroyLater(ManagedObject *object);
     void forgetReadValuesAfterThisTurn();
     void forgetReadValues();
 
@@ -153,6 +163,9 @@ private:
     std::map<std::pair<int, int>, ColumnRead> m_columnsReadThisTurn;
     int m_valuesReadThisTurn = 0;
     bool m_forgetReadValuesScheduled = false;
+    // The records removed since the event loop last destroyed the removed ones.
+    class RemovedRecords;
+    QPointer<RemovedRecords> m_removedRecords;
 };
 
 // Makes an empty record of an entity (implemented with the record classes).

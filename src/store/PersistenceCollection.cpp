@@ -73,7 +73,7 @@ void PersistenceController::resetNumberOfSnippets(Category *folder)
     const QList<Category *> folders = folder ? QList<Category *>{folder} : context()->objects<Category>();
     for (Category *each : folders) {
         each->setNumberOfSnippets(std::nullopt);
-        Q_EMIT each->objectChanged();
+        each->notifyObjectChanged();
         Q_EMIT folderCountReset(each);
     }
 }

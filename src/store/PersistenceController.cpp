@@ -126,13 +126,8 @@ void PersistenceController::loadInBackground()
     PersistenceController *controller = this;
     load->thread = std::thread([load, path, error, mainThread, controller] {
         load->result = readStore(path, error);
-        // The records were made on this thread; they live on the main thread.
-        ManagedObjectContext *context = load->result.context.get();
-        for (size_t kind = 0; kind < kEntityKindCount; ++kind) {
-            for (ManagedObject *record : context->registeredObjects(EntityKind(kind)))
-                record->moveToThread(mainThread);
-        }
-        context->moveToThread(mainThread);
+        // The context was made on this thread; it lives on the main thread, with its records.
+        load->result.context->moveToThread(mainThread);
         // Unless the main thread took the records first, it takes them now.
         // (The controller joins this thread before it goes, so it is there.)
         QMetaObject::invokeMethod(

@@ -1,8 +1,7 @@
 #include "store/RecordValues.h"
 
+#include "store/ManagedObject.h"
 #include "store/TextHelpers.h"
-
-#include <QObject>
 
 #include <array>
 #include <bit>
@@ -212,9 +211,9 @@ qint64 RecordValues::integer(int index) const
     }
 }
 
-QObject *RecordValues::target(int index) const
+ManagedObject *RecordValues::target(int index) const
 {
-    return isNull(index) ? nullptr : reinterpret_cast<QObject *>(readSlot(entity(), m_block.get(), index));
+    return isNull(index) ? nullptr : reinterpret_cast<ManagedObject *>(readSlot(entity(), m_block.get(), index));
 }
 
 void RecordValues::setValue(int index, const QVariant &value)
@@ -240,7 +239,7 @@ void RecordValues::setValue(int index, const QVariant &value)
         writeSlot(entity(), m_block.get(), index, value.toBool() ? 1 : 0);
         break;
     case AttributeKind::ToOne:
-        writeSlot(entity(), m_block.get(), index, reinterpret_cast<quint64>(value.value<QObject *>()));
+        writeSlot(entity(), m_block.get(), index, reinterpret_cast<quint64>(value.value<ManagedObject *>()));
         break;
     case AttributeKind::Blob:
     case AttributeKind::LongText:

@@ -6,7 +6,7 @@
 
 #include <memory>
 
-class QObject;
+class ManagedObject;
 
 // The values of one record in one block of memory: numbers, dates and to-one
 // targets in 8 bytes each, flags in one, texts packed behind them (one byte a
@@ -16,7 +16,7 @@ class QObject;
 // took about four times the room, for each of thousands of records.
 //
 // Values are in their column form (see ObjectStore), a to-one target as a
-// QObject pointer; null is an invalid QVariant.
+// ManagedObject pointer; null is an invalid QVariant.
 class RecordValues
 {
 public:
@@ -30,7 +30,7 @@ public:
     bool isNull(int index) const { return m_nulls & (1u << index); }
     // An integer, date or flag without a QVariant; 0 when null.
     qint64 integer(int index) const;
-    QObject *target(int index) const;
+    ManagedObject *target(int index) const;
     // Whether a text attribute's value reads as `text`, without making a copy of it.
     bool textEquals(int index, QStringView text) const;
 

@@ -5,12 +5,12 @@
 #include "platform/ServiceRegistry.h"
 #include "richtext/RichText.h"
 #include "store/AbbreviationIndex.h"
+#include "store/Category.h"
 #include "store/DeferredRecordWork.h"
 #include "store/ListedApp.h"
-#include "store/Category.h"
-#include "store/UsageRecord.h"
 #include "store/ManagedObjectContext.h"
 #include "store/PersistenceController.h"
+#include "store/RecordPointer.h"
 #include "store/SettingsController.h"
 #include "store/SnippetCounts.h"
 #include "store/SnippetImage.h"
@@ -18,6 +18,7 @@
 #include "store/SnippetTextAttributes.h"
 #include "store/StoreHooks.h"
 #include "store/TextHelpers.h"
+#include "store/UsageRecord.h"
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -30,9 +31,9 @@
 
 namespace {
 
-QPointer<UsageRecord> &usageRecord()
+RecordPointer<UsageRecord> &usageRecord()
 {
-    static QPointer<UsageRecord> record;
+    static RecordPointer<UsageRecord> record;
     return record;
 }
 
@@ -126,7 +127,7 @@ void Snippet::setTitle(const QString &newTitle)
     setValueNotifying(titleAttribute, newTitle);
     derived().title = newTitle;
     touch();
-    Q_EMIT objectChanged();
+    notifyObjectChanged();
     // The sort order is read from the settings file only for a snippet the list shows selected.
     auto *navigation = ServiceRegistry::get<StoreNavigation>();
     if (!navigation || !navigation->isSelected(this))
@@ -553,7 +554,7 @@ void Snippet::setAttributedStringTextWithAttachmetns(std::unique_ptr<QTextDocume
     const SettingsController &settings = SettingsController::shared();
     if (macros && settings.showMacroReplacementPreviewInSnippetEditor() && settings.showPreviewNextToEditorText())
         macros->snippetTextEdited(this);
-    Q_EMIT objectChanged();
+    notifyObjectChanged();
 }
 
 void Snippet::rerenderEditorText()
@@ -671,7 +672,7 @@ void Snippet::primitiveValueDidChange(int index, const QVariant &oldValue)
         if (ManagedObjectContext *context = managedObjectContext())
             context->abbreviationIndex().update(this, oldValue.toString(), abbreviation());
     } else if (index == categoryAttribute) {
-        auto *oldCategory = static_cast<Category *>(oldValue.value<QObject *>());
+        auto *oldCategory = static_cast<Category *>(oldValue.value<ManagedObject *>());
         if (oldCategory)
             oldCategory->snippetLeft(this);
         if (Category *newCategory = category())

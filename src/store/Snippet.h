@@ -5,6 +5,7 @@
 #include "store/SnippetType.h"
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QList>
 #include <QString>
@@ -29,7 +30,7 @@ class SnippetImage;
 // are cached until the text changes. Main thread only.
 class Snippet : public ManagedObject
 {
-    Q_OBJECT
+    Q_DECLARE_TR_FUNCTIONS(Snippet)
 
 public:
     static constexpr EntityKind kEntity = EntityKind::Snippet;
@@ -175,9 +176,6 @@ public:
 
     // The usage record that use counts add to; taken on first use.
     static void resetUsageRecordForTesting();
-
-Q_SIGNALS:
-    void imagesChanged();
 
 protected:
     void awakeFromInsert() override;

@@ -1,12 +1,13 @@
 #pragma once
 
+#include "store/RecordPointer.h"
+#include "store/Snippet.h"
+
 #include <QByteArray>
 #include <QImage>
 #include <QObject>
 #include <QPointer>
 #include <QString>
-
-class Snippet;
 
 // One image of an image snippet: its file bytes as stored in the snippet's
 // text, its uniform type ("public.png"), and the picture, decoded in the background.
@@ -48,7 +49,7 @@ private:
 
     QString m_fileType;
     QByteArray m_imageData;
-    QPointer<Snippet> m_snippet;
+    RecordPointer<Snippet> m_snippet;
     QImage m_image;
     bool m_loaded = false;
     bool m_tooLarge = false;

@@ -1,6 +1,8 @@
 // The image list of an image snippet and its synchronisation with the stored text.
 #include "platform/Log.h"
 #include "platform/LogPrivacy.h"
+#include "store/ManagedObjectContext.h"
+#include "store/RecordPointer.h"
 #include "store/Snippet.h"
 #include "store/SnippetImage.h"
 #include "store/SnippetRichText.h"
@@ -10,7 +12,8 @@
 void Snippet::setImages(const QList<std::shared_ptr<SnippetImage>> &newImages)
 {
     derived().images = newImages;
-    Q_EMIT imagesChanged();
+    if (ManagedObjectContext *context = managedObjectContext())
+        Q_EMIT context->snippetImagesChanged(this);
 }
 
 void Snippet::refreshImages()
@@ -50,14 +53,17 @@ void Snippet::refreshImages()
     m_updateImagesInTextAtNextChange = true;
     m_imagesReadFromCurrentText = true;
     updateNumberOfImagesString();
-    Q_EMIT objectChanged();
+    notifyObjectChanged();
 }
 
 void Snippet::scheduleImagesUpdate()
 {
     if (!m_updateImagesInTextAtNextChange)
         return;
-    QTimer::singleShot(100, this, [this] { storeImages(); });
+    QTimer::singleShot(100, [snippet = RecordPointer<Snippet>(this)] {
+        if (snippet)
+            snippet->storeImages();
+    });
 }
 
 void Snippet::storeImages()
@@ -112,6 +118,6 @@ void Snippet::addImage(const QByteArray &data, const QString &fileType)
     QList<std::shared_ptr<SnippetImage>> list = images();
     list << std::make_shared<SnippetImage>(fileType, data, this);
     setImages(list);
-    Q_EMIT objectChanged();
+    notifyObjectChanged();
     scheduleImagesUpdate();
 }

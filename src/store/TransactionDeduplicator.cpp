@@ -41,7 +41,7 @@ void TransactionDeduplicator::process(const QList<HistoryTransaction> &transacti
                     onMainThread([change] {
                         if (Snippet *snippet = loadedSnippet(change)) {
                             snippet->forgetTitle();
-                            Q_EMIT snippet->objectChanged();
+                            snippet->notifyObjectChanged();
                         }
                     });
                 } else if (property == QLatin1String("text") || property == QLatin1String("plainText")) {

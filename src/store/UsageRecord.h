@@ -5,8 +5,6 @@
 // The single usage record (entity "User"): what expansions saved.
 class UsageRecord : public ManagedObject
 {
-    Q_OBJECT
-
 public:
     static constexpr EntityKind kEntity = EntityKind::User;
     enum Attribute { savedCharsAttribute, savedMinutesAttribute, wordsPerMinuteAttribute };

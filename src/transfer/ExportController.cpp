@@ -1,6 +1,7 @@
 #include "transfer/ExportController.h"
 
 #include "platform/Log.h"
+#include "store/RecordPointer.h"
 #include "store/Snippet.h"
 #include "transfer/PropertyList.h"
 #include "transfer/SnippetTextExports.h"
@@ -79,7 +80,7 @@ QString ExportController::typeName(const QString &type)
 QList<Snippet *> ExportController::snippetsToExport() const
 {
     QList<Snippet *> snippets;
-    for (const QPointer<Snippet> &snippet : m_snippetsToExport) {
+    for (const RecordPointer<Snippet> &snippet : m_snippetsToExport) {
         if (snippet)
             snippets << snippet.data();
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/SharedInstance.h"
+#include "store/RecordPointer.h"
 
 #include <QByteArray>
 #include <QList>
@@ -76,7 +77,7 @@ private:
     void exportPDF(const QString &path);
     void reportFailure(const QString &message);
 
-    QList<QPointer<Snippet>> m_snippetsToExport;
+    QList<RecordPointer<Snippet>> m_snippetsToExport;
     QString m_snippetsExportType = ownFileType;
     std::optional<QByteArray> m_pdfExportDocument;
     bool m_isExportingSnippets = false;

@@ -4,6 +4,7 @@
 #include "shell/NavigationModel.h"
 #include "shell/TitleFit.h"
 #include "store/PersistenceController.h"
+#include "store/RecordPointer.h"
 #include "transfer/DialogKeys.h"
 #include "transfer/SnippetImporter.h"
 
@@ -71,7 +72,7 @@ QList<Category *> ImportWindow::categories()
             m_categories->append(category);
     }
     QList<Category *> result;
-    for (const QPointer<Category> &category : std::as_const(*m_categories)) {
+    for (const RecordPointer<Category> &category : std::as_const(*m_categories)) {
         if (category)
             result << category.data();
     }
@@ -102,8 +103,8 @@ void ImportWindow::fillCategoryPopUp()
                 model->item(popUp->count() - 1)->setEnabled(false);
             popUp->insertSeparator(popUp->count());
         }
-        popUp->addItem(category->title(), QVariant::fromValue(static_cast<QObject *>(category)));
-        popUp->setItemData(popUp->count() - 1, QVariant::fromValue(static_cast<QObject *>(category)), categoryRole);
+        popUp->addItem(category->title(), QVariant::fromValue<ManagedObject *>(category));
+        popUp->setItemData(popUp->count() - 1, QVariant::fromValue<ManagedObject *>(category), categoryRole);
         // The last folder of that name wins.
         if (selectedTitle == category->title())
             selected = popUp->count() - 1;
@@ -113,12 +114,12 @@ void ImportWindow::fillCategoryPopUp()
 
 void ImportWindow::importIntoSelectedCategory()
 {
-    auto *target = qobject_cast<Category *>(m_categoryPopUpButton->currentData(categoryRole).value<QObject *>());
+    auto *target = recordCast<Category>(m_categoryPopUpButton->currentData(categoryRole).value<ManagedObject *>());
     Log::debug(target ? QStringLiteral("Import into ") + target->title() : QStringLiteral("Import into All Snippets"));
     PersistenceController &store = PersistenceController::shared();
     SnippetImporter::shared().importSnippets(
         target, m_importURLs.value_or(QList<QUrl>()), m_importAsPlainText, store.context(),
-        [into = QPointer<Category>(target)](const QList<Snippet *> &snippets) {
+        [into = RecordPointer<Category>(target)](const QList<Snippet *> &snippets) {
             // A folder deleted meanwhile leaves its snippets in All Snippets.
             Category *folder = into.data();
             NavigationModel &navigation = NavigationModel::shared();

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "store/Category.h"
+#include "store/RecordPointer.h"
 
 #include <QList>
-#include <QPointer>
 #include <QUrl>
 #include <QWidget>
 
@@ -56,5 +56,5 @@ private:
     std::optional<QList<QUrl>> m_importURLs;
     bool m_importAsPlainText = false;
     std::optional<SourceType> m_mostRecentSourceTypeName;
-    std::optional<QList<QPointer<Category>>> m_categories;
+    std::optional<QList<RecordPointer<Category>>> m_categories;
 };

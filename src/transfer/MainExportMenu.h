@@ -2,10 +2,10 @@
 
 #include "store/CategoryType.h"
 #include "store/PersistenceController.h"
+#include "store/RecordPointer.h"
 
 #include <QList>
 #include <QMenu>
-#include <QPointer>
 
 class Category;
 class Snippet;
@@ -27,7 +27,7 @@ public:
     struct Scope {
         CategoryType category = CategoryType::AllSnippets;
         QString title;
-        QPointer<Category> folder;
+        RecordPointer<Category> folder;
         bool isSelection = false;
         bool titleNamesPDF = false;
     };

@@ -6,6 +6,7 @@
 #include "shell/ScreenFit.h"
 #include "store/Category.h"
 #include "store/PersistenceController.h"
+#include "store/RecordPointer.h"
 #include "store/Snippet.h"
 #include "transfer/CsvOptionsDialog.h"
 #include "transfer/ImportProgressDialog.h"
@@ -151,7 +152,7 @@ std::optional<SnippetImporter::BackupGroup> SnippetImporter::readBackupGroup(con
 void SnippetImporter::importSnippets(Category *category, const QList<QUrl> &urls, bool importAsPlainText,
                                      ManagedObjectContext *context, SnippetsDone done)
 {
-    if (followRunningImport([this, folder = QPointer<Category>(category), urls, importAsPlainText,
+    if (followRunningImport([this, folder = RecordPointer<Category>(category), urls, importAsPlainText,
                              into = QPointer<ManagedObjectContext>(context), done]() mutable {
             if (into)
                 importSnippets(folder, urls, importAsPlainText, into, std::move(done));
@@ -333,7 +334,7 @@ void SnippetImporter::finishRecordImport()
     const std::unique_ptr<RecordImport> run = std::move(m_recordImport);
     QList<Snippet *> result;
     result.reserve(run->made.size());
-    for (const QPointer<Snippet> &made : run->made) {
+    for (const RecordPointer<Snippet> &made : run->made) {
         if (Snippet *snippet = made.data(); snippet && !snippet->isDeleted())
             result << snippet;
     }

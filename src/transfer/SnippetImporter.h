@@ -3,6 +3,7 @@
 #include "platform/SharedInstance.h"
 #include "store/Category.h"
 #include "store/ManagedObjectContext.h"
+#include "store/RecordPointer.h"
 #include "transfer/PreparedRecord.h"
 
 #include <QDateTime>
@@ -29,7 +30,7 @@ class QTextDocument;
 // its later steps (the CSV options window), so that another import meanwhile
 // does not move them.
 struct ImportTarget {
-    QPointer<Category> category;
+    RecordPointer<Category> category;
     bool importAsPlainText = false;
     QPointer<ManagedObjectContext> context;
 };
@@ -135,7 +136,7 @@ private:
         qsizetype unsaved = 0;
         // A slice's save failed: the rest is saved (and the failure told) at the end.
         bool sliceSaveFailed = false;
-        QList<QPointer<Snippet>> made;
+        QList<RecordPointer<Snippet>> made;
         // The target the import took: its context is saved at the end.
         ImportTarget target;
         // The CSV files that the import hands to the options window at its end.

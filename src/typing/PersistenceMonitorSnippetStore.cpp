@@ -1,11 +1,11 @@
 #include "typing/PersistenceMonitorSnippetStore.h"
 
-#include "store/ListedApp.h"
 #include "store/Category.h"
-#include "store/Snippet.h"
+#include "store/ListedApp.h"
 #include "store/PersistenceController.h"
+#include "store/RecordPointer.h"
+#include "store/Snippet.h"
 
-#include <QPointer>
 #include <QTextDocument>
 
 namespace {
@@ -66,7 +66,7 @@ std::optional<PasteControllerMonitorInserter::ResolvedSnippet> resolveStoredSnip
     resolved.snippet.executesAsJavaScript = snippet->executesAsJavaScript();
     resolved.snippet.record = snippet;
     // The record may be deleted while the snippet is typed.
-    resolved.completion = [record = QPointer<Snippet>(snippet)] {
+    resolved.completion = [record = RecordPointer<Snippet>(snippet)] {
         if (record)
             record->incrementUseCount();
     };

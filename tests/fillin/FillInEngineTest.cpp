@@ -24,7 +24,7 @@ protected:
         PasteController::Hooks hooks;
         hooks.showFillInWindow = [this](std::shared_ptr<const QTextDocument> text, const InsertedSnippet &snippet) {
             panel = SnippetMacroReplacementAndPreviewView::makePanelView(
-                *text, false, FillInSnippet{snippet.type, snippet.executesAsJavaScript, &record});
+                *text, false, FillInSnippet{snippet.type, snippet.executesAsJavaScript, record});
             panel->setAttribute(Qt::WA_DeleteOnClose);
             panel->show();
             panel->activateWindow();
@@ -61,7 +61,7 @@ protected:
     }
 
     QPointer<SnippetMacroReplacementAndPreviewView> panel;
-    QObject record;
+    Snippet *record = records.insertNewObject<Snippet>();
     int uses = 0;
     int panelsShown = 0;
 };

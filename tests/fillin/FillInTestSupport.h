@@ -4,7 +4,9 @@
 #include "macros/DateFormatting.h"
 #include "macros/DocumentText.h"
 #include "richtext/RichText.h"
+#include "store/ManagedObjectContext.h"
 #include "store/SettingsController.h"
+#include "store/Snippet.h"
 #include "support/TestEnvironment.h"
 
 #include <QClipboard>
@@ -33,6 +35,9 @@ protected:
         SettingsController::resetForTesting();
         IsolatedTest::TearDown();
     }
+
+    // The snippet records that panels carry for "Edit" and the use count: in memory only.
+    ManagedObjectContext records{nullptr, false};
 
     static std::unique_ptr<QTextDocument> document(const QString &text)
     {

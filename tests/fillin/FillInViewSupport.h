@@ -81,6 +81,6 @@ public:
     std::shared_ptr<RecordingHandBack> handBack = std::make_shared<RecordingHandBack>();
     std::unique_ptr<SnippetMacroReplacementAndPreviewView> view;
     int hides = 0;
-    QList<QObject *> revealed;
-    QList<QObject *> counted;
+    QList<Snippet *> revealed;
+    QList<Snippet *> counted;
 };

@@ -452,7 +452,7 @@ TEST_F(FillInViewTest, EveryOtherCloseCancelsTheInsertionOnce)
         int hides;
         int revealed;
     };
-    QObject record;
+    Snippet *record = records.insertNewObject<Snippet>();
     const QList<Case> cases{
         {"Cancel", [](FillInViewTest &test) { test.click("cancelButton"); }, 1, 0},
         {"Escape", [](FillInViewTest &) { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape); }, 1, 0},
@@ -465,7 +465,7 @@ TEST_F(FillInViewTest, EveryOtherCloseCancelsTheInsertionOnce)
         *handBack = RecordingHandBack();
         hides = 0;
         revealed.clear();
-        open(kName, false, FillInSnippet{SnippetType::plainText, false, &record});
+        open(kName, false, FillInSnippet{SnippetType::plainText, false, record});
         c.close(*this);
         QCoreApplication::processEvents();
         EXPECT_EQ(handBack->cancels, 1);
@@ -473,7 +473,7 @@ TEST_F(FillInViewTest, EveryOtherCloseCancelsTheInsertionOnce)
         EXPECT_EQ(hides, c.hides);
         EXPECT_EQ(revealed.size(), c.revealed);
         if (c.revealed) {
-            EXPECT_EQ(revealed.first(), &record);
+            EXPECT_EQ(revealed.first(), record);
         }
         view.reset();
         EXPECT_EQ(handBack->endings(), 1) << "no second ending when the view goes";
@@ -543,12 +543,12 @@ TEST_F(FillInViewTest, OnlyTheEditorsPreviewFollowsThePreviewedSnippet)
 
 TEST_F(FillInViewTest, CopySnippetCountsThePreviewedSnippetAndConfirms)
 {
-    QObject record;
-    open(kCity, true, FillInSnippet{SnippetType::plainText, false, &record});
+    Snippet *record = records.insertNewObject<Snippet>();
+    open(kCity, true, FillInSnippet{SnippetType::plainText, false, record});
     EXPECT_FALSE(child("cancelButton"));
     click("copySnippetButton");
     EXPECT_EQ(QGuiApplication::clipboard()->text(), "Berlin");
-    EXPECT_EQ(counted, QList<QObject *>{&record});
+    EXPECT_EQ(counted, QList<Snippet *>{record});
     EXPECT_TRUE(shown(child("SnippetCopiedView")));
     ASSERT_TRUE(waitUntil([&] { return !view->showCopyConfirmation(); }, 4000));
     EXPECT_FALSE(shown(child("SnippetCopiedView")));

@@ -64,7 +64,7 @@ TEST_F(FolderRecordTest, ExpansionScopeReadsAllApplicationsWhenMissingAndAlwaysN
 {
     Category *category = folder();
     EXPECT_EQ(category->expansionBehavior(), ExpansionBehavior::AllApplications);
-    QSignalSpy changes(category, &ManagedObject::valueChanged);
+    QSignalSpy changes(category->managedObjectContext(), &ManagedObjectContext::recordValueChanged);
     category->setExpansionBehavior(ExpansionBehavior::AllApplications);
     category->setExpansionBehavior(ExpansionBehavior::AllApplications);
     EXPECT_EQ(changes.count(), 2);

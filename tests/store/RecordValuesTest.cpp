@@ -1,9 +1,8 @@
 #include "store/RecordValues.h"
 
+#include "store/Category.h"
 #include "store/Snippet.h"
 #include "store/TextHelpers.h"
-
-#include <QObject>
 
 #include <gtest/gtest.h>
 
@@ -17,7 +16,7 @@ const EntityDescription &snippetEntity()
 TEST(RecordValuesTest, EveryValueReadsBackInItsColumnForm)
 {
     RecordValues values(snippetEntity());
-    QObject folder;
+    Category folder;
     const QString greek = QStringLiteral("Καλημέρα 😀");
     values.setValue(Snippet::uuidAttribute, QStringLiteral("0A1B-café"));
     values.setValue(Snippet::titleAttribute, greek);
@@ -27,7 +26,7 @@ TEST(RecordValuesTest, EveryValueReadsBackInItsColumnForm)
     values.setValue(Snippet::creationDateAttribute, qint64(1'700'000'000'123));
     values.setValue(Snippet::plainTextAttribute, QStringLiteral("long"));
     values.setValue(Snippet::textAttribute, QByteArray("rtfd"));
-    values.setValue(Snippet::categoryAttribute, QVariant::fromValue<QObject *>(&folder));
+    values.setValue(Snippet::categoryAttribute, QVariant::fromValue<ManagedObject *>(&folder));
 
     EXPECT_EQ(values.value(Snippet::uuidAttribute), QVariant(QStringLiteral("0A1B-café")));
     EXPECT_EQ(values.value(Snippet::titleAttribute), QVariant(greek));

@@ -6,14 +6,15 @@
 #include "shell/WindowsAndViewsManager.h"
 #include "shell/tray/CategoryShortcutsManager.h"
 #include "shell/tray/MenuShortcutBinding.h"
-#include "shell/tray/TrayMenuController.h"
 #include "shell/tray/StoreMenuSnippetSource.h"
+#include "shell/tray/TrayMenuController.h"
 #include "shell/tray/TrayMessage.h"
-#include "store/CategorySelection.h"
 #include "store/Category.h"
-#include "store/Snippet.h"
+#include "store/CategorySelection.h"
 #include "store/ManagedObjectContext.h"
 #include "store/PersistenceController.h"
+#include "store/RecordPointer.h"
+#include "store/Snippet.h"
 #include "store/StoreHooks.h"
 
 #include <QCoreApplication>
@@ -188,7 +189,7 @@ void selectSnippetInEditor(const QString &objectID)
     Snippet *found = source ? source->snippet(objectID) : nullptr;
     if (!found)
         return;
-    QPointer<Snippet> snippet = found;
+    RecordPointer<Snippet> snippet = found;
     QTimer::singleShot(selectionStepDelayMs, &NavigationModel::shared(), [snippet] {
         if (!snippet)
             return;
