@@ -1,13 +1,11 @@
 #include "StoreTestSupport.h"
-#include "store/Snippet.h"
 #include "store/ManagedObjectContext.h"
-#include "store/ObjectStore.h"
 #include "store/PersistenceController.h"
+#include "store/Snippet.h"
 
 #include <QCoreApplication>
 
 #include <algorithm>
-#include <functional>
 #include <numeric>
 #include <random>
 
@@ -19,19 +17,6 @@ namespace {
 class LongTextTest : public StoreTest
 {
 protected:
-    // Changes the saved snippets on a connection of its own, as the share tool does.
-    void changeAsAnotherWriter(const std::function<void(ManagedObjectContext &)> &change)
-    {
-        ObjectStore store;
-        QString error;
-        ASSERT_TRUE(store.open(storeFile(), &error)) << error.toStdString();
-        ManagedObjectContext other(&store, false);
-        other.setTransactionAuthor(QString::fromLatin1(kShareExtensionAuthor));
-        ASSERT_TRUE(other.loadAll(&error)) << error.toStdString();
-        change(other);
-        ASSERT_TRUE(other.save(&error)) << error.toStdString();
-    }
-
     static Snippet *otherRecordOf(ManagedObjectContext &other, const Snippet *snippet)
     {
         return static_cast<Snippet *>(other.registeredObject(EntityKind::Snippet, snippet->primaryKey()));

@@ -6,11 +6,9 @@
 
 #include "StoreTestSupport.h"
 #include "store/ManagedObjectContext.h"
-#include "store/ObjectStore.h"
 #include "store/PersistenceController.h"
 #include "store/RecordObservers.h"
 #include "store/Snippet.h"
-#include "store/StoreHistory.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -37,14 +35,9 @@ protected:
     // Deletes the snippet as another process does, on its own connection to the file.
     void deleteElsewhere(qint64 primaryKey)
     {
-        ObjectStore store;
-        QString error;
-        ASSERT_TRUE(store.open(storeFile(), &error)) << error.toStdString();
-        ManagedObjectContext other(&store, false);
-        other.setTransactionAuthor(QString::fromLatin1(kShareExtensionAuthor));
-        ASSERT_TRUE(other.loadAll(&error)) << error.toStdString();
-        other.deleteObject(other.registeredObject(EntityKind::Snippet, primaryKey));
-        ASSERT_TRUE(other.save(&error)) << error.toStdString();
+        changeAsAnotherWriter([primaryKey](ManagedObjectContext &other) {
+            other.deleteObject(other.registeredObject(EntityKind::Snippet, primaryKey));
+        });
     }
 
     // Records that left their context are destroyed when the event loop next deletes what waits.
@@ -196,17 +189,10 @@ TEST_F(RecordPointerTest, MergedChangesReachTheConnectionsOfTheRecordsTheyChange
     QObject receiver;
     connectRecordValueChanged(watched, &receiver, [&keys](const QString &changed) { keys << changed; });
     connectRecordObjectChanged(watched, &receiver, [&rereads] { ++rereads; });
-    {
-        ObjectStore store;
-        QString error;
-        ASSERT_TRUE(store.open(storeFile(), &error)) << error.toStdString();
-        ManagedObjectContext other(&store, false);
-        other.setTransactionAuthor(QString::fromLatin1(kShareExtensionAuthor));
-        ASSERT_TRUE(other.loadAll(&error)) << error.toStdString();
+    changeAsAnotherWriter([key](ManagedObjectContext &other) {
         other.registeredObject(EntityKind::Snippet, key)
             ->setPrimitiveValue(Snippet::titleAttribute, QStringLiteral("Titled elsewhere"));
-        ASSERT_TRUE(other.save(&error)) << error.toStdString();
-    }
+    });
     EXPECT_EQ(context()->mergeChangesFromOtherWriters().size(), 1);
     EXPECT_EQ(watched->title(), QStringLiteral("Titled elsewhere"));
     EXPECT_TRUE(keys.contains(QStringLiteral("title"))) << keys.join(QLatin1Char(' ')).toStdString();

@@ -1,9 +1,11 @@
 #include "StoreTestSupport.h"
 
 #include "richtext/RichText.h"
-#include "store/Snippet.h"
 #include "store/ManagedObjectContext.h"
+#include "store/ObjectStore.h"
 #include "store/PersistenceController.h"
+#include "store/Snippet.h"
+#include "store/StoreHistory.h"
 
 #include <QDir>
 #include <QFile>
@@ -65,4 +67,16 @@ QByteArray rtfdOfText(const QString &text)
     QTextDocument document;
     document.setPlainText(text);
     return RichText::writeRtfd(document);
+}
+
+void StoreTest::changeAsAnotherWriter(const std::function<void(ManagedObjectContext &)> &change)
+{
+    ObjectStore store;
+    QString error;
+    ASSERT_TRUE(store.open(storeFile(), &error)) << error.toStdString();
+    ManagedObjectContext other(&store, false);
+    other.setTransactionAuthor(QString::fromLatin1(kShareExtensionAuthor));
+    ASSERT_TRUE(other.loadAll(&error)) << error.toStdString();
+    change(other);
+    ASSERT_TRUE(other.save(&error)) << error.toStdString();
 }

@@ -4,7 +4,10 @@
 
 #include <QString>
 
+#include <functional>
+
 class Snippet;
+class ManagedObjectContext;
 class PersistenceController;
 
 // A test with its own XDG folders and a fresh store in them.
@@ -22,6 +25,8 @@ protected:
     QByteArray writeUnreadableStore() const;
     // A plain-text snippet with the given abbreviation and case rule code.
     Snippet *makeSnippet(const QString &abbreviation, int caseRule = 0, const QString &text = QString());
+    // Changes the saved records on a connection of its own, as the share tool does.
+    void changeAsAnotherWriter(const std::function<void(ManagedObjectContext &)> &change);
 };
 
 // An RTFD archive of a plain text.
