@@ -9,7 +9,9 @@ using K = AttributeKind;
 const std::array<EntityDescription, kEntityKindCount> &descriptions()
 {
     // The order of the attributes is the index that each record class names.
-    static const std::array<EntityDescription, kEntityKindCount> all{{
+    // Never destroyed: records still read it when a store made before its
+    // first use is torn down at the process's exit.
+    static const auto *all = new std::array<EntityDescription, kEntityKindCount>{{
         {EntityKind::Category,
          "Category",
          {{"uuid", K::Text},
@@ -49,7 +51,7 @@ const std::array<EntityDescription, kEntityKindCount> &descriptions()
          {{"allowedApps", "SnippetAllowedApps", EntityKind::App},
           {"blockedSnippets", "SnippetBlockedSnippets", EntityKind::App}}},
     }};
-    return all;
+    return *all;
 }
 
 } // namespace

@@ -31,7 +31,8 @@ quint32 widthOf(AttributeKind kind)
 
 const Layout &layoutOf(const EntityDescription &entity)
 {
-    static const std::array<Layout, kEntityKindCount> layouts = [] {
+    // Never destroyed, like the entity descriptions it is made from.
+    static const auto *layouts = new std::array<Layout, kEntityKindCount>([] {
         std::array<Layout, kEntityKindCount> made;
         for (int kind = 0; kind < kEntityKindCount; ++kind) {
             const auto &attributes = entityDescription(EntityKind(kind)).attributes;
@@ -49,8 +50,8 @@ const Layout &layoutOf(const EntityDescription &entity)
             layout.textArea = next + next % 2;
         }
         return made;
-    }();
-    return layouts[size_t(entity.kind)];
+    }());
+    return (*layouts)[size_t(entity.kind)];
 }
 
 // A text's entry: its length in characters, and whether it is UTF-16 (else
