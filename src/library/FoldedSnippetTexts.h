@@ -85,7 +85,7 @@ public:
     Fields fieldsOf(Snippet *snippet, quint64 storeOrder);
     // The indexes of `count` snippets, given their store orders
     // (`storeOrderOf(index)`), in the order that reads their fields fastest:
-    // a block of the kept texts at a time, and those not folded yet last.
+    // a block of the kept texts at a time.
     template <typename StoreOrderOf> std::vector<qint32> readingOrder(size_t count, StoreOrderOf &&storeOrderOf) const;
 
 Q_SIGNALS:
@@ -139,11 +139,13 @@ private:
 template <typename StoreOrderOf>
 std::vector<qint32> FoldedSnippetTexts::readingOrder(size_t count, StoreOrderOf &&storeOrderOf) const
 {
-    const size_t notFolded = SharedPackedTexts::shared().blockCount();
-    return PackedTextBlocks::inBlockOrder(count, [this, notFolded, &storeOrderOf](size_t index) -> size_t {
+    const SharedPackedTexts &kept = SharedPackedTexts::shared();
+    return PackedTextBlocks::inBlockOrder(count, [this, &kept, &storeOrderOf](size_t index) -> size_t {
         const quint64 order = storeOrderOf(index);
-        if (order >= m_slots.size() || !m_slots[order].present)
-            return notFolded;
-        return m_slots[order].place.block;
+        if (order < m_slots.size() && m_slots[order].present)
+            return m_slots[order].place.block;
+        // Folded as it is read, and compared with what the tray menu's list
+        // kept for it, if anything: in the order of those bytes.
+        return kept.latestBlockOf(order);
     });
 }

@@ -33,6 +33,13 @@ SharedPackedTexts::Place SharedPackedTexts::keep(const void *holder, quint64 sto
     return latest.place;
 }
 
+size_t SharedPackedTexts::latestBlockOf(quint64 storeOrder) const
+{
+    if (storeOrder >= m_latest.size() || m_latest[storeOrder].size == absent)
+        return blockCount();
+    return m_latest[storeOrder].place.block;
+}
+
 void SharedPackedTexts::reserve(quint64 storeOrders)
 {
     // Grown one snippet at a time, the list would hold up to twice the room it needs.

@@ -31,6 +31,9 @@ public:
     Reader reader() const { return Reader(m_texts); }
     // Blocks are numbered from zero up to this (PackedTextBlocks::inBlockOrder).
     size_t blockCount() const { return m_texts.blockCount(); }
+    // The block of the bytes last kept for the snippet of `storeOrder`, or
+    // blockCount() for none: those that a new keeping compares with.
+    size_t latestBlockOf(quint64 storeOrder) const;
     // `holder` reads none of the bytes it was given any more. Once no holder
     // keeps any, they are all freed.
     void letGo(const void *holder);
