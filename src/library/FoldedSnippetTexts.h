@@ -85,7 +85,8 @@ public:
     Fields fieldsOf(Snippet *snippet, quint64 storeOrder);
     // The indexes of `count` snippets, given their store orders
     // (`storeOrderOf(index)`), in the order that reads their fields fastest:
-    // a block of the kept texts at a time.
+    // a block of the kept texts at a time, and those not folded yet in the
+    // order that keeps their folded fields best.
     template <typename StoreOrderOf> std::vector<qint32> readingOrder(size_t count, StoreOrderOf &&storeOrderOf) const;
 
 Q_SIGNALS:
@@ -140,12 +141,15 @@ template <typename StoreOrderOf>
 std::vector<qint32> FoldedSnippetTexts::readingOrder(size_t count, StoreOrderOf &&storeOrderOf) const
 {
     const SharedPackedTexts &kept = SharedPackedTexts::shared();
-    return PackedTextBlocks::inBlockOrder(count, [this, &kept, &storeOrderOf](size_t index) -> size_t {
+    const size_t blocks = kept.blockCount();
+    return PackedTextBlocks::inBlockOrder(count, [this, &kept, blocks, &storeOrderOf](size_t index) -> size_t {
         const quint64 order = storeOrderOf(index);
         if (order < m_slots.size() && m_slots[order].present)
             return m_slots[order].place.block;
         // Folded as it is read, and compared with what the tray menu's list
-        // kept for it, if anything: in the order of those bytes.
-        return kept.latestBlockOf(order);
+        // kept for it: in the order of those bytes. Else in store order, the
+        // order in which that list compares its own with these later.
+        const size_t latest = kept.latestBlockOf(order);
+        return latest < blocks ? latest : blocks + size_t(order);
     });
 }
