@@ -10,11 +10,13 @@
 #include "library/SnippetsListView.h"
 #include "library/SnippetsTableModel.h"
 #include "shell/NavigationModel.h"
+#include "store/CaseFoldedFields.h"
 #include "store/Category.h"
 #include "store/Snippet.h"
 #include "store/ManagedObjectContext.h"
 #include "store/ObjectStore.h"
 #include "store/PersistenceController.h"
+#include "store/SharedPackedTexts.h"
 
 #include <QApplication>
 #include <QFile>
@@ -26,6 +28,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <vector>
 #include <malloc.h>
 
 namespace {
@@ -154,6 +157,65 @@ void firstSearchKeystrokeUnprepared(benchmark::State &state)
     }
 }
 
+// The same beside the tray menu's list, which keeps the texts first, in
+// store order, and with the list by use count (each count's snippets all
+// over the store): each text folded is compared with the tray's bytes for
+// its snippet, which lie in another order.
+void firstSearchKeystrokeUnpreparedBesideTheTrayList(benchmark::State &state)
+{
+    useStore(int(state.range(0)));
+    ManagedObjectContext *context = PersistenceController::shared().context();
+    const int trayList = 0;
+    SharedPackedTexts &kept = SharedPackedTexts::shared();
+    for (ManagedObject *record : context->registeredObjects(EntityKind::Snippet)) {
+        auto *snippet = static_cast<Snippet *>(record);
+        kept.keep(&trayList, record->storeOrder(),
+                  CaseFoldedFields::of(snippet->title(), snippet->abbreviation(), snippet->plainText()).bytes);
+    }
+    SnippetsTableModel list(context, CategoryType::AllSnippets, nullptr);
+    list.setOrdering(SnippetSortOption::useCount, true);
+    for (auto _ : state) {
+        state.PauseTiming();
+        FoldedSnippetTexts::resetForTesting();
+        FoldedSnippetTexts::shared().follow(context);
+        state.ResumeTiming();
+        list.setSearch(QStringLiteral("regards"), 7);
+        benchmark::DoNotOptimize(list.rowCount());
+    }
+    kept.letGo(&trayList);
+}
+
+// The tray menu's list made once the window's search has folded every text
+// as it read them, its list by use count: the list keeps the texts in store
+// order, each compared with the window's bytes for its snippet.
+void trayListKeptAfterTheWindowsSearch(benchmark::State &state)
+{
+    useStore(int(state.range(0)));
+    ManagedObjectContext *context = PersistenceController::shared().context();
+    SnippetsTableModel list(context, CategoryType::AllSnippets, nullptr);
+    list.setOrdering(SnippetSortOption::useCount, true);
+    const int trayList = 0;
+    SharedPackedTexts &kept = SharedPackedTexts::shared();
+    for (auto _ : state) {
+        state.PauseTiming();
+        kept.letGo(&trayList);
+        FoldedSnippetTexts::resetForTesting();
+        FoldedSnippetTexts::shared().follow(context);
+        list.setSearch(QStringLiteral("regards"), 7);
+        std::vector<QByteArray> trayTexts;
+        for (ManagedObject *record : context->registeredObjects(EntityKind::Snippet)) {
+            auto *snippet = static_cast<Snippet *>(record);
+            trayTexts.push_back(
+                CaseFoldedFields::of(snippet->title(), snippet->abbreviation(), snippet->plainText()).bytes);
+        }
+        state.ResumeTiming();
+        size_t index = 0;
+        for (ManagedObject *record : context->registeredObjects(EntityKind::Snippet))
+            kept.keep(&trayList, record->storeOrder(), trayTexts[index++]);
+    }
+    kept.letGo(&trayList);
+}
+
 // What the preparation at load costs the main thread: reading the texts
 // for the worker (the folding itself runs beside it).
 void prepareFoldedTexts(benchmark::State &state)
@@ -254,6 +316,8 @@ BENCHMARK(switchCategory)->Arg(10'000)->Arg(20'000)->Unit(benchmark::kMillisecon
 BENCHMARK(searchKeystroke)->Arg(10'000)->Arg(20'000)->Arg(50'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(firstSearchKeystroke)->Arg(10'000)->Arg(20'000)->Arg(50'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(firstSearchKeystrokeUnprepared)->Arg(10'000)->Arg(20'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(firstSearchKeystrokeUnpreparedBesideTheTrayList)->Arg(20'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(trayListKeptAfterTheWindowsSearch)->Arg(20'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(foldedTextsMemory)->Arg(10'000)->Arg(50'000)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(prepareFoldedTexts)->Arg(10'000)->Arg(20'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(resort)->Arg(10'000)->Arg(20'000)->Unit(benchmark::kMillisecond);

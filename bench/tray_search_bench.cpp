@@ -194,6 +194,39 @@ void menuOpening(benchmark::State &state, bool first)
     }
 }
 
+// A keystroke over the store of a term that no snippet holds: every entry of
+// the kept list read, its folders' snippets interleaved.
+void menuKeystrokeFindingNothing(benchmark::State &state)
+{
+    useStore(int(state.range(0)));
+    StoreMenuSnippetSource source;
+    const SnippetMenuQuery query{QStringLiteral("zebra"), std::nullopt, 7};
+    source.searchMenu(query);
+    for (auto _ : state) {
+        auto groups = source.searchMenu(query);
+        benchmark::DoNotOptimize(groups);
+    }
+}
+
+// The first keystroke right after the menu's first opening, before any of
+// the list was made: the search makes the whole list at once.
+void firstKeystrokeMakesTheList(benchmark::State &state)
+{
+    useStore(int(state.range(0)));
+    const SnippetMenuQuery query{QStringLiteral("regards"), std::nullopt, 7};
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto source = std::make_unique<StoreMenuSnippetSource>();
+        source->mostPopularSnippets(snippetMenuResultLimit);
+        state.ResumeTiming();
+        auto groups = source->searchMenu(query);
+        benchmark::DoNotOptimize(groups);
+        state.PauseTiming();
+        source.reset();
+        state.ResumeTiming();
+    }
+}
+
 // A snippet added while the menu's search list is kept: the list is made
 // again while the event loop turns; the figure is its longest turn.
 void listMadeAgainAfterAnInsert(benchmark::State &state)
@@ -231,6 +264,8 @@ BENCHMARK_CAPTURE(menuOpening, first, true)->Arg(10'000)->Arg(50'000)->Unit(benc
 BENCHMARK_CAPTURE(menuOpening, later, false)->Arg(10'000)->Arg(50'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(listMadeAgainAfterAnInsert)->Arg(10'000)->Arg(50'000)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(menuKeystroke)->Arg(10'000)->Arg(20'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(menuKeystrokeFindingNothing)->Arg(20'000)->Arg(50'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(firstKeystrokeMakesTheList)->Arg(50'000)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK_CAPTURE(menuKeystrokeOverStore, unchangedStore, false)
     ->Arg(10'000)
     ->Arg(20'000)

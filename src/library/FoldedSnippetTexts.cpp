@@ -239,16 +239,16 @@ FoldedSnippetTexts::Slot &FoldedSnippetTexts::slotAt(quint64 storeOrder)
 void FoldedSnippetTexts::keep(quint64 storeOrder, const FoldedFields &folded)
 {
     Slot &slot = slotAt(storeOrder);
-    slot.data = SharedPackedTexts::shared().keep(this, storeOrder, folded.bytes);
+    slot.place = SharedPackedTexts::shared().keep(this, storeOrder, folded.bytes);
     slot.bounds = folded.bounds;
     slot.form = folded.form;
     slot.present = true;
 }
 
-FoldedSnippetTexts::Fields FoldedSnippetTexts::fieldsIn(const Slot &slot) const
+FoldedSnippetTexts::Fields FoldedSnippetTexts::fieldsIn(const Slot &slot)
 {
     Fields fields;
-    fields.m_data = slot.data;
+    fields.m_data = m_reader.at(slot.place);
     fields.m_bounds = slot.bounds;
     fields.m_form = slot.form;
     return fields;

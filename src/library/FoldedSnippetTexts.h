@@ -1,6 +1,7 @@
 #pragma once
 
 #include "store/PackedTextBlocks.h"
+#include "store/SharedPackedTexts.h"
 
 #include <QByteArray>
 #include <QObject>
@@ -44,7 +45,7 @@ public:
     // The folded title, abbreviation and text of one snippet, one after the
     // other, in one of the forms above. A search compares the typed term,
     // folded, with these; the texts themselves are not kept. A view into
-    // the cache's memory.
+    // the cache's reading of them: valid until the cache is read again.
     class Fields
     {
     public:
@@ -76,11 +77,17 @@ public:
     static constexpr qsizetype snippetsPerBatch = 2000;
     // Stops following and frees every folded field.
     void release();
-    // Valid until the cache changes (a call of these, a record's change).
+    // Valid until the cache changes or is read again (a call of these, a
+    // record's change).
     Fields fieldsOf(Snippet *snippet);
     // The same, given the snippet's store order (kept in a list, it spares
     // reading the record).
     Fields fieldsOf(Snippet *snippet, quint64 storeOrder);
+    // The indexes of `count` snippets, given their store orders
+    // (`storeOrderOf(index)`), in the order that reads their fields fastest:
+    // a block of the kept texts at a time, and those not folded yet in the
+    // order that keeps their folded fields best.
+    template <typename StoreOrderOf> std::vector<qint32> readingOrder(size_t count, StoreOrderOf &&storeOrderOf) const;
 
 Q_SIGNALS:
     // The fields folded by `prepare` are in the cache.
@@ -105,14 +112,14 @@ private:
     // Where one snippet's folded fields are kept.
     struct Slot {
         // In SharedPackedTexts.
-        const char *data = nullptr;
+        SharedPackedTexts::Place place;
         PackedFieldBounds bounds;
         Form form = Form::latin1;
         bool present = false;
     };
     Slot &slotAt(quint64 storeOrder);
     void keep(quint64 storeOrder, const FoldedFields &folded);
-    Fields fieldsIn(const Slot &slot) const;
+    Fields fieldsIn(const Slot &slot);
     void freeAll();
 
     QPointer<ManagedObjectContext> m_context;
@@ -121,6 +128,7 @@ private:
     // The folded fields themselves are in SharedPackedTexts, where those of a
     // changed snippet stay unused until the cache is freed.
     std::vector<Slot> m_slots;
+    SharedPackedTexts::Reader m_reader = SharedPackedTexts::shared().reader();
     // While a worker folds: its texts, and the records changed since they were read.
     std::unique_ptr<Folding> m_folding;
     std::thread m_worker;
@@ -128,3 +136,20 @@ private:
     std::optional<size_t> m_nextToPrepare;
     QSet<quint64> m_changedWhileFolding;
 };
+
+template <typename StoreOrderOf>
+std::vector<qint32> FoldedSnippetTexts::readingOrder(size_t count, StoreOrderOf &&storeOrderOf) const
+{
+    const SharedPackedTexts &kept = SharedPackedTexts::shared();
+    const size_t blocks = kept.blockCount();
+    return PackedTextBlocks::inBlockOrder(count, [this, &kept, blocks, &storeOrderOf](size_t index) -> size_t {
+        const quint64 order = storeOrderOf(index);
+        if (order < m_slots.size() && m_slots[order].present)
+            return m_slots[order].place.block;
+        // Folded as it is read, and compared with what the tray menu's list
+        // kept for it: in the order of those bytes. Else in store order, the
+        // order in which that list compares its own with these later.
+        const size_t latest = kept.latestBlockOf(order);
+        return latest < blocks ? latest : blocks + size_t(order);
+    });
+}

@@ -135,11 +135,20 @@ void SnippetsTableModel::filterRows()
         m_rows = {};
         return;
     }
+    // The rows are matched in the order their folded texts are kept, which
+    // decompresses each block of them once whatever order the list shows.
+    const std::vector<qint32> reading = FoldedSnippetTexts::shared().readingOrder(
+        m_categoryRows.size(), [this](size_t index) { return m_categoryRows[index].key.storeOrder; });
+    std::vector<bool> matched(m_categoryRows.size());
+    for (const qint32 index : reading) {
+        const Row &row = m_categoryRows[size_t(index)];
+        matched[size_t(index)] = m_request.search->matches(row.snippet, row.key.storeOrder);
+    }
     // Room for every row at once, kept from one keystroke to the next.
     m_rows.reserve(m_categoryRows.size());
-    for (const Row &row : m_categoryRows) {
-        if (m_request.search->matches(row.snippet, row.key.storeOrder))
-            m_rows.push_back(row);
+    for (size_t index = 0; index < m_categoryRows.size(); ++index) {
+        if (matched[index])
+            m_rows.push_back(m_categoryRows[index]);
     }
     m_listed.reserve(qsizetype(m_rows.size()));
     for (const Row &row : m_rows)

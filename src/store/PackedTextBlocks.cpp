@@ -1,38 +1,96 @@
 #include "store/PackedTextBlocks.h"
 
+#include <algorithm>
 #include <cstring>
+
+#include <lz4.h>
+
+PackedTextBlocks::PackedTextBlocks() = default;
+PackedTextBlocks::~PackedTextBlocks() = default;
 
 PackedTextBlocks::Place PackedTextBlocks::add(const char *bytes, size_t size)
 {
     Place place;
-    char *copy = nullptr;
     if (size > blockSize / 4) {
         // A big text has a block of its own.
-        m_blocks.push_back(std::make_unique_for_overwrite<char[]>(size));
+        m_blocks.emplace_back();
         place.block = quint32(m_blocks.size() - 1);
-        copy = m_blocks.back().get();
-    } else {
-        m_fillingUsed += m_fillingUsed % 2;
-        if (m_blocks.empty() || m_fillingUsed + size > blockSize) {
-            m_blocks.push_back(std::make_unique_for_overwrite<char[]>(blockSize));
-            m_fillingBlock = m_blocks.size() - 1;
-            m_fillingUsed = 0;
-        }
-        place.block = quint32(m_fillingBlock);
-        place.offset = quint32(m_fillingUsed);
-        copy = m_blocks[m_fillingBlock].get() + m_fillingUsed;
-        m_fillingUsed += size;
+        close(m_blocks.back(), bytes, size);
+        return place;
     }
+    m_openUsed += m_openUsed % 2;
+    if (m_openBlock == noBlock || m_openUsed + size > blockSize) {
+        if (m_openBlock != noBlock)
+            close(m_blocks[m_openBlock], m_open.get(), m_openUsed);
+        if (!m_open)
+            m_open = std::make_unique_for_overwrite<char[]>(blockSize);
+        m_blocks.emplace_back();
+        m_openBlock = m_blocks.size() - 1;
+        m_openUsed = 0;
+    }
+    place.block = quint32(m_openBlock);
+    place.offset = quint32(m_openUsed);
     if (size > 0)
-        std::memcpy(copy, bytes, size);
+        std::memcpy(m_open.get() + m_openUsed, bytes, size);
+    m_openUsed += size;
     return place;
+}
+
+void PackedTextBlocks::close(Block &block, const char *plain, size_t size)
+{
+    // The fast compression: a block closes on the main thread while a
+    // search's list is made, and the stronger ones take several times as long
+    // there for a third less memory.
+    const int bound = LZ4_compressBound(int(size));
+    auto packed = std::make_unique_for_overwrite<char[]>(size_t(bound));
+    const int packedSize = LZ4_compress_default(plain, packed.get(), int(size), bound);
+    block.size = quint32(size);
+    block.compressed = packedSize > 0 && size_t(packedSize) < size;
+    block.packedSize = block.compressed ? quint32(packedSize) : quint32(size);
+    block.bytes = std::make_unique_for_overwrite<char[]>(block.packedSize);
+    if (block.packedSize > 0)
+        std::memcpy(block.bytes.get(), block.compressed ? packed.get() : plain, block.packedSize);
 }
 
 void PackedTextBlocks::clear()
 {
-    std::vector<std::unique_ptr<char[]>>().swap(m_blocks);
-    m_fillingBlock = 0;
-    m_fillingUsed = blockSize;
+    std::vector<Block>().swap(m_blocks);
+    m_open.reset();
+    m_openBlock = noBlock;
+    m_openUsed = 0;
+    ++m_generation;
+}
+
+size_t PackedTextBlocks::bytesHeld() const
+{
+    size_t held = m_open ? blockSize : 0;
+    for (const Block &block : m_blocks)
+        held += block.packedSize;
+    return held;
+}
+
+const char *PackedTextBlocks::Reader::at(Place place)
+{
+    const PackedTextBlocks &texts = *m_texts;
+    if (place.block == texts.m_openBlock)
+        return texts.m_open.get() + place.offset;
+    const Block &block = texts.m_blocks[place.block];
+    if (!block.compressed)
+        return block.bytes.get() + place.offset;
+    if (place.block != m_block || m_generation != texts.m_generation) {
+        // Grown for a big text's block, the buffer shrinks again for the next ordinary one.
+        if (m_capacity < block.size || (m_capacity > blockSize && block.size <= blockSize)) {
+            m_capacity = std::max<size_t>(block.size, blockSize);
+            m_plain = std::make_unique_for_overwrite<char[]>(m_capacity);
+        }
+        const int size = LZ4_decompress_safe(block.bytes.get(), m_plain.get(), int(block.packedSize), int(block.size));
+        // Blocks are only ever written here: one that does not decompress whole is a fault of this program.
+        Q_ASSERT(size == int(block.size));
+        Q_UNUSED(size);
+        m_block = place.block;
+        m_generation = texts.m_generation;
+    }
+    return m_plain.get() + place.offset;
 }
 
 PackedFieldBounds PackedFieldBounds::of(qsizetype titleLength, qsizetype abbreviationLength, qsizetype textLength,

@@ -11,7 +11,12 @@ SharedPackedTexts &SharedPackedTexts::shared()
     return *texts;
 }
 
-const char *SharedPackedTexts::keep(const void *holder, quint64 storeOrder, QByteArrayView bytes)
+SharedPackedTexts::SharedPackedTexts()
+    : m_reader(m_texts)
+{
+}
+
+SharedPackedTexts::Place SharedPackedTexts::keep(const void *holder, quint64 storeOrder, QByteArrayView bytes)
 {
     if (std::find(m_holders.begin(), m_holders.end(), holder) == m_holders.end())
         m_holders.push_back(holder);
@@ -19,14 +24,20 @@ const char *SharedPackedTexts::keep(const void *holder, quint64 storeOrder, QByt
         m_latest.resize(storeOrder + 1);
     Kept &latest = m_latest[storeOrder];
     if (latest.size == quint32(bytes.size())) {
-        const char *kept = m_texts.at(latest.place);
-        if (bytes.isEmpty() || std::memcmp(kept, bytes.data(), size_t(bytes.size())) == 0)
-            return kept;
+        if (bytes.isEmpty() || std::memcmp(m_reader.at(latest.place), bytes.data(), size_t(bytes.size())) == 0)
+            return latest.place;
     }
     latest.place = m_texts.add(bytes.data(), size_t(bytes.size()));
     latest.size = quint32(bytes.size());
     m_bytesKept += size_t(bytes.size());
-    return m_texts.at(latest.place);
+    return latest.place;
+}
+
+size_t SharedPackedTexts::latestBlockOf(quint64 storeOrder) const
+{
+    if (storeOrder >= m_latest.size() || m_latest[storeOrder].size == absent)
+        return blockCount();
+    return m_latest[storeOrder].place.block;
 }
 
 void SharedPackedTexts::reserve(quint64 storeOrders)

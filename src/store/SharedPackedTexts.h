@@ -11,16 +11,29 @@
 // title, abbreviation and text for matching, with their case folded a byte a
 // character where they allow it (CaseFoldedFields), so that for nearly every
 // snippet the two keep the same bytes. Bytes are shared only where they are
-// equal; each holder reads them as it made them. Kept bytes never move and stay until every
-// holder has let go. Used from the main thread.
+// equal; each holder reads them as it made them. Kept bytes never move and
+// stay until every holder has let go. They are kept compressed a block at a
+// time (PackedTextBlocks): each holder reads them through a Reader of its own.
+// Used from the main thread.
 class SharedPackedTexts
 {
 public:
-    static SharedPackedTexts &shared();
+    using Place = PackedTextBlocks::Place;
+    using Reader = PackedTextBlocks::Reader;
 
-    // Bytes equal to `bytes` that stay in place for `holder`: those last kept
-    // for the snippet of `storeOrder` when they are equal, else a copy.
-    const char *keep(const void *holder, quint64 storeOrder, QByteArrayView bytes);
+    static SharedPackedTexts &shared();
+    SharedPackedTexts();
+
+    // Where bytes equal to `bytes` stay for `holder`: those last kept for the
+    // snippet of `storeOrder` when they are equal, else a copy.
+    Place keep(const void *holder, quint64 storeOrder, QByteArrayView bytes);
+    // A cursor over the kept bytes, for one holder's reading.
+    Reader reader() const { return Reader(m_texts); }
+    // Blocks are numbered from zero up to this (PackedTextBlocks::inBlockOrder).
+    size_t blockCount() const { return m_texts.blockCount(); }
+    // The block of the bytes last kept for the snippet of `storeOrder`, or
+    // blockCount() for none: those that a new keeping compares with.
+    size_t latestBlockOf(quint64 storeOrder) const;
     // `holder` reads none of the bytes it was given any more. Once no holder
     // keeps any, they are all freed.
     void letGo(const void *holder);
@@ -28,8 +41,9 @@ public:
     // Room for the snippets up to this store order, made at once.
     void reserve(quint64 storeOrders);
 
-    // The bytes kept in all (tests, benchmarks).
+    // The bytes kept in all, and the memory they take compressed (tests, benchmarks).
     size_t bytesKept() const { return m_bytesKept; }
+    size_t bytesHeld() const { return m_texts.bytesHeld(); }
 
 private:
     static constexpr quint32 absent = ~quint32(0);
@@ -39,6 +53,8 @@ private:
     };
 
     PackedTextBlocks m_texts;
+    // Reads the last kept bytes to compare them with those to keep.
+    Reader m_reader;
     // The bytes last kept for each snippet, by store order.
     std::vector<Kept> m_latest;
     std::vector<const void *> m_holders;

@@ -122,6 +122,48 @@ TEST_F(FoldedSnippetTextsTest, FieldsPackedInBlocksAreFoundWhereverTheyLie)
     EXPECT_EQ(found(QStringLiteral("καλημερα")), QStringList({"Greek"}));
 }
 
+// The folded fields lie in many compressed blocks: read in any order, each
+// snippet's are its own, however the reading moves between blocks, and a
+// list in another order than the store's (newest first, the titles' order)
+// finds what it holds, in its order.
+TEST_F(FoldedSnippetTextsTest, FieldsReadInAnyOrderAcrossBlocksAreEachSnippetsOwn)
+{
+    QRandomGenerator random(15);
+    QList<Snippet *> made;
+    for (int i = 0; i < 1500; ++i) {
+        made.append(add(QStringLiteral("Note %1").arg(i), QStringLiteral(";n%1").arg(i),
+                        QString::fromUtf8("Dear customer %1, your order number %2 leaves on day %3. Merci, à bientôt.")
+                            .arg(i)
+                            .arg(i * 7919 % 10007)
+                            .arg(i % 28),
+                        random.bounded(100'000)));
+    }
+    FoldedSnippetTexts &folded = FoldedSnippetTexts::shared();
+    QSignalSpy prepared(&folded, &FoldedSnippetTexts::prepared);
+    folded.prepare(controller().context());
+    ASSERT_TRUE(prepared.wait(30'000));
+    ASSERT_GT(SharedPackedTexts::shared().blockCount(), size_t(2));
+    for (int round = 0; round < 2000; ++round) {
+        Snippet *snippet = made.at(random.bounded(made.size()));
+        const FoldedSnippetTexts::Fields fields = folded.fieldsOf(snippet);
+        ASSERT_EQ(fields.folded(FoldedSnippetTexts::Fields::text), foldForSearch(snippet->plainText()));
+        ASSERT_EQ(fields.folded(FoldedSnippetTexts::Fields::title), foldForSearch(snippet->title()));
+    }
+
+    for (const SnippetSortOption option : {SnippetSortOption::creationDate, SnippetSortOption::title}) {
+        SnippetsTableModel list(controller().context(), CategoryType::AllSnippets, nullptr);
+        list.setOrdering(option, false);
+        QStringList expected;
+        for (Snippet *snippet : list.snippets()) {
+            if (foldForSearch(snippet->plainText()).contains(QStringLiteral("day 7. merci")))
+                expected.append(snippet->title());
+        }
+        ASSERT_GT(expected.size(), 10);
+        list.setSearch(QStringLiteral("DAY 7. MERCI"), SearchScope::text);
+        EXPECT_EQ(titlesOf(list.snippets()), expected);
+    }
+}
+
 // The tray menu's search and the main window's fold an ASCII text alike, to
 // its lower case: a snippet's texts are kept once for both, and each still
 // finds what it found with a copy of its own.

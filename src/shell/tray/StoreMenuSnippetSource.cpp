@@ -386,26 +386,67 @@ QList<MenuSnippet> StoreMenuSnippetSource::menuSnippets()
     return snippets;
 }
 
+bool StoreMenuSnippetSource::accepts(const SnippetMenuFilter &filter, const Entry &entry) const
+{
+    static const QString noFolder;
+    const FolderPlace *folder = entry.folder < 0 ? nullptr : &m_folders.at(entry.folder);
+    return entry.live
+        && filter.acceptsPlace(folder ? folder->id : noFolder, folder ? folder->sourceType : 0, entry.inTrash);
+}
+
+bool StoreMenuSnippetSource::matches(const SnippetMenuFilter &filter, const Entry &entry)
+{
+    return filter.matches(MenuSearchFields(m_reader.at(entry.texts), entry.bounds, entry.foldedLatin1));
+}
+
+std::vector<qint32> StoreMenuSnippetSource::found(const SnippetMenuFilter &filter)
+{
+    // The menu's order walks the folders one after another, and each
+    // folder's snippets lie all over the kept texts: read in that order, the
+    // texts would be decompressed again for every folder. The first entries
+    // are read in the menu's order, since a term most snippets hold finds
+    // the menu's fill among them; the rest a block of texts at a time.
+    constexpr size_t readInMenuOrder = 1000;
+    std::vector<qint32> shown;
+    size_t walked = 0;
+    for (; walked < m_menuOrder.size() && walked < readInMenuOrder; ++walked) {
+        const Entry &entry = m_entries[size_t(m_menuOrder[walked])];
+        if (accepts(filter, entry) && matches(filter, entry)) {
+            shown.push_back(m_menuOrder[walked]);
+            if (shown.size() == size_t(snippetMenuResultLimit))
+                return shown;
+        }
+    }
+    if (walked == m_menuOrder.size())
+        return shown;
+    std::vector<bool> unread(m_entries.size(), true);
+    for (size_t place = 0; place < walked; ++place)
+        unread[size_t(m_menuOrder[place])] = false;
+    const size_t noText = SharedPackedTexts::shared().blockCount();
+    const std::vector<qint32> reading = PackedTextBlocks::inBlockOrder(m_entries.size(), [this, noText](size_t index) {
+        return m_entries[index].live ? size_t(m_entries[index].texts.block) : noText;
+    });
+    std::vector<bool> matched(m_entries.size());
+    for (const qint32 index : reading) {
+        const Entry &entry = m_entries[size_t(index)];
+        if (unread[size_t(index)] && accepts(filter, entry))
+            matched[size_t(index)] = matches(filter, entry);
+    }
+    for (; walked < m_menuOrder.size() && shown.size() < size_t(snippetMenuResultLimit); ++walked) {
+        if (matched[size_t(m_menuOrder[walked])])
+            shown.push_back(m_menuOrder[walked]);
+    }
+    return shown;
+}
+
 QList<SnippetGroup> StoreMenuSnippetSource::searchMenu(const SnippetMenuQuery &query)
 {
     refreshIfStale();
     if (m_menuOrderStale)
         sortMenuOrder();
-    const SnippetMenuFilter filter(query);
-    static const QString noFolder;
     QList<MenuSnippet> found;
-    for (const qint32 index : m_menuOrder) {
-        const Entry &entry = m_entries[size_t(index)];
-        if (!entry.live)
-            continue;
-        const FolderPlace *folder = entry.folder < 0 ? nullptr : &m_folders.at(entry.folder);
-        if (!filter.acceptsPlace(folder ? folder->id : noFolder, folder ? folder->sourceType : 0, entry.inTrash)
-            || !filter.matches(MenuSearchFields(entry.texts, entry.bounds, entry.foldedLatin1)))
-            continue;
-        found.append(menuSnippet(entry, m_records[size_t(index)]));
-        if (found.size() == snippetMenuResultLimit)
-            break;
-    }
+    for (const qint32 index : this->found(SnippetMenuFilter(query)))
+        found.append(menuSnippet(m_entries[size_t(index)], m_records[size_t(index)]));
     QList<const MenuSnippet *> shown;
     for (const MenuSnippet &snippet : found)
         shown.append(&snippet);

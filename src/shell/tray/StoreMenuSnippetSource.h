@@ -2,6 +2,7 @@
 
 #include "shell/tray/StatusMenuSnippetSource.h"
 #include "store/PackedTextBlocks.h"
+#include "store/SharedPackedTexts.h"
 
 #include <QHash>
 #include <QList>
@@ -62,7 +63,7 @@ private:
     // for each of tens of thousands of snippets.
     struct Entry {
         // Its MenuSearchFields, kept in SharedPackedTexts.
-        const char *texts = nullptr;
+        SharedPackedTexts::Place texts;
         PackedFieldBounds bounds;
         // In m_folders; -1 for none.
         qint32 folder = -1;
@@ -110,6 +111,10 @@ private:
     void recordWillBeRemoved(ManagedObject *record);
     // Without the plain text: the search's list keeps it in its fields alone.
     MenuSnippet menuSnippet(const Entry &entry, Snippet *record) const;
+    bool accepts(const SnippetMenuFilter &filter, const Entry &entry) const;
+    bool matches(const SnippetMenuFilter &filter, const Entry &entry);
+    // The entries found, in the menu's order, up to the menu's limit.
+    std::vector<qint32> found(const SnippetMenuFilter &filter);
 
     QPointer<ManagedObjectContext> m_context;
     // The list lacks entries, or is to be made anew (m_restart).
@@ -144,4 +149,5 @@ private:
     QHash<const Snippet *, OtherID> m_otherIDOf;
     // Snippets changed, added or deleted since their entries were made.
     QSet<Snippet *> m_changed;
+    SharedPackedTexts::Reader m_reader = SharedPackedTexts::shared().reader();
 };

@@ -321,6 +321,69 @@ TEST_F(StatusMenuStoreTest, SearchKeepsTheFirst25InTheMenusOrder)
     EXPECT_EQ(menu.allFilteredSnippets().size(), snippetMenuResultLimit);
 }
 
+// A library whose searched texts fill many compressed blocks, its folders'
+// snippets interleaved so that the menu's order jumps between blocks: the
+// source finds what the plain search over the same snippets finds, for
+// terms that most, some, a few (far down the menu) or no snippets hold, in
+// a folder or all, and after snippets were changed once their blocks were
+// compressed.
+TEST_F(StatusMenuStoreTest, SearchOverTextsInManyBlocksFindsWhatThePlainSearchFinds)
+{
+    QList<Category *> folders{nullptr, work, shared};
+    for (int i = 0; i < 9; ++i) {
+        folders.append(controller().newFolder({}));
+        folders.last()->setTitle(QStringLiteral("Folder %1").arg(8 - i));
+    }
+    QList<Snippet *> made;
+    for (int i = 0; i < 3000; ++i) {
+        const QString text = QStringLiteral("Dear customer %1, thank you for your order of item%2 and tag%3. "
+                                            "Kind regards, the support team of department %4.")
+                                 .arg(i)
+                                 .arg(i % 97)
+                                 .arg(i % 1499)
+                                 .arg(i % 13);
+        made.append(snippet(QStringLiteral("Letter %1").arg(i), QStringLiteral("l%1").arg(i), text,
+                            folders.at(i % folders.size())));
+    }
+    StoreMenuSnippetSource source;
+    const auto listed = [](const QList<SnippetGroup> &groups) {
+        QStringList entries;
+        for (const SnippetGroup &group : groups) {
+            for (const SnippetRecord &record : group.snippets)
+                entries.append(group.title + QLatin1Char('/') + record.title + QLatin1Char('/') + record.objectID);
+        }
+        return entries;
+    };
+    const auto expectSameAsPlainSearch = [&source, &listed](const SnippetMenuQuery &query) {
+        const QStringList found = listed(source.searchMenu(query));
+        EXPECT_EQ(found, listed(searchSnippetMenu(source.menuSnippets(), query)))
+            << qPrintable(query.searchString.value_or(QString())) << " in "
+            << qPrintable(query.filteredCategoryID.value_or(QStringLiteral("all")));
+        return found;
+    };
+    const QList<SnippetMenuQuery> queries{
+        {QStringLiteral("regards"), std::nullopt, 7},
+        {QStringLiteral("tag1498."), std::nullopt, 7},
+        {QStringLiteral("tag7."), std::nullopt, 7},
+        {QStringLiteral("item96 "), std::nullopt, 7},
+        {QStringLiteral("customer 2999,"), std::nullopt, 7},
+        {QStringLiteral("L2998"), std::nullopt, SearchScope::abbreviation},
+        {QStringLiteral("nowhere"), std::nullopt, 7},
+        {QStringLiteral("item5 "), folders.at(7)->uuid(), 7},
+        {QStringLiteral("regards"), shared->uuid(), 7},
+    };
+    for (const SnippetMenuQuery &query : queries)
+        expectSameAsPlainSearch(query);
+    EXPECT_EQ(expectSameAsPlainSearch(queries.at(4)).size(), 1);
+
+    // Changed once their blocks were compressed: found by what they hold now.
+    made.at(3)->setPlainTextForPlainType(QStringLiteral("Changed early"));
+    made.at(1500)->setPlainTextForPlainType(QStringLiteral("Tag7. changed"));
+    for (const SnippetMenuQuery &query : queries)
+        expectSameAsPlainSearch(query);
+    EXPECT_FALSE(expectSameAsPlainSearch({QStringLiteral("changed early"), std::nullopt, 7}).isEmpty());
+}
+
 TEST_F(StatusMenuStoreTest, InsertableSnippetCarriesItsRecordAndAUseIsCountedInTheStore)
 {
     StoreMenuSnippetSource source;
