@@ -4,12 +4,13 @@
 #include "platform/linux/DBusUserNotifications.h"
 #include "platform/linux/PackageManagedUpdater.h"
 #include "platform/linux/PortalMotionPreference.h"
-#include "platform/linux/QtExpansionSoundPlayer.h"
 #include "platform/linux/QtClipboard.h"
+#include "platform/linux/QtExpansionSoundPlayer.h"
 #include "platform/x11/GlobalShortcutGrabber.h"
 #include "platform/x11/SynthesizedKeyLog.h"
 #include "platform/x11/X11AccessibilityPermission.h"
 #include "platform/x11/X11ClipboardCopy.h"
+#include "platform/x11/X11ClipboardReaders.h"
 #include "platform/x11/X11FrontmostApplication.h"
 #include "platform/x11/X11KeySynthesizer.h"
 #include "platform/x11/XRecordEventTap.h"
@@ -41,7 +42,7 @@ void installLinuxPlatformServices()
 
 std::shared_ptr<Clipboard> makeLinuxClipboard()
 {
-    return std::make_shared<QtClipboard>(std::make_shared<X11ClipboardCopy>());
+    return std::make_shared<QtClipboard>(std::make_shared<X11ClipboardCopy>(), std::make_shared<X11ClipboardReaders>());
 }
 
 std::shared_ptr<GlobalShortcuts> makeGlobalShortcuts()

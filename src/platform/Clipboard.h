@@ -42,6 +42,21 @@ inline constexpr auto passwordManagerHint = "x-kde-passwordManagerHint"; // data
 bool isMeta(const QString &type);
 } // namespace ClipboardType
 
+// What a program that puts content on the clipboard learns as it is read.
+struct ClipboardReads {
+    // Reads count only when they come from the program that owns this window
+    // (the display server's window id; 0: any program's): a clipboard history
+    // reading the content meanwhile is not the program it is pasted into.
+    quint64 readerWindow = 0;
+    // Called on the GUI thread each time that program reads a type other than
+    // the markers, once the display server has handled the answer: a key sent
+    // afterwards reaches the reader after the text.
+    std::function<void()> onFetched;
+    // Called for the same reads, on the GUI thread, right before the answer
+    // goes out: a key sent from it reaches the reader before the text.
+    std::function<void()> beforeAnswer;
+};
+
 // The general clipboard: the desktop's clipboard. Used on the GUI thread.
 class Clipboard
 {
@@ -61,15 +76,8 @@ public:
     // Empties the clipboard.
     virtual void clear() = 0;
 
-    // Puts every entry on the clipboard at once. `onFetched` is called on the
-    // GUI thread each time another program reads a type other than the markers,
-    // once the display server has handled the answer: a key sent afterwards
-    // reaches the reader after the text. `beforeAnswer` is called for the same
-    // reads, on the GUI thread, right before the answer goes out: a key sent
-    // from it reaches the reader before the text.
-    virtual void setContents(const ClipboardContent &content, std::function<void()> onFetched = {},
-                             std::function<void()> beforeAnswer = {})
-        = 0;
+    // Puts every entry on the clipboard at once, telling `reads` of the reads.
+    virtual void setContents(const ClipboardContent &content, ClipboardReads reads = {}) = 0;
 
     // Puts `ready` and then `deferred` on the clipboard at once, without
     // waiting for the deferred data: a reader of a deferred type waits until
@@ -77,10 +85,8 @@ public:
     virtual void setContentsFinishedLater(const ClipboardContent &ready, const QList<DeferredClipboardEntry> &deferred);
 
     // Puts the entries on the primary selection too (what xterm-style
-    // terminals paste with Shift+Insert); `onFetched` and `beforeAnswer` as above.
-    virtual void setSelectionContents(const ClipboardContent &content, std::function<void()> onFetched = {},
-                                      std::function<void()> beforeAnswer = {})
-        = 0;
+    // terminals paste with Shift+Insert), telling `reads` of the reads.
+    virtual void setSelectionContents(const ClipboardContent &content, ClipboardReads reads = {}) = 0;
 
     // Calls `onReplaced` once, on the GUI thread, when the content this
     // program put on the clipboard last (`setContents`) is no longer there:

@@ -217,9 +217,12 @@ void PasteController::writeToClipboard(const ClipboardContent &content)
     // A terminal hands each line on at its line break: what it pastes can't be taken back.
     m_pasteCanBeTakenBack = !(m_current && m_current->target && m_current->target->isTerminal
                               && firstPlainText(content).value_or(QString()).contains(QLatin1Char('\n')));
-    board->setContents(content, fetched, beforeAnswer);
+    // Only the target's reads tell that the text is in: a clipboard history
+    // that reads it first would have the keys typed on go out ahead of it.
+    const ClipboardReads reads{m_current && m_current->target ? m_current->target->windowId : 0, fetched, beforeAnswer};
+    board->setContents(content, reads);
     if (m_current && m_current->target && m_current->target->pastesPrimarySelection)
-        board->setSelectionContents(content, fetched, beforeAnswer);
+        board->setSelectionContents(content, reads);
 }
 
 void PasteController::onClipboardFetched()

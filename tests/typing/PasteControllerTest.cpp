@@ -874,6 +874,39 @@ TEST_F(WatchdogTest, waitsForTheTargetToReadThePaste)
                            QStringLiteral("replay:0")}));
 }
 
+// A clipboard history reads the snippet as the paste key goes out, before the
+// terminal does. Taken for the terminal's read, it had the keys typed on go
+// out at once, and the terminal put them ahead of the text. They wait for the
+// terminal's own read.
+TEST_F(InsertionTest, keysTypedOnWaitForTheTargetsReadNotAClipboardHistorys)
+{
+    frontmost->active->isTerminal = true;
+    keys->onPress = [this](const FakeKeySynthesizer::Press &press) {
+        if (press.keyCode != VirtualKey::ansiV) {
+            record(press);
+            return;
+        }
+        clipboard->fetchAsAnotherProgram();
+        QMetaObject::invokeMethod(
+            &PasteController::shared(),
+            [this] {
+                events << QStringLiteral("paste:") + clipboard->plainText();
+                clipboard->fetch();
+            },
+            Qt::QueuedConnection);
+    };
+    startExpandingThxBySpace();
+    KeyEvent typed;
+    typed.keyCode = VirtualKey::ansiA;
+    typed.nativeKeyCode = 38;
+    typed.characters = QStringLiteral("a");
+    typed.timestamp = 12;
+    EXPECT_TRUE(userTypes(typed));
+    ASSERT_TRUE(waitUntil([this] { return replayCount() == 2 && !PasteController::shared().isPerformingAPaste(); }));
+    EXPECT_EQ(events, (QStringList{kBs, kBs, kBs, QStringLiteral("paste:Thanks"), QStringLiteral("replay:49"),
+                                   QStringLiteral("replay:0")}));
+}
+
 // The user's clipboard is still being read past the watchdog's moment (its
 // owner answers slowly on a busy machine). A character typed on that reached
 // the target (X11 holds only the keys that move the caret) waits for the

@@ -26,30 +26,32 @@ void FakeClipboard::clear()
 {
     replaced();
     current.clear();
-    m_onFetched = nullptr;
-    m_beforeAnswer = nullptr;
+    m_reads = {};
     operations.append(QStringLiteral("clear"));
 }
 
-void FakeClipboard::setContents(const ClipboardContent &content, std::function<void()> onFetched,
-                                std::function<void()> beforeAnswer)
+void FakeClipboard::setContents(const ClipboardContent &content, ClipboardReads reads)
 {
     replaced();
     current = content;
-    m_onFetched = std::move(onFetched);
-    m_beforeAnswer = std::move(beforeAnswer);
+    m_reads = std::move(reads);
     operations.append(QStringLiteral("set:") + plainText());
 }
 
 ClipboardContent FakeClipboard::fetch()
 {
-    if (m_beforeAnswer)
-        m_beforeAnswer();
+    if (m_reads.beforeAnswer)
+        m_reads.beforeAnswer();
     if (whileAnswering)
         whileAnswering();
-    if (m_onFetched)
-        m_onFetched();
+    if (m_reads.onFetched)
+        m_reads.onFetched();
     return current;
+}
+
+ClipboardContent FakeClipboard::fetchAsAnotherProgram()
+{
+    return m_reads.readerWindow == 0 ? fetch() : current;
 }
 
 QString FakeClipboard::plainText() const
@@ -71,7 +73,7 @@ bool FakeClipboard::hasType(const char *type) const
     return false;
 }
 
-void FakeClipboard::setSelectionContents(const ClipboardContent &content, std::function<void()>, std::function<void()>)
+void FakeClipboard::setSelectionContents(const ClipboardContent &content, ClipboardReads)
 {
     selection = content;
 }

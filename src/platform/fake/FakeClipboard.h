@@ -14,10 +14,8 @@ public:
     ClipboardContent contents() override;
     void currentContents(std::function<void(const ClipboardContent &)> done) override;
     void clear() override;
-    void setContents(const ClipboardContent &content, std::function<void()> onFetched = {},
-                     std::function<void()> beforeAnswer = {}) override;
-    void setSelectionContents(const ClipboardContent &content, std::function<void()> onFetched = {},
-                              std::function<void()> beforeAnswer = {}) override;
+    void setContents(const ClipboardContent &content, ClipboardReads reads = {}) override;
+    void setSelectionContents(const ClipboardContent &content, ClipboardReads reads = {}) override;
     void whenContentsReplaced(std::function<void()> onReplaced) override;
 
     // While set, `currentContents` answers only from `answerCurrentContents`,
@@ -28,6 +26,9 @@ public:
 
     // Reads the current content as a target would (calls the fetch callback).
     ClipboardContent fetch();
+    // Reads it as a program other than the one the reads were told of (a
+    // clipboard history): told only where any program's reads count.
+    ClipboardContent fetchAsAnotherProgram();
     // Runs while the answer to a read is on its way to the target.
     std::function<void()> whileAnswering;
     QString plainText() const;
@@ -43,8 +44,7 @@ public:
 private:
     void replaced();
 
-    std::function<void()> m_onFetched;
-    std::function<void()> m_beforeAnswer;
+    ClipboardReads m_reads;
     std::function<void()> m_onReplaced;
     std::vector<std::function<void(const ClipboardContent &)>> m_waitingForContents;
 };

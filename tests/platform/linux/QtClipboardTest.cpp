@@ -37,7 +37,7 @@ TEST_F(QtClipboardTest, readingContentTellsThatItWasFetchedButReadingMarkersDoes
     int fetches = 0;
     clipboard.setContents({{QStringLiteral("text/plain"), QByteArrayLiteral("part")},
                             {QStringLiteral("org.nspasteboard.TransientType"), QByteArray()}},
-                           [&fetches] { ++fetches; });
+                           {0, [&fetches] { ++fetches; }, {}});
     const QMimeData *data = QGuiApplication::clipboard()->mimeData();
     ASSERT_TRUE(data);
     data->data(QStringLiteral("org.nspasteboard.TransientType"));

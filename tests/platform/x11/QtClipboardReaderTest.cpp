@@ -1,8 +1,12 @@
 // Our clipboard as another program reads it through the X server.
 #include "platform/linux/QtClipboard.h"
+#include "platform/x11/X11ClipboardReaders.h"
 #include "support/TestEnvironment.h"
 
+#include <QClipboard>
 #include <QGuiApplication>
+#include <QMimeData>
+#include <QWindow>
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -31,9 +35,82 @@ protected:
         IsolatedTest::TearDown();
     }
 
+    // Asks for the clipboard's text into `requestor`, a window of `display`,
+    // and waits for the answer while our event loop serves the request.
+    static QByteArray readClipboard(Display *display, Window requestor)
+    {
+        const Atom property = XInternAtom(display, "ZS_READ", False);
+        XConvertSelection(display, XInternAtom(display, "CLIPBOARD", False), XInternAtom(display, "UTF8_STRING", False),
+                          property, requestor, CurrentTime);
+        XFlush(display);
+        XEvent event;
+        if (!waitUntil([&] { return XCheckTypedWindowEvent(display, requestor, SelectionNotify, &event) != 0; }, 5000)
+            || event.xselection.property != property)
+            return {};
+        Atom type = None;
+        int format = 0;
+        unsigned long items = 0;
+        unsigned long left = 0;
+        unsigned char *data = nullptr;
+        if (XGetWindowProperty(display, requestor, property, 0, 1024, True, AnyPropertyType, &type, &format, &items,
+                               &left, &data)
+            != Success)
+            return {};
+        const QByteArray text(reinterpret_cast<const char *>(data), static_cast<qsizetype>(items));
+        XFree(data);
+        return text;
+    }
+
     Display *reader = nullptr;
     Window window = 0;
 };
+
+// A clipboard history reads what is pasted as soon as it is on the clipboard,
+// at times after the paste key went out and before the target read it. Taken
+// for the target's read, it had the keys typed on go out ahead of the text.
+// Only the reads of the program that owns the named window are told, from
+// any of its windows; reads of our own count where the window is ours.
+TEST_F(QtClipboardReaderTest, onlyTheNamedProgramsReadsAreTold)
+{
+    QtClipboard ours({}, std::make_shared<X11ClipboardReaders>());
+    // The target's top-level window; it reads into another window of its own, as toolkits do.
+    const Window targetTopLevel = XCreateSimpleWindow(reader, DefaultRootWindow(reader), 0, 0, 1, 1, 0, 0, 0);
+    Display *history = XOpenDisplay(nullptr);
+    ASSERT_TRUE(history);
+    const Window historyWindow = XCreateSimpleWindow(history, DefaultRootWindow(history), 0, 0, 1, 1, 0, 0, 0);
+    XSync(reader, False);
+
+    int told = 0;
+    int toldBeforeAnswer = 0;
+    ours.setContents({{QStringLiteral("text/plain"), QByteArrayLiteral("pasted")}},
+                     {targetTopLevel, [&told] { ++told; }, [&toldBeforeAnswer] { ++toldBeforeAnswer; }});
+    QGuiApplication::sync();
+
+    EXPECT_EQ(readClipboard(history, historyWindow), QByteArrayLiteral("pasted"));
+    QGuiApplication::clipboard()->mimeData()->data(QStringLiteral("text/plain"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(told, 0) << "a clipboard history's read or our own was taken for the target's";
+    EXPECT_EQ(toldBeforeAnswer, 0);
+
+    EXPECT_EQ(readClipboard(reader, window), QByteArrayLiteral("pasted"));
+    EXPECT_TRUE(waitUntil([&told] { return told == 1; }, 5000));
+    EXPECT_EQ(toldBeforeAnswer, 1);
+
+    // Pasted into one of our own windows: our own read is the target's.
+    QWindow ownWindow;
+    ownWindow.create();
+    ours.setContents({{QStringLiteral("text/plain"), QByteArrayLiteral("own")}},
+                     {ownWindow.winId(), [&told] { ++told; }, {}});
+    QGuiApplication::sync();
+    EXPECT_EQ(readClipboard(history, historyWindow), QByteArrayLiteral("own"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(told, 1);
+    QGuiApplication::clipboard()->mimeData()->data(QStringLiteral("text/plain"));
+    EXPECT_TRUE(waitUntil([&told] { return told == 2; }, 5000));
+
+    XCloseDisplay(history);
+    ours.clear();
+}
 
 // The engine sends its next key as soon as it is told that the target read
 // the paste. Told before the display server has handled the answer, the key
@@ -46,10 +123,11 @@ TEST_F(QtClipboardReaderTest, aReadIsToldOnlyOnceTheServerHasHandledTheAnswer)
     std::atomic<bool> serverFree = false;
     bool told = false;
     bool toldWhileServerHeld = false;
-    ours.setContents({{QStringLiteral("text/plain"), QByteArrayLiteral("pasted")}}, [&] {
+    const auto onFetched = [&] {
         told = true;
         toldWhileServerHeld = !serverFree;
-    });
+    };
+    ours.setContents({{QStringLiteral("text/plain"), QByteArrayLiteral("pasted")}}, {0, onFetched, {}});
     QGuiApplication::sync(); // we own the clipboard at the server
 
     const Atom clipboardAtom = XInternAtom(reader, "CLIPBOARD", False);
