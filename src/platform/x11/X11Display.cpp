@@ -12,11 +12,14 @@ namespace {
 
 int logAndContinue(Display *, XErrorEvent *error)
 {
-    // Most often a window that closed while we read its properties.
-    Log::debug(QStringLiteral("X11 request failed: error %1, request %2.%3")
-                   .arg(error->error_code)
+    // Most often a window that closed while we read its properties or
+    // followed it. The handler serves every connection of the process: the
+    // request and its resource tell which one failed.
+    Log::debug(QStringLiteral("X request %1.%2 on 0x%3 failed with error code %4.")
                    .arg(error->request_code)
-                   .arg(error->minor_code));
+                   .arg(error->minor_code)
+                   .arg(error->resourceid, 0, 16)
+                   .arg(error->error_code));
     return 0;
 }
 
@@ -37,17 +40,19 @@ void outliveLostServer(Display *display)
 {
     if (!display)
         return;
-    // Xlib's own handler of a lost connection ends the process itself, so
-    // one that returns replaces it for every connection.
-    static std::once_flag handlerInstalled;
-    std::call_once(handlerInstalled, [] { XSetIOErrorHandler(logLostServer); });
+    // Xlib's handlers serve every connection: installed once, for all. Its
+    // own handler of a lost connection ends the process itself, so one that
+    // returns replaces it; a failed request is logged and the caller goes on.
+    static std::once_flag handlersInstalled;
+    std::call_once(handlersInstalled, [] {
+        XSetIOErrorHandler(logLostServer);
+        XSetErrorHandler(logAndContinue);
+    });
     XSetIOErrorExitHandler(display, keepRunning, nullptr);
 }
 
 Display *open(const char *logTag)
 {
-    static std::once_flag handlerInstalled;
-    std::call_once(handlerInstalled, [] { XSetErrorHandler(logAndContinue); });
     Display *display = XOpenDisplay(nullptr);
     outliveLostServer(display);
     if (!display)

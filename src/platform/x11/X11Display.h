@@ -17,8 +17,9 @@ void close(_XDisplay *display);
 // process: Xlib would call exit() from whichever thread met the lost
 // connection first, and again from every destructor that closes a
 // connection during that exit, which crashed the application as it ended.
-// It ends once, through Qt's own connection, on the main thread. Every
-// connection opened outside open() is given to this too.
+// It ends once, through Qt's own connection, on the main thread. A failed
+// request is logged and the caller goes on. Every connection opened outside
+// open() is given to this too.
 void outliveLostServer(_XDisplay *display);
 
 // Whether the display offers an extension ("RECORD", "XTEST").
