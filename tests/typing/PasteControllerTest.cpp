@@ -419,6 +419,17 @@ void startExpandingDearBySpace()
     startExpandingBySpace(QStringLiteral("Dear %textfield:name=Name:textfield%"), QStringLiteral("dear"));
 }
 
+// An "a" the user types on while the insertion runs.
+KeyEvent typedOnA()
+{
+    KeyEvent typedOn;
+    typedOn.keyCode = VirtualKey::ansiA;
+    typedOn.nativeKeyCode = 38;
+    typedOn.characters = QStringLiteral("a");
+    typedOn.timestamp = 12;
+    return typedOn;
+}
+
 // A "c" the user types on, after `ownKeysBefore` of our own keys went out.
 KeyEvent typedOnC(int ownKeysBefore)
 {
@@ -838,12 +849,7 @@ protected:
         QElapsedTimer sinceTheHold;
         sinceTheHold.start();
         startExpandingThxBySpace();
-        KeyEvent typed;
-        typed.keyCode = VirtualKey::ansiA;
-        typed.nativeKeyCode = 38;
-        typed.characters = QStringLiteral("a");
-        typed.timestamp = 12;
-        EXPECT_TRUE(userTypes(typed));
+        EXPECT_TRUE(userTypes(typedOnA()));
         QTest::qWait(static_cast<int>(2400 - sinceTheHold.elapsed()));
     }
     // Waits until the snippet and both keys typed on (the space and the "a") are in.
@@ -896,12 +902,7 @@ TEST_F(InsertionTest, keysTypedOnWaitForTheTargetsReadNotAClipboardHistorys)
             Qt::QueuedConnection);
     };
     startExpandingThxBySpace();
-    KeyEvent typed;
-    typed.keyCode = VirtualKey::ansiA;
-    typed.nativeKeyCode = 38;
-    typed.characters = QStringLiteral("a");
-    typed.timestamp = 12;
-    EXPECT_TRUE(userTypes(typed));
+    EXPECT_TRUE(userTypes(typedOnA()));
     ASSERT_TRUE(waitUntil([this] { return replayCount() == 2 && !PasteController::shared().isPerformingAPaste(); }));
     EXPECT_EQ(events, (QStringList{kBs, kBs, kBs, QStringLiteral("paste:Thanks"), QStringLiteral("replay:49"),
                                    QStringLiteral("replay:0")}));

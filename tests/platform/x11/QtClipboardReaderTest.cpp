@@ -35,30 +35,37 @@ protected:
         IsolatedTest::TearDown();
     }
 
-    // Asks for the clipboard's text into `requestor`, a window of `display`,
-    // and waits for the answer while our event loop serves the request.
-    static QByteArray readClipboard(Display *display, Window requestor)
+    // Asks for the clipboard's text into `requestor`, a window of `display`.
+    static void requestClipboard(Display *display, Window requestor)
     {
-        const Atom property = XInternAtom(display, "ZS_READ", False);
         XConvertSelection(display, XInternAtom(display, "CLIPBOARD", False), XInternAtom(display, "UTF8_STRING", False),
-                          property, requestor, CurrentTime);
-        XFlush(display);
+                          XInternAtom(display, "ZS_READ", False), requestor, CurrentTime);
+        XSync(display, False); // the request is on its way to us
+    }
+    // The text the answer to that request brought, once it came (our event loop serves the request meanwhile).
+    static QByteArray receivedClipboard(Display *display, Window requestor)
+    {
         XEvent event;
         if (!waitUntil([&] { return XCheckTypedWindowEvent(display, requestor, SelectionNotify, &event) != 0; }, 5000)
-            || event.xselection.property != property)
+            || event.xselection.property != XInternAtom(display, "ZS_READ", False))
             return {};
         Atom type = None;
         int format = 0;
         unsigned long items = 0;
         unsigned long left = 0;
         unsigned char *data = nullptr;
-        if (XGetWindowProperty(display, requestor, property, 0, 1024, True, AnyPropertyType, &type, &format, &items,
-                               &left, &data)
+        if (XGetWindowProperty(display, requestor, event.xselection.property, 0, 1024, True, AnyPropertyType, &type,
+                               &format, &items, &left, &data)
             != Success)
             return {};
         const QByteArray text(reinterpret_cast<const char *>(data), static_cast<qsizetype>(items));
         XFree(data);
         return text;
+    }
+    static QByteArray readClipboard(Display *display, Window requestor)
+    {
+        requestClipboard(display, requestor);
+        return receivedClipboard(display, requestor);
     }
 
     Display *reader = nullptr;
@@ -130,10 +137,7 @@ TEST_F(QtClipboardReaderTest, aReadIsToldOnlyOnceTheServerHasHandledTheAnswer)
     ours.setContents({{QStringLiteral("text/plain"), QByteArrayLiteral("pasted")}}, {0, onFetched, {}});
     QGuiApplication::sync(); // we own the clipboard at the server
 
-    const Atom clipboardAtom = XInternAtom(reader, "CLIPBOARD", False);
-    const Atom property = XInternAtom(reader, "ZS_READ", False);
-    XConvertSelection(reader, clipboardAtom, XInternAtom(reader, "UTF8_STRING", False), property, window, CurrentTime);
-    XSync(reader, False); // the request is on its way to us
+    requestClipboard(reader, window);
 
     Display *holder = XOpenDisplay(nullptr);
     ASSERT_TRUE(holder);
@@ -151,26 +155,7 @@ TEST_F(QtClipboardReaderTest, aReadIsToldOnlyOnceTheServerHasHandledTheAnswer)
     EXPECT_FALSE(toldWhileServerHeld);
 
     // And the reader has the text.
-    XEvent event;
-    bool notified = false;
-    for (int tries = 0; tries < 100 && !notified; ++tries) {
-        notified = XCheckTypedWindowEvent(reader, window, SelectionNotify, &event);
-        if (!notified)
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    ASSERT_TRUE(notified);
-    ASSERT_EQ(event.xselection.property, property);
-    Atom type = None;
-    int format = 0;
-    unsigned long items = 0;
-    unsigned long left = 0;
-    unsigned char *data = nullptr;
-    ASSERT_EQ(XGetWindowProperty(reader, window, property, 0, 1024, True, AnyPropertyType, &type, &format, &items,
-                                 &left, &data),
-              Success);
-    EXPECT_EQ(QByteArray(reinterpret_cast<const char *>(data), static_cast<qsizetype>(items)),
-              QByteArrayLiteral("pasted"));
-    XFree(data);
+    EXPECT_EQ(receivedClipboard(reader, window), QByteArrayLiteral("pasted"));
     ours.clear();
 }
 
