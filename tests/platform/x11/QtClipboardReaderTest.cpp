@@ -6,6 +6,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMimeData>
+#include <QProcess>
 #include <QWindow>
 
 #include <X11/Xatom.h>
@@ -62,44 +63,75 @@ protected:
         XFree(data);
         return text;
     }
-    static QByteArray readClipboard(Display *display, Window requestor)
-    {
-        requestClipboard(display, requestor);
-        return receivedClipboard(display, requestor);
-    }
 
     Display *reader = nullptr;
     Window window = 0;
 };
 
+// Another program that reads the clipboard (zs_clipboard_reader): its window
+// is on one connection, its reads go out on another.
+class ReadingProgram
+{
+public:
+    bool start()
+    {
+        m_process.start(QStringLiteral(ZS_CLIPBOARD_READER), {});
+        const QByteArray line = nextLine();
+        window = line.startsWith("window ") ? line.mid(7).toULongLong() : 0;
+        return window != 0;
+    }
+    // Its read of the clipboard's text, while our event loop answers it.
+    QByteArray read()
+    {
+        m_process.write("read\n");
+        const QByteArray line = nextLine();
+        return line.startsWith("text ") ? line.mid(5) : QByteArray();
+    }
+    ~ReadingProgram()
+    {
+        m_process.closeWriteChannel();
+        m_process.waitForFinished(5000);
+    }
+
+    quint64 window = 0;
+
+private:
+    QByteArray nextLine()
+    {
+        if (!waitUntil([this] { return m_process.canReadLine(); }, 10000))
+            return {};
+        return m_process.readLine().trimmed();
+    }
+
+    QProcess m_process;
+};
+
 // A clipboard history reads what is pasted as soon as it is on the clipboard,
 // at times after the paste key went out and before the target read it. Taken
 // for the target's read, it had the keys typed on go out ahead of the text.
-// Only the reads of the program that owns the named window are told, from
-// any of its windows; reads of our own count where the window is ours.
+// Only the reads of the program that owns the named window are told, on any
+// connection of its own; reads of our own count where the window is ours.
 TEST_F(QtClipboardReaderTest, onlyTheNamedProgramsReadsAreTold)
 {
     QtClipboard ours({}, std::make_shared<X11ClipboardReaders>());
-    // The target's top-level window; it reads into another window of its own, as toolkits do.
-    const Window targetTopLevel = XCreateSimpleWindow(reader, DefaultRootWindow(reader), 0, 0, 1, 1, 0, 0, 0);
-    Display *history = XOpenDisplay(nullptr);
-    ASSERT_TRUE(history);
-    const Window historyWindow = XCreateSimpleWindow(history, DefaultRootWindow(history), 0, 0, 1, 1, 0, 0, 0);
-    XSync(reader, False);
+    ReadingProgram target;
+    ReadingProgram history;
+    ASSERT_TRUE(target.start());
+    ASSERT_TRUE(history.start());
 
     int told = 0;
     int toldBeforeAnswer = 0;
     ours.setContents({{QStringLiteral("text/plain"), QByteArrayLiteral("pasted")}},
-                     {targetTopLevel, [&told] { ++told; }, [&toldBeforeAnswer] { ++toldBeforeAnswer; }});
+                     {target.window, [&told] { ++told; }, [&toldBeforeAnswer] { ++toldBeforeAnswer; }});
     QGuiApplication::sync();
 
-    EXPECT_EQ(readClipboard(history, historyWindow), QByteArrayLiteral("pasted"));
+    EXPECT_EQ(history.read(), QByteArrayLiteral("pasted"));
     QGuiApplication::clipboard()->mimeData()->data(QStringLiteral("text/plain"));
     QCoreApplication::processEvents();
     EXPECT_EQ(told, 0) << "a clipboard history's read or our own was taken for the target's";
     EXPECT_EQ(toldBeforeAnswer, 0);
 
-    EXPECT_EQ(readClipboard(reader, window), QByteArrayLiteral("pasted"));
+    EXPECT_EQ(target.read(), QByteArrayLiteral("pasted"));
     EXPECT_TRUE(waitUntil([&told] { return told == 1; }, 5000));
     EXPECT_EQ(toldBeforeAnswer, 1);
 
@@ -109,13 +141,11 @@ TEST_F(QtClipboardReaderTest, onlyTheNamedProgramsReadsAreTold)
     ours.setContents({{QStringLiteral("text/plain"), QByteArrayLiteral("own")}},
                      {ownWindow.winId(), [&told] { ++told; }, {}});
     QGuiApplication::sync();
-    EXPECT_EQ(readClipboard(history, historyWindow), QByteArrayLiteral("own"));
+    EXPECT_EQ(history.read(), QByteArrayLiteral("own"));
     QCoreApplication::processEvents();
     EXPECT_EQ(told, 1);
     QGuiApplication::clipboard()->mimeData()->data(QStringLiteral("text/plain"));
     EXPECT_TRUE(waitUntil([&told] { return told == 2; }, 5000));
-
-    XCloseDisplay(history);
     ours.clear();
 }
 
