@@ -44,16 +44,17 @@ quint32 X11ClipboardReaders::processOf(quint32 resource) const
 {
     if (!m_serverTellsProcesses)
         return 0;
-    // The server finds the client by the id's client bits alone.
-    const xcb_res_client_id_spec_t spec{resource, XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID};
+    // The server finds the client by the id's client bits alone, and answers
+    // the process id it was asked for alone, where it knows it.
+    const xcb_res_client_id_spec_t client{resource, XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID};
     xcb_res_query_client_ids_reply_t *reply
-        = xcb_res_query_client_ids_reply(m_connection, xcb_res_query_client_ids(m_connection, 1, &spec), nullptr);
+        = xcb_res_query_client_ids_reply(m_connection, xcb_res_query_client_ids(m_connection, 1, &client), nullptr);
     if (!reply)
         return 0;
     quint32 process = 0;
     for (xcb_res_client_id_value_iterator_t id = xcb_res_query_client_ids_ids_iterator(reply); id.rem;
          xcb_res_client_id_value_next(&id)) {
-        if ((id.data->spec.mask & XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID) && id.data->length == sizeof(quint32))
+        if (id.data->length == sizeof(quint32))
             process = *xcb_res_client_id_value_value(id.data);
     }
     std::free(reply);
