@@ -1,12 +1,11 @@
 #include "richtext/DocumentAttachments.h"
 
-#include "richtext/PictureReading.h"
 #include "richtext/RichText.h"
+#include "richtext/ShownPictures.h"
 
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
-#include <QUrl>
 
 #include <atomic>
 
@@ -29,16 +28,6 @@ template <typename Visit> void forEachObjectFragment(const QTextDocument &docume
                 visit(fragment);
         }
     }
-}
-
-// What the document shows for a picture: its bytes, which the document
-// decodes when it lays the picture out, or a placeholder for one whose
-// claimed size is over the readers' limit, so that it is never decoded.
-QVariant shownResource(const QByteArray &contents)
-{
-    if (PictureReading::fitsReaders(contents))
-        return contents;
-    return PictureReading::placeholder();
 }
 
 } // namespace
@@ -80,7 +69,7 @@ void insertAttachment(QTextCursor &cursor, const TextAttachment &attachment)
 {
     const QTextImageFormat format = DocumentAttachments::formatFor(attachment, cursor.charFormat());
     if (QTextDocument *document = cursor.document(); document && attachment.isPicture())
-        document->addResource(QTextDocument::ImageResource, QUrl(format.name()), shownResource(attachment.contents));
+        ShownPictures::show(*document, format, attachment.contents);
     cursor.insertImage(format);
 }
 
@@ -113,15 +102,7 @@ QList<TextAttachment> attachments(const QTextDocument &document)
 
 void restoreAttachmentResources(QTextDocument &document)
 {
-    forEachObjectFragment(document, [&](const QTextFragment &fragment) {
-        const QTextCharFormat format = fragment.charFormat();
-        if (!DocumentAttachments::isAttachment(format))
-            return;
-        // Adding never asks a resource loader, unlike looking the resource up.
-        if (const auto found = attachment(format); found && found->isPicture())
-            document.addResource(QTextDocument::ImageResource, QUrl(format.toImageFormat().name()),
-                                 shownResource(found->contents));
-    });
+    ShownPictures::showAll(document);
 }
 
 QString plainString(const QTextDocument &document)

@@ -1,0 +1,209 @@
+#include "RichTextTestSupport.h"
+#include "support/TestEnvironment.h"
+
+#include "richtext/PictureReading.h"
+#include "richtext/ShownPictures.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QTextDocumentFragment>
+#include <QGuiApplication>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPixmap>
+#include <QScreen>
+
+#include <atomic>
+#include <cmath>
+#include <thread>
+
+namespace {
+
+// A screenshot-like picture: a gradient with some lines of text.
+QByteArray screenshotBytes(QSize size)
+{
+    QImage image(size, QImage::Format_RGB32);
+    QPainter painter(&image);
+    QLinearGradient gradient(0, 0, size.width(), size.height());
+    gradient.setColorAt(0, QColor(30, 60, 120));
+    gradient.setColorAt(1, QColor(220, 230, 250));
+    painter.fillRect(image.rect(), gradient);
+    painter.setPen(Qt::white);
+    for (int y = 40; y < size.height(); y += 40)
+        painter.drawText(20, y, QStringLiteral("A line of a screenshot's text"));
+    painter.end();
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+TextAttachment pictureAttachment(const QByteArray &bytes, QSizeF displaySize = {})
+{
+    return TextAttachment{bytes, QStringLiteral("screenshot.png"), QString::fromLatin1(UniformType::png), displaySize};
+}
+
+QVariant shownResource(const QTextDocument &document)
+{
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextCharFormat format = it.fragment().charFormat();
+            if (format.isImageFormat())
+                return document.resource(QTextDocument::ImageResource, QUrl(format.toImageFormat().name()));
+        }
+    }
+    return {};
+}
+
+// The size the document's picture is drawn from, once it is a decoded image.
+QSize decodedSize(const QTextDocument &document)
+{
+    const QVariant resource = shownResource(document);
+    if (resource.typeId() == QMetaType::QPixmap)
+        return resource.value<QPixmap>().size();
+    if (resource.typeId() == QMetaType::QImage)
+        return resource.value<QImage>().size();
+    return {};
+}
+
+bool isDecoded(const QTextDocument &document, QSize size)
+{
+    return decodedSize(document) == size;
+}
+
+void paint(QTextDocument &document)
+{
+    QImage page(400, 300, QImage::Format_ARGB32_Premultiplied);
+    page.fill(Qt::white);
+    QPainter painter(&page);
+    document.drawContents(&painter);
+}
+
+// Counts the decodes for as long as it lives.
+struct CountingDecoder {
+    std::shared_ptr<std::atomic<int>> count = std::make_shared<std::atomic<int>>(0);
+
+    CountingDecoder()
+    {
+        ShownPictures::setDecoder([count = count](const QByteArray &contents) {
+            ++*count;
+            return PictureReading::read(contents);
+        });
+    }
+    ~CountingDecoder()
+    {
+        ShownPictures::setDecoder([](const QByteArray &contents) { return PictureReading::read(contents); });
+    }
+};
+
+} // namespace
+
+// A screenshot in a text is drawn from an image decoded at the size it is
+// shown at, not from the file's bytes, which Qt would decode at every layout
+// and paint; the file goes out byte for byte as it came in.
+TEST(ShownPictures, ATextDrawsItsScreenshotFromAnImageOfItsShownSizeAndKeepsTheFile)
+{
+    const QSize natural(1600, 900);
+    const QByteArray bytes = screenshotBytes(natural);
+    QTextDocument document;
+    QTextCursor cursor(&document);
+    cursor.insertText(QStringLiteral("Before "));
+    RichText::insertAttachment(cursor, pictureAttachment(bytes));
+    cursor.insertText(QStringLiteral(" after"));
+    document.setDocumentMargin(0);
+
+    // Laid out before the picture is decoded, it already takes the picture's place.
+    EXPECT_GE(document.size().width(), natural.width());
+    EXPECT_GE(document.size().height(), natural.height());
+    EXPECT_NE(shownResource(document).typeId(), QMetaType::QByteArray);
+    ASSERT_TRUE(waitUntil([&] { return isDecoded(document, natural); }));
+    paint(document);
+    EXPECT_GE(document.size().height(), natural.height());
+
+    const QList<TextAttachment> saved = RichText::attachments(document);
+    ASSERT_EQ(saved.size(), 1);
+    EXPECT_EQ(saved.first().contents, bytes);
+    QTextDocument read;
+    ASSERT_TRUE(RichText::readRtfd(RichText::writeRtfd(document), read).ok);
+    ASSERT_EQ(RichText::attachments(read).size(), 1);
+    EXPECT_EQ(RichText::attachments(read).first().contents, bytes);
+}
+
+// A picture the text shows smaller is decoded at that size.
+TEST(ShownPictures, APictureShownSmallerIsDecodedAtTheSizeShown)
+{
+    QTextDocument document;
+    QTextCursor cursor(&document);
+    RichText::insertAttachment(cursor, pictureAttachment(screenshotBytes({1600, 900}), QSizeF(160, 90)));
+    document.size();
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    const qreal scale = screen ? screen->devicePixelRatio() * screen->logicalDotsPerInchY() / 96.0 : 1.0;
+    const QSize shown(int(std::ceil(160 * scale)), int(std::ceil(90 * scale)));
+    ASSERT_TRUE(waitUntil([&] { return isDecoded(document, shown); })) << decodedSize(document).width();
+}
+
+// Laid out and painted again and again, copied into other texts, a picture
+// is decoded once; one that failed is never decoded again.
+TEST(ShownPictures, APictureIsDecodedOnceWhereverAndHoweverOftenItIsShown)
+{
+    const CountingDecoder decoder;
+    const QByteArray bytes = screenshotBytes({640, 480});
+    QByteArray damaged = screenshotBytes({640, 480});
+    damaged.truncate(damaged.size() / 2);
+    for (const QByteArray &picture : {bytes, damaged}) {
+        *decoder.count = 0;
+        QTextDocument document;
+        QTextCursor cursor(&document);
+        RichText::insertAttachment(cursor, pictureAttachment(picture));
+        document.size();
+        ASSERT_TRUE(waitUntil([&] { return *decoder.count == 1 && !decodedSize(document).isEmpty(); }));
+        for (int round = 0; round < 3; ++round) {
+            paint(document);
+            const std::unique_ptr<QTextDocument> copy = RichText::copyDocument(document);
+            copy->size();
+            paint(*copy);
+            QCoreApplication::processEvents();
+        }
+        QTextDocument pasted;
+        QTextCursor(&pasted).insertFragment(QTextDocumentFragment(&document));
+        RichText::restoreAttachmentResources(pasted);
+        pasted.size();
+        paint(pasted);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(*decoder.count, 1) << picture.size();
+        EXPECT_EQ(decodedSize(pasted), decodedSize(document));
+    }
+}
+
+// A text only read or written decodes none of its pictures.
+TEST(ShownPictures, ATextNeverLaidOutDecodesNothing)
+{
+    const CountingDecoder decoder;
+    QTextDocument document;
+    QTextCursor cursor(&document);
+    RichText::insertAttachment(cursor, pictureAttachment(screenshotBytes({320, 200})));
+    QTextDocument read;
+    ASSERT_TRUE(RichText::readRtfd(RichText::writeRtfd(document), read).ok);
+    RichText::plainString(read);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(*decoder.count, 0);
+}
+
+// A text laid out and drawn on another thread than the GUI's draws its picture.
+TEST(ShownPictures, ATextDrawnOnAWorkerDrawsItsPicture)
+{
+    const QByteArray bytes = pictureBytes("PNG", Qt::red, QSize(40, 30));
+    QImage page;
+    std::thread worker([&] {
+        QTextDocument document;
+        document.setDocumentMargin(0);
+        QTextCursor cursor(&document);
+        RichText::insertAttachment(cursor, pictureAttachment(bytes));
+        page = QImage(60, 40, QImage::Format_RGB32);
+        page.fill(Qt::white);
+        QPainter painter(&page);
+        document.drawContents(&painter);
+    });
+    worker.join();
+    EXPECT_EQ(page.pixelColor(20, 15), QColor(Qt::red));
+}
