@@ -162,6 +162,11 @@ QString Snippet::generatedTitle()
     // that begins with blanks and shows indented in the list.
     const auto firstShown = std::find_if(text.cbegin(), text.cend(), [](QChar c) { return !c.isSpace(); });
     text.remove(0, firstShown - text.cbegin());
+    // Such a chip between two words, or a blank line, leaves blanks side by side: one is shown.
+    const auto doubleBlank = [](QChar first, QChar second) {
+        return first == QLatin1Char(' ') && second == QLatin1Char(' ');
+    };
+    text.erase(std::unique(text.begin(), text.end(), doubleBlank), text.end());
     if (text.isEmpty())
         return tr("Untitled");
     return Characters::left(text, 26);

@@ -52,6 +52,42 @@ TEST_F(SnippetRecordTest, GeneratedTitlesAndTheirStorage)
     EXPECT_EQ(empty->generatedTitle(), QStringLiteral("Untitled"));
 }
 
+// Macros that stand for nothing in a title: a cursor or an empty field.
+class EmptyChipsMacroServices final : public SnippetMacroServices
+{
+public:
+    QString expandedTitleText(const QString &plainText) override
+    {
+        return QString(plainText).remove(QStringLiteral("%cursor%"));
+    }
+    QString replaceMacrosWithPlaceholders(const QString &plainText) override { return plainText; }
+    std::unique_ptr<QTextDocument> documentWithChips(std::unique_ptr<QTextDocument> document) override
+    {
+        return document;
+    }
+    std::unique_ptr<QTextDocument> documentWithMacroStrings(const QTextDocument &) override { return nullptr; }
+    void snippetTextEdited(Snippet *) override {}
+};
+
+// A generated title shows one blank where a chip stood for nothing between
+// two words, or where blank lines were.
+TEST_F(SnippetRecordTest, GeneratedTitlesShowOneBlankBetweenWords)
+{
+    ServiceRegistry::install<SnippetMacroServices>(std::make_shared<EmptyChipsMacroServices>());
+    const QList<std::pair<QString, QString>> cases = {
+        {QStringLiteral("Hi %cursor% end"), QStringLiteral("Hi end")},
+        {QStringLiteral("%cursor% Hi  %cursor%%cursor%   end"), QStringLiteral("Hi end")},
+        {QStringLiteral("Dear team,\n\nthanks"), QStringLiteral("Dear team, thanks")},
+        {QStringLiteral("one\ttwo"), QStringLiteral("one\ttwo")},
+    };
+    int made = 0;
+    for (const auto &[text, title] : cases) {
+        SCOPED_TRACE(text.toStdString());
+        EXPECT_EQ(makeSnippet(QStringLiteral("gt%1").arg(++made), 0, text)->generatedTitle(), title);
+    }
+    ServiceRegistry::uninstall<SnippetMacroServices>();
+}
+
 TEST_F(SnippetRecordTest, TouchRules)
 {
     Snippet *snippet = makeSnippet(QStringLiteral("ab"));
