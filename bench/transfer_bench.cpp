@@ -266,6 +266,7 @@ void BM_ExportSnippets(benchmark::State &state)
     double peakDuring = 0;
     double before = 0;
     double after = 0;
+    qint64 menuMs = 0;
     for (auto _ : state) {
         state.PauseTiming();
         QTemporaryDir target;
@@ -290,7 +291,10 @@ void BM_ExportSnippets(benchmark::State &state)
                              if (!exporting)
                                  untilExported.quit();
                          });
+        QElapsedTimer menuClock;
+        menuClock.start();
         menu.exportScope(all, type);
+        menuMs = menuClock.elapsed();
         if (controller.isExportingSnippets())
             untilExported.exec();
         longest = std::max(longest, step.stop());
@@ -309,6 +313,8 @@ void BM_ExportSnippets(benchmark::State &state)
     state.counters["peak_rss_before_MB"] = peakBefore;
     state.counters["peak_rss_MB"] = peakDuring;
     state.counters["rss_after_MB"] = after;
+    // The menu's part: the snippets fetched in the list's order.
+    state.counters["menu_ms"] = double(menuMs);
 }
 
 } // namespace
