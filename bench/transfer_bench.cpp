@@ -1,21 +1,26 @@
 // Import and export at scale: CSV files of 10,000 and 50,000 rows through the CSV
 // options window, own-format lists of 10,000 and 30,000 snippet records, an
 // own snippet file of 23 MB of text (more than a snippet holds), and the PDF
-// list of 10,000 snippets. Each import runs into a fresh, empty store; the
-// imports report the longest time the event loop did not turn
+// list of 10,000 snippets, and the export of 40,000 snippets through the
+// export menu in each format. Each import runs into a fresh, empty store; the
+// imports and exports report the longest time the event loop did not turn
 // ("longest_step_ms"): the windows take no input for that long.
 // A run leaves nothing behind: its files live in temporary folders that go
 // with it, also when a benchmark is skipped.
 #include "BenchSnippets.h"
 #include "WidgetBenchmarkMain.h"
 #include "richtext/RichText.h"
+#include "shell/NavigationModel.h"
 #include "transfer/CsvOptionsDialog.h"
+#include "transfer/ExportController.h"
+#include "transfer/MainExportMenu.h"
 #include "transfer/PropertyList.h"
 #include "transfer/SnippetImporter.h"
 #include "transfer/SnippetPDFExporter.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
@@ -24,6 +29,9 @@
 #include <QTimer>
 
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
+
+#include <unistd.h>
 
 #include <memory>
 
@@ -84,7 +92,8 @@ QString ownRecordsFile(int count)
 
 QString bigOwnFile()
 {
-    const QByteArray line = QByteArray("The quick brown fox jumps over the lazy dog, again and again. ").repeated(30) + '\n';
+    const QByteArray line
+        = QByteArray("The quick brown fox jumps over the lazy dog, again and again. ").repeated(30) + '\n';
     const QVariantMap record{{QStringLiteral("title"), QStringLiteral("Big")},
                              {QStringLiteral("abbreviation"), QStringLiteral("zbig")},
                              {QStringLiteral("text"), line.repeated(23'000'000 / line.size())},
@@ -225,6 +234,89 @@ void BM_ExportPdf(benchmark::State &state)
     }
 }
 
+// The highest resident memory the process had so far, in MB.
+double peakResidentMB()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_maxrss) / 1024.0;
+}
+
+// The resident memory now, in MB.
+double residentMB()
+{
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return 0;
+    const QList<QByteArray> fields = statm.readAll().split(' ');
+    return fields.size() > 1 ? double(fields.at(1).toLongLong() * sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0) : 0;
+}
+
+// The export of every snippet of a store of 40,000 through the export menu,
+// into an empty folder, in one format (by its place in the menu): the
+// longest time the window took no input, the whole time, the highest
+// resident memory before and during the export and what stays after it.
+void BM_ExportSnippets(benchmark::State &state)
+{
+    const auto store = freshStore();
+    addBenchmarkSnippets(40000);
+    const QString type = ExportController::exportTypes().at(state.range(0));
+    qint64 longest = 0;
+    double peakBefore = 0;
+    double peakDuring = 0;
+    double before = 0;
+    double after = 0;
+    qint64 menuMs = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        QTemporaryDir target;
+        ExportController::resetForTesting();
+        ExportController &controller = ExportController::shared();
+        controller.setChoosers(
+            [&target](QWidget *) { return target.path(); },
+            [&target](QWidget *, const QString &name) { return target.filePath(name + QStringLiteral(".pdf")); });
+        QString failure;
+        controller.setFailureReporter([&failure](const QString &message) { failure = message; });
+        before = residentMB();
+        peakBefore = peakResidentMB();
+        state.ResumeTiming();
+        LongestStep step;
+        MainExportMenu menu(NavigationModel::shared());
+        MainExportMenu::Scope all;
+        all.title = QStringLiteral("All Snippets");
+        all.titleNamesPDF = true;
+        QEventLoop untilExported;
+        QObject::connect(&controller, &ExportController::isExportingSnippetsChanged, &untilExported,
+                         [&untilExported](bool exporting) {
+                             if (!exporting)
+                                 untilExported.quit();
+                         });
+        QElapsedTimer menuClock;
+        menuClock.start();
+        menu.exportScope(all, type);
+        menuMs = menuClock.elapsed();
+        if (controller.isExportingSnippets())
+            untilExported.exec();
+        longest = std::max(longest, step.stop());
+        state.PauseTiming();
+        peakDuring = peakResidentMB();
+        after = residentMB();
+        const qsizetype files = QDir(target.path()).entryList(QDir::Files).size();
+        state.ResumeTiming();
+        if (!failure.isEmpty() || files != (type == ExportController::pdfType ? 1 : 40000)) {
+            state.SkipWithError("the export did not write every file");
+            break;
+        }
+    }
+    reportLongestStep(state, longest);
+    state.counters["rss_before_MB"] = before;
+    state.counters["peak_rss_before_MB"] = peakBefore;
+    state.counters["peak_rss_MB"] = peakDuring;
+    state.counters["rss_after_MB"] = after;
+    // The menu's part: the snippets fetched in the list's order.
+    state.counters["menu_ms"] = double(menuMs);
+}
+
 } // namespace
 
 BENCHMARK(BM_ImportCsvRows)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond)->Iterations(2);
@@ -232,10 +324,13 @@ BENCHMARK(BM_ImportCsvRows)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecon
 BENCHMARK(BM_ImportOwnRecords)->Arg(10000)->Arg(30000)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_ImportBigOwnFile)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_ExportPdf)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(3);
+// Own snippet files, CSV, plain text, PDF. Run one at a time (--benchmark_filter) for its own peak memory.
+BENCHMARK(BM_ExportSnippets)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 int main(int argc, char **argv)
 {
     return runWidgetBenchmarks(argc, argv, [] {
+        ExportController::resetForTesting();
         SnippetImporter::resetForTesting();
         PersistenceController::resetForTesting();
     });

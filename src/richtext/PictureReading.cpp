@@ -1,5 +1,7 @@
 #include "richtext/PictureReading.h"
 
+#include "richtext/GifPictureSizes.h"
+
 #include <QBuffer>
 #include <QImageReader>
 #include <QPainter>
@@ -21,6 +23,9 @@ bool withinLimit(qint64 width, qint64 height)
 
 QSize claimedSize(const QByteArray &data)
 {
+    // The reader tells a GIF's first frame only, not the screen it decodes onto.
+    if (const std::optional<GifPictureSizes::Claims> gif = GifPictureSizes::read(data))
+        return gif->largest();
     QBuffer buffer;
     buffer.setData(data);
     buffer.open(QIODevice::ReadOnly);
@@ -37,17 +42,15 @@ QImage read(const QByteArray &data, bool *tooLarge)
 {
     if (tooLarge)
         *tooLarge = false;
-    QBuffer buffer;
-    buffer.setData(data);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    const QSize claimed = reader.size();
-    if (claimed.isValid() && !withinLimit(claimed.width(), claimed.height())) {
+    if (!fitsReaders(data)) {
         if (tooLarge)
             *tooLarge = true;
         return {};
     }
-    return reader.read();
+    QBuffer buffer;
+    buffer.setData(data);
+    buffer.open(QIODevice::ReadOnly);
+    return QImageReader(&buffer).read();
 }
 
 QImage placeholder()

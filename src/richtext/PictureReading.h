@@ -16,7 +16,8 @@ qint64 pixelLimit();
 bool withinLimit(qint64 width, qint64 height);
 
 // The size the picture's header claims, nothing decoded; invalid when the
-// readers don't know the format or can't tell.
+// readers don't know the format or can't tell. For a GIF, the largest of its
+// canvas and its frames.
 QSize claimedSize(const QByteArray &data);
 // Whether the readers may decode `data`: no claimed size over the limit.
 bool fitsReaders(const QByteArray &data);

@@ -9,14 +9,32 @@
 
 namespace SnippetFileEncoder {
 
+Contents Contents::of(Snippet &snippet)
+{
+    Contents contents;
+    const SnippetType type = snippet.type();
+    if (type == SnippetType::formatted || type == SnippetType::image)
+        contents.archive = snippet.text().value_or(QByteArray());
+    else
+        contents.document = snippet.attributedStringTextMaker();
+    contents.isImage = type == SnippetType::image;
+    contents.title = snippet.primitiveValue(Snippet::titleAttribute).toString();
+    contents.formatted = snippet.primitiveValue(Snippet::formattedAttribute).toLongLong();
+    contents.abbreviation = snippet.abbreviation();
+    contents.executesAsJavaScript = snippet.executesAsJavaScript();
+    contents.caseSensitivityType = snippet.primitiveValue(Snippet::caseSensitivityTypeAttribute).toLongLong();
+    return contents;
+}
+
 std::optional<QByteArray> encode(Snippet &snippet, QString *error)
 {
-    QByteArray text;
-    if (snippet.type() == SnippetType::formatted || snippet.type() == SnippetType::image)
-        text = snippet.text().value_or(QByteArray());
-    else
-        text = SnippetRichText::write(*snippet.attributedStringText());
-    if (text.isEmpty() && snippet.type() != SnippetType::image) {
+    return encode(Contents::of(snippet), error);
+}
+
+std::optional<QByteArray> encode(const Contents &contents, QString *error)
+{
+    const QByteArray text = contents.archive ? *contents.archive : SnippetRichText::write(*contents.document());
+    if (text.isEmpty() && !contents.isImage) {
         *error = QStringLiteral("the snippet text could not be archived");
         return std::nullopt;
     }
@@ -36,14 +54,13 @@ std::optional<QByteArray> encode(Snippet &snippet, QString *error)
         writer.writeTextElement(QLatin1String(type), value);
     };
     entry("uuid", "string", newUuidString());
-    entry("title", "string", snippet.primitiveValue(Snippet::titleAttribute).toString());
+    entry("title", "string", contents.title);
     entry("text", "data", QString::fromLatin1(text.toBase64()));
-    entry("formatted", "integer", QString::number(snippet.primitiveValue(Snippet::formattedAttribute).toLongLong()));
-    entry("abbreviation", "string", snippet.abbreviation());
+    entry("formatted", "integer", QString::number(contents.formatted));
+    entry("abbreviation", "string", contents.abbreviation);
     writer.writeTextElement(QStringLiteral("key"), QStringLiteral("executesAsJavaScript"));
-    writer.writeEmptyElement(snippet.executesAsJavaScript() ? QStringLiteral("true") : QStringLiteral("false"));
-    entry("caseSensitivityType", "integer",
-          QString::number(snippet.primitiveValue(Snippet::caseSensitivityTypeAttribute).toLongLong()));
+    writer.writeEmptyElement(contents.executesAsJavaScript ? QStringLiteral("true") : QStringLiteral("false"));
+    entry("caseSensitivityType", "integer", QString::number(contents.caseSensitivityType));
     writer.writeEndElement();
     writer.writeEndElement();
     writer.writeEndDocument();

@@ -3,18 +3,17 @@
 #include "platform/Log.h"
 #include "store/RecordPointer.h"
 #include "store/Snippet.h"
-#include "transfer/PropertyList.h"
-#include "transfer/SnippetTextExports.h"
+#include "transfer/ImportProgressDialog.h"
+#include "transfer/SnippetPDFExporter.h"
 #include "transfer/StartFolder.h"
 
-#include <QCoreApplication>
-#include <QDir>
-#include <QFile>
+#include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QMimeDatabase>
-#include <QSaveFile>
 #include <QTimer>
+#include <QVBoxLayout>
 
 #include <cstdio>
 
@@ -25,17 +24,6 @@ void printLine(const QString &text)
     std::fputs(text.toLocal8Bit().constData(), stdout);
     std::fputc('\n', stdout);
     std::fflush(stdout);
-}
-
-bool writeFile(const QString &path, const QByteArray &data, QString *error)
-{
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit()) {
-        *error = QCoreApplication::translate("ExportController", "“%1” could not be written: %2")
-                     .arg(QDir::toNativeSeparators(path), file.errorString());
-        return false;
-    }
-    return true;
 }
 
 } // namespace
@@ -56,6 +44,11 @@ ExportController::ExportController()
         box->setAttribute(Qt::WA_DeleteOnClose);
         box->show();
     };
+}
+
+ExportController::~ExportController()
+{
+    delete m_progressWindow;
 }
 
 QStringList ExportController::exportTypes()
@@ -103,7 +96,7 @@ void ExportController::setSnippetsExportType(const QString &type)
     Q_EMIT snippetsExportTypeChanged();
 }
 
-void ExportController::setPdfExportDocument(const std::optional<QByteArray> &document)
+void ExportController::setPdfExportDocument(const std::optional<PdfExportDocument> &document)
 {
     m_pdfExportDocument = document;
     Q_EMIT pdfExportDocumentChanged();
@@ -139,8 +132,10 @@ void ExportController::runExporter()
         const QString path = m_choosePDFFile(m_parentWindow, tr("Snippets"));
         if (path.isEmpty())
             setIsExportingSnippets(false);
+        else if (!m_pdfExportDocument)
+            handlePDFExportResult({}, tr("There is no PDF to export."));
         else
-            exportPDF(path);
+            startJob(m_pdfExportDocument->snippets, SnippetExportJob::Format::Pdf, path, m_pdfExportDocument->title);
         return;
     }
     const QString folder = m_chooseFolder(m_parentWindow);
@@ -149,67 +144,96 @@ void ExportController::runExporter()
         setIsExportingSnippets(false);
         return;
     }
-    exportItems(folder);
+    const SnippetExportJob::Format format = m_snippetsExportType == ownFileType ? SnippetExportJob::Format::OwnFiles
+        : m_snippetsExportType == csvType                                       ? SnippetExportJob::Format::Csv
+                                                                                : SnippetExportJob::Format::PlainText;
+    startJob(m_snippetsToExport, format, folder);
 }
 
-void ExportController::exportItems(const QString &folder)
+void ExportController::startJob(const QList<RecordPointer<Snippet>> &snippets, SnippetExportJob::Format format,
+                                const QString &target, const QString &pdfTitle)
 {
-    QStringList written;
-    QStringList leftOut;
-    QString error;
-    QSet<QString> taken;
-    for (Snippet *snippet : snippetsToExport()) {
-        QByteArray data;
-        QString extension;
-        if (m_snippetsExportType == ownFileType) {
-            const std::optional<QString> file = snippet->titledFileURL(&error);
-            if (!file)
-                break;
-            QFile source(*file);
-            if (!source.open(QIODevice::ReadOnly)) {
-                error = source.errorString();
-                break;
-            }
-            data = source.readAll();
-            extension = QStringLiteral("zorvanscrivel");
-            // Only files that an import reads back are written: a snippet
-            // whose file would go past the import's caps is left out, saying so.
-            if (!PropertyList::withinCaps(data)) {
-                leftOut << tr("“%1” was not exported: its snippet file would be larger than %2 MB, more than an "
-                              "import reads back.")
-                               .arg(snippet->title())
-                               .arg(PropertyList::maxFileBytes / (1024 * 1024));
-                continue;
-            }
-        } else if (m_snippetsExportType == csvType) {
-            data = SnippetTextExports::csvText(SnippetTextExport::of(*snippet)).toUtf8();
-            extension = QStringLiteral("csv");
-        } else {
-            data = SnippetTextExports::plainText(SnippetTextExport::of(*snippet)).toUtf8();
-            extension = QStringLiteral("txt");
+    m_jobFormat = format;
+    auto *job = new SnippetExportJob(snippets, format, target, pdfTitle, this);
+    m_job = job;
+    connect(job, &SnippetExportJob::finished, this, &ExportController::jobFinished);
+    ImportProgressDialog *view = exportProgressDialog();
+    view->setDocumentPath(target);
+    view->setDescription(QFileInfo(target).fileName());
+    view->setTotal(job->total());
+    connect(job, &SnippetExportJob::progressed, view, [view](int done, const QString &title) {
+        view->setDone(done);
+        view->setDescription(title);
+    });
+    QWidget *window = exportProgressWindow();
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
+
+void ExportController::jobFinished(const SnippetExportJob::Result &result)
+{
+    m_job->deleteLater();
+    m_job = nullptr;
+    if (m_progressWindow)
+        m_progressWindow->close();
+    if (m_jobFormat == SnippetExportJob::Format::Pdf) {
+        if (result.cancelled) {
+            setPdfExportDocument(std::nullopt);
+            setIsExportingSnippets(false);
+            return;
         }
-        const QString path = SnippetTextExports::uniqueFilePath(folder, snippet->title(), extension, taken);
-        if (!writeFile(path, data, &error))
-            break;
-        written << path;
+        const QString written = result.written.value(0);
+        if (!written.isEmpty())
+            SnippetPDFExporter::printPDFSize(QFileInfo(written).size());
+        handlePDFExportResult(written, result.error);
+        return;
     }
-    handleExportResult(written, error);
-    if (error.isEmpty() && !leftOut.isEmpty()) {
+    handleExportResult(result.written, result.error);
+    if (result.error.isEmpty() && !result.leftOut.isEmpty()) {
         Log::warning(
             "eXp0Cap",
-            QStringLiteral("%1 snippet(s) too large for a snippet file were not exported").arg(leftOut.size()));
-        reportFailure(leftOut.join(u'\n'));
+            QStringLiteral("%1 snippet(s) too large for a snippet file were not exported").arg(result.leftOut.size()));
+        reportFailure(result.leftOut.join(u'\n'));
     }
 }
 
-void ExportController::exportPDF(const QString &path)
+void ExportController::raiseProgressWindow()
 {
-    QString error;
-    if (!m_pdfExportDocument)
-        error = tr("There is no PDF to export.");
-    else if (writeFile(path, *m_pdfExportDocument, &error))
-        return handlePDFExportResult(path, {});
-    handlePDFExportResult({}, error);
+    if (QWidget *window = m_progressWindow.data(); window && window->isVisible()) {
+        window->raise();
+        window->activateWindow();
+    }
+}
+
+ImportProgressDialog *ExportController::exportProgressDialog()
+{
+    exportProgressWindow();
+    return m_progressDialog;
+}
+
+QWidget *ExportController::exportProgressWindow()
+{
+    if (!m_progressWindow) {
+        // No close button: Cancel stops the export, and its end closes the window.
+        auto *window = new QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+        window->setObjectName(QStringLiteral("ExportProgressWindow"));
+        window->setWindowTitle(tr("Exporting…"));
+        auto *layout = new QVBoxLayout(window);
+        layout->setContentsMargins(0, 0, 0, 12);
+        m_progressDialog = new ImportProgressDialog(window);
+        layout->addWidget(m_progressDialog);
+        auto *buttons = new QDialogButtonBox(QDialogButtonBox::Cancel, window);
+        buttons->setContentsMargins(16, 0, 16, 0);
+        connect(buttons, &QDialogButtonBox::rejected, this, [this] {
+            if (m_job)
+                m_job->cancel();
+        });
+        layout->addWidget(buttons);
+        window->setFixedSize(window->sizeHint().expandedTo(QSize(380, 0)));
+        m_progressWindow = window;
+    }
+    return m_progressWindow;
 }
 
 void ExportController::handleExportResult(const QStringList &written, const QString &error)

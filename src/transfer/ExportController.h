@@ -2,6 +2,7 @@
 
 #include "platform/SharedInstance.h"
 #include "store/RecordPointer.h"
+#include "transfer/SnippetExportJob.h"
 
 #include <QByteArray>
 #include <QList>
@@ -13,14 +14,24 @@
 #include <functional>
 #include <optional>
 
+class ImportProgressDialog;
 class Snippet;
 class QWidget;
+
+// The PDF list waiting for its file: the snippets and the title of its pages,
+// drawn once the file is chosen.
+struct PdfExportDocument {
+    QList<RecordPointer<Snippet>> snippets;
+    QString title;
+};
 
 // The state between the export menu, which decides what to export and how,
 // and the file exporter, which asks where and writes the files. Main thread only.
 //
 // Setting `isExportingSnippets` to true opens the exporter for the current
 // type: a folder for the item types (one file per snippet), a file for the PDF.
+// The files are then written by a SnippetExportJob under the progress window
+// that imports show, with a Cancel button; the windows take input meanwhile.
 class ExportController : public QObject
 {
     Q_OBJECT
@@ -33,6 +44,7 @@ public:
     static inline const QString pdfType = QStringLiteral("com.adobe.pdf");
 
     static ExportController &shared() { return SharedInstance<ExportController>::get(); }
+    ~ExportController() override;
     static void resetForTesting() { SharedInstance<ExportController>::reset(); }
 
     // Own file, CSV, plain text, PDF.
@@ -43,8 +55,8 @@ public:
     void setSnippetsToExport(const QList<Snippet *> &snippets);
     QString snippetsExportType() const { return m_snippetsExportType; }
     void setSnippetsExportType(const QString &type);
-    const std::optional<QByteArray> &pdfExportDocument() const { return m_pdfExportDocument; }
-    void setPdfExportDocument(const std::optional<QByteArray> &document);
+    const std::optional<PdfExportDocument> &pdfExportDocument() const { return m_pdfExportDocument; }
+    void setPdfExportDocument(const std::optional<PdfExportDocument> &document);
     bool isExportingSnippets() const { return m_isExportingSnippets; }
     void setIsExportingSnippets(bool exporting);
 
@@ -62,6 +74,14 @@ public:
     void handleExportResult(const QStringList &written, const QString &error);
     void handlePDFExportResult(const QString &written, const QString &error);
 
+    // An export is writing its files: its progress window is brought to the
+    // front, and another export waits until it has ended.
+    bool isWriting() const { return m_job != nullptr; }
+    void raiseProgressWindow();
+    // The progress window of the export being written (made on first use).
+    QWidget *exportProgressWindow();
+    ImportProgressDialog *exportProgressDialog();
+
 Q_SIGNALS:
     void snippetsToExportChanged();
     void snippetsExportTypeChanged();
@@ -73,16 +93,21 @@ private:
     ExportController();
 
     void runExporter();
-    void exportItems(const QString &folder);
-    void exportPDF(const QString &path);
+    void startJob(const QList<RecordPointer<Snippet>> &snippets, SnippetExportJob::Format format, const QString &target,
+                  const QString &pdfTitle = {});
+    void jobFinished(const SnippetExportJob::Result &result);
     void reportFailure(const QString &message);
 
     QList<RecordPointer<Snippet>> m_snippetsToExport;
     QString m_snippetsExportType = ownFileType;
-    std::optional<QByteArray> m_pdfExportDocument;
+    std::optional<PdfExportDocument> m_pdfExportDocument;
     bool m_isExportingSnippets = false;
     QPointer<QWidget> m_parentWindow;
     FolderChooser m_chooseFolder;
     FileChooser m_choosePDFFile;
     std::function<void(const QString &)> m_reportFailure;
+    QPointer<SnippetExportJob> m_job;
+    SnippetExportJob::Format m_jobFormat = SnippetExportJob::Format::OwnFiles;
+    QPointer<QWidget> m_progressWindow;
+    QPointer<ImportProgressDialog> m_progressDialog;
 };

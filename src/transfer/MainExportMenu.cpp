@@ -2,13 +2,12 @@
 
 #include "shell/NavigationModel.h"
 #include "store/Category.h"
-#include "store/Snippet.h"
 #include "store/ManagedObjectContext.h"
 #include "store/PersistenceController.h"
 #include "store/SettingsController.h"
 #include "store/SettingsEnums.h"
+#include "store/Snippet.h"
 #include "transfer/ExportController.h"
-#include "transfer/SnippetPDFExporter.h"
 
 #include <QPartialOrdering>
 
@@ -156,17 +155,21 @@ void MainExportMenu::exportScope(const Scope &scope, const QString &type)
 
 void MainExportMenu::exportScope(const Scope &scope, const QString &type, NavigationModel &navigationModel)
 {
-    const QList<Snippet *> snippets = snippetsOf(scope, navigationModel);
     ExportController &controller = ExportController::shared();
+    // One export writes at a time: its window comes to the front instead.
+    if (controller.isWriting()) {
+        controller.raiseProgressWindow();
+        return;
+    }
+    const QList<Snippet *> snippets = snippetsOf(scope, navigationModel);
     if (type == ExportController::pdfType) {
-        const QString documentTitle = scope.titleNamesPDF ? scope.title : tr("Snippets");
-        QString error;
-        const std::optional<QByteArray> pdf = SnippetPDFExporter::pdfData(snippets, documentTitle, &error);
-        if (!pdf) {
-            controller.handlePDFExportResult({}, error);
-            return;
-        }
-        controller.setPdfExportDocument(pdf);
+        // Drawn once its file is chosen, off the main thread.
+        PdfExportDocument document;
+        document.title = scope.titleNamesPDF ? scope.title : tr("Snippets");
+        document.snippets.reserve(snippets.size());
+        for (Snippet *snippet : snippets)
+            document.snippets << snippet;
+        controller.setPdfExportDocument(document);
     } else {
         controller.setSnippetsToExport(snippets);
     }

@@ -97,7 +97,8 @@ int pageCount(qsizetype rowCount, qreal pageHeight)
     return qMax(1, int(std::ceil(double(rowCount) / rowsPerPage(pageHeight))));
 }
 
-bool render(QPagedPaintDevice &device, const QList<Row> &rows, const QString &title, const QSizeF &pageSize)
+bool render(QPagedPaintDevice &device, const QList<Row> &rows, const QString &title, const QSizeF &pageSize,
+            const PageDone &pageDone)
 {
     QPainter painter;
     if (!painter.begin(&device))
@@ -112,10 +113,35 @@ bool render(QPagedPaintDevice &device, const QList<Row> &rows, const QString &ti
         painter.save();
         painter.scale(scale, scale);
         const qsizetype first = qsizetype(page) * perPage;
-        drawPage(painter, rows, first, qMin<qsizetype>(perPage, rows.size() - first), title, page + 1, pages, pageSize);
+        const qsizetype count = qMin<qsizetype>(perPage, rows.size() - first);
+        drawPage(painter, rows, first, count, title, page + 1, pages, pageSize);
         painter.restore();
+        if (pageDone && !pageDone(first + count)) {
+            painter.end();
+            return false;
+        }
     }
     return painter.end();
+}
+
+bool writePDF(QIODevice &device, const QList<Row> &rows, const QString &title, const QSizeF &pageSize,
+              const PageDone &pageDone, QString *error)
+{
+    bool stopped = false;
+    const PageDone counted = [&](qsizetype drawn) {
+        stopped = pageDone && !pageDone(drawn);
+        return !stopped;
+    };
+    QPdfWriter writer(&device);
+    writer.setResolution(72);
+    writer.setTitle(title);
+    writer.setCreator(QCoreApplication::applicationName());
+    writer.setPageLayout(QPageLayout(QPageSize(pageSize, QPageSize::Point), QPageLayout::Portrait, QMarginsF()));
+    if (render(writer, rows, title, pageSize, counted))
+        return true;
+    if (!stopped && error)
+        *error = tr("Unable to create PDF context");
+    return false;
 }
 
 std::optional<QByteArray> renderPDF(const QList<Row> &rows, const QString &title, const QSizeF &pageSize,
@@ -124,18 +150,8 @@ std::optional<QByteArray> renderPDF(const QList<Row> &rows, const QString &title
     QByteArray data;
     QBuffer buffer(&data);
     buffer.open(QIODevice::WriteOnly);
-    {
-        QPdfWriter writer(&buffer);
-        writer.setResolution(72);
-        writer.setTitle(title);
-        writer.setCreator(QCoreApplication::applicationName());
-        writer.setPageLayout(QPageLayout(QPageSize(pageSize, QPageSize::Point), QPageLayout::Portrait, QMarginsF()));
-        if (!render(writer, rows, title, pageSize)) {
-            if (error)
-                *error = tr("Unable to create PDF context");
-            return std::nullopt;
-        }
-    }
+    if (!writePDF(buffer, rows, title, pageSize, {}, error))
+        return std::nullopt;
     return data;
 }
 
@@ -143,9 +159,14 @@ std::optional<QByteArray> pdfData(const QList<Snippet *> &snippets, const QStrin
 {
     std::optional<QByteArray> data = renderPDF(rows(snippets), title, a4PageSize, error);
     if (data)
-        std::printf("PDF Data: %lld bytes\n", static_cast<long long>(data->size()));
-    std::fflush(stdout);
+        printPDFSize(data->size());
     return data;
+}
+
+void printPDFSize(qint64 bytes)
+{
+    std::printf("PDF Data: %lld bytes\n", static_cast<long long>(bytes));
+    std::fflush(stdout);
 }
 
 void preparePrinter(QPrinter &printer, const QString &title)

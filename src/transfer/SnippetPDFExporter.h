@@ -5,9 +5,11 @@
 #include <QSizeF>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 class Snippet;
+class QIODevice;
 class QPagedPaintDevice;
 class QPrinter;
 class QWidget;
@@ -31,14 +33,25 @@ int rowsPerPage(qreal pageHeight);
 // Pages of the list; an empty list still has one page with its title.
 int pageCount(qsizetype rowCount, qreal pageHeight);
 
-// Draws the list on `device`, one page after another, in points.
-bool render(QPagedPaintDevice &device, const QList<Row> &rows, const QString &title, const QSizeF &pageSize);
+// Told after each page drawn, with the rows drawn so far; false stops the drawing.
+using PageDone = std::function<bool(qsizetype rowsDrawn)>;
+
+// Draws the list on `device`, one page after another, in points; false when
+// it could not, or `pageDone` stopped it.
+bool render(QPagedPaintDevice &device, const QList<Row> &rows, const QString &title, const QSizeF &pageSize,
+            const PageDone &pageDone = {});
 
 // The PDF of the list, or none with `error` ("Unable to create PDF context").
 std::optional<QByteArray> renderPDF(const QList<Row> &rows, const QString &title, const QSizeF &pageSize,
                                     QString *error);
+// The PDF of the list written to `device` as it is drawn (any thread); false
+// when `pageDone` stopped it or it could not be drawn (`error` then says so).
+bool writePDF(QIODevice &device, const QList<Row> &rows, const QString &title, const QSizeF &pageSize,
+              const PageDone &pageDone, QString *error);
 // The A4 PDF of the snippets; writes its size to standard output.
 std::optional<QByteArray> pdfData(const QList<Snippet *> &snippets, const QString &title, QString *error = nullptr);
+// What pdfData writes to standard output for a PDF of `bytes`.
+void printPDFSize(qint64 bytes);
 
 // An A4 printer for the list titled `title`, on the whole sheet.
 void preparePrinter(QPrinter &printer, const QString &title);

@@ -1,8 +1,9 @@
 #include "EditorTestSupport.h"
+#include "GifBytes.h"
 #include "editor/AnimatedGifView.h"
-#include "richtext/HeifPictureSizes.h"
 #include "editor/ImageEncoding.h"
 #include "editor/SnippetImagesView.h"
+#include "richtext/HeifPictureSizes.h"
 #include "store/SnippetImage.h"
 #include "support/DarkPalette.h"
 #include "widgets/SnippetTypeChange.h"
@@ -288,6 +289,11 @@ TEST_F(ImagesTest, GifsThatCantBeShownStandAsPlaceholdersAndNeverPlay)
          ImageDecoding::tooLargeProblem()},
         {"its frame can't be read", unreadableFrame, false,
          QStringLiteral("This picture can't be read, so it is not shown.")},
+        // Qt's reader tells the first frame's size alone.
+        {"a first frame of one pixel on a screen beyond the limit", gifBytes(QSize(10000, 10000), {QRect(0, 0, 1, 1)}),
+         true, ImageDecoding::tooLargeProblem()},
+        {"a later frame beyond the limit", gifBytes(QSize(1, 1), {QRect(0, 0, 1, 1), QRect(0, 0, 10000, 10000)}), true,
+         ImageDecoding::tooLargeProblem()},
     };
     for (const auto &gif : cases) {
         SCOPED_TRACE(gif.name);
@@ -317,7 +323,7 @@ TEST_F(ImagesTest, GifsThatCantBeShownStandAsPlaceholdersAndNeverPlay)
         file.close();
         AnimatedGifView animation(file.fileName());
         animation.show();
-        EXPECT_TRUE(waitUntil([&] { return animation.movie()->state() == QMovie::NotRunning; }));
+        EXPECT_TRUE(waitUntil([&] { return !animation.isPlaying(); }));
     }
 }
 
@@ -382,8 +388,8 @@ TEST_F(ImagesTest, TheGridItsChooserAndItsMessageInBothPalettes)
     const QString folder = qEnvironmentVariable("ZS_SCREENSHOT_DIR");
     const auto keep = [&folder](QWidget &window, const QString &name, bool dark) {
         if (!folder.isEmpty())
-            window.grab().save(QDir(folder).filePath(name + (dark ? QStringLiteral("-dark.png")
-                                                                  : QStringLiteral("-light.png"))));
+            window.grab().save(
+                QDir(folder).filePath(name + (dark ? QStringLiteral("-dark.png") : QStringLiteral("-light.png"))));
     };
     for (const bool dark : {false, true}) {
         QApplication::setPalette(dark ? darkPalette() : QApplication::style()->standardPalette());

@@ -1,21 +1,28 @@
 #include "TransferTestSupport.h"
 #include "richtext/TextAttachment.h"
 #include "shell/NavigationModel.h"
+#include "store/SnippetFileEncoder.h"
 #include "transfer/ExportController.h"
+#include "transfer/ImportProgressDialog.h"
 #include "transfer/MainExportMenu.h"
 #include "transfer/PropertyList.h"
+#include "transfer/SnippetExportJob.h"
 #include "transfer/SnippetPDFExporter.h"
 #include "transfer/SnippetTextExports.h"
 #include "transfer/SnippetTransfer.h"
 #include "transfer/TransferActions.h"
 
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
 #include <QMenu>
 #include <QMimeData>
 #include <QPrinter>
 #include <QProcess>
+#include <QProgressBar>
+#include <QPushButton>
 #include <QRegularExpression>
+#include <QSemaphore>
 #include <QTemporaryDir>
 
 namespace {
@@ -164,21 +171,38 @@ protected:
     }
     void TearDown() override
     {
+        // A held export goes on, and ends with the controller.
+        held.release(1000);
         ExportController::resetForTesting();
+        SnippetExportJob::setBeforeEachStepForTesting({});
         NavigationModel::resetForTesting();
         TransferTest::TearDown();
+    }
+    // The export's worker waits before step `index` until `held` is released.
+    void holdExportAt(int index)
+    {
+        SnippetExportJob::setBeforeEachStepForTesting([this, index](int step) {
+            if (step == index)
+                held.acquire();
+        });
+    }
+    static QProgressBar *progressBar()
+    {
+        return ExportController::shared().exportProgressDialog()->progressIndicator();
     }
     QStringList exported() const { return QDir(target.path()).entryList(QDir::Files, QDir::Name); }
     void exportAndWait(const MainExportMenu::Scope &scope, const QString &type)
     {
         MainExportMenu menu(NavigationModel::shared());
         menu.exportScope(scope, type);
-        ASSERT_TRUE(waitUntil([] { return !ExportController::shared().isExportingSnippets(); }));
+        // Written off the main thread: a big snippet file takes a while.
+        ASSERT_TRUE(waitUntil([] { return !ExportController::shared().isExportingSnippets(); }, 60000));
     }
 
     QTemporaryDir target;
     QString suggestedName;
     QStringList failures;
+    QSemaphore held;
 };
 
 TEST_F(ExportControllerTest, EqualAndEmptyTitlesGiveDistinctFiles)
@@ -298,7 +322,111 @@ TEST_F(ExportControllerTest, AFolderThatCannotBeWrittenIsReported)
     MainExportMenu::Scope all;
     exportAndWait(all, ExportController::plainTextType);
     ASSERT_EQ(failures.size(), 1);
+    EXPECT_TRUE(failures.first().startsWith(QStringLiteral("“/proc/no-such-folder/")))
+        << failures.first().toStdString();
     EXPECT_FALSE(ExportController::shared().isExportingSnippets());
+}
+
+// The file an export wrote before, made from the snippet itself: its
+// snippet file (a new "uuid" each time, left out) or text.
+QByteArray formerExport(Snippet &snippet, const QString &type)
+{
+    if (type == ExportController::csvType)
+        return SnippetTextExports::csvText(SnippetTextExport::of(snippet)).toUtf8();
+    if (type == ExportController::plainTextType)
+        return SnippetTextExports::plainText(SnippetTextExport::of(snippet)).toUtf8();
+    QString error;
+    return SnippetFileEncoder::encode(snippet, &error).value_or(QByteArray());
+}
+
+QByteArray withoutUuid(QByteArray file)
+{
+    static const QRegularExpression uuid(QStringLiteral("<key>uuid</key>\\s*<string>[^<]*</string>"));
+    return QString::fromUtf8(file).remove(uuid).toUtf8();
+}
+
+// A big export is written off the main thread: while it runs the event loop
+// turns and the progress window counts the files written; the files are
+// those the export wrote before, snippet by snippet. Before, the whole
+// export ran in one step of the main thread, with no progress shown.
+TEST_F(ExportControllerTest, FilesAreWrittenWhileTheWindowsTakeInputAndAreTheSameAsBefore)
+{
+    constexpr int count = 40;
+    for (int i = 0; i < count; ++i) {
+        Snippet *snippet = makeSnippet(QStringLiteral("a%1").arg(i), i % 3, QStringLiteral("Text %1\n\"two\"").arg(i));
+        snippet->applyTitle(QStringLiteral("Snippet %1").arg(i, 2, 10, QLatin1Char('0')));
+        if (i % 4 == 0) {
+            snippet->setType(SnippetType::formatted);
+            snippet->setText(rtfdOfText(QStringLiteral("Formatted %1").arg(i)));
+        }
+    }
+    controller().save();
+    const QList<Snippet *> snippets = controller().allSnippets();
+    for (const QString &type :
+         {ExportController::ownFileType, ExportController::csvType, ExportController::plainTextType}) {
+        SCOPED_TRACE(type.toStdString());
+        QDir(target.path()).removeRecursively();
+        QDir().mkpath(target.path());
+        holdExportAt(count / 2);
+        MainExportMenu menu(NavigationModel::shared());
+        MainExportMenu::Scope all;
+        menu.exportScope(all, type);
+        // Held half-way: the window shows how far it is, the export still runs.
+        EXPECT_TRUE(waitUntil([] { return progressBar()->value() == count / 2; }));
+        EXPECT_EQ(progressBar()->maximum(), count);
+        EXPECT_TRUE(ExportController::shared().exportProgressWindow()->isVisible());
+        EXPECT_TRUE(ExportController::shared().isExportingSnippets());
+        held.release();
+        ASSERT_TRUE(waitUntil([] { return !ExportController::shared().isExportingSnippets(); }));
+        EXPECT_FALSE(ExportController::shared().exportProgressWindow()->isVisible());
+        EXPECT_TRUE(failures.isEmpty());
+        ASSERT_EQ(exported().size(), count);
+        for (Snippet *snippet : snippets) {
+            const QString suffix = type == ExportController::ownFileType ? QStringLiteral("zorvanscrivel")
+                : type == ExportController::csvType                      ? QStringLiteral("csv")
+                                                                         : QStringLiteral("txt");
+            QFile file(target.filePath(snippet->title() + u'.' + suffix));
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << file.fileName().toStdString();
+            EXPECT_EQ(withoutUuid(file.readAll()), withoutUuid(formerExport(*snippet, type)))
+                << file.fileName().toStdString();
+        }
+    }
+}
+
+// Cancel stops an export after the file being written: every file left is
+// whole, none half-written (no temporary file stays), and a cancelled PDF
+// leaves no file at all.
+TEST_F(ExportControllerTest, CancelStopsTheExportLeavingOnlyWholeFiles)
+{
+    for (int i = 0; i < 100; ++i)
+        makeSnippet(QStringLiteral("c%1").arg(i), 0, QStringLiteral("text"))->applyTitle(QStringLiteral("T%1").arg(i));
+    controller().save();
+    const struct {
+        QString type;
+        int heldAt;
+        int doneWhenHeld;
+        int whole;
+    } cases[] = {{ExportController::csvType, 10, 10, 10}, {ExportController::pdfType, 1, 31, 0}};
+    for (const auto &exportCase : cases) {
+        SCOPED_TRACE(exportCase.type.toStdString());
+        QDir(target.path()).removeRecursively();
+        QDir().mkpath(target.path());
+        holdExportAt(exportCase.heldAt);
+        MainExportMenu menu(NavigationModel::shared());
+        MainExportMenu::Scope all;
+        all.title = QStringLiteral("All Snippets");
+        menu.exportScope(all, exportCase.type);
+        ASSERT_TRUE(waitUntil([&] { return progressBar()->value() == exportCase.doneWhenHeld; }));
+        auto *buttons = ExportController::shared().exportProgressWindow()->findChild<QDialogButtonBox *>();
+        ASSERT_TRUE(buttons);
+        buttons->button(QDialogButtonBox::Cancel)->click();
+        held.release();
+        ASSERT_TRUE(waitUntil([] { return !ExportController::shared().isExportingSnippets(); }));
+        EXPECT_EQ(QDir(target.path()).entryList(QDir::Files | QDir::Hidden).size(), exportCase.whole)
+            << QDir(target.path()).entryList(QDir::Files | QDir::Hidden).join(u' ').toStdString();
+        EXPECT_TRUE(failures.isEmpty());
+        EXPECT_FALSE(ExportController::shared().exportProgressWindow()->isVisible());
+    }
 }
 
 TEST_F(ExportControllerTest, MenuListsSelectionCategoriesAndFolders)

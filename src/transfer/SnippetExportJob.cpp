@@ -1,0 +1,282 @@
+#include "transfer/SnippetExportJob.h"
+
+#include "platform/Log.h"
+#include "store/Snippet.h"
+#include "store/SnippetFileEncoder.h"
+#include "transfer/PropertyList.h"
+#include "transfer/SnippetPDFExporter.h"
+#include "transfer/SnippetTextExports.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QSaveFile>
+#include <QThread>
+
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <optional>
+
+namespace {
+
+// Copies waiting for the worker at most: enough to keep it busy between two slices.
+constexpr qsizetype kMostWaiting = 2000;
+// How long one slice of copying holds the window at most.
+constexpr int kSliceMs = 8;
+constexpr int kProgressIntervalMs = 100;
+
+std::function<void(int)> &beforeEachStep()
+{
+    static std::function<void(int)> hook;
+    return hook;
+}
+
+// What the export writes of one snippet, copied from it on the main thread.
+struct ExportedSnippet {
+    QString title;
+    SnippetTextExport text;
+    std::optional<SnippetFileEncoder::Contents> file;
+};
+
+ExportedSnippet copyOf(Snippet &snippet, SnippetExportJob::Format format)
+{
+    switch (format) {
+    case SnippetExportJob::Format::OwnFiles:
+        return {snippet.title(), {}, SnippetFileEncoder::Contents::of(snippet)};
+    case SnippetExportJob::Format::Pdf:
+        return {snippet.title(), {snippet.title(), snippet.abbreviation(), {}}, std::nullopt};
+    case SnippetExportJob::Format::Csv:
+    case SnippetExportJob::Format::PlainText:
+        break;
+    }
+    SnippetTextExport text = SnippetTextExport::of(snippet);
+    return {text.title, std::move(text), std::nullopt};
+}
+
+QString couldNotBeWritten(const QString &path, const QString &reason)
+{
+    return SnippetExportJob::tr("“%1” could not be written: %2").arg(QDir::toNativeSeparators(path), reason);
+}
+
+bool writeFile(const QString &path, const QByteArray &data, QString *error)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit()) {
+        *error = couldNotBeWritten(path, file.errorString());
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+struct SnippetExportJob::Shared {
+    Format format = Format::OwnFiles;
+    QString target;
+    QString pdfTitle;
+
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::deque<ExportedSnippet> waiting;
+    bool allCopied = false;
+    QString current;
+    std::atomic<bool> cancelled = false;
+    std::atomic<int> done = 0;
+    // The worker's until it has ended.
+    Result result;
+
+    // The next copy, or none at the end or once cancelled.
+    std::optional<ExportedSnippet> take()
+    {
+        std::unique_lock lock(mutex);
+        changed.wait(lock, [this] { return !waiting.empty() || allCopied || cancelled; });
+        if (cancelled || waiting.empty())
+            return std::nullopt;
+        ExportedSnippet next = std::move(waiting.front());
+        waiting.pop_front();
+        current = next.title;
+        return next;
+    }
+    void writeItems();
+    void writePdf();
+};
+
+void SnippetExportJob::Shared::writeItems()
+{
+    QSet<QString> taken;
+    int index = 0;
+    while (std::optional<ExportedSnippet> item = take()) {
+        if (beforeEachStep())
+            beforeEachStep()(index++);
+        if (cancelled)
+            break;
+        QByteArray data;
+        QString extension;
+        if (format == Format::OwnFiles) {
+            QString reason;
+            std::optional<QByteArray> encoded = SnippetFileEncoder::encode(*item->file, &reason);
+            if (!encoded) {
+                result.error = tr("“%1” could not be exported: %2").arg(item->title, reason);
+                break;
+            }
+            data = std::move(*encoded);
+            extension = QStringLiteral("zorvanscrivel");
+            // Only files that an import reads back are written: a snippet
+            // whose file would go past the import's caps is left out, saying so.
+            if (!PropertyList::withinCaps(data)) {
+                result.leftOut << tr("“%1” was not exported: its snippet file would be larger than %2 MB, more "
+                                     "than an import reads back.")
+                                      .arg(item->title)
+                                      .arg(PropertyList::maxFileBytes / (1024 * 1024));
+                ++done;
+                continue;
+            }
+        } else if (format == Format::Csv) {
+            data = SnippetTextExports::csvText(item->text).toUtf8();
+            extension = QStringLiteral("csv");
+        } else {
+            data = SnippetTextExports::plainText(item->text).toUtf8();
+            extension = QStringLiteral("txt");
+        }
+        const QString path = SnippetTextExports::uniqueFilePath(target, item->title, extension, taken);
+        if (!writeFile(path, data, &result.error))
+            break;
+        result.written << path;
+        ++done;
+    }
+    result.cancelled = cancelled;
+}
+
+void SnippetExportJob::Shared::writePdf()
+{
+    QList<SnippetPDFExporter::Row> rows;
+    while (std::optional<ExportedSnippet> item = take())
+        rows.append({item->text.title, item->text.abbreviation});
+    if (cancelled) {
+        result.cancelled = true;
+        return;
+    }
+    QSaveFile file(target);
+    if (!file.open(QIODevice::WriteOnly)) {
+        result.error = couldNotBeWritten(target, file.errorString());
+        return;
+    }
+    int page = 0;
+    const auto pageDone = [this, &rows, &page](qsizetype drawn) {
+        done = int(drawn);
+        if (drawn < rows.size()) {
+            const std::lock_guard lock(mutex);
+            current = rows.at(drawn).title;
+        }
+        if (beforeEachStep())
+            beforeEachStep()(++page);
+        return !cancelled;
+    };
+    QString error;
+    if (!SnippetPDFExporter::writePDF(file, rows, pdfTitle, SnippetPDFExporter::a4PageSize, pageDone, &error)) {
+        // Not committed: no file is left behind.
+        result.cancelled = cancelled;
+        result.error = cancelled ? QString() : error;
+        return;
+    }
+    if (!file.commit()) {
+        result.error = couldNotBeWritten(target, file.errorString());
+        return;
+    }
+    result.written << target;
+}
+
+SnippetExportJob::SnippetExportJob(const QList<RecordPointer<Snippet>> &snippets, Format format, const QString &target,
+                                   const QString &pdfTitle, QObject *parent)
+    : QObject(parent)
+    , m_snippets(snippets)
+    , m_total(int(snippets.size()))
+    , m_shared(std::make_shared<Shared>())
+{
+    m_shared->format = format;
+    m_shared->target = target;
+    m_shared->pdfTitle = pdfTitle;
+    m_worker = QThread::create([shared = m_shared] {
+        if (shared->format == Format::Pdf)
+            shared->writePdf();
+        else
+            shared->writeItems();
+    });
+    connect(m_worker, &QThread::finished, this, [this] {
+        m_progressTimer.stop();
+        reportProgress();
+        Q_EMIT finished(m_shared->result);
+    });
+    m_worker->start();
+    connect(&m_progressTimer, &QTimer::timeout, this, &SnippetExportJob::reportProgress);
+    m_progressTimer.start(kProgressIntervalMs);
+    QTimer::singleShot(0, this, &SnippetExportJob::copyNextSlice);
+}
+
+SnippetExportJob::~SnippetExportJob()
+{
+    cancel();
+    m_worker->wait();
+    delete m_worker;
+}
+
+void SnippetExportJob::setBeforeEachStepForTesting(std::function<void(int)> hook)
+{
+    beforeEachStep() = std::move(hook);
+}
+
+void SnippetExportJob::cancel()
+{
+    {
+        const std::lock_guard lock(m_shared->mutex);
+        m_shared->cancelled = true;
+    }
+    m_shared->changed.notify_all();
+}
+
+void SnippetExportJob::copyNextSlice()
+{
+    Shared &shared = *m_shared;
+    if (shared.cancelled)
+        return;
+    qsizetype room = 0;
+    {
+        const std::lock_guard lock(shared.mutex);
+        room = kMostWaiting - qsizetype(shared.waiting.size());
+    }
+    std::deque<ExportedSnippet> copies;
+    QElapsedTimer clock;
+    clock.start();
+    while (m_nextToCopy < m_snippets.size() && qsizetype(copies.size()) < room && clock.elapsed() < kSliceMs) {
+        // A snippet deleted meanwhile is left out.
+        if (Snippet *snippet = m_snippets.at(m_nextToCopy++).data())
+            copies.push_back(copyOf(*snippet, shared.format));
+    }
+    const bool all = m_nextToCopy >= m_snippets.size();
+    {
+        const std::lock_guard lock(shared.mutex);
+        std::move(copies.begin(), copies.end(), std::back_inserter(shared.waiting));
+        shared.allCopied = all;
+    }
+    shared.changed.notify_all();
+    if (all)
+        m_snippets.clear();
+    else
+        // A full queue is looked at again a little later, when the worker has taken some.
+        QTimer::singleShot(room > 0 ? 0 : 10, this, &SnippetExportJob::copyNextSlice);
+}
+
+void SnippetExportJob::reportProgress()
+{
+    const int done = m_shared->done;
+    if (done == m_reportedDone)
+        return;
+    m_reportedDone = done;
+    QString current;
+    {
+        const std::lock_guard lock(m_shared->mutex);
+        current = m_shared->current;
+    }
+    Q_EMIT progressed(done, current);
+}
