@@ -1,8 +1,10 @@
 // The snippet editor over snippets at the per-snippet caps (a million
 // characters in one paragraph and in 10,000; 10,000 format changes; 100
 // pictures; the first two also as formatted text, the form the caps' snippet
-// files import as): showing one as a selection in the main window does, until the
-// whole text is laid out and painted, and typing one key into it. Besides the
+// files import as) and over one screenshot of 3840 x 2160 in a line of text:
+// showing one as a selection in the main window does, until the
+// whole text is laid out and painted, and typing one key into it; for the
+// screenshot also the repaints of the caret's blinks while the text rests. Besides the
 // time of the whole, each reports the longest single main-thread step
 // (longest_step_ms): what the user meets as a window that does not redraw.
 // Run one shape at a time (--benchmark_filter) for its own peak memory.
@@ -22,6 +24,8 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
+#include <QLinearGradient>
+#include <QPainter>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
@@ -33,7 +37,7 @@
 
 namespace {
 
-enum Shape { oneParagraph, paragraphs, formatChanges, pictures, oneFormattedParagraph, formattedParagraphs };
+enum Shape { oneParagraph, paragraphs, formatChanges, pictures, oneFormattedParagraph, formattedParagraphs, screenshot };
 
 const QString kSentence = QStringLiteral("The quick brown fox jumps over the lazy dog, again and again. ");
 
@@ -47,15 +51,36 @@ QString sentences(int length)
     return text;
 }
 
-QByteArray png(int side)
+QByteArray pngOf(const QImage &image)
 {
-    QImage image(side, side, QImage::Format_RGB32);
-    image.fill(Qt::darkCyan);
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, "PNG");
     return bytes;
+}
+
+QByteArray png(int side)
+{
+    QImage image(side, side, QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    return pngOf(image);
+}
+
+// A screenshot of a 4K screen: a gradient with lines of text.
+QByteArray screenshotPng()
+{
+    QImage image(3840, 2160, QImage::Format_RGB32);
+    QPainter painter(&image);
+    QLinearGradient gradient(0, 0, image.width(), image.height());
+    gradient.setColorAt(0, QColor(30, 60, 120));
+    gradient.setColorAt(1, QColor(220, 230, 250));
+    painter.fillRect(image.rect(), gradient);
+    painter.setPen(Qt::white);
+    for (int y = 60; y < image.height(); y += 60)
+        painter.drawText(40, y, QStringLiteral("A window's text, as a screenshot shows it"));
+    painter.end();
+    return pngOf(image);
 }
 
 // The formatted text of a shape that is not plain.
@@ -66,7 +91,12 @@ std::unique_ptr<QTextDocument> formattedText(Shape shape)
     QTextCharFormat plain;
     QTextCharFormat bold;
     bold.setFontWeight(QFont::Bold);
-    if (shape == formatChanges) {
+    if (shape == screenshot) {
+        cursor.insertText(QStringLiteral("The screen: "), plain);
+        RichText::insertAttachment(cursor, TextAttachment{screenshotPng(), QStringLiteral("screenshot.png"),
+                                                          QString::fromLatin1(UniformType::png), {}});
+        cursor.insertText(QStringLiteral(" as it was."), plain);
+    } else if (shape == formatChanges) {
         // 10 paragraphs of 1,000 changes each, 20 characters between them.
         const QString run = sentences(20);
         for (int paragraph = 0; paragraph < 10; ++paragraph) {
@@ -247,6 +277,49 @@ void typeAKey(benchmark::State &state)
     reportMemory(state);
 }
 
+// The text's picture as the document draws it: the file's bytes, which it
+// decodes at each layout and paint, or an image decoded once.
+bool pictureSettled()
+{
+    QTextDocument *document = SnippetTextEdit::shared()->document();
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextCharFormat format = it.fragment().charFormat();
+            if (!format.isImageFormat())
+                continue;
+            const QVariant shown = document->resource(QTextDocument::ImageResource,
+                                                      QUrl(format.toImageFormat().name()));
+            return shown.typeId() == QMetaType::QByteArray
+                || (shown.typeId() == QMetaType::QPixmap && shown.value<QPixmap>().width() == 3840);
+        }
+    }
+    return false;
+}
+
+// The text resting with the caret at its end, after the screenshot: ten
+// blinks of the caret, each a repaint of the view.
+void restWithTheCaret(benchmark::State &state)
+{
+    Snippet *snippet = snippetOf(screenshot);
+    NavigationModel::shared().setSelectedSnippets({snippet});
+    editor().setSnippet(snippet);
+    runUntil([] { return wholeTextLaidOut() && pictureSettled(); });
+    SnippetTextEdit *view = SnippetTextEdit::shared();
+    view->moveCursor(QTextCursor::End);
+    view->setFocus();
+    double longest = 0;
+    for (auto _ : state) {
+        for (int blink = 0; blink < 10; ++blink) {
+            QElapsedTimer step;
+            step.start();
+            view->viewport()->repaint();
+            longest = std::max(longest, double(step.elapsed()));
+        }
+    }
+    state.counters["longest_blink_ms"] = longest;
+    reportMemory(state);
+}
+
 void shapes(benchmark::internal::Benchmark *benchmark)
 {
     benchmark->ArgName("shape")
@@ -255,7 +328,8 @@ void shapes(benchmark::internal::Benchmark *benchmark)
         ->Arg(formatChanges)
         ->Arg(pictures)
         ->Arg(oneFormattedParagraph)
-        ->Arg(formattedParagraphs);
+        ->Arg(formattedParagraphs)
+        ->Arg(screenshot);
     benchmark->Unit(benchmark::kMillisecond)->Iterations(3);
 }
 
@@ -263,6 +337,7 @@ void shapes(benchmark::internal::Benchmark *benchmark)
 
 BENCHMARK(showInEditor)->Apply(shapes);
 BENCHMARK(typeAKey)->Apply(shapes);
+BENCHMARK(restWithTheCaret)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 int main(int argc, char **argv)
 {

@@ -1,10 +1,20 @@
-// Reading and writing a 100 KB RTF document, the size of a long formatted snippet.
+// Reading and writing a 100 KB RTF document, the size of a long formatted
+// snippet; laying out and painting a text that holds a 4K screenshot, as a
+// text view does at each blink of its caret and at each key typed.
 #include "richtext/RichText.h"
 #include "richtext/RtfdArchive.h"
 
+#include <QBuffer>
+#include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QImage>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPixmap>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QUrl>
 
 #include <benchmark/benchmark.h>
 
@@ -121,6 +131,85 @@ void parseArchiveOfAMillionEntries(benchmark::State &state)
         benchmark::DoNotOptimize(RtfdArchive::parse(data));
 }
 BENCHMARK(parseArchiveOfAMillionEntries)->Unit(benchmark::kMillisecond);
+
+// A screenshot of a 4K screen: a gradient with lines of text.
+QByteArray screenshotPng()
+{
+    QImage image(3840, 2160, QImage::Format_RGB32);
+    QPainter painter(&image);
+    QLinearGradient gradient(0, 0, image.width(), image.height());
+    gradient.setColorAt(0, QColor(30, 60, 120));
+    gradient.setColorAt(1, QColor(220, 230, 250));
+    painter.fillRect(image.rect(), gradient);
+    painter.setPen(Qt::white);
+    for (int y = 60; y < image.height(); y += 60)
+        painter.drawText(40, y, QStringLiteral("A window's text, as a screenshot shows it"));
+    painter.end();
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+// Whether the text's picture is what it will draw from for good: the file's
+// bytes, or a decoded image of the picture's size.
+bool pictureSettled(const QTextDocument &document)
+{
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            if (!it.fragment().charFormat().isImageFormat())
+                continue;
+            const QVariant shown = document.resource(QTextDocument::ImageResource,
+                                                     QUrl(it.fragment().charFormat().toImageFormat().name()));
+            return shown.typeId() == QMetaType::QByteArray
+                || (shown.typeId() == QMetaType::QPixmap && shown.value<QPixmap>().width() == 3840);
+        }
+    }
+    return false;
+}
+
+// A text with the screenshot in a line, shown in a view of 700 x 500: ten
+// paints (blinks of the caret), then ten keys typed after the picture, each
+// laid out and painted.
+void screenshotInAText(benchmark::State &state)
+{
+    QTextDocument document;
+    QTextCursor cursor(&document);
+    cursor.insertText(QStringLiteral("The screen: "));
+    RichText::insertAttachment(cursor, TextAttachment{screenshotPng(), QStringLiteral("screenshot.png"),
+                                                      QString::fromLatin1(UniformType::png), {}});
+    cursor.insertText(QStringLiteral(" as it was."));
+    document.setTextWidth(700);
+    document.size();
+    QElapsedTimer waited;
+    waited.start();
+    while (!pictureSettled(document) && waited.elapsed() < 10'000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    QImage view(700, 500, QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&view);
+    double longestPaint = 0;
+    double longestKey = 0;
+    for (auto _ : state) {
+        for (int blink = 0; blink < 10; ++blink) {
+            QElapsedTimer step;
+            step.start();
+            document.drawContents(&painter, QRectF(0, 0, 700, 500));
+            longestPaint = std::max(longestPaint, double(step.nsecsElapsed()) / 1e6);
+        }
+        for (int key = 0; key < 10; ++key) {
+            QElapsedTimer step;
+            step.start();
+            cursor.insertText(QStringLiteral("a"));
+            document.size();
+            document.drawContents(&painter, QRectF(0, 0, 700, 500));
+            longestKey = std::max(longestKey, double(step.nsecsElapsed()) / 1e6);
+        }
+    }
+    state.counters["longest_paint_ms"] = longestPaint;
+    state.counters["longest_key_ms"] = longestKey;
+}
+BENCHMARK(screenshotInAText)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 

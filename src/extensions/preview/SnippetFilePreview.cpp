@@ -4,7 +4,9 @@
 #include "editor/MacroTextAttachmentView.h"
 #include "macros/MacroInterpreter.h"
 #include "macros/MacroTextAttachment.h"
+#include "richtext/PictureReading.h"
 #include "richtext/RichText.h"
+#include "richtext/ShownPictures.h"
 #include "shell/ClosingKeys.h"
 #include "shell/ScreenFit.h"
 #include "store/EnumCases.h"
@@ -42,6 +44,8 @@ SnippetFilePreview::SnippetFilePreview(QWidget *parent)
     , m_emptyNote(new QLabel(this))
 {
     setDefaultTextAttributesFontSize(kTextSize);
+    // The text's pictures are read as the application reads every picture, HEIC too.
+    ShownPictures::setDecoder([](const QByteArray &contents) { return ImageDecoding::decode(contents, QString()); });
     // The title can be selected and copied, never edited, and takes no keyboard focus.
     m_title->setTextInteractionFlags(Qt::TextSelectableByMouse);
     m_title->setFocusPolicy(Qt::NoFocus);
@@ -158,24 +162,6 @@ QString unbrokenChipText(const QString &words, const QFont &font)
     return joined;
 }
 
-// The pictures of an image snippet, each decoded as the application decodes
-// every picture it reads, with its size checks: a picture that is damaged or
-// too large keeps the blank box of a missing one.
-void addPictures(QTextDocument &document)
-{
-    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
-        for (auto part = block.begin(); !part.atEnd(); ++part) {
-            const QTextCharFormat format = part.fragment().charFormat();
-            const std::optional<TextAttachment> attachment = RichText::attachment(format);
-            if (!attachment || !attachment->isPicture())
-                continue;
-            const QImage picture = ImageDecoding::decode(attachment->contents, attachment->fileType);
-            if (!picture.isNull())
-                document.addResource(QTextDocument::ImageResource, QUrl(format.toImageFormat().name()), picture);
-        }
-    }
-}
-
 // Pictures wider than `width` shown at that width, in their proportions.
 void fitPicturesToWidth(QTextDocument &document, qreal width)
 {
@@ -190,10 +176,11 @@ void fitPicturesToWidth(QTextDocument &document, qreal width)
             if (!fragment.charFormat().isImageFormat())
                 continue;
             QTextImageFormat format = fragment.charFormat().toImageFormat();
-            const QImage picture = document.resource(QTextDocument::ImageResource, QUrl(format.name())).value<QImage>();
             QSizeF size(format.width(), format.height());
-            if (!format.hasProperty(QTextFormat::ImageWidth) || !format.hasProperty(QTextFormat::ImageHeight))
-                size = picture.size();
+            if (!format.hasProperty(QTextFormat::ImageWidth) || !format.hasProperty(QTextFormat::ImageHeight)) {
+                const std::optional<TextAttachment> attachment = RichText::attachment(format);
+                size = attachment ? PictureReading::claimedSize(attachment->contents) : QSize();
+            }
             if (size.isEmpty() || size.width() <= width)
                 continue;
             format.setWidth(width);
@@ -277,6 +264,8 @@ std::unique_ptr<QTextDocument> SnippetFilePreview::thumbnailText() const
     tint.setAlphaF(0.2F);
     writeChipsAsWords(*text, tint);
     fitPicturesToWidth(*text, kLineWidth);
+    // Drawn once, at once: its pictures are decoded now, at the page's size.
+    ShownPictures::decodeNow(*text);
     return text;
 }
 
@@ -319,8 +308,9 @@ bool SnippetFilePreview::showSnippet(const QVariantMap &snippet)
     MacroInterpreter::shared().processMacros(document, std::nullopt, true, {}, false, false);
     m_text->document()->clear();
     QTextCursor(m_text->document()).insertFragment(QTextDocumentFragment(&document));
-    addPictures(*m_text->document());
     fitPicturesToWidth(*m_text->document(), kWindowSize.width() - 2 * kPictureInset);
+    // Decoded on a worker at the size they are shown at, each shown as it comes.
+    RichText::restoreAttachmentResources(*m_text->document());
 
     const QVariant formatted = snippet.value(QStringLiteral("formatted"));
     if (formatted.typeId() == QMetaType::LongLong || formatted.typeId() == QMetaType::Int)

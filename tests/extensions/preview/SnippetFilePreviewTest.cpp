@@ -338,9 +338,11 @@ TEST_F(PreviewTest, theWindowAndTheThumbnailDrawAnImageSnippetsPictures)
     preview.resize(SnippetFilePreview::kWindowSize);
     preview.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&preview));
-    const QImage window = preview.grab().toImage();
-    EXPECT_TRUE(shows(window, Qt::red));
-    EXPECT_TRUE(shows(window, Qt::blue));
+    // The window's pictures come from a worker, each as it is decoded.
+    EXPECT_TRUE(waitUntil([&] {
+        const QImage window = preview.grab().toImage();
+        return shows(window, Qt::red) && shows(window, Qt::blue);
+    }));
 }
 
 // The lines of the thumbnail's text that each chip's words lie on, a chip a
