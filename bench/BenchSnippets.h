@@ -1,8 +1,8 @@
 #pragma once
 
-#include "store/Snippet.h"
 #include "store/ManagedObjectContext.h"
 #include "store/PersistenceController.h"
+#include "store/Snippet.h"
 
 #include <QRandomGenerator>
 #include <QStringList>
@@ -33,20 +33,20 @@ struct BenchmarkLetter {
 
 inline BenchmarkLetter benchmarkLetter(int i)
 {
-    static const QStringList words = QStringLiteral(
-                                         "the of and to in is you that it he was for on are as with his they at be "
-                                         "this have from or one had by word but not what all were we when your can "
-                                         "said there use an each which she do how their if will up other about out "
-                                         "many then them these so some her would make like him into time has look "
-                                         "two more write go see number no way could people my than first water been "
-                                         "call who oil its now find long down day did get come made may part regards")
-                                         .split(QLatin1Char(' '));
-    static const QStringList accented = QString::fromUtf8(
-                                            "café département résumé naïve façade crème brûlée fiancée déjà entrée "
-                                            "élite rôle señor jalapeño über Zürich São Málaga Ångström Øresund "
-                                            "Besançon Genève Köln Müller Gérard Hélène François Chloé Renée Zoë "
-                                            "cañón garçon piñata smörgåsbord")
-                                            .split(QLatin1Char(' '));
+    static const QStringList words
+        = QStringLiteral("the of and to in is you that it he was for on are as with his they at be "
+                         "this have from or one had by word but not what all were we when your can "
+                         "said there use an each which she do how their if will up other about out "
+                         "many then them these so some her would make like him into time has look "
+                         "two more write go see number no way could people my than first water been "
+                         "call who oil its now find long down day did get come made may part regards")
+              .split(QLatin1Char(' '));
+    static const QStringList accented
+        = QString::fromUtf8("café département résumé naïve façade crème brûlée fiancée déjà entrée "
+                            "élite rôle señor jalapeño über Zürich São Málaga Ångström Øresund "
+                            "Besançon Genève Köln Müller Gérard Hélène François Chloé Renée Zoë "
+                            "cañón garçon piñata smörgåsbord")
+              .split(QLatin1Char(' '));
     QRandomGenerator random(quint32(i) + 1);
     const auto pick = [&random](const QStringList &from) { return from.at(random.bounded(int(from.size()))); };
     QString text = QStringLiteral("Dear %1, thank you for message %2. ").arg(pick(accented)).arg(i);

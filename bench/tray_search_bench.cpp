@@ -11,13 +11,13 @@
 // their own (BenchSnippets.h), as a support team's library holds.
 #include "BenchSnippets.h"
 #include "shell/tray/SnippetMenuSearch.h"
-#include "shell/tray/TrayMenuController.h"
 #include "shell/tray/StatusMenuSnippetSource.h"
 #include "shell/tray/StoreMenuSnippetSource.h"
+#include "shell/tray/TrayMenuController.h"
 #include "store/Category.h"
-#include "store/Snippet.h"
 #include "store/ManagedObjectContext.h"
 #include "store/PersistenceController.h"
+#include "store/Snippet.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -157,8 +157,7 @@ private:
 // the menu's 25 entries made again with their pictures.
 void menuKeystroke(benchmark::State &state)
 {
-    TrayMenuController controller(
-        std::make_shared<ListSource>(makeSnippets(int(state.range(0)), state.range(1) != 0)));
+    TrayMenuController controller(std::make_shared<ListSource>(makeSnippets(int(state.range(0)), state.range(1) != 0)));
     controller.setUpMenus();
     // Open, as the user types into it: an open menu measures its entries anew as they change.
     controller.snippetsMenu()->popup(QPoint(10, 10));
@@ -356,9 +355,7 @@ void listMadeAgainAfterAnInsert(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK_CAPTURE(menuOpening, first, true)
-    ->ArgsProduct({{10'000, 50'000}, {0, 1}})
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(menuOpening, first, true)->ArgsProduct({{10'000, 50'000}, {0, 1}})->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(menuOpening, later, false)->ArgsProduct({{10'000, 50'000}, {0, 1}})->Unit(benchmark::kMillisecond);
 BENCHMARK(firstOpeningLongestTurn)
     ->ArgsProduct({{10'000, 50'000}, {0, 1}})
@@ -367,10 +364,7 @@ BENCHMARK(firstOpeningLongestTurn)
 BENCHMARK(listMadeAgainAfterAnInsert)->Arg(10'000)->Arg(50'000)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(menuKeystroke)->ArgsProduct({{1'000, 10'000, 20'000}, {0, 1}})->Unit(benchmark::kMillisecond);
 BENCHMARK(menuKeystrokeFindingNothing)->ArgsProduct({{20'000, 50'000}, {0, 1}})->Unit(benchmark::kMillisecond);
-BENCHMARK(menuTypingOverStore)
-    ->ArgsProduct({{10'000, 50'000}, {0, 1}})
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(3);
+BENCHMARK(menuTypingOverStore)->ArgsProduct({{10'000, 50'000}, {0, 1}})->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(firstKeystrokeMakesTheList)->ArgsProduct({{50'000}, {0, 1}})->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK_CAPTURE(menuKeystrokeOverStore, unchangedStore, false)
     ->ArgsProduct({{10'000, 20'000}, {0, 1}})

@@ -98,10 +98,12 @@ TEST_F(FoldedSnippetTextsTest, SnippetsChangedAfterThePreparationAreFoldedAgainB
     for (int i = 0; i < 3 * int(FoldedSnippetTexts::snippetsPerBatch) / 2; ++i)
         imported << add(QStringLiteral("Imported %1").arg(i), QString(), QString::fromUtf8("Reçu numéro %1").arg(i), 0);
     cafe->applyTitle(QStringLiteral("Thé vert"));
-    EXPECT_TRUE(waitUntil([&] {
-        return std::all_of(imported.begin(), imported.end(), [&](Snippet *s) { return folded.holds(s); })
-            && folded.holds(cafe);
-    }, 30'000));
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            return std::all_of(imported.begin(), imported.end(), [&](Snippet *s) { return folded.holds(s); })
+                && folded.holds(cafe);
+        },
+        30'000));
     EXPECT_EQ(found(QStringLiteral("RECU NUMERO 1999")), QStringList({"Imported 1999"}));
     EXPECT_EQ(found(QStringLiteral("the vert")), QStringList({"Thé vert"}));
 }

@@ -391,11 +391,10 @@ TEST_F(StatusMenuStoreTest, ASearchTypedKeyByKeyFindsWhatThePlainSearchFinds)
 {
     QList<Snippet *> made;
     for (int i = 0; i < 3000; ++i) {
-        const QString text = QString::fromUtf8("Cher client %1, merci pour la commande tag%2. Bien à vous, Zoë.")
-                                 .arg(i)
-                                 .arg(i % 1499);
-        made.append(snippet(QStringLiteral("Lettre %1").arg(i), QStringLiteral("l%1").arg(i), text,
-                            i % 3 ? work : nullptr));
+        const QString text
+            = QString::fromUtf8("Cher client %1, merci pour la commande tag%2. Bien à vous, Zoë.").arg(i).arg(i % 1499);
+        made.append(
+            snippet(QStringLiteral("Lettre %1").arg(i), QStringLiteral("l%1").arg(i), text, i % 3 ? work : nullptr));
     }
     StoreMenuSnippetSource source;
     const auto listed = [](const QList<SnippetGroup> &groups) {
