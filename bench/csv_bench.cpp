@@ -6,6 +6,7 @@
 #include "transfer/CSVParser.h"
 #include "transfer/CsvOptionsDialog.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QTemporaryFile>
 
@@ -61,6 +62,13 @@ void resetPeakMemory()
         clear.write("5");
 }
 
+// A large file is read on a worker while the window shows: the read ends when it shows the file.
+void waitUntilRead(const CsvOptionsDialog &window)
+{
+    while (window.isLoading())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+}
+
 void readThroughTheWindow(benchmark::State &state, const QString &path)
 {
     CsvOptionsDialog window;
@@ -69,6 +77,7 @@ void readThroughTheWindow(benchmark::State &state, const QString &path)
         resetPeakMemory();
         const qint64 before = statusKilobytes("VmRSS:");
         window.setImportedCSVURLs({QUrl::fromLocalFile(path)}, {});
+        waitUntilRead(window);
         added = std::max(added, statusKilobytes("VmHWM:") - before);
         if (!window.headers() || !window.message().isEmpty())
             state.SkipWithError("the file was not read");

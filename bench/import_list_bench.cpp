@@ -1,7 +1,7 @@
 // What follows an import of 10,000 to 100,000 snippets in the main window:
 // the shown list of All Snippets taking the new rows and selecting them all,
 // then all of them changing at once, and every count the import touched
-// published and counted again.
+// counted as they are filed and published.
 #include "WidgetBenchmarkMain.h"
 #include "library/SnippetsListView.h"
 #include "library/SnippetsTableModel.h"
@@ -100,16 +100,27 @@ void listedRowsChangeAtOnce(benchmark::State &state)
         state.SkipWithError("not every row was listed");
 }
 
-// Every count an import into a folder touches, published and counted again.
+// Every count an import into a folder touches, counted as the import files
+// its snippets there (the counts follow each snippet's change) and then
+// published and read: the snippets, made beforehand, are filed into the folder.
 void countsAfterImport(benchmark::State &state)
 {
     const auto store = freshStore();
     PersistenceController &controller = PersistenceController::shared();
     Category *folder = controller.fetchOrCreateCategory(QStringLiteral("title"), true, QStringLiteral("Work"));
-    importedSnippets(int(state.range(0)), folder);
+    const QSet<Snippet *> imported = importedSnippets(int(state.range(0)), nullptr);
     for (auto _ : state) {
+        for (Snippet *snippet : imported)
+            snippet->setCategoryPrimitive(folder);
         controller.updateCountsAfterChanges({folder});
-        benchmark::DoNotOptimize(controller.numberOfSnippets(folder, CategoryType::Folder));
+        const int counted = controller.numberOfSnippets(folder, CategoryType::Folder);
+        state.PauseTiming();
+        if (counted != int(imported.size()))
+            state.SkipWithError("the folder's count missed snippets");
+        for (Snippet *snippet : imported)
+            snippet->setCategoryPrimitive(nullptr);
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
     }
 }
 

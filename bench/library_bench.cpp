@@ -4,6 +4,10 @@
 // then as typing goes on), what folding at load costs the main thread, a re-sort, one edited snippet finding its new
 // row, and opening the main window's content with its list of All Snippets.
 // The search keystrokes and the memory the folded texts hold run at 50,000 too.
+// The second argument, where there is one, picks the library: 0 short
+// texts of about 140 characters, 1 letters of about 370 with accented words
+// and titles of their own (BenchSnippets.h), as a support team's library holds.
+#include "BenchSnippets.h"
 #include "WidgetBenchmarkMain.h"
 #include "library/FoldedSnippetTexts.h"
 #include "library/SnippetEditorMainView.h"
@@ -19,6 +23,7 @@
 #include "store/SharedPackedTexts.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
 #include <QSignalSpy>
@@ -35,14 +40,16 @@ namespace {
 
 QList<Category *> folders;
 
-// A store of `count` snippets in 40 folders, made once per size in a private data folder.
-void useStore(int count)
+// A store of `count` snippets in 40 folders, short texts or letters, made
+// once per size and kind in a private data folder.
+void useStore(int count, bool letters = false)
 {
     static std::map<int, std::unique_ptr<QTemporaryDir>> stores;
     static int current = 0;
-    if (current == count)
+    const int wanted = count * 2 + int(letters);
+    if (current == wanted)
         return;
-    auto &folder = stores[count];
+    auto &folder = stores[wanted];
     const bool fresh = !folder;
     if (fresh)
         folder = std::make_unique<QTemporaryDir>();
@@ -51,7 +58,7 @@ void useStore(int count)
     FoldedSnippetTexts::resetForTesting();
     PersistenceController::resetForTesting();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    current = count;
+    current = wanted;
     if (fresh) {
         // Written as another process writes (a context that is not the
         // application's), so that the records carry none of the delayed work
@@ -74,16 +81,19 @@ void useStore(int count)
         }
         for (int i = 0; i < count; ++i) {
             auto *snippet = writer.insertNewObject<Snippet>();
+            const BenchmarkLetter letter = letters ? benchmarkLetter(i) : BenchmarkLetter{};
             snippet->setPrimitiveValue(
                 Snippet::plainTextAttribute,
-                QStringLiteral("Dear customer, thank you for message %1. We will answer within %2 days. Kind regards, "
-                               "the support team of département %3.")
-                    .arg(i)
-                    .arg(i % 7)
-                    .arg(i % 13));
+                letters ? letter.text
+                        : QStringLiteral("Dear customer, thank you for message %1. We will answer within %2 days. Kind "
+                                         "regards, the support team of département %3.")
+                              .arg(i)
+                              .arg(i % 7)
+                              .arg(i % 13));
             snippet->setPrimitiveValue(Snippet::abbreviationAttribute, QStringLiteral(";s%1").arg(i));
             snippet->setPrimitiveValue(Snippet::titleAttribute,
-                                       QStringLiteral("Snippet number %1 about topic %2").arg(i).arg(i % 97));
+                                       letters ? letter.title
+                                               : QStringLiteral("Snippet number %1 about topic %2").arg(i).arg(i % 97));
             snippet->setPrimitiveValue(Snippet::titleIsCustomAttribute, true);
             snippet->setPrimitiveValue(Snippet::formattedAttribute, 0);
             snippet->setPrimitiveValue(Snippet::useCountAttribute, i % 11);
@@ -108,25 +118,77 @@ void switchCategory(benchmark::State &state)
     }
 }
 
-// One keystroke in the search field: the rows narrowed again. The first
-// search folds the texts once; later keystrokes reuse them.
+// One keystroke in the search field whose term is no continuation of the
+// last one (nor met among the last few): every row is read again.
 void searchKeystroke(benchmark::State &state)
 {
-    useStore(int(state.range(0)));
+    useStore(int(state.range(0)), state.range(1) != 0);
     SnippetsTableModel list(PersistenceController::shared().context(), CategoryType::AllSnippets, nullptr);
-    bool flip = false;
+    const QStringList terms = QStringLiteral("regards water people number first could write little time look more "
+                                             "call find long down made")
+                                  .split(QLatin1Char(' '));
+    int round = 0;
     for (auto _ : state) {
-        list.setSearch(QString::fromUtf8(flip ? "departement 1" : "départem"), 7);
-        flip = !flip;
+        list.setSearch(terms.at(round++ % terms.size()), 7);
         benchmark::DoNotOptimize(list.rowCount());
     }
+}
+
+// A word typed into the main window's search field key by key and taken
+// back key by key, as the user meets it: each key's search, the list's reset
+// and its drawing, over texts folded before as the window folds them.
+// Counters: the longest key and the mean of all keys, in milliseconds.
+void searchTyping(benchmark::State &state)
+{
+    useStore(int(state.range(0)), state.range(1) != 0);
+    FoldedSnippetTexts::resetForTesting();
+    FoldedSnippetTexts &folded = FoldedSnippetTexts::shared();
+    QSignalSpy prepared(&folded, &FoldedSnippetTexts::prepared);
+    folded.prepare(PersistenceController::shared().context());
+    if (!prepared.wait(60'000))
+        state.SkipWithError("the texts were never folded");
+    const QString word = QString::fromUtf8("départem");
+    double longest = 0;
+    double total = 0;
+    int keys = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        // A list of its own each round: what one round searched is not met again.
+        auto list = std::make_unique<SnippetsListView>(CategorySelection::ofType(CategoryType::AllSnippets));
+        list->resize(400, 800);
+        list->show();
+        QCoreApplication::processEvents();
+        auto *field = list->findChild<QLineEdit *>(QStringLiteral("snippetListSearchField"));
+        state.ResumeTiming();
+        const auto key = [&](const QString &text) {
+            QElapsedTimer timer;
+            timer.start();
+            field->setText(text);
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::processEvents();
+            const double ms = double(timer.nsecsElapsed()) / 1e6;
+            longest = std::max(longest, ms);
+            total += ms;
+            ++keys;
+        };
+        for (qsizetype length = 1; length <= word.size(); ++length)
+            key(word.left(length));
+        for (qsizetype length = word.size() - 1; length >= 0; --length)
+            key(word.left(length));
+        state.PauseTiming();
+        list.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        state.ResumeTiming();
+    }
+    state.counters["longest_key_ms"] = longest;
+    state.counters["mean_key_ms"] = keys ? total / keys : 0;
 }
 
 // The first keystroke as the user meets it: the texts were folded on a
 // worker thread once the store was loaded, before anyone could type.
 void firstSearchKeystroke(benchmark::State &state)
 {
-    useStore(int(state.range(0)));
+    useStore(int(state.range(0)), state.range(1) != 0);
     SnippetsTableModel list(PersistenceController::shared().context(), CategoryType::AllSnippets, nullptr);
     for (auto _ : state) {
         state.PauseTiming();
@@ -246,7 +308,7 @@ double heapMegabytes()
 // sampled every millisecond.
 void foldedTextsMemory(benchmark::State &state)
 {
-    useStore(int(state.range(0)));
+    useStore(int(state.range(0)), state.range(1) != 0);
     for (auto _ : state) {
         FoldedSnippetTexts::resetForTesting();
         malloc_trim(0);
@@ -313,12 +375,21 @@ void openWindow(benchmark::State &state)
 } // namespace
 
 BENCHMARK(switchCategory)->Arg(10'000)->Arg(20'000)->Unit(benchmark::kMillisecond);
-BENCHMARK(searchKeystroke)->Arg(10'000)->Arg(20'000)->Arg(50'000)->Unit(benchmark::kMillisecond);
-BENCHMARK(firstSearchKeystroke)->Arg(10'000)->Arg(20'000)->Arg(50'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(searchKeystroke)
+    ->ArgsProduct({{10'000, 20'000, 50'000}, {0}})
+    ->Args({10'000, 1})
+    ->Args({50'000, 1})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(searchTyping)->ArgsProduct({{10'000, 50'000}, {0, 1}})->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(firstSearchKeystroke)
+    ->ArgsProduct({{10'000, 20'000, 50'000}, {0}})
+    ->Args({10'000, 1})
+    ->Args({50'000, 1})
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(firstSearchKeystrokeUnprepared)->Arg(10'000)->Arg(20'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(firstSearchKeystrokeUnpreparedBesideTheTrayList)->Arg(20'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(trayListKeptAfterTheWindowsSearch)->Arg(20'000)->Unit(benchmark::kMillisecond);
-BENCHMARK(foldedTextsMemory)->Arg(10'000)->Arg(50'000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(foldedTextsMemory)->ArgsProduct({{10'000, 50'000}, {0, 1}})->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(prepareFoldedTexts)->Arg(10'000)->Arg(20'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(resort)->Arg(10'000)->Arg(20'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(editedSnippetMoves)->Arg(10'000)->Arg(20'000)->Unit(benchmark::kMillisecond);

@@ -8,8 +8,9 @@
 //   peak_rss_MB   the highest resident set during the step (VmHWM, reset first)
 // The library is what an import from CSV leaves: ";sN" abbreviations, texts
 // of 60 to 200 characters, titles generated from them, 40 folders; or, for
-// the second argument 1, letters of about 370 characters with an accented
-// word and titles of their own, as a support team's library holds.
+// the second argument 1, letters of about 370 characters with accented words
+// and titles of their own, as a support team's library holds (BenchSnippets.h).
+#include "BenchSnippets.h"
 #include "WidgetBenchmarkMain.h"
 #include "library/FoldedSnippetTexts.h"
 #include "library/SnippetEditorMainView.h"
@@ -115,13 +116,9 @@ void writeStore(const QString &folder, int count, bool letters)
     QRandomGenerator random(7);
     for (int i = 0; i < count; ++i) {
         QString text;
+        const BenchmarkLetter letter = letters ? benchmarkLetter(i) : BenchmarkLetter{};
         if (letters) {
-            text = QStringLiteral("Dear customer, thank you for message %1. We will answer within %1 days. Kind "
-                                  "regards, the support team of département %1. Our offices are open Monday to "
-                                  "Friday from nine to five; for anything urgent please call the number on your "
-                                  "contract and quote your reference. We value your trust and look forward to "
-                                  "hearing from you again soon. Best wishes from all of us here.")
-                       .arg(i);
+            text = letter.text;
         } else {
             const qsizetype length = 60 + random.bounded(141);
             while (text.size() < length)
@@ -132,8 +129,7 @@ void writeStore(const QString &folder, int count, bool letters)
         snippet->setPrimitiveValue(Snippet::plainTextAttribute, text);
         snippet->setPrimitiveValue(Snippet::abbreviationAttribute, QStringLiteral(";s%1").arg(i));
         if (letters) {
-            snippet->setPrimitiveValue(Snippet::titleAttribute,
-                                       QStringLiteral("Snippet number %1 about topic %1").arg(i));
+            snippet->setPrimitiveValue(Snippet::titleAttribute, letter.title);
             snippet->setPrimitiveValue(Snippet::titleIsCustomAttribute, true);
         } else {
             snippet->setPrimitiveValue(Snippet::titleAttribute, snippet->generatedTitle());
@@ -234,6 +230,7 @@ void librarySteps(benchmark::State &state)
 BENCHMARK(librarySteps)
     ->Args({10'000, 0})
     ->Args({50'000, 0})
+    ->Args({10'000, 1})
     ->Args({50'000, 1})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);

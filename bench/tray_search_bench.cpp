@@ -6,16 +6,21 @@
 // list and from the store. Opening the menu over 10,000 and 50,000 snippets,
 // the first time after the start and later. The longest turn of the event
 // loop while the search's list is made again after a snippet is added.
+// Where a benchmark takes a second argument, it picks the library: 0 short
+// texts, 1 letters of about 370 characters with accented words and titles of
+// their own (BenchSnippets.h), as a support team's library holds.
+#include "BenchSnippets.h"
 #include "shell/tray/SnippetMenuSearch.h"
-#include "shell/tray/TrayMenuController.h"
 #include "shell/tray/StatusMenuSnippetSource.h"
 #include "shell/tray/StoreMenuSnippetSource.h"
+#include "shell/tray/TrayMenuController.h"
 #include "store/Category.h"
-#include "store/Snippet.h"
 #include "store/ManagedObjectContext.h"
 #include "store/PersistenceController.h"
+#include "store/Snippet.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QMenu>
@@ -29,13 +34,26 @@
 
 namespace {
 
-QList<MenuSnippet> makeSnippets(int count)
+QList<MenuSnippet> makeSnippets(int count, bool letters = false)
 {
     QList<MenuSnippet> snippets;
     snippets.reserve(count);
     for (int i = 0; i < count; ++i) {
         MenuSnippet snippet;
         snippet.objectID = QStringLiteral("id-%1").arg(i);
+        if (letters) {
+            const BenchmarkLetter letter = benchmarkLetter(i);
+            snippet.title = letter.title;
+            snippet.abbreviation = letter.abbreviation;
+            snippet.plainText = letter.text;
+            snippet.contentString = letter.text;
+            if (i % 5 != 0) {
+                snippet.categoryID = QStringLiteral("folder-%1").arg(i % 40);
+                snippet.categoryTitle = QStringLiteral("Folder %1").arg(i % 40);
+            }
+            snippets.append(snippet);
+            continue;
+        }
         snippet.title = QStringLiteral("Snippet number %1 about topic %2").arg(i).arg(i % 97);
         snippet.abbreviation = QStringLiteral(";s%1").arg(i);
         snippet.plainText = QStringLiteral("Dear customer, thank you for message %1. We will answer within %2 days. "
@@ -63,15 +81,17 @@ void searchKeystroke(benchmark::State &state, const char *typed)
     }
 }
 
-// A store of `count` snippets in 40 folders, made once per size in a private data folder.
-void useStore(int count)
+// A store of `count` snippets in 40 folders, short texts or letters, made
+// once per size and kind in a private data folder.
+void useStore(int count, bool letters = false)
 {
     static std::map<int, std::unique_ptr<QTemporaryDir>> stores;
     static int current = 0;
-    if (current == count)
+    const int wanted = count * 2 + int(letters);
+    if (current == wanted)
         return;
-    current = count;
-    auto &folder = stores[count];
+    current = wanted;
+    auto &folder = stores[wanted];
     const bool fresh = !folder;
     if (fresh)
         folder = std::make_unique<QTemporaryDir>();
@@ -87,7 +107,7 @@ void useStore(int count)
         folders.append(context->insertNewObject<Category>());
         folders.last()->setTitle(QStringLiteral("Folder %1").arg(i));
     }
-    for (const MenuSnippet &made : makeSnippets(count)) {
+    for (const MenuSnippet &made : makeSnippets(count, letters)) {
         auto *snippet = context->insertNewObject<Snippet>();
         snippet->setPlainTextForPlainType(made.plainText);
         snippet->setAbbreviation(made.abbreviation);
@@ -133,12 +153,15 @@ private:
     QList<MenuSnippet> m_snippets;
 };
 
-// What the user waits for at a keystroke: the search, and the menu's 25
-// entries made again with their pictures.
+// What the user waits for at a keystroke in the open menu: the search, and
+// the menu's 25 entries made again with their pictures.
 void menuKeystroke(benchmark::State &state)
 {
-    TrayMenuController controller(std::make_shared<ListSource>(makeSnippets(int(state.range(0)))));
+    TrayMenuController controller(std::make_shared<ListSource>(makeSnippets(int(state.range(0)), state.range(1) != 0)));
     controller.setUpMenus();
+    // Open, as the user types into it: an open menu measures its entries anew as they change.
+    controller.snippetsMenu()->popup(QPoint(10, 10));
+    QCoreApplication::processEvents();
     bool flip = false;
     for (auto _ : state) {
         controller.setSearchString(QString::fromLatin1(flip ? "regards" : "regard"));
@@ -151,7 +174,7 @@ void menuKeystroke(benchmark::State &state)
 // changed before each (as a use of a snippet changes its count).
 void menuKeystrokeOverStore(benchmark::State &state, bool storeChanged)
 {
-    useStore(int(state.range(0)));
+    useStore(int(state.range(0)), state.range(1) != 0);
     TrayMenuController controller(std::make_shared<StoreMenuSnippetSource>());
     controller.setUpMenus();
     Snippet *edited = PersistenceController::shared().allSnippets().first();
@@ -171,7 +194,7 @@ void menuKeystrokeOverStore(benchmark::State &state, bool storeChanged)
 // what it makes while the application is idle, or a later one.
 void menuOpening(benchmark::State &state, bool first)
 {
-    useStore(int(state.range(0)));
+    useStore(int(state.range(0)), state.range(1) != 0);
     auto controller = std::make_unique<TrayMenuController>(std::make_shared<StoreMenuSnippetSource>());
     controller->setUpMenus();
     if (!first)
@@ -194,25 +217,97 @@ void menuOpening(benchmark::State &state, bool first)
     }
 }
 
-// A keystroke over the store of a term that no snippet holds: every entry of
-// the kept list read, its folders' snippets interleaved.
+// A keystroke over the store of a term that no snippet holds, and no
+// continuation of the last: every entry of the kept list read, its folders'
+// snippets interleaved.
 void menuKeystrokeFindingNothing(benchmark::State &state)
 {
-    useStore(int(state.range(0)));
+    useStore(int(state.range(0)), state.range(1) != 0);
     StoreMenuSnippetSource source;
-    const SnippetMenuQuery query{QStringLiteral("zebra"), std::nullopt, 7};
-    source.searchMenu(query);
+    const SnippetMenuQuery zebra{QStringLiteral("zebra"), std::nullopt, 7};
+    const SnippetMenuQuery quagga{QStringLiteral("quagga"), std::nullopt, 7};
+    source.searchMenu(zebra);
+    bool flip = false;
     for (auto _ : state) {
-        auto groups = source.searchMenu(query);
+        auto groups = source.searchMenu((flip = !flip) ? quagga : zebra);
         benchmark::DoNotOptimize(groups);
     }
+}
+
+// The whole keystroke (search and entries) in the open menu over the store,
+// a word typed key by key whose start holds little and the rest nothing.
+// Counters: the longest key and the mean, in milliseconds.
+void menuTypingOverStore(benchmark::State &state)
+{
+    useStore(int(state.range(0)), state.range(1) != 0);
+    TrayMenuController controller(std::make_shared<StoreMenuSnippetSource>());
+    controller.setUpMenus();
+    controller.snippetsMenu()->popup(QPoint(10, 10));
+    QCoreApplication::processEvents();
+    controller.setSearchString(QStringLiteral("x"));
+    const QString word = QStringLiteral("zebra crossing");
+    double longest = 0;
+    double total = 0;
+    int keys = 0;
+    for (auto _ : state) {
+        for (qsizetype length = 1; length <= word.size(); ++length) {
+            QElapsedTimer timer;
+            timer.start();
+            controller.setSearchString(word.left(length));
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            const double ms = double(timer.nsecsElapsed()) / 1e6;
+            longest = std::max(longest, ms);
+            total += ms;
+            ++keys;
+        }
+    }
+    state.counters["longest_key_ms"] = longest;
+    state.counters["mean_key_ms"] = keys ? total / keys : 0;
+}
+
+// The menu's first opening after the start: the longest turn of the event
+// loop from the opening until the search's list is made in its slices. The
+// snippets just made have their delayed work and their saving done first, as
+// a library read at the start has none.
+void firstOpeningLongestTurn(benchmark::State &state)
+{
+    useStore(int(state.range(0)), state.range(1) != 0);
+    PersistenceController::shared().save();
+    const QDeadlineTimer settled(6'000);
+    while (!settled.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 100);
+    double longestMs = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto source = std::make_shared<StoreMenuSnippetSource>();
+        auto controller = std::make_unique<TrayMenuController>(source);
+        controller->setUpMenus();
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+        QElapsedTimer timer;
+        timer.start();
+        Q_EMIT controller->snippetsMenu()->aboutToShow();
+        longestMs = std::max(longestMs, double(timer.nsecsElapsed()) / 1e6);
+        while (!source->listIsMade()) {
+            timer.restart();
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::processEvents();
+            longestMs = std::max(longestMs, double(timer.nsecsElapsed()) / 1e6);
+        }
+        state.PauseTiming();
+        controller.reset();
+        source.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        state.ResumeTiming();
+    }
+    state.counters["longest_turn_ms"] = longestMs;
 }
 
 // The first keystroke right after the menu's first opening, before any of
 // the list was made: the search makes the whole list at once.
 void firstKeystrokeMakesTheList(benchmark::State &state)
 {
-    useStore(int(state.range(0)));
+    useStore(int(state.range(0)), state.range(1) != 0);
     const SnippetMenuQuery query{QStringLiteral("regards"), std::nullopt, 7};
     for (auto _ : state) {
         state.PauseTiming();
@@ -260,17 +355,23 @@ void listMadeAgainAfterAnInsert(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK_CAPTURE(menuOpening, first, true)->Arg(10'000)->Arg(50'000)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(menuOpening, later, false)->Arg(10'000)->Arg(50'000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(menuOpening, first, true)->ArgsProduct({{10'000, 50'000}, {0, 1}})->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(menuOpening, later, false)->ArgsProduct({{10'000, 50'000}, {0, 1}})->Unit(benchmark::kMillisecond);
+BENCHMARK(firstOpeningLongestTurn)
+    ->ArgsProduct({{10'000, 50'000}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 BENCHMARK(listMadeAgainAfterAnInsert)->Arg(10'000)->Arg(50'000)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(menuKeystroke)->Arg(10'000)->Arg(20'000)->Unit(benchmark::kMillisecond);
-BENCHMARK(menuKeystrokeFindingNothing)->Arg(20'000)->Arg(50'000)->Unit(benchmark::kMillisecond);
-BENCHMARK(firstKeystrokeMakesTheList)->Arg(50'000)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(menuKeystroke)->ArgsProduct({{1'000, 10'000, 20'000}, {0, 1}})->Unit(benchmark::kMillisecond);
+BENCHMARK(menuKeystrokeFindingNothing)->ArgsProduct({{20'000, 50'000}, {0, 1}})->Unit(benchmark::kMillisecond);
+BENCHMARK(menuTypingOverStore)->ArgsProduct({{10'000, 50'000}, {0, 1}})->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(firstKeystrokeMakesTheList)->ArgsProduct({{50'000}, {0, 1}})->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK_CAPTURE(menuKeystrokeOverStore, unchangedStore, false)
-    ->Arg(10'000)
-    ->Arg(20'000)
+    ->ArgsProduct({{10'000, 20'000}, {0, 1}})
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(menuKeystrokeOverStore, afterAChange, true)->Arg(10'000)->Arg(20'000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(menuKeystrokeOverStore, afterAChange, true)
+    ->ArgsProduct({{10'000, 20'000}, {0, 1}})
+    ->Unit(benchmark::kMillisecond);
 
 // The menu's source over the store: a keystroke while the store is unchanged
 // (the list is kept) and right after a change (the list is made again).

@@ -7,6 +7,9 @@
 #include "store/SharedPackedTexts.h"
 #include "store/Snippet.h"
 
+#include <QTimer>
+
+#include <utility>
 #include <vector>
 
 FoldedSnippetTexts::FoldedFields FoldedSnippetTexts::fold(const QString &titleText, const QString &abbreviationText,
@@ -126,6 +129,8 @@ void FoldedSnippetTexts::follow(ManagedObjectContext *context)
     // What a worker folds from the former context is of no use any more.
     finishFolding();
     m_nextToPrepare.reset();
+    m_keptPrepared = false;
+    m_refoldAfterPreparation = false;
     freeAll();
     m_context = context;
     if (!context)
@@ -139,6 +144,12 @@ void FoldedSnippetTexts::release()
     follow(nullptr);
 }
 
+bool FoldedSnippetTexts::holds(const Snippet *snippet) const
+{
+    const quint64 order = snippet->storeOrder();
+    return order < m_slots.size() && m_slots[order].present;
+}
+
 void FoldedSnippetTexts::freeAll()
 {
     std::vector<Slot>().swap(m_slots);
@@ -148,7 +159,10 @@ void FoldedSnippetTexts::freeAll()
 void FoldedSnippetTexts::prepare(ManagedObjectContext *context)
 {
     follow(context);
-    if (!context || m_nextToPrepare)
+    if (!context)
+        return;
+    m_keptPrepared = true;
+    if (m_nextToPrepare)
         return;
     m_nextToPrepare = 0;
     // A slot for every snippet at once, and a few for those to come: grown
@@ -209,6 +223,35 @@ void FoldedSnippetTexts::adopt(Folding *folding)
     if (folding != m_folding.get())
         return;
     finishFolding();
+    if (foldNextBatch())
+        return;
+    if (std::exchange(m_refoldAfterPreparation, false))
+        scheduleRefolding();
+    Q_EMIT prepared();
+}
+
+void FoldedSnippetTexts::scheduleRefolding()
+{
+    if (m_refoldingScheduled)
+        return;
+    m_refoldingScheduled = true;
+    QTimer::singleShot(0, this, [this] {
+        m_refoldingScheduled = false;
+        refold();
+    });
+}
+
+// The preparation again: it reads only the snippets whose fields are not
+// kept, a batch at a time, and folds them on the worker.
+void FoldedSnippetTexts::refold()
+{
+    if (!m_keptPrepared || !m_context)
+        return;
+    if (m_nextToPrepare) {
+        m_refoldAfterPreparation = true;
+        return;
+    }
+    m_nextToPrepare = 0;
     if (!foldNextBatch())
         Q_EMIT prepared();
 }
@@ -266,6 +309,8 @@ FoldedSnippetTexts::Fields FoldedSnippetTexts::fieldsOf(Snippet *snippet, quint6
         // and folds the rest itself as it reads them.
         finishFolding();
         m_nextToPrepare.reset();
+        if (std::exchange(m_refoldAfterPreparation, false))
+            scheduleRefolding();
         Q_EMIT prepared();
     }
     if (!slotAt(storeOrder).present)
@@ -280,4 +325,7 @@ void FoldedSnippetTexts::forget(ManagedObject *record)
         m_slots[order].present = false;
     if (m_folding)
         m_changedWhileFolding.insert(order);
+    // Folded again off this thread before a search needs it, however many changed.
+    if (m_keptPrepared && record->entityKind() == EntityKind::Snippet)
+        scheduleRefolding();
 }

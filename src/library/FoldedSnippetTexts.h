@@ -22,9 +22,11 @@ class ManagedObjectContext;
 // The searchable fields of each snippet with their folded forms, kept until
 // the snippet changes, so that a keystroke in the list's search field folds
 // nothing but the typed text. `prepare` folds them all on a worker thread
-// when the main window is made, so that the first search finds them ready; a
-// snippet not folded yet is folded when a search first reads it. Only the
-// folded forms are kept, in as few bytes as they fit.
+// when the main window is made, so that the first search finds them ready,
+// and from then on folds there again those of the snippets that change (an
+// import of thousands) once the event loop turns; a snippet not folded yet
+// is folded when a search first reads it. Only the folded forms are kept, in
+// as few bytes as they fit.
 class FoldedSnippetTexts : public QObject
 {
     Q_OBJECT
@@ -72,11 +74,14 @@ public:
     // Follows `context` and folds the fields of its snippets on a worker
     // thread, a batch at a time (the main thread reads each batch's texts
     // when the one before is folded, so that only a batch of texts is ever
-    // copied); `prepared` follows from the event loop once all are folded.
+    // copied); `prepared` follows from the event loop once all are folded,
+    // and again each time changed snippets have been folded anew.
     void prepare(ManagedObjectContext *context);
     static constexpr qsizetype snippetsPerBatch = 2000;
     // Stops following and frees every folded field.
     void release();
+    // The snippet's fields are folded and kept, so that a search reads them as they are (tests).
+    bool holds(const Snippet *snippet) const;
     // Valid until the cache changes or is read again (a call of these, a
     // record's change).
     Fields fieldsOf(Snippet *snippet);
@@ -97,6 +102,9 @@ private:
     struct Folding;
 
     void forget(ManagedObject *record);
+    // Folds the snippets that changed since they were folded, on the worker.
+    void scheduleRefolding();
+    void refold();
     void adopt(Folding *folding);
     void finishFolding();
     // Reads the next batch's texts and hands them to a worker; false when none are left.
@@ -135,6 +143,11 @@ private:
     // Where the next batch starts among the context's snippets; none when no preparation runs.
     std::optional<size_t> m_nextToPrepare;
     QSet<quint64> m_changedWhileFolding;
+    // Prepared for the main window: changed snippets are folded again ahead of a search.
+    bool m_keptPrepared = false;
+    bool m_refoldingScheduled = false;
+    // Snippets changed behind a preparation's progress: it starts over once done.
+    bool m_refoldAfterPreparation = false;
 };
 
 template <typename StoreOrderOf>

@@ -30,6 +30,9 @@ class FoldedTerm
 public:
     explicit FoldedTerm(const QString &term);
 
+    // The term as the fields are compared with it.
+    const QString &folded() const { return m_folded; }
+
     // `field` as stored; `foldedField` its folded form, or null for an ASCII
     // field (which is then matched ignoring case, without a folded copy).
     bool isFoundIn(const QString &field, const QString *foldedField) const;

@@ -71,6 +71,17 @@ bool SnippetSearch::matches(Snippet *snippet, quint64 storeOrder) const
     return false;
 }
 
+bool SnippetSearch::findsTheSameAs(const SnippetSearch &other) const
+{
+    return m_scopes == other.m_scopes && m_term.folded() == other.m_term.folded();
+}
+
+bool SnippetSearch::narrows(const SnippetSearch &broader) const
+{
+    // A field that holds the folded term holds every part of it.
+    return m_scopes == broader.m_scopes && m_term.folded().contains(broader.m_term.folded());
+}
+
 SnippetOrdering::SnippetOrdering(CategoryType category, SnippetSortOption option, bool ascending)
     : m_byPopularityFirst(category == CategoryType::Popular)
     , m_option(option)

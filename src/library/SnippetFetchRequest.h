@@ -24,6 +24,11 @@ public:
     bool matches(Snippet *snippet) const;
     // The same, given the snippet's store order (read from a list of them).
     bool matches(Snippet *snippet, quint64 storeOrder) const;
+    // Finds what `other` finds, and no more.
+    bool findsTheSameAs(const SnippetSearch &other) const;
+    // Finds nothing that `broader` doesn't find: the same fields, a term
+    // that holds the broader one's (folded), as a term typed on does.
+    bool narrows(const SnippetSearch &broader) const;
 
 private:
     SnippetSearch(const QString &text, QList<qint64> scopes);

@@ -42,6 +42,9 @@ SnippetsTableModel::SnippetsTableModel(ManagedObjectContext *context, CategoryTy
 
 void SnippetsTableModel::setSearch(const std::optional<QString> &text, qint64 scopes)
 {
+    // Snippets changed since: what the last searches found may no longer hold.
+    if (!m_pending.isEmpty())
+        m_recentSearches.clear();
     m_request.search = SnippetSearch::make(text, scopes);
     beginResetModel();
     filterRows();
@@ -75,6 +78,7 @@ void SnippetsTableModel::setOrdering(SnippetSortOption option, bool ascending)
     for (Row &row : m_categoryRows)
         row.key = m_ordering.keyOf(row.snippet);
     sortRows(m_categoryRows);
+    m_recentSearches.clear();
     if (!m_rowsAreCategoryRows) {
         std::vector<Row> rows;
         rows.reserve(m_rows.size());
@@ -104,6 +108,7 @@ void SnippetsTableModel::setOrdering(SnippetSortOption option, bool ascending)
 
 void SnippetsTableModel::refetch()
 {
+    m_recentSearches.clear();
     m_categoryRows.clear();
     m_inCategory.clear();
     m_pending.clear();
@@ -135,24 +140,53 @@ void SnippetsTableModel::filterRows()
         m_rows = {};
         return;
     }
-    // The rows are matched in the order their folded texts are kept, which
-    // decompresses each block of them once whatever order the list shows.
-    const std::vector<qint32> reading = FoldedSnippetTexts::shared().readingOrder(
-        m_categoryRows.size(), [this](size_t index) { return m_categoryRows[index].key.storeOrder; });
-    std::vector<bool> matched(m_categoryRows.size());
-    for (const qint32 index : reading) {
-        const Row &row = m_categoryRows[size_t(index)];
-        matched[size_t(index)] = m_request.search->matches(row.snippet, row.key.storeOrder);
-    }
+    const std::vector<bool> found = rowsFound(*m_request.search);
     // Room for every row at once, kept from one keystroke to the next.
     m_rows.reserve(m_categoryRows.size());
     for (size_t index = 0; index < m_categoryRows.size(); ++index) {
-        if (matched[index])
+        if (found[index])
             m_rows.push_back(m_categoryRows[index]);
     }
     m_listed.reserve(qsizetype(m_rows.size()));
     for (const Row &row : m_rows)
         m_listed.insert(row.snippet);
+}
+
+std::vector<bool> SnippetsTableModel::rowsFound(const SnippetSearch &search)
+{
+    // A search met again finds what it found; a narrower one looks among
+    // what the narrowest search it narrows found.
+    const RecentSearch *broader = nullptr;
+    for (auto recent = m_recentSearches.begin(); recent != m_recentSearches.end(); ++recent) {
+        if (recent->search.findsTheSameAs(search)) {
+            std::rotate(m_recentSearches.begin(), recent, recent + 1);
+            return m_recentSearches.front().found;
+        }
+        if (search.narrows(recent->search) && (!broader || recent->foundCount < broader->foundCount))
+            broader = &*recent;
+    }
+    std::vector<qint32> looked;
+    looked.reserve(broader ? broader->foundCount : m_categoryRows.size());
+    for (size_t index = 0; index < m_categoryRows.size(); ++index) {
+        if (!broader || broader->found[index])
+            looked.push_back(qint32(index));
+    }
+    // The rows are matched in the order their folded texts are kept, which
+    // decompresses each block of them once whatever order the list shows.
+    const std::vector<qint32> reading = FoldedSnippetTexts::shared().readingOrder(
+        looked.size(), [this, &looked](size_t index) { return m_categoryRows[size_t(looked[index])].key.storeOrder; });
+    RecentSearch made{search, std::vector<bool>(m_categoryRows.size()), 0};
+    for (const qint32 index : reading) {
+        const size_t row = size_t(looked[size_t(index)]);
+        if (search.matches(m_categoryRows[row].snippet, m_categoryRows[row].key.storeOrder)) {
+            made.found[row] = true;
+            ++made.foundCount;
+        }
+    }
+    if (m_recentSearches.size() == kRecentSearchesKept)
+        m_recentSearches.pop_back();
+    m_recentSearches.insert(m_recentSearches.begin(), std::move(made));
+    return m_recentSearches.front().found;
 }
 
 void SnippetsTableModel::sortRows(std::vector<Row> &rows) const
@@ -201,6 +235,8 @@ void SnippetsTableModel::recordWillBeRemoved(ManagedObject *record)
     auto *snippet = static_cast<Snippet *>(record);
     m_pending.remove(snippet);
     m_kept.remove(snippet);
+    if (m_inCategory.contains(snippet))
+        m_recentSearches.clear();
     // Shown, the category's row goes with the shown one.
     if (!m_rowsAreCategoryRows && m_inCategory.remove(snippet))
         std::erase_if(m_categoryRows, [snippet](const Row &row) { return row.snippet == snippet; });
@@ -215,6 +251,8 @@ void SnippetsTableModel::processPendingChanges()
     // A context that went took its records along without telling each one.
     if (!m_context)
         return;
+    if (!pending.isEmpty())
+        m_recentSearches.clear();
     // Without a search the category's rows are the shown ones: they change
     // below, each change signalled.
     if (!m_rowsAreCategoryRows)

@@ -80,6 +80,8 @@ private:
     void refetch();
     void scheduleProcessing();
     void filterRows();
+    // One flag per category row: whether `search` finds its snippet.
+    std::vector<bool> rowsFound(const SnippetSearch &search);
     void recordChanged(ManagedObject *record);
     void recordWillBeRemoved(ManagedObject *record);
     void updateCategoryRows(const QSet<Snippet *> &changed);
@@ -127,4 +129,15 @@ private:
     QSet<Snippet *> m_keptAgainstSearch;
     QSet<Snippet *> m_pending;
     bool m_processScheduled = false;
+    // What the last searches found, most recent first, while the category's
+    // rows and their snippets stay as they were: a term typed on is looked
+    // for only among the rows its start found, and a term met again (a
+    // letter taken back) is not looked for at all.
+    struct RecentSearch {
+        SnippetSearch search;
+        std::vector<bool> found;
+        size_t foundCount = 0;
+    };
+    static constexpr size_t kRecentSearchesKept = 8;
+    std::vector<RecentSearch> m_recentSearches;
 };

@@ -84,6 +84,30 @@ TEST_F(FoldedSnippetTextsTest, AnEditWhileFoldingWinsOverTheFoldedFormerText)
     EXPECT_TRUE(found(QStringLiteral("hello there")).isEmpty());
 }
 
+// Snippets imported or edited once the texts were prepared are folded again
+// on the worker before a search comes, not at its first key on the window's
+// thread; the search finds them by what they hold now.
+TEST_F(FoldedSnippetTextsTest, SnippetsChangedAfterThePreparationAreFoldedAgainBeforeASearch)
+{
+    FoldedSnippetTexts &folded = FoldedSnippetTexts::shared();
+    QSignalSpy prepared(&folded, &FoldedSnippetTexts::prepared);
+    folded.prepare(controller().context());
+    ASSERT_TRUE(prepared.wait(5000));
+    prepared.clear();
+    QList<Snippet *> imported;
+    for (int i = 0; i < 3 * int(FoldedSnippetTexts::snippetsPerBatch) / 2; ++i)
+        imported << add(QStringLiteral("Imported %1").arg(i), QString(), QString::fromUtf8("Reçu numéro %1").arg(i), 0);
+    cafe->applyTitle(QStringLiteral("Thé vert"));
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            return std::all_of(imported.begin(), imported.end(), [&](Snippet *s) { return folded.holds(s); })
+                && folded.holds(cafe);
+        },
+        30'000));
+    EXPECT_EQ(found(QStringLiteral("RECU NUMERO 1999")), QStringList({"Imported 1999"}));
+    EXPECT_EQ(found(QStringLiteral("the vert")), QStringList({"Thé vert"}));
+}
+
 // A search that comes before the worker has finished takes its work and finds the same.
 TEST_F(FoldedSnippetTextsTest, ASearchDuringFoldingFindsWhatItWouldAfter)
 {

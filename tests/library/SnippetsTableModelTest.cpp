@@ -118,6 +118,86 @@ TEST_F(SnippetsTableModelTest, SearchesEachScopeWithTheWholeUntrimmedText)
     EXPECT_EQ(found(QStringLiteral("oat"), 12).size(), 1) << "an unknown scope member is skipped";
 }
 
+// Typed key by key, a search looks only among what the term's start found,
+// and a term met again finds what it found: whatever the keys and the
+// changes between them, the list shows what a fresh list searched once shows.
+TEST_F(SnippetsTableModelTest, ASearchTypedKeyByKeyFindsWhatAFreshSearchFinds)
+{
+    auto list = listOf(CategoryType::AllSnippets);
+    list->setOrdering(SnippetSortOption::title, true);
+    std::optional<QString> searched;
+    qint64 scopes = 7;
+    const auto type = [&](const QString &text) {
+        searched = text;
+        list->setSearch(text, scopes);
+    };
+    const std::vector<std::pair<const char *, std::function<void()>>> steps{
+        {"a first letter", [&] { type(QStringLiteral("e")); }},
+        {"a term that grows", [&] { type(QStringLiteral("er")); }},
+        {"grown again", [&] { type(QStringLiteral("ere")); }},
+        {"a letter taken back", [&] { type(QStringLiteral("er")); }},
+        {"back to the first", [&] { type(QStringLiteral("e")); }},
+        {"another term", [&] { type(QStringLiteral("milk")); }},
+        {"an accent folded", [&] { type(QStringLiteral("caf")); }},
+        {"grown with an accent", [&] { type(QString::fromUtf8("café")); }},
+        {"grown in capitals", [&] { type(QString::fromUtf8("CAFÉ O")); }},
+        {"the same term in another case", [&] { type(QStringLiteral("cafe o")); }},
+        {"a term that holds the last in its middle", [&] { type(QStringLiteral("é")); }},
+        {"then grows in front", [&] { type(QString::fromUtf8("Ré")); }},
+        {"a blank first", [&] { type(QStringLiteral(" ")); }},
+        {"grown from blank", [&] { type(QStringLiteral(" o")); }},
+        {"a snippet changed to match the next key",
+         [&] {
+             type(QStringLiteral("no"));
+             address->applyTitle(QStringLiteral("Home note"));
+             type(QStringLiteral("not"));
+         }},
+        {"a snippet changed away between keys",
+         [&] {
+             bold->applyTitle(QStringLiteral("Reminder"));
+             bold->setPlainTextForPlainType(QStringLiteral("butter"));
+             type(QStringLiteral("no"));
+         }},
+        {"a new snippet before the next key",
+         [&] {
+             add(QStringLiteral("Notebook"), QString(), QStringLiteral("paper"), 0);
+             type(QStringLiteral("not"));
+         }},
+        {"a snippet trashed before a letter taken back",
+         [&] {
+             controller().moveToTrash({address});
+             type(QStringLiteral("no"));
+         }},
+        {"changes seen, then a term met before",
+         [&] {
+             cafe->setPlainTextForPlainType(QStringLiteral("Flat white, no milk"));
+             list->processPendingChanges();
+             type(QStringLiteral("not"));
+             type(QStringLiteral("no"));
+         }},
+        {"another order between keys",
+         [&] {
+             list->setOrdering(SnippetSortOption::creationDate, false);
+             type(QStringLiteral("n"));
+         }},
+        {"other fields, the same text",
+         [&] {
+             scopes = SearchScope::title;
+             type(QStringLiteral("n"));
+         }},
+        {"the search ends", [&] { type(QString()); }},
+    };
+    for (const auto &[name, step] : steps) {
+        step();
+        list->processPendingChanges();
+        auto fresh = listOf(CategoryType::AllSnippets);
+        fresh->setOrdering(list->ordering().option(), list->ordering().ascending());
+        fresh->setSearch(searched, scopes);
+        EXPECT_EQ(titlesOf(list->snippets()), titlesOf(fresh->snippets())) << name;
+        EXPECT_EQ(list->matchingRowCount(), fresh->matchingRowCount()) << name;
+    }
+}
+
 // A search filters the category's rows, which follow every edit in order,
 // shown or not: the next keystroke finds the edited snippets at their places.
 TEST_F(SnippetsTableModelTest, SearchKeepsTheCategoryOrderThroughEdits)

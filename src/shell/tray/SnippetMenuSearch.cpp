@@ -84,6 +84,27 @@ SnippetMenuFilter::SnippetMenuFilter(const SnippetMenuQuery &query)
     m_foldedLatin1Term.emplace(folded);
 }
 
+bool SnippetMenuFilter::narrows(const SnippetMenuFilter &broader) const
+{
+    if (!m_term || !broader.m_term || m_scopes != broader.m_scopes)
+        return false;
+    // Folded as the matchers fold, a character at a time; a term outside
+    // the basic plane is left to a full search.
+    const auto folded = [](const QString &term) -> std::optional<QString> {
+        QString made(term.size(), Qt::Uninitialized);
+        for (qsizetype i = 0; i < term.size(); ++i) {
+            const char32_t fold = foldedCase(term.at(i).unicode());
+            if (term.at(i).isSurrogate() || fold > 0xffff)
+                return std::nullopt;
+            made[i] = QChar(char16_t(fold));
+        }
+        return made;
+    };
+    const std::optional<QString> term = folded(m_term->pattern());
+    const std::optional<QString> broaderTerm = folded(broader.m_term->pattern());
+    return term && broaderTerm && term->contains(*broaderTerm);
+}
+
 bool SnippetMenuFilter::acceptsPlace(const QString &categoryID, int categorySourceType, bool inTrash) const
 {
     if (m_filteredCategoryID)

@@ -87,6 +87,11 @@ public:
     bool accepts(const MenuSnippet &snippet) const;
     // The same match over a snippet's fields kept compact.
     bool matches(const MenuSearchFields &fields) const;
+    // Whether it searches at all (a query without a text or scope doesn't).
+    bool searches() const { return m_term.has_value(); }
+    // Every text it finds `broader` finds: the same fields, and a term that
+    // holds the broader one's, case folded, as a term typed on does.
+    bool narrows(const SnippetMenuFilter &broader) const;
 
 private:
     friend class MenuSearchFields;

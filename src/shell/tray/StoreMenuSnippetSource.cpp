@@ -7,6 +7,7 @@
 #include "store/SharedPackedTexts.h"
 #include "store/TextHelpers.h"
 
+#include <QDeadlineTimer>
 #include <QTimer>
 
 #include <algorithm>
@@ -87,6 +88,8 @@ void StoreMenuSnippetSource::refreshIfStale()
         if (m_menuOrderStale || rankOf(renewed) != rankOf(entry))
             m_menuOrderStale = true;
         entry = std::move(renewed);
+        if (size_t(index) < m_ruledOut.size())
+            m_ruledOut[size_t(index)] = false;
     }
 }
 
@@ -202,7 +205,11 @@ void StoreMenuSnippetSource::scheduleBatch()
         if (!m_stale || !m_context)
             return;
         refreshIdentifiersIfStale();
-        makeEntries(entriesPerBatch);
+        // Long texts take longer: a turn ends with its time, whatever the count.
+        constexpr qsizetype entriesPerStep = 64;
+        const QDeadlineTimer turnEnds(batchMilliseconds);
+        for (qsizetype made = 0; m_stale && made < entriesPerBatch && !turnEnds.hasExpired(); made += entriesPerStep)
+            makeEntries(entriesPerStep);
         if (m_stale)
             scheduleBatch();
     });
@@ -254,6 +261,8 @@ void StoreMenuSnippetSource::makeEntries(qsizetype count)
 {
     if (m_restart) {
         m_entries.clear();
+        m_ruledOut.clear();
+        m_lastSearch.reset();
         SharedPackedTexts::shared().letGo(this);
         m_changed.clear();
         m_folders.clear();
@@ -399,8 +408,22 @@ bool StoreMenuSnippetSource::matches(const SnippetMenuFilter &filter, const Entr
     return filter.matches(MenuSearchFields(m_reader.at(entry.texts), entry.bounds, entry.foldedLatin1));
 }
 
+bool StoreMenuSnippetSource::matchesUnlessRuledOut(const SnippetMenuFilter &filter, qint32 index)
+{
+    if (m_ruledOut[size_t(index)])
+        return false;
+    const bool found = matches(filter, m_entries[size_t(index)]);
+    m_ruledOut[size_t(index)] = !found;
+    return found;
+}
+
 std::vector<qint32> StoreMenuSnippetSource::found(const SnippetMenuFilter &filter)
 {
+    if (!filter.searches() || !m_lastSearch || !filter.narrows(*m_lastSearch))
+        m_ruledOut.assign(m_entries.size(), false);
+    else
+        m_ruledOut.resize(m_entries.size(), false);
+    m_lastSearch = filter;
     // The menu's order walks the folders one after another, and each
     // folder's snippets lie all over the kept texts: read in that order, the
     // texts would be decompressed again for every folder. The first entries
@@ -411,7 +434,7 @@ std::vector<qint32> StoreMenuSnippetSource::found(const SnippetMenuFilter &filte
     size_t walked = 0;
     for (; walked < m_menuOrder.size() && walked < readInMenuOrder; ++walked) {
         const Entry &entry = m_entries[size_t(m_menuOrder[walked])];
-        if (accepts(filter, entry) && matches(filter, entry)) {
+        if (accepts(filter, entry) && matchesUnlessRuledOut(filter, m_menuOrder[walked])) {
             shown.push_back(m_menuOrder[walked]);
             if (shown.size() == size_t(snippetMenuResultLimit))
                 return shown;
@@ -422,15 +445,17 @@ std::vector<qint32> StoreMenuSnippetSource::found(const SnippetMenuFilter &filte
     std::vector<bool> unread(m_entries.size(), true);
     for (size_t place = 0; place < walked; ++place)
         unread[size_t(m_menuOrder[place])] = false;
+    // Those ruled out are left out of the reading, so that their blocks of
+    // texts are not decompressed.
     const size_t noText = SharedPackedTexts::shared().blockCount();
     const std::vector<qint32> reading = PackedTextBlocks::inBlockOrder(m_entries.size(), [this, noText](size_t index) {
-        return m_entries[index].live ? size_t(m_entries[index].texts.block) : noText;
+        return m_entries[index].live && !m_ruledOut[index] ? size_t(m_entries[index].texts.block) : noText;
     });
     std::vector<bool> matched(m_entries.size());
     for (const qint32 index : reading) {
         const Entry &entry = m_entries[size_t(index)];
         if (unread[size_t(index)] && accepts(filter, entry))
-            matched[size_t(index)] = matches(filter, entry);
+            matched[size_t(index)] = matchesUnlessRuledOut(filter, index);
     }
     for (; walked < m_menuOrder.size() && shown.size() < size_t(snippetMenuResultLimit); ++walked) {
         if (matched[size_t(m_menuOrder[walked])])

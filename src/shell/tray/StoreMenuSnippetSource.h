@@ -48,8 +48,10 @@ public:
     void incrementUseCount(const QString &objectID) override;
     bool categoryExists(const QString &categoryID) override;
 
-    // Entries made in one turn of the event loop while the list is made again.
+    // Entries made in one turn of the event loop while the list is made
+    // again, and the most time one turn spends on them.
     static constexpr qsizetype entriesPerBatch = 2000;
+    static constexpr int batchMilliseconds = 8;
 
     // The search's list is complete: a search makes no entry first.
     bool listIsMade() const { return !m_stale && !m_restart; }
@@ -113,6 +115,9 @@ private:
     MenuSnippet menuSnippet(const Entry &entry, Snippet *record) const;
     bool accepts(const SnippetMenuFilter &filter, const Entry &entry) const;
     bool matches(const SnippetMenuFilter &filter, const Entry &entry);
+    // The same, skipping an entry that a broader term of the searches
+    // before was not found in.
+    bool matchesUnlessRuledOut(const SnippetMenuFilter &filter, qint32 index);
     // The entries found, in the menu's order, up to the menu's limit.
     std::vector<qint32> found(const SnippetMenuFilter &filter);
 
@@ -149,5 +154,11 @@ private:
     QHash<const Snippet *, OtherID> m_otherIDOf;
     // Snippets changed, added or deleted since their entries were made.
     QSet<Snippet *> m_changed;
+    // The last search, and the entries its term and the broader ones typed
+    // before it were not found in (by index), while no entry changed: a term
+    // typed on skips them, so that a term that matches nothing reads the
+    // texts once and not again at each further key.
+    std::optional<SnippetMenuFilter> m_lastSearch;
+    std::vector<bool> m_ruledOut;
     SharedPackedTexts::Reader m_reader = SharedPackedTexts::shared().reader();
 };

@@ -78,6 +78,29 @@ QPixmap TrayMenu::picture(const QAction *entry)
     return entry ? entry->property(pictureProperty).value<QPixmap>() : QPixmap();
 }
 
+TrayMenu::HeldLayout::HeldLayout(TrayMenu &menu)
+    : m_menu(menu)
+{
+    ++m_menu.m_layoutHolds;
+}
+
+TrayMenu::HeldLayout::~HeldLayout()
+{
+    if (--m_menu.m_layoutHolds > 0 || !m_menu.isVisible())
+        return;
+    m_menu.resize(m_menu.sizeHint());
+    m_menu.update();
+}
+
+QSize TrayMenu::sizeHint() const
+{
+    // An open menu measures itself at each change of its entries: held, it
+    // keeps its size until the changes are done.
+    if (m_layoutHolds > 0 && isVisible())
+        return size();
+    return QMenu::sizeHint();
+}
+
 void TrayMenu::initStyleOption(QStyleOptionMenuItem *option, const QAction *action) const
 {
     QMenu::initStyleOption(option, action);

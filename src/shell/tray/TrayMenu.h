@@ -18,6 +18,24 @@ public:
     static void setPicture(QAction *entry, const QPixmap &picture);
     static QPixmap picture(const QAction *entry);
 
+    // While one lives, the open menu takes entries added, changed and
+    // removed without measuring every entry's text again at each of them (a
+    // keystroke in the search changes some fifty): it is measured once, as
+    // the last one goes.
+    class HeldLayout
+    {
+    public:
+        explicit HeldLayout(TrayMenu &menu);
+        ~HeldLayout();
+        HeldLayout(const HeldLayout &) = delete;
+        HeldLayout &operator=(const HeldLayout &) = delete;
+
+    private:
+        TrayMenu &m_menu;
+    };
+
+    QSize sizeHint() const override;
+
     // The entry whose style option was made last: the style asks it while
     // measuring and drawing that entry.
     const QAction *styledEntry() const { return m_styledEntry; }
@@ -27,4 +45,5 @@ protected:
 
 private:
     mutable const QAction *m_styledEntry = nullptr;
+    int m_layoutHolds = 0;
 };

@@ -370,6 +370,13 @@ void TrayMenuController::setEntriesVisible(int entryTag, bool visible)
 
 void TrayMenuController::updateSnippetItems()
 {
+    if (placeSnippetItems())
+        keepSnippetsMenuOnScreen();
+}
+
+bool TrayMenuController::placeSnippetItems()
+{
+    const TrayMenu::HeldLayout measuredOnce(*m_snippetsMenu);
     for (QAction *action : m_snippetsMenu->actions()) {
         if (tag(action) != resultEntryTag)
             continue;
@@ -387,7 +394,7 @@ void TrayMenuController::updateSnippetItems()
     if (!m_searchString) {
         if (!m_filteredCategory) {
             setEntriesVisible(fixedEntryTag, true);
-            return;
+            return false;
         }
         addSearchResultItems();
     } else if (allCategories().isEmpty()) {
@@ -396,7 +403,7 @@ void TrayMenuController::updateSnippetItems()
         addSearchResultItems();
     }
     setEntriesVisible(fixedEntryTag, false);
-    keepSnippetsMenuOnScreen();
+    return true;
 }
 
 void TrayMenuController::placePopularEntry()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "shell/tray/SnippetMenuSearch.h"
+#include "shell/tray/TrayMenu.h"
 
 #include <QIcon>
 #include <QMenu>
@@ -102,6 +103,9 @@ private:
     void setStatusItemHighlighted(bool highlighted);
     bool menuIsDark() const;
     void updateSnippetItems();
+    // The search's entries, or the fixed ones, in the menu; false when the
+    // fixed ones came back (the menu then stays where it is).
+    bool placeSnippetItems();
     void placePopularEntry();
     void addSearchResultItems();
     void fillPopularMenu();
@@ -136,8 +140,8 @@ private:
     bool m_shouldHighLightOrUnhighlight = true;
     bool m_statusItemHighlighted = false;
 
-    std::unique_ptr<QMenu> m_snippetsMenu;
-    std::unique_ptr<QMenu> m_popularMenu;
+    std::unique_ptr<TrayMenu> m_snippetsMenu;
+    std::unique_ptr<TrayMenu> m_popularMenu;
     QPointer<QMenu> m_preferenceMenu;
     std::unique_ptr<QSystemTrayIcon> m_statusItem;
     std::unique_ptr<TrayIconTipHelper> m_tipHelper;

@@ -384,6 +384,76 @@ TEST_F(StatusMenuStoreTest, SearchOverTextsInManyBlocksFindsWhatThePlainSearchFi
     EXPECT_FALSE(expectSameAsPlainSearch({QStringLiteral("changed early"), std::nullopt, 7}).isEmpty());
 }
 
+// Typed key by key, a term skips the entries a term it holds was not found
+// in before; whatever the keys, the fields and the changes between them, the
+// menu lists what the plain search over the snippets lists.
+TEST_F(StatusMenuStoreTest, ASearchTypedKeyByKeyFindsWhatThePlainSearchFinds)
+{
+    QList<Snippet *> made;
+    for (int i = 0; i < 3000; ++i) {
+        const QString text
+            = QString::fromUtf8("Cher client %1, merci pour la commande tag%2. Bien à vous, Zoë.").arg(i).arg(i % 1499);
+        made.append(
+            snippet(QStringLiteral("Lettre %1").arg(i), QStringLiteral("l%1").arg(i), text, i % 3 ? work : nullptr));
+    }
+    StoreMenuSnippetSource source;
+    const auto listed = [](const QList<SnippetGroup> &groups) {
+        QStringList entries;
+        for (const SnippetGroup &group : groups) {
+            for (const SnippetRecord &record : group.snippets)
+                entries.append(group.title + QLatin1Char('/') + record.title);
+        }
+        return entries;
+    };
+    SnippetMenuQuery query{QString(), std::nullopt, 7};
+    const auto type = [&](const QString &text) { query.searchString = text; };
+    const std::vector<std::pair<const char *, std::function<void()>>> steps{
+        {"a term found nowhere", [&] { type(QStringLiteral("zq")); }},
+        {"grown from nothing found", [&] { type(QStringLiteral("zqx")); }},
+        {"a letter taken back", [&] { type(QStringLiteral("zq")); }},
+        {"a term found in many", [&] { type(QStringLiteral("tag1")); }},
+        {"grown", [&] { type(QStringLiteral("tag149")); }},
+        {"grown in capitals", [&] { type(QStringLiteral("TAG1498.")); }},
+        {"an accented term", [&] { type(QString::fromUtf8("zo")); }},
+        {"grown with its accent", [&] { type(QString::fromUtf8("ZOË.")); }},
+        {"a snippet changed to hold the next term",
+         [&] {
+             type(QStringLiteral("zq"));
+             made.at(2500)->setPlainTextForPlainType(QStringLiteral("zqxy here"));
+             type(QStringLiteral("zqx"));
+         }},
+        {"a new snippet before the next key",
+         [&] {
+             snippet(QStringLiteral("Extra"), QStringLiteral("ex"), QStringLiteral("zqxyw"), work);
+             type(QStringLiteral("zqxy"));
+         }},
+        {"a snippet deleted before the next key",
+         [&] {
+             controller().context()->deleteObject(made.at(2500));
+             type(QStringLiteral("zqxyw"));
+         }},
+        {"another folder's title",
+         [&] {
+             work->setTitle(QStringLiteral("Zqxyw folder"));
+             type(QStringLiteral("zqxyw"));
+         }},
+        {"a folder limit", [&] { query.filteredCategoryID = work->uuid(); }},
+        {"grown within the folder", [&] { type(QStringLiteral("zqxywv")); }},
+        {"other fields, a grown term",
+         [&] {
+             query.filteredCategoryID.reset();
+             query.searchScopes = SearchScope::abbreviation;
+             type(QStringLiteral("l29"));
+         }},
+        {"grown in the abbreviation", [&] { type(QStringLiteral("l299")); }},
+    };
+    for (const auto &[name, step] : steps) {
+        step();
+        const QStringList found = listed(source.searchMenu(query));
+        EXPECT_EQ(found, listed(searchSnippetMenu(source.menuSnippets(), query))) << name;
+    }
+}
+
 TEST_F(StatusMenuStoreTest, InsertableSnippetCarriesItsRecordAndAUseIsCountedInTheStore)
 {
     StoreMenuSnippetSource source;
