@@ -16,7 +16,8 @@ QString keysymFor(QChar character)
     return found != named.end() ? found->second : QString(character.toLower());
 }
 
-QList<Stroke> strokesFor(const QString &text, int intervalMs, const std::function<int()> &holdMs)
+QList<Stroke> strokesFor(const QString &text, int intervalMs, const std::function<int()> &holdMs,
+                         const LayoutKeys &layoutKeys)
 {
     QList<Stroke> strokes;
     std::map<QString, int> releasedAt;
@@ -35,16 +36,27 @@ QList<Stroke> strokesFor(const QString &text, int intervalMs, const std::functio
             now += 1;
             shiftDown = false;
         }
-        const QString keysym = keysymFor(character);
-        const auto released = releasedAt.find(keysym);
-        if (released != releasedAt.end())
-            now = std::max(now, released->second + 1);
-        const int up = now + holdMs();
-        strokes.append({keysym, true, now});
-        strokes.append({keysym, false, up});
-        releasedAt[keysym] = up;
-        lastUp = std::max(lastUp, up);
-        now += intervalMs;
+        const auto layoutKey = layoutKeys.find(character);
+        const QStringList keys = layoutKey != layoutKeys.end() ? layoutKey->second : QStringList{keysymFor(character)};
+        for (const QString &key : keys) {
+            const QStringList chord = key.split(QLatin1Char('+'));
+            const QString &keysym = chord.last();
+            const auto released = releasedAt.find(keysym);
+            if (released != releasedAt.end())
+                now = std::max(now, released->second + 1);
+            const int hold = holdMs();
+            if (chord.size() > 1) {
+                strokes.append({chord.first(), true, now});
+                strokes.append({chord.first(), false, now + 1 + std::max(1, std::min(hold, intervalMs) - 2)});
+                now += 1;
+            }
+            const int up = now + hold;
+            strokes.append({keysym, true, now});
+            strokes.append({keysym, false, up});
+            releasedAt[keysym] = up;
+            lastUp = std::max(lastUp, up);
+            now += intervalMs;
+        }
     }
     if (shiftDown)
         strokes.append({QStringLiteral("Shift_L"), false, lastUp + 1});

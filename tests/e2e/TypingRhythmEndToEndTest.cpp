@@ -10,6 +10,8 @@
 
 #include <QProcess>
 
+#include <map>
+
 namespace {
 
 const QList<std::pair<QString, QString>> kSnippets = {
@@ -70,10 +72,11 @@ protected:
 
     // Types the text (the test's event loop keeps running, so the target's
     // reports are read as they come) and waits until the target holds what it must.
-    void typeAndExpect(const QString &text, int intervalMs, const std::function<int()> &holdMs, const QString &expected)
+    void typeAndExpect(const QString &text, int intervalMs, const std::function<int()> &holdMs, const QString &expected,
+                       const LayoutKeys &layoutKeys = {})
     {
         QProcess typing;
-        typing.start(QStringLiteral("xdotool"), xdotoolChain(strokesFor(text, intervalMs, holdMs)));
+        typing.start(QStringLiteral("xdotool"), xdotoolChain(strokesFor(text, intervalMs, holdMs, layoutKeys)));
         ASSERT_TRUE(typing.waitForStarted());
         ASSERT_TRUE(waitUntil([&typing] { return typing.state() == QProcess::NotRunning; }, 180000));
         ASSERT_EQ(typing.exitCode(), 0) << typing.readAllStandardError().toStdString();
@@ -140,6 +143,59 @@ INSTANTIATE_TEST_SUITE_P(
                       Rhythm{"gtk_us_50keys_hold60", "us", 50, 60, Toolkit::gtk},
                       Rhythm{"gtk_us_200keys_hold30", "us", 200, 30, Toolkit::gtk}),
     rhythmName);
+
+// Characters at a level of their key that AltGr (the level-three shift)
+// reaches, typed right after expansions.
+struct LevelKeysCase {
+    const char *name;
+    const char *layout;
+    int intervalMs;
+    int holdMs;
+};
+
+void PrintTo(const LevelKeysCase &levelKeys, std::ostream *out)
+{
+    *out << levelKeys.name;
+}
+
+struct LayoutTyping {
+    QString text;
+    LayoutKeys keys;
+};
+
+const std::map<QString, LayoutTyping> kLevelKeyTyping = {
+    {QStringLiteral("de"),
+     {QStringLiteral("k1 thx € @ ö thx €@ end"),
+      {{QChar(0x20AC), {QStringLiteral("ISO_Level3_Shift+e")}},
+       {QLatin1Char('@'), {QStringLiteral("ISO_Level3_Shift+q")}},
+       {QChar(0xF6), {QStringLiteral("odiaeresis")}}}}},
+    {QStringLiteral("fr"),
+     {QStringLiteral("ok thx € @ ù thx €@ end"),
+      {{QChar(0x20AC), {QStringLiteral("ISO_Level3_Shift+e")}},
+       {QLatin1Char('@'), {QStringLiteral("ISO_Level3_Shift+agrave")}},
+       {QChar(0xF9), {QStringLiteral("ugrave")}}}}},
+};
+
+class LevelKeysRhythmTest : public TypingRhythmTest, public ::testing::WithParamInterface<LevelKeysCase>
+{};
+
+// The keys typed on while the snippet goes in come out as typed, with their AltGr.
+TEST_P(LevelKeysRhythmTest, keysTypedWithAltGrAfterAnExpansionComeOutAsTyped)
+{
+    const LevelKeysCase &levelKeys = GetParam();
+    ASSERT_NO_FATAL_FAILURE(launchOn(QString::fromLatin1(levelKeys.layout)));
+    const LayoutTyping &typing = kLevelKeyTyping.at(QString::fromLatin1(levelKeys.layout));
+    typeAndExpect(
+        typing.text, levelKeys.intervalMs, [&levelKeys] { return levelKeys.holdMs; }, expandedText(typing.text),
+        typing.keys);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rhythms, LevelKeysRhythmTest,
+    ::testing::Values(LevelKeysCase{"de_30ms_hold50", "de", 30, 50}, LevelKeysCase{"de_60ms_hold80", "de", 60, 80},
+                      LevelKeysCase{"de_120ms_hold100", "de", 120, 100}, LevelKeysCase{"fr_30ms_hold50", "fr", 30, 50},
+                      LevelKeysCase{"fr_60ms_hold80", "fr", 60, 80}, LevelKeysCase{"fr_120ms_hold100", "fr", 120, 100}),
+    [](const ::testing::TestParamInfo<LevelKeysCase> &levelKeys) { return std::string(levelKeys.param.name); });
 
 class ReturnRhythmTest : public TypingRhythmTest, public ::testing::WithParamInterface<Rhythm>
 {};

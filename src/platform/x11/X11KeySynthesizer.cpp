@@ -5,6 +5,7 @@
 #include "platform/x11/KeyCodeTable.h"
 #include "platform/x11/SynthesizedKeyLog.h"
 #include "platform/x11/X11Display.h"
+#include "platform/x11/XkbKeymap.h"
 
 #include <X11/XKBlib.h>
 #include <X11/Xlib-xcb.h>
@@ -70,7 +71,9 @@ KeyEvent heldKeyFrom(XKeyEvent press)
     std::array<char, 16> text{};
     KeySym keysym = NoSymbol;
     const int length = XLookupString(&press, text.data(), static_cast<int>(text.size()), &keysym, nullptr);
-    if (length > 0)
+    // A dead key types nothing yet, as the keyboard watcher says too.
+    const bool deadKey = keysym >= XK_dead_grave && keysym <= XK_dead_greek;
+    if (length > 0 && !deadKey)
         key.characters = QString::fromLatin1(text.data(), length);
     const bool control = length == 1 && (static_cast<unsigned char>(text[0]) < 0x20 || text[0] == 0x7f);
     key.isSpecialKey = keysym >= 0xff00 && keysym <= 0xffff && (length == 0 || control);
@@ -94,11 +97,14 @@ X11KeySynthesizer::X11KeySynthesizer()
         const unsigned changes = XkbNewKeyboardNotifyMask | XkbMapNotifyMask;
         XkbSelectEvents(m_display, XkbUseCoreKbd, changes, changes);
     }
+    if (m_display)
+        m_keymap = std::make_unique<XkbKeymap>(m_display);
 }
 
 X11KeySynthesizer::~X11KeySynthesizer()
 {
     QMutexLocker lock(&m_mutex);
+    m_keymap.reset();
     X11Display::close(m_display);
 }
 
@@ -139,7 +145,10 @@ bool X11KeySynthesizer::pressKey(quint16 keyCode, quint64 modifierFlags, int cou
         Log::warning("k3yN0Xc", QStringLiteral("Key code %1 has no X11 key; the press is skipped.").arg(keyCode));
         return false;
     }
-    return sendLocked(x11KeyCode, modifierFlags, count);
+    unsigned held = 0;
+    for (const quint32 keysym : KeyCodeTable::modifierKeysyms(modifierFlags))
+        held |= modifierKeysLocked().modifiersOf(XKeysymToKeycode(m_display, keysym));
+    return sendLocked(x11KeyCode, held, count);
 }
 
 bool X11KeySynthesizer::typeText(const QString &text)
@@ -159,13 +168,13 @@ bool X11KeySynthesizer::typeText(const QString &text)
         const KeyCode code = XKeysymToKeycode(m_display, keysym);
         if (code == 0)
             return false;
-        quint64 flags = 0;
+        unsigned held = 0;
         if (XkbKeycodeToKeysym(m_display, code, state.group, 0) != keysym) {
             if (XkbKeycodeToKeysym(m_display, code, state.group, 1) != keysym)
                 return false; // on a level that Shift doesn't reach
-            flags = ModifierFlag::shift;
+            held = KeyCodeTable::x11ShiftMask;
         }
-        if (!sendLocked(code, flags, 1))
+        if (!sendLocked(code, held, 1))
             return false;
     }
     return true;
@@ -173,19 +182,22 @@ bool X11KeySynthesizer::typeText(const QString &text)
 
 bool X11KeySynthesizer::replayKey(const KeyEvent &key)
 {
-    const unsigned x11KeyCode = key.nativeKeyCode != 0 ? key.nativeKeyCode : x11KeyCodeFor(key.keyCode);
+    if (key.nativeKeyCode == 0)
+        return pressKey(key.keyCode, key.modifierFlags);
     QMutexLocker lock(&m_mutex);
-    if (!m_display || x11KeyCode < 8 || x11KeyCode > 255)
+    if (!m_display || key.nativeKeyCode < 8 || key.nativeKeyCode > 255)
         return false;
-    return sendLocked(x11KeyCode, key.modifierFlags, 1);
+    // The same key in the same state gives the same keysym, whatever the layout.
+    return sendLocked(key.nativeKeyCode, key.nativeModifiers & 0xFF, 1, key.nativeModifiers);
 }
 
 bool X11KeySynthesizer::setHoldingUserKeys(bool hold)
 {
-    // Only the caret keys are grabbed: a keyboard grab would take a press
-    // whose release reaches the window (or the other way round) and keep
-    // modifiers from the keys they belong to. Characters reach the target,
-    // and the insertion deletes and retypes those that landed in its way.
+    // Only the caret keys and the dead keys are grabbed: a keyboard grab
+    // would take a press whose release reaches the window (or the other way
+    // round) and keep modifiers from the keys they belong to. Characters
+    // reach the target, and the insertion deletes and retypes those that
+    // landed in its way.
     QMutexLocker lock(&m_mutex);
     if (!m_display)
         return false;
@@ -194,7 +206,7 @@ bool X11KeySynthesizer::setHoldingUserKeys(bool hold)
         // A caret key still down keeps the keyboard: its release and the keys after it go to the window again.
         if (!hold)
             XUngrabKeyboard(m_display, CurrentTime);
-        grabCaretKeysLocked(hold);
+        grabKeysThatStayLocked(hold);
         if (!hold && m_holdingCharacters) {
             m_holdingCharacters = false;
             grabCharacterKeysLocked(false);
@@ -234,10 +246,20 @@ QList<unsigned> X11KeySynthesizer::caretKeyCodesLocked() const
     return codes;
 }
 
-void X11KeySynthesizer::grabCaretKeysLocked(bool grab)
+void X11KeySynthesizer::grabKeysThatStayLocked(bool grab)
 {
-    if (grab)
+    if (grab) {
         m_grabbedKeys = caretKeyCodesLocked();
+        modifierKeysLocked(); // the keymap read again after a change
+        m_grabbedDeadKeys.clear();
+        if (m_keymap) {
+            for (const auto &[code, modifiers] : m_keymap->deadKeys()) {
+                m_grabbedDeadKeys.append({code, modifiers});
+                if (!m_grabbedKeys.contains(code))
+                    m_grabbedKeys.append(code);
+            }
+        }
+    }
     for (const unsigned code : std::as_const(m_grabbedKeys))
         grabKeyLocked(code, grab);
 }
@@ -264,6 +286,9 @@ void X11KeySynthesizer::grabCharacterKeyLocked(unsigned x11KeyCode, bool grab)
 {
     const Window root = DefaultRootWindow(m_display);
     for (const unsigned modifiers : kCharacterModifiers) {
+        // A dead key keeps the grabs of the hold.
+        if (m_holdingUserKeys && m_grabbedDeadKeys.contains(std::pair<unsigned, unsigned>(x11KeyCode, modifiers)))
+            continue;
         if (grab)
             XGrabKey(m_display, static_cast<int>(x11KeyCode), modifiers | m_characterGrabLocks, root, False,
                      GrabModeAsync, GrabModeAsync);
@@ -297,8 +322,15 @@ const QList<unsigned> &X11KeySynthesizer::characterKeysLocked()
 
 void X11KeySynthesizer::grabKeyLocked(unsigned x11KeyCode, bool grab)
 {
+    QList<unsigned> grabs;
+    if (caretKeyCodesLocked().contains(x11KeyCode))
+        grabs = QList<unsigned>(kCaretKeyModifiers.cbegin(), kCaretKeyModifiers.cend());
+    for (const auto &[code, modifiers] : std::as_const(m_grabbedDeadKeys)) {
+        if (code == x11KeyCode && !grabs.contains(modifiers))
+            grabs.append(modifiers);
+    }
     const Window root = DefaultRootWindow(m_display);
-    for (const unsigned modifiers : kCaretKeyModifiers) {
+    for (const unsigned modifiers : std::as_const(grabs)) {
         for (const unsigned locks : kLockVariants) {
             if (grab)
                 XGrabKey(m_display, static_cast<int>(x11KeyCode), modifiers | locks, root, False, GrabModeAsync,
@@ -352,24 +384,11 @@ QList<KeyEvent> X11KeySynthesizer::takeHeldKeys()
     return std::exchange(m_heldKeys, {});
 }
 
-const QList<unsigned> &X11KeySynthesizer::modifierKeysLocked()
+const XkbModifierKeys &X11KeySynthesizer::modifierKeysLocked()
 {
     takeGrabbedPressesLocked();
-    if (!std::exchange(m_modifierKeysStale, false))
-        return m_modifierKeys;
-    m_modifierKeys.clear();
-    if (XModifierKeymap *modifiers = XGetModifierMapping(m_display)) {
-        for (int index = 0; index < 8; ++index) {
-            if (index == LockMapIndex || index == Mod2MapIndex)
-                continue; // Caps Lock and Num Lock are locks, not held keys
-            for (int slot = 0; slot < modifiers->max_keypermod; ++slot) {
-                const unsigned code = modifiers->modifiermap[index * modifiers->max_keypermod + slot];
-                if (code != 0 && !m_modifierKeys.contains(code))
-                    m_modifierKeys.append(code);
-            }
-        }
-        XFreeModifiermap(modifiers);
-    }
+    if (std::exchange(m_modifierKeysStale, false) && m_keymap && m_keymap->reload())
+        m_modifierKeys = XkbModifierKeys(m_keymap->keymap());
     return m_modifierKeys;
 }
 
@@ -379,7 +398,7 @@ void X11KeySynthesizer::fakeKeyLocked(unsigned x11KeyCode, bool press)
     XTestFakeKeyEvent(m_display, x11KeyCode, press ? True : False, CurrentTime);
 }
 
-bool X11KeySynthesizer::sendLocked(unsigned x11KeyCode, quint64 modifierFlags, int count)
+bool X11KeySynthesizer::sendLocked(unsigned x11KeyCode, unsigned held, int count, std::optional<unsigned> typedState)
 {
     // The look at the keyboard and the presses that depend on it are one
     // step for the server: no other client's key (a typing tool, an
@@ -398,29 +417,50 @@ bool X11KeySynthesizer::sendLocked(unsigned x11KeyCode, quint64 modifierFlags, i
         grabKeyLocked(x11KeyCode, false);
     if (grabbedCharacterKey)
         grabCharacterKeyLocked(x11KeyCode, false);
-    // The modifier keys we must hold, and those the user holds that must not mix in.
-    QList<unsigned> wanted;
-    for (const quint32 keysym : KeyCodeTable::modifierKeysyms(modifierFlags)) {
-        if (const KeyCode code = XKeysymToKeycode(m_display, keysym))
-            wanted.append(code);
+    XkbStateRec state{};
+    XkbGetState(m_display, XkbUseCoreKbd, &state);
+    const XkbModifierKeys &modifierKeys = modifierKeysLocked();
+    // A key typed again: the modifiers that are locks now or could be
+    // (Caps Lock, Num Lock) are set as they were; the rest are held.
+    const unsigned lockable = modifierKeys.lockModifiers() | state.locked_mods;
+    std::optional<unsigned> locks;
+    std::optional<int> group;
+    if (typedState) {
+        held &= ~lockable;
+        if ((*typedState & lockable) != (state.locked_mods & lockable))
+            locks = *typedState & lockable;
+        if (const int typedGroup = static_cast<int>((*typedState >> 13) & 0x3); typedGroup != state.group)
+            group = typedGroup;
     }
+    // The modifier keys held down that must not mix in, and those we must press.
     std::array<char, 32> keymap{};
     XQueryKeymap(m_display, keymap.data());
     QList<unsigned> heldByUser;
-    for (const unsigned code : modifierKeysLocked()) {
-        if (isDown(keymap, code) && !wanted.contains(code))
+    unsigned heldAlready = 0;
+    for (unsigned code = 8; code < 256; ++code) {
+        const unsigned modifiers = modifierKeys.modifiersOf(code);
+        if (modifiers == 0 || !isDown(keymap, code))
+            continue;
+        if (modifiers & ~held)
             heldByUser.append(code);
+        else
+            heldAlready |= modifiers;
+    }
+    QList<unsigned> pressedByUs;
+    for (unsigned missing = held & ~heldAlready; missing != 0; missing &= missing - 1) {
+        const unsigned code = modifierKeys.keyFor(missing & -missing);
+        if (code != 0 && !pressedByUs.contains(code))
+            pressedByUs.append(code);
     }
 
     for (const unsigned code : heldByUser)
         fakeKeyLocked(code, false);
-    QList<unsigned> pressedByUs;
-    for (const unsigned code : wanted) {
-        if (!isDown(keymap, code)) {
-            fakeKeyLocked(code, true);
-            pressedByUs.append(code);
-        }
-    }
+    if (locks)
+        XkbLockModifiers(m_display, XkbUseCoreKbd, lockable, *locks);
+    if (group)
+        XkbLockGroup(m_display, XkbUseCoreKbd, static_cast<unsigned>(*group));
+    for (const unsigned code : pressedByUs)
+        fakeKeyLocked(code, true);
     // A key the user still holds (a key typed during an insertion and typed
     // again by it) would be taken for its auto-repeat, which the server drops
     // where repeat is off: let it go first. Its real release then changes nothing.
@@ -431,6 +471,10 @@ bool X11KeySynthesizer::sendLocked(unsigned x11KeyCode, quint64 modifierFlags, i
         fakeKeyLocked(x11KeyCode, false);
     }
     std::for_each(pressedByUs.rbegin(), pressedByUs.rend(), [this](unsigned code) { fakeKeyLocked(code, false); });
+    if (group)
+        XkbLockGroup(m_display, XkbUseCoreKbd, static_cast<unsigned>(state.locked_group));
+    if (locks)
+        XkbLockModifiers(m_display, XkbUseCoreKbd, lockable, state.locked_mods & lockable);
     for (const unsigned code : heldByUser)
         fakeKeyLocked(code, true);
     if (grabbedKey)

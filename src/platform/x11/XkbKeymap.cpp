@@ -6,6 +6,8 @@
 #include <xkbcommon/xkbcommon-x11.h>
 #include <xkbcommon/xkbcommon.h>
 
+#include <array>
+
 XkbKeymap::XkbKeymap(Display *display)
     : m_display(display)
 {
@@ -108,4 +110,35 @@ std::optional<quint32> XkbKeymap::keyCodeFor(quint32 keysym) const
         }
     }
     return std::nullopt;
+}
+
+QList<std::pair<quint32, quint32>> XkbKeymap::deadKeys() const
+{
+    QList<std::pair<quint32, quint32>> keys;
+    if (!m_keymap)
+        return keys;
+    const xkb_keycode_t minimum = xkb_keymap_min_keycode(m_keymap);
+    const xkb_keycode_t maximum = std::min<xkb_keycode_t>(xkb_keymap_max_keycode(m_keymap), 255);
+    for (xkb_keycode_t key = minimum; key <= maximum; ++key) {
+        for (xkb_layout_index_t layout = 0; layout < xkb_keymap_num_layouts_for_key(m_keymap, key); ++layout) {
+            for (xkb_level_index_t level = 0; level < xkb_keymap_num_levels_for_key(m_keymap, key, layout); ++level) {
+                const xkb_keysym_t *symbols = nullptr;
+                const int count = xkb_keymap_key_get_syms_by_level(m_keymap, key, layout, level, &symbols);
+                if (count != 1 || symbols[0] < XKB_KEY_dead_grave || symbols[0] > XKB_KEY_dead_greek)
+                    continue;
+                std::array<xkb_mod_mask_t, 16> masks{};
+                const size_t found
+                    = xkb_keymap_key_get_mods_for_level(m_keymap, key, layout, level, masks.data(), masks.size());
+                for (size_t i = 0; i < found; ++i) {
+                    // Shortcuts are not typing; the locks are the caller's to add.
+                    if (masks[i] & (ControlMask | Mod1Mask | Mod4Mask))
+                        continue;
+                    const std::pair<quint32, quint32> keyAndModifiers(key, masks[i] & 0xFF & ~(LockMask | Mod2Mask));
+                    if (!keys.contains(keyAndModifiers))
+                        keys.append(keyAndModifiers);
+                }
+            }
+        }
+    }
+    return keys;
 }

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 
 #include <optional>
+#include <utility>
 
 struct xkb_context;
 struct xkb_keymap;
@@ -37,6 +39,10 @@ public:
     std::optional<QString> text(quint32 keyCode, quint32 nativeModifiers) const;
     // The key that produces the keysym, first group and lowest level first.
     std::optional<quint32> keyCodeFor(quint32 keysym) const;
+    // The keys that give a dead key at some level, each with the real
+    // modifiers that reach the level (in any group; Caps Lock and Num Lock
+    // left out, and the levels that Ctrl, Alt or Super reach).
+    QList<std::pair<quint32, quint32>> deadKeys() const;
 
 private:
     Display *m_display = nullptr;
