@@ -135,8 +135,9 @@ TEST_F(CSVOptionsTest, ImportedSnippetsAreStoredWithTheValuesOfANewSnippet)
                   "SELECT count(*) FROM Snippet WHERE formatted IS NULL OR caseSensitivityType IS NULL OR "
                   "executesAsJavaScript IS NULL OR useCount IS NULL OR (plainText IS NULL AND text IS NULL);")),
               0);
+    // A row with an empty text is stored with a new snippet's text, as it is made.
     EXPECT_EQ(db.integerScalar(QStringLiteral("SELECT count(*) FROM Snippet WHERE title = 'Short' AND "
-                                              "plainText = '' AND useCount = 0;")),
+                                              "plainText = 'New Text' AND useCount = 0;")),
               1);
 }
 
