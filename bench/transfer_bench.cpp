@@ -1,5 +1,7 @@
 // Import and export at scale: CSV files of 10,000 and 50,000 rows through the CSV
-// options window, own-format lists of 10,000 and 30,000 snippet records, an
+// options window (with the Text column chosen, and left at "None", when every
+// snippet gets the text of a new one; these report the memory the import
+// added at its peak and once it is over and saved), own-format lists of 10,000 and 30,000 snippet records, an
 // own snippet file of 23 MB of text (more than a snippet holds), and the PDF
 // list of 10,000 snippets, and the export of 40,000 snippets through the
 // export menu in each format. Each import runs into a fresh, empty store; the
@@ -11,6 +13,7 @@
 #include "WidgetBenchmarkMain.h"
 #include "richtext/RichText.h"
 #include "shell/NavigationModel.h"
+#include "store/DeferredRecordWork.h"
 #include "transfer/CsvOptionsDialog.h"
 #include "transfer/ExportController.h"
 #include "transfer/MainExportMenu.h"
@@ -29,9 +32,8 @@
 #include <QTimer>
 
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
 
-#include <unistd.h>
+#include <malloc.h>
 
 #include <memory>
 
@@ -148,13 +150,40 @@ void reportLongestStep(benchmark::State &state, qint64 longest)
     state.counters["longest_step_ms"] = benchmark::Counter(double(longest), benchmark::Counter::kAvgIterations);
 }
 
+double residentMegabytes(const char *field)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith(field))
+            return line.mid(qsizetype(qstrlen(field))).trimmed().split(' ').first().toDouble() / 1024.0;
+    }
+    return 0;
+}
+
+// Starts a new peak of resident memory at the present size.
+void resetPeakMemory()
+{
+    QFile clearRefs(QStringLiteral("/proc/self/clear_refs"));
+    if (clearRefs.open(QIODevice::WriteOnly))
+        clearRefs.write("5");
+}
+
+// The second argument: 1 imports the Text column, 0 leaves it at "None".
 void BM_ImportCsvRows(benchmark::State &state)
 {
     const QString path = csvFile(int(state.range(0)));
+    const bool withText = state.range(1) != 0;
     qint64 longest = 0;
+    double peakAdded = 0;
+    double afterAdded = 0;
     for (auto _ : state) {
         state.PauseTiming();
         const auto store = freshStore();
+        malloc_trim(0);
+        resetPeakMemory();
+        const double before = residentMegabytes("VmRSS:");
         state.ResumeTiming();
         LongestStep step;
         CsvOptionsDialog *window = SnippetImporter::shared().csvImportOptionsWindow();
@@ -165,14 +194,23 @@ void BM_ImportCsvRows(benchmark::State &state)
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         window->titlePopUpButton()->setCurrentIndex(2);
         window->abbreviationPopUpButton()->setCurrentIndex(3);
-        window->textPopUpButton()->setCurrentIndex(4);
+        window->textPopUpButton()->setCurrentIndex(withText ? 4 : 0);
         // A large file's rows become records from the event loop before the import starts.
         QEventLoop untilImported;
         QObject::connect(window, &CsvOptionsDialog::snippetsImported, &untilImported, &QEventLoop::quit);
         window->confirmOptions();
         if (PersistenceController::shared().allSnippets().size() != state.range(0))
             untilImported.exec();
+        // What new snippets do a moment after they are made, and its save, belong to the import.
+        while (DeferredRecordWork::shared().pendingCount() > 0)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        PersistenceController::shared().save();
         longest = std::max(longest, step.stop());
+        state.PauseTiming();
+        peakAdded = std::max(peakAdded, residentMegabytes("VmHWM:") - before);
+        malloc_trim(0);
+        afterAdded = std::max(afterAdded, residentMegabytes("VmRSS:") - before);
+        state.ResumeTiming();
         if (PersistenceController::shared().allSnippets().size() != state.range(0)) {
             // A skipped benchmark runs no further iteration: timing can't be paused after it.
             state.SkipWithError("not every row was imported");
@@ -180,6 +218,8 @@ void BM_ImportCsvRows(benchmark::State &state)
         }
     }
     reportLongestStep(state, longest);
+    state.counters["peak_added_MB"] = peakAdded;
+    state.counters["after_added_MB"] = afterAdded;
 }
 
 void BM_ImportOwnRecords(benchmark::State &state)
@@ -234,24 +274,6 @@ void BM_ExportPdf(benchmark::State &state)
     }
 }
 
-// The highest resident memory the process had so far, in MB.
-double peakResidentMB()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_maxrss) / 1024.0;
-}
-
-// The resident memory now, in MB.
-double residentMB()
-{
-    QFile statm(QStringLiteral("/proc/self/statm"));
-    if (!statm.open(QIODevice::ReadOnly))
-        return 0;
-    const QList<QByteArray> fields = statm.readAll().split(' ');
-    return fields.size() > 1 ? double(fields.at(1).toLongLong() * sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0) : 0;
-}
-
 // The export of every snippet of a store of 40,000 through the export menu,
 // into an empty folder, in one format (by its place in the menu): the
 // longest time the window took no input, the whole time, the highest
@@ -277,8 +299,10 @@ void BM_ExportSnippets(benchmark::State &state)
             [&target](QWidget *, const QString &name) { return target.filePath(name + QStringLiteral(".pdf")); });
         QString failure;
         controller.setFailureReporter([&failure](const QString &message) { failure = message; });
-        before = residentMB();
-        peakBefore = peakResidentMB();
+        peakBefore = residentMegabytes("VmHWM:");
+        malloc_trim(0);
+        resetPeakMemory();
+        before = residentMegabytes("VmRSS:");
         state.ResumeTiming();
         LongestStep step;
         MainExportMenu menu(NavigationModel::shared());
@@ -299,8 +323,8 @@ void BM_ExportSnippets(benchmark::State &state)
             untilExported.exec();
         longest = std::max(longest, step.stop());
         state.PauseTiming();
-        peakDuring = peakResidentMB();
-        after = residentMB();
+        peakDuring = residentMegabytes("VmHWM:");
+        after = residentMegabytes("VmRSS:");
         const qsizetype files = QDir(target.path()).entryList(QDir::Files).size();
         state.ResumeTiming();
         if (!failure.isEmpty() || files != (type == ExportController::pdfType ? 1 : 40000)) {
@@ -319,7 +343,11 @@ void BM_ExportSnippets(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(BM_ImportCsvRows)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_ImportCsvRows)
+    ->ArgsProduct({{10000, 50000}, {1, 0}})
+    ->ArgNames({"rows", "text"})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2);
 // A list holds at most 500,000 values, keys counted: some 33,000 records of 15.
 BENCHMARK(BM_ImportOwnRecords)->Arg(10000)->Arg(30000)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_ImportBigOwnFile)->Unit(benchmark::kMillisecond)->Iterations(2);

@@ -50,6 +50,9 @@ void installStoreServices()
     QObject::connect(&store, &PersistenceController::storeOpenFailed, qApp, [](const QString &message) {
         tellUserLater(QCoreApplication::translate("StoreWiring", "Snippets Unavailable"), message);
     });
+    QObject::connect(&store, &PersistenceController::storeReadOnly, qApp, [](const QString &message) {
+        tellUserLater(QCoreApplication::translate("StoreWiring", "Snippets Read-Only"), message);
+    });
     QObject::connect(&store, &PersistenceController::saveFailed, qApp, [](const QString &message) {
         tellUserLater(QCoreApplication::translate("StoreWiring", "Snippets Not Saved"), message);
     });

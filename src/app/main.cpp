@@ -14,6 +14,7 @@
 #include "store/SettingsController.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QSessionManager>
 #include <QSocketNotifier>
 #include <QTimer>
@@ -23,6 +24,7 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdio>
 
 namespace {
 
@@ -55,6 +57,16 @@ void quitOnSignals(AppDelegate &delegate)
     sigaction(SIGINT, &action, nullptr);
 }
 
+// The running instance was reached but did not take what this start handed it.
+void tellHandOverFailed(const QStringList &files, const QString &reason)
+{
+    const QString program = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+    const QString message = files.isEmpty()
+        ? QCoreApplication::translate("main", "%1: the running Zorvan Scrivel did not take the request: %2\n")
+        : QCoreApplication::translate("main", "%1: the running Zorvan Scrivel did not take the files: %2\n");
+    std::fputs(qPrintable(message.arg(program, reason)), stderr);
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -75,8 +87,13 @@ int main(int argc, char *argv[])
     const QStringList files = filesFromCommandLine(application);
     SingleInstance instance;
     if (!instance.claim()) {
-        if (instance.handOverToRunningInstance(files))
+        const SingleInstance::HandOver handOver = instance.handOverToRunningInstance(files);
+        if (handOver.outcome == SingleInstance::HandOver::Outcome::taken)
             return 0;
+        if (handOver.outcome != SingleInstance::HandOver::Outcome::unreachable) {
+            tellHandOverFailed(files, handOver.reason);
+            return 1;
+        }
         Log::warning("sNgIns2",
                      QStringLiteral("Another Zorvan Scrivel seems to run but does not answer; starting anyway."));
     }

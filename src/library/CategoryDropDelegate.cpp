@@ -125,7 +125,8 @@ void CategoryDropDelegate::importDroppedFiles(const QList<QUrl> &files)
             if (folder)
                 controller.resetNumberOfSnippets(folder);
             controller.updateNumberOfSnippets(CategoryType::AllSnippets);
-        });
+        },
+        {});
 }
 
 void CategoryDropDelegate::moveDroppedSnippet(const QString &uri)

@@ -59,7 +59,9 @@ bool ensurePrivateFolder(const QString &path)
     struct stat info {};
     if (::stat(encoded.constData(), &info) != 0 || !S_ISDIR(info.st_mode))
         return false;
-    return (info.st_mode & 07777) == 0700 || ::chmod(encoded.constData(), 0700) == 0;
+    // Others lose their access; the owner's own choice (a folder made read-only) stays.
+    const mode_t wanted = info.st_mode & 0700;
+    return (info.st_mode & 07777) == wanted || ::chmod(encoded.constData(), wanted) == 0;
 }
 
 bool makeFilePrivate(const QString &path)
@@ -70,7 +72,9 @@ bool makeFilePrivate(const QString &path)
         return errno == ENOENT;
     if (S_ISLNK(info.st_mode))
         return true;
-    return (info.st_mode & 07777) == 0600 || ::chmod(encoded.constData(), 0600) == 0;
+    // Others lose their access; a file the owner made read-only stays so.
+    const mode_t wanted = info.st_mode & 0600;
+    return (info.st_mode & 07777) == wanted || ::chmod(encoded.constData(), wanted) == 0;
 }
 
 void makeApplicationFilesPrivate()

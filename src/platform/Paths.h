@@ -34,13 +34,15 @@ QString settingsFolder();
 QString logFilePath();
 
 // The application's files hold the user's snippets, settings and log: its
-// folders are 0700 and its files 0600, whatever the umask.
+// folders are 0700 and its files 0600, whatever the umask. Restricting only
+// takes access away from others: what the owner took from themselves (a
+// store made read-only) stays.
 //
-// Creates `path` (and missing parents) and makes the folder itself 0700;
-// false when it cannot be made or restricted.
+// Creates `path` (and missing parents) and takes the folder itself from
+// others; false when it cannot be made or restricted.
 bool ensurePrivateFolder(const QString &path);
-// Makes an existing file 0600 (a symbolic link is left alone); true when
-// the file is missing.
+// Takes an existing file from others, 0600 at most (a symbolic link is left
+// alone); true when the file is missing.
 bool makeFilePrivate(const QString &path);
 // Restricts every application folder that exists, and the files and folders
 // inside it, as an older version or another umask may have left them.

@@ -2,6 +2,7 @@
 
 #include "platform/Log.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -16,18 +17,45 @@
 namespace {
 
 constexpr int kConnectTimeoutMs = 1000;
-constexpr qint64 kMaximumRequestBytes = 1 << 20;
+// One line of a request: the listener holds no more than this unread.
+constexpr qint64 kMaximumPartBytes = 1 << 20;
+// All the lines of one request: some 600,000 paths, more than a command line holds.
+constexpr qint64 kMaximumRequestBytes = qint64(64) << 20;
+// The sender's lines stay well inside the listener's limit.
+constexpr qint64 kSentPartBytes = kMaximumPartBytes / 2;
+// How long the sender waits while the running instance neither reads nor answers.
+constexpr int kAnswerTimeoutMs = 15000;
 
-} // namespace
+const QString kFilesKey = QStringLiteral("files");
+const QString kMoreKey = QStringLiteral("more");
+const QString kTakenKey = QStringLiteral("taken");
+const QString kRefusedKey = QStringLiteral("refused");
 
-SingleInstance::SingleInstance(QObject *parent)
-    : QObject(parent)
+QByteArray line(const QJsonObject &object)
 {
+    return QJsonDocument(object).toJson(QJsonDocument::Compact) + '\n';
 }
 
-SingleInstance::~SingleInstance() = default;
-
-namespace {
+// The request's lines: the files' absolute paths in parts the listener takes.
+QList<QByteArray> requestLines(const QStringList &files)
+{
+    QList<QByteArray> lines;
+    QJsonArray part;
+    qint64 partBytes = 0;
+    for (const QString &file : files) {
+        const QString path = QFileInfo(file).absoluteFilePath();
+        const qint64 pathBytes = QJsonDocument(QJsonArray{path}).toJson(QJsonDocument::Compact).size();
+        if (!part.isEmpty() && partBytes + pathBytes > kSentPartBytes) {
+            lines << line(QJsonObject{{kFilesKey, part}, {kMoreKey, true}});
+            part = {};
+            partBytes = 0;
+        }
+        part.append(path);
+        partBytes += pathBytes;
+    }
+    lines << line(QJsonObject{{kFilesKey, part}});
+    return lines;
+}
 
 QString runtimeFolder()
 {
@@ -36,6 +64,21 @@ QString runtimeFolder()
 }
 
 } // namespace
+
+// What one later start has handed over so far.
+struct SingleInstance::Request {
+    QStringList files;
+    qint64 bytes = 0;
+    // Answered: whatever else comes is read and dropped.
+    bool answered = false;
+};
+
+SingleInstance::SingleInstance(QObject *parent)
+    : QObject(parent)
+{
+}
+
+SingleInstance::~SingleInstance() = default;
 
 QString SingleInstance::socketPath()
 {
@@ -58,7 +101,7 @@ bool SingleInstance::claim()
     return false;
 }
 
-bool SingleInstance::handOverToRunningInstance(const QStringList &files)
+SingleInstance::HandOver SingleInstance::handOverToRunningInstance(const QStringList &files)
 {
     QLocalSocket socket;
     // The running instance may be starting and not listen yet.
@@ -69,16 +112,30 @@ bool SingleInstance::handOverToRunningInstance(const QStringList &files)
         QThread::msleep(200);
     }
     if (socket.state() != QLocalSocket::ConnectedState)
-        return false;
-    QJsonArray paths;
-    for (const QString &file : files)
-        paths.append(QFileInfo(file).absoluteFilePath());
-    QByteArray request = QJsonDocument(QJsonObject{{QStringLiteral("files"), paths}}).toJson(QJsonDocument::Compact);
-    request.append('\n');
-    socket.write(request);
-    socket.waitForBytesWritten(kConnectTimeoutMs);
+        return {HandOver::Outcome::unreachable, socket.errorString()};
+    for (const QByteArray &part : requestLines(files))
+        socket.write(part);
+    // The answer may come before everything is written: a refusal does not wait for the rest.
+    while (!socket.canReadLine()) {
+        const bool moved = socket.bytesToWrite() > 0 ? socket.waitForBytesWritten(kAnswerTimeoutMs)
+                                                     : socket.waitForReadyRead(kAnswerTimeoutMs);
+        if (!moved)
+            break;
+    }
+    if (!socket.canReadLine()) {
+        const QString seen = socket.error() == QLocalSocket::SocketTimeoutError
+            ? tr("It did not answer within %1 seconds.").arg(kAnswerTimeoutMs / 1000)
+            : tr("It closed the connection without answering.");
+        // Gone before the answer: the running instance takes no request whose sender left.
+        socket.abort();
+        return {HandOver::Outcome::noAnswer, seen};
+    }
+    const QJsonObject answer = QJsonDocument::fromJson(socket.readLine()).object();
     socket.disconnectFromServer();
-    return true;
+    if (answer.contains(kTakenKey))
+        return {HandOver::Outcome::taken, {}};
+    const QString reason = answer.value(kRefusedKey).toString();
+    return {HandOver::Outcome::refused, reason.isEmpty() ? tr("Its answer could not be read.") : reason};
 }
 
 bool SingleInstance::listen()
@@ -95,23 +152,67 @@ bool SingleInstance::listen()
     }
     connect(m_server, &QLocalServer::newConnection, this, [this] {
         while (QLocalSocket *socket = m_server->nextPendingConnection()) {
+            auto request = std::make_shared<Request>();
             connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-            connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
-                if (socket->bytesAvailable() > kMaximumRequestBytes) {
-                    socket->abort();
-                    return;
-                }
-                if (!socket->canReadLine())
-                    return;
-                const QJsonObject request = QJsonDocument::fromJson(socket->readLine()).object();
-                QStringList files;
-                for (const QJsonValue &file : request.value(QStringLiteral("files")).toArray()) {
-                    if (file.isString())
-                        files.append(file.toString());
-                }
-                Q_EMIT reopenRequested(files);
-            });
+            connect(socket, &QLocalSocket::readyRead, this,
+                    [this, socket, request] { readRequest(socket, *request); });
         }
     });
     return true;
+}
+
+void SingleInstance::readRequest(QLocalSocket *socket, Request &request)
+{
+    if (request.answered) {
+        socket->readAll();
+        return;
+    }
+    while (socket->canReadLine()) {
+        const QByteArray part = socket->readLine();
+        request.bytes += part.size();
+        if (part.size() > kMaximumPartBytes) {
+            refuse(socket, request, tr("A part of the request is larger than %1 MB.").arg(kMaximumPartBytes >> 20));
+            return;
+        }
+        if (request.bytes > kMaximumRequestBytes) {
+            refuse(socket, request,
+                   tr("The list of files is larger than %1 MB; hand them over in smaller groups.")
+                       .arg(kMaximumRequestBytes >> 20));
+            return;
+        }
+        const QJsonDocument document = QJsonDocument::fromJson(part);
+        const QJsonValue files = document.object().value(kFilesKey);
+        if (!document.isObject() || !files.isArray()) {
+            refuse(socket, request, tr("The request could not be read."));
+            return;
+        }
+        for (const QJsonValue &file : files.toArray()) {
+            if (file.isString())
+                request.files.append(file.toString());
+        }
+        if (document.object().value(kMoreKey).toBool())
+            continue;
+        request.answered = true;
+        // A sender that gave up waiting has told its user that nothing was taken.
+        if (socket->state() != QLocalSocket::ConnectedState) {
+            Log::warning("sNgIn4q", QStringLiteral("A later start left before its request was read; it is dropped."));
+            return;
+        }
+        socket->write(line(QJsonObject{{kTakenKey, request.files.size()}}));
+        socket->flush();
+        Q_EMIT reopenRequested(std::exchange(request.files, {}));
+        return;
+    }
+    if (socket->bytesAvailable() > kMaximumPartBytes)
+        refuse(socket, request, tr("A part of the request is larger than %1 MB.").arg(kMaximumPartBytes >> 20));
+}
+
+void SingleInstance::refuse(QLocalSocket *socket, Request &request, const QString &reason)
+{
+    Log::warning("sNgIn3r", QStringLiteral("A later start's files were not taken: ") + reason);
+    request.answered = true;
+    request.files.clear();
+    socket->readAll();
+    socket->write(line(QJsonObject{{kRefusedKey, reason}}));
+    socket->flush();
 }

@@ -118,12 +118,8 @@ void PersistenceController::showImportWindowLater(const QList<QUrl> &files, bool
                                                   const QStringList &leftOut)
 {
     QTimer::singleShot(300, this, [files, importAsPlainText, leftOut] {
-        auto *handler = ServiceRegistry::get<SnippetImportHandler>();
-        if (!handler)
-            return;
-        handler->showImportWindow(files, importAsPlainText);
-        if (!leftOut.isEmpty())
-            handler->showPictureSnippets({}, leftOut);
+        if (auto *handler = ServiceRegistry::get<SnippetImportHandler>())
+            handler->showImportWindow(files, importAsPlainText, leftOut);
     });
 }
 
@@ -134,16 +130,14 @@ void PersistenceController::importBackupFiles(const QList<QUrl> &files, bool imp
     if (!handler)
         return;
     handler->importSnippets(
-        nullptr, files, importAsPlainText, context(), [this, leftOut](const QList<Snippet *> &snippets) {
-            if (!leftOut.isEmpty()) {
-                if (auto *shown = ServiceRegistry::get<SnippetImportHandler>())
-                    shown->showPictureSnippets({}, leftOut);
-            }
+        nullptr, files, importAsPlainText, context(),
+        [this](const QList<Snippet *> &snippets) {
             if (snippets.isEmpty())
                 return;
             QTimer::singleShot(100, this, [] {
                 if (auto *navigation = ServiceRegistry::get<StoreNavigation>())
                     navigation->setCategorySelection(CategorySelection::ofType(CategoryType::AllSnippets));
             });
-        });
+        },
+        leftOut);
 }

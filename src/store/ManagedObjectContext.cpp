@@ -349,7 +349,7 @@ bool ManagedObjectContext::save(QString *error)
 {
     if (m_changed.isEmpty())
         return true;
-    if (!m_store) {
+    if (!m_store || m_refusesSaves) {
         *error = m_unavailableReason.isEmpty() ? tr("The snippet store is not open.") : m_unavailableReason;
         return false;
     }

@@ -40,6 +40,13 @@ public:
     void setStore(ObjectStore *store) { m_store = store; }
     // Whether a store is attached: without one, nothing can be saved.
     bool hasStore() const { return m_store != nullptr; }
+    // The store is read, never written (a store the user can't write to):
+    // every save fails with `reason`.
+    void refuseSaves(const QString &reason)
+    {
+        m_unavailableReason = reason;
+        m_refusesSaves = true;
+    }
 
     // Reads every record of the store; false with `error` on failure.
     bool loadAll(QString *error);
@@ -140,6 +147,7 @@ private:
     ObjectStore *m_store;
     bool m_isViewContext;
     QString m_unavailableReason;
+    bool m_refusesSaves = false;
     QString m_author;
     std::array<std::vector<ManagedObject *>, kEntityKindCount> m_objects;
     std::array<QHash<qint64, ManagedObject *>, kEntityKindCount> m_byKey;

@@ -9,6 +9,9 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
+
 namespace {
 
 QString quoted(const char *identifier)
@@ -95,7 +98,8 @@ bool ObjectStore::open(const QString &path, QString *error)
         return false;
     }
     if (!makeStoreFilesPrivate(path)) {
-        *error = QStringLiteral("The store file could not be made private to this user.");
+        *error = QStringLiteral("The store file could not be made private to this user: ")
+            + QString::fromLocal8Bit(std::strerror(errno));
         return false;
     }
     if (!m_db.open(path)) {

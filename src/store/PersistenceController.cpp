@@ -11,12 +11,15 @@
 #include "store/SettingsController.h"
 #include "store/Snippet.h"
 #include "store/SnippetTextAttributes.h"
+#include "store/StoreFileCheck.h"
 #include "store/TransactionDeduplicator.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QFileSystemWatcher>
 #include <QPointer>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QThread>
 
 #include <thread>
@@ -74,6 +77,7 @@ PersistenceController::~PersistenceController()
     }
     m_context.reset();
     m_store.reset();
+    m_readingCopy.reset();
 }
 
 QString PersistenceController::applicationDocumentsDirectory()
@@ -189,7 +193,21 @@ PersistenceController::LoadedStore PersistenceController::readStore(const QStrin
     loaded.error = folderError;
     if (!path.isEmpty()) {
         loaded.store = std::make_unique<ObjectStore>();
-        if (!loaded.store->open(path, &loaded.error))
+        // A store the user can't write to is left as it is: its snippets are read from a private copy.
+        QString readPath = path;
+        if (QFileInfo::exists(path))
+            loaded.readOnlyReason = StoreFileCheck::unwritableReason(path);
+        if (!loaded.readOnlyReason.isEmpty()) {
+            const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+            loaded.readingCopy = std::make_shared<QTemporaryDir>(
+                (runtime.isEmpty() ? QDir::tempPath() : runtime) + QStringLiteral("/zorvan-scrivel-store-XXXXXX"));
+            readPath = loaded.readingCopy->filePath(QLatin1String(kStoreFileName));
+            if (!loaded.readingCopy->isValid() || !StoreFileCheck::copyWithLog(path, readPath)) {
+                loaded.error = loaded.readOnlyReason;
+                loaded.store.reset();
+            }
+        }
+        if (loaded.store && !loaded.store->open(readPath, &loaded.error))
             loaded.store.reset();
     }
     loaded.context = std::make_unique<ManagedObjectContext>(loaded.store.get(), true);
@@ -203,8 +221,18 @@ PersistenceController::LoadedStore PersistenceController::readStore(const QStrin
 
 void PersistenceController::adoptStore(LoadedStore result, const QString &path)
 {
+    m_readingCopy = std::move(result.readingCopy);
     m_store = std::move(result.store);
     m_context = std::move(result.context);
+    if (m_store && !result.readOnlyReason.isEmpty()) {
+        m_openError = tr("The snippet store at %1 can't be written to (%2). Your snippets are shown as they are on "
+                         "disk; changes made now cannot be saved.")
+                          .arg(QDir::toNativeSeparators(path), result.readOnlyReason);
+        m_context->refuseSaves(m_openError);
+        Log::error("bT4rWq0r", QStringLiteral("The snippet store can't be written to; it is read only: ")
+                                   + result.readOnlyReason);
+        QTimer::singleShot(0, this, [this] { Q_EMIT storeReadOnly(m_openError); });
+    }
     if (!m_store) {
         // The file is left exactly as it is; nothing is saved over it.
         // The reason is one clause of the sentence: its own closing period goes.
@@ -238,7 +266,8 @@ ManagedObjectContext *PersistenceController::context()
 bool PersistenceController::isStoreAvailable()
 {
     ensureLoaded();
-    return m_store != nullptr;
+    // A store read from a copy takes no changes.
+    return m_store != nullptr && !m_readingCopy;
 }
 
 void PersistenceController::armAutosave()

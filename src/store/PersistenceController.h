@@ -17,6 +17,7 @@
 #include <optional>
 
 class QFileSystemWatcher;
+class QTemporaryDir;
 
 class AutoSaveCoordinator;
 class Category;
@@ -52,7 +53,7 @@ public:
     void loadInBackground();
     // Whether the records are in memory (a store that could not be opened counts).
     bool isLoaded() const { return m_context != nullptr; }
-    // Whether the store file is open; when it is not, `storeOpenError` says why.
+    // Whether the store file is open for changes; when it is not, `storeOpenError` says why.
     bool isStoreAvailable();
     QString storeOpenError() const { return m_openError; }
     QString storePath();
@@ -172,6 +173,8 @@ Q_SIGNALS:
     void aboutToSave();
     // The store could not be opened; the application runs without saving.
     void storeOpenFailed(const QString &message);
+    // The store can't be written to: its snippets are shown, nothing is saved.
+    void storeReadOnly(const QString &message);
     // Changes of another process were merged into the context.
     void remoteChangesMerged();
 
@@ -184,6 +187,9 @@ private:
         std::unique_ptr<ObjectStore> store;
         std::unique_ptr<ManagedObjectContext> context;
         QString error;
+        // Why the store can't be written to; it was read from a private copy.
+        QString readOnlyReason;
+        std::shared_ptr<QTemporaryDir> readingCopy;
     };
     struct BackgroundLoad;
 
@@ -214,6 +220,8 @@ private:
     void watchForOtherWriters();
     void stopWatchingForOtherWriters();
 
+    // The copy a store the user can't write to is read from; it goes after the store.
+    std::shared_ptr<QTemporaryDir> m_readingCopy;
     std::unique_ptr<ObjectStore> m_store;
     std::unique_ptr<ManagedObjectContext> m_context;
     std::unique_ptr<AutoSaveCoordinator> m_autosave;

@@ -632,8 +632,9 @@ void Snippet::giveInitialText()
         // A title given meanwhile (an import, a drop) is the snippet's own.
         if (!(m_derived && m_derived->title) && primitiveValue(titleAttribute).toString().isEmpty())
             derived().title = initial;
+        // A plain text without chips needs no document: none is kept for it.
         if (plainText().isEmpty())
-            setAttributedStringTextWithAttachmetns(documentOf(initial, textAttributes(snippetType)));
+            setPlainTextForPlainType(initial);
         return;
     }
     if (!text())

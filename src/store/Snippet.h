@@ -177,6 +177,11 @@ public:
     // The usage record that use counts add to; taken on first use.
     static void resetUsageRecordForTesting();
 
+    // A new snippet without text gets the text of its type ("New Text", ...)
+    // a moment after it is made; an importer gives it at once, so that the
+    // snippet is saved whole and does not change again after its save.
+    void giveInitialText();
+
 protected:
     void awakeFromInsert() override;
     void awakeFromFetch() override;
@@ -189,7 +194,6 @@ private:
     // `setText` with the archive's plain text where the caller knows it.
     void storeText(const std::optional<QByteArray> &rtfd, const std::optional<QString> &plainTextOfArchive);
     void scheduleTitleRegeneration();
-    void giveInitialText();
     std::unique_ptr<QTextDocument> decodedDocument(const char *firstTag, const char *secondTag);
     std::function<std::unique_ptr<QTextDocument>()> documentMaker(const char *firstTag, const char *secondTag);
     void dropTextCaches();

@@ -13,6 +13,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <optional>
 
 namespace {
@@ -143,7 +145,7 @@ std::optional<bool> mainFileWithLogIsSound(const QString &storePath, QString *er
 {
     QTemporaryDir scratch;
     const QString copy = scratch.filePath(QStringLiteral("check.sqlite"));
-    if (!scratch.isValid() || !QFile::copy(storePath, copy) || !QFile::copy(walPath(storePath), walPath(copy))) {
+    if (!scratch.isValid() || !StoreFileCheck::copyWithLog(storePath, copy)) {
         *error = QStringLiteral("the store and its write-ahead log could not be copied for checking");
         return std::nullopt;
     }
@@ -179,6 +181,26 @@ bool moveCompanionsAside(const QString &storePath, StoreFileCheck &result)
 }
 
 } // namespace
+
+bool StoreFileCheck::copyWithLog(const QString &storePath, const QString &copy)
+{
+    if (!QFile::copy(storePath, copy) || !QFile::setPermissions(copy, QFile::ReadOwner | QFile::WriteOwner))
+        return false;
+    const QString log = walPath(storePath);
+    return !QFileInfo::exists(log)
+        || (QFile::copy(log, walPath(copy))
+            && QFile::setPermissions(walPath(copy), QFile::ReadOwner | QFile::WriteOwner));
+}
+
+QString StoreFileCheck::unwritableReason(const QString &storePath)
+{
+    for (const QString &path :
+         {QFileInfo(storePath).absolutePath(), storePath, walPath(storePath), shmPath(storePath)}) {
+        if (::access(QFile::encodeName(path).constData(), W_OK) != 0 && errno != ENOENT)
+            return QStringLiteral("%1: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno)));
+    }
+    return {};
+}
 
 StoreFileCheck StoreFileCheck::run(const QString &storePath)
 {

@@ -13,4 +13,10 @@ struct StoreFileCheck {
     QStringList movedAside; // where stray companion files went
 
     static StoreFileCheck run(const QString &storePath);
+
+    // Copies the store and its write-ahead log, when it has one, to `copy`.
+    static bool copyWithLog(const QString &storePath, const QString &copy);
+    // Why the store can't be written to (its folder or one of its files, and
+    // the system's reason), or empty when it can.
+    static QString unwritableReason(const QString &storePath);
 };

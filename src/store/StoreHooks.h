@@ -45,19 +45,24 @@ class SnippetImportHandler
 public:
     virtual ~SnippetImportHandler() = default;
     // Opens the import window listing `files`; false when it cannot be shown.
-    virtual bool showImportWindow(const QList<QUrl> &files, bool importAsPlainText) = 0;
+    // `filesLeftOut` names files handed in with them that are not imported,
+    // each a sentence saying why: one message names them with the import's
+    // own problems once it is over (or when the window closes without one).
+    virtual bool showImportWindow(const QList<QUrl> &files, bool importAsPlainText, const QStringList &filesLeftOut)
+        = 0;
     // Imports straight into `target` (none: no folder); `done` gets the new
     // snippets once all are made (an import runs on from the event loop).
+    // `filesLeftOut` as for `showImportWindow`.
     using SnippetsDone = std::function<void(const QList<Snippet *> &snippets)>;
     virtual void importSnippets(Category *target, const QList<QUrl> &files, bool importAsPlainText,
-                                ManagedObjectContext *context, SnippetsDone done)
+                                ManagedObjectContext *context, SnippetsDone done, const QStringList &filesLeftOut)
         = 0;
     // Tells the user that nothing could be imported (the system beep).
     virtual void beep() = 0;
     // Shows the image snippets made from picture files handed in, and names
     // each file that was neither imported nor a picture, and why, with the
     // kinds that can be imported; while an import window is open or an
-    // import runs, once it is over.
+    // import runs, in its one message once it is over.
     virtual void showPictureSnippets(const QList<Snippet *> &made, const QStringList &leftOut)
     {
         Q_UNUSED(made);

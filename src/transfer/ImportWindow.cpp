@@ -112,7 +112,7 @@ void ImportWindow::fillCategoryPopUp()
     popUp->setCurrentIndex(selected < 0 ? 0 : selected);
 }
 
-void ImportWindow::importIntoSelectedCategory()
+void ImportWindow::importIntoSelectedCategory(const QStringList &filesLeftOut)
 {
     auto *target = recordCast<Category>(m_categoryPopUpButton->currentData(categoryRole).value<ManagedObject *>());
     Log::debug(target ? QStringLiteral("Import into ") + target->title() : QStringLiteral("Import into All Snippets"));
@@ -127,14 +127,16 @@ void ImportWindow::importIntoSelectedCategory()
                                                 ? CategorySelection::ofFolder(folder)
                                                 : CategorySelection::ofType(CategoryType::AllSnippets));
             navigation.setSelectedSnippets({snippets.begin(), snippets.end()});
-        });
+        },
+        filesLeftOut);
 }
 
 void ImportWindow::confirmImport()
 {
-    // The sheet goes first, so the progress window stands alone.
+    // The sheet goes first, so the progress window stands alone; the import names the files left out.
+    const QStringList filesLeftOut = std::exchange(m_filesLeftOut, {});
     close();
-    importIntoSelectedCategory();
+    importIntoSelectedCategory(filesLeftOut);
 }
 
 void ImportWindow::cancelImport()
@@ -151,6 +153,9 @@ void ImportWindow::showEvent(QShowEvent *event)
 void ImportWindow::hideEvent(QHideEvent *event)
 {
     m_categories.reset();
+    // Closed without importing: the files left out are named now.
+    if (!m_filesLeftOut.isEmpty())
+        SnippetImporter::shared().tellFilesLeftOut(std::exchange(m_filesLeftOut, {}));
     QWidget::hideEvent(event);
     Q_EMIT closed();
 }

@@ -26,12 +26,16 @@ public:
     void setImportURLs(const std::optional<QList<QUrl>> &urls);
     bool importAsPlainText() const { return m_importAsPlainText; }
     void setImportAsPlainText(bool plain) { m_importAsPlainText = plain; }
+    // Files handed in with these that are not imported, each a sentence
+    // saying why: named with the import's own problems once it is over, or
+    // at once when the sheet closes without importing.
+    void addFilesLeftOut(const QStringList &leftOut) { m_filesLeftOut += leftOut; }
 
     // The import targets, fetched once per showing.
     QList<Category *> categories();
     // Refills the target pop-up; the main window's folder is preselected.
     void fillCategoryPopUp();
-    void importIntoSelectedCategory();
+    void importIntoSelectedCategory(const QStringList &filesLeftOut = {});
 
     QComboBox *categoryPopUpButton() const { return m_categoryPopUpButton; }
 
@@ -55,6 +59,7 @@ private:
     QLabel *m_filesLabel;
     std::optional<QList<QUrl>> m_importURLs;
     bool m_importAsPlainText = false;
+    QStringList m_filesLeftOut;
     std::optional<SourceType> m_mostRecentSourceTypeName;
     std::optional<QList<RecordPointer<Category>>> m_categories;
 };

@@ -150,17 +150,19 @@ std::optional<SnippetImporter::BackupGroup> SnippetImporter::readBackupGroup(con
 }
 
 void SnippetImporter::importSnippets(Category *category, const QList<QUrl> &urls, bool importAsPlainText,
-                                     ManagedObjectContext *context, SnippetsDone done)
+                                     ManagedObjectContext *context, SnippetsDone done, const QStringList &filesLeftOut)
 {
     if (followRunningImport([this, folder = RecordPointer<Category>(category), urls, importAsPlainText,
-                             into = QPointer<ManagedObjectContext>(context), done]() mutable {
+                             into = QPointer<ManagedObjectContext>(context), done, filesLeftOut]() mutable {
             if (into)
-                importSnippets(folder, urls, importAsPlainText, into, std::move(done));
+                importSnippets(folder, urls, importAsPlainText, into, std::move(done), filesLeftOut);
+            else
+                tellFilesLeftOut(filesLeftOut);
         }))
         return;
     Log::debug(QStringLiteral("Starting import for ") + describe(urls));
     m_target = {category, importAsPlainText, context};
-    m_problems.clear();
+    m_problems = filesLeftOut;
     m_snippetsLeftOut.clear();
     m_importing = true;
     showProgress(0);
@@ -406,13 +408,23 @@ void SnippetImporter::saveAfterImport(ManagedObjectContext *context, const char 
                  .arg(error));
 }
 
+void SnippetImporter::tellFilesLeftOut(const QStringList &leftOut)
+{
+    if (leftOut.isEmpty())
+        return;
+    m_problems += leftOut;
+    if (!m_importing)
+        reportProblems();
+}
+
 void SnippetImporter::reportProblems()
 {
     const QStringList problems = std::exchange(m_problems, {});
     const QStringList leftOut = std::exchange(m_snippetsLeftOut, {});
     QStringList parts;
     if (!problems.isEmpty())
-        parts << tr("Nothing was imported from these files:") + QStringLiteral("\n\n") + problems.join(u'\n');
+        parts << tr("Nothing was imported from these files:") + QStringLiteral("\n\n") + problems.join(u'\n')
+                + QStringLiteral("\n\n") + PersistenceController::importableKinds();
     if (!leftOut.isEmpty())
         parts << tr("These snippets were not imported:") + QStringLiteral("\n\n") + leftOut.join(u'\n');
     if (parts.isEmpty())

@@ -63,8 +63,13 @@ public:
     using SnippetsDone = std::function<void(const QList<Snippet *> &snippets)>;
     // Imports `urls` into `category` (CSV files go to the CSV options window
     // once the others are imported, and give theirs later, from there).
+    // `filesLeftOut` names files handed in with these that are not imported,
+    // each a sentence saying why: the message at the end names them too.
     void importSnippets(Category *category, const QList<QUrl> &urls, bool importAsPlainText,
-                        ManagedObjectContext *context, SnippetsDone done = {});
+                        ManagedObjectContext *context, SnippetsDone done = {}, const QStringList &filesLeftOut = {});
+    // Names files that are not imported, each a sentence saying why: in the
+    // message of the import that runs, once it is over, or at once.
+    void tellFilesLeftOut(const QStringList &leftOut);
     // The record step: the records (the confirmed rows of CSV files) become
     // snippets of the target that the import took.
     void importRecords(QList<SnippetRecord> records, const ImportTarget &target, SnippetsDone done = {});

@@ -143,6 +143,8 @@ Snippet *SnippetImporter::createSnippet(PreparedRecord &prepared, const ImportTa
     }
     applyAbbreviation(*snippet, record);
     applyText(*snippet, prepared.text);
+    if (snippet->plainText().isEmpty())
+        snippet->giveInitialText();
     if (title.isEmpty()) {
         // The title made from the text now rather than a moment later: the
         // snippet is saved whole, and the snippets of a large import don't

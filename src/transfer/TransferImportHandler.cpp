@@ -2,34 +2,36 @@
 
 #include "shell/ApplicationActivation.h"
 #include "shell/NavigationModel.h"
-#include "store/PersistenceController.h"
 #include "transfer/ImportWindow.h"
 #include "transfer/SnippetImporter.h"
 
 #include <QApplication>
-#include <QMessageBox>
 #include <QScreen>
-#include <QTimer>
 
 TransferImportHandler::TransferImportHandler(std::function<QWidget *()> importWindow)
     : m_importWindow(std::move(importWindow))
 {
 }
 
-bool TransferImportHandler::showImportWindow(const QList<QUrl> &files, bool importAsPlainText)
+bool TransferImportHandler::showImportWindow(const QList<QUrl> &files, bool importAsPlainText,
+                                             const QStringList &filesLeftOut)
 {
     SnippetImporter &importer = SnippetImporter::shared();
     if (importer.isImporting()) {
         QObject::connect(
             &importer, &SnippetImporter::importFinished, &importer,
-            [this, files, importAsPlainText] { showImportWindow(files, importAsPlainText); }, Qt::SingleShotConnection);
+            [this, files, importAsPlainText, filesLeftOut] { showImportWindow(files, importAsPlainText, filesLeftOut); },
+            Qt::SingleShotConnection);
         return true;
     }
     auto *sheet = qobject_cast<ImportWindow *>(m_importWindow ? m_importWindow() : nullptr);
-    if (!sheet)
+    if (!sheet) {
+        importer.tellFilesLeftOut(filesLeftOut);
         return false;
+    }
     sheet->setImportURLs(files);
     sheet->setImportAsPlainText(importAsPlainText);
+    sheet->addFilesLeftOut(filesLeftOut);
     NavigationModel::shared().setOpenEditorWindow(true);
     sheet->adjustSize();
     if (const QScreen *screen = QGuiApplication::primaryScreen())
@@ -40,9 +42,11 @@ bool TransferImportHandler::showImportWindow(const QList<QUrl> &files, bool impo
 }
 
 void TransferImportHandler::importSnippets(Category *target, const QList<QUrl> &files, bool importAsPlainText,
-                                           ManagedObjectContext *context, SnippetsDone done)
+                                           ManagedObjectContext *context, SnippetsDone done,
+                                           const QStringList &filesLeftOut)
 {
-    SnippetImporter::shared().importSnippets(target, files, importAsPlainText, context, std::move(done));
+    SnippetImporter::shared().importSnippets(target, files, importAsPlainText, context, std::move(done),
+                                             filesLeftOut);
 }
 
 void TransferImportHandler::beep()
@@ -57,40 +61,11 @@ void TransferImportHandler::showPictureSnippets(const QList<Snippet *> &made, co
         NavigationModel::shared().setCategorySelection(CategorySelection::ofType(CategoryType::Image));
         NavigationModel::shared().setOpenEditorWindow(true);
     }
-    if (!leftOut.isEmpty())
-        showFilesLeftOutAfterImport(leftOut);
-}
-
-void TransferImportHandler::showFilesLeftOutAfterImport(const QStringList &leftOut)
-{
-    if (auto *sheet = qobject_cast<ImportWindow *>(m_shownSheet.data()); sheet && sheet->isVisible()) {
-        // Confirming closes the sheet before the import starts: asked again
-        // from the event loop, the import is under way.
-        QObject::connect(
-            sheet, &ImportWindow::closed, sheet,
-            [this, leftOut] { QTimer::singleShot(0, [this, leftOut] { showFilesLeftOutAfterImport(leftOut); }); },
-            Qt::SingleShotConnection);
+    if (leftOut.isEmpty())
         return;
-    }
-    SnippetImporter &importer = SnippetImporter::shared();
-    if (importer.isImporting()) {
-        QObject::connect(
-            &importer, &SnippetImporter::importFinished, &importer,
-            [this, leftOut] { showFilesLeftOutAfterImport(leftOut); }, Qt::SingleShotConnection);
-        return;
-    }
-    showFilesLeftOut(leftOut);
-}
-
-void TransferImportHandler::showFilesLeftOut(const QStringList &leftOut)
-{
-    const QString title = QApplication::translate("TransferImportHandler", "Files Not Imported");
-    auto *message = new QMessageBox(QMessageBox::Information, title,
-                                    QApplication::translate("TransferImportHandler", "These files were not imported."),
-                                    QMessageBox::Ok);
-    message->setObjectName(QStringLiteral("filesLeftOutMessage"));
-    message->setInformativeText(leftOut.join(QLatin1Char('\n')) + QStringLiteral("\n\n")
-                                + PersistenceController::importableKinds());
-    message->setAttribute(Qt::WA_DeleteOnClose);
-    ApplicationActivation::shared().showWindow(message);
+    // An open sheet names them with its import, or when it closes without one.
+    if (auto *sheet = qobject_cast<ImportWindow *>(m_shownSheet.data()); sheet && sheet->isVisible())
+        sheet->addFilesLeftOut(leftOut);
+    else
+        SnippetImporter::shared().tellFilesLeftOut(leftOut);
 }

@@ -18,18 +18,13 @@ public:
     // `importWindow` answers the import sheet (made once by the window manager).
     explicit TransferImportHandler(std::function<QWidget *()> importWindow);
 
-    bool showImportWindow(const QList<QUrl> &files, bool importAsPlainText) override;
+    bool showImportWindow(const QList<QUrl> &files, bool importAsPlainText, const QStringList &filesLeftOut) override;
     void importSnippets(Category *target, const QList<QUrl> &files, bool importAsPlainText,
-                        ManagedObjectContext *context, SnippetsDone done) override;
+                        ManagedObjectContext *context, SnippetsDone done, const QStringList &filesLeftOut) override;
     void beep() override;
     void showPictureSnippets(const QList<Snippet *> &made, const QStringList &leftOut) override;
 
 private:
-    // The message naming the files left out, shown once the import sheet is
-    // closed and the import it started is over.
-    void showFilesLeftOutAfterImport(const QStringList &leftOut);
-    void showFilesLeftOut(const QStringList &leftOut);
-
     std::function<QWidget *()> m_importWindow;
     QPointer<QWidget> m_shownSheet;
 };

@@ -152,6 +152,40 @@ TEST_F(CommandLineImportEndToEndTest, damagedFileNamedOnTheCommandLineIsToldToTh
     EXPECT_TRUE(application.terminate()) << application.log().toStdString();
 }
 
+// More files than fit in one megabyte of paths, handed to the running
+// application by a second start: every one is imported.
+TEST_F(CommandLineImportEndToEndTest, moreFilesThanOneRequestHoldsAreAllImported)
+{
+    SettingsController::shared().setDebugModeEnabled(true);
+    SettingsController::shared().setDebugEnabledDate(QDateTime::currentDateTimeUtc());
+    launch();
+    const QByteArray record = ownSnippetFile().replace("<key>uuid</key>", "<key>uuidNotUsed</key>");
+    const QString folder = rootPath() + QStringLiteral("/handed");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    QStringList files;
+    // Long names: 5,000 of them make over 1 MB of paths.
+    for (int i = 0; i < 5000; ++i) {
+        files << folder + QStringLiteral("/%1 %2.zorvanscrivel").arg(i, 5, 10, QLatin1Char('0')).arg(QString(200, u'n'));
+        QFile file(files.last());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(record);
+    }
+    RunningApplication opener;
+    opener.start(files);
+    ASSERT_TRUE(opener.waitForFinished(30000));
+    EXPECT_EQ(opener.exitCode(), 0) << opener.log().toStdString();
+
+    ASSERT_TRUE(waitForActiveWindow(QStringLiteral("Import Snippets"))) << application.log().toStdString();
+    ASSERT_TRUE(pressKeys(QStringLiteral("Return")));
+    // The progress window shows from the confirmation until every snippet is made and saved.
+    ASSERT_TRUE(application.waitForLine(QStringLiteral("createSnippetsFromDics 5000 records"), 60000))
+        << application.log().toStdString();
+    ASSERT_TRUE(waitUntil([] { return visibleWindowsNamed(QStringLiteral("^Importing")).isEmpty(); }, 60000));
+    ASSERT_TRUE(application.terminate()) << application.log().toStdString();
+    PersistenceController::resetForTesting();
+    EXPECT_EQ(PersistenceController::shared().allSnippets().size(), files.size());
+}
+
 // The CSV options window: each column's pop-up is reached with Alt and its
 // underlined letter and set with Down ("None", then the file's columns).
 INSTANTIATE_TEST_SUITE_P(

@@ -18,9 +18,9 @@ namespace {
 class RecordingImporter final : public SnippetImportHandler
 {
 public:
-    bool showImportWindow(const QList<QUrl> &, bool) override { return false; }
+    bool showImportWindow(const QList<QUrl> &, bool, const QStringList &) override { return false; }
     void importSnippets(Category *target, const QList<QUrl> &files, bool, ManagedObjectContext *context,
-                        SnippetsDone done) override
+                        SnippetsDone done, const QStringList &) override
     {
         QList<Snippet *> made;
         for (const QUrl &file : files) {

@@ -75,4 +75,23 @@ TEST_F(PrivateFoldersTest, FilesLeftOpenByAnOlderVersionAreClosedAtStart)
     EXPECT_EQ(modeOf(outside), mode_t(0644));
 }
 
+// A store its owner made read-only stays read-only: restricting takes access
+// from others only, never gives the owner back what they took away.
+TEST_F(PrivateFoldersTest, WhatTheOwnerMadeReadOnlyStaysReadOnly)
+{
+    const QString container = Paths::dataHome() + QStringLiteral("/Q4XK7N2PLM.com.halvorn-software.Zorvan-Scrivel");
+    ASSERT_TRUE(QDir().mkpath(container));
+    const QString store = container + QStringLiteral("/private.sqlite");
+    QFile(store).open(QIODevice::WriteOnly);
+    ASSERT_EQ(::chmod(QFile::encodeName(store).constData(), 0444), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(container).constData(), 0555), 0);
+
+    Paths::makeApplicationFilesPrivate();
+    EXPECT_EQ(Paths::groupContainer(), container);
+
+    EXPECT_EQ(modeOf(store), mode_t(0400));
+    EXPECT_EQ(modeOf(container), mode_t(0500));
+    ASSERT_EQ(::chmod(QFile::encodeName(container).constData(), 0700), 0);
+}
+
 } // namespace

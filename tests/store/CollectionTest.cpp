@@ -18,14 +18,18 @@ namespace {
 class RecordingImport : public SnippetImportHandler
 {
 public:
-    bool showImportWindow(const QList<QUrl> &files, bool) override
+    bool showImportWindow(const QList<QUrl> &files, bool, const QStringList &filesLeftOut) override
     {
         shown = files;
+        left = filesLeftOut;
+        leftNamedWithTheWindow = true;
         return true;
     }
-    void importSnippets(Category *, const QList<QUrl> &files, bool, ManagedObjectContext *, SnippetsDone done) override
+    void importSnippets(Category *, const QList<QUrl> &files, bool, ManagedObjectContext *, SnippetsDone done,
+                        const QStringList &filesLeftOut) override
     {
         imported = files;
+        left = filesLeftOut;
         done({});
     }
     void beep() override { ++beeps; }
@@ -33,9 +37,9 @@ public:
     {
         pictureSnippets = made;
         left = leftOut;
-        leftNamedAfterTheWindow = !shown.isEmpty();
+        leftNamedWithTheWindow = false;
     }
-    bool leftNamedAfterTheWindow = false;
+    bool leftNamedWithTheWindow = false;
     QList<Snippet *> pictureSnippets;
     QStringList left;
     QList<QUrl> shown;
@@ -255,9 +259,9 @@ TEST_F(CollectionTest, ImportDispatchSortsFilesByExtension)
 }
 
 // Files of no importable kind handed in with files to import are named once,
-// after the import window, as of a kind that can't be imported: capitals
-// make no importable ending.
-TEST_F(CollectionTest, FilesOfNoImportableKindAreNamedAfterTheImportWindow)
+// with the import window (its import names them), as of a kind that can't be
+// imported: capitals make no importable ending.
+TEST_F(CollectionTest, FilesOfNoImportableKindAreNamedWithTheImportWindow)
 {
     auto import = std::make_shared<RecordingImport>();
     ServiceRegistry::install<SnippetImportHandler>(import);
@@ -273,7 +277,7 @@ TEST_F(CollectionTest, FilesOfNoImportableKindAreNamedAfterTheImportWindow)
     EXPECT_TRUE(import->left.isEmpty()) << "named before the import window: "
                                         << import->left.join(QLatin1Char(' ')).toStdString();
     ASSERT_TRUE(waitUntil([&] { return !import->left.isEmpty(); }, 5000));
-    EXPECT_TRUE(import->leftNamedAfterTheWindow);
+    EXPECT_TRUE(import->leftNamedWithTheWindow);
     EXPECT_EQ(import->shown, QList<QUrl>{QUrl::fromLocalFile(paths.first())});
     ASSERT_EQ(import->left.size(), 3);
     for (int index = 0; index < 3; ++index) {

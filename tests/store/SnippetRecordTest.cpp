@@ -190,6 +190,17 @@ TEST_F(SnippetRecordTest, TitleSetBeforeTheTextIsNotTakenForTheNewSnippetsTitle)
     EXPECT_EQ(snippet->plainText(), QStringLiteral("Thanks for your order"));
 }
 
+// A new snippet's first text is a plain text without chips: no document is
+// kept for it (an import of 50,000 records without text kept one each).
+TEST_F(SnippetRecordTest, ANewSnippetsFirstTextKeepsNoDocument)
+{
+    auto *snippet = controller().context()->insertNewObject<Snippet>();
+    ASSERT_TRUE(waitUntil([] { return DeferredRecordWork::shared().pendingCount() == 0; }));
+    EXPECT_EQ(snippet->plainText(), QStringLiteral("New Text"));
+    EXPECT_EQ(snippet->title(), QStringLiteral("New Text"));
+    EXPECT_FALSE(snippet->hasCachedEditorText());
+}
+
 // A navigation that counts how often the whole selection is copied out.
 class CountingNavigation final : public StoreNavigation
 {

@@ -1,6 +1,8 @@
 #include "TransferTestSupport.h"
+#include "platform/ServiceRegistry.h"
 #include "shell/NavigationModel.h"
 #include "store/SqliteDatabase.h"
+#include "store/StoreHooks.h"
 #include "support/CapturedLog.h"
 #include "transfer/CsvOptionsDialog.h"
 #include "transfer/ImportCommand.h"
@@ -133,8 +135,9 @@ TEST_F(CSVOptionsTest, ImportedSnippetsAreStoredWithTheValuesOfANewSnippet)
                   "SELECT count(*) FROM Snippet WHERE formatted IS NULL OR caseSensitivityType IS NULL OR "
                   "executesAsJavaScript IS NULL OR useCount IS NULL OR (plainText IS NULL AND text IS NULL);")),
               0);
+    // A row with an empty text is stored with a new snippet's text, as it is made.
     EXPECT_EQ(db.integerScalar(QStringLiteral("SELECT count(*) FROM Snippet WHERE title = 'Short' AND "
-                                              "plainText = '' AND useCount = 0;")),
+                                              "plainText = 'New Text' AND useCount = 0;")),
               1);
 }
 
@@ -358,31 +361,47 @@ TEST_F(CSVOptionsTest, PictureSnippetsOpenTheEditorOnThePictures)
     EXPECT_EQ(NavigationModel::shared().categorySelection(), CategorySelection::ofType(CategoryType::Image));
 }
 
-QMessageBox *filesLeftOutMessage()
-{
-    for (QWidget *window : QApplication::topLevelWidgets())
-        if (window->objectName() == QLatin1String("filesLeftOutMessage") && window->isVisible())
-            return qobject_cast<QMessageBox *>(window);
-    return nullptr;
-}
-
 // The files left out of an import are named once its sheet is closed, not
 // while it asks where the others go, with the kinds that can be imported.
 TEST_F(CSVOptionsTest, FilesLeftOutAreNamedOnceTheImportSheetIsClosed)
 {
     ImportWindow sheet;
     TransferImportHandler handler([&sheet] { return &sheet; });
-    ASSERT_TRUE(handler.showImportWindow({QUrl::fromLocalFile(rootPath() + QStringLiteral("/a.plist"))}, false));
+    ASSERT_TRUE(handler.showImportWindow({QUrl::fromLocalFile(rootPath() + QStringLiteral("/a.plist"))}, false, {}));
     ASSERT_TRUE(sheet.isVisible());
     handler.showPictureSnippets({}, {QStringLiteral("“D.PLIST” is of a kind that can't be imported.")});
     QCoreApplication::processEvents();
-    EXPECT_EQ(filesLeftOutMessage(), nullptr) << "named before the sheet was answered";
+    EXPECT_TRUE(messages.isEmpty()) << "named before the sheet was answered";
     sheet.cancelImport();
-    ASSERT_TRUE(waitUntil([] { return filesLeftOutMessage() != nullptr; }));
-    const QString named = filesLeftOutMessage()->informativeText();
-    EXPECT_TRUE(named.contains(QStringLiteral("“D.PLIST”"))) << named.toStdString();
-    EXPECT_TRUE(named.contains(PersistenceController::importableKinds())) << named.toStdString();
-    delete filesLeftOutMessage();
+    ASSERT_TRUE(waitUntil([this] { return !messages.isEmpty(); }));
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages.first().contains(QStringLiteral("“D.PLIST”"))) << messages.first().toStdString();
+    EXPECT_TRUE(messages.first().contains(PersistenceController::importableKinds())) << messages.first().toStdString();
+}
+
+// Files opened with the application, some of a kind it can't import and one
+// it can't read: once the import the sheet started is over, one message
+// names every file left out and why, with the kinds that can be imported.
+TEST_F(CSVOptionsTest, OneMessageNamesEveryFileLeftOutOfAnImport)
+{
+    ImportWindow sheet;
+    ServiceRegistry::install<SnippetImportHandler>(
+        std::make_shared<TransferImportHandler>([&sheet] { return &sheet; }));
+    QStringList paths;
+    for (const char *name : {"a.plist", "D.PLIST", "base.yml", "x.thx.json"})
+        paths << writeFile(QLatin1String(name), "title: words\n");
+
+    controller().importFiles(paths, false);
+    ASSERT_TRUE(waitUntil([&sheet] { return sheet.isVisible(); }));
+    EXPECT_TRUE(messages.isEmpty()) << "named before the sheet was answered";
+    sheet.confirmImport();
+    waitUntilImported();
+    ASSERT_TRUE(waitUntil([this] { return !messages.isEmpty(); }));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(messages.size(), 1) << messages.join(QStringLiteral("\n---\n")).toStdString();
+    for (const char *name : {"“a.plist”", "“D.PLIST”", "“base.yml”", "“x.thx.json”"})
+        EXPECT_TRUE(messages.first().contains(QString::fromUtf8(name))) << name << "\n" << messages.first().toStdString();
+    EXPECT_TRUE(messages.first().contains(PersistenceController::importableKinds())) << messages.first().toStdString();
 }
 
 TEST(CSVOptions, LongHeadersAreShortenedInThePopUps)

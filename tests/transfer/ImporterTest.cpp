@@ -188,6 +188,24 @@ TEST_F(ImporterTest, TextsBeyondWhatASnippetHoldsAreLeftOutWithTheReasonAndTheOt
                                                                         << messages.first().toStdString();
 }
 
+// Records without a text (a CSV file's Text column left at "None") get the
+// text of a new snippet as they are made, without a document, so that each
+// is saved whole: nothing changes again after the import's save.
+TEST_F(ImporterTest, RecordsWithoutTextAreSavedWithTheTextOfANewSnippet)
+{
+    const QList<Snippet *> snippets
+        = importRecords({{{QStringLiteral("title"), QStringLiteral("One")}},
+                         {{QStringLiteral("abbreviation"), QStringLiteral("ztwo")}}});
+    ASSERT_EQ(snippets.size(), 2);
+    for (Snippet *snippet : snippets) {
+        EXPECT_EQ(snippet->plainText(), QStringLiteral("New Text"));
+        EXPECT_FALSE(snippet->hasCachedEditorText());
+    }
+    EXPECT_EQ(snippets[0]->title(), QStringLiteral("One"));
+    ASSERT_TRUE(waitUntil([] { return DeferredRecordWork::shared().pendingCount() == 0; }));
+    EXPECT_FALSE(controller().context()->hasChanges()) << "the snippets changed again after the import's save";
+}
+
 TEST_F(ImporterTest, AbbreviationHoldingANulIsLeftOut)
 {
     const QString withNul = QStringLiteral("ab") + QChar(0) + QStringLiteral("cd");
