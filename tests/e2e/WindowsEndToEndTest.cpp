@@ -188,6 +188,22 @@ TEST_F(WindowsEndToEndTest, mainWindowOpensFromTheTrayAndASecondStartAndItsSearc
                                   << signatureID.toStdString() << ", Address " << addressID.toStdString();
 }
 
+// A minimised main window is out of sight: the tray menu's "Snippet Editor"
+// stays there to choose, and brings it back, active.
+TEST_F(WindowsEndToEndTest, snippetEditorInTheTrayMenuBringsBackTheMinimisedMainWindow)
+{
+    storeCollection();
+    launchWithTray();
+    clickTrayIcon();
+    chooseSnippetEditor();
+    const QStringList mainWindow = visibleWindowsNamed(QStringLiteral("^Snippet Editor"));
+    ASSERT_EQ(mainWindow.size(), 1);
+    ASSERT_TRUE(xdotool({QStringLiteral("windowminimize"), QStringLiteral("--sync"), mainWindow.first()}));
+
+    clickTrayIcon();
+    chooseSnippetEditor();
+}
+
 // The main window open behind the window the user types in stays behind it:
 // the keys after an expansion still reach the target.
 TEST_F(WindowsEndToEndTest, anExpansionBesideTheOpenMainWindowLeavesTheKeyboardWithTheTarget)
