@@ -16,6 +16,7 @@
 #include <QMessageBox>
 #include <QTextDocument>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <optional>
@@ -26,11 +27,23 @@ namespace {
 constexpr int kCancelled = 1;
 constexpr int kFailed = 2;
 
+// Whether standard input was handed text: a pipe (some shells join a
+// pipeline with a socket pair) or a file. A desktop, a launcher or a key
+// binding starts the tool on /dev/null, a terminal on its tty: then the
+// clipboard holds what the user means.
+bool standardInputIsGiven()
+{
+    struct stat input {};
+    if (::fstat(STDIN_FILENO, &input) != 0)
+        return false;
+    return S_ISFIFO(input.st_mode) || S_ISREG(input.st_mode) || S_ISSOCK(input.st_mode);
+}
+
 bool readInput(const QStringList &files, QTextDocument &text, std::optional<PictureFile> &picture, QString *error)
 {
     if (!files.isEmpty() && files.first() != QLatin1String("-"))
         return SharedText::readFile(files.first(), text, picture, error);
-    if (!files.isEmpty() || !::isatty(STDIN_FILENO))
+    if (!files.isEmpty() || standardInputIsGiven())
         return SharedText::readStandardInput(text, picture, error);
     if (const QMimeData *clipboard = QGuiApplication::clipboard()->mimeData())
         SharedText::readMimeData(*clipboard, text, picture);
@@ -42,7 +55,8 @@ void describeOptions(QCommandLineParser &parser)
     parser.setApplicationDescription(
         QApplication::translate("main",
                                 "Adds text or a picture to Zorvan Scrivel as a new snippet: what FILE holds, what "
-                                "standard input holds (\"-\" or piped), or else what the clipboard holds."));
+                                "standard input holds (\"-\", piped or redirected from a file), or else what the "
+                                "clipboard holds."));
     parser.addHelpOption();
     parser.addVersionOption();
     parser.addPositionalArgument(QStringLiteral("file"),

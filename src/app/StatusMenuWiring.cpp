@@ -27,8 +27,9 @@ public:
 
     bool isEditorWindowVisible() override
     {
+        // A minimised one is out of sight: the menu offers to bring it back.
         const QWidget *editor = WindowsAndViewsManager::shared().editorWindow();
-        return editor && editor->isVisible();
+        return editor && editor->isVisible() && !editor->isMinimized();
     }
     void openEditorWindow() override { NavigationModel::shared().setOpenEditorWindow(true); }
     bool offersSettingsWindow() override { return true; }

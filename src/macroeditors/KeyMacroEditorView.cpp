@@ -151,8 +151,17 @@ void KeyMacroEditorView::recordShortcut(const std::optional<KeyShortcut> &shortc
     m_modifierFlags = shortcut ? static_cast<qint64>(shortcut->modifierFlags) : 0;
     m_keyCode = shortcut ? shortcut->keyCode : 0;
     writeArgument(QStringLiteral("modFlags"), QString::number(m_modifierFlags));
-    writeArgument(QStringLiteral("code"), QString::number(m_keyCode));
+    // A cleared recorder leaves no key: code 0 is the A key, as macros
+    // stored before have it.
+    writeArgument(QStringLiteral("code"), shortcut ? QString::number(m_keyCode) : QString());
     writeArgument(QStringLiteral("value"), QString());
+}
+
+bool KeyMacroEditorView::macroCanBeSaved() const
+{
+    // A macro that would press no key: a named key, or a combination's key.
+    return !argument(QStringLiteral("value")).value_or(QString()).isEmpty()
+        || MacroInterpreter::shared().keyCombination(macroString()).has_value();
 }
 
 void KeyMacroEditorView::load(const QString &macroString)

@@ -32,6 +32,8 @@ public:
     void setKeyCode(qint64 code);
     // A combination recorded (none: the recorder was cleared) by the user.
     void recordShortcut(const std::optional<KeyShortcut> &shortcut);
+    // Only a macro that presses a key: none is saved from a cleared recorder.
+    bool macroCanBeSaved() const override;
 
     QWidget *autoPasteSection() const { return m_autoPasteSection; }
     QCheckBox *autoPasteToggle() const { return m_autoPaste; }

@@ -78,7 +78,7 @@ QWidget *AbbreviationsSettingsView::buildEnableSection()
     QPalette palette = m_learnMore->palette();
     palette.setColor(QPalette::ButtonText, NamedColors::darkerAccentColor());
     m_learnMore->setPalette(palette);
-    m_learnMore->setFont(SettingsForm::note({}, details)->font());
+    m_learnMore->setFont(SettingsForm::noteFont(m_learnMore));
     column->addWidget(m_learnMore, 0, Qt::AlignLeading);
     m_privacyNote = SettingsForm::note(
         tr("If you use the Abbreviations feature, your keyboard input will be monitored in order to recognize "

@@ -128,10 +128,11 @@ SmartProgressView::SmartProgressView(QWidget *parent)
                                 m_errorRow);
     m_openSettings->setObjectName(QStringLiteral("openSettingsLink"));
     m_openSettings->setTextInteractionFlags(Qt::LinksAccessibleByMouse);
-    // The user goes to the settings: this failure is done with.
+    // The user goes to the settings: this failure is done with. Closed
+    // first, as closing may step the application aside.
     connect(m_openSettings, &QLabel::linkActivated, this, [this] {
-        SmartSnippetProgressWindowController::shared().openSettings();
         close();
+        SmartSnippetProgressWindowController::shared().openSettings();
     });
     errorLayout->addWidget(m_openSettings, 0, Qt::AlignHCenter);
     layout->addWidget(m_errorRow);
@@ -211,6 +212,9 @@ void SmartProgressView::leaveEvent(QEvent *event)
 void SmartProgressView::mousePressEvent(QMouseEvent *event)
 {
     event->accept();
+    // The link takes its click as the button comes up: its press closes nothing.
+    if (childAt(event->position().toPoint()) == m_openSettings)
+        return;
     close();
 }
 

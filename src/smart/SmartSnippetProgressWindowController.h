@@ -15,7 +15,7 @@ class QGraphicsOpacityEffect;
 // The progress window's content: a rounded panel with the animated
 // generation background, a header with the close button and the title, and
 // either the line that tells that the text is being generated or the
-// failure. A click anywhere in it closes it.
+// failure. A click anywhere in it but on the link to the settings closes it.
 class SmartProgressView : public QWidget
 {
     Q_OBJECT

@@ -1,6 +1,7 @@
 #include "widgets/SettingsForm.h"
 
 #include <QCheckBox>
+#include <QFont>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QIcon>
@@ -60,10 +61,15 @@ QLabel *note(const QString &text, QWidget *parent)
     auto *label = new QLabel(text, parent);
     label->setWordWrap(true);
     label->setForegroundRole(QPalette::PlaceholderText);
-    QFont font = label->font();
-    font.setPointSizeF(font.pointSizeF() * 0.9);
-    label->setFont(font);
+    label->setFont(noteFont(label));
     return label;
+}
+
+QFont noteFont(const QWidget *widget)
+{
+    QFont font = widget->font();
+    font.setPointSizeF(font.pointSizeF() * 0.9);
+    return font;
 }
 
 QWidget *toggleWithNote(QCheckBox *toggle, const QString &explanation, QWidget *parent)

@@ -3,6 +3,7 @@
 #include <QString>
 
 class QCheckBox;
+class QFont;
 class QGroupBox;
 class QLabel;
 class QVBoxLayout;
@@ -23,6 +24,8 @@ QGroupBox *section(QWidget *parent, const QString &title = {}, const QString &sy
 QVBoxLayout *column(QWidget *widget, int spacing = 5);
 // An explanation in the smaller secondary style, wrapped.
 QLabel *note(const QString &text, QWidget *parent);
+// The font of the notes, for a widget that reads as one of them.
+QFont noteFont(const QWidget *widget);
 // A toggle with its explanation under its title.
 QWidget *toggleWithNote(QCheckBox *toggle, const QString &explanation, QWidget *parent);
 // Shows a stored value without writing it back.

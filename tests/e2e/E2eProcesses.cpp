@@ -200,10 +200,10 @@ TrayHost::~TrayHost()
     }
 }
 
-bool TrayHost::start()
+bool TrayHost::start(const QString &edge)
 {
     m_process.start(QStringLiteral("trayer"),
-                    {QStringLiteral("--edge"), QStringLiteral("top"), QStringLiteral("--align"),
+                    {QStringLiteral("--edge"), edge, QStringLiteral("--align"),
                      QStringLiteral("right"), QStringLiteral("--widthtype"), QStringLiteral("request"),
                      QStringLiteral("--height"), QStringLiteral("24")});
     if (!m_process.waitForStarted(5000))

@@ -71,8 +71,9 @@ class TrayHost
 {
 public:
     ~TrayHost();
-    // Starts the tray and waits until it is shown.
-    bool start();
+    // Starts the tray along the screen's "top" or "bottom" edge, at its right
+    // end, and waits until it is shown.
+    bool start(const QString &edge = QStringLiteral("top"));
 
 private:
     QProcess m_process;

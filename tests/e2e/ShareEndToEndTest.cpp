@@ -7,12 +7,63 @@
 #include "store/SqliteDatabase.h"
 #include "store/StoreHistory.h"
 
+#include <QFile>
 #include <QProcess>
 
 namespace {
 
 class ShareEndToEndTest : public ApplicationTest
-{};
+{
+protected:
+    // Gives the open share window an abbreviation and adds the snippet.
+    static void addWithAbbreviation(QProcess &share, const QString &abbreviation)
+    {
+        ASSERT_TRUE(waitUntil(
+            [] { return !visibleWindowsNamed(QStringLiteral("^Add to Zorvan Scrivel$")).isEmpty(); }, 10000));
+        ASSERT_TRUE(waitUntil([&share] { return activeWindowProcessId() == share.processId(); }, 10000));
+        // The title field has the focus; the abbreviation is the next field.
+        ASSERT_TRUE(pressKeys(QStringLiteral("Tab")));
+        ASSERT_TRUE(typeKeys(abbreviation));
+        ASSERT_TRUE(pressKeys(QStringLiteral("Return")));
+        ASSERT_TRUE(share.waitForFinished(10000)) << "nothing was added";
+        EXPECT_EQ(share.exitCode(), 0) << share.readAllStandardError().toStdString();
+    }
+};
+
+// Started as a desktop, a launcher or a key binding starts it, on /dev/null,
+// the tool takes the clipboard's text; standard input only when it is a pipe
+// or a file.
+TEST_F(ShareEndToEndTest, theClipboardIsTakenUnlessStandardInputIsAPipeOrAFile)
+{
+    ASSERT_TRUE(target.start());
+    ASSERT_TRUE(target.copyToClipboard(QStringLiteral("From the clipboard")));
+    const QString file = rootPath() + QStringLiteral("/shared.txt");
+    QFile text(file);
+    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+    text.write("From a file");
+    text.close();
+    struct Start {
+        const char *input;
+        QString standardInput;
+        QString abbreviation;
+        QString expected;
+    };
+    const QList<Start> starts{
+        {"/dev/null", QProcess::nullDevice(), QStringLiteral("zsnul"), QStringLiteral("From the clipboard")},
+        {"a file", file, QStringLiteral("zsfil"), QStringLiteral("From a file")},
+    };
+    for (const Start &start : starts) {
+        QProcess share;
+        share.setStandardInputFile(start.standardInput);
+        share.start(QStringLiteral(ZS_SHARE_TOOL), {});
+        ASSERT_TRUE(share.waitForStarted());
+        addWithAbbreviation(share, start.abbreviation);
+        PersistenceController::resetForTesting();
+        Snippet *added = PersistenceController::shared().snippetForAbbreviation(start.abbreviation);
+        ASSERT_TRUE(added) << start.input;
+        EXPECT_EQ(added->plainText(), start.expected) << start.input;
+    }
+}
 
 TEST_F(ShareEndToEndTest, pipedTextBecomesASnippetThatTheRunningApplicationExpands)
 {
@@ -23,15 +74,7 @@ TEST_F(ShareEndToEndTest, pipedTextBecomesASnippetThatTheRunningApplicationExpan
     ASSERT_TRUE(share.waitForStarted());
     share.write("Shared by another program\n");
     share.closeWriteChannel();
-    ASSERT_TRUE(
-        waitUntil([] { return !visibleWindowsNamed(QStringLiteral("^Add to Zorvan Scrivel$")).isEmpty(); }, 10000));
-    ASSERT_TRUE(waitUntil([&share] { return activeWindowProcessId() == share.processId(); }, 10000));
-    // The title field has the focus; the abbreviation is the next field.
-    ASSERT_TRUE(pressKeys(QStringLiteral("Tab")));
-    ASSERT_TRUE(typeKeys(QStringLiteral("zshx")));
-    ASSERT_TRUE(pressKeys(QStringLiteral("Return")));
-    ASSERT_TRUE(share.waitForFinished(10000));
-    EXPECT_EQ(share.exitCode(), 0) << share.readAllStandardError().toStdString();
+    addWithAbbreviation(share, QStringLiteral("zshx"));
 
     // The application has merged the share tool's save once its mark of
     // what it merged, kept in the group's settings, reaches that save.

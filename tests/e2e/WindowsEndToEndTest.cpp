@@ -68,10 +68,10 @@ protected:
         PersistenceController::resetForTesting();
     }
 
-    // Starts the application with its tray icon in a tray.
-    void launchWithTray(bool monitorRuns = true)
+    // Starts the application with its tray icon in a tray along the screen's `edge`.
+    void launchWithTray(bool monitorRuns = true, const QString &edge = QStringLiteral("top"))
     {
-        ASSERT_TRUE(tray.start()) << "trayer did not come up";
+        ASSERT_TRUE(tray.start(edge)) << "trayer did not come up";
         application.start();
         if (monitorRuns) {
             ASSERT_TRUE(application.waitForLine(kMonitorRuns)) << application.log().toStdString();
@@ -186,6 +186,22 @@ TEST_F(WindowsEndToEndTest, mainWindowOpensFromTheTrayAndASecondStartAndItsSearc
     EXPECT_EQ(snippets, expected) << "Greeting holds no \"ol\", Old friends is in another folder; selected: "
                                   << snippets.join(QLatin1Char(' ')).toStdString() << ", Signature "
                                   << signatureID.toStdString() << ", Address " << addressID.toStdString();
+}
+
+// A minimised main window is out of sight: the tray menu's "Snippet Editor"
+// stays there to choose, and brings it back, active.
+TEST_F(WindowsEndToEndTest, snippetEditorInTheTrayMenuBringsBackTheMinimisedMainWindow)
+{
+    storeCollection();
+    launchWithTray();
+    clickTrayIcon();
+    chooseSnippetEditor();
+    const QStringList mainWindow = visibleWindowsNamed(QStringLiteral("^Snippet Editor"));
+    ASSERT_EQ(mainWindow.size(), 1);
+    ASSERT_TRUE(xdotool({QStringLiteral("windowminimize"), QStringLiteral("--sync"), mainWindow.first()}));
+
+    clickTrayIcon();
+    chooseSnippetEditor();
 }
 
 // The main window open behind the window the user types in stays behind it:
@@ -700,6 +716,45 @@ TEST_F(WindowsEndToEndTest, trayRequestsRightAfterTheMenuClosedOpenIt)
         ASSERT_TRUE(pressKeys(QStringLiteral("Escape")));
         ASSERT_TRUE(waitUntil([this] { return !menuIsOpen(); }, 10000));
     }
+}
+
+// In a panel at the bottom of the screen, the icon opens the menu above
+// itself, so that a second click on the icon, a moment later or as the
+// second half of a double click, closes the menu and chooses nothing (the
+// last entry, "Quit Zorvan Scrivel", was under the pointer).
+TEST_F(WindowsEndToEndTest, theIconOfABottomPanelOpensTheMenuAboveItAndASecondClickClosesIt)
+{
+    storeCollection();
+    launchWithTray(true, QStringLiteral("bottom"));
+    const QString icon = trayIconWindow(application.processId());
+    const QRect iconPlace = windowGeometry(icon);
+    ASSERT_GT(iconPlace.top(), QGuiApplication::primaryScreen()->geometry().center().y());
+
+    clickTrayIcon();
+    for (const QString &menu : visibleMenuWindows(application.processId())) {
+        const QRect placed = windowGeometry(menu);
+        EXPECT_LT(placed.bottom(), iconPlace.top()) << "a menu at " << placed.x() << "," << placed.y() << " "
+                                                    << placed.width() << "x" << placed.height()
+                                                    << " is not above the icon at " << iconPlace.x() << ","
+                                                    << iconPlace.y();
+    }
+    ASSERT_TRUE(clickWindow(icon));
+    EXPECT_TRUE(waitUntil([this] { return !menuIsOpen() || !application.isRunning(); }, 10000));
+    ASSERT_TRUE(application.isRunning()) << "the click on the icon quit\n" << application.log().toStdString();
+
+    const QPoint middle = iconPlace.center() - iconPlace.topLeft();
+    ASSERT_TRUE(xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), icon, QString::number(middle.x()),
+                         QString::number(middle.y()), QStringLiteral("click"), QStringLiteral("--repeat"),
+                         QStringLiteral("2"), QStringLiteral("--delay"), QStringLiteral("250"), QStringLiteral("1")}));
+    // However busy the machine, the menu ends closed or open, with nothing chosen:
+    // the icon opens it again at once.
+    ASSERT_TRUE(pressKeys(QStringLiteral("Escape")));
+    ASSERT_TRUE(waitUntil([this] { return !menuIsOpen() || !application.isRunning(); }, 10000));
+    ASSERT_TRUE(application.isRunning()) << "the double click quit\n" << application.log().toStdString();
+    clickTrayIcon();
+    ASSERT_TRUE(pressKeys(QStringLiteral("Escape")));
+    EXPECT_TRUE(waitUntil([this] { return !menuIsOpen(); }, 10000));
+    EXPECT_TRUE(application.isRunning()) << application.log().toStdString();
 }
 
 // The folder's shortcut held down while its menu opens: the menu takes the

@@ -12,6 +12,7 @@
 #include <QComboBox>
 #include <QKeySequenceEdit>
 #include <QLabel>
+#include <QPushButton>
 #include <QRadioButton>
 
 class MacroKindSheetsTest : public MacroEditorTest
@@ -203,14 +204,35 @@ TEST_F(MacroKindSheetsTest, RecordingACombinationWritesItsCodeAndModifierBits)
     QTest::keyClick(editor->recorder()->editor(), Qt::Key_A, Qt::ControlModifier);
     EXPECT_TRUE(waitUntil([&] { return editor->keyCode() == 0 && editor->modifierFlags() == 1048576; }));
     EXPECT_EQ(editor->macroString(), QStringLiteral("%specialKey:code=0:modFlags=1048576:value=:specialKey%"));
+    save(editor);
+    EXPECT_EQ(snippet->plainText(), QStringLiteral("%specialKey:code=0:modFlags=1048576:value=:specialKey%"));
+}
+
+// Clear leaves no key to press: code 0 is the A key (as macros stored
+// before have it), so the cleared macro has none, shows none, and can't be
+// saved until a key is recorded.
+TEST_F(MacroKindSheetsTest, AClearedRecorderLeavesNoKeyAndSavesNothingUntilAKeyIsRecorded)
+{
+    SettingsController::shared().setAutoPasteEnabled(true);
+    Snippet *snippet = plainSnippet(QStringLiteral("x%specialKey:code=0:modFlags=0:value=:specialKey%y"));
+    auto *editor = openSheet<KeyMacroEditorView>(snippet);
+    ASSERT_TRUE(editor->recorder()->value());
+    EXPECT_EQ(editor->recorder()->value()->keyCode, 0) << "a stored code 0 is the A key";
+    QPushButton *saveButton = editor->findChild<UnlabeledMacroEditorCommandsView *>()->saveButton();
 
     auto *clear = editor->recorder()->findChild<QToolButton *>();
     ASSERT_NE(clear, nullptr);
     clear->click();
-    EXPECT_TRUE(waitUntil([&] { return editor->modifierFlags() == 0; }));
-    EXPECT_EQ(editor->macroString(), QStringLiteral("%specialKey:code=0:modFlags=0:value=:specialKey%"));
+    EXPECT_TRUE(waitUntil([&] { return editor->macroString() != QStringLiteral("%specialKey:code=0:modFlags=0:value=:specialKey%"); }));
+    EXPECT_EQ(editor->macroString(), QStringLiteral("%specialKey:code=:modFlags=0:value=:specialKey%"));
+    EXPECT_FALSE(editor->recorder()->value());
+    EXPECT_FALSE(saveButton->isEnabled());
+
+    QTest::keyClick(editor->recorder()->editor(), Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_TRUE(waitUntil([&] { return saveButton->isEnabled(); }));
+    EXPECT_EQ(editor->macroString(), QStringLiteral("%specialKey:code=36:modFlags=1048576:value=:specialKey%"));
     save(editor);
-    EXPECT_EQ(snippet->plainText(), QStringLiteral("%specialKey:code=0:modFlags=0:value=:specialKey%"));
+    EXPECT_EQ(snippet->plainText(), QStringLiteral("x%specialKey:code=36:modFlags=1048576:value=:specialKey%y"));
 }
 
 TEST_F(MacroKindSheetsTest, KeyCombinationsLoadAs64BitNumbersAndBadNumbersStopTheLoading)

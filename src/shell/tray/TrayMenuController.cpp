@@ -2,6 +2,7 @@
 
 #include "platform/Log.h"
 #include "shell/NamedAssets.h"
+#include "shell/tray/MenuBesideIcon.h"
 #include "shell/tray/MenuInputGrab.h"
 #include "shell/tray/TrayMenu.h"
 #include "shell/tray/TrayIconTip.h"
@@ -267,9 +268,9 @@ void TrayMenuController::statusItemClicked()
             Log::line(QStringLiteral("WARNING: #§Eimti3"));
             return;
         }
-        // Below the icon where the tray tells its place; QMenu keeps it on the screen.
+        // Beside the icon where the tray tells its place.
         const QRect icon = m_statusItem->geometry();
-        popUpSnippetMenu(icon.isValid() ? std::optional<QPoint>(icon.bottomLeft()) : std::nullopt);
+        popUpSnippetMenu(icon.isValid() ? std::optional<QRect>(icon) : std::nullopt);
     });
 }
 
@@ -299,12 +300,17 @@ void TrayMenuController::popUpMenu(const std::optional<QString> &categoryID, boo
     QTimer::singleShot(popUpDelayMs, this, [this] { popUpSnippetMenu(std::nullopt); });
 }
 
-void TrayMenuController::popUpSnippetMenu(const std::optional<QPoint> &at)
+void TrayMenuController::popUpSnippetMenu(const std::optional<QRect> &icon)
 {
+    // A double click on the icon reports a click and then the double click.
+    if (m_snippetsMenu->isVisible())
+        return;
     // The icon is in the tray while the snippets are still being read: a
     // menu opened that early has its own entries all the same.
     setUpMenus();
-    m_snippetsMenu->popup(at.value_or(QCursor::pos()));
+    m_openedBesideIcon = icon;
+    // Placed beside the icon as it shows, at its size then.
+    m_snippetsMenu->popup(icon ? icon->bottomLeft() : QCursor::pos());
     Q_EMIT menuPoppedUp();
 }
 
@@ -371,7 +377,7 @@ void TrayMenuController::setEntriesVisible(int entryTag, bool visible)
 void TrayMenuController::updateSnippetItems()
 {
     if (placeSnippetItems())
-        keepSnippetsMenuOnScreen();
+        placeSnippetsMenu();
 }
 
 bool TrayMenuController::placeSnippetItems()
@@ -421,13 +427,22 @@ void TrayMenuController::placePopularEntry()
         m_snippetsMenu->removeAction(m_popularSnippetsMenuItem);
 }
 
-void TrayMenuController::keepSnippetsMenuOnScreen()
+void TrayMenuController::placeSnippetsMenu()
 {
     QMenu *menu = m_snippetsMenu.get();
     if (!menu->isVisible())
         return;
-    // An open menu grows with its results where it stands (QMenu places it
-    // only when it pops up): bring it back within the screen's free area.
+    // QMenu places a menu only as it pops up, and moves it up over an icon
+    // at the bottom of the screen. An open menu grows with its results where
+    // it stands: upwards above the icon, else back within the screen's free area.
+    if (m_openedBesideIcon) {
+        if (const QScreen *screen = QGuiApplication::screenAt(m_openedBesideIcon->center())) {
+            const QRect placed = menuBesideIcon(menu->sizeHint(), *m_openedBesideIcon, screen->geometry());
+            if (placed != menu->geometry())
+                menu->setGeometry(placed);
+            return;
+        }
+    }
     const QScreen *screen = menu->screen();
     if (!screen)
         return;
@@ -586,10 +601,19 @@ void TrayMenuController::highlightFirstEntry()
 
 bool TrayMenuController::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::MouseButtonPress) {
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseButtonRelease:
         if (auto *menu = qobject_cast<QMenu *>(watched))
-            keepPressFromTheIcon(*menu, static_cast<QMouseEvent *>(event)->globalPosition().toPoint());
+            return keepClickOnTheIcon(*menu, *static_cast<QMouseEvent *>(event));
         return QObject::eventFilter(watched, event);
+    case QEvent::Show:
+        if (watched == m_snippetsMenu.get())
+            placeSnippetsMenu();
+        return QObject::eventFilter(watched, event);
+    default:
+        break;
     }
     if (event->type() != QEvent::KeyPress)
         return QObject::eventFilter(watched, event);
@@ -628,14 +652,24 @@ bool TrayMenuController::eventFilter(QObject *watched, QEvent *event)
     return QObject::eventFilter(watched, event);
 }
 
-void TrayMenuController::keepPressFromTheIcon(QMenu &menu, const QPoint &at)
+bool TrayMenuController::keepClickOnTheIcon(QMenu &menu, const QMouseEvent &click)
 {
+    const QPoint at = click.globalPosition().toPoint();
+    const bool onTheIcon = m_statusItem && m_statusItem->geometry().contains(at);
+    if (click.type() == QEvent::MouseButtonRelease)
+        // Not even a menu squeezed over the icon takes an entry from it:
+        // that release ends the click that opened the menu, or closed it.
+        return onTheIcon;
     // A press outside the open menu closes it and is then handed on to our
     // window under the pointer. On the tray icon it would open the menu again
     // at once: the press that closes the menu is all it does there.
-    const bool onTheIcon = m_statusItem && m_statusItem->geometry().contains(at);
     menu.setAttribute(Qt::WA_NoMouseReplay, onTheIcon);
     m_snippetsMenu->setAttribute(Qt::WA_NoMouseReplay, onTheIcon);
+    if (!onTheIcon || !menu.geometry().contains(at))
+        return false;
+    menu.close();
+    m_snippetsMenu->close();
+    return true;
 }
 
 void TrayMenuController::typeIntoSearchField(const QKeyEvent &key)

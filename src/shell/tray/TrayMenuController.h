@@ -7,6 +7,7 @@
 #include <QMenu>
 #include <QObject>
 #include <QPoint>
+#include <QRect>
 #include <QPointer>
 
 #include <memory>
@@ -14,6 +15,7 @@
 
 class QAction;
 class QKeyEvent;
+class QMouseEvent;
 class QLineEdit;
 class QMenu;
 class QSystemTrayIcon;
@@ -98,7 +100,8 @@ private:
     void makeSnippetsMenu();
     void makeSearchRow();
     void setUpStatusItem();
-    void popUpSnippetMenu(const std::optional<QPoint> &at);
+    // At the pointer, or beside the icon when its place is given.
+    void popUpSnippetMenu(const std::optional<QRect> &icon);
     void statusItemClicked();
     void setStatusItemHighlighted(bool highlighted);
     bool menuIsDark() const;
@@ -115,9 +118,11 @@ private:
     void highlightFirstEntry();
     // The typed key goes on in the search field, wherever in the menu it was typed.
     void typeIntoSearchField(const QKeyEvent &key);
-    void keepPressFromTheIcon(QMenu &menu, const QPoint &at);
-    // After its contents changed the menu keeps to the screen it is on.
-    void keepSnippetsMenuOnScreen();
+    // Answers whether the press or release is the icon's own and the menu leaves it alone.
+    bool keepClickOnTheIcon(QMenu &menu, const QMouseEvent &click);
+    // As it shows and after its contents changed: beside the icon it opened
+    // from, or within the screen it is on.
+    void placeSnippetsMenu();
     void makeSearchFieldFirstResponder();
     void insert(const QString &objectID, const InsertableSnippet &snippet);
     bool editorVisible() const;
@@ -139,6 +144,8 @@ private:
     bool m_openedByShortcut = false;
     bool m_shouldHighLightOrUnhighlight = true;
     bool m_statusItemHighlighted = false;
+    // Where the icon was when it opened the menu; none for a menu at the pointer.
+    std::optional<QRect> m_openedBesideIcon;
 
     std::unique_ptr<TrayMenu> m_snippetsMenu;
     std::unique_ptr<TrayMenu> m_popularMenu;

@@ -4,6 +4,7 @@
 #include "library/SnippetEditorMainView.h"
 #include "library/SnippetsListView.h"
 #include "library/SnippetsTableModel.h"
+#include "support/RealPointer.h"
 #include "transfer/SnippetTransfer.h"
 
 #include <QApplication>
@@ -11,40 +12,7 @@
 #include <QTimer>
 #include <QTreeView>
 
-#include <X11/Xlib.h>
-#include <X11/extensions/XTest.h>
-
 namespace {
-
-// The pointer as the user moves it: real X11 events, so that the drag runs
-// through the display's own drag and drop.
-class Pointer
-{
-public:
-    Pointer()
-        : m_display(XOpenDisplay(nullptr))
-    {
-    }
-    ~Pointer()
-    {
-        if (m_display)
-            XCloseDisplay(m_display);
-    }
-    bool isAvailable() const { return m_display != nullptr; }
-    void moveTo(const QPoint &at)
-    {
-        XTestFakeMotionEvent(m_display, -1, at.x(), at.y(), CurrentTime);
-        XFlush(m_display);
-    }
-    void button(bool down)
-    {
-        XTestFakeButtonEvent(m_display, 1, down ? True : False, CurrentTime);
-        XFlush(m_display);
-    }
-
-private:
-    Display *m_display;
-};
 
 class SnippetDragX11Test : public ConnectedLibraryTest
 {
@@ -62,7 +30,7 @@ TEST_F(SnippetDragX11Test, ASnippetDraggedFromTheListLandsInTheFolder)
 {
     if (QGuiApplication::platformName() != QLatin1String("xcb"))
         GTEST_SKIP() << "needs an X display";
-    Pointer pointer;
+    RealPointer pointer;
     ASSERT_TRUE(pointer.isAvailable());
     NavigationModel::shared().setCategorySelectionStored(CategorySelection::ofType(CategoryType::AllSnippets));
     SnippetEditorMainView window;
