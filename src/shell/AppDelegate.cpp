@@ -48,7 +48,7 @@ void AppDelegate::launch()
     AppSetup::shared().setup();
     WindowsAndViewsManager::shared().trayMenuController()->setUpMenus();
     expireDebugMode();
-    Log::line(runningSystemVersionLine());
+    Log::debug(runningSystemVersionLine());
     ShellServices::current().startKeyboardMonitor();
     registerFolderShortcuts();
     if (ShellStore::current().hasSnippets())

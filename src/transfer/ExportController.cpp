@@ -16,16 +16,7 @@
 #include <QSaveFile>
 #include <QTimer>
 
-#include <cstdio>
-
 namespace {
-
-void printLine(const QString &text)
-{
-    std::fputs(text.toLocal8Bit().constData(), stdout);
-    std::fputc('\n', stdout);
-    std::fflush(stdout);
-}
 
 bool writeFile(const QString &path, const QByteArray &data, QString *error)
 {
@@ -215,18 +206,18 @@ void ExportController::exportPDF(const QString &path)
 void ExportController::handleExportResult(const QStringList &written, const QString &error)
 {
     if (!written.isEmpty())
-        printLine(QStringLiteral("Exported to: [") + written.join(QStringLiteral(", ")) + u']');
+        Log::debug(QStringLiteral("Exported to: [") + written.join(QStringLiteral(", ")) + u']');
     if (!error.isEmpty()) {
         Log::error("rIG49vjk", error);
         reportFailure(written.isEmpty()
                           ? error
                           : tr("%1\n\n%n file(s) had been written before.", nullptr, int(written.size())).arg(error));
     }
-    printLine(QStringLiteral("snippetsExportType: ") + m_snippetsExportType);
+    Log::debug(QStringLiteral("snippetsExportType: ") + m_snippetsExportType);
     QStringList titles;
     for (Snippet *snippet : snippetsToExport())
         titles << snippet->uuid();
-    printLine(QStringLiteral("snippetsToExport: ") + titles.join(u'\n'));
+    Log::debug(QStringLiteral("snippetsToExport: ") + titles.join(u'\n'));
     setSnippetsToExport({});
     setIsExportingSnippets(false);
 }
@@ -234,7 +225,7 @@ void ExportController::handleExportResult(const QStringList &written, const QStr
 void ExportController::handlePDFExportResult(const QString &written, const QString &error)
 {
     if (error.isEmpty() && !written.isEmpty())
-        printLine(QStringLiteral("Done exporting pdf"));
+        Log::debug(QStringLiteral("Done exporting pdf"));
     else {
         Log::error("rIG49vjk", error);
         reportFailure(error);

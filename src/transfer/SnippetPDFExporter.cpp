@@ -1,5 +1,6 @@
 #include "transfer/SnippetPDFExporter.h"
 
+#include "platform/Log.h"
 #include "store/Snippet.h"
 
 #include <QBuffer>
@@ -13,7 +14,6 @@
 #include <QPrinter>
 
 #include <cmath>
-#include <cstdio>
 
 namespace {
 
@@ -143,8 +143,7 @@ std::optional<QByteArray> pdfData(const QList<Snippet *> &snippets, const QStrin
 {
     std::optional<QByteArray> data = renderPDF(rows(snippets), title, a4PageSize, error);
     if (data)
-        std::printf("PDF Data: %lld bytes\n", static_cast<long long>(data->size()));
-    std::fflush(stdout);
+        Log::debug(QStringLiteral("PDF Data: %1 bytes").arg(data->size()));
     return data;
 }
 
