@@ -12,6 +12,7 @@
 #include "shell/ZorvanScrivelApp.h"
 #include "store/PersistenceController.h"
 #include "store/SettingsController.h"
+#include "widgets/ReadableIndicators.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -79,6 +80,7 @@ int main(int argc, char *argv[])
     QApplication::setOrganizationDomain(QStringLiteral("halvorn-software.com"));
     QApplication::setDesktopFileName(QStringLiteral("zorvan-scrivel"));
     QApplication::setWindowIcon(NamedImages::appIcon());
+    useReadableIndicators();
     keepPlaceholderTextReadable(application);
     // A tray application: closing its last window must not end it.
     QApplication::setQuitOnLastWindowClosed(false);

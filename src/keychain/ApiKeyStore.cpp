@@ -7,8 +7,6 @@
 #include <QCoreApplication>
 #include <QStringDecoder>
 
-#include <cstdio>
-
 namespace {
 
 std::unique_ptr<ApiKeyStore> &slot()
@@ -108,8 +106,7 @@ bool ApiKeyStore::deleteKey(const QString &key, const QString &service, QString 
     SecretStore *store = ServiceRegistry::get<SecretStore>();
     const SecretStore::Status status = store ? store->remove({key, service, m_keychainGroup}) : noStore();
     if (status.ok()) {
-        std::fputs("Key successfully deleted from keychain\n", stdout);
-        std::fflush(stdout);
+        Log::debug(QStringLiteral("Key successfully deleted from keychain"));
         return true;
     }
     if (status.code == SecretStore::Status::Code::notFound) {

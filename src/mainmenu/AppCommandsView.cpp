@@ -13,6 +13,7 @@
 #include "mainmenu/LocalDataDeletion.h"
 #include "mainmenu/SettingsExportMenu.h"
 #include "shell/CheckForUpdatesViewModel.h"
+#include "shell/HelpBook.h"
 #include "shell/NamedAssets.h"
 #include "shell/NavigationModel.h"
 #include "shell/WindowsAndViewsManager.h"
@@ -360,6 +361,11 @@ void AppCommandsView::addHelpMenu()
     m_deleteLocalData->setToolTip(tr("Hold down the Shift key while selecting this action to confirm that you really "
                                      "want to delete your local data. A backup of the data will be placed on your "
                                      "Desktop."));
+    // The application's own help item, after the debug items.
+    m_helpMenu->addSeparator();
+    QAction *help = addItem(m_helpMenu, QStringLiteral("helpAction"), QStringLiteral("help-contents"),
+                            tr("Zorvan Scrivel Help"), [] { HelpBook::openAt({}); });
+    help->setShortcut(QKeySequence::HelpContents);
 }
 
 void AppCommandsView::findInToolbarSearchField()

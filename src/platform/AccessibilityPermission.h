@@ -15,4 +15,9 @@ public:
 
     virtual ~AccessibilityPermission() = default;
     virtual Result check() = 0;
+
+    // What is missing, as a list in words; the whole need where the list is empty.
+    static QString missingInWords(const QStringList &missing);
+    // What the installed permission finds missing now, in words.
+    static QString missingHere();
 };

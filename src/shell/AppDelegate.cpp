@@ -48,7 +48,7 @@ void AppDelegate::launch()
     AppSetup::shared().setup();
     WindowsAndViewsManager::shared().trayMenuController()->setUpMenus();
     expireDebugMode();
-    Log::line(runningSystemVersionLine());
+    Log::debug(runningSystemVersionLine());
     ShellServices::current().startKeyboardMonitor();
     registerFolderShortcuts();
     if (ShellStore::current().hasSnippets())
@@ -118,9 +118,9 @@ void AppDelegate::migrateEmptyAbbreviations()
         Log::error("mV23fch", QStringLiteral("Couldn't fetch Snippets with empty abbreviations. ") + *found.error);
         return;
     }
-    Log::line(QStringLiteral("Found %1 snippets with wrong empty abbreviation").arg(found.records.size()));
+    Log::debug(QStringLiteral("Found %1 snippets with wrong empty abbreviation").arg(found.records.size()));
     for (Snippet *snippet : found.records) {
-        Log::line(QStringLiteral("Automatically fixing %1").arg(Log::privateText(store.title(snippet))));
+        Log::debug(QStringLiteral("Automatically fixing %1").arg(Log::privateText(store.title(snippet))));
         store.clearAbbreviation(snippet);
     }
     setStandardFlag(kHasMigratedToVersion23);
@@ -143,7 +143,7 @@ void AppDelegate::migrateCategories()
         Log::line(QStringLiteral("ERROR: #rwg8gnm - ") + *categories.error);
         return;
     }
-    Log::line(QStringLiteral("Found %1 categories to migrate").arg(categories.records.size()));
+    Log::debug(QStringLiteral("Found %1 categories to migrate").arg(categories.records.size()));
     for (Category *category : categories.records) {
         const CategoryType type = store.categoryType(category);
         if (type == CategoryType::AllSnippets) {

@@ -1,5 +1,6 @@
 #include "shell/NavigationModel.h"
 
+#include "platform/Log.h"
 #include "shell/GlobalSubstitutionPreviewModel.h"
 #include "shell/SheetsModel2.h"
 #include "shell/ShellServices.h"
@@ -9,8 +10,6 @@
 
 #include <QTextDocument>
 #include <QTimer>
-
-#include <cstdio>
 
 namespace {
 
@@ -38,8 +37,7 @@ Snippet *anySnippet(const QSet<Snippet *> &snippets)
 
 void printDroppedSelection()
 {
-    std::fputs("nee raus\n", stdout);
-    std::fflush(stdout);
+    Log::debug(QStringLiteral("nee raus"));
 }
 
 } // namespace

@@ -214,6 +214,8 @@ void ZorvanScrivelApp::setShowStatistics(bool show)
     if (!show)
         return;
     auto *sheet = new QDialog(ensureMainWindow());
+    sheet->setObjectName(QStringLiteral("statisticsSheet"));
+    sheet->setWindowTitle(tr("Statistics"));
     sheet->setWindowModality(Qt::WindowModal);
     sheet->setAttribute(Qt::WA_DeleteOnClose);
     auto *layout = new QVBoxLayout(sheet);

@@ -15,7 +15,6 @@
 #include <QUrl>
 
 #include <algorithm>
-#include <cstdio>
 
 namespace {
 
@@ -24,12 +23,6 @@ const QString kCustomURLKey = QStringLiteral("CustomOpenAIURL");
 const QString kEnableKey = QStringLiteral("EnableSmartSnippets");
 const QString kProviderKey = QStringLiteral("SelectedAIProvider");
 
-void printLine(const char *text)
-{
-    std::fputs(text, stdout);
-    std::fputc('\n', stdout);
-    std::fflush(stdout);
-}
 
 QString selectedModel()
 {
@@ -228,10 +221,10 @@ OpenAIClient::Configuration SmartSnippetsAIController::clientConfiguration(const
 
     const QUrl url(customURL, QUrl::StrictMode);
     if (customURL.isEmpty() || !url.isValid() || url.host(QUrl::FullyEncoded).isEmpty() || url.scheme().isEmpty()) {
-        printLine("Keine custom OpenAI-URL definiert!");
+        Log::debug(QStringLiteral("Keine custom OpenAI-URL definiert!"));
         return configuration;
     }
-    printLine("custom OpenAI-URL definiert!");
+    Log::debug(QStringLiteral("custom OpenAI-URL definiert!"));
     configuration.host = url.host(QUrl::FullyEncoded);
     configuration.scheme = url.scheme();
     configuration.basePath = url.path(QUrl::FullyEncoded);
@@ -289,7 +282,7 @@ QStringList SmartSnippetsAIController::offeredModels(const QStringList &identifi
 
 void SmartSnippetsAIController::refreshAvailableModels()
 {
-    Log::line(QStringLiteral("Updating available OpenAI models..."));
+    Log::debug(QStringLiteral("Updating available OpenAI models..."));
     updateAvailableModels(makeOpenAIClient());
 }
 
@@ -324,11 +317,11 @@ void SmartSnippetsAIController::validateSelectedModel()
         return;
     const QString fallback = QString::fromLatin1(kDefaultModel);
     if (m_availableOpenAIModels.contains(fallback)) {
-        Log::line(QStringLiteral("The selected OpenAI model is not avaialble, switching to default model..."));
+        Log::debug(QStringLiteral("The selected OpenAI model is not avaialble, switching to default model..."));
         defaults.setValue(kModelKey, fallback);
         return;
     }
-    Log::line(QStringLiteral("ERROR: #thdkgRff - The default OpenAI model is not avaialble! Switching to the first "
+    Log::debug(QStringLiteral("ERROR: #thdkgRff - The default OpenAI model is not avaialble! Switching to the first "
                              "available model..."));
     if (m_availableOpenAIModels.isEmpty())
         defaults.setValue(kModelKey, QVariant());

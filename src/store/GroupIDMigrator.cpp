@@ -28,12 +28,12 @@ GroupIDMigrator &GroupIDMigrator::shared()
 
 bool GroupIDMigrator::oldVersionExists() const
 {
-    Log::line(QStringLiteral("Check if old Zorvan Scrivel Version Exists"));
+    Log::debug(QStringLiteral("Check if old Zorvan Scrivel Version Exists"));
     const QString path
         = Paths::dataHome() + QLatin1Char('/') + iosGroupID + QLatin1Char('/') + QLatin1String(kStoreName);
-    Log::line(QStringLiteral("Old Database Path: ") + path);
+    Log::debug(QStringLiteral("Old Database Path: ") + path);
     const bool exists = QFileInfo::exists(path);
-    Log::line(QStringLiteral("Old Database Exists: ") + (exists ? QStringLiteral("true") : QStringLiteral("false")));
+    Log::debug(QStringLiteral("Old Database Exists: ") + (exists ? QStringLiteral("true") : QStringLiteral("false")));
     return exists;
 }
 
@@ -47,16 +47,16 @@ bool GroupIDMigrator::migrationHasBeenDoneBefore() const
 
 void GroupIDMigrator::migrate()
 {
-    Log::line(QStringLiteral("Migrate Database Files"));
+    Log::debug(QStringLiteral("Migrate Database Files"));
     const QString current = Paths::groupContainer(macGroupID);
     if (current.isEmpty()) {
         Log::error("3254rf", QStringLiteral("Shared file container for macGroupID could not be created."));
         return;
     }
-    Log::line(QStringLiteral("mac Group Contaienr URL: ") + QUrl::fromLocalFile(current).toString());
+    Log::debug(QStringLiteral("mac Group Contaienr URL: ") + QUrl::fromLocalFile(current).toString());
     const QString previous = Paths::dataHome() + QLatin1Char('/') + iosGroupID;
     if (!QFileInfo(previous).isDir() || !QDir(previous).isReadable()) {
-        Log::line(QStringLiteral("User did not accept data access so migration is not possible."));
+        Log::debug(QStringLiteral("User did not accept data access so migration is not possible."));
         return;
     }
     // The store and its companions go over as one set, or not at all.
@@ -71,8 +71,8 @@ void GroupIDMigrator::migrate()
     UserDefaults previousSuite(iosGroupID);
     const qint64 scopes = previousSuite.integerValue(QStringLiteral("SearchScopes")).value_or(SearchScopes::all);
     LegacySettingsController::shared().setSearchScopes(scopes);
-    Log::line(QStringLiteral("ios Group Container URL: ") + QUrl::fromLocalFile(previous).toString());
-    Log::line(QStringLiteral("Copying old UeerDefault values and database once from the old group."));
+    Log::debug(QStringLiteral("ios Group Container URL: ") + QUrl::fromLocalFile(previous).toString());
+    Log::debug(QStringLiteral("Copying old UeerDefault values and database once from the old group."));
     SettingsController::sharedDefaults().setValue(
         QStringLiteral("AbbreviationsEnabled"),
         previousSuite.boolValue(QStringLiteral("AbbreviationsEnabled")).value_or(false));
@@ -104,27 +104,27 @@ bool GroupIDMigrator::copyFolderContents(const QString &source, const QString &d
         if (!QFile::copy(entry.absoluteFilePath(), target))
             return fail(QStringLiteral("cannot copy ") + entry.absoluteFilePath());
     }
-    Log::line(QStringLiteral("Successfully copied contents from %1 to %2").arg(source, destination));
+    Log::debug(QStringLiteral("Successfully copied contents from %1 to %2").arg(source, destination));
     return true;
 }
 
 void GroupIDMigrator::copyOlderStore(const QString &storePath)
 {
-    Log::line(QStringLiteral("No data files have been found at %1. Try loading Zorvan Scrivel 2 data if available")
+    Log::debug(QStringLiteral("No data files have been found at %1. Try loading Zorvan Scrivel 2 data if available")
                   .arg(storePath));
     const QString older = Paths::applicationDocumentsDirectory() + QLatin1Char('/') + QLatin1String(kOlderStoreName);
     if (!QFileInfo::exists(older)) {
-        Log::line(QStringLiteral("There is no old data at: %1. Starting with new empty data for ZS 3.").arg(older));
+        Log::debug(QStringLiteral("There is no old data at: %1. Starting with new empty data for ZS 3.").arg(older));
         return;
     }
-    Log::line(QStringLiteral("Old data exists at ") + older);
+    Log::debug(QStringLiteral("Old data exists at ") + older);
     QString error;
     if (!copyStoreFiles(older, storePath, &error)) {
         Log::line(QStringLiteral("Unable to copy old data. New empty data will be created and used. Error message: ")
                   + error);
         return;
     }
-    Log::line(QStringLiteral("The old data has been successfully moved and will be used as starting point for "
+    Log::debug(QStringLiteral("The old data has been successfully moved and will be used as starting point for "
                              "Zorvan Scrivel 3."));
 }
 

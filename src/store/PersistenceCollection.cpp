@@ -61,8 +61,8 @@ void PersistenceController::setPublishedCount(CategoryType type, int count)
 void PersistenceController::updateNumberOfSnippets(CategoryType type)
 {
     if (!isCounted(type)) {
-        Log::line(QStringLiteral("WARNING #rgjoogd - no need to update number of snippets for categoryType: ")
-                  + caseName(type));
+        Log::debug(QStringLiteral("WARNING #rgjoogd - no need to update number of snippets for categoryType: ")
+                   + caseName(type));
         return;
     }
     setPublishedCount(type, countOf(type));

@@ -354,10 +354,10 @@ bool PersistenceController::reopenStore()
 
 void PersistenceController::logDatabasePaths()
 {
-    Log::line(QStringLiteral("Old DB path: ") + applicationDocumentsDirectory()
-              + QStringLiteral("/Zorvan_Scrivels.sqlite"));
+    Log::debug(QStringLiteral("Old DB path: ") + applicationDocumentsDirectory()
+               + QStringLiteral("/Zorvan_Scrivels.sqlite"));
     if (!storePath().isEmpty())
-        Log::line(QStringLiteral("New DB path: ") + storePath());
+        Log::debug(QStringLiteral("New DB path: ") + storePath());
 }
 
 void PersistenceController::startHistoryMerging()

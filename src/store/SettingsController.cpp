@@ -1,5 +1,6 @@
 #include "store/SettingsController.h"
 
+#include "platform/AccessibilityPermission.h"
 #include "platform/Log.h"
 #include "platform/Paths.h"
 #include "platform/SharedInstance.h"
@@ -231,7 +232,9 @@ void SettingsController::setAutoPasteEnabled(bool enabled)
 {
     bool valueToStore = enabled;
     if (enabled && m_accessibilityCheck && !m_accessibilityCheck()) {
-        Log::line(QStringLiteral("ERROR #htgrf3 - Unable to invoke CGEvent.tapCreate. Please enable Accessibility."));
+        Log::debug(QStringLiteral("ERROR #htgrf3 - Unable to invoke CGEvent.tapCreate. Please enable Accessibility."));
+        Log::error("htgrf3", QStringLiteral("Auto-Paste stays off: typing snippets into other windows needs %1.")
+                                 .arg(AccessibilityPermission::missingHere()));
         valueToStore = false;
     }
     if (!valueToStore)

@@ -15,19 +15,6 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include <cstdio>
-
-namespace {
-
-void printLine(const QString &text)
-{
-    std::fputs(text.toLocal8Bit().constData(), stdout);
-    std::fputc('\n', stdout);
-    std::fflush(stdout);
-}
-
-} // namespace
-
 ExportController::ExportController()
 {
     m_chooseFolder = [](QWidget *parent) {
@@ -185,7 +172,7 @@ void ExportController::jobFinished(const SnippetExportJob::Result &result)
         }
         const QString written = result.written.value(0);
         if (!written.isEmpty())
-            SnippetPDFExporter::printPDFSize(QFileInfo(written).size());
+            SnippetPDFExporter::logPDFSize(QFileInfo(written).size());
         handlePDFExportResult(written, result.error);
         return;
     }
@@ -239,18 +226,18 @@ QWidget *ExportController::exportProgressWindow()
 void ExportController::handleExportResult(const QStringList &written, const QString &error)
 {
     if (!written.isEmpty())
-        printLine(QStringLiteral("Exported to: [") + written.join(QStringLiteral(", ")) + u']');
+        Log::debug(QStringLiteral("Exported to: [") + written.join(QStringLiteral(", ")) + u']');
     if (!error.isEmpty()) {
         Log::error("rIG49vjk", error);
         reportFailure(written.isEmpty()
                           ? error
                           : tr("%1\n\n%n file(s) had been written before.", nullptr, int(written.size())).arg(error));
     }
-    printLine(QStringLiteral("snippetsExportType: ") + m_snippetsExportType);
+    Log::debug(QStringLiteral("snippetsExportType: ") + m_snippetsExportType);
     QStringList titles;
     for (Snippet *snippet : snippetsToExport())
         titles << snippet->uuid();
-    printLine(QStringLiteral("snippetsToExport: ") + titles.join(u'\n'));
+    Log::debug(QStringLiteral("snippetsToExport: ") + titles.join(u'\n'));
     setSnippetsToExport({});
     setIsExportingSnippets(false);
 }
@@ -258,7 +245,7 @@ void ExportController::handleExportResult(const QStringList &written, const QStr
 void ExportController::handlePDFExportResult(const QString &written, const QString &error)
 {
     if (error.isEmpty() && !written.isEmpty())
-        printLine(QStringLiteral("Done exporting pdf"));
+        Log::debug(QStringLiteral("Done exporting pdf"));
     else {
         Log::error("rIG49vjk", error);
         reportFailure(error);

@@ -1,5 +1,6 @@
 #include "transfer/SnippetPDFExporter.h"
 
+#include "platform/Log.h"
 #include "store/Snippet.h"
 
 #include <QBuffer>
@@ -13,7 +14,6 @@
 #include <QPrinter>
 
 #include <cmath>
-#include <cstdio>
 
 namespace {
 
@@ -159,14 +159,13 @@ std::optional<QByteArray> pdfData(const QList<Snippet *> &snippets, const QStrin
 {
     std::optional<QByteArray> data = renderPDF(rows(snippets), title, a4PageSize, error);
     if (data)
-        printPDFSize(data->size());
+        logPDFSize(data->size());
     return data;
 }
 
-void printPDFSize(qint64 bytes)
+void logPDFSize(qint64 bytes)
 {
-    std::printf("PDF Data: %lld bytes\n", static_cast<long long>(bytes));
-    std::fflush(stdout);
+    Log::debug(QStringLiteral("PDF Data: %1 bytes").arg(bytes));
 }
 
 void preparePrinter(QPrinter &printer, const QString &title)

@@ -48,10 +48,10 @@ std::optional<QByteArray> renderPDF(const QList<Row> &rows, const QString &title
 // when `pageDone` stopped it or it could not be drawn (`error` then says so).
 bool writePDF(QIODevice &device, const QList<Row> &rows, const QString &title, const QSizeF &pageSize,
               const PageDone &pageDone, QString *error);
-// The A4 PDF of the snippets; writes its size to standard output.
+// The A4 PDF of the snippets; logs its size at debug level.
 std::optional<QByteArray> pdfData(const QList<Snippet *> &snippets, const QString &title, QString *error = nullptr);
-// What pdfData writes to standard output for a PDF of `bytes`.
-void printPDFSize(qint64 bytes);
+// What pdfData logs for a PDF of `bytes`.
+void logPDFSize(qint64 bytes);
 
 // An A4 printer for the list titled `title`, on the whole sheet.
 void preparePrinter(QPrinter &printer, const QString &title);

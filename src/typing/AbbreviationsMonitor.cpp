@@ -1,5 +1,6 @@
 #include "typing/AbbreviationsMonitor.h"
 
+#include "platform/AccessibilityPermission.h"
 #include "platform/Characters.h"
 #include "platform/KeyboardLayout.h"
 #include "platform/Log.h"
@@ -125,7 +126,9 @@ void AbbreviationsMonitor::tapCreationFailed(const QString &reason)
     // Its alert tells the user what is missing (an X11 session, RECORD).
     const bool trusted = AccessibilityManager::shared().checkTrusted(true);
     if (!trusted) {
-        Log::line(QStringLiteral("ERROR #sgikiuu - Unable to invoke CGEvent.tapCreate. Please enable Accessibility."));
+        Log::debug(QStringLiteral("ERROR #sgikiuu - Unable to invoke CGEvent.tapCreate. Please enable Accessibility."));
+        Log::error("sgikiuu", QStringLiteral("Abbreviations stay off: watching the keys typed needs %1.")
+                                  .arg(AccessibilityPermission::missingHere()));
         storeSharedSettingOff("AbbreviationsEnabled");
         updateMonitoring();
         storeSharedSettingOff("CorrectDoubleUppercasLettersEnabled");

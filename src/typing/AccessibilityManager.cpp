@@ -99,9 +99,7 @@ QString AccessibilityManager::alertMessageText() const
 
 QString AccessibilityManager::alertInformativeText() const
 {
-    const QString missing = m_missing.isEmpty()
-        ? QCoreApplication::translate("AccessibilityManager", "an X11 session with the RECORD and XTEST extensions")
-        : QLocale().createSeparatedList(m_missing);
+    const QString missing = AccessibilityPermission::missingInWords(m_missing);
     return QCoreApplication::translate(
                "AccessibilityManager",
                "%1 watches and types keys through the X server. Missing here: %2. Log in to an "

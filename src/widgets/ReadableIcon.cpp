@@ -81,8 +81,9 @@ QImage tinted(const QImage &shape, const QColor &color)
 class ReadableIconEngine : public QIconEngine
 {
 public:
-    explicit ReadableIconEngine(QIcon icon)
+    explicit ReadableIconEngine(QIcon icon, bool alwaysInTextColour = false)
         : m_icon(std::move(icon))
+        , m_alwaysInTextColour(alwaysInTextColour)
     {
     }
 
@@ -100,7 +101,8 @@ public:
         const QColor window = palette.color(QPalette::Window);
         // Themes shade their grey pictures for light windows: on a dark one any grey picture may vanish.
         const bool recolourable = window.lightnessF() < 0.5 ? ink.grey : ink.oneColour;
-        if (!recolourable || ReadableIcon::contrastRatio(ink.color, window) >= kReadableContrast)
+        const bool readable = ReadableIcon::contrastRatio(ink.color, window) >= kReadableContrast;
+        if (!m_alwaysInTextColour && (!recolourable || readable))
             return drawn;
         const QPalette::ColorGroup group = mode == QIcon::Disabled ? QPalette::Disabled : QPalette::Active;
         const QColor color
@@ -129,10 +131,11 @@ public:
     QString iconName() override { return m_icon.name(); }
     bool isNull() override { return m_icon.isNull(); }
     QString key() const override { return QStringLiteral("ReadableIconEngine"); }
-    QIconEngine *clone() const override { return new ReadableIconEngine(m_icon); }
+    QIconEngine *clone() const override { return new ReadableIconEngine(m_icon, m_alwaysInTextColour); }
 
 private:
     QIcon m_icon;
+    bool m_alwaysInTextColour;
 };
 
 } // namespace
@@ -144,6 +147,13 @@ QIcon of(const QIcon &icon)
     if (icon.isNull())
         return icon;
     return QIcon(new ReadableIconEngine(icon));
+}
+
+QIcon symbol(const QIcon &icon)
+{
+    if (icon.isNull())
+        return icon;
+    return QIcon(new ReadableIconEngine(icon, true));
 }
 
 QIcon fromTheme(const QString &name)

@@ -15,6 +15,11 @@ namespace ReadableIcon {
 
 QIcon of(const QIcon &icon);
 
+// A one-colour symbol always drawn in the palette's text colour, as the
+// desktop draws its symbolic icons: readable on a button in either palette,
+// and dimmed only where the button is disabled.
+QIcon symbol(const QIcon &icon);
+
 // The theme's icon of that name, or else its symbolic form, made readable.
 QIcon fromTheme(const QString &name);
 

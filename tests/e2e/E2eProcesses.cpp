@@ -39,6 +39,12 @@ void RunningApplication::readLines()
         m_lines.append(QString::fromUtf8(m_process.readLine()).trimmed());
 }
 
+QString RunningApplication::standardOutput()
+{
+    m_output += m_process.readAllStandardOutput();
+    return QString::fromUtf8(m_output);
+}
+
 bool RunningApplication::hasLine(const QString &text) const
 {
     return std::any_of(m_lines.begin(), m_lines.end(), [&text](const QString &line) { return line.contains(text); });

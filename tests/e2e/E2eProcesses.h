@@ -29,12 +29,17 @@ public:
     int exitCode() const { return m_process.exitCode(); }
     // Everything logged, for failure messages.
     QString log() const { return m_lines.join(QLatin1Char('\n')); }
+    // The logged lines, one by one.
+    QStringList lines() const { return m_lines; }
+    // What it wrote to standard output so far.
+    QString standardOutput();
 
 private:
     void readLines();
 
     QProcess m_process;
     QStringList m_lines;
+    QByteArray m_output;
 };
 
 // Raises the target and waits until the window manager made it active.

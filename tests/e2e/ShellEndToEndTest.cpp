@@ -3,6 +3,7 @@
 #include "ApplicationTest.h"
 #include "E2eProcesses.h"
 
+#include <QDateTime>
 #include <QProcess>
 #include <QProcessEnvironment>
 
@@ -95,6 +96,53 @@ TEST_F(ShellEndToEndTest, onlyFilesThatExistAreHandedToTheImport)
         << application.log().toStdString();
     EXPECT_FALSE(application.hasLine(QStringLiteral("Unsupported file types"))) << application.log().toStdString();
     EXPECT_TRUE(application.terminate()) << application.log().toStdString();
+}
+
+// Started from a terminal, the application prints what a user can act on
+// and the line scripts wait for, that the keyboard monitor runs; the rest
+// of its start (the system, the store's paths, the counts, the migrations)
+// is for debug mode. Nothing goes to standard output.
+TEST_F(ShellEndToEndTest, aStartPrintsOnlyTheMonitorLineUntilDebugModeIsOn)
+{
+    // A folder, and a snippet more than 30 days in the trash, whose removal
+    // ten seconds after the start is the start's last step.
+    const QString removal = QStringLiteral("Automatically deleting trashed snippet");
+    const auto writeStore = [] {
+        ManagedObjectContext *context = PersistenceController::shared().context();
+        auto *snippet = context->insertNewObject<Snippet>();
+        snippet->setType(SnippetType::plainText);
+        snippet->setPlainTextForPlainType(QStringLiteral("Kind regards"));
+        snippet->setAbbreviation(QStringLiteral("zkr"));
+        PersistenceController::shared().newFolder({snippet});
+        auto *trashed = context->insertNewObject<Snippet>();
+        trashed->setType(SnippetType::plainText);
+        trashed->setPlainTextForPlainType(QStringLiteral("Old words"));
+        trashed->setDeletionDate(QDateTime::currentDateTime().addDays(-40));
+        ASSERT_TRUE(PersistenceController::shared().save());
+        PersistenceController::resetForTesting();
+    };
+    writeStore();
+    application.start();
+    ASSERT_TRUE(application.waitForLine(removal, 30000)) << application.log().toStdString();
+    EXPECT_TRUE(application.terminate()) << application.log().toStdString();
+    QStringList others = application.lines();
+    others.removeIf([&removal](const QString &line) {
+        return line.isEmpty() || line.contains(kMonitorRuns) || line.contains(removal);
+    });
+    EXPECT_EQ(others, QStringList()) << application.log().toStdString();
+    EXPECT_EQ(application.standardOutput(), QString());
+
+    // In debug mode the start's lines are all there, on standard error.
+    SettingsController::shared().setDebugModeEnabled(true);
+    SettingsController::shared().setDebugEnabledDate(QDateTime::currentDateTimeUtc());
+    writeStore();
+    RunningApplication debugged;
+    debugged.start();
+    ASSERT_TRUE(debugged.waitForLine(QStringLiteral("New DB path: "), 30000)) << debugged.log().toStdString();
+    for (const char *line : {"Running ", "Old DB path: ", "Adding Monitor for Events"})
+        EXPECT_TRUE(debugged.hasLine(QString::fromLatin1(line))) << line << "\n" << debugged.log().toStdString();
+    EXPECT_TRUE(debugged.terminate()) << debugged.log().toStdString();
+    EXPECT_EQ(debugged.standardOutput(), QString());
 }
 
 // Hiding the application's windows for an insertion leaves the icon in the tray.

@@ -195,6 +195,9 @@ TEST_F(UserDataEndToEndTest, clearedEmptyAbbreviationIsDatedAtTheLaunchThatClear
         ASSERT_TRUE(PersistenceController::shared().save());
         PersistenceController::resetForTesting();
     }
+    // The migration's line is for debug mode.
+    SettingsController::shared().setDebugModeEnabled(true);
+    SettingsController::shared().setDebugEnabledDate(QDateTime::currentDateTimeUtc());
     const QDateTime launched = QDateTime::currentDateTimeUtc().addSecs(-1);
     launch();
     ASSERT_TRUE(application.waitForLine(QStringLiteral("Found 1 snippets with wrong empty abbreviation")));

@@ -7,6 +7,7 @@
 #include "platform/ServiceRegistry.h"
 #include "platform/UserDefaults.h"
 #include "platform/fake/FakeSoftwareUpdater.h"
+#include "shell/HelpBook.h"
 #include "shell/ShellStoreNavigation.h"
 #include "shell/WindowsAndViewsManager.h"
 #include "store/UsageRecord.h"
@@ -19,6 +20,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QSplitter>
+#include <QTest>
 
 namespace {
 
@@ -107,7 +109,8 @@ TEST_F(MainMenuTest, MenusAndTheirEntriesInOrder)
               (QStringList{"Undo", "Redo", "-", "Cut", "Copy", "Paste", "Select All", "-", "-", "Insert Macro ▸",
                            "Find within snippet…"}));
     EXPECT_EQ(shown(commands->windowMenu()), (QStringList{"Snippet Editor", "-", "Close Window"}));
-    EXPECT_EQ(shown(commands->helpMenu()), (QStringList{"Debug Mode", "Export all app settings ▸"}));
+    EXPECT_EQ(shown(commands->helpMenu()),
+              (QStringList{"Debug Mode", "Export all app settings ▸", "-", "Zorvan Scrivel Help"}));
     EXPECT_EQ(shown(commands->viewMenu()).value(0), QStringLiteral("Toggle Sidebar"));
     EXPECT_TRUE(shown(commands->viewMenu()).contains(QStringLiteral("Sortation ▸")));
 
@@ -124,6 +127,7 @@ TEST_F(MainMenuTest, MenusAndTheirEntriesInOrder)
         {"editLinkAction", QKeySequence(Qt::CTRL | Qt::Key_K)},
         {"settingsAction", QKeySequence(Qt::CTRL | Qt::Key_Comma)},
         {"closeWindowAction", QKeySequence(Qt::CTRL | Qt::Key_W)},
+        {"helpAction", QKeySequence(Qt::Key_F1)},
     };
     for (const auto &[name, shortcut] : shortcuts) {
         ASSERT_NE(item(name), nullptr) << name;
@@ -345,8 +349,8 @@ TEST_F(MainMenuTest, DebugItemsFollowDebugMode)
     item("debugModeAction")->trigger();
     EXPECT_TRUE(settings.debugModeEnabled());
     EXPECT_TRUE(item("debugModeAction")->isChecked());
-    EXPECT_EQ(shown(commands->helpMenu()),
-              (QStringList{"Debug Mode", "Export all app settings ▸", "Delete local data"}));
+    EXPECT_EQ(shown(commands->helpMenu()), (QStringList{"Debug Mode", "Export all app settings ▸",
+                                                        "Delete local data", "-", "Zorvan Scrivel Help"}));
     EXPECT_TRUE(item("deleteLocalDataAction")->toolTip().contains(QStringLiteral("that you really want")))
         << item("deleteLocalDataAction")->toolTip().toStdString();
 
@@ -364,6 +368,30 @@ TEST_F(MainMenuTest, DebugItemsFollowDebugMode)
     EXPECT_TRUE(exportMenu->settingsText().contains(QStringLiteral("SharedProbe: 7")));
     exportMenu->findChild<QAction *>(QStringLiteral("copySettingsAction"))->trigger();
     EXPECT_EQ(QGuiApplication::clipboard()->text(), exportMenu->settingsText());
+}
+
+// The Help menu's last item opens the user guide, and so does F1 in the
+// main window.
+TEST_F(MainMenuTest, TheHelpItemAndF1OpenTheGuide)
+{
+    const auto closeGuide = [] {
+        // Deleted at once: the window deletes itself on close only later.
+        delete HelpBook::window();
+        return HelpBook::window() == nullptr;
+    };
+    ASSERT_TRUE(closeGuide());
+    item("helpAction")->trigger();
+    ASSERT_NE(HelpBook::window(), nullptr);
+    EXPECT_TRUE(HelpBook::window()->isVisible());
+    ASSERT_TRUE(closeGuide());
+
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    QTest::keyClick(window.get(), Qt::Key_F1);
+    ASSERT_NE(HelpBook::window(), nullptr);
+    EXPECT_TRUE(HelpBook::window()->isVisible());
+    closeGuide();
 }
 
 TEST_F(MainMenuTest, TheEditMenuHoldsTheInsertMacroMenuWithTheSnippetsWithAnAbbreviation)

@@ -1,5 +1,9 @@
 #include "HelpWindowText.h"
 #include "shell/HelpBook.h"
+#include "store/CategoryType.h"
+#include "store/LegacySettingsController.h"
+#include "store/SettingsController.h"
+#include "store/SettingsEnums.h"
 #include "support/ClosingKeyChecks.h"
 #include "support/TestEnvironment.h"
 #include "typing/AccessibilityManager.h"
@@ -90,6 +94,36 @@ TEST_F(HelpWindowTest, theFirstStepsDescribeWhatTheWindowsDo)
           Case{"click the + at the end of the snippet's row", true}, Case{"Edit > Snippet Settings", true},
           Case{"press Down to highlight the first result and Return to insert it", true}})
         EXPECT_EQ(guide.contains(QString::fromUtf8(c.text)), c.said) << c.text;
+}
+
+// What the guide says of the settings and the lists is what they do: Space
+// alone ends an abbreviation at first, ticking Abbreviations switches
+// Auto-Paste on too (so "tick Auto-Paste too" would switch it off again), a
+// pick in the tray menu while the editor is open selects the snippet there,
+// and the sidebar's lists go by their names in the sidebar.
+TEST_F(HelpWindowTest, theGuideSaysWhatTheSettingsAndListsDo)
+{
+    SettingsController &settings = SettingsController::shared();
+    settings.setAbbreviationsEnabled(true);
+    ASSERT_TRUE(settings.autoPasteEnabled());
+    ASSERT_EQ(LegacySettingsController::shared().abbreviationDelimiterKey(), DelimiterKeys::space);
+
+    auto *help = qobject_cast<QTextBrowser *>(HelpBook::openAt(QString()));
+    ASSERT_NE(help, nullptr);
+    const QString guide = help->toPlainText().simplified();
+    struct Case {
+        const char *text;
+        bool said;
+    };
+    for (const Case c : {Case{"then a space, Tab or Return", false}, Case{"type the abbreviation and then a space.", true},
+                         Case{"Tick Auto-Paste too", false}, Case{"This switches Auto-Paste on as well", true},
+                         Case{"is selected in the editor instead of being inserted", true},
+                         Case{"Examples, Macros,", false}, Case{"Settings shows the figures", false},
+                         Case{"from the Settings submenu", false}})
+        EXPECT_EQ(guide.contains(QString::fromUtf8(c.text)), c.said) << c.text;
+    for (const CategoryType list : {CategoryType::AllSnippets, CategoryType::Popular, CategoryType::Examples,
+                                    CategoryType::Macros, CategoryType::Trash})
+        EXPECT_TRUE(guide.contains(title(list))) << title(list).toStdString();
 }
 
 // Titled "Help": the window manager adds the application's name after it.

@@ -5,6 +5,7 @@
 #include "shell/SheetsModel2.h"
 #include "shell/SnippetListModel.h"
 #include "store/SettingsController.h"
+#include "support/CapturedLog.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -14,8 +15,9 @@
 
 namespace {
 
-// What the model printed on standard output while `action` ran.
-template <typename Action> QString capturedStandardOutput(Action action)
+// What the model logged in debug mode while `action` ran; at the default
+// level it logs nothing, and it never prints on standard output.
+template <typename Action> QString loggedInDebugMode(Action action)
 {
     std::fflush(stdout);
     char *buffer = nullptr;
@@ -23,13 +25,19 @@ template <typename Action> QString capturedStandardOutput(Action action)
     FILE *capture = open_memstream(&buffer, &size);
     FILE *original = stdout;
     stdout = capture;
-    action();
+    QString logged;
+    {
+        CapturedLog log(true);
+        action();
+        logged = log.text();
+    }
     std::fflush(stdout);
     stdout = original;
     std::fclose(capture);
-    const QString text = QString::fromUtf8(buffer, static_cast<qsizetype>(size));
+    const QString printed = QString::fromUtf8(buffer, static_cast<qsizetype>(size));
     std::free(buffer);
-    return text;
+    EXPECT_EQ(printed, QString());
+    return logged;
 }
 
 } // namespace
@@ -66,7 +74,7 @@ TEST_F(NavigationModelTest, aSecondCategoryChangeWithinATenthOfASecondIsDropped)
 {
     model().finishInitiating();
     model().setCategorySelection(CategorySelection::ofType(CategoryType::Code));
-    const QString printed = capturedStandardOutput([this] {
+    const QString printed = loggedInDebugMode([this] {
         clockMs += 50;
         model().setCategorySelection(CategorySelection::ofType(CategoryType::Smart));
     });
@@ -83,7 +91,7 @@ TEST_F(NavigationModelTest, selectingTheSameFolderAgainKeepsTheSnippetSelection)
     model().setSelectedSnippets({snippet});
     clockMs += 120;
     const QString printed
-        = capturedStandardOutput([&] { model().setCategorySelection(CategorySelection::ofFolder(work)); });
+        = loggedInDebugMode([&] { model().setCategorySelection(CategorySelection::ofFolder(work)); });
     EXPECT_EQ(printed, QStringLiteral("nee raus\n"));
     EXPECT_EQ(model().selectedSnippets(), QSet<Snippet *>{snippet});
 }

@@ -5,6 +5,7 @@
 #include "shell/WindowsAndViewsManager.h"
 
 #include <QCoreApplication>
+#include <QDialog>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -136,6 +137,19 @@ TEST_F(ZorvanScrivelAppTest, theWelcomeFlagOpensTheFixedWelcomeWindow)
     EXPECT_FALSE(welcome->windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
     EXPECT_FALSE(welcome->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
     EXPECT_FALSE(NavigationModel::shared().openWelcomeWindow());
+}
+
+// Its own title, as every other window has, not the application's name alone.
+TEST_F(ZorvanScrivelAppTest, theStatisticsSheetIsTitledStatistics)
+{
+    ZorvanScrivelApp app;
+    app.sceneContents().statistics = [] { return new QLabel(QStringLiteral("figures")); };
+    app.setShowStatistics(true);
+    ASSERT_NE(app.mainWindow(), nullptr);
+    auto *sheet = app.mainWindow()->findChild<QDialog *>(QStringLiteral("statisticsSheet"));
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_TRUE(sheet->isVisible());
+    EXPECT_EQ(sheet->windowTitle(), QStringLiteral("Statistics"));
 }
 
 TEST_F(ZorvanScrivelAppTest, theSettingsWindowIsSixHundredWide)

@@ -11,6 +11,7 @@
 #include "store/LegacySettingsController.h"
 #include "store/SettingsController.h"
 #include "store/SettingsEnums.h"
+#include "support/CapturedLog.h"
 #include "support/TestEnvironment.h"
 #include "typing/AccessibilityManager.h"
 #include "typing/CapitalizationBlackListStore.h"
@@ -472,8 +473,14 @@ TEST_F(AbbreviationsMonitorTest, ATapThatCannotStartSwitchesTheKeyboardFeaturesO
     tap->setStartFailure(QStringLiteral("The X server offers no RECORD extension."));
 
     QSignalSpy unavailable(&monitor(), &AbbreviationsMonitor::monitoringUnavailable);
+    CapturedLog log;
     monitor().updateMonitoring();
 
+    // In plain words from a terminal; the other platform's words are for debug mode.
+    EXPECT_TRUE(log.text().contains(QStringLiteral(
+        "ERROR: #sgikiuu - Abbreviations stay off: watching the keys typed needs the RECORD extension.")))
+        << log.text().toStdString();
+    EXPECT_FALSE(log.text().contains(QStringLiteral("CGEvent"))) << log.text().toStdString();
     EXPECT_FALSE(monitor().isMonitoring());
     EXPECT_FALSE(tap->isMouseMonitorRunning());
     EXPECT_FALSE(settings().abbreviationsEnabled());

@@ -4,6 +4,7 @@
 #include "platform/fake/FakeAccessibilityPermission.h"
 #include "platform/fake/FakeUserNotifications.h"
 #include "store/SettingsController.h"
+#include "support/CapturedLog.h"
 #include "support/TestEnvironment.h"
 
 #include <QLocale>
@@ -95,6 +96,28 @@ TEST_F(AccessibilityManagerTest, switchingAutoPasteOnWithoutPermissionAlertsOnce
     settings.setAutoPasteEnabled(true);
     EXPECT_FALSE(settings.autoPasteEnabled());
     EXPECT_EQ(alerts.size(), 1);
+}
+
+// From a terminal the refusal reads in plain words with the session's real
+// lack; the line of the other platform's words, code and all, is for debug mode.
+TEST_F(AccessibilityManagerTest, aRefusedAutoPasteSaysWhatTheSessionLacks)
+{
+    SettingsController &settings = SettingsController::shared();
+    settings.setAccessibilityCheck([] { return AccessibilityManager::shared().checkTrusted(true); });
+    for (const bool debugMode : {false, true}) {
+        SCOPED_TRACE(debugMode ? "debug mode" : "default level");
+        settings.setAutoPasteEnabled(false);
+        permission->status = {false, {QStringLiteral("the X server's RECORD extension")}};
+        CapturedLog log(debugMode);
+        settings.setAutoPasteEnabled(true);
+        EXPECT_FALSE(settings.autoPasteEnabled());
+        const QString text = log.text();
+        EXPECT_TRUE(text.contains(QStringLiteral("ERROR: #htgrf3 - Auto-Paste stays off: typing snippets into other "
+                                                 "windows needs the X server's RECORD extension.")))
+            << text.toStdString();
+        EXPECT_EQ(text.contains(QStringLiteral("ERROR #htgrf3 - Unable to invoke CGEvent.tapCreate.")), debugMode)
+            << text.toStdString();
+    }
 }
 
 TEST_F(AccessibilityManagerTest, theNameIsQuotedTheLocaleWay)

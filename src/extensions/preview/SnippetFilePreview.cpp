@@ -233,6 +233,41 @@ void writeChipsAsWords(QTextDocument &document, const QColor &tint)
     }
 }
 
+// Text without a colour of its own takes the palette's text colour, which
+// in a dark palette is light. The writer stores the default colour as black:
+// black text follows the palette too, as do the words of a plain, smart or
+// code snippet, which the editor also shows in the palette's colour whatever
+// the archive says. Any other colour the snippet was given stays.
+void followPaletteTextColour(QTextDocument &document, bool everyColour)
+{
+    struct Run {
+        int start;
+        int end;
+        QTextCharFormat format;
+    };
+    std::vector<Run> runs;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        for (auto part = block.begin(); !part.atEnd(); ++part) {
+            const QTextFragment fragment = part.fragment();
+            QTextCharFormat format = fragment.charFormat();
+            if (!format.hasProperty(QTextFormat::ForegroundBrush))
+                continue;
+            const QBrush foreground = format.foreground();
+            const bool defaultBlack = foreground.style() == Qt::SolidPattern && foreground.color() == QColor(Qt::black);
+            if (!everyColour && !defaultBlack)
+                continue;
+            format.clearForeground();
+            runs.push_back({fragment.position(), fragment.position() + fragment.length(), format});
+        }
+    }
+    QTextCursor cursor(&document);
+    for (const Run &run : runs) {
+        cursor.setPosition(run.start);
+        cursor.setPosition(run.end, QTextCursor::KeepAnchor);
+        cursor.setCharFormat(run.format);
+    }
+}
+
 // The most of a title the header shows, and of an abbreviation: no valid
 // abbreviation is longer. A file may hold a megabyte in either, which the
 // header would lay out whole, for longer than the previewer may read.
@@ -305,6 +340,13 @@ bool SnippetFilePreview::showSnippet(const QVariantMap &snippet)
     QTextDocument document;
     if (!RichText::read(text.toByteArray(), document).ok)
         return false;
+    const QVariant formatted = snippet.value(QStringLiteral("formatted"));
+    if (formatted.typeId() == QMetaType::LongLong || formatted.typeId() == QMetaType::Int)
+        m_snippetType = enumFromRawValue<SnippetType>(formatted.toLongLong());
+    // Before the chips are made, which keep the colour of their text.
+    const bool plainKind = m_snippetType == SnippetType::plainText || m_snippetType == SnippetType::smart
+                           || m_snippetType == SnippetType::code;
+    followPaletteTextColour(document, plainKind);
     MacroInterpreter::shared().processMacros(document, std::nullopt, true, {}, false, false);
     m_text->document()->clear();
     QTextCursor(m_text->document()).insertFragment(QTextDocumentFragment(&document));
@@ -312,14 +354,10 @@ bool SnippetFilePreview::showSnippet(const QVariantMap &snippet)
     // Decoded on a worker at the size they are shown at, each shown as it comes.
     RichText::restoreAttachmentResources(*m_text->document());
 
-    const QVariant formatted = snippet.value(QStringLiteral("formatted"));
-    if (formatted.typeId() == QMetaType::LongLong || formatted.typeId() == QMetaType::Int)
-        m_snippetType = enumFromRawValue<SnippetType>(formatted.toLongLong());
     if (m_snippetType == SnippetType::code) {
-        // Only the font and colour change, so the chips stay chips.
+        // Only the font changes, so the chips stay chips; the colour is the palette's.
         QTextCharFormat code;
         code.setFont(codeTextAttributes().font());
-        code.setForeground(codeTextAttributes().foreground());
         QTextCursor all(m_text->document());
         all.select(QTextCursor::Document);
         all.mergeCharFormat(code);
@@ -330,7 +368,9 @@ bool SnippetFilePreview::showSnippet(const QVariantMap &snippet)
     m_title->setText(title.typeId() == QMetaType::QString ? cutForHeader(title.toString(), kShownTitleCharacters)
                                                           : QString());
     const QVariant abbreviation = snippet.value(QStringLiteral("abbreviation"));
-    const bool hasAbbreviation = abbreviation.typeId() == QMetaType::QString;
+    // A snippet without one is written with an empty abbreviation.
+    const bool hasAbbreviation
+        = abbreviation.typeId() == QMetaType::QString && !abbreviation.toString().trimmed().isEmpty();
     m_abbreviation->setText(hasAbbreviation ? cutForHeader(abbreviation.toString(), kShownAbbreviationCharacters)
                                             : QString());
     m_abbreviation->setVisible(hasAbbreviation);

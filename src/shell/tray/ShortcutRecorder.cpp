@@ -62,8 +62,9 @@ ShortcutRecorder::ShortcutRecorder(QWidget *parent)
     column->addWidget(m_message);
 
     // A theme without the symbol, or with only a pale symbolic form of it
-    // that reads as disabled, shows our own, readable in both palettes.
-    m_clearButton->setIcon(ReadableIcon::of(NamedImages::symbolIcon(QStringLiteral("edit-clear"))));
+    // that reads as disabled, shows our own, in the text colour: a grey one
+    // read as disabled on a dark button.
+    m_clearButton->setIcon(ReadableIcon::symbol(NamedImages::symbolIcon(QStringLiteral("edit-clear"))));
     m_clearButton->setToolTip(tr("Clear Shortcut"));
     m_message->setWordWrap(true);
     m_message->hide();

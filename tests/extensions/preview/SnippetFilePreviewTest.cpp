@@ -7,6 +7,7 @@
 #include "support/DarkPalette.h"
 #include "support/TestEnvironment.h"
 #include "transfer/PropertyList.h"
+#include "widgets/ReadableIcon.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -25,6 +26,8 @@
 #include <QTextLayout>
 
 #include <unistd.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -76,6 +79,66 @@ TEST_F(PreviewTest, aSnippetFileShowsItsTitleAbbreviationAndMacrosAsChips)
     EXPECT_EQ(preview.snippetType(), SnippetType::formatted);
     // A formatted snippet keeps its own attributes.
     EXPECT_EQ(preview.snippetTextView()->document()->begin().begin().fragment().charFormat().fontWeight(), QFont::Bold);
+}
+
+// The text in an archive as the application writes it: the default colour
+// stored as black, `coloured` in red.
+QByteArray rtfdInBlack(const QString &text, const QString &coloured = QString())
+{
+    QTextDocument document;
+    QTextCharFormat black;
+    black.setForeground(QColor(Qt::black));
+    QTextCursor cursor(&document);
+    cursor.insertText(text, black);
+    QTextCharFormat red;
+    red.setForeground(QColor(Qt::red));
+    cursor.insertText(coloured, red);
+    return RichText::writeRtfd(document);
+}
+
+// How far the most visible pixel of a picture stands out from `background`.
+double mostContrast(const QImage &image, const QColor &background)
+{
+    double most = 1;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            most = std::max(most, ReadableIcon::contrastRatio(image.pixelColor(x, y), background));
+    return most;
+}
+
+// In a dark palette the words stored in the default black are drawn in the
+// palette's light text colour, those of a plain snippet whatever the archive
+// says; a colour the snippet was given stays, and the thumbnail's white page
+// still shows black words. A snippet without an abbreviation (written as an
+// empty one) shows no abbreviation button.
+TEST_F(PreviewTest, inADarkPaletteTheWordsReadAndOwnColoursStay)
+{
+    QApplication::setPalette(darkPalette());
+    preview.resize(SnippetFilePreview::kWindowSize);
+    preview.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&preview));
+    for (const int type : {0, 1, 8}) {
+        SCOPED_TRACE(type);
+        ASSERT_TRUE(preview.preparePreviewOfFile(
+            writeFile({{QStringLiteral("abbreviation"), QString()},
+                       {QStringLiteral("formatted"), type},
+                       {QStringLiteral("text"), rtfdInBlack(QStringLiteral("Hello there"))}},
+                      QStringLiteral("dark%1.zorvanscrivel").arg(type))));
+        EXPECT_TRUE(preview.abbreviationButton()->isHidden());
+        const QImage drawn = preview.snippetTextView()->viewport()->grab().toImage();
+        EXPECT_GE(mostContrast(drawn, darkPalette().color(QPalette::Base)), 4.5);
+        // The thumbnail keeps its white page and black words.
+        EXPECT_GE(mostContrast(preview.thumbnail(128), Qt::white), 4.5);
+    }
+    ASSERT_TRUE(preview.preparePreviewOfFile(writeFile(
+        {{QStringLiteral("formatted"), 1}, {QStringLiteral("text"), rtfdInBlack(QStringLiteral("Plain "), QStringLiteral("red"))}})));
+    QTextDocument *shown = preview.snippetTextView()->document();
+    const QTextCharFormat first = shown->begin().begin().fragment().charFormat();
+    EXPECT_FALSE(first.hasProperty(QTextFormat::ForegroundBrush));
+    QTextCursor last(shown);
+    last.movePosition(QTextCursor::End);
+    EXPECT_EQ(last.charFormat().foreground().color(), QColor(Qt::red));
+    QApplication::setPalette(QPalette());
 }
 
 TEST_F(PreviewTest, codeTakesTheFixedFontAndKeepsItsChipsAndTheNextFileStartsAfresh)

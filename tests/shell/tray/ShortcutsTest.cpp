@@ -244,6 +244,28 @@ TEST_F(ShortcutsTest, TheRecordersClearButtonShowsAReadableSymbol)
     });
 }
 
+// On a dark button a grey symbol read as disabled: the key recorder's Clear
+// is drawn in the text colour, readable as text is, with and without a
+// combination recorded.
+TEST_F(ShortcutsTest, TheClearSymbolReadsAsTextOnADarkButton)
+{
+    ShortcutView recorder;
+    const QList<QToolButton *> buttons = recorder.findChildren<QToolButton *>();
+    ASSERT_EQ(buttons.size(), 1);
+    QToolButton *clear = buttons.first();
+    inLightAndDarkPalettes([&](const QString &appearance, const QPalette &palette) {
+        for (const std::optional<KeyShortcut> &shown :
+             {std::optional<KeyShortcut>(), std::optional<KeyShortcut>(KeyShortcut{keyK, ModifierFlag::command})}) {
+            recorder.setValue(shown);
+            const QIcon::Mode mode = clear->isEnabled() ? QIcon::Normal : QIcon::Disabled;
+            const QImage drawn = clear->icon().pixmap(16, 16, mode).toImage();
+            const double least = appearance == QLatin1String("dark") ? 4.5 : 3.0;
+            EXPECT_GE(ReadableIcon::contrastWith(drawn, palette.color(QPalette::Button)), least)
+                << appearance.toStdString() << (shown ? " with" : " without") << " a combination";
+        }
+    });
+}
+
 TEST_F(ShortcutsTest, MenuShortcutRecorderRefusesTheMainMenusAndTheFoldersCombinations)
 {
     QMainWindow window;
