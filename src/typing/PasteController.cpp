@@ -28,8 +28,11 @@ constexpr double kShowAgainDelay = 0.3;
 constexpr int kFocusReturnMs = 300;
 // How long the user's keys wait for the fill-in window to have the keyboard,
 // and how often it is looked at meanwhile.
-constexpr int kFillInKeyboardWaitMs = 2000;
+constexpr int kFillInKeyboardWaitMs = 3000;
 constexpr int kFillInKeyboardLookMs = 10;
+// A key typed within this of the one before it was typed ahead, without a
+// look at the fill-in window: it follows the snippet too.
+constexpr qint64 kTypedAheadPauseMs = 500;
 
 std::shared_ptr<QTextDocument> substring(const QTextDocument &text, TextRange range)
 {
@@ -347,12 +350,16 @@ void PasteController::lookWhetherTheFillInWindowHasTheKeyboard()
 {
     if (!m_running || !m_awaitingFillIn)
         return;
-    if (m_hooks.fillInWindowHasTheKeyboard && !m_hooks.fillInWindowHasTheKeyboard()) {
+    const bool hasTheKeyboard = !m_hooks.fillInWindowHasTheKeyboard || m_hooks.fillInWindowHasTheKeyboard();
+    const bool typingOn = m_sinceUserKey.isValid() && m_sinceUserKey.elapsed() < kTypedAheadPauseMs;
+    if (!hasTheKeyboard || typingOn) {
         if (m_fillInShownSince.elapsed() < kFillInKeyboardWaitMs) {
             // The window manager gives it the focus in its own time.
             m_fillInKeyboardLook.start();
             return;
         }
+    }
+    if (!hasTheKeyboard) {
         Log::warning("f1llKbd",
                      QStringLiteral("The fill-in window didn't get the keyboard within %1 ms; the keys "
                                     "typed meanwhile follow the snippet.")
@@ -631,8 +638,10 @@ bool PasteController::isPerformingAPaste() const
 
 bool PasteController::holdBackIfPerformingAPaste(const KeyEvent &key)
 {
-    if (!key.isOwnEvent)
+    if (!key.isOwnEvent) {
         ++m_userInputsSeen;
+        m_sinceUserKey.start();
+    }
     return m_heldKeyReplay.holdBackIfHolding(key);
 }
 

@@ -358,6 +358,8 @@ private:
     // Until the fill-in window has the keyboard: looked at again and again.
     QTimer m_fillInKeyboardLook;
     QElapsedTimer m_fillInShownSince;
+    // Since the user's last key (GUI thread).
+    QElapsedTimer m_sinceUserKey;
     int m_numberOfKeyTypesToGetToCursorPosition = 0;
     // The part just put on the clipboard was empty: its paste is skipped.
     bool m_ignorePaste = false;
