@@ -1215,10 +1215,8 @@ TEST_F(InsertionTest, aReturnThatReachedTheTargetBeforeTheFillInWindowLeavesTheA
 {
     PasteController &controller = PasteController::shared();
     int fillIns = 0;
-    QStringList told;
     PasteController::Hooks hooks;
     hooks.showFillInWindow = [&fillIns](std::shared_ptr<const QTextDocument>, const InsertedSnippet &) { ++fillIns; };
-    hooks.showTrayMessage = [&told](const QString &title, const QString &body, int) { told << title + ": " + body; };
     controller.setHooks(hooks);
     QSignalSpy ended(&controller, &PasteController::insertionEnded);
     ::testing::internal::CaptureStderr();
@@ -1235,8 +1233,9 @@ TEST_F(InsertionTest, aReturnThatReachedTheTargetBeforeTheFillInWindowLeavesTheA
     EXPECT_THAT(log, ::testing::HasSubstr("WARNING: #c4retMv"));
     EXPECT_EQ(fillIns, 0);
     EXPECT_TRUE(events.isEmpty()) << "nothing deleted, nothing replayed";
-    ASSERT_EQ(told.size(), 1);
-    EXPECT_TRUE(told.first().startsWith(QStringLiteral("Snippet not inserted: "))) << told.first().toStdString();
+    ASSERT_EQ(notifications->posted.size(), 1);
+    EXPECT_EQ(notifications->posted.first().title, QStringLiteral("Snippet not inserted"));
+    EXPECT_FALSE(notifications->posted.first().body.isEmpty());
     EXPECT_EQ(clipboard->plainText(), QStringLiteral("user clip"));
 }
 
