@@ -14,12 +14,14 @@
 #include "TransferWiring.h"
 #include "platform/ServiceRegistry.h"
 #include "shell/ApplicationActivation.h"
+#include "shell/FloatingPanel.h"
 #include "shell/WindowsAndViewsManager.h"
 #include "shell/ZorvanScrivelApp.h"
 #include "shell/tray/StatusMenuSetup.h"
 #include "shell/tray/TrayMessage.h"
 #include "store/SettingsController.h"
 #include "typing/AccessibilityManager.h"
+#include "typing/OwnWindowKeyPresses.h"
 #include "typing/PasteController.h"
 #include "typing/PasteControllerMonitorInserter.h"
 #include "typing/PersistenceMonitorSnippetStore.h"
@@ -37,6 +39,10 @@ void connectInsertionEngine(ZorvanScrivelApp &app)
         WindowsAndViewsManager::shared().showTextReplacementWindow(std::move(text), false, record ? *record : nullptr);
     };
     hooks.closeFillInWindow = [] { WindowsAndViewsManager::shared().closeTextReplacementWindow(); };
+    hooks.fillInWindowHasTheKeyboard = [] {
+        const QWidget *panel = WindowsAndViewsManager::shared().textReplacementWindow();
+        return panel->isVisible() && OwnWindowKeyPresses::windowWithTheKeyboard() == panel->windowHandle();
+    };
     hooks.isEditorWindowVisible = [] {
         const QWidget *editor = WindowsAndViewsManager::shared().editorWindow();
         return editor && editor->isVisible();

@@ -49,4 +49,12 @@ public:
     // the GUI thread with whether the window became the active one within
     // `timeoutMs`. Called on the GUI thread.
     virtual void activateWindow(quint64 windowId, int timeoutMs, std::function<void(bool active)> done = {}) = 0;
+
+    // Whether the keyboard's focus is in the window or a window inside it,
+    // as the display server has it now; true where that can't be told.
+    virtual bool keyboardFocusIsWithin(quint64 windowId)
+    {
+        Q_UNUSED(windowId);
+        return true;
+    }
 };

@@ -227,6 +227,10 @@ bool AbbreviationsMonitor::eventTapCallback(const KeyEvent &event)
     if (inserter && (!event.isOwnEvent || event.keyCode == VirtualKey::deleteKey)
         && inserter->holdBackIfPerformingAPaste(event))
         return true;
+    // Typed into a window of ours, not into the active program's: a menu
+    // holds the keyboard while that program's window stays the active one.
+    if (!event.isOwnEvent && m_ownWindowKeys.wentToOurWindow(event))
+        return false;
     return handleKeyEvent(event);
 }
 

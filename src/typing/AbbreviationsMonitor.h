@@ -5,6 +5,7 @@
 #include "platform/SharedInstance.h"
 #include "store/SettingsEnums.h"
 #include "typing/AbbreviationsMonitorServices.h"
+#include "typing/OwnWindowKeyPresses.h"
 
 #include <QList>
 #include <QObject>
@@ -121,4 +122,5 @@ private:
     std::optional<RunningApplication> m_lastActiveApplication;
     std::optional<QString> m_lastWord;
     QList<TypedCharacter> m_typedCharacters;
+    OwnWindowKeyPresses m_ownWindowKeys;
 };

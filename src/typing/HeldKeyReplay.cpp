@@ -289,6 +289,14 @@ void HeldKeyReplay::hold()
     m_watchdog.start(kWatchdogMs);
 }
 
+void HeldKeyReplay::holdEveryKeyWhileOurWindowOpens()
+{
+    // The watchdog would type the keys into that window.
+    m_watchdog.stop();
+    if (KeySynthesizer *synthesizer = keySynthesizer())
+        m_charactersHeldForThePaste = synthesizer->setHoldingCharacters(true) || m_charactersHeldForThePaste;
+}
+
 void HeldKeyReplay::release()
 {
     m_watchdog.stop();

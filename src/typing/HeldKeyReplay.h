@@ -90,6 +90,11 @@ public:
     void catchUpWithTheTap();
     // Holds the user's keys and arms the watchdog.
     void hold();
+    // One of our windows (the fill-in window) is about to take the keyboard:
+    // until it has it, every key is kept, characters too, and none is typed
+    // again before the insertion ends, so that a key typed ahead neither lands
+    // in the target nor reaches that window unseen. `pauseWhileWaiting` ends it.
+    void holdEveryKeyWhileOurWindowOpens();
     // Stops holding and replays what was held (after the insertion's own keys).
     void release();
     // The insertion waits for the user (the fill-in window) or for its text:
@@ -207,7 +212,7 @@ private:
     int m_replayCatchUpTries = 0;
     // The last paste: the synthesizer's count before its key, and its length.
     std::optional<std::pair<quint64, int>> m_paste;
-    // Characters are held while a terminal reads a text of several lines.
+    // Characters are held while a terminal reads a text of several lines, and while our window opens.
     bool m_charactersHeldForThePaste = false;
     bool m_insertionStartedWhileReplaying = false;
     QTimer m_watchdog;

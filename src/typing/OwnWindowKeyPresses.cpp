@@ -1,7 +1,11 @@
 #include "typing/OwnWindowKeyPresses.h"
 
-#include <QCoreApplication>
+#include "platform/FrontmostApplication.h"
+#include "platform/ServiceRegistry.h"
+
+#include <QApplication>
 #include <QKeyEvent>
+#include <QWindow>
 
 namespace {
 
@@ -30,6 +34,26 @@ bool OwnWindowKeyPresses::wasPressedInOurWindow(const KeyEvent &key) const
         return false;
     QMutexLocker lock(&m_mutex);
     return m_presses.contains(std::pair<quint32, quint64>(key.nativeKeyCode, key.timestamp));
+}
+
+bool OwnWindowKeyPresses::wentToOurWindow(const KeyEvent &key) const
+{
+    if (wasPressedInOurWindow(key))
+        return true;
+    // A menu holds the keyboard from its opening to its closing.
+    if (qobject_cast<QApplication *>(QCoreApplication::instance()) && QApplication::activePopupWidget())
+        return true;
+    return windowWithTheKeyboard() != nullptr;
+}
+
+const QWindow *OwnWindowKeyPresses::windowWithTheKeyboard()
+{
+    const QWindow *focus = QGuiApplication::focusWindow();
+    if (!focus)
+        return nullptr;
+    // Qt tells a lost focus a moment late (and keeps it over a hide and show): the display server knows.
+    FrontmostApplication *frontmost = ServiceRegistry::get<FrontmostApplication>();
+    return !frontmost || frontmost->keyboardFocusIsWithin(focus->winId()) ? focus : nullptr;
 }
 
 bool OwnWindowKeyPresses::eventFilter(QObject *watched, QEvent *event)

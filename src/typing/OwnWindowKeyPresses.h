@@ -8,6 +8,8 @@
 
 #include <utility>
 
+class QWindow;
+
 // The key presses our own windows received (the fill-in panel, a menu), told
 // apart from others by the key's native code and the display server's time
 // of the press, which the keyboard watcher reports too: such a key never
@@ -22,6 +24,13 @@ public:
     ~OwnWindowKeyPresses() override;
 
     bool wasPressedInOurWindow(const KeyEvent &key) const;
+    // Whether the key went to one of our windows: seen there, or typed while
+    // one of them has the keyboard (an open menu holds it while another
+    // program's window stays the active one). GUI thread only.
+    bool wentToOurWindow(const KeyEvent &key) const;
+    // Our window that has the keyboard's focus now, none when another
+    // program's has it. GUI thread only.
+    static const QWindow *windowWithTheKeyboard();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -26,6 +26,13 @@ namespace {
 constexpr double kStartDelay = 0.05;
 constexpr double kShowAgainDelay = 0.3;
 constexpr int kFocusReturnMs = 300;
+// How long the user's keys wait for the fill-in window to have the keyboard,
+// and how often it is looked at meanwhile.
+constexpr int kFillInKeyboardWaitMs = 3000;
+constexpr int kFillInKeyboardLookMs = 10;
+// A key typed within this of the one before it was typed ahead, without a
+// look at the fill-in window: it follows the snippet too.
+constexpr qint64 kTypedAheadPauseMs = 500;
 
 std::shared_ptr<QTextDocument> substring(const QTextDocument &text, TextRange range)
 {
@@ -45,6 +52,9 @@ PasteController::PasteController()
     : m_macroEngine(std::make_shared<InterpreterMacroStages>())
 {
     m_heldKeyReplay.setInsertionWaitingCheck([this] { return !m_waiting.empty(); });
+    m_fillInKeyboardLook.setSingleShot(true);
+    m_fillInKeyboardLook.setInterval(kFillInKeyboardLookMs);
+    connect(&m_fillInKeyboardLook, &QTimer::timeout, this, &PasteController::lookWhetherTheFillInWindowHasTheKeyboard);
     // From the trigger until the first part is in the target, and while any paste waits for its read.
     m_heldKeyReplay.setTextOnItsWayCheck([this] {
         return m_running && (!m_abbreviationHasBeenRemoved || m_deletedAwaitingPaste || m_steps.awaitsPasteRead());
@@ -283,6 +293,7 @@ void PasteController::endInsertion(bool restoreClipboardNow)
     m_snippetText.reset();
     m_needsInput = false;
     m_awaitingFillIn = false;
+    m_fillInKeyboardLook.stop();
     m_numberOfKeyTypesToGetToCursorPosition = 0;
     m_ignorePaste = false;
     m_deletedAwaitingPaste = false;
@@ -309,17 +320,53 @@ void PasteController::preparePaste()
         performPaste();
         return;
     }
-    // The fill-in window takes the keyboard: stop holding keys. Those held so
-    // far, those that reach the target before the window has the keyboard,
-    // and the queued delimiter follow the snippet.
-    m_heldKeyReplay.pauseWhileWaiting();
-    if (m_hooks.showFillInWindow) {
-        m_awaitingFillIn = true;
-        m_hooks.showFillInWindow(m_snippetText, request.snippet);
+    if (!m_hooks.showFillInWindow) {
+        Log::warning("f1llNoW", QStringLiteral("No fill-in window is connected; the snippet goes out as written."));
+        performPaste();
         return;
     }
-    Log::warning("f1llNoW", QStringLiteral("No fill-in window is connected; the snippet goes out as written."));
-    performPaste();
+    // Decided before the window opens: values the user gives could never
+    // replace an abbreviation whose place is lost.
+    if (abbreviationStillWhereTyped())
+        askForTheFillInValues();
+}
+
+void PasteController::askForTheFillInValues()
+{
+    // Keys typed on until the window has the keyboard are kept from the
+    // target and from the window: none confirms or edits it unseen. They
+    // follow the snippet, after the queued delimiter and the keys that
+    // reached the target before they were held.
+    m_heldKeyReplay.holdEveryKeyWhileOurWindowOpens();
+    m_awaitingFillIn = true;
+    m_hooks.showFillInWindow(m_snippetText, m_current->snippet);
+    if (!m_running || !m_awaitingFillIn)
+        return; // closed at once
+    m_fillInShownSince.start();
+    lookWhetherTheFillInWindowHasTheKeyboard();
+}
+
+void PasteController::lookWhetherTheFillInWindowHasTheKeyboard()
+{
+    if (!m_running || !m_awaitingFillIn)
+        return;
+    const bool hasTheKeyboard = !m_hooks.fillInWindowHasTheKeyboard || m_hooks.fillInWindowHasTheKeyboard();
+    const bool typingOn = m_sinceUserKey.isValid() && m_sinceUserKey.elapsed() < kTypedAheadPauseMs;
+    if (!hasTheKeyboard || typingOn) {
+        if (m_fillInShownSince.elapsed() < kFillInKeyboardWaitMs) {
+            // The window manager gives it the focus in its own time.
+            m_fillInKeyboardLook.start();
+            return;
+        }
+    }
+    if (!hasTheKeyboard) {
+        Log::warning("f1llKbd",
+                     QStringLiteral("The fill-in window didn't get the keyboard within %1 ms; the keys "
+                                    "typed meanwhile follow the snippet.")
+                         .arg(kFillInKeyboardWaitMs));
+    }
+    // What is typed from now on goes to the window.
+    m_heldKeyReplay.pauseWhileWaiting();
 }
 
 void PasteController::giveUpTheFillInWindow()
@@ -327,6 +374,10 @@ void PasteController::giveUpTheFillInWindow()
     Log::warning("f1llGvU",
                  QStringLiteral("Another snippet was asked for while the fill-in window waited; the "
                                 "abbreviation waiting for it stays as typed."));
+    tellThatTheSnippetWasNotInserted(QCoreApplication::translate(
+        "PasteController",
+        "Another abbreviation was typed while the snippet's form was open, so the form closed "
+        "and its abbreviation stays as you typed it."));
     // The window's cancellation ends this insertion; the one asked for starts then.
     if (m_hooks.closeFillInWindow)
         m_hooks.closeFillInWindow();
@@ -420,7 +471,10 @@ void PasteController::withTargetFocused(std::function<void()> next)
     if (active && !active->isOwnApplication) {
         stopInsertion("t4rgetG",
                       QStringLiteral("The window that received the abbreviation no longer has the focus; "
-                                     "nothing was typed and the clipboard is back."));
+                                     "nothing was typed and the clipboard is back."),
+                      QCoreApplication::translate("PasteController",
+                                                  "The window you typed the abbreviation in no longer had the "
+                                                  "focus, so nothing was typed."));
         return;
     }
     // One of our windows (the fill-in panel, a menu) took the focus from the
@@ -433,7 +487,10 @@ void PasteController::withTargetFocused(std::function<void()> next)
             if (!focused) {
                 stopInsertion("f0cusBk",
                               QStringLiteral("Couldn't give the focus back to the target window; nothing was "
-                                             "typed and the clipboard is back."));
+                                             "typed and the clipboard is back."),
+                              QCoreApplication::translate("PasteController",
+                                                          "The window you typed in couldn't be given the focus "
+                                                          "back, so nothing was typed."));
                 return;
             }
             next();
@@ -452,7 +509,10 @@ bool PasteController::keysStillGoToTheTarget()
         return true;
     stopInsertion("w1ndChg",
                   QStringLiteral("The focus moved to another window during the insertion; the rest of the "
-                                 "snippet was not typed and the clipboard is back."));
+                                 "snippet was not typed and the clipboard is back."),
+                  QCoreApplication::translate("PasteController",
+                                              "The focus moved to another window while the snippet was typed, so "
+                                              "the rest of it was not typed."));
     return false;
 }
 
@@ -526,9 +586,10 @@ void PasteController::tellThatTheSnippetWasNotInserted(const QString &why)
     });
 }
 
-void PasteController::stopInsertion(const char *tag, const QString &why)
+void PasteController::stopInsertion(const char *tag, const QString &why, const QString &toldUser)
 {
     Log::warning(tag, why);
+    tellThatTheSnippetWasNotInserted(toldUser);
     {
         // A queued delimiter belongs to the stopped insertion's window.
         m_heldKeyReplay.dropMissedKeys();
@@ -577,8 +638,10 @@ bool PasteController::isPerformingAPaste() const
 
 bool PasteController::holdBackIfPerformingAPaste(const KeyEvent &key)
 {
-    if (!key.isOwnEvent)
+    if (!key.isOwnEvent) {
         ++m_userInputsSeen;
+        m_sinceUserKey.start();
+    }
     return m_heldKeyReplay.holdBackIfHolding(key);
 }
 

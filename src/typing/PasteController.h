@@ -8,6 +8,7 @@
 #include "typing/InsertionMacroEngine.h"
 #include "typing/InsertionSteps.h"
 
+#include <QElapsedTimer>
 #include <QList>
 #include <QMutex>
 #include <QObject>
@@ -140,6 +141,9 @@ public:
         std::function<void(std::shared_ptr<const QTextDocument> text, const InsertedSnippet &snippet)> showFillInWindow;
         // Closes the fill-in window without a result, which cancels the insertion waiting for it.
         std::function<void()> closeFillInWindow;
+        // Whether the fill-in window has the keyboard; the user's keys are
+        // held until it has. Unset: at once.
+        std::function<bool()> fillInWindowHasTheKeyboard;
         // Whether the main editor window is visible.
         std::function<bool()> isEditorWindowVisible;
         // Hides the application's windows so the target window gets the keys;
@@ -193,6 +197,11 @@ private:
 
     // Preparation and the split into parts.
     void preparePaste();
+    // Shows the fill-in window, the user's keys held until it has the keyboard.
+    void askForTheFillInValues();
+    // Stops holding the user's keys once the fill-in window has the keyboard,
+    // or once it has waited too long for it.
+    void lookWhetherTheFillInWindowHasTheKeyboard();
     // The text split at its actions, in text order (one part without actions).
     QList<Part> splitIntoParts(const QList<InsertionAction> &actions);
     // Runs `next` once the target window has the focus: given back when one
@@ -231,6 +240,9 @@ private:
 
     // Deletes the typed abbreviation once; false when the keys could not be sent.
     bool removeTypedAbbreviation();
+    // Whether backspaces counted from the typed abbreviation's end still reach
+    // it; when a key that moves the cursor got there first, the insertion stops.
+    bool abbreviationStillWhereTyped();
 
     // Smart and script snippets: their text is generated, then typed as one part.
     static bool generatesItsText(const InsertedSnippet &snippet);
@@ -258,8 +270,9 @@ private:
     void tellThatTheSnippetWasNotInserted(const QString &why);
     // Whether a request is the abbreviation just typed back into the same window.
     bool isTheAbbreviationTypedBack(const std::optional<QString> &abbreviation);
-    // Ends the insertion before it has been typed: logged, clipboard back.
-    void stopInsertion(const char *tag, const QString &why);
+    // Ends the insertion before it has been typed: logged, the user told
+    // `toldUser`, clipboard back.
+    void stopInsertion(const char *tag, const QString &why, const QString &toldUser);
     void hideApp();
     void finishPaste();
 
@@ -342,6 +355,11 @@ private:
     std::shared_ptr<QTextDocument> m_snippetText;
     bool m_needsInput = false; // the fill-in window asks for values first
     bool m_awaitingFillIn = false; // the fill-in window is open for this insertion
+    // Until the fill-in window has the keyboard: looked at again and again.
+    QTimer m_fillInKeyboardLook;
+    QElapsedTimer m_fillInShownSince;
+    // Since the user's last key (GUI thread).
+    QElapsedTimer m_sinceUserKey;
     int m_numberOfKeyTypesToGetToCursorPosition = 0;
     // The part just put on the clipboard was empty: its paste is skipped.
     bool m_ignorePaste = false;

@@ -58,6 +58,8 @@ StepResult PasteController::generatePart(const QList<InsertionAction> &actions)
     SnippetTextGenerator *generator = ServiceRegistry::get<SnippetTextGenerator>();
     if (!generator) {
         Log::warning("g3nN0ne", QStringLiteral("Nothing generates smart or script snippets; the insertion ends."));
+        tellThatTheSnippetWasNotInserted(QCoreApplication::translate(
+            "PasteController", "Nothing here can make the text of smart and script snippets."));
         endInsertion(true);
         return StepResult::failed;
     }
@@ -161,6 +163,10 @@ void PasteController::giveUpTheAwaitedAnswer()
     Log::warning("ansGvUp",
                  QStringLiteral("Another snippet was asked for while an answer was on its way; the "
                                 "abbreviation waiting for it stays as typed."));
+    tellThatTheSnippetWasNotInserted(
+        QCoreApplication::translate("PasteController",
+                                    "Another abbreviation was typed while the snippet's text was "
+                                    "on its way, so its abbreviation stays as you typed it."));
     // The waiting request starts once this has ended, with the user's keys held for it.
     m_heldKeyReplay.leaveKeysWhereTheyLanded();
     endInsertion(true);

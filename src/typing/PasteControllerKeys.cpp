@@ -8,6 +8,7 @@
 #include "typing/PasteController.h"
 #include "typing/PasteControllerState.h"
 
+#include <QCoreApplication>
 #include <QHash>
 
 #include <algorithm>
@@ -49,10 +50,12 @@ bool PasteController::pressKey(quint16 keyCode, quint64 modifierFlags, int count
     if (synthesizer && synthesizer->pressKey(keyCode, modifierFlags, count, tap))
         return true;
     // Whatever follows would land in the wrong place: stop, and give the clipboard back.
-    stopInsertion("kEyS0n0",
-                  QStringLiteral("A key press (%1, %2) couldn't be sent; the insertion stopped.")
-                      .arg(keyCode)
-                      .arg(modifierFlags));
+    stopInsertion(
+        "kEyS0n0",
+        QStringLiteral("A key press (%1, %2) couldn't be sent; the insertion stopped.").arg(keyCode).arg(modifierFlags),
+        QCoreApplication::translate("PasteController",
+                                    "A key press couldn't be sent to the window, so the snippet was not "
+                                    "typed completely."));
     return false;
 }
 

@@ -8,6 +8,8 @@
 #include "typing/PasteController.h"
 #include "typing/PasteControllerState.h"
 
+#include <QCoreApplication>
+
 #include <algorithm>
 
 namespace {
@@ -139,14 +141,8 @@ bool PasteController::removeTypedAbbreviation()
     const std::optional<QString> &abbreviation = m_current->abbreviation;
     if (!abbreviation || abbreviation->isEmpty() || m_abbreviationHasBeenRemoved)
         return true;
-    // Backspaces counted from the abbreviation's end would miss it and take
-    // what the user typed before it.
-    if (m_heldKeyReplay.aKeyThatMovesTheCaretReachedTheTarget()) {
-        stopInsertion("c4retMv",
-                      QStringLiteral("A key that moves the cursor reached the window before the abbreviation was "
-                                     "deleted; the insertion stopped."));
+    if (!abbreviationStillWhereTyped())
         return false;
-    }
     m_abbreviationHasBeenRemoved = true;
     int count = Characters::count(*abbreviation);
     if (SettingsController::shared().abbreviationsTriggerType() == AbbreviationTriggerType::lastSymbol)
@@ -157,6 +153,22 @@ bool PasteController::removeTypedAbbreviation()
     m_deletedAwaitingPaste = true;
     Q_EMIT stepDone(Step::abbreviationDeleted);
     return true;
+}
+
+bool PasteController::abbreviationStillWhereTyped()
+{
+    if (m_abbreviationHasBeenRemoved || !m_heldKeyReplay.aKeyThatMovesTheCaretReachedTheTarget())
+        return true;
+    // Backspaces counted from the abbreviation's end would miss it and take
+    // what the user typed before it. It stays as typed, and the keys after it
+    // stay where they landed or follow in their order.
+    stopInsertion("c4retMv",
+                  QStringLiteral("A key that moves the cursor reached the window before the abbreviation was "
+                                 "deleted; the insertion stopped."),
+                  QCoreApplication::translate("PasteController",
+                                              "A Return, Tab or arrow key reached the window before the abbreviation "
+                                              "could be replaced, so it stays as you typed it."));
+    return false;
 }
 
 StepResult PasteController::pastePart()

@@ -179,8 +179,8 @@ TEST_P(FillInPanelEndToEndTest, panelValueReachesTheTargetOnlyWhenPasted)
     startTarget();
 
     ASSERT_TRUE(typeKeys(QStringLiteral("zhi ")));
-    ASSERT_TRUE(waitUntil([this] { return activeWindowProcessId() == application.processId(); }, 10000))
-        << "the fill-in panel never took the focus\n"
+    ASSERT_TRUE(waitUntil([this] { return lettersReachTheActiveWindowOf(application.processId()); }, 10000))
+        << "the fill-in panel never took the keyboard\n"
         << application.log().toStdString();
     ASSERT_TRUE(typeKeys(QStringLiteral("Ada")));
     ASSERT_TRUE(pressKeys(QString::fromLatin1(fillIn.keyAfterValue)));
@@ -217,8 +217,8 @@ TEST_F(ApplicationEndToEndTest, returnOnAChoiceConfirmsTheFormAndTheSnippetGoesI
     startTarget();
 
     ASSERT_TRUE(typeKeys(QStringLiteral("zop ")));
-    ASSERT_TRUE(waitUntil([this] { return activeWindowProcessId() == application.processId(); }, 10000))
-        << "the fill-in panel never took the focus\n"
+    ASSERT_TRUE(waitUntil([this] { return lettersReachTheActiveWindowOf(application.processId()); }, 10000))
+        << "the fill-in panel never took the keyboard\n"
         << application.log().toStdString();
     ASSERT_TRUE(pressKeys(QStringLiteral("Return")));
     EXPECT_TRUE(waitForFirstField(target, QStringLiteral("Pick one done ")))

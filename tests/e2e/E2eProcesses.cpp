@@ -137,6 +137,11 @@ bool activeWindowHasTheKeyboard()
         && outputOf(QStringLiteral("xdotool"), {QStringLiteral("getwindowfocus")}).trimmed() == active;
 }
 
+bool lettersReachTheActiveWindowOf(qint64 processId)
+{
+    return activeWindowProcessId() == processId && activeWindowHasTheKeyboard() && !anotherClientGrabsTheKey("b");
+}
+
 namespace {
 
 QStringList visibleWindows(const QString &option, const QString &value)

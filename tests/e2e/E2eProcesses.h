@@ -61,6 +61,9 @@ qint64 activeWindowProcessId();
 // active: it names a window active a moment before the focus moves there,
 // and a key sent in that moment goes to no window.
 bool activeWindowHasTheKeyboard();
+// Whether letters typed now reach the active window of the process: it has
+// the keyboard's focus, and no other client keeps the letter keys from it.
+bool lettersReachTheActiveWindowOf(qint64 processId);
 // The visible pop-up windows (menus, tool tips) of a process.
 QStringList visiblePopupWindows(qint64 processId);
 // The visible menus of a process: its pop-ups that are no tool tips.

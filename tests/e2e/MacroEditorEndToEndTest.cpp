@@ -80,8 +80,8 @@ TEST_F(MacroEditorEndToEndTest, aSnippetMadeInTheEditorWithAFillInFieldExpandsIn
     ASSERT_TRUE(activate(target));
     ASSERT_TRUE(clickInto(target));
     ASSERT_TRUE(typeKeys(QStringLiteral("zhn ")));
-    ASSERT_TRUE(waitUntil([this] { return activeWindowProcessId() == application.processId(); }, 10000))
-        << "the fill-in panel never took the focus\n"
+    ASSERT_TRUE(waitUntil([this] { return lettersReachTheActiveWindowOf(application.processId()); }, 10000))
+        << "the fill-in panel never took the keyboard\n"
         << application.log().toStdString();
     snapshot(QStringLiteral("fill-in"));
     ASSERT_TRUE(typeKeys(QStringLiteral("Ann")));

@@ -757,6 +757,42 @@ TEST_F(WindowsEndToEndTest, theIconOfABottomPanelOpensTheMenuAboveItAndASecondCl
     EXPECT_TRUE(application.isRunning()) << application.log().toStdString();
 }
 
+// A menu opened by a second start or a shortcut holds the keyboard while
+// the program the user works in stays the active window: an abbreviation
+// typed into the menu's search is searched for, not expanded there or
+// counted as typing in that program.
+TEST_F(WindowsEndToEndTest, anAbbreviationTypedIntoTheMenusSearchIsSearchedFor)
+{
+    storeCollection();
+    launchWithTray();
+    startTarget();
+    const std::vector<std::pair<const char *, std::function<bool()>>> openings{
+        {"a second start",
+         [] {
+             RunningApplication second;
+             second.start();
+             return second.waitForFinished();
+         }},
+        {"the folder's shortcut", [] { return pressKeys(QStringLiteral("ctrl+alt+k")); }},
+    };
+    QString expected;
+    for (const auto &[opening, open] : openings) {
+        ASSERT_TRUE(open()) << opening;
+        waitForTheMenu();
+        ASSERT_TRUE(typeKeys(QStringLiteral("zadr ")));
+        // The space ended no abbreviation; without it the search finds the address by its abbreviation.
+        ASSERT_TRUE(pressKeys(QStringLiteral("BackSpace")));
+        ASSERT_TRUE(pressKeys(QStringLiteral("Down")));
+        ASSERT_TRUE(pressKeys(QStringLiteral("Return")));
+        expected += QStringLiteral("Solbakken 1, Oslo");
+        EXPECT_TRUE(waitForFirstField(target, expected))
+            << "after " << opening << " the target holds: " << target.fields[0].toStdString() << "\n"
+            << application.log().toStdString();
+        expectUserClipboardBack();
+    }
+    EXPECT_FALSE(application.hasLine(QStringLiteral("#n0Past"))) << application.log().toStdString();
+}
+
 // The folder's shortcut held down while its menu opens: the menu takes the
 // keyboard once the keys are let go, so what is typed next is its search
 // and not the target's text.

@@ -1165,6 +1165,80 @@ TEST_F(InsertionTest, cancelledFillInDropsItsDelimiter)
     EXPECT_EQ(completions, 1);
 }
 
+// Keys typed on while the fill-in window opens, as on the display (only
+// caret keys held until then): until the window has the keyboard every key
+// is held, a Return too, and none reaches the window or the target; they
+// follow the snippet once the window's values are in.
+TEST_F(InsertionTest, keysTypedBeforeTheFillInWindowHasTheKeyboardAreHeldForAfterTheSnippet)
+{
+    keys->holdsCaretKeysOnly = true;
+    PasteController &controller = PasteController::shared();
+    bool shown = false;
+    bool windowHasTheKeyboard = false;
+    PasteController::Hooks hooks;
+    hooks.showFillInWindow = [&shown](std::shared_ptr<const QTextDocument>, const InsertedSnippet &) { shown = true; };
+    hooks.fillInWindowHasTheKeyboard = [&windowHasTheKeyboard] { return windowHasTheKeyboard; };
+    controller.setHooks(hooks);
+    startExpandingDearBySpace();
+    ASSERT_TRUE(waitUntil([&] { return shown; }));
+    KeyEvent returnKey;
+    returnKey.keyCode = VirtualKey::returnKey;
+    returnKey.isSpecialKey = true;
+    returnKey.timestamp = 21;
+    KeyEvent e;
+    e.keyCode = 14; // the virtual code of E
+    e.characters = QStringLiteral("E");
+    e.timestamp = 22;
+    EXPECT_TRUE(userTypes(returnKey));
+    EXPECT_TRUE(userTypes(e));
+    EXPECT_TRUE(keys->reachedTarget.isEmpty());
+
+    windowHasTheKeyboard = true;
+    ASSERT_TRUE(waitUntil([&] { return !controller.isPerformingAPaste(); }));
+    EXPECT_FALSE(keys->holding);
+    EXPECT_FALSE(keys->holdingCharacters);
+    QSignalSpy ended(&controller, &PasteController::insertionEnded);
+    auto completed = std::make_shared<QTextDocument>();
+    completed->setPlainText(QStringLiteral("Dear Bob."));
+    controller.setSnippetText(completed);
+    controller.performPaste();
+    ASSERT_TRUE(ended.wait(5000));
+    EXPECT_EQ(events, (QStringList{kBs, kBs, kBs, kBs, QStringLiteral("paste:Dear Bob."), QStringLiteral("replay:49"),
+                                   QStringLiteral("replay:%1").arg(VirtualKey::returnKey),
+                                   QStringLiteral("replay:14")}));
+}
+
+// A Return that reached the target before the insertion could hold it: the
+// abbreviation's place is lost, so no fill-in window asks for values that
+// could never go in. The abbreviation stays as typed, and the user is told.
+TEST_F(InsertionTest, aReturnThatReachedTheTargetBeforeTheFillInWindowLeavesTheAbbreviationAndTellsTheUser)
+{
+    PasteController &controller = PasteController::shared();
+    int fillIns = 0;
+    PasteController::Hooks hooks;
+    hooks.showFillInWindow = [&fillIns](std::shared_ptr<const QTextDocument>, const InsertedSnippet &) { ++fillIns; };
+    controller.setHooks(hooks);
+    QSignalSpy ended(&controller, &PasteController::insertionEnded);
+    ::testing::internal::CaptureStderr();
+    startExpandingDearBySpace();
+    KeyEvent returnKey;
+    returnKey.keyCode = VirtualKey::returnKey;
+    returnKey.isSpecialKey = true;
+    returnKey.timestamp = 21;
+    // Seen by the monitor, never held: it reached the target.
+    EXPECT_TRUE(controller.holdBackIfPerformingAPaste(returnKey));
+    const bool stopped = ended.wait(5000);
+    const std::string log = ::testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(stopped);
+    EXPECT_THAT(log, ::testing::HasSubstr("WARNING: #c4retMv"));
+    EXPECT_EQ(fillIns, 0);
+    EXPECT_TRUE(events.isEmpty()) << "nothing deleted, nothing replayed";
+    ASSERT_EQ(notifications->posted.size(), 1);
+    EXPECT_EQ(notifications->posted.first().title, QStringLiteral("Snippet not inserted"));
+    EXPECT_FALSE(notifications->posted.first().body.isEmpty());
+    EXPECT_EQ(clipboard->plainText(), QStringLiteral("user clip"));
+}
+
 TEST_F(InsertionTest, anInsertionStoppedAfterTypingStartedGivesTheClipboardBack)
 {
     SettingsController::shared().setPasteBetweenSnippetPartsDelay(0.2);

@@ -192,6 +192,12 @@ std::optional<RunningApplication> X11FrontmostApplication::lastForeignApplicatio
     return m_lastForeign;
 }
 
+bool X11FrontmostApplication::keyboardFocusIsWithin(quint64 windowId)
+{
+    QMutexLocker lock(&m_mutex);
+    return !m_display || focusIsWithinLocked(windowId);
+}
+
 void X11FrontmostApplication::activateWindow(quint64 windowId, int timeoutMs, std::function<void(bool)> done)
 {
     bool sent = false;

@@ -35,6 +35,7 @@ public:
     std::optional<RunningApplication> activeApplication() override;
     std::optional<RunningApplication> lastForeignApplication() override;
     void activateWindow(quint64 windowId, int timeoutMs, std::function<void(bool)> done) override;
+    bool keyboardFocusIsWithin(quint64 windowId) override;
 
 private:
     struct PendingActivation {
