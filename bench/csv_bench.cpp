@@ -2,6 +2,7 @@
 // memory the read adds, against the file's size. Two files: the most rows a
 // file may hold, with texts of a few hundred characters, and one field as
 // long as a field may be.
+#include "ProcessMemory.h"
 #include "WidgetBenchmarkMain.h"
 #include "transfer/CSVParser.h"
 #include "transfer/CsvOptionsDialog.h"
@@ -42,26 +43,6 @@ QString longFieldFile()
     return writeFile("Text\n\"" + QByteArray(CSVParser::maxFieldBytes - 2, 'x') + "\"\n");
 }
 
-qint64 statusKilobytes(const char *key)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith(key))
-            return line.mid(qsizetype(qstrlen(key))).trimmed().split(' ').first().toLongLong();
-    }
-    return 0;
-}
-
-// Starts a new peak of resident memory at the present size.
-void resetPeakMemory()
-{
-    QFile clear(QStringLiteral("/proc/self/clear_refs"));
-    if (clear.open(QIODevice::WriteOnly))
-        clear.write("5");
-}
-
 // A large file is read on a worker while the window shows: the read ends when it shows the file.
 void waitUntilRead(const CsvOptionsDialog &window)
 {
@@ -72,21 +53,21 @@ void waitUntilRead(const CsvOptionsDialog &window)
 void readThroughTheWindow(benchmark::State &state, const QString &path)
 {
     CsvOptionsDialog window;
-    qint64 added = 0;
+    double added = 0;
     for (auto _ : state) {
         resetPeakMemory();
-        const qint64 before = statusKilobytes("VmRSS:");
+        const double before = processMegabytes("VmRSS:");
         window.setImportedCSVURLs({QUrl::fromLocalFile(path)}, {});
         waitUntilRead(window);
-        added = std::max(added, statusKilobytes("VmHWM:") - before);
+        added = std::max(added, processMegabytes("VmHWM:") - before);
         if (!window.headers() || !window.message().isEmpty())
             state.SkipWithError("the file was not read");
         window.cancel();
     }
     const double fileMegabytes = double(QFile(path).size()) / (1024 * 1024);
     state.counters["file_MB"] = fileMegabytes;
-    state.counters["peak_added_MB"] = double(added) / 1024;
-    state.counters["peak_per_file_byte"] = double(added) / 1024 / fileMegabytes;
+    state.counters["peak_added_MB"] = added;
+    state.counters["peak_per_file_byte"] = added / fileMegabytes;
 }
 
 void BM_ReadCsvManyRows(benchmark::State &state)

@@ -18,6 +18,7 @@
 #include "store/ManagedObjectContext.h"
 #include "store/PersistenceController.h"
 #include "store/Snippet.h"
+#include "support/ScreenshotPicture.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QBuffer>
@@ -64,22 +65,6 @@ QByteArray png(int side)
 {
     QImage image(side, side, QImage::Format_RGB32);
     image.fill(Qt::darkCyan);
-    return pngOf(image);
-}
-
-// A screenshot of a 4K screen: a gradient with lines of text.
-QByteArray screenshotPng()
-{
-    QImage image(3840, 2160, QImage::Format_RGB32);
-    QPainter painter(&image);
-    QLinearGradient gradient(0, 0, image.width(), image.height());
-    gradient.setColorAt(0, QColor(30, 60, 120));
-    gradient.setColorAt(1, QColor(220, 230, 250));
-    painter.fillRect(image.rect(), gradient);
-    painter.setPen(Qt::white);
-    for (int y = 60; y < image.height(); y += 60)
-        painter.drawText(40, y, QStringLiteral("A window's text, as a screenshot shows it"));
-    painter.end();
     return pngOf(image);
 }
 

@@ -11,6 +11,7 @@
 // the second argument 1, letters of about 370 characters with accented words
 // and titles of their own, as a support team's library holds (BenchSnippets.h).
 #include "BenchSnippets.h"
+#include "ProcessMemory.h"
 #include "WidgetBenchmarkMain.h"
 #include "library/FoldedSnippetTexts.h"
 #include "library/SnippetEditorMainView.h"
@@ -43,26 +44,6 @@ double heapMegabytes()
     return double(info.uordblks + info.hblkhd) / (1024.0 * 1024.0);
 }
 
-double statusMegabytes(const char *field)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith(field))
-            return line.mid(qsizetype(qstrlen(field))).trimmed().split(' ').first().toDouble() / 1024.0;
-    }
-    return 0;
-}
-
-// The highest resident set counts from here on.
-void resetPeak()
-{
-    QFile clearRefs(QStringLiteral("/proc/self/clear_refs"));
-    if (clearRefs.open(QIODevice::WriteOnly))
-        clearRefs.write("5");
-}
-
 struct Memory {
     double heap = 0;
     double resident = 0;
@@ -71,7 +52,7 @@ struct Memory {
 Memory memoryNow()
 {
     malloc_trim(0);
-    return {heapMegabytes(), statusMegabytes("VmRSS:")};
+    return {heapMegabytes(), processMegabytes("VmRSS:")};
 }
 
 const QStringList &words()
@@ -179,27 +160,27 @@ void librarySteps(benchmark::State &state)
             std::array<Memory, 4> &at = withLibrary ? figures : emptyFigures;
             qputenv("XDG_DATA_HOME", QFile::encodeName(withLibrary ? full.path() : empty.path()));
             at[0] = memoryNow();
-            resetPeak();
+            resetPeakMemory();
             PersistenceController &store = PersistenceController::shared();
             store.loadInBackground();
             waitFor([&store] { return store.isLoaded(); });
             MacroInterpreter::shared().numberOfLabeledMacros(
                 {MacroType::date, MacroType::textField, MacroType::options});
             if (withLibrary)
-                peaks[1] = statusMegabytes("VmHWM:");
+                peaks[1] = processMegabytes("VmHWM:");
             at[1] = memoryNow();
 
-            resetPeak();
+            resetPeakMemory();
             {
                 StoreMenuSnippetSource tray;
                 tray.mostPopularSnippets(snippetMenuResultLimit);
                 tray.searchMenu(SnippetMenuQuery{QStringLiteral("regards"), std::nullopt, 7});
                 QCoreApplication::processEvents();
                 if (withLibrary)
-                    peaks[2] = statusMegabytes("VmHWM:");
+                    peaks[2] = processMegabytes("VmHWM:");
                 at[2] = memoryNow();
 
-                resetPeak();
+                resetPeakMemory();
                 FoldedSnippetTexts &folded = FoldedSnippetTexts::shared();
                 QSignalSpy prepared(&folded, &FoldedSnippetTexts::prepared);
                 folded.prepare(store.context());
@@ -209,7 +190,7 @@ void librarySteps(benchmark::State &state)
                 waitFor([&prepared] { return !prepared.isEmpty(); });
                 QCoreApplication::processEvents();
                 if (withLibrary)
-                    peaks[3] = statusMegabytes("VmHWM:");
+                    peaks[3] = processMegabytes("VmHWM:");
                 at[3] = memoryNow();
                 window.hide();
             }

@@ -3,6 +3,7 @@
 // text view does at each blink of its caret and at each key typed.
 #include "richtext/RichText.h"
 #include "richtext/RtfdArchive.h"
+#include "support/ScreenshotPicture.h"
 
 #include <QBuffer>
 #include <QElapsedTimer>
@@ -131,26 +132,6 @@ void parseArchiveOfAMillionEntries(benchmark::State &state)
         benchmark::DoNotOptimize(RtfdArchive::parse(data));
 }
 BENCHMARK(parseArchiveOfAMillionEntries)->Unit(benchmark::kMillisecond);
-
-// A screenshot of a 4K screen: a gradient with lines of text.
-QByteArray screenshotPng()
-{
-    QImage image(3840, 2160, QImage::Format_RGB32);
-    QPainter painter(&image);
-    QLinearGradient gradient(0, 0, image.width(), image.height());
-    gradient.setColorAt(0, QColor(30, 60, 120));
-    gradient.setColorAt(1, QColor(220, 230, 250));
-    painter.fillRect(image.rect(), gradient);
-    painter.setPen(Qt::white);
-    for (int y = 60; y < image.height(); y += 60)
-        painter.drawText(40, y, QStringLiteral("A window's text, as a screenshot shows it"));
-    painter.end();
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
 
 // Whether the text's picture is what it will draw from for good: the file's
 // bytes, or a decoded image of the picture's size.

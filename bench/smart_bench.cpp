@@ -2,6 +2,7 @@
 // as fast as the client reads, its length announced or not): how long the
 // client takes to give up, how much memory the process has taken at its peak,
 // and how much it still holds afterwards.
+#include "ProcessMemory.h"
 #include "smart/OpenAIClient.h"
 
 #include <QCoreApplication>
@@ -63,19 +64,6 @@ private:
     }
 };
 
-// The process's peak and current resident memory, in KB.
-long statusKilobytes(const char *field)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith(field))
-            return line.mid(static_cast<qsizetype>(qstrlen(field))).trimmed().split(' ').value(0).toLong();
-    }
-    return 0;
-}
-
 // Arguments: the answer's size in MB, and whether its length is announced.
 void BM_EndlessAnswerIsRefused(benchmark::State &state)
 {
@@ -84,8 +72,8 @@ void BM_EndlessAnswerIsRefused(benchmark::State &state)
     configuration.host = QStringLiteral("127.0.0.1");
     configuration.port = server.serverPort();
     configuration.scheme = QStringLiteral("http");
-    const long peakBefore = statusKilobytes("VmHWM:");
-    const long residentBefore = statusKilobytes("VmRSS:");
+    const double peakBefore = processMegabytes("VmHWM:");
+    const double residentBefore = processMegabytes("VmRSS:");
     bool refused = true;
     for (auto _ : state) {
         OpenAIClient client(configuration);
@@ -99,8 +87,8 @@ void BM_EndlessAnswerIsRefused(benchmark::State &state)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     if (!refused)
         state.SkipWithError("an oversized answer was taken");
-    state.counters["peak_growth_MB"] = static_cast<double>(statusKilobytes("VmHWM:") - peakBefore) / 1024.0;
-    state.counters["kept_MB"] = static_cast<double>(statusKilobytes("VmRSS:") - residentBefore) / 1024.0;
+    state.counters["peak_growth_MB"] = processMegabytes("VmHWM:") - peakBefore;
+    state.counters["kept_MB"] = processMegabytes("VmRSS:") - residentBefore;
 }
 // A peak reached by one case hides the growth of the cases after it: run one
 // case per process for its own figure (--benchmark_filter='MB:100/announced:0').

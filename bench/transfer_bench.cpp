@@ -10,6 +10,7 @@
 // A run leaves nothing behind: its files live in temporary folders that go
 // with it, also when a benchmark is skipped.
 #include "BenchSnippets.h"
+#include "ProcessMemory.h"
 #include "WidgetBenchmarkMain.h"
 #include "richtext/RichText.h"
 #include "shell/NavigationModel.h"
@@ -150,26 +151,6 @@ void reportLongestStep(benchmark::State &state, qint64 longest)
     state.counters["longest_step_ms"] = benchmark::Counter(double(longest), benchmark::Counter::kAvgIterations);
 }
 
-double residentMegabytes(const char *field)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith(field))
-            return line.mid(qsizetype(qstrlen(field))).trimmed().split(' ').first().toDouble() / 1024.0;
-    }
-    return 0;
-}
-
-// Starts a new peak of resident memory at the present size.
-void resetPeakMemory()
-{
-    QFile clearRefs(QStringLiteral("/proc/self/clear_refs"));
-    if (clearRefs.open(QIODevice::WriteOnly))
-        clearRefs.write("5");
-}
-
 // The second argument: 1 imports the Text column, 0 leaves it at "None".
 void BM_ImportCsvRows(benchmark::State &state)
 {
@@ -183,7 +164,7 @@ void BM_ImportCsvRows(benchmark::State &state)
         const auto store = freshStore();
         malloc_trim(0);
         resetPeakMemory();
-        const double before = residentMegabytes("VmRSS:");
+        const double before = processMegabytes("VmRSS:");
         state.ResumeTiming();
         LongestStep step;
         CsvOptionsDialog *window = SnippetImporter::shared().csvImportOptionsWindow();
@@ -207,9 +188,9 @@ void BM_ImportCsvRows(benchmark::State &state)
         PersistenceController::shared().save();
         longest = std::max(longest, step.stop());
         state.PauseTiming();
-        peakAdded = std::max(peakAdded, residentMegabytes("VmHWM:") - before);
+        peakAdded = std::max(peakAdded, processMegabytes("VmHWM:") - before);
         malloc_trim(0);
-        afterAdded = std::max(afterAdded, residentMegabytes("VmRSS:") - before);
+        afterAdded = std::max(afterAdded, processMegabytes("VmRSS:") - before);
         state.ResumeTiming();
         if (PersistenceController::shared().allSnippets().size() != state.range(0)) {
             // A skipped benchmark runs no further iteration: timing can't be paused after it.
@@ -299,10 +280,10 @@ void BM_ExportSnippets(benchmark::State &state)
             [&target](QWidget *, const QString &name) { return target.filePath(name + QStringLiteral(".pdf")); });
         QString failure;
         controller.setFailureReporter([&failure](const QString &message) { failure = message; });
-        peakBefore = residentMegabytes("VmHWM:");
+        peakBefore = processMegabytes("VmHWM:");
         malloc_trim(0);
         resetPeakMemory();
-        before = residentMegabytes("VmRSS:");
+        before = processMegabytes("VmRSS:");
         state.ResumeTiming();
         LongestStep step;
         MainExportMenu menu(NavigationModel::shared());
@@ -323,8 +304,8 @@ void BM_ExportSnippets(benchmark::State &state)
             untilExported.exec();
         longest = std::max(longest, step.stop());
         state.PauseTiming();
-        peakDuring = residentMegabytes("VmHWM:");
-        after = residentMegabytes("VmRSS:");
+        peakDuring = processMegabytes("VmHWM:");
+        after = processMegabytes("VmRSS:");
         const qsizetype files = QDir(target.path()).entryList(QDir::Files).size();
         state.ResumeTiming();
         if (!failure.isEmpty() || files != (type == ExportController::pdfType ? 1 : 40000)) {

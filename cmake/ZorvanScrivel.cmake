@@ -98,6 +98,8 @@ function(zs_add_benchmark name)
   add_executable(${name} ${ARG_SOURCES})
   target_compile_options(${name} PRIVATE ${ZS_WARNING_FLAGS})
   target_link_libraries(${name} PRIVATE benchmark::benchmark ${ARG_LIBS})
+  # The tests' header-only fixtures (support/) serve the benchmarks too.
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   zs_precompile_qt_headers(${name} ${ARG_LIBS})
 endfunction()
 

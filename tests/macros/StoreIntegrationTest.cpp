@@ -72,8 +72,9 @@ TEST_F(StoreIntegrationTest, labelledMacrosAreRewrittenInTheStoredSnippets)
     EXPECT_EQ(first->plainText(), QStringLiteral("Hi ") + replacement);
 }
 
-// A chip that stands for nothing in a title leaves no blank at its start:
-// the list would show the title indented.
+// A chip that stands for nothing in a title leaves no blank at its start
+// (the list would show the title indented) and no second blank between two
+// words.
 TEST_F(StoreIntegrationTest, generatedTitlesStartWithTheFirstShownCharacter)
 {
     const struct {
@@ -86,7 +87,7 @@ TEST_F(StoreIntegrationTest, generatedTitlesStartWithTheFirstShownCharacter)
         {QStringLiteral("%cursor%\ttail text that is long enough to be cut"),
          QStringLiteral("tail text that is long eno")},
         {QStringLiteral("%cursor% "), QStringLiteral("Untitled")},
-        {QStringLiteral("Dear %cursor% Sir"), QStringLiteral("Dear  Sir")},
+        {QStringLiteral("Dear %cursor% Sir"), QStringLiteral("Dear Sir")},
     };
     for (const auto &test : cases) {
         Snippet *record = snippet(QString(), test.text);

@@ -1,4 +1,5 @@
 #include "RichTextTestSupport.h"
+#include "support/ScreenshotPicture.h"
 #include "support/TestEnvironment.h"
 
 #include "richtext/PictureReading.h"
@@ -17,26 +18,6 @@
 #include <thread>
 
 namespace {
-
-// A screenshot-like picture: a gradient with some lines of text.
-QByteArray screenshotBytes(QSize size)
-{
-    QImage image(size, QImage::Format_RGB32);
-    QPainter painter(&image);
-    QLinearGradient gradient(0, 0, size.width(), size.height());
-    gradient.setColorAt(0, QColor(30, 60, 120));
-    gradient.setColorAt(1, QColor(220, 230, 250));
-    painter.fillRect(image.rect(), gradient);
-    painter.setPen(Qt::white);
-    for (int y = 40; y < size.height(); y += 40)
-        painter.drawText(20, y, QStringLiteral("A line of a screenshot's text"));
-    painter.end();
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
 
 TextAttachment pictureAttachment(const QByteArray &bytes, QSizeF displaySize = {})
 {
@@ -104,7 +85,7 @@ struct CountingDecoder {
 TEST(ShownPictures, ATextDrawsItsScreenshotFromAnImageOfItsShownSizeAndKeepsTheFile)
 {
     const QSize natural(1600, 900);
-    const QByteArray bytes = screenshotBytes(natural);
+    const QByteArray bytes = screenshotPng(natural);
     QTextDocument document;
     QTextCursor cursor(&document);
     cursor.insertText(QStringLiteral("Before "));
@@ -134,7 +115,7 @@ TEST(ShownPictures, APictureShownSmallerIsDecodedAtTheSizeShown)
 {
     QTextDocument document;
     QTextCursor cursor(&document);
-    RichText::insertAttachment(cursor, pictureAttachment(screenshotBytes({1600, 900}), QSizeF(160, 90)));
+    RichText::insertAttachment(cursor, pictureAttachment(screenshotPng({1600, 900}), QSizeF(160, 90)));
     document.size();
     const QScreen *screen = QGuiApplication::primaryScreen();
     const qreal scale = screen ? screen->devicePixelRatio() * screen->logicalDotsPerInchY() / 96.0 : 1.0;
@@ -147,8 +128,8 @@ TEST(ShownPictures, APictureShownSmallerIsDecodedAtTheSizeShown)
 TEST(ShownPictures, APictureIsDecodedOnceWhereverAndHoweverOftenItIsShown)
 {
     const CountingDecoder decoder;
-    const QByteArray bytes = screenshotBytes({640, 480});
-    QByteArray damaged = screenshotBytes({640, 480});
+    const QByteArray bytes = screenshotPng({640, 480});
+    QByteArray damaged = screenshotPng({640, 480});
     damaged.truncate(damaged.size() / 2);
     for (const QByteArray &picture : {bytes, damaged}) {
         *decoder.count = 0;
@@ -181,7 +162,7 @@ TEST(ShownPictures, ATextNeverLaidOutDecodesNothing)
     const CountingDecoder decoder;
     QTextDocument document;
     QTextCursor cursor(&document);
-    RichText::insertAttachment(cursor, pictureAttachment(screenshotBytes({320, 200})));
+    RichText::insertAttachment(cursor, pictureAttachment(screenshotPng({320, 200})));
     QTextDocument read;
     ASSERT_TRUE(RichText::readRtfd(RichText::writeRtfd(document), read).ok);
     RichText::plainString(read);
