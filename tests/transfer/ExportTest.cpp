@@ -223,6 +223,29 @@ TEST_F(ExportControllerTest, EqualAndEmptyTitlesGiveDistinctFiles)
     EXPECT_TRUE(ExportController::shared().snippetsToExport().isEmpty());
 }
 
+// Snippets are read in the order the store keeps them but written in the
+// list's: of two with the same title, the first in the list gets the plain name.
+TEST_F(ExportControllerTest, EqualTitlesAreNamedInTheListsOrder)
+{
+    makeSnippet(QStringLiteral("b"), 0, QStringLiteral("stored first"))->applyTitle(QStringLiteral("Same"));
+    makeSnippet(QStringLiteral("a"), 0, QStringLiteral("stored second"))->applyTitle(QStringLiteral("Same"));
+    controller().save();
+    SettingsController &settings = SettingsController::shared();
+    const SnippetSortOption sortBefore = settings.snippetsSortOption();
+    const bool ascendingBefore = settings.ascendingSnippetSortation();
+    settings.setSnippetsSortOption(SnippetSortOption::abbreviation);
+    settings.setAscendingSnippetSortation(true);
+    exportAndWait(MainExportMenu::Scope(), ExportController::plainTextType);
+    settings.setSnippetsSortOption(sortBefore);
+    settings.setAscendingSnippetSortation(ascendingBefore);
+    const auto textOf = [this](const QString &name) {
+        QFile file(target.filePath(name));
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    };
+    EXPECT_TRUE(textOf(QStringLiteral("Same.txt")).endsWith(QStringLiteral("stored second")));
+    EXPECT_TRUE(textOf(QStringLiteral("Same 2.txt")).endsWith(QStringLiteral("stored first")));
+}
+
 TEST_F(ExportControllerTest, UntitledWhenNothingOfTheTitleIsLeft)
 {
     QSet<QString> taken;
