@@ -105,7 +105,8 @@ public:
     QList<Snippet *> allSnippets();
     int numberOfSnippets(Category *folder, CategoryType type);
     bool hasSnippets();
-    using SnippetOrder = std::function<bool(Snippet *, Snippet *)>;
+    // Puts a list of snippets in order, in place.
+    using SnippetOrder = std::function<void(QList<Snippet *> &)>;
     QList<Snippet *> snippetsInCategory(Category *folder, std::optional<CategoryType> type,
                                         const SnippetOrder &order = {});
     Snippet *fetchSnippetByUUID(const QString &uuid);

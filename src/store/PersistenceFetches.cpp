@@ -144,7 +144,7 @@ QList<Snippet *> PersistenceController::snippetsInCategory(Category *folder, std
         result = all;
     }
     if (order)
-        std::stable_sort(result.begin(), result.end(), order);
+        order(result);
     if (type == CategoryType::Popular && !folder && result.size() > 25)
         result.resize(25);
     return result;

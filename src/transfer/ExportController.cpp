@@ -225,7 +225,9 @@ QWidget *ExportController::exportProgressWindow()
 
 void ExportController::handleExportResult(const QStringList &written, const QString &error)
 {
-    if (!written.isEmpty())
+    // The lines of debug mode name every file and snippet: made only when they are written.
+    const bool debugLines = Log::debugMode();
+    if (debugLines && !written.isEmpty())
         Log::debug(QStringLiteral("Exported to: [") + written.join(QStringLiteral(", ")) + u']');
     if (!error.isEmpty()) {
         Log::error("rIG49vjk", error);
@@ -234,10 +236,12 @@ void ExportController::handleExportResult(const QStringList &written, const QStr
                           : tr("%1\n\n%n file(s) had been written before.", nullptr, int(written.size())).arg(error));
     }
     Log::debug(QStringLiteral("snippetsExportType: ") + m_snippetsExportType);
-    QStringList titles;
-    for (Snippet *snippet : snippetsToExport())
-        titles << snippet->uuid();
-    Log::debug(QStringLiteral("snippetsToExport: ") + titles.join(u'\n'));
+    if (debugLines) {
+        QStringList titles;
+        for (Snippet *snippet : snippetsToExport())
+            titles << snippet->uuid();
+        Log::debug(QStringLiteral("snippetsToExport: ") + titles.join(u'\n'));
+    }
     setSnippetsToExport({});
     setIsExportingSnippets(false);
 }

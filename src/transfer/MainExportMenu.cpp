@@ -13,23 +13,39 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <numeric>
 
 PersistenceController::SnippetOrder MainExportMenu::listOrder()
 {
     const QList<SortDescriptor> descriptors = sortDescriptors(SettingsController::shared().snippetsSortOption());
-    return [descriptors](Snippet *a, Snippet *b) {
-        for (const SortDescriptor &descriptor : descriptors) {
-            const QVariant left = descriptor.attribute == QLatin1String("title") ? QVariant(a->title())
-                                                                                 : a->value(descriptor.attribute);
-            const QVariant right = descriptor.attribute == QLatin1String("title") ? QVariant(b->title())
-                                                                                  : b->value(descriptor.attribute);
-            const QPartialOrdering order = QVariant::compare(left, right);
-            if (order == QPartialOrdering::Less)
-                return descriptor.ascending;
-            if (order == QPartialOrdering::Greater)
-                return !descriptor.ascending;
+    return [descriptors](QList<Snippet *> &snippets) {
+        // Each snippet's keys are read once: a title made from the text reads the store.
+        const qsizetype count = snippets.size();
+        QList<QVariant> keys;
+        keys.reserve(count * descriptors.size());
+        for (Snippet *snippet : std::as_const(snippets)) {
+            for (const SortDescriptor &descriptor : descriptors)
+                keys << (descriptor.attribute == QLatin1String("title") ? QVariant(snippet->title())
+                                                                        : snippet->value(descriptor.attribute));
         }
-        return false;
+        QList<qsizetype> places(count);
+        std::iota(places.begin(), places.end(), 0);
+        std::stable_sort(places.begin(), places.end(), [&](qsizetype a, qsizetype b) {
+            for (qsizetype i = 0; i < descriptors.size(); ++i) {
+                const QPartialOrdering order
+                    = QVariant::compare(keys.at(a * descriptors.size() + i), keys.at(b * descriptors.size() + i));
+                if (order == QPartialOrdering::Less)
+                    return descriptors.at(i).ascending;
+                if (order == QPartialOrdering::Greater)
+                    return !descriptors.at(i).ascending;
+            }
+            return false;
+        });
+        QList<Snippet *> sorted;
+        sorted.reserve(count);
+        for (qsizetype place : std::as_const(places))
+            sorted << snippets.at(place);
+        snippets = std::move(sorted);
     };
 }
 

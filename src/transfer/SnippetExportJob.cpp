@@ -12,11 +12,14 @@
 #include <QSaveFile>
 #include <QThread>
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
+#include <numeric>
 #include <optional>
+#include <vector>
 
 namespace {
 
@@ -245,14 +248,38 @@ void SnippetExportJob::copyNextSlice()
         const std::lock_guard lock(shared.mutex);
         room = kMostWaiting - qsizetype(shared.waiting.size());
     }
-    std::deque<ExportedSnippet> copies;
+    // The next few snippets of the list are read in the order the store keeps
+    // them: its long texts are read a block of rows at a time, and a slice
+    // that went back to a block it had left would read the whole column.
+    const qsizetype end = std::min({m_snippets.size(), m_nextToCopy + m_sliceSize, m_nextToCopy + room});
+    std::vector<Snippet *> slice;
+    slice.reserve(size_t(std::max<qsizetype>(end - m_nextToCopy, 0)));
+    for (; m_nextToCopy < end; ++m_nextToCopy)
+        slice.push_back(m_snippets.at(m_nextToCopy).data());
+    std::vector<size_t> readOrder(slice.size());
+    std::iota(readOrder.begin(), readOrder.end(), 0);
+    std::stable_sort(readOrder.begin(), readOrder.end(), [&slice](size_t a, size_t b) {
+        return (slice[a] ? slice[a]->primaryKey() : 0) < (slice[b] ? slice[b]->primaryKey() : 0);
+    });
     QElapsedTimer clock;
     clock.start();
-    while (m_nextToCopy < m_snippets.size() && qsizetype(copies.size()) < room && clock.elapsed() < kSliceMs) {
+    std::vector<std::optional<ExportedSnippet>> read(slice.size());
+    for (size_t place : readOrder) {
         // A snippet deleted meanwhile is left out.
-        if (Snippet *snippet = m_snippets.at(m_nextToCopy++).data())
-            copies.push_back(copyOf(*snippet, shared.format));
+        if (slice[place])
+            read[place] = copyOf(*slice[place], shared.format);
     }
+    std::deque<ExportedSnippet> copies;
+    for (std::optional<ExportedSnippet> &copy : read) {
+        if (copy)
+            copies.push_back(std::move(*copy));
+    }
+    // The next slice is as long as fits the time a slice may take.
+    const qint64 took = clock.elapsed();
+    if (took < kSliceMs / 2)
+        m_sliceSize = std::min(m_sliceSize * 2, kMostWaiting);
+    else if (took > kSliceMs)
+        m_sliceSize = std::max<qsizetype>(m_sliceSize / 2, 1);
     const bool all = m_nextToCopy >= m_snippets.size();
     {
         const std::lock_guard lock(shared.mutex);

@@ -70,6 +70,8 @@ private:
     QList<RecordPointer<Snippet>> m_snippets;
     const int m_total;
     qsizetype m_nextToCopy = 0;
+    // Snippets copied in the next slice.
+    qsizetype m_sliceSize = 16;
     std::shared_ptr<Shared> m_shared;
     QThread *m_worker = nullptr;
     QTimer m_progressTimer;

@@ -1,6 +1,8 @@
 #include "TransferTestSupport.h"
 #include "richtext/TextAttachment.h"
 #include "shell/NavigationModel.h"
+#include "store/SettingsController.h"
+#include "store/SettingsEnums.h"
 #include "store/SnippetFileEncoder.h"
 #include "transfer/ExportController.h"
 #include "transfer/ImportProgressDialog.h"
@@ -219,6 +221,29 @@ TEST_F(ExportControllerTest, EqualAndEmptyTitlesGiveDistinctFiles)
               (QStringList{QStringLiteral("Same 2.csv"), QStringLiteral("Same.csv"), QStringLiteral("n.csv")}));
     EXPECT_TRUE(failures.isEmpty());
     EXPECT_TRUE(ExportController::shared().snippetsToExport().isEmpty());
+}
+
+// Snippets are read in the order the store keeps them but written in the
+// list's: of two with the same title, the first in the list gets the plain name.
+TEST_F(ExportControllerTest, EqualTitlesAreNamedInTheListsOrder)
+{
+    makeSnippet(QStringLiteral("b"), 0, QStringLiteral("stored first"))->applyTitle(QStringLiteral("Same"));
+    makeSnippet(QStringLiteral("a"), 0, QStringLiteral("stored second"))->applyTitle(QStringLiteral("Same"));
+    controller().save();
+    SettingsController &settings = SettingsController::shared();
+    const SnippetSortOption sortBefore = settings.snippetsSortOption();
+    const bool ascendingBefore = settings.ascendingSnippetSortation();
+    settings.setSnippetsSortOption(SnippetSortOption::abbreviation);
+    settings.setAscendingSnippetSortation(true);
+    exportAndWait(MainExportMenu::Scope(), ExportController::plainTextType);
+    settings.setSnippetsSortOption(sortBefore);
+    settings.setAscendingSnippetSortation(ascendingBefore);
+    const auto textOf = [this](const QString &name) {
+        QFile file(target.filePath(name));
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    };
+    EXPECT_TRUE(textOf(QStringLiteral("Same.txt")).endsWith(QStringLiteral("stored second")));
+    EXPECT_TRUE(textOf(QStringLiteral("Same 2.txt")).endsWith(QStringLiteral("stored first")));
 }
 
 TEST_F(ExportControllerTest, UntitledWhenNothingOfTheTitleIsLeft)
@@ -466,6 +491,43 @@ TEST_F(ExportControllerTest, PrintListsTheSelectedCategoryAndNothingWithoutASele
     const QList<Snippet *> all = TransferActions::snippetsToPrint(CategorySelection::ofType(CategoryType::AllSnippets));
     EXPECT_EQ(all.size(), 2);
     EXPECT_TRUE(all.contains(outside));
+}
+
+// Exports and Print take the snippets in the list's order: its sort setting,
+// either way, snippets with equal keys as the store keeps them.
+TEST_F(ExportControllerTest, SnippetsComeInTheListsOrder)
+{
+    Snippet *b = makeSnippet(QStringLiteral("zz"), 0, QStringLiteral("b"));
+    b->applyTitle(QStringLiteral("Beta"));
+    Snippet *a = makeSnippet(QStringLiteral("yy"), 0, QStringLiteral("a"));
+    a->applyTitle(QStringLiteral("Alpha"));
+    Snippet *c = makeSnippet(QStringLiteral("yy"), 0, QStringLiteral("c"));
+    c->applyTitle(QStringLiteral("Gamma"));
+    controller().save();
+    const QList<Snippet *> stored = controller().allSnippets();
+    const bool aFirst = stored.indexOf(a) < stored.indexOf(c);
+    const QList<Snippet *> aAndC = aFirst ? QList<Snippet *>{a, c} : QList<Snippet *>{c, a};
+    const struct {
+        SnippetSortOption sort;
+        bool ascending;
+        QList<Snippet *> expected;
+    } cases[] = {
+        {SnippetSortOption::title, true, {a, b, c}},
+        {SnippetSortOption::title, false, {c, b, a}},
+        {SnippetSortOption::abbreviation, true, aAndC + QList<Snippet *>{b}},
+        {SnippetSortOption::abbreviation, false, QList<Snippet *>{b} + aAndC},
+    };
+    SettingsController &settings = SettingsController::shared();
+    const SnippetSortOption sortBefore = settings.snippetsSortOption();
+    const bool ascendingBefore = settings.ascendingSnippetSortation();
+    for (const auto &each : cases) {
+        settings.setSnippetsSortOption(each.sort);
+        settings.setAscendingSnippetSortation(each.ascending);
+        EXPECT_EQ(TransferActions::snippetsToPrint(CategorySelection::ofType(CategoryType::AllSnippets)), each.expected)
+            << int(each.sort) << each.ascending;
+    }
+    settings.setSnippetsSortOption(sortBefore);
+    settings.setAscendingSnippetSortation(ascendingBefore);
 }
 
 // A sidebar row's "Export…" submenu exports that folder alone.
