@@ -7,6 +7,7 @@
 #include "store/RecordObservers.h"
 #include "store/SettingsController.h"
 #include "store/Snippet.h"
+#include "widgets/ReadableIcon.h"
 
 #include <QEvent>
 #include <QGraphicsOpacityEffect>
@@ -15,6 +16,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QToolButton>
+
+#include <algorithm>
 
 AbbreviationTextFieldView::AbbreviationTextFieldView(Snippet *snippet, bool isHovering, QWidget *parent)
     : QWidget(parent)
@@ -166,14 +169,15 @@ void AbbreviationTextFieldView::updateForm()
     m_label->setText(m_model->abbreviation());
     // Tints are mixed into opaque colours: a row's title under the field must not show through it.
     QPalette labelPalette = m_label->palette();
-    labelPalette.setColor(QPalette::Window, tinted(palette().color(QPalette::Window), 0.1));
-    labelPalette.setColor(QPalette::WindowText, m_model->abbreviationColor());
+    const QColor ink = m_model->abbreviationColor();
+    labelPalette.setColor(QPalette::Window, tinted(palette().color(QPalette::Window), 0.1, ink));
+    labelPalette.setColor(QPalette::WindowText, ink);
     m_label->setPalette(labelPalette);
     m_label->setVisible(staticForm && visible && !empty);
 
     QPalette fieldPalette = m_field->palette();
-    fieldPalette.setColor(QPalette::Base, tinted(palette().color(QPalette::Base), focused ? 0.5 : 0.3));
-    fieldPalette.setColor(QPalette::Text, m_model->abbreviationColor());
+    fieldPalette.setColor(QPalette::Base, tinted(palette().color(QPalette::Base), focused ? 0.5 : 0.3, ink));
+    fieldPalette.setColor(QPalette::Text, ink);
     m_field->setPalette(fieldPalette);
     // An invisible field still takes the focus (the "plus" button gives it).
     m_field->setVisible(!staticForm);
@@ -183,12 +187,22 @@ void AbbreviationTextFieldView::updateForm()
     m_addButton->setVisible(buttonShown);
 }
 
-QColor AbbreviationTextFieldView::tinted(const QColor &background, double amount) const
+QColor AbbreviationTextFieldView::tinted(const QColor &background, double amount, const QColor &text) const
 {
-    const QColor ink = palette().color(QPalette::WindowText);
-    const auto mix = [amount](double under, double over) { return under + (over - under) * amount; };
-    return QColor::fromRgbF(float(mix(background.redF(), ink.redF())), float(mix(background.greenF(), ink.greenF())),
-                            float(mix(background.blueF(), ink.blueF())));
+    const QColor windowInk = palette().color(QPalette::WindowText);
+    const auto mixed = [&](double part) {
+        const auto mix = [part](double under, double over) { return under + (over - under) * part; };
+        return QColor::fromRgbF(float(mix(background.redF(), windowInk.redF())),
+                                float(mix(background.greenF(), windowInk.greenF())),
+                                float(mix(background.blueF(), windowInk.blueF())));
+    };
+    constexpr double readable = 4.5;
+    QColor tint = mixed(amount);
+    for (double part = amount; part > 0 && ReadableIcon::contrastRatio(text, tint) < readable;) {
+        part = std::max(0.0, part - 0.05);
+        tint = mixed(part);
+    }
+    return tint;
 }
 
 void AbbreviationTextFieldView::submit()

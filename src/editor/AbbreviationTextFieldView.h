@@ -53,7 +53,9 @@ protected:
 private:
     void updateForm();
     // `background` with `amount` of the text colour mixed in, opaque.
-    QColor tinted(const QColor &background, double amount) const;
+    // `background` moved `amount` of the way to the window's ink, as far as
+    // `text` on it still reads: on a dark palette the ink is light, like the text.
+    QColor tinted(const QColor &background, double amount, const QColor &text) const;
     void submit();
     // Validates and stores the text, or reports it; tells the host once it is stored.
     void finishEditing();

@@ -9,6 +9,7 @@
 #include "library/SnippetsTableModel.h"
 #include "platform/ServiceRegistry.h"
 #include "shell/LabeledTextField.h"
+#include "widgets/ReadableIcon.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -376,6 +377,41 @@ TEST_F(AbbreviationFieldsTest, TheFieldHidesWhatIsUnderIt)
         for (QLabel *label : view->findChildren<QLabel *>())
             EXPECT_EQ(label->palette().color(QPalette::Window).alpha(), 255) << focused;
     }
+}
+
+
+// Focused, the field's tint moves toward the window's ink; on a dark palette
+// that ink is as light as the abbreviation, which must still read on it.
+TEST_F(AbbreviationFieldsTest, TheAbbreviationReadsOnTheFieldInALightAndADarkPalette)
+{
+    const QPalette before = QApplication::palette();
+    for (const bool dark : {false, true}) {
+        QPalette palette = before;
+        if (dark) {
+            palette.setColor(QPalette::Window, QColor(0x31, 0x31, 0x31));
+            palette.setColor(QPalette::Base, QColor(0x24, 0x24, 0x24));
+            palette.setColor(QPalette::WindowText, QColor(0xf0, 0xf0, 0xf0));
+            palette.setColor(QPalette::Text, QColor(0xf0, 0xf0, 0xf0));
+        }
+        QApplication::setPalette(palette);
+        Snippet *snippet = plainSnippet(QStringLiteral("me"), dark ? QStringLiteral("dk") : QStringLiteral("lt"));
+        QWidget window;
+        auto *layout = new QHBoxLayout(&window);
+        auto *view = AbbreviationTextFieldView::forListRow(snippet, &window, [] {});
+        layout->addWidget(view);
+        window.show();
+        auto *field = view->findChild<QLineEdit *>(QStringLiteral("abbreviationTextField"));
+        ASSERT_NE(field, nullptr);
+        QApplication::setActiveWindow(&window);
+        field->setFocus();
+        ASSERT_TRUE(waitUntil([&] { return field->hasFocus(); }));
+        const QPalette shown = field->palette();
+        EXPECT_GE(ReadableIcon::contrastRatio(shown.color(QPalette::Text), shown.color(QPalette::Base)), 4.5)
+            << (dark ? "dark" : "light");
+        // Still a tint, so that the focused field stands out from the row.
+        EXPECT_NE(shown.color(QPalette::Base), palette.color(QPalette::Base)) << (dark ? "dark" : "light");
+    }
+    QApplication::setPalette(before);
 }
 
 } // namespace
