@@ -205,12 +205,12 @@ void StoreMenuSnippetSource::markStale()
         scheduleBatch();
 }
 
-void StoreMenuSnippetSource::scheduleBatch()
+void StoreMenuSnippetSource::scheduleBatch(int delayMs)
 {
     if (m_batchScheduled)
         return;
     m_batchScheduled = true;
-    QTimer::singleShot(0, this, [this] {
+    QTimer::singleShot(delayMs, this, [this] {
         m_batchScheduled = false;
         // A store that went is not opened again from here.
         if (!m_stale || !m_context)
@@ -507,7 +507,7 @@ QList<MenuSnippet> StoreMenuSnippetSource::mostPopularSnippets(int limit)
     // so that the first key typed finds it.
     m_wanted = true;
     if (m_stale)
-        scheduleBatch();
+        scheduleBatch(firstBatchAfterOpeningMilliseconds);
     // The most used live snippets, the earlier one first among equals: one
     // pass over the kept counts, and entries made for the shown ones alone.
     struct Used {

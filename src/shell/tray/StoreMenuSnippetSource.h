@@ -56,6 +56,9 @@ public:
     // within a frame.
     static constexpr qsizetype entriesPerBatch = 2000;
     static constexpr int batchMilliseconds = 7;
+    // The menu that opens is drawn before the first batch: in one turn with
+    // it, the batch would hold the drawing back.
+    static constexpr int firstBatchAfterOpeningMilliseconds = 50;
 
     // The search's list is complete: a search makes no entry first.
     bool listIsMade() const { return !m_stale && !m_restart; }
@@ -104,7 +107,8 @@ private:
     qsizetype indexOf(const Snippet *record) const;
     // The list is made again, in batches once the menu has been opened.
     void markStale();
-    void scheduleBatch();
+    // The next batch in the next turn, or after `delayMs`.
+    void scheduleBatch(int delayMs = 0);
     // Makes up to `count` more entries (all that are missing when negative).
     void makeEntries(qsizetype count);
     Entry entryFor(Snippet *record);
