@@ -118,6 +118,10 @@ void useStore(int count, bool letters = false)
             snippet->setCategoryPrimitive(folders.at(made.categoryID.mid(7).toInt()));
     }
     PersistenceController::shared().save();
+    // Read again from the file, as the application finds a library at its start.
+    PersistenceController::resetForTesting();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    PersistenceController::shared().context();
 }
 
 void storeKeystroke(benchmark::State &state, bool storeChanged)
@@ -266,13 +270,12 @@ void menuTypingOverStore(benchmark::State &state)
 }
 
 // The menu's first opening after the start: the longest turn of the event
-// loop from the opening until the search's list is made in its slices. The
-// snippets just made have their delayed work and their saving done first, as
-// a library read at the start has none.
+// loop from the opening (the menu shown and drawn) until the search's list is
+// made in its slices. The library is read from its file, and its delayed work
+// is done first, as at a start.
 void firstOpeningLongestTurn(benchmark::State &state)
 {
     useStore(int(state.range(0)), state.range(1) != 0);
-    PersistenceController::shared().save();
     const QDeadlineTimer settled(6'000);
     while (!settled.hasExpired())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 100);
@@ -286,15 +289,16 @@ void firstOpeningLongestTurn(benchmark::State &state)
         state.ResumeTiming();
         QElapsedTimer timer;
         timer.start();
-        Q_EMIT controller->snippetsMenu()->aboutToShow();
+        controller->snippetsMenu()->popup(QPoint(0, 0));
         longestMs = std::max(longestMs, double(timer.nsecsElapsed()) / 1e6);
+        // One turn of the event loop at a time, as the application's runs.
         while (!source->listIsMade()) {
             timer.restart();
-            QCoreApplication::sendPostedEvents();
             QCoreApplication::processEvents();
             longestMs = std::max(longestMs, double(timer.nsecsElapsed()) / 1e6);
         }
         state.PauseTiming();
+        controller->snippetsMenu()->close();
         controller.reset();
         source.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

@@ -31,8 +31,19 @@ public:
     {
         return searchSnippetMenu(menuSnippets(), query);
     }
-    // The most used snippets (use count above zero, not in the trash), most used first.
+    // The most used snippets (use count above zero, not in the trash), most
+    // used first. Their texts may be left out: an entry reads its text
+    // (contentString) when it is first highlighted.
     virtual QList<MenuSnippet> mostPopularSnippets(int limit) = 0;
+    // The snippet's text as its entry's tooltip shows it; empty when it is gone.
+    virtual QString contentString(const QString &objectID)
+    {
+        for (const MenuSnippet &snippet : menuSnippets()) {
+            if (snippet.objectID == objectID)
+                return snippet.contentString;
+        }
+        return QString();
+    }
     // None when the snippet no longer exists.
     virtual std::optional<InsertableSnippet> insertableSnippet(const QString &objectID) = 0;
     virtual void incrementUseCount(const QString &objectID) = 0;

@@ -53,6 +53,7 @@ bool StoreMenuSnippetSource::followContext()
     m_entries.clear();
     SharedPackedTexts::shared().letGo(this);
     m_records.clear();
+    m_useCounts.clear();
     m_indexAt.clear();
     m_byUuid.clear();
     m_byOtherID.clear();
@@ -102,12 +103,14 @@ void StoreMenuSnippetSource::refreshIdentifiersIfStale()
 void StoreMenuSnippetSource::rebuildIdentifiers(ManagedObjectContext *context)
 {
     m_records.clear();
+    m_useCounts.clear();
     m_indexAt.clear();
     m_byUuid.clear();
     m_byOtherID.clear();
     m_otherIDOf.clear();
     const std::vector<ManagedObject *> &records = context->registeredObjects(EntityKind::Snippet);
     m_records.reserve(records.size());
+    m_useCounts.reserve(records.size());
     m_byUuid.reserve(qsizetype(records.size()));
     for (ManagedObject *record : records) {
         if (!record->isDeleted())
@@ -126,6 +129,8 @@ void StoreMenuSnippetSource::addIdentifier(Snippet *record)
         m_indexAt.resize(order + 1, -1);
     m_indexAt[order] = qint32(m_records.size());
     m_records.push_back(record);
+    m_useCounts.push_back(0);
+    noteUseCount(record, qsizetype(m_records.size()) - 1);
     const QString uuid = record->uuid();
     if (const std::optional<QUuid> written = uuidOfWrittenForm(uuid); written && !m_byUuid.contains(*written)) {
         m_byUuid.insert(*written, record);
@@ -139,6 +144,11 @@ void StoreMenuSnippetSource::addIdentifier(Snippet *record)
     m_otherIDOf.insert(record, {objectID, uuid});
 }
 
+void StoreMenuSnippetSource::noteUseCount(Snippet *record, qsizetype index)
+{
+    m_useCounts[size_t(index)] = record->isDeleted() || record->isInTrash() ? 0 : std::max(record->useCount(), 0);
+}
+
 void StoreMenuSnippetSource::forgetRecord(Snippet *record)
 {
     const qsizetype index = indexOf(record);
@@ -146,6 +156,7 @@ void StoreMenuSnippetSource::forgetRecord(Snippet *record)
         return;
     m_indexAt[record->storeOrder()] = -1;
     m_records[size_t(index)] = nullptr;
+    m_useCounts[size_t(index)] = 0;
     if (index < qsizetype(m_entries.size()))
         m_entries[size_t(index)].live = false;
     m_changed.remove(record);
@@ -194,19 +205,19 @@ void StoreMenuSnippetSource::markStale()
         scheduleBatch();
 }
 
-void StoreMenuSnippetSource::scheduleBatch()
+void StoreMenuSnippetSource::scheduleBatch(int delayMs)
 {
     if (m_batchScheduled)
         return;
     m_batchScheduled = true;
-    QTimer::singleShot(0, this, [this] {
+    QTimer::singleShot(delayMs, this, [this] {
         m_batchScheduled = false;
         // A store that went is not opened again from here.
         if (!m_stale || !m_context)
             return;
         refreshIdentifiersIfStale();
         // Long texts take longer: a turn ends with its time, whatever the count.
-        constexpr qsizetype entriesPerStep = 64;
+        constexpr qsizetype entriesPerStep = 16;
         const QDeadlineTimer turnEnds(batchMilliseconds);
         for (qsizetype made = 0; m_stale && made < entriesPerBatch && !turnEnds.hasExpired(); made += entriesPerStep)
             makeEntries(entriesPerStep);
@@ -226,7 +237,8 @@ void StoreMenuSnippetSource::recordChanged(ManagedObject *record)
     if (record->entityKind() != EntityKind::Snippet || m_identifiersStale)
         return;
     auto *changed = static_cast<Snippet *>(record);
-    if (indexOf(changed) < 0) {
+    const qsizetype index = indexOf(changed);
+    if (index < 0) {
         if (changed->isDeleted())
             return;
         // A new snippet: it joins the identifiers, and the list once it is wanted.
@@ -242,6 +254,7 @@ void StoreMenuSnippetSource::recordChanged(ManagedObject *record)
         markStale();
         return;
     }
+    noteUseCount(changed, index);
     if (!m_restart)
         m_changed.insert(changed);
 }
@@ -365,12 +378,18 @@ void StoreMenuSnippetSource::sortMenuOrder()
 
 MenuSnippet StoreMenuSnippetSource::menuSnippet(const Entry &entry, Snippet *record) const
 {
+    MenuSnippet snippet = menuSnippetWithoutText(entry, record);
+    snippet.contentString = record->plainTextWithoutMacroStrings();
+    return snippet;
+}
+
+MenuSnippet StoreMenuSnippetSource::menuSnippetWithoutText(const Entry &entry, Snippet *record) const
+{
     MenuSnippet snippet;
     snippet.objectID = objectIDOf(record);
     snippet.title = record->title();
     snippet.type = record->type();
     snippet.abbreviation = record->abbreviation();
-    snippet.contentString = record->plainTextWithoutMacroStrings();
     if (entry.folder >= 0) {
         const FolderPlace &folder = m_folders.at(entry.folder);
         snippet.categoryID = folder.id;
@@ -488,33 +507,39 @@ QList<MenuSnippet> StoreMenuSnippetSource::mostPopularSnippets(int limit)
     // so that the first key typed finds it.
     m_wanted = true;
     if (m_stale)
-        scheduleBatch();
+        scheduleBatch(firstBatchAfterOpeningMilliseconds);
     // The most used live snippets, the earlier one first among equals: one
-    // pass over the counts, and entries made for the shown ones alone.
+    // pass over the kept counts, and entries made for the shown ones alone.
     struct Used {
         qint32 count;
         size_t order;
-        Snippet *record;
     };
+    const auto moreUsed
+        = [](const Used &a, const Used &b) { return a.count != b.count ? a.count > b.count : a.order < b.order; };
     std::vector<Used> used;
-    for (size_t order = 0; order < m_records.size(); ++order) {
-        Snippet *record = m_records[order];
-        if (!record || record->isDeleted() || record->isInTrash())
+    used.reserve(std::min(size_t(limit), m_useCounts.size()) + 1);
+    for (size_t order = 0; order < m_useCounts.size(); ++order) {
+        const qint32 count = m_useCounts[order];
+        if (count <= 0 || (used.size() == size_t(limit) && !moreUsed({count, order}, used.back())))
             continue;
-        if (const qint32 count = record->useCount(); count > 0)
-            used.push_back({count, order, record});
+        used.insert(std::upper_bound(used.begin(), used.end(), Used{count, order}, moreUsed), Used{count, order});
+        if (used.size() > size_t(limit))
+            used.pop_back();
     }
-    const auto shown = used.begin() + std::min<qsizetype>(limit, qsizetype(used.size()));
-    std::partial_sort(used.begin(), shown, used.end(), [](const Used &a, const Used &b) {
-        return a.count != b.count ? a.count > b.count : a.order < b.order;
-    });
-    for (auto entry = used.begin(); entry != shown; ++entry) {
+    for (const Used &entry : used) {
+        Snippet *record = m_records[entry.order];
         Entry popular;
-        popular.folder = folderOf(entry->record);
-        popular.inTrash = entry->record->isInTrash();
-        result.append(menuSnippet(popular, entry->record));
+        popular.folder = folderOf(record);
+        popular.inTrash = record->isInTrash();
+        result.append(menuSnippetWithoutText(popular, record));
     }
     return result;
+}
+
+QString StoreMenuSnippetSource::contentString(const QString &objectID)
+{
+    Snippet *record = snippet(objectID);
+    return record ? record->plainTextWithoutMacroStrings() : QString();
 }
 
 Snippet *StoreMenuSnippetSource::snippet(const QString &objectID)

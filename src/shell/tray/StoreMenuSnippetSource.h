@@ -42,16 +42,23 @@ public:
 
     QList<MenuSnippet> menuSnippets() override;
     QList<SnippetGroup> searchMenu(const SnippetMenuQuery &query) override;
+    // Without their texts, which are read from the file one by one as they are shown.
     QList<MenuSnippet> mostPopularSnippets(int limit) override;
+    QString contentString(const QString &objectID) override;
     std::optional<InsertableSnippet> insertableSnippet(const QString &objectID) override;
     // Counts through the record, which also asks the store to save.
     void incrementUseCount(const QString &objectID) override;
     bool categoryExists(const QString &categoryID) override;
 
     // Entries made in one turn of the event loop while the list is made
-    // again, and the most time one turn spends on them.
+    // again, and the most time one turn spends on them: with the reading of
+    // the texts from the file that some entries bring, a turn stays well
+    // within a frame.
     static constexpr qsizetype entriesPerBatch = 2000;
-    static constexpr int batchMilliseconds = 8;
+    static constexpr int batchMilliseconds = 7;
+    // The menu that opens is drawn before the first batch: in one turn with
+    // it, the batch would hold the drawing back.
+    static constexpr int firstBatchAfterOpeningMilliseconds = 50;
 
     // The search's list is complete: a search makes no entry first.
     bool listIsMade() const { return !m_stale && !m_restart; }
@@ -91,6 +98,7 @@ private:
     void refreshIdentifiersIfStale();
     void rebuildIdentifiers(ManagedObjectContext *context);
     void addIdentifier(Snippet *record);
+    void noteUseCount(Snippet *record, qsizetype index);
     void forgetRecord(Snippet *record);
     QString objectIDOf(Snippet *record) const;
     // Whether the record is still known by the identifier it was given.
@@ -99,7 +107,8 @@ private:
     qsizetype indexOf(const Snippet *record) const;
     // The list is made again, in batches once the menu has been opened.
     void markStale();
-    void scheduleBatch();
+    // The next batch in the next turn, or after `delayMs`.
+    void scheduleBatch(int delayMs = 0);
     // Makes up to `count` more entries (all that are missing when negative).
     void makeEntries(qsizetype count);
     Entry entryFor(Snippet *record);
@@ -113,6 +122,8 @@ private:
     void recordWillBeRemoved(ManagedObject *record);
     // Without the plain text: the search's list keeps it in its fields alone.
     MenuSnippet menuSnippet(const Entry &entry, Snippet *record) const;
+    // Without any text: no long text is read from the file for it.
+    MenuSnippet menuSnippetWithoutText(const Entry &entry, Snippet *record) const;
     bool accepts(const SnippetMenuFilter &filter, const Entry &entry) const;
     bool matches(const SnippetMenuFilter &filter, const Entry &entry);
     // The same, skipping an entry that a broader term of the searches
@@ -139,6 +150,9 @@ private:
     QHash<const Category *, qint32> m_folderPlaceOf;
     // The snippets in the context's order as they came (null once gone).
     std::vector<Snippet *> m_records;
+    // Their use counts, 0 for one gone or in the trash, kept as they change:
+    // Most Popular reads these instead of every record at each opening.
+    std::vector<qint32> m_useCounts;
     // Index in m_records by the record's store order; -1 for none.
     std::vector<qint32> m_indexAt;
     // Identifiers: a UUID of the form this application writes, as 16 bytes;

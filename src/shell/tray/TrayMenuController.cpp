@@ -35,6 +35,8 @@ namespace {
 
 constexpr auto tagProperty = "zsMenuTag";
 constexpr auto objectIDProperty = "zsObjectID";
+// Set on a Most Popular entry once its text has been read for its tooltip.
+constexpr auto textReadProperty = "zsTextRead";
 constexpr int popUpDelayMs = 50;
 constexpr int focusDelayMs = 100;
 constexpr int flashMs = 200;
@@ -81,6 +83,12 @@ QIcon groupIcon(const QString &typeSymbolName)
     return NamedImages::menuIcon(typeSymbolName);
 }
 
+// Drawn for the menu's screen: a finer picture would only be scaled down when shown.
+QPixmap entryPicture(const SnippetMenuItemView &view, const QMenu &menu)
+{
+    return QPixmap::fromImage(view.render(std::max<qreal>(1, menu.devicePixelRatioF())));
+}
+
 } // namespace
 
 TrayMenuController::TrayMenuController(std::shared_ptr<StatusMenuSnippetSource> source,
@@ -92,6 +100,15 @@ TrayMenuController::TrayMenuController(std::shared_ptr<StatusMenuSnippetSource> 
     , m_popularMenu(std::make_unique<TrayMenu>())
 {
     m_popularMenu->installEventFilter(this);
+    connect(m_popularMenu.get(), &QMenu::aboutToShow, this, &TrayMenuController::drawPopularPictures);
+    // A Most Popular entry's text is read as it is highlighted, before its tooltip shows.
+    connect(m_popularMenu.get(), &QMenu::hovered, this, [this](QAction *entry) {
+        if (!m_source || entry->property(textReadProperty).toBool())
+            return;
+        entry->setProperty(textReadProperty, true);
+        if (const QString text = m_source->contentString(entry->property(objectIDProperty).toString()); !text.isEmpty())
+            entry->setToolTip(text);
+    });
     connect(&SettingsController::shared(), &SettingsController::settingChanged, this, [this](const QString &key) {
         if (key == QLatin1String("ShowZSInMenuBar"))
             setUpStatusItem();
@@ -116,6 +133,9 @@ void TrayMenuController::makeSnippetsMenu()
 {
     m_snippetsMenu = std::make_unique<TrayMenu>();
     m_snippetsMenu->installEventFilter(this);
+    // Its window (with the application's icon set on it) is made once the
+    // event loop runs, so that the first opening has no window to make.
+    QTimer::singleShot(0, m_snippetsMenu.get(), [menu = m_snippetsMenu.get()] { menu->winId(); });
     new MenuInputGrab(m_snippetsMenu.get());
     connect(m_snippetsMenu.get(), &QMenu::aboutToShow, this, &TrayMenuController::snippetsMenuWillOpen);
     connect(m_snippetsMenu.get(), &QMenu::aboutToHide, this, &TrayMenuController::snippetsMenuDidClose);
@@ -485,8 +505,10 @@ QAction *TrayMenuController::makeSnippetEntry(const MenuSnippet &snippet, bool m
     if (!trailing.isEmpty())
         text += QLatin1Char('\t') + menuText(trailing);
     auto *entry = tagged(new QAction(snippetTypeIcon(snippet.type), text, menu), resultEntryTag);
-    // Drawn for the menu's screen: a finer picture would only be scaled down when shown.
-    TrayMenu::setPicture(entry, QPixmap::fromImage(view.render(std::max<qreal>(1, menu->devicePixelRatioF()))));
+    if (mostPopular)
+        m_popularPicturesToDraw.emplace_back(entry, std::move(view));
+    else
+        TrayMenu::setPicture(entry, entryPicture(view, *menu));
     entry->setProperty(objectIDProperty, snippet.objectID);
     if (!snippet.contentString.isEmpty())
         entry->setToolTip(snippet.contentString);
@@ -524,12 +546,21 @@ void TrayMenuController::addSearchResultItems()
 
 void TrayMenuController::fillPopularMenu()
 {
+    m_popularPicturesToDraw.clear();
     m_popularMenu->clear();
     if (m_source) {
         for (const MenuSnippet &snippet : m_source->mostPopularSnippets(snippetMenuResultLimit))
             makeSnippetEntry(snippet, true, m_popularMenu.get());
     }
     m_popularSnippetsMenuItem->setMenu(m_popularMenu.get());
+}
+
+void TrayMenuController::drawPopularPictures()
+{
+    for (const auto &[entry, view] : std::exchange(m_popularPicturesToDraw, {})) {
+        if (entry)
+            TrayMenu::setPicture(entry, entryPicture(view, *m_popularMenu));
+    }
 }
 
 bool TrayMenuController::editorVisible() const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "shell/tray/SnippetMenuItemView.h"
 #include "shell/tray/SnippetMenuSearch.h"
 #include "shell/tray/TrayMenu.h"
 
@@ -12,6 +13,8 @@
 
 #include <memory>
 #include <optional>
+#include <utility>
+#include <vector>
 
 class QAction;
 class QKeyEvent;
@@ -112,6 +115,9 @@ private:
     void placePopularEntry();
     void addSearchResultItems();
     void fillPopularMenu();
+    // The Most Popular entries' pictures, drawn as their submenu opens: the
+    // main menu's opening makes their entries alone.
+    void drawPopularPictures();
     void snippetsMenuWillOpen();
     void snippetsMenuDidClose();
     void preferenceMenuWillOpen();
@@ -149,6 +155,7 @@ private:
 
     std::unique_ptr<TrayMenu> m_snippetsMenu;
     std::unique_ptr<TrayMenu> m_popularMenu;
+    std::vector<std::pair<QPointer<QAction>, SnippetMenuItemView>> m_popularPicturesToDraw;
     QPointer<QMenu> m_preferenceMenu;
     std::unique_ptr<QSystemTrayIcon> m_statusItem;
     std::unique_ptr<TrayIconTipHelper> m_tipHelper;

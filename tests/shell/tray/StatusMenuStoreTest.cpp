@@ -511,6 +511,55 @@ TEST_F(StatusMenuStoreTest, MostPopularTakesTheMostUsedLiveSnippetsTheEarlierFir
     EXPECT_EQ(firstTwo.at(0).useCount, 7);
 }
 
+// Most Popular keeps the counts it read and follows every change of them:
+// counts changed, a snippet deleted, put in the trash and taken out, a new
+// one used, each after its list was read once.
+TEST_F(StatusMenuStoreTest, MostPopularFollowsCountsChangedAfterItsFirstReading)
+{
+    StoreMenuSnippetSource source;
+    const auto titles = [&source] {
+        QStringList shown;
+        for (const MenuSnippet &entry : source.mostPopularSnippets(25))
+            shown << entry.title + QString::number(entry.useCount);
+        return shown;
+    };
+    const auto use
+        = [](Snippet *record, int count) { record->setValueNotifying(Snippet::useCountAttribute, qint64(count)); };
+    use(greeting, 2);
+    use(published, 5);
+    EXPECT_EQ(titles(), (QStringList{"Published5", "Greeting2"}));
+
+    use(greeting, 8);
+    Snippet *added = snippet("Added", "add", "New one", work);
+    use(added, 1);
+    EXPECT_EQ(titles(), (QStringList{"Greeting8", "Published5", "Added1"}));
+
+    controller().moveToTrash({greeting});
+    use(added, 0);
+    EXPECT_EQ(titles(), (QStringList{"Published5"}));
+
+    greeting->setDeletionDate(QDateTime());
+    controller().context()->deleteObject(published);
+    EXPECT_EQ(titles(), (QStringList{"Greeting8"}));
+    published = nullptr;
+}
+
+// The menu's opening reads no snippet text for Most Popular: an entry's
+// text is read for its tooltip once the entry is highlighted.
+TEST_F(StatusMenuStoreTest, MostPopularEntriesReadTheirTextWhenHighlighted)
+{
+    greeting->setValueNotifying(Snippet::useCountAttribute, qint64(4));
+    TrayMenuController menu(std::make_shared<StoreMenuSnippetSource>());
+    Q_EMIT menu.snippetsMenu()->aboutToShow();
+    ASSERT_EQ(menu.popularMenu()->actions().size(), 1);
+    QAction *entry = menu.popularMenu()->actions().at(0);
+    EXPECT_NE(entry->toolTip(), "Hello there");
+
+    Q_EMIT menu.popularMenu()->hovered(entry);
+    EXPECT_EQ(entry->toolTip(), "Hello there");
+    Q_EMIT menu.snippetsMenu()->aboutToHide();
+}
+
 TEST_F(StatusMenuStoreTest, FolderShortcutPopsTheMenuUpForThatFolderAndGoesWithTheFolder)
 {
     installMenu();

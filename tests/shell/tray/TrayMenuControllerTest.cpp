@@ -354,6 +354,9 @@ TEST_F(StatusMenuTest, SnippetEntriesShowTheirPicture)
     source->snippets[0].useCount = 2;
     Q_EMIT controller->snippetsMenu()->aboutToShow();
     ASSERT_EQ(controller->popularMenu()->actions().size(), 1);
+    EXPECT_TRUE(TrayMenu::picture(controller->popularMenu()->actions().at(0)).isNull())
+        << "drawn as Most Popular opens, not with the menu";
+    Q_EMIT controller->popularMenu()->aboutToShow();
     const QPixmap popular = TrayMenu::picture(controller->popularMenu()->actions().at(0));
     EXPECT_GT(popular.deviceIndependentSize().height(), picture.deviceIndependentSize().height())
         << "the most used show their folder line";
