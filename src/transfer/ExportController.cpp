@@ -124,8 +124,8 @@ void ExportController::runExporter()
         else if (!m_pdfExportDocument)
             handlePDFExportResult({}, tr("There is no PDF to export."));
         else
-            startJob(m_pdfExportDocument->snippets, m_pdfExportDocument->order, SnippetExportJob::Format::Pdf, path,
-                     m_pdfExportDocument->title);
+            startJobSoon(m_pdfExportDocument->snippets, m_pdfExportDocument->order, SnippetExportJob::Format::Pdf, path,
+                         m_pdfExportDocument->title);
         return;
     }
     const QString folder = m_chooseFolder(m_parentWindow);
@@ -137,7 +137,17 @@ void ExportController::runExporter()
     const SnippetExportJob::Format format = m_snippetsExportType == ownFileType ? SnippetExportJob::Format::OwnFiles
         : m_snippetsExportType == csvType                                       ? SnippetExportJob::Format::Csv
                                                                                 : SnippetExportJob::Format::PlainText;
-    startJob(m_snippetsToExport, m_snippetsOrder, format, folder);
+    startJobSoon(m_snippetsToExport, m_snippetsOrder, format, folder);
+}
+
+void ExportController::startJobSoon(const QList<RecordPointer<Snippet>> &snippets,
+                                    const std::optional<SnippetListOrder> &order, SnippetExportJob::Format format,
+                                    const QString &target, const QString &pdfTitle)
+{
+    // From the next turn: the chooser's window is torn down in this one.
+    QTimer::singleShot(0, this, [this, snippets, order, format, target, pdfTitle] {
+        startJob(snippets, order, format, target, pdfTitle);
+    });
 }
 
 void ExportController::startJob(const QList<RecordPointer<Snippet>> &snippets,

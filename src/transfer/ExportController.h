@@ -98,8 +98,10 @@ private:
     ExportController();
 
     void runExporter();
+    void startJobSoon(const QList<RecordPointer<Snippet>> &snippets, const std::optional<SnippetListOrder> &order,
+                      SnippetExportJob::Format format, const QString &target, const QString &pdfTitle = {});
     void startJob(const QList<RecordPointer<Snippet>> &snippets, const std::optional<SnippetListOrder> &order,
-                  SnippetExportJob::Format format, const QString &target, const QString &pdfTitle = {});
+                  SnippetExportJob::Format format, const QString &target, const QString &pdfTitle);
     void jobFinished(const SnippetExportJob::Result &result);
     void reportFailure(const QString &message);
 
