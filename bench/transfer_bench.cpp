@@ -6,7 +6,8 @@
 // list of 10,000 snippets, and the export of 40,000 snippets through the
 // export menu in each format. Each import runs into a fresh, empty store; the
 // imports and exports report the longest time the event loop did not turn
-// ("longest_step_ms"): the windows take no input for that long.
+// ("longest_step_ms"): the windows take no input for that long; the exports
+// also the most CPU the main thread used in one step ("longest_step_cpu_ms").
 // A run leaves nothing behind: its files live in temporary folders that go
 // with it, also when a benchmark is skipped.
 #include "BenchSnippets.h"
@@ -28,6 +29,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QLabel>
 #include <QTemporaryDir>
 #include <QTextDocument>
 #include <QTimer>
@@ -36,6 +38,7 @@
 
 #include <malloc.h>
 
+#include <ctime>
 #include <memory>
 
 namespace {
@@ -121,18 +124,32 @@ public:
         m_timer.stop();
         return m_longest;
     }
+    // The most CPU the main thread used in one step: on a busy machine a
+    // step also waits for the CPU, which the time alone does not tell apart.
+    qint64 longestCpuMs() const { return m_longestCpuUs / 1000; }
 
 private:
+    static qint64 threadCpuUs()
+    {
+        timespec now{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+        return qint64(now.tv_sec) * 1'000'000 + now.tv_nsec / 1000;
+    }
     void tick()
     {
         const qint64 now = m_clock.elapsed();
+        const qint64 cpu = threadCpuUs();
         m_longest = std::max(m_longest, now - m_last);
+        m_longestCpuUs = std::max(m_longestCpuUs, cpu - m_lastCpuUs);
         m_last = now;
+        m_lastCpuUs = cpu;
     }
     QTimer m_timer;
     QElapsedTimer m_clock;
     qint64 m_last = 0;
+    qint64 m_lastCpuUs = threadCpuUs();
     qint64 m_longest = 0;
+    qint64 m_longestCpuUs = 0;
 };
 
 // Until the import that was asked for has ended: it may start from the event
@@ -263,8 +280,14 @@ void BM_ExportSnippets(benchmark::State &state)
 {
     const auto store = freshStore();
     addBenchmarkSnippets(40000);
+    // As in the running application: what new snippets do a moment after
+    // they are made is over, and a window has drawn text (the fonts are loaded).
+    while (DeferredRecordWork::shared().pendingCount() > 0)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    QLabel{QStringLiteral("Export")}.grab();
     const QString type = ExportController::exportTypes().at(state.range(0));
     qint64 longest = 0;
+    qint64 longestCpu = 0;
     double peakBefore = 0;
     double peakDuring = 0;
     double before = 0;
@@ -296,13 +319,16 @@ void BM_ExportSnippets(benchmark::State &state)
                              if (!exporting)
                                  untilExported.quit();
                          });
-        QElapsedTimer menuClock;
-        menuClock.start();
-        menu.exportScope(all, type);
-        menuMs = menuClock.elapsed();
-        if (controller.isExportingSnippets())
-            untilExported.exec();
+        // Chosen from the event loop, as a click on the menu entry is.
+        QTimer::singleShot(0, &menu, [&menu, &all, &type, &menuMs] {
+            QElapsedTimer menuClock;
+            menuClock.start();
+            menu.exportScope(all, type);
+            menuMs = menuClock.elapsed();
+        });
+        untilExported.exec();
         longest = std::max(longest, step.stop());
+        longestCpu = std::max(longestCpu, step.longestCpuMs());
         state.PauseTiming();
         peakDuring = processMegabytes("VmHWM:");
         after = processMegabytes("VmRSS:");
@@ -314,6 +340,7 @@ void BM_ExportSnippets(benchmark::State &state)
         }
     }
     reportLongestStep(state, longest);
+    state.counters["longest_step_cpu_ms"] = double(longestCpu);
     state.counters["rss_before_MB"] = before;
     state.counters["peak_rss_before_MB"] = peakBefore;
     state.counters["peak_rss_MB"] = peakDuring;

@@ -129,6 +129,8 @@ QList<Snippet *> PersistenceController::snippetsInCategory(Category *folder, std
 {
     QList<Snippet *> result;
     const QList<Snippet *> all = context()->objects<Snippet>();
+    // Grown once: each regrowth of a big list copies it into fresh pages.
+    result.reserve(all.size());
     if (folder) {
         for (Snippet *snippet : all) {
             if (categoryContains(CategoryType::Folder, folder, snippet))

@@ -67,9 +67,11 @@ QList<Snippet *> ExportController::snippetsToExport() const
     return snippets;
 }
 
-void ExportController::setSnippetsToExport(const QList<Snippet *> &snippets)
+void ExportController::setSnippetsToExport(const QList<Snippet *> &snippets,
+                                           const std::optional<SnippetListOrder> &order)
 {
     m_snippetsToExport.clear();
+    m_snippetsOrder = order;
     for (Snippet *snippet : snippets)
         m_snippetsToExport << snippet;
     Q_EMIT snippetsToExportChanged();
@@ -122,7 +124,8 @@ void ExportController::runExporter()
         else if (!m_pdfExportDocument)
             handlePDFExportResult({}, tr("There is no PDF to export."));
         else
-            startJob(m_pdfExportDocument->snippets, SnippetExportJob::Format::Pdf, path, m_pdfExportDocument->title);
+            startJobSoon(m_pdfExportDocument->snippets, m_pdfExportDocument->order, SnippetExportJob::Format::Pdf, path,
+                         m_pdfExportDocument->title);
         return;
     }
     const QString folder = m_chooseFolder(m_parentWindow);
@@ -134,14 +137,25 @@ void ExportController::runExporter()
     const SnippetExportJob::Format format = m_snippetsExportType == ownFileType ? SnippetExportJob::Format::OwnFiles
         : m_snippetsExportType == csvType                                       ? SnippetExportJob::Format::Csv
                                                                                 : SnippetExportJob::Format::PlainText;
-    startJob(m_snippetsToExport, format, folder);
+    startJobSoon(m_snippetsToExport, m_snippetsOrder, format, folder);
 }
 
-void ExportController::startJob(const QList<RecordPointer<Snippet>> &snippets, SnippetExportJob::Format format,
+void ExportController::startJobSoon(const QList<RecordPointer<Snippet>> &snippets,
+                                    const std::optional<SnippetListOrder> &order, SnippetExportJob::Format format,
+                                    const QString &target, const QString &pdfTitle)
+{
+    // From the next turn: the chooser's window is torn down in this one.
+    QTimer::singleShot(0, this, [this, snippets, order, format, target, pdfTitle] {
+        startJob(snippets, order, format, target, pdfTitle);
+    });
+}
+
+void ExportController::startJob(const QList<RecordPointer<Snippet>> &snippets,
+                                const std::optional<SnippetListOrder> &order, SnippetExportJob::Format format,
                                 const QString &target, const QString &pdfTitle)
 {
     m_jobFormat = format;
-    auto *job = new SnippetExportJob(snippets, format, target, pdfTitle, this);
+    auto *job = new SnippetExportJob(snippets, order, format, target, pdfTitle, this);
     m_job = job;
     connect(job, &SnippetExportJob::finished, this, &ExportController::jobFinished);
     ImportProgressDialog *view = exportProgressDialog();

@@ -3,6 +3,7 @@
 #include "platform/SharedInstance.h"
 #include "store/RecordPointer.h"
 #include "transfer/SnippetExportJob.h"
+#include "transfer/SnippetListOrder.h"
 
 #include <QByteArray>
 #include <QList>
@@ -18,10 +19,12 @@ class ImportProgressDialog;
 class Snippet;
 class QWidget;
 
-// The PDF list waiting for its file: the snippets and the title of its pages,
-// drawn once the file is chosen.
+// The PDF list waiting for its file: the snippets, the order they are listed
+// in where they are not in it yet, and the title of its pages, drawn once the
+// file is chosen.
 struct PdfExportDocument {
     QList<RecordPointer<Snippet>> snippets;
+    std::optional<SnippetListOrder> order;
     QString title;
 };
 
@@ -52,7 +55,9 @@ public:
     static QString typeName(const QString &type);
 
     QList<Snippet *> snippetsToExport() const;
-    void setSnippetsToExport(const QList<Snippet *> &snippets);
+    // `order`: the order the files are made in, where `snippets` are not in it yet.
+    void setSnippetsToExport(const QList<Snippet *> &snippets,
+                             const std::optional<SnippetListOrder> &order = std::nullopt);
     QString snippetsExportType() const { return m_snippetsExportType; }
     void setSnippetsExportType(const QString &type);
     const std::optional<PdfExportDocument> &pdfExportDocument() const { return m_pdfExportDocument; }
@@ -93,12 +98,15 @@ private:
     ExportController();
 
     void runExporter();
-    void startJob(const QList<RecordPointer<Snippet>> &snippets, SnippetExportJob::Format format, const QString &target,
-                  const QString &pdfTitle = {});
+    void startJobSoon(const QList<RecordPointer<Snippet>> &snippets, const std::optional<SnippetListOrder> &order,
+                      SnippetExportJob::Format format, const QString &target, const QString &pdfTitle = {});
+    void startJob(const QList<RecordPointer<Snippet>> &snippets, const std::optional<SnippetListOrder> &order,
+                  SnippetExportJob::Format format, const QString &target, const QString &pdfTitle);
     void jobFinished(const SnippetExportJob::Result &result);
     void reportFailure(const QString &message);
 
     QList<RecordPointer<Snippet>> m_snippetsToExport;
+    std::optional<SnippetListOrder> m_snippetsOrder;
     QString m_snippetsExportType = ownFileType;
     std::optional<PdfExportDocument> m_pdfExportDocument;
     bool m_isExportingSnippets = false;

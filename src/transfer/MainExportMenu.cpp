@@ -8,45 +8,14 @@
 #include "store/SettingsEnums.h"
 #include "store/Snippet.h"
 #include "transfer/ExportController.h"
-
-#include <QPartialOrdering>
+#include "transfer/SnippetListOrder.h"
 
 #include <algorithm>
 #include <cstdio>
-#include <numeric>
 
 PersistenceController::SnippetOrder MainExportMenu::listOrder()
 {
-    const QList<SortDescriptor> descriptors = sortDescriptors(SettingsController::shared().snippetsSortOption());
-    return [descriptors](QList<Snippet *> &snippets) {
-        // Each snippet's keys are read once: a title made from the text reads the store.
-        const qsizetype count = snippets.size();
-        QList<QVariant> keys;
-        keys.reserve(count * descriptors.size());
-        for (Snippet *snippet : std::as_const(snippets)) {
-            for (const SortDescriptor &descriptor : descriptors)
-                keys << (descriptor.attribute == QLatin1String("title") ? QVariant(snippet->title())
-                                                                        : snippet->value(descriptor.attribute));
-        }
-        QList<qsizetype> places(count);
-        std::iota(places.begin(), places.end(), 0);
-        std::stable_sort(places.begin(), places.end(), [&](qsizetype a, qsizetype b) {
-            for (qsizetype i = 0; i < descriptors.size(); ++i) {
-                const QPartialOrdering order
-                    = QVariant::compare(keys.at(a * descriptors.size() + i), keys.at(b * descriptors.size() + i));
-                if (order == QPartialOrdering::Less)
-                    return descriptors.at(i).ascending;
-                if (order == QPartialOrdering::Greater)
-                    return !descriptors.at(i).ascending;
-            }
-            return false;
-        });
-        QList<Snippet *> sorted;
-        sorted.reserve(count);
-        for (qsizetype place : std::as_const(places))
-            sorted << snippets.at(place);
-        snippets = std::move(sorted);
-    };
+    return [order = SnippetListOrder::current()](QList<Snippet *> &snippets) { order.sort(snippets); };
 }
 
 namespace {
@@ -152,16 +121,21 @@ void MainExportMenu::addTypeEntries(QMenu *submenu, const Scope &scope, Navigati
     }
 }
 
-QList<Snippet *> MainExportMenu::snippetsOf(const Scope &scope, NavigationModel &navigationModel)
+MainExportMenu::ScopeSnippets MainExportMenu::snippetsOf(const Scope &scope, NavigationModel &navigationModel)
 {
     if (scope.isSelection) {
         const QSet<Snippet *> &selected = navigationModel.selectedSnippets();
-        return {selected.begin(), selected.end()};
+        return {{selected.begin(), selected.end()}, std::nullopt};
     }
     if (scope.category == CategoryType::Folder && !scope.folder)
         return {};
-    return PersistenceController::shared().snippetsInCategory(
-        scope.folder, scope.folder ? std::nullopt : std::optional<CategoryType>(scope.category), listOrder());
+    PersistenceController &store = PersistenceController::shared();
+    const std::optional<CategoryType> type = scope.folder ? std::nullopt : std::optional<CategoryType>(scope.category);
+    // Popular keeps the first few in the list's order: sorted before they are cut.
+    if (type == CategoryType::Popular)
+        return {store.snippetsInCategory(scope.folder, type, listOrder()), std::nullopt};
+    // A big library's sort keys are read a slice at a time by the export.
+    return {store.snippetsInCategory(scope.folder, type), SnippetListOrder::current()};
 }
 
 void MainExportMenu::exportScope(const Scope &scope, const QString &type)
@@ -177,17 +151,18 @@ void MainExportMenu::exportScope(const Scope &scope, const QString &type, Naviga
         controller.raiseProgressWindow();
         return;
     }
-    const QList<Snippet *> snippets = snippetsOf(scope, navigationModel);
+    const ScopeSnippets scopeSnippets = snippetsOf(scope, navigationModel);
     if (type == ExportController::pdfType) {
         // Drawn once its file is chosen, off the main thread.
         PdfExportDocument document;
         document.title = scope.titleNamesPDF ? scope.title : tr("Snippets");
-        document.snippets.reserve(snippets.size());
-        for (Snippet *snippet : snippets)
+        document.snippets.reserve(scopeSnippets.snippets.size());
+        for (Snippet *snippet : scopeSnippets.snippets)
             document.snippets << snippet;
+        document.order = scopeSnippets.order;
         controller.setPdfExportDocument(document);
     } else {
-        controller.setSnippetsToExport(snippets);
+        controller.setSnippetsToExport(scopeSnippets.snippets, scopeSnippets.order);
     }
     controller.setSnippetsExportType(type);
     std::printf("exportType: %s\n", qPrintable(type));

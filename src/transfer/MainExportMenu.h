@@ -3,9 +3,12 @@
 #include "store/CategoryType.h"
 #include "store/PersistenceController.h"
 #include "store/RecordPointer.h"
+#include "transfer/SnippetListOrder.h"
 
 #include <QList>
 #include <QMenu>
+
+#include <optional>
 
 class Category;
 class Snippet;
@@ -48,7 +51,12 @@ private:
     // One entry per export type in `submenu`, each exporting `scope`.
     static void addTypeEntries(QMenu *submenu, const Scope &scope, NavigationModel &navigationModel);
     static void exportScope(const Scope &scope, const QString &type, NavigationModel &navigationModel);
-    static QList<Snippet *> snippetsOf(const Scope &scope, NavigationModel &navigationModel);
+    // A scope's snippets, and the order they are exported in where they are not in it yet.
+    struct ScopeSnippets {
+        QList<Snippet *> snippets;
+        std::optional<SnippetListOrder> order;
+    };
+    static ScopeSnippets snippetsOf(const Scope &scope, NavigationModel &navigationModel);
 
     NavigationModel &m_navigationModel;
 };

@@ -25,8 +25,10 @@ namespace {
 
 // Copies waiting for the worker at most: enough to keep it busy between two slices.
 constexpr qsizetype kMostWaiting = 2000;
-// How long one slice of copying holds the window at most.
-constexpr int kSliceMs = 8;
+// How long one slice of reading or copying holds the window at most: the
+// progress window may draw in the same turn, and a turn should stay well
+// under 16 ms on a busy machine too.
+constexpr int kSliceMs = 5;
 constexpr int kProgressIntervalMs = 100;
 
 std::function<void(int)> &beforeEachStep()
@@ -76,11 +78,14 @@ bool writeFile(const QString &path, const QByteArray &data, QString *error)
 
 struct SnippetExportJob::Shared {
     Format format = Format::OwnFiles;
+    std::optional<SnippetListOrder> order;
     QString target;
     QString pdfTitle;
 
     std::mutex mutex;
     std::condition_variable changed;
+    // Every snippet's sort keys, once the main thread has read them.
+    std::optional<QList<QVariant>> keys;
     std::deque<ExportedSnippet> waiting;
     bool allCopied = false;
     QString current;
@@ -101,9 +106,29 @@ struct SnippetExportJob::Shared {
         current = next.title;
         return next;
     }
+    bool sortFor(SnippetExportJob *job);
     void writeItems();
     void writePdf();
 };
+
+// Sorts the keys the main thread read and hands `job` the order; false once cancelled.
+bool SnippetExportJob::Shared::sortFor(SnippetExportJob *job)
+{
+    QList<QVariant> read;
+    {
+        std::unique_lock lock(mutex);
+        changed.wait(lock, [this] { return keys.has_value() || cancelled; });
+        if (cancelled)
+            return false;
+        read = std::move(*keys);
+        keys.reset();
+    }
+    QList<qsizetype> places = order->sortedPlaces(read);
+    // The job waits for its worker before it goes: it is there to take the order.
+    QMetaObject::invokeMethod(
+        job, [job, places = std::move(places)] { job->takeOrder(places); }, Qt::QueuedConnection);
+    return true;
+}
 
 void SnippetExportJob::Shared::writeItems()
 {
@@ -190,7 +215,8 @@ void SnippetExportJob::Shared::writePdf()
     result.written << target;
 }
 
-SnippetExportJob::SnippetExportJob(const QList<RecordPointer<Snippet>> &snippets, Format format, const QString &target,
+SnippetExportJob::SnippetExportJob(const QList<RecordPointer<Snippet>> &snippets,
+                                   const std::optional<SnippetListOrder> &order, Format format, const QString &target,
                                    const QString &pdfTitle, QObject *parent)
     : QObject(parent)
     , m_snippets(snippets)
@@ -200,8 +226,11 @@ SnippetExportJob::SnippetExportJob(const QList<RecordPointer<Snippet>> &snippets
     m_shared->format = format;
     m_shared->target = target;
     m_shared->pdfTitle = pdfTitle;
-    m_worker = QThread::create([shared = m_shared] {
-        if (shared->format == Format::Pdf)
+    m_shared->order = order;
+    m_worker = QThread::create([shared = m_shared, job = this] {
+        if (shared->order && !shared->sortFor(job))
+            shared->result.cancelled = true;
+        else if (shared->format == Format::Pdf)
             shared->writePdf();
         else
             shared->writeItems();
@@ -214,7 +243,10 @@ SnippetExportJob::SnippetExportJob(const QList<RecordPointer<Snippet>> &snippets
     m_worker->start();
     connect(&m_progressTimer, &QTimer::timeout, this, &SnippetExportJob::reportProgress);
     m_progressTimer.start(kProgressIntervalMs);
-    QTimer::singleShot(0, this, &SnippetExportJob::copyNextSlice);
+    if (order)
+        QTimer::singleShot(0, this, &SnippetExportJob::readNextKeys);
+    else
+        QTimer::singleShot(0, this, &SnippetExportJob::copyNextSlice);
 }
 
 SnippetExportJob::~SnippetExportJob()
@@ -236,6 +268,38 @@ void SnippetExportJob::cancel()
         m_shared->cancelled = true;
     }
     m_shared->changed.notify_all();
+}
+
+void SnippetExportJob::readNextKeys()
+{
+    Shared &shared = *m_shared;
+    if (shared.cancelled)
+        return;
+    QElapsedTimer clock;
+    clock.start();
+    for (; m_nextToRead < m_snippets.size() && clock.elapsed() < kSliceMs; ++m_nextToRead)
+        shared.order->appendKeys(m_snippets.at(m_nextToRead).data(), m_keys);
+    if (m_nextToRead < m_snippets.size()) {
+        QTimer::singleShot(0, this, &SnippetExportJob::readNextKeys);
+        return;
+    }
+    {
+        const std::lock_guard lock(shared.mutex);
+        shared.keys = std::move(m_keys);
+    }
+    shared.changed.notify_all();
+}
+
+void SnippetExportJob::takeOrder(const QList<qsizetype> &places)
+{
+    if (places.size() == m_snippets.size()) {
+        QList<RecordPointer<Snippet>> sorted;
+        sorted.reserve(m_snippets.size());
+        for (qsizetype place : places)
+            sorted << std::move(m_snippets[place]);
+        m_snippets = std::move(sorted);
+    }
+    QTimer::singleShot(0, this, &SnippetExportJob::copyNextSlice);
 }
 
 void SnippetExportJob::copyNextSlice()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "store/RecordPointer.h"
+#include "transfer/SnippetListOrder.h"
 
 #include <QList>
 #include <QObject>
@@ -10,6 +11,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QThread;
 class Snippet;
@@ -19,7 +21,9 @@ class Snippet;
 //
 // Snippets are main-thread records: what each file needs of its snippet is
 // taken from it on the main thread, in slices from the event loop, and a
-// worker makes and writes the files from those copies as they come. At most a
+// worker makes and writes the files from those copies as they come. Snippets
+// not yet in the order they are exported in have their sort keys read the
+// same way first, and the worker sorts them. At most a
 // few thousand copies wait at a time, and each file is dropped once written,
 // so the memory an export takes does not grow with the library. A file is
 // written whole or not at all (a cancelled or failed PDF leaves none); the
@@ -40,10 +44,11 @@ public:
         bool cancelled = false;
     };
 
-    // Starts at once. `target` is the folder, or for the PDF its file;
-    // `pdfTitle` heads the PDF's pages.
-    SnippetExportJob(const QList<RecordPointer<Snippet>> &snippets, Format format, const QString &target,
-                     const QString &pdfTitle = {}, QObject *parent = nullptr);
+    // Starts at once. `order`: the order the files are made in, where
+    // `snippets` are not in it yet. `target` is the folder, or for the PDF
+    // its file; `pdfTitle` heads the PDF's pages.
+    SnippetExportJob(const QList<RecordPointer<Snippet>> &snippets, const std::optional<SnippetListOrder> &order,
+                     Format format, const QString &target, const QString &pdfTitle = {}, QObject *parent = nullptr);
     // Stops the worker and waits for it.
     ~SnippetExportJob() override;
 
@@ -64,11 +69,15 @@ Q_SIGNALS:
 private:
     struct Shared;
 
+    void readNextKeys();
+    void takeOrder(const QList<qsizetype> &places);
     void copyNextSlice();
     void reportProgress();
 
     QList<RecordPointer<Snippet>> m_snippets;
     const int m_total;
+    qsizetype m_nextToRead = 0;
+    QList<QVariant> m_keys;
     qsizetype m_nextToCopy = 0;
     // Snippets copied in the next slice.
     qsizetype m_sliceSize = 16;

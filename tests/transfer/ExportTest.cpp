@@ -454,6 +454,30 @@ TEST_F(ExportControllerTest, CancelStopsTheExportLeavingOnlyWholeFiles)
     }
 }
 
+// A big library is put in the list's order before its first file: Cancel
+// then ends the export with no file written and nothing reported.
+TEST_F(ExportControllerTest, CancelBeforeTheFirstFileWritesNothing)
+{
+    for (int i = 0; i < 20; ++i)
+        makeSnippet(QStringLiteral("o%1").arg(i), 0, QStringLiteral("text"))->applyTitle(QStringLiteral("T%1").arg(i));
+    controller().save();
+    for (const QString &type : {ExportController::csvType, ExportController::pdfType}) {
+        SCOPED_TRACE(type.toStdString());
+        MainExportMenu menu(NavigationModel::shared());
+        menu.exportScope(MainExportMenu::Scope(), type);
+        // The turn that starts the export: its sort keys are read from the next.
+        while (!ExportController::shared().isWriting())
+            QCoreApplication::processEvents();
+        auto *buttons = ExportController::shared().exportProgressWindow()->findChild<QDialogButtonBox *>();
+        ASSERT_TRUE(buttons);
+        buttons->button(QDialogButtonBox::Cancel)->click();
+        ASSERT_TRUE(waitUntil([] { return !ExportController::shared().isExportingSnippets(); }));
+        EXPECT_TRUE(QDir(target.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+        EXPECT_TRUE(failures.isEmpty());
+        EXPECT_FALSE(ExportController::shared().exportProgressWindow()->isVisible());
+    }
+}
+
 TEST_F(ExportControllerTest, MenuListsSelectionCategoriesAndFolders)
 {
     controller().fetchOrCreateCategory(QStringLiteral("title"), true, QStringLiteral("Work"));
