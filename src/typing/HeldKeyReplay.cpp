@@ -7,6 +7,7 @@
 #include "platform/VirtualKeyCodes.h"
 
 #include <algorithm>
+#include <iterator>
 #include <utility>
 
 namespace {
@@ -62,6 +63,12 @@ QList<KeyEvent> inTypedOrder(QList<KeyEvent> landed, const QList<KeyEvent> &held
                          [](const KeyEvent &a, const KeyEvent &b) { return a.timestamp < b.timestamp; });
     }
     return landed;
+}
+
+// A dead key types nothing yet: it waits in the target for the next key.
+bool isDeadKey(const KeyEvent &key)
+{
+    return !key.isSpecialKey && key.characters.isEmpty();
 }
 
 // Where the last key that moves the caret (Return, Tab, an arrow) sits among
@@ -382,6 +389,10 @@ int HeldKeyReplay::takeKeysThatReachedTheTarget()
     // line on, a field has moved on. Those keys stay where they landed and are
     // not typed again; only the characters after the last such key are undone.
     const qsizetype lastKeyThatStays = lastLandedCaretKey(m_seenWhileHolding, held);
+    // Dead keys that landed, waiting for the key that completes them: the
+    // target composed the two, or our next key cancelled the dead key there.
+    // Either way they go out again with that key, before it.
+    QList<KeyEvent> deadKeysLanded;
     qsizetype index = -1;
     for (auto it = m_seenWhileHolding.begin(); it != m_seenWhileHolding.end();) {
         ++index;
@@ -392,18 +403,26 @@ int HeldKeyReplay::takeKeysThatReachedTheTarget()
         const bool handledByTheMonitor = takeSamePress(m_handledByTheMonitor, *it);
         // A replayed Return, Tab or arrow that went out after it can't be
         // taken back, and backspaces sent now never reach the key.
-        const bool aheadOfAReplayedCaretKey
-            = m_caretKeyReplayedAfter && it->ownKeysBefore <= *m_caretKeyReplayedAfter;
+        const bool aheadOfAReplayedCaretKey = m_caretKeyReplayedAfter && it->ownKeysBefore <= *m_caretKeyReplayedAfter;
         // In the target where it landed: between the snippet's pieces or
         // before keys still to be retyped. Characters are deleted and typed
         // again in their turn.
-        if (index > lastKeyThatStays && !aheadOfAReplayedCaretKey && !it->isSpecialKey
-            && !it->characters.isEmpty()) {
+        const bool mayBeUndone = index > lastKeyThatStays && !aheadOfAReplayedCaretKey && !it->isSpecialKey;
+        if (mayBeUndone && isDeadKey(*it)) {
+            deadKeysLanded.append(*it);
+            it = m_seenWhileHolding.erase(it);
+            continue;
+        }
+        if (mayBeUndone) {
             // Replayed keys that went out after it landed follow it in the
             // target: they are undone too and go out again first.
-            const auto after = std::find_if(m_replayed.begin(), m_replayed.end(), [&](const Replayed &replayed) {
+            auto after = std::find_if(m_replayed.begin(), m_replayed.end(), [&](const Replayed &replayed) {
                 return it->ownKeysBefore <= replayed.sentBefore;
             });
+            // A dead key replayed just before it waited there for it: the
+            // two composed, or the dead key was dropped. It goes again too.
+            if (after != m_replayed.begin() && !std::prev(after)->ownKey && isDeadKey(std::prev(after)->key))
+                --after;
             for (auto replayed = after; replayed != m_replayed.end(); ++replayed)
                 replayedCharacters += Characters::count(replayed->key.characters);
             retyped += QList<Replayed>(after, m_replayed.end());
@@ -412,10 +431,15 @@ int HeldKeyReplay::takeKeysThatReachedTheTarget()
             characters += count;
             for (int i = 0; i < count; ++i)
                 unseenByTheMonitor.append(!handledByTheMonitor);
+            if (it->composed)
+                m_landedKeys += deadKeysLanded;
             m_landedKeys.append(*it);
         }
+        deadKeysLanded.clear();
         it = m_seenWhileHolding.erase(it);
     }
+    // Still waiting for their key: the next look takes them with it.
+    m_seenWhileHolding += deadKeysLanded;
     // The backspaces remove the replayed keys first (the monitor sees those
     // go), then the user's keys from the last typed: the monitor sees those
     // go that it handled as typed, and leaves the others alone.
@@ -584,6 +608,25 @@ bool HeldKeyReplay::aKeyThatStaysGoesNext() const
     return !m_replayQueue.isEmpty() && m_replayQueue.first().isSpecialKey;
 }
 
+bool HeldKeyReplay::replayFirstQueuedKey(KeySynthesizer &synthesizer)
+{
+    const bool ownKey = m_replayQueueOwnKeys > 0;
+    m_replayQueueOwnKeys = std::max(0, m_replayQueueOwnKeys - 1);
+    const KeyEvent key = m_replayQueue.takeFirst();
+    const quint64 sentBefore = synthesizer.ownKeysSent();
+    if (!synthesizer.replayKey(key)) {
+        Log::warning("r3playX", QStringLiteral("A held-back key couldn't be replayed."));
+    } else if (synthesizer.ownKeysSent() > sentBefore && key.isSpecialKey) {
+        // Gone for good: the keys replayed before it can't be taken back either.
+        m_replayed.clear();
+        m_caretKeyReplayedAfter = sentBefore;
+    } else if (synthesizer.ownKeysSent() > sentBefore) {
+        m_replayed.append({key, sentBefore, ownKey});
+    }
+    // The insertion's own keys are its delimiters, never dead keys.
+    return !ownKey && isDeadKey(key);
+}
+
 void HeldKeyReplay::replayNextHeldKey()
 {
     m_tapCaughtUp = true;
@@ -621,19 +664,12 @@ void HeldKeyReplay::replayNextHeldKey()
         endReplay();
         return;
     }
-    const bool ownKey = m_replayQueueOwnKeys > 0;
-    m_replayQueueOwnKeys = std::max(0, m_replayQueueOwnKeys - 1);
-    const KeyEvent key = m_replayQueue.takeFirst();
-    const quint64 sentBefore = synthesizer->ownKeysSent();
-    if (!synthesizer->replayKey(key)) {
-        Log::warning("r3playX", QStringLiteral("A held-back key couldn't be replayed."));
-    } else if (synthesizer->ownKeysSent() > sentBefore && key.isSpecialKey) {
-        // Gone for good: the keys replayed before it can't be taken back either.
-        m_replayed.clear();
-        m_caretKeyReplayedAfter = sentBefore;
-    } else if (synthesizer->ownKeysSent() > sentBefore) {
-        m_replayed.append({key, sentBefore, ownKey});
-    }
+    // A dead key waits in the target for the next key: that one goes out
+    // with it, so that no backspace that takes back a key landed meanwhile
+    // meets the dead key there first.
+    bool sentADeadKey = replayFirstQueuedKey(*synthesizer);
+    while (sentADeadKey && !m_replayQueue.isEmpty())
+        sentADeadKey = replayFirstQueuedKey(*synthesizer);
     // Gone out: characters typed from now on land after it. Those held meanwhile are typed in their turn.
     characters.end();
     if (m_replayQueue.isEmpty())

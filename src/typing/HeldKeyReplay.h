@@ -159,6 +159,9 @@ private:
     void replayNextHeldKey();
     // Whether the key replayed next is a Return, Tab or arrow, which can't be taken back.
     bool aKeyThatStaysGoesNext() const;
+    // Types the first key of the queue again and notes it among those
+    // replayed; answers whether it was a dead key of the user's.
+    bool replayFirstQueuedKey(KeySynthesizer &synthesizer);
     void endReplay();
     // A replayed key completed an abbreviation: the rest of the replay is that insertion's.
     bool anotherInsertionWaits() const;

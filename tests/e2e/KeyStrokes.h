@@ -19,8 +19,8 @@ QString keysymFor(QChar character);
 
 // How a keyboard layout types the characters that take more than their own
 // key: the keys one after another, each a keysym or a level modifier and a
-// keysym ("ISO_Level3_Shift+e" for € on German, "dead_circumflex" then "e"
-// for ê).
+// keysym or X key code ("ISO_Level3_Shift+e" for € on German, "49" (the
+// dead circumflex) then "e" for ê).
 using LayoutKeys = std::map<QChar, QStringList>;
 
 // The presses and releases of typing `text`: a key every `intervalMs`, each

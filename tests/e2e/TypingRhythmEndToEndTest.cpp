@@ -145,12 +145,14 @@ INSTANTIATE_TEST_SUITE_P(
     rhythmName);
 
 // Characters at a level of their key that AltGr (the level-three shift)
-// reaches, typed right after expansions.
+// reaches, and dead keys, typed right after expansions.
 struct LevelKeysCase {
     const char *name;
     const char *layout;
     int intervalMs;
     int holdMs;
+    // The text typed, from kLevelKeyTyping; the layout's own when none.
+    const char *typing = nullptr;
 };
 
 void PrintTo(const LevelKeysCase &levelKeys, std::ostream *out)
@@ -174,17 +176,27 @@ const std::map<QString, LayoutTyping> kLevelKeyTyping = {
       {{QChar(0x20AC), {QStringLiteral("ISO_Level3_Shift+e")}},
        {QLatin1Char('@'), {QStringLiteral("ISO_Level3_Shift+agrave")}},
        {QChar(0xF9), {QStringLiteral("ugrave")}}}}},
+    // Dead keys and their letters right after an expansion. The circumflex
+    // is the key left of 1 (key code 49): xdotool would find it first as
+    // AltGr+Ä and leave AltGr down until the key's release.
+    {QStringLiteral("de dead keys"),
+     {QStringLiteral("k1 thx ê end thx âe thx ô ok"),
+      {{QChar(0xEA), {QStringLiteral("49"), QStringLiteral("e")}},
+       {QChar(0xE2), {QStringLiteral("49"), QStringLiteral("a")}},
+       {QChar(0xF4), {QStringLiteral("49"), QStringLiteral("o")}}}}},
 };
 
 class LevelKeysRhythmTest : public TypingRhythmTest, public ::testing::WithParamInterface<LevelKeysCase>
 {};
 
-// The keys typed on while the snippet goes in come out as typed, with their AltGr.
+// The keys typed on while the snippet goes in come out as typed: with their
+// AltGr, and dead keys composed with their letters in their place.
 TEST_P(LevelKeysRhythmTest, keysTypedWithAltGrAfterAnExpansionComeOutAsTyped)
 {
     const LevelKeysCase &levelKeys = GetParam();
     ASSERT_NO_FATAL_FAILURE(launchOn(QString::fromLatin1(levelKeys.layout)));
-    const LayoutTyping &typing = kLevelKeyTyping.at(QString::fromLatin1(levelKeys.layout));
+    const LayoutTyping &typing
+        = kLevelKeyTyping.at(QString::fromLatin1(levelKeys.typing ? levelKeys.typing : levelKeys.layout));
     typeAndExpect(
         typing.text, levelKeys.intervalMs, [&levelKeys] { return levelKeys.holdMs; }, expandedText(typing.text),
         typing.keys);
@@ -194,7 +206,10 @@ INSTANTIATE_TEST_SUITE_P(
     Rhythms, LevelKeysRhythmTest,
     ::testing::Values(LevelKeysCase{"de_30ms_hold50", "de", 30, 50}, LevelKeysCase{"de_60ms_hold80", "de", 60, 80},
                       LevelKeysCase{"de_120ms_hold100", "de", 120, 100}, LevelKeysCase{"fr_30ms_hold50", "fr", 30, 50},
-                      LevelKeysCase{"fr_60ms_hold80", "fr", 60, 80}, LevelKeysCase{"fr_120ms_hold100", "fr", 120, 100}),
+                      LevelKeysCase{"fr_60ms_hold80", "fr", 60, 80}, LevelKeysCase{"fr_120ms_hold100", "fr", 120, 100},
+                      LevelKeysCase{"de_deadkeys_30ms_hold50", "de", 30, 50, "de dead keys"},
+                      LevelKeysCase{"de_deadkeys_60ms_hold80", "de", 60, 80, "de dead keys"},
+                      LevelKeysCase{"de_deadkeys_120ms_hold100", "de", 120, 100, "de dead keys"}),
     [](const ::testing::TestParamInfo<LevelKeysCase> &levelKeys) { return std::string(levelKeys.param.name); });
 
 class ReturnRhythmTest : public TypingRhythmTest, public ::testing::WithParamInterface<Rhythm>

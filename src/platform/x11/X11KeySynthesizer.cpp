@@ -2,6 +2,7 @@
 
 #include "platform/Log.h"
 #include "platform/VirtualKeyCodes.h"
+#include "platform/x11/FocusedWindowPing.h"
 #include "platform/x11/KeyCodeTable.h"
 #include "platform/x11/SynthesizedKeyLog.h"
 #include "platform/x11/X11Display.h"
@@ -49,6 +50,15 @@ constexpr std::array<unsigned, 4> kLockVariants{0, KeyCodeTable::x11LockMask, Ke
 // instead of sixteen keep the few milliseconds short.
 constexpr std::array<unsigned, 4> kCharacterModifiers{0, ShiftMask, Mod5Mask, ShiftMask | Mod5Mask};
 
+// How long a dead key typed again waits at most for the focused window to
+// have it; past it the next key goes out all the same.
+constexpr int kFocusedWindowAnswerMs = 100;
+
+bool isDeadKeysym(KeySym keysym)
+{
+    return keysym >= XK_dead_grave && keysym <= XK_dead_greek;
+}
+
 // Whether a keysym types a character: the legacy character sets, dead keys,
 // the keypad's characters and Unicode.
 bool typesCharacter(KeySym keysym)
@@ -72,8 +82,7 @@ KeyEvent heldKeyFrom(XKeyEvent press)
     KeySym keysym = NoSymbol;
     const int length = XLookupString(&press, text.data(), static_cast<int>(text.size()), &keysym, nullptr);
     // A dead key types nothing yet, as the keyboard watcher says too.
-    const bool deadKey = keysym >= XK_dead_grave && keysym <= XK_dead_greek;
-    if (length > 0 && !deadKey)
+    if (length > 0 && !isDeadKeysym(keysym))
         key.characters = QString::fromLatin1(text.data(), length);
     const bool control = length == 1 && (static_cast<unsigned char>(text[0]) < 0x20 || text[0] == 0x7f);
     key.isSpecialKey = keysym >= 0xff00 && keysym <= 0xffff && (length == 0 || control);
@@ -188,7 +197,19 @@ bool X11KeySynthesizer::replayKey(const KeyEvent &key)
     if (!m_display || key.nativeKeyCode < 8 || key.nativeKeyCode > 255)
         return false;
     // The same key in the same state gives the same keysym, whatever the layout.
-    return sendLocked(key.nativeKeyCode, key.nativeModifiers & 0xFF, 1, key.nativeModifiers);
+    if (!sendLocked(key.nativeKeyCode, key.nativeModifiers & 0xFF, 1, key.nativeModifiers))
+        return false;
+    // A dead key waits in the window for the next key, and a window may put
+    // the character the two compose ahead of the keys it has not handled
+    // yet (Qt does): the window has taken it before the next key goes out.
+    // One that answers pings (Qt, GTK, browsers) answers within a few
+    // milliseconds, or tens where it lays out a long pasted text.
+    KeySym keysym = NoSymbol;
+    unsigned int consumed = 0;
+    if (XkbLookupKeySym(m_display, static_cast<KeyCode>(key.nativeKeyCode), key.nativeModifiers, &consumed, &keysym)
+        && isDeadKeysym(keysym))
+        pingFocusedWindow(m_display, kFocusedWindowAnswerMs, [this](XEvent &event) { handleEventLocked(event); });
+    return true;
 }
 
 bool X11KeySynthesizer::setHoldingUserKeys(bool hold)
@@ -343,23 +364,29 @@ void X11KeySynthesizer::grabKeyLocked(unsigned x11KeyCode, bool grab)
 
 void X11KeySynthesizer::takeGrabbedPressesLocked()
 {
-    // Notices of mapping changes come on this connection too.
     while (XPending(m_display) > 0) {
         XEvent event;
         XNextEvent(m_display, &event);
-        if (event.type == KeyPress) {
-            KeySym keysym = XLookupKeysym(&event.xkey, 0);
-            if (!KeyCodeTable::isModifierKeysym(static_cast<quint32>(keysym)))
-                m_heldKeys.append(heldKeyFrom(event.xkey));
-        }
-        if (event.type == MappingNotify)
-            XRefreshKeyboardMapping(&event.xmapping);
-        if (event.type == MappingNotify || event.type == m_xkbEventType) {
-            m_modifierKeysStale = true;
-            m_characterKeysStale = true;
-        }
+        handleEventLocked(event);
     }
 }
+
+void X11KeySynthesizer::handleEventLocked(XEvent &event)
+{
+    if (event.type == KeyPress) {
+        KeySym keysym = XLookupKeysym(&event.xkey, 0);
+        if (!KeyCodeTable::isModifierKeysym(static_cast<quint32>(keysym)))
+            m_heldKeys.append(heldKeyFrom(event.xkey));
+    }
+    // Notices of mapping changes come on this connection too.
+    if (event.type == MappingNotify)
+        XRefreshKeyboardMapping(&event.xmapping);
+    if (event.type == MappingNotify || event.type == m_xkbEventType) {
+        m_modifierKeysStale = true;
+        m_characterKeysStale = true;
+    }
+}
+
 
 bool X11KeySynthesizer::ownKeysInFlight() const
 {
