@@ -290,8 +290,13 @@ void FoldedSnippetTexts::keep(quint64 storeOrder, const FoldedFields &folded)
 
 FoldedSnippetTexts::Fields FoldedSnippetTexts::fieldsIn(const Slot &slot)
 {
+    return fieldsAt(m_reader.at(slot.place), slot);
+}
+
+FoldedSnippetTexts::Fields FoldedSnippetTexts::fieldsAt(const char *data, const Slot &slot)
+{
     Fields fields;
-    fields.m_data = m_reader.at(slot.place);
+    fields.m_data = data;
     fields.m_bounds = slot.bounds;
     fields.m_form = slot.form;
     return fields;

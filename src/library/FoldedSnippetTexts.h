@@ -93,6 +93,12 @@ public:
     // a block of the kept texts at a time, and those not folded yet in the
     // order that keeps their folded fields best.
     template <typename StoreOrderOf> std::vector<qint32> readingOrder(size_t count, StoreOrderOf &&storeOrderOf) const;
+    // Whether each of `count` snippets (`snippetOf(index)`, of store order
+    // `storeOrderOf(index)`) passes `test(fields)`. Those not folded yet are
+    // folded first; then the fields are read a block of the kept texts at a
+    // time, on several threads when there are many: `test` must allow that.
+    template <typename SnippetOf, typename StoreOrderOf, typename Test>
+    std::vector<char> whichPass(size_t count, SnippetOf &&snippetOf, StoreOrderOf &&storeOrderOf, Test &&test);
 
 Q_SIGNALS:
     // The fields folded by `prepare` are in the cache.
@@ -128,6 +134,7 @@ private:
     Slot &slotAt(quint64 storeOrder);
     void keep(quint64 storeOrder, const FoldedFields &folded);
     Fields fieldsIn(const Slot &slot);
+    static Fields fieldsAt(const char *data, const Slot &slot);
     void freeAll();
 
     QPointer<ManagedObjectContext> m_context;
@@ -165,4 +172,27 @@ std::vector<qint32> FoldedSnippetTexts::readingOrder(size_t count, StoreOrderOf 
         const size_t latest = kept.latestBlockOf(order);
         return latest < blocks ? latest : blocks + size_t(order);
     });
+}
+
+template <typename SnippetOf, typename StoreOrderOf, typename Test>
+std::vector<char> FoldedSnippetTexts::whichPass(size_t count, SnippetOf &&snippetOf, StoreOrderOf &&storeOrderOf,
+                                                Test &&test)
+{
+    // Folded (and so kept) before any reading: keeping adds to the texts the threads read.
+    std::vector<Slot> slots(count);
+    for (const qint32 index : readingOrder(count, storeOrderOf)) {
+        const quint64 order = storeOrderOf(size_t(index));
+        if (order >= m_slots.size() || !m_slots[order].present)
+            fieldsOf(snippetOf(size_t(index)), order);
+        slots[size_t(index)] = m_slots[order];
+    }
+    const std::vector<qint32> reading
+        = PackedTextBlocks::inBlockOrder(count, [&slots](size_t index) { return size_t(slots[index].place.block); });
+    std::vector<char> passed(count);
+    SharedPackedTexts::shared().readInParallel(
+        reading, [&slots](qint32 index) { return slots[size_t(index)].place; },
+        [&slots, &passed, &test](qint32 index, const char *data) {
+            passed[size_t(index)] = test(fieldsAt(data, slots[size_t(index)]));
+        });
+    return passed;
 }

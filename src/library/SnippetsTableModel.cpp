@@ -171,15 +171,14 @@ std::vector<bool> SnippetsTableModel::rowsFound(const SnippetSearch &search)
         if (!broader || broader->found[index])
             looked.push_back(qint32(index));
     }
-    // The rows are matched in the order their folded texts are kept, which
-    // decompresses each block of them once whatever order the list shows.
-    const std::vector<qint32> reading = FoldedSnippetTexts::shared().readingOrder(
-        looked.size(), [this, &looked](size_t index) { return m_categoryRows[size_t(looked[index])].key.storeOrder; });
+    const std::vector<char> passed = FoldedSnippetTexts::shared().whichPass(
+        looked.size(), [this, &looked](size_t index) { return m_categoryRows[size_t(looked[index])].snippet; },
+        [this, &looked](size_t index) { return m_categoryRows[size_t(looked[index])].key.storeOrder; },
+        [&search](const FoldedSnippetTexts::Fields &fields) { return search.matches(fields); });
     RecentSearch made{search, std::vector<bool>(m_categoryRows.size()), 0};
-    for (const qint32 index : reading) {
-        const size_t row = size_t(looked[size_t(index)]);
-        if (search.matches(m_categoryRows[row].snippet, m_categoryRows[row].key.storeOrder)) {
-            made.found[row] = true;
+    for (size_t index = 0; index < looked.size(); ++index) {
+        if (passed[index]) {
+            made.found[size_t(looked[index])] = true;
             ++made.foundCount;
         }
     }

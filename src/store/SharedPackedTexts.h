@@ -29,6 +29,13 @@ public:
     Place keep(const void *holder, quint64 storeOrder, QByteArrayView bytes);
     // A cursor over the kept bytes, for one holder's reading.
     Reader reader() const { return Reader(m_texts); }
+    // Reads the kept bytes of many snippets, on several threads when there
+    // are many (PackedTextBlocks::readInParallel).
+    template <typename PlaceOf, typename Read>
+    void readInParallel(const std::vector<qint32> &ordered, PlaceOf &&placeOf, Read &&read) const
+    {
+        m_texts.readInParallel(ordered, std::forward<PlaceOf>(placeOf), std::forward<Read>(read));
+    }
     // Blocks are numbered from zero up to this (PackedTextBlocks::inBlockOrder).
     size_t blockCount() const { return m_texts.blockCount(); }
     // The block of the bytes last kept for the snippet of `storeOrder`, or

@@ -198,6 +198,51 @@ TEST_F(SnippetsTableModelTest, ASearchTypedKeyByKeyFindsWhatAFreshSearchFinds)
     }
 }
 
+// A library whose kept texts fill many blocks, read on several threads at
+// once: each term finds, in each choice of fields, exactly the snippets
+// whose field holds it with case and diacritics folded, the plain way. The
+// texts mix accented words and capitals, a few of other scripts and with
+// characters that fold longer, titles of their own and titles that start
+// their text; some were folded before the search, the rest as it reads them.
+TEST_F(SnippetsTableModelTest, ASearchOverManyBlocksFindsWhatThePlainComparisonFinds)
+{
+    const QStringList words = QString::fromUtf8("the regards Café département naïve Zürich ZOË water señor people "
+                                                "Ελλάδα ½ Straße x y number crème Müller")
+                                  .split(QLatin1Char(' '));
+    for (int i = 0; i < 2400; ++i) {
+        QString text = QStringLiteral("Dear reader %1, ").arg(i);
+        for (int word = 0; text.size() < 200 + i % 150; ++word)
+            text += words.at((i * 7 + word * (i % 5 + 1)) % words.size()) + QLatin1Char(' ');
+        const QString title = i % 3 == 0 ? text.left(20) : QStringLiteral("Letter %1 %2").arg(i).arg(words.at(i % 7));
+        add(title, QStringLiteral(";l%1").arg(i), text, i);
+    }
+    auto list = listOf(CategoryType::AllSnippets);
+    list->setSearch(QStringLiteral("the"), 7);
+    const QList<Snippet *> all = listOf(CategoryType::AllSnippets)->snippets();
+    ASSERT_GT(all.size(), 2400);
+    for (qsizetype i = 0; i < all.size(); i += 40)
+        all.at(i)->setPlainTextForPlainType(all.at(i)->plainText() + QString::fromUtf8(" edited in Zürich"));
+    for (const qint64 scopes : {qint64(7), qint64(SearchScope::title), qint64(SearchScope::abbreviation),
+                                qint64(SearchScope::text), qint64(SearchScope::title | SearchScope::text)}) {
+        for (const char *term : {"regards", "e", "ZURICH", "zoë", "Depart", "ελλα", "1/2", "1⁄2", "strasse", "ss",
+                                 "x y", "5 t", ";l12", "l1", "r 1", "y ;", "quagga", "naive", "é"}) {
+            const QString typed = QString::fromUtf8(term);
+            list->setSearch(typed, scopes);
+            const QString folded = foldForSearch(typed);
+            QList<Snippet *> expected;
+            for (Snippet *snippet : all) {
+                const bool found = ((scopes & SearchScope::title) && foldForSearch(snippet->title()).contains(folded))
+                    || ((scopes & SearchScope::abbreviation)
+                        && foldForSearch(snippet->abbreviation()).contains(folded))
+                    || ((scopes & SearchScope::text) && foldForSearch(snippet->plainText()).contains(folded));
+                if (found)
+                    expected.append(snippet);
+            }
+            EXPECT_EQ(titlesOf(list->snippets()), titlesOf(expected)) << term << " in " << scopes;
+        }
+    }
+}
+
 // A search filters the category's rows, which follow every edit in order,
 // shown or not: the next keystroke finds the edited snippets at their places.
 TEST_F(SnippetsTableModelTest, SearchKeepsTheCategoryOrderThroughEdits)
