@@ -93,12 +93,36 @@ public:
     // a block of the kept texts at a time, and those not folded yet in the
     // order that keeps their folded fields best.
     template <typename StoreOrderOf> std::vector<qint32> readingOrder(size_t count, StoreOrderOf &&storeOrderOf) const;
-    // Whether each of `count` snippets (`snippetOf(index)`, of store order
-    // `storeOrderOf(index)`) passes `test(fields)`. Those not folded yet are
-    // folded first; then the fields are read a block of the kept texts at a
-    // time, on several threads when there are many: `test` must allow that.
+    // Where the fields of a list of snippets are kept, taken at once on the
+    // main thread for a reading that may run on another.
+    class KeptFields
+    {
+    private:
+        friend class FoldedSnippetTexts;
+        struct Kept {
+            SharedPackedTexts::Place place;
+            PackedFieldBounds bounds;
+            Form form = Form::latin1;
+        };
+        std::vector<Kept> m_fields;
+        // The kept texts' generation: once they are freed, these places are gone.
+        quint64 m_generation = 0;
+    };
+    // The fields of `count` snippets (`snippetOf(index)`, of store order
+    // `storeOrderOf(index)`); those not folded yet are folded first.
+    template <typename SnippetOf, typename StoreOrderOf>
+    KeptFields keptFieldsOf(size_t count, SnippetOf &&snippetOf, StoreOrderOf &&storeOrderOf);
+    // Whether each of them passes `test(fields)`: read a block of the kept
+    // texts at a time, on several threads when there are many (`test` must
+    // allow that). From any thread: the kept texts don't change meanwhile.
+    // None when they were freed since `kept` was taken.
+    template <typename Test> static std::optional<std::vector<char>> whichPass(const KeptFields &kept, Test &&test);
+    // The same, for the snippets' fields as they are now (main thread).
     template <typename SnippetOf, typename StoreOrderOf, typename Test>
-    std::vector<char> whichPass(size_t count, SnippetOf &&snippetOf, StoreOrderOf &&storeOrderOf, Test &&test);
+    std::vector<char> whichPass(size_t count, SnippetOf &&snippetOf, StoreOrderOf &&storeOrderOf, Test &&test)
+    {
+        return *whichPass(keptFieldsOf(count, snippetOf, storeOrderOf), test);
+    }
 
 Q_SIGNALS:
     // The fields folded by `prepare` are in the cache.
@@ -134,7 +158,7 @@ private:
     Slot &slotAt(quint64 storeOrder);
     void keep(quint64 storeOrder, const FoldedFields &folded);
     Fields fieldsIn(const Slot &slot);
-    static Fields fieldsAt(const char *data, const Slot &slot);
+    static Fields fieldsAt(const char *data, const PackedFieldBounds &bounds, Form form);
     void freeAll();
 
     QPointer<ManagedObjectContext> m_context;
@@ -174,25 +198,40 @@ std::vector<qint32> FoldedSnippetTexts::readingOrder(size_t count, StoreOrderOf 
     });
 }
 
-template <typename SnippetOf, typename StoreOrderOf, typename Test>
-std::vector<char> FoldedSnippetTexts::whichPass(size_t count, SnippetOf &&snippetOf, StoreOrderOf &&storeOrderOf,
-                                                Test &&test)
+template <typename SnippetOf, typename StoreOrderOf>
+FoldedSnippetTexts::KeptFields FoldedSnippetTexts::keptFieldsOf(size_t count, SnippetOf &&snippetOf,
+                                                                StoreOrderOf &&storeOrderOf)
 {
-    // Folded (and so kept) before any reading: keeping adds to the texts the threads read.
-    std::vector<Slot> slots(count);
+    KeptFields kept;
+    kept.m_fields.resize(count);
+    // Folded (and so kept) before any reading: keeping adds to the texts that are read.
     for (const qint32 index : readingOrder(count, storeOrderOf)) {
         const quint64 order = storeOrderOf(size_t(index));
         if (order >= m_slots.size() || !m_slots[order].present)
             fieldsOf(snippetOf(size_t(index)), order);
-        slots[size_t(index)] = m_slots[order];
+        const Slot &slot = m_slots[order];
+        kept.m_fields[size_t(index)] = {slot.place, slot.bounds, slot.form};
     }
-    const std::vector<qint32> reading
-        = PackedTextBlocks::inBlockOrder(count, [&slots](size_t index) { return size_t(slots[index].place.block); });
-    std::vector<char> passed(count);
-    SharedPackedTexts::shared().readInParallel(
-        reading, [&slots](qint32 index) { return slots[size_t(index)].place; },
-        [&slots, &passed, &test](qint32 index, const char *data) {
-            passed[size_t(index)] = test(fieldsAt(data, slots[size_t(index)]));
+    kept.m_generation = SharedPackedTexts::shared().generation();
+    return kept;
+}
+
+template <typename Test>
+std::optional<std::vector<char>> FoldedSnippetTexts::whichPass(const KeptFields &kept, Test &&test)
+{
+    const std::vector<KeptFields::Kept> &fields = kept.m_fields;
+    const SharedPackedTexts &texts = SharedPackedTexts::shared();
+    const auto unchanged = texts.holdForReading();
+    if (texts.generation() != kept.m_generation)
+        return std::nullopt;
+    const std::vector<qint32> reading = PackedTextBlocks::inBlockOrder(
+        fields.size(), [&fields](size_t index) { return size_t(fields[index].place.block); });
+    std::vector<char> passed(fields.size());
+    texts.readInParallel(
+        reading, [&fields](qint32 index) { return fields[size_t(index)].place; },
+        [&fields, &passed, &test](qint32 index, const char *data) {
+            const KeptFields::Kept &field = fields[size_t(index)];
+            passed[size_t(index)] = test(fieldsAt(data, field.bounds, field.form));
         });
     return passed;
 }

@@ -55,6 +55,8 @@ public:
     void clear();
 
     size_t blockCount() const { return m_blocks.size(); }
+    // Counts the clearings.
+    quint64 generation() const { return m_generation; }
     // The memory the blocks take (tests, benchmarks).
     size_t bytesHeld() const;
 
