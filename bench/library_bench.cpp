@@ -416,11 +416,13 @@ BENCHMARK(searchKeystroke)
     ->Args({50'000, 1})
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(searchTyping)->ArgsProduct({{10'000, 50'000}, {0, 1}})->Unit(benchmark::kMillisecond)->Iterations(3);
+// Each round folds every text first, untimed: a fixed count keeps the run short.
 BENCHMARK(firstSearchKeystroke)
     ->ArgsProduct({{10'000, 20'000, 50'000}, {0}})
     ->Args({10'000, 1})
     ->Args({50'000, 1})
-    ->Unit(benchmark::kMillisecond);
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10);
 BENCHMARK(firstSearchKeystrokeUnprepared)->Arg(10'000)->Arg(20'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(firstSearchKeystrokeUnpreparedBesideTheTrayList)->Arg(20'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(trayListKeptAfterTheWindowsSearch)->Arg(20'000)->Unit(benchmark::kMillisecond);

@@ -88,11 +88,6 @@ public:
     // The same, given the snippet's store order (kept in a list, it spares
     // reading the record).
     Fields fieldsOf(Snippet *snippet, quint64 storeOrder);
-    // The indexes of `count` snippets, given their store orders
-    // (`storeOrderOf(index)`), in the order that reads their fields fastest:
-    // a block of the kept texts at a time, and those not folded yet in the
-    // order that keeps their folded fields best.
-    template <typename StoreOrderOf> std::vector<qint32> readingOrder(size_t count, StoreOrderOf &&storeOrderOf) const;
     // Where the fields of a list of snippets are kept, taken at once on the
     // main thread for a reading that may run on another.
     class KeptFields
@@ -117,12 +112,6 @@ public:
     // allow that). From any thread: the kept texts don't change meanwhile.
     // None when they were freed since `kept` was taken.
     template <typename Test> static std::optional<std::vector<char>> whichPass(const KeptFields &kept, Test &&test);
-    // The same, for the snippets' fields as they are now (main thread).
-    template <typename SnippetOf, typename StoreOrderOf, typename Test>
-    std::vector<char> whichPass(size_t count, SnippetOf &&snippetOf, StoreOrderOf &&storeOrderOf, Test &&test)
-    {
-        return *whichPass(keptFieldsOf(count, snippetOf, storeOrderOf), test);
-    }
 
 Q_SIGNALS:
     // The fields folded by `prepare` are in the cache.
@@ -130,6 +119,12 @@ Q_SIGNALS:
 
 private:
     struct Folding;
+
+    // The indexes of `count` snippets, given their store orders
+    // (`storeOrderOf(index)`), in the order that reads their fields fastest:
+    // a block of the kept texts at a time, and those not folded yet in the
+    // order that keeps their folded fields best.
+    template <typename StoreOrderOf> std::vector<qint32> readingOrder(size_t count, StoreOrderOf &&storeOrderOf) const;
 
     void forget(ManagedObject *record);
     // Folds the snippets that changed since they were folded, on the worker.
@@ -202,15 +197,23 @@ template <typename SnippetOf, typename StoreOrderOf>
 FoldedSnippetTexts::KeptFields FoldedSnippetTexts::keptFieldsOf(size_t count, SnippetOf &&snippetOf,
                                                                 StoreOrderOf &&storeOrderOf)
 {
+    // Folded (and so kept) before any reading: keeping adds to the texts that are read.
+    std::vector<size_t> unfolded;
+    for (size_t index = 0; index < count; ++index) {
+        const quint64 order = storeOrderOf(index);
+        if (order >= m_slots.size() || !m_slots[order].present)
+            unfolded.push_back(index);
+    }
+    const auto unfoldedOrder = [&unfolded, &storeOrderOf](size_t at) { return storeOrderOf(unfolded[at]); };
+    for (const qint32 at : readingOrder(unfolded.size(), unfoldedOrder)) {
+        if (const quint64 order = unfoldedOrder(size_t(at)); order >= m_slots.size() || !m_slots[order].present)
+            fieldsOf(snippetOf(unfolded[size_t(at)]), order);
+    }
     KeptFields kept;
     kept.m_fields.resize(count);
-    // Folded (and so kept) before any reading: keeping adds to the texts that are read.
-    for (const qint32 index : readingOrder(count, storeOrderOf)) {
-        const quint64 order = storeOrderOf(size_t(index));
-        if (order >= m_slots.size() || !m_slots[order].present)
-            fieldsOf(snippetOf(size_t(index)), order);
-        const Slot &slot = m_slots[order];
-        kept.m_fields[size_t(index)] = {slot.place, slot.bounds, slot.form};
+    for (size_t index = 0; index < count; ++index) {
+        const Slot &slot = m_slots[storeOrderOf(index)];
+        kept.m_fields[index] = {slot.place, slot.bounds, slot.form};
     }
     kept.m_generation = SharedPackedTexts::shared().generation();
     return kept;

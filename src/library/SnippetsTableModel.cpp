@@ -90,9 +90,7 @@ bool SnippetsTableModel::startInTheBackground(const SnippetSearch &search)
     if (!read || read->size() < rowsSearchedInTheBackground)
         return false;
     // Taken here, where the records live; only the kept texts are read there.
-    FoldedSnippetTexts::KeptFields fields = FoldedSnippetTexts::shared().keptFieldsOf(
-        read->size(), [this, &read](size_t index) { return m_categoryRows[size_t((*read)[index])].snippet; },
-        [this, &read](size_t index) { return m_categoryRows[size_t((*read)[index])].key.storeOrder; });
+    FoldedSnippetTexts::KeptFields fields = keptFieldsOf(*read);
     m_searchRunning = search;
     const quint64 run = *m_latestSearch;
     searchThread().start([list = QPointer<SnippetsTableModel>(this), latest = m_latestSearch, run,
@@ -100,8 +98,8 @@ bool SnippetsTableModel::startInTheBackground(const SnippetSearch &search)
                           fields = std::move(fields)] {
         if (*latest != run)
             return;
-        std::optional<std::vector<char>> found = FoldedSnippetTexts::whichPass(
-            fields, [&search](const FoldedSnippetTexts::Fields &field) { return search.matches(field); });
+        std::optional<std::vector<char>> found
+            = FoldedSnippetTexts::whichPass(fields, [&search](const auto &field) { return search.matches(field); });
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),
             [list, run, rowsVersion, search, read, found = std::move(found)] {
@@ -252,6 +250,13 @@ std::optional<std::vector<qint32>> SnippetsTableModel::rowsToRead(const SnippetS
     return read;
 }
 
+FoldedSnippetTexts::KeptFields SnippetsTableModel::keptFieldsOf(const std::vector<qint32> &rows)
+{
+    return FoldedSnippetTexts::shared().keptFieldsOf(
+        rows.size(), [this, &rows](size_t index) { return m_categoryRows[size_t(rows[index])].snippet; },
+        [this, &rows](size_t index) { return m_categoryRows[size_t(rows[index])].key.storeOrder; });
+}
+
 void SnippetsTableModel::remember(const SnippetSearch &search, const std::vector<qint32> &read,
                                   const std::vector<char> &found)
 {
@@ -271,11 +276,9 @@ std::vector<bool> SnippetsTableModel::rowsFound(const SnippetSearch &search)
 {
     const std::optional<std::vector<qint32>> read = rowsToRead(search);
     if (read) {
-        remember(search, *read,
-                 FoldedSnippetTexts::shared().whichPass(
-                     read->size(), [this, &read](size_t index) { return m_categoryRows[size_t((*read)[index])].snippet; },
-                     [this, &read](size_t index) { return m_categoryRows[size_t((*read)[index])].key.storeOrder; },
-                     [&search](const FoldedSnippetTexts::Fields &fields) { return search.matches(fields); }));
+        remember(search, *read, *FoldedSnippetTexts::whichPass(keptFieldsOf(*read), [&search](const auto &fields) {
+            return search.matches(fields);
+        }));
         return m_recentSearches.front().found;
     }
     const auto same = std::find_if(m_recentSearches.begin(), m_recentSearches.end(),

@@ -98,6 +98,8 @@ private:
     // those a broader recent search found; none when a recent search found
     // the same (rowsFound answers it at once).
     std::optional<std::vector<qint32>> rowsToRead(const SnippetSearch &search) const;
+    // Where the fields of those rows' snippets are kept (folded first where they are not).
+    FoldedSnippetTexts::KeptFields keptFieldsOf(const std::vector<qint32> &rows);
     void remember(const SnippetSearch &search, const std::vector<qint32> &read, const std::vector<char> &found);
     // Starts `search` on another thread when it reads many rows; false when
     // it is done on this one.
