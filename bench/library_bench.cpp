@@ -35,6 +35,7 @@
 #include <algorithm>
 #include <vector>
 #include <malloc.h>
+#include <time.h>
 
 namespace {
 
@@ -118,8 +119,25 @@ void switchCategory(benchmark::State &state)
     }
 }
 
+// The main thread's own time since `start` (its CPU time), in milliseconds:
+// while a search runs on another thread, the main thread waits idle.
+double mainThreadMilliseconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
+// Until the list shows the rows of its last search (one run in the background comes back through the event loop).
+void waitForRows(const SnippetsTableModel &list)
+{
+    while (list.searchIsRunning())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
+
 // One keystroke in the search field whose term is no continuation of the
-// last one (nor met among the last few): every row is read again.
+// last one (nor met among the last few): every row is read again. Time: until
+// the list shows the rows found; CPU: the main thread's part of it.
 void searchKeystroke(benchmark::State &state)
 {
     useStore(int(state.range(0)), state.range(1) != 0);
@@ -130,6 +148,7 @@ void searchKeystroke(benchmark::State &state)
     int round = 0;
     for (auto _ : state) {
         list.setSearch(terms.at(round++ % terms.size()), 7);
+        waitForRows(list);
         benchmark::DoNotOptimize(list.rowCount());
     }
 }
@@ -137,7 +156,9 @@ void searchKeystroke(benchmark::State &state)
 // A word typed into the main window's search field key by key and taken
 // back key by key, as the user meets it: each key's search, the list's reset
 // and its drawing, over texts folded before as the window folds them.
-// Counters: the longest key and the mean of all keys, in milliseconds.
+// Counters, in milliseconds: the longest key and the mean of all keys until
+// the list shows its rows, and the same of the main thread's time alone (a
+// search run in the background leaves it free meanwhile).
 void searchTyping(benchmark::State &state)
 {
     useStore(int(state.range(0)), state.range(1) != 0);
@@ -150,6 +171,8 @@ void searchTyping(benchmark::State &state)
     const QString word = QString::fromUtf8("départem");
     double longest = 0;
     double total = 0;
+    double longestMain = 0;
+    double totalMain = 0;
     int keys = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -159,16 +182,22 @@ void searchTyping(benchmark::State &state)
         list->show();
         QCoreApplication::processEvents();
         auto *field = list->findChild<QLineEdit *>(QStringLiteral("snippetListSearchField"));
+        const auto *rows = list->findChild<SnippetsTableModel *>();
         state.ResumeTiming();
         const auto key = [&](const QString &text) {
             QElapsedTimer timer;
             timer.start();
+            const double mainStart = mainThreadMilliseconds();
             field->setText(text);
+            waitForRows(*rows);
             QCoreApplication::sendPostedEvents();
             QCoreApplication::processEvents();
             const double ms = double(timer.nsecsElapsed()) / 1e6;
+            const double mainMs = mainThreadMilliseconds() - mainStart;
             longest = std::max(longest, ms);
             total += ms;
+            longestMain = std::max(longestMain, mainMs);
+            totalMain += mainMs;
             ++keys;
         };
         for (qsizetype length = 1; length <= word.size(); ++length)
@@ -182,6 +211,8 @@ void searchTyping(benchmark::State &state)
     }
     state.counters["longest_key_ms"] = longest;
     state.counters["mean_key_ms"] = keys ? total / keys : 0;
+    state.counters["longest_key_main_ms"] = longestMain;
+    state.counters["mean_key_main_ms"] = keys ? totalMain / keys : 0;
 }
 
 // The first keystroke as the user meets it: the texts were folded on a
@@ -200,6 +231,7 @@ void firstSearchKeystroke(benchmark::State &state)
             state.SkipWithError("the texts were never folded");
         state.ResumeTiming();
         list.setSearch(QStringLiteral("regards"), 7);
+        waitForRows(list);
         benchmark::DoNotOptimize(list.rowCount());
     }
 }
@@ -215,6 +247,7 @@ void firstSearchKeystrokeUnprepared(benchmark::State &state)
         FoldedSnippetTexts::shared().follow(PersistenceController::shared().context());
         state.ResumeTiming();
         list.setSearch(QStringLiteral("regards"), 7);
+        waitForRows(list);
         benchmark::DoNotOptimize(list.rowCount());
     }
 }
@@ -242,6 +275,7 @@ void firstSearchKeystrokeUnpreparedBesideTheTrayList(benchmark::State &state)
         FoldedSnippetTexts::shared().follow(context);
         state.ResumeTiming();
         list.setSearch(QStringLiteral("regards"), 7);
+        waitForRows(list);
         benchmark::DoNotOptimize(list.rowCount());
     }
     kept.letGo(&trayList);
@@ -264,6 +298,7 @@ void trayListKeptAfterTheWindowsSearch(benchmark::State &state)
         FoldedSnippetTexts::resetForTesting();
         FoldedSnippetTexts::shared().follow(context);
         list.setSearch(QStringLiteral("regards"), 7);
+        waitForRows(list);
         std::vector<QByteArray> trayTexts;
         for (ManagedObject *record : context->registeredObjects(EntityKind::Snippet)) {
             auto *snippet = static_cast<Snippet *>(record);
@@ -381,11 +416,13 @@ BENCHMARK(searchKeystroke)
     ->Args({50'000, 1})
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(searchTyping)->ArgsProduct({{10'000, 50'000}, {0, 1}})->Unit(benchmark::kMillisecond)->Iterations(3);
+// Each round folds every text first, untimed: a fixed count keeps the run short.
 BENCHMARK(firstSearchKeystroke)
     ->ArgsProduct({{10'000, 20'000, 50'000}, {0}})
     ->Args({10'000, 1})
     ->Args({50'000, 1})
-    ->Unit(benchmark::kMillisecond);
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10);
 BENCHMARK(firstSearchKeystrokeUnprepared)->Arg(10'000)->Arg(20'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(firstSearchKeystrokeUnpreparedBesideTheTrayList)->Arg(20'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(trayListKeptAfterTheWindowsSearch)->Arg(20'000)->Unit(benchmark::kMillisecond);

@@ -290,10 +290,15 @@ void FoldedSnippetTexts::keep(quint64 storeOrder, const FoldedFields &folded)
 
 FoldedSnippetTexts::Fields FoldedSnippetTexts::fieldsIn(const Slot &slot)
 {
+    return fieldsAt(m_reader.at(slot.place), slot.bounds, slot.form);
+}
+
+FoldedSnippetTexts::Fields FoldedSnippetTexts::fieldsAt(const char *data, const PackedFieldBounds &bounds, Form form)
+{
     Fields fields;
-    fields.m_data = m_reader.at(slot.place);
-    fields.m_bounds = slot.bounds;
-    fields.m_form = slot.form;
+    fields.m_data = data;
+    fields.m_bounds = bounds;
+    fields.m_form = form;
     return fields;
 }
 

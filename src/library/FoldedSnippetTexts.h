@@ -88,11 +88,30 @@ public:
     // The same, given the snippet's store order (kept in a list, it spares
     // reading the record).
     Fields fieldsOf(Snippet *snippet, quint64 storeOrder);
-    // The indexes of `count` snippets, given their store orders
-    // (`storeOrderOf(index)`), in the order that reads their fields fastest:
-    // a block of the kept texts at a time, and those not folded yet in the
-    // order that keeps their folded fields best.
-    template <typename StoreOrderOf> std::vector<qint32> readingOrder(size_t count, StoreOrderOf &&storeOrderOf) const;
+    // Where the fields of a list of snippets are kept, taken at once on the
+    // main thread for a reading that may run on another.
+    class KeptFields
+    {
+    private:
+        friend class FoldedSnippetTexts;
+        struct Kept {
+            SharedPackedTexts::Place place;
+            PackedFieldBounds bounds;
+            Form form = Form::latin1;
+        };
+        std::vector<Kept> m_fields;
+        // The kept texts' generation: once they are freed, these places are gone.
+        quint64 m_generation = 0;
+    };
+    // The fields of `count` snippets (`snippetOf(index)`, of store order
+    // `storeOrderOf(index)`); those not folded yet are folded first.
+    template <typename SnippetOf, typename StoreOrderOf>
+    KeptFields keptFieldsOf(size_t count, SnippetOf &&snippetOf, StoreOrderOf &&storeOrderOf);
+    // Whether each of them passes `test(fields)`: read a block of the kept
+    // texts at a time, on several threads when there are many (`test` must
+    // allow that). From any thread: the kept texts don't change meanwhile.
+    // None when they were freed since `kept` was taken.
+    template <typename Test> static std::optional<std::vector<char>> whichPass(const KeptFields &kept, Test &&test);
 
 Q_SIGNALS:
     // The fields folded by `prepare` are in the cache.
@@ -100,6 +119,12 @@ Q_SIGNALS:
 
 private:
     struct Folding;
+
+    // The indexes of `count` snippets, given their store orders
+    // (`storeOrderOf(index)`), in the order that reads their fields fastest:
+    // a block of the kept texts at a time, and those not folded yet in the
+    // order that keeps their folded fields best.
+    template <typename StoreOrderOf> std::vector<qint32> readingOrder(size_t count, StoreOrderOf &&storeOrderOf) const;
 
     void forget(ManagedObject *record);
     // Folds the snippets that changed since they were folded, on the worker.
@@ -128,6 +153,7 @@ private:
     Slot &slotAt(quint64 storeOrder);
     void keep(quint64 storeOrder, const FoldedFields &folded);
     Fields fieldsIn(const Slot &slot);
+    static Fields fieldsAt(const char *data, const PackedFieldBounds &bounds, Form form);
     void freeAll();
 
     QPointer<ManagedObjectContext> m_context;
@@ -165,4 +191,50 @@ std::vector<qint32> FoldedSnippetTexts::readingOrder(size_t count, StoreOrderOf 
         const size_t latest = kept.latestBlockOf(order);
         return latest < blocks ? latest : blocks + size_t(order);
     });
+}
+
+template <typename SnippetOf, typename StoreOrderOf>
+FoldedSnippetTexts::KeptFields FoldedSnippetTexts::keptFieldsOf(size_t count, SnippetOf &&snippetOf,
+                                                                StoreOrderOf &&storeOrderOf)
+{
+    // Folded (and so kept) before any reading: keeping adds to the texts that are read.
+    std::vector<size_t> unfolded;
+    for (size_t index = 0; index < count; ++index) {
+        const quint64 order = storeOrderOf(index);
+        if (order >= m_slots.size() || !m_slots[order].present)
+            unfolded.push_back(index);
+    }
+    const auto unfoldedOrder = [&unfolded, &storeOrderOf](size_t at) { return storeOrderOf(unfolded[at]); };
+    for (const qint32 at : readingOrder(unfolded.size(), unfoldedOrder)) {
+        if (const quint64 order = unfoldedOrder(size_t(at)); order >= m_slots.size() || !m_slots[order].present)
+            fieldsOf(snippetOf(unfolded[size_t(at)]), order);
+    }
+    KeptFields kept;
+    kept.m_fields.resize(count);
+    for (size_t index = 0; index < count; ++index) {
+        const Slot &slot = m_slots[storeOrderOf(index)];
+        kept.m_fields[index] = {slot.place, slot.bounds, slot.form};
+    }
+    kept.m_generation = SharedPackedTexts::shared().generation();
+    return kept;
+}
+
+template <typename Test>
+std::optional<std::vector<char>> FoldedSnippetTexts::whichPass(const KeptFields &kept, Test &&test)
+{
+    const std::vector<KeptFields::Kept> &fields = kept.m_fields;
+    const SharedPackedTexts &texts = SharedPackedTexts::shared();
+    const auto unchanged = texts.holdForReading();
+    if (texts.generation() != kept.m_generation)
+        return std::nullopt;
+    const std::vector<qint32> reading = PackedTextBlocks::inBlockOrder(
+        fields.size(), [&fields](size_t index) { return size_t(fields[index].place.block); });
+    std::vector<char> passed(fields.size());
+    texts.readInParallel(
+        reading, [&fields](qint32 index) { return fields[size_t(index)].place; },
+        [&fields, &passed, &test](qint32 index, const char *data) {
+            const KeptFields::Kept &field = fields[size_t(index)];
+            passed[size_t(index)] = test(fieldsAt(data, field.bounds, field.form));
+        });
+    return passed;
 }

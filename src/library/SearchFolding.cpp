@@ -1,5 +1,7 @@
 #include "library/SearchFolding.h"
 
+#include "store/CaseFoldedFields.h"
+
 #include <algorithm>
 #include <array>
 
@@ -58,6 +60,20 @@ const CaseFoldedLatin1Folds &caseFoldedLatin1Folds()
                 : fold.at(0).unicode() == char16_t(code) ? CaseFoldedLatin1::foldedAlready
                                                          : CaseFoldedLatin1::foldsByteForByte;
         }
+        return made;
+    }();
+    return folds;
+}
+
+// The same folds over the bytes a case-folded field can hold: a byte that
+// case folding changes (a capital) is in no such field, and so is taken as
+// it is, lest it hide that its fold (the small letter) has one source alone.
+const RareByteSearch::Folds &caseFoldedFieldFolds()
+{
+    static const RareByteSearch::Folds folds = [] {
+        RareByteSearch::Folds made;
+        for (size_t code = 0; code < 256; ++code)
+            made[code] = foldedCase(char16_t(code)) == code ? caseFoldedLatin1Folds().byte[code] : uchar(code);
         return made;
     }();
     return folds;
@@ -129,6 +145,7 @@ FoldedTerm::FoldedTerm(const QString &term)
     , m_asciiMatcher(m_folded, Qt::CaseInsensitive)
     , m_latin1Folded(m_latin1Term ? m_folded.toLatin1() : QByteArray())
     , m_latin1Matcher(m_latin1Folded)
+    , m_rareByteSearch(m_latin1Folded, &caseFoldedFieldFolds())
 {
     // Horspool's table, over the field's bytes as they fold; a byte that
     // folds to the term's last character is marked 0, as a place to compare.
@@ -160,7 +177,12 @@ bool FoldedTerm::isFoundIn(const QString &field, const QString *foldedField) con
 bool FoldedTerm::isFoundInFolded(QLatin1StringView foldedField) const
 {
     // A term with a character beyond Latin-1 is in no Latin-1 field.
-    return m_latin1Term && m_latin1Matcher.indexIn(foldedField.data(), foldedField.size()) >= 0;
+    if (!m_latin1Term)
+        return false;
+    // A folded field's bytes fold to themselves: the case-folded fields' search finds the same.
+    if (m_rareByteSearch.usable())
+        return m_rareByteSearch.isIn(foldedField.data(), foldedField.size());
+    return m_latin1Matcher.indexIn(foldedField.data(), foldedField.size()) >= 0;
 }
 
 bool FoldedTerm::isFoundInFolded(QStringView foldedField) const
@@ -178,6 +200,8 @@ bool FoldedTerm::isFoundInCaseFolded(QLatin1StringView caseFoldedField) const
         return true;
     if (caseFoldedField.size() < length)
         return false;
+    if (m_rareByteSearch.usable())
+        return m_rareByteSearch.isIn(caseFoldedField.data(), caseFoldedField.size());
     const uchar *fold = caseFoldedLatin1Folds().byte.data();
     const uchar *skips = m_caseFoldedSkips.data();
     const auto *term = reinterpret_cast<const uchar *>(m_latin1Folded.constData());

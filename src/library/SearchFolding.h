@@ -1,5 +1,7 @@
 #pragma once
 
+#include "store/RareByteSearch.h"
+
 #include <QByteArrayMatcher>
 #include <QByteArrayView>
 #include <QLatin1StringView>
@@ -56,4 +58,7 @@ private:
     // byte folded): 0 where the term may end there, and then the move after.
     std::array<uchar, 256> m_caseFoldedSkips{};
     qsizetype m_caseFoldedShiftAfterLast = 1;
+    // The faster way for both kinds of Latin-1 field, when the term has a
+    // byte that no other byte of such a field folds to.
+    RareByteSearch m_rareByteSearch;
 };

@@ -60,7 +60,11 @@ bool SnippetSearch::matches(Snippet *snippet) const
 
 bool SnippetSearch::matches(Snippet *snippet, quint64 storeOrder) const
 {
-    const FoldedSnippetTexts::Fields fields = FoldedSnippetTexts::shared().fieldsOf(snippet, storeOrder);
+    return matches(FoldedSnippetTexts::shared().fieldsOf(snippet, storeOrder));
+}
+
+bool SnippetSearch::matches(const FoldedSnippetTexts::Fields &fields) const
+{
     for (const qint64 scope : m_scopes) {
         const auto field = scope == SearchScope::title ? FoldedSnippetTexts::Fields::title
             : scope == SearchScope::abbreviation       ? FoldedSnippetTexts::Fields::abbreviation

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "library/FoldedSnippetTexts.h"
 #include "library/SearchFolding.h"
 #include "shell/tray/SnippetMenuSearch.h"
 #include "store/Category.h"
@@ -24,6 +25,8 @@ public:
     bool matches(Snippet *snippet) const;
     // The same, given the snippet's store order (read from a list of them).
     bool matches(Snippet *snippet, quint64 storeOrder) const;
+    // The same over the snippet's folded fields; safe on any thread.
+    bool matches(const FoldedSnippetTexts::Fields &fields) const;
     // Finds what `other` finds, and no more.
     bool findsTheSameAs(const SnippetSearch &other) const;
     // Finds nothing that `broader` doesn't find: the same fields, a term

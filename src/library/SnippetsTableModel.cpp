@@ -9,7 +9,9 @@
 #include "store/SettingsController.h"
 #include "store/Snippet.h"
 
+#include <QCoreApplication>
 #include <QMimeData>
+#include <QThreadPool>
 #include <QTimer>
 
 #include <algorithm>
@@ -18,6 +20,21 @@ namespace {
 
 // Up to this many changed rows move one by one; more (an import) are merged in one pass.
 constexpr size_t kMostRowsPlacedOneByOne = 32;
+
+size_t rowsSearchedInTheBackground = SnippetsTableModel::kRowsSearchedInTheBackground;
+
+// The thread that runs the searches of every list, one after the other: a
+// search overtaken by a later key before it starts is skipped.
+QThreadPool &searchThread()
+{
+    // Never destroyed: a search may still run while static objects go at exit.
+    static QThreadPool *const pool = [] {
+        auto *made = new QThreadPool;
+        made->setMaxThreadCount(1);
+        return made;
+    }();
+    return *pool;
+}
 
 } // namespace
 
@@ -40,15 +57,74 @@ SnippetsTableModel::SnippetsTableModel(ManagedObjectContext *context, CategoryTy
     refetch();
 }
 
+void SnippetsTableModel::setRowsSearchedInTheBackgroundForTesting(size_t rows)
+{
+    rowsSearchedInTheBackground = rows > 0 ? rows : kRowsSearchedInTheBackground;
+}
+
 void SnippetsTableModel::setSearch(const std::optional<QString> &text, qint64 scopes)
 {
     // Snippets changed since: what the last searches found may no longer hold.
     if (!m_pending.isEmpty())
         m_recentSearches.clear();
-    m_request.search = SnippetSearch::make(text, scopes);
+    // A search still running is of no use any more.
+    ++*m_latestSearch;
+    m_searchRunning.reset();
+    std::optional<SnippetSearch> search = SnippetSearch::make(text, scopes);
+    if (search && startInTheBackground(*search))
+        return;
+    applySearch(std::move(search));
+}
+
+void SnippetsTableModel::applySearch(std::optional<SnippetSearch> search)
+{
+    m_request.search = std::move(search);
     beginResetModel();
     filterRows();
     endResetModel();
+}
+
+bool SnippetsTableModel::startInTheBackground(const SnippetSearch &search)
+{
+    std::optional<std::vector<qint32>> read = rowsToRead(search);
+    if (!read || read->size() < rowsSearchedInTheBackground)
+        return false;
+    // Taken here, where the records live; only the kept texts are read there.
+    FoldedSnippetTexts::KeptFields fields = keptFieldsOf(*read);
+    m_searchRunning = search;
+    const quint64 run = *m_latestSearch;
+    searchThread().start([list = QPointer<SnippetsTableModel>(this), latest = m_latestSearch, run,
+                          rowsVersion = m_rowsVersion, search, read = std::move(*read),
+                          fields = std::move(fields)] {
+        if (*latest != run)
+            return;
+        std::optional<std::vector<char>> found
+            = FoldedSnippetTexts::whichPass(fields, [&search](const auto &field) { return search.matches(field); });
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [list, run, rowsVersion, search, read, found = std::move(found)] {
+                if (list)
+                    list->backgroundSearchEnded(run, rowsVersion, search, read, found);
+            },
+            Qt::QueuedConnection);
+    });
+    return true;
+}
+
+void SnippetsTableModel::backgroundSearchEnded(quint64 run, quint64 rowsVersion, const SnippetSearch &search,
+                                               const std::vector<qint32> &read,
+                                               const std::optional<std::vector<char>> &found)
+{
+    if (run != *m_latestSearch || !m_searchRunning)
+        return;
+    m_searchRunning.reset();
+    // Rows or snippets changed meanwhile (or the kept texts were freed): the
+    // result may not hold for them, and the search is made again here.
+    if (!m_pending.isEmpty())
+        m_recentSearches.clear();
+    else if (rowsVersion == m_rowsVersion && found)
+        remember(search, read, *found);
+    applySearch(search);
 }
 
 void SnippetsTableModel::keepListed(const QSet<Snippet *> &snippets)
@@ -78,6 +154,7 @@ void SnippetsTableModel::setOrdering(SnippetSortOption option, bool ascending)
     for (Row &row : m_categoryRows)
         row.key = m_ordering.keyOf(row.snippet);
     sortRows(m_categoryRows);
+    ++m_rowsVersion;
     m_recentSearches.clear();
     if (!m_rowsAreCategoryRows) {
         std::vector<Row> rows;
@@ -108,6 +185,7 @@ void SnippetsTableModel::setOrdering(SnippetSortOption option, bool ascending)
 
 void SnippetsTableModel::refetch()
 {
+    ++m_rowsVersion;
     m_recentSearches.clear();
     m_categoryRows.clear();
     m_inCategory.clear();
@@ -152,40 +230,60 @@ void SnippetsTableModel::filterRows()
         m_listed.insert(row.snippet);
 }
 
-std::vector<bool> SnippetsTableModel::rowsFound(const SnippetSearch &search)
+std::optional<std::vector<qint32>> SnippetsTableModel::rowsToRead(const SnippetSearch &search) const
 {
     // A search met again finds what it found; a narrower one looks among
     // what the narrowest search it narrows found.
     const RecentSearch *broader = nullptr;
-    for (auto recent = m_recentSearches.begin(); recent != m_recentSearches.end(); ++recent) {
-        if (recent->search.findsTheSameAs(search)) {
-            std::rotate(m_recentSearches.begin(), recent, recent + 1);
-            return m_recentSearches.front().found;
-        }
-        if (search.narrows(recent->search) && (!broader || recent->foundCount < broader->foundCount))
-            broader = &*recent;
+    for (const RecentSearch &recent : m_recentSearches) {
+        if (recent.search.findsTheSameAs(search))
+            return std::nullopt;
+        if (search.narrows(recent.search) && (!broader || recent.foundCount < broader->foundCount))
+            broader = &recent;
     }
-    std::vector<qint32> looked;
-    looked.reserve(broader ? broader->foundCount : m_categoryRows.size());
+    std::vector<qint32> read;
+    read.reserve(broader ? broader->foundCount : m_categoryRows.size());
     for (size_t index = 0; index < m_categoryRows.size(); ++index) {
         if (!broader || broader->found[index])
-            looked.push_back(qint32(index));
+            read.push_back(qint32(index));
     }
-    // The rows are matched in the order their folded texts are kept, which
-    // decompresses each block of them once whatever order the list shows.
-    const std::vector<qint32> reading = FoldedSnippetTexts::shared().readingOrder(
-        looked.size(), [this, &looked](size_t index) { return m_categoryRows[size_t(looked[index])].key.storeOrder; });
+    return read;
+}
+
+FoldedSnippetTexts::KeptFields SnippetsTableModel::keptFieldsOf(const std::vector<qint32> &rows)
+{
+    return FoldedSnippetTexts::shared().keptFieldsOf(
+        rows.size(), [this, &rows](size_t index) { return m_categoryRows[size_t(rows[index])].snippet; },
+        [this, &rows](size_t index) { return m_categoryRows[size_t(rows[index])].key.storeOrder; });
+}
+
+void SnippetsTableModel::remember(const SnippetSearch &search, const std::vector<qint32> &read,
+                                  const std::vector<char> &found)
+{
     RecentSearch made{search, std::vector<bool>(m_categoryRows.size()), 0};
-    for (const qint32 index : reading) {
-        const size_t row = size_t(looked[size_t(index)]);
-        if (search.matches(m_categoryRows[row].snippet, m_categoryRows[row].key.storeOrder)) {
-            made.found[row] = true;
+    for (size_t index = 0; index < read.size(); ++index) {
+        if (found[index]) {
+            made.found[size_t(read[index])] = true;
             ++made.foundCount;
         }
     }
     if (m_recentSearches.size() == kRecentSearchesKept)
         m_recentSearches.pop_back();
     m_recentSearches.insert(m_recentSearches.begin(), std::move(made));
+}
+
+std::vector<bool> SnippetsTableModel::rowsFound(const SnippetSearch &search)
+{
+    const std::optional<std::vector<qint32>> read = rowsToRead(search);
+    if (read) {
+        remember(search, *read, *FoldedSnippetTexts::whichPass(keptFieldsOf(*read), [&search](const auto &fields) {
+            return search.matches(fields);
+        }));
+        return m_recentSearches.front().found;
+    }
+    const auto same = std::find_if(m_recentSearches.begin(), m_recentSearches.end(),
+                                   [&search](const RecentSearch &recent) { return recent.search.findsTheSameAs(search); });
+    std::rotate(m_recentSearches.begin(), same, same + 1);
     return m_recentSearches.front().found;
 }
 
@@ -216,6 +314,7 @@ void SnippetsTableModel::recordChanged(ManagedObject *record)
     }
     if (record->entityKind() != EntityKind::Snippet)
         return;
+    ++m_rowsVersion;
     m_pending.insert(static_cast<Snippet *>(record));
     scheduleProcessing();
 }
@@ -233,6 +332,7 @@ void SnippetsTableModel::recordWillBeRemoved(ManagedObject *record)
     if (record->entityKind() != EntityKind::Snippet)
         return;
     auto *snippet = static_cast<Snippet *>(record);
+    ++m_rowsVersion;
     m_pending.remove(snippet);
     m_kept.remove(snippet);
     if (m_inCategory.contains(snippet))

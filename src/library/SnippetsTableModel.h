@@ -6,6 +6,9 @@
 #include <QPointer>
 #include <QSet>
 
+#include <atomic>
+#include <memory>
+#include <optional>
 #include <vector>
 
 class Snippet;
@@ -39,8 +42,17 @@ public:
     Category *folder() const { return m_request.folder; }
 
     // The predicate's search part; a blank text filters nothing. Rows kept
-    // against the search (keepListed) go with it.
+    // against the search (keepListed) go with it. A search that reads many
+    // rows runs on another thread: the rows stay as they are, usable, until
+    // its result comes back (a later search drops it), then change in one
+    // reset.
     void setSearch(const std::optional<QString> &text, qint64 scopes);
+    // A search runs in the background; its rows are not shown yet.
+    bool searchIsRunning() const { return m_searchRunning.has_value(); }
+    // Searches that read at least this many rows run in the background.
+    static constexpr size_t kRowsSearchedInTheBackground = 5000;
+    // Another such threshold (tests), or the default for 0.
+    static void setRowsSearchedInTheBackgroundForTesting(size_t rows);
     // The snippets being worked on (the selection): an edit that makes one of
     // them stop matching the search leaves its row in place, so that the
     // snippet stays selected and in the editor while the user types on. Its
@@ -82,6 +94,19 @@ private:
     void filterRows();
     // One flag per category row: whether `search` finds its snippet.
     std::vector<bool> rowsFound(const SnippetSearch &search);
+    // The category rows (by index) that `search` has to read: all, or
+    // those a broader recent search found; none when a recent search found
+    // the same (rowsFound answers it at once).
+    std::optional<std::vector<qint32>> rowsToRead(const SnippetSearch &search) const;
+    // Where the fields of those rows' snippets are kept (folded first where they are not).
+    FoldedSnippetTexts::KeptFields keptFieldsOf(const std::vector<qint32> &rows);
+    void remember(const SnippetSearch &search, const std::vector<qint32> &read, const std::vector<char> &found);
+    // Starts `search` on another thread when it reads many rows; false when
+    // it is done on this one.
+    bool startInTheBackground(const SnippetSearch &search);
+    void backgroundSearchEnded(quint64 run, quint64 rowsVersion, const SnippetSearch &search,
+                               const std::vector<qint32> &read, const std::optional<std::vector<char>> &found);
+    void applySearch(std::optional<SnippetSearch> search);
     void recordChanged(ManagedObject *record);
     void recordWillBeRemoved(ManagedObject *record);
     void updateCategoryRows(const QSet<Snippet *> &changed);
@@ -140,4 +165,13 @@ private:
     };
     static constexpr size_t kRecentSearchesKept = 8;
     std::vector<RecentSearch> m_recentSearches;
+    // The search running in the background, whose rows are awaited.
+    std::optional<SnippetSearch> m_searchRunning;
+    // Counts the searches set: a background result is of use only to the
+    // latest. Shared with the threads, so that one that starts late skips
+    // a search already overtaken.
+    std::shared_ptr<std::atomic<quint64>> m_latestSearch = std::make_shared<std::atomic<quint64>>(0);
+    // Counts the changes of the category's rows and their snippets: a
+    // background result read from rows since changed is read again.
+    quint64 m_rowsVersion = 0;
 };

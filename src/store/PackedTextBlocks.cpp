@@ -1,7 +1,14 @@
 #include "store/PackedTextBlocks.h"
 
+#include <QThread>
+#include <QThreadPool>
+
 #include <algorithm>
+#include <atomic>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
+#include <optional>
 
 #include <lz4.h>
 
@@ -50,6 +57,58 @@ void PackedTextBlocks::close(Block &block, const char *plain, size_t size)
     block.bytes = std::make_unique_for_overwrite<char[]>(block.packedSize);
     if (block.packedSize > 0)
         std::memcpy(block.bytes.get(), block.compressed ? packed.get() : plain, block.packedSize);
+}
+
+namespace {
+
+// The threads that help read blocks: up to three besides the one that asks,
+// kept between searches so that none is started at a keystroke.
+QThreadPool &readingPool()
+{
+    // Never destroyed: a search may run while other static objects go at exit.
+    static QThreadPool *const pool = [] {
+        auto *made = new QThreadPool;
+        made->setMaxThreadCount(std::clamp(QThread::idealThreadCount() - 1, 1, 3));
+        return made;
+    }();
+    return *pool;
+}
+
+} // namespace
+
+void PackedTextBlocks::readRunsInParallel(size_t runs, const std::function<void(Reader &, size_t)> &readRun) const
+{
+    // Every thread takes the next run not taken yet. The calling thread reads
+    // too and waits only for the runs other threads have taken: a worker that
+    // starts late, on a busy machine, finds none left and touches nothing
+    // but this shared state.
+    struct Progress {
+        std::atomic<size_t> next{0};
+        std::atomic<size_t> done{0};
+        std::mutex mutex;
+        std::condition_variable allDone;
+    };
+    const auto progress = std::make_shared<Progress>();
+    const auto readTaken = [this, progress, runs, &readRun] {
+        std::optional<Reader> reader;
+        for (size_t run = progress->next++; run < runs; run = progress->next++) {
+            if (!reader)
+                reader.emplace(*this);
+            readRun(*reader, run);
+            if (++progress->done == runs) {
+                const std::lock_guard lock(progress->mutex);
+                progress->allDone.notify_all();
+            }
+        }
+    };
+    // A worker for every few runs: handing one over costs about as much as reading a block.
+    constexpr size_t runsPerWorker = 4;
+    QThreadPool &pool = readingPool();
+    for (size_t worker = 0; worker < std::min(runs / runsPerWorker, size_t(pool.maxThreadCount())); ++worker)
+        pool.start(readTaken);
+    readTaken();
+    std::unique_lock lock(progress->mutex);
+    progress->allDone.wait(lock, [&progress, runs] { return progress->done == runs; });
 }
 
 void PackedTextBlocks::clear()

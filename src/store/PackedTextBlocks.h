@@ -2,6 +2,7 @@
 
 #include <QtGlobal>
 
+#include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -54,6 +55,8 @@ public:
     void clear();
 
     size_t blockCount() const { return m_blocks.size(); }
+    // Counts the clearings.
+    quint64 generation() const { return m_generation; }
     // The memory the blocks take (tests, benchmarks).
     size_t bytesHeld() const;
 
@@ -65,7 +68,20 @@ public:
     // read so, each block is decompressed once.
     template <typename BlockOf> static std::vector<qint32> inBlockOrder(size_t count, BlockOf &&blockOf);
 
+    // Calls `read(index, bytes)` for each index of `ordered` (grouped by the
+    // block of each one's text, as inBlockOrder groups them) with the bytes
+    // of its text (at `placeOf(index)`). With many blocks to read, several
+    // threads read them at once, each block whole on one: `read` must allow
+    // that, and no text may be added until this returns.
+    template <typename PlaceOf, typename Read>
+    void readInParallel(const std::vector<qint32> &ordered, PlaceOf &&placeOf, Read &&read) const;
+
 private:
+    // Calls `readRun(reader, run)` once for each of `runs` runs, on the
+    // calling thread and on worker threads, each thread through a reader of
+    // its own; returns once all are read.
+    void readRunsInParallel(size_t runs, const std::function<void(Reader &, size_t)> &readRun) const;
+
     struct Block {
         // Compressed, or plain when that is no smaller; null for the open block.
         std::unique_ptr<char[]> bytes;
@@ -101,6 +117,22 @@ template <typename BlockOf> std::vector<qint32> PackedTextBlocks::inBlockOrder(s
     for (size_t index = 0; index < count; ++index)
         ordered[starts[blockOf(index)]++] = qint32(index);
     return ordered;
+}
+
+template <typename PlaceOf, typename Read>
+void PackedTextBlocks::readInParallel(const std::vector<qint32> &ordered, PlaceOf &&placeOf, Read &&read) const
+{
+    std::vector<size_t> runStarts;
+    for (size_t at = 0; at < ordered.size(); ++at) {
+        if (at == 0 || placeOf(ordered[at]).block != placeOf(ordered[at - 1]).block)
+            runStarts.push_back(at);
+    }
+    const size_t runs = runStarts.size();
+    runStarts.push_back(ordered.size());
+    readRunsInParallel(runs, [&](Reader &reader, size_t run) {
+        for (size_t at = runStarts[run]; at < runStarts[run + 1]; ++at)
+            read(ordered[at], reader.at(placeOf(ordered[at])));
+    });
 }
 
 // Where a snippet's title, abbreviation and text lie among the characters

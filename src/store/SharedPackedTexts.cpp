@@ -18,6 +18,7 @@ SharedPackedTexts::SharedPackedTexts()
 
 SharedPackedTexts::Place SharedPackedTexts::keep(const void *holder, quint64 storeOrder, QByteArrayView bytes)
 {
+    const std::unique_lock changing(m_changing);
     if (std::find(m_holders.begin(), m_holders.end(), holder) == m_holders.end())
         m_holders.push_back(holder);
     if (storeOrder >= m_latest.size())
@@ -52,6 +53,7 @@ void SharedPackedTexts::letGo(const void *holder)
     std::erase(m_holders, holder);
     if (!m_holders.empty())
         return;
+    const std::unique_lock changing(m_changing);
     std::vector<Kept>().swap(m_latest);
     m_texts.clear();
     m_bytesKept = 0;

@@ -4,6 +4,7 @@
 
 #include <QByteArrayView>
 
+#include <shared_mutex>
 #include <vector>
 
 // The searched texts of each snippet, kept once for every cache that keeps
@@ -14,7 +15,8 @@
 // equal; each holder reads them as it made them. Kept bytes never move and
 // stay until every holder has let go. They are kept compressed a block at a
 // time (PackedTextBlocks): each holder reads them through a Reader of its own.
-// Used from the main thread.
+// Kept and let go on the main thread; read there, or on another thread that
+// holds them unchanged meanwhile (holdForReading).
 class SharedPackedTexts
 {
 public:
@@ -29,6 +31,18 @@ public:
     Place keep(const void *holder, quint64 storeOrder, QByteArrayView bytes);
     // A cursor over the kept bytes, for one holder's reading.
     Reader reader() const { return Reader(m_texts); }
+    // Reads the kept bytes of many snippets, on several threads when there
+    // are many (PackedTextBlocks::readInParallel).
+    template <typename PlaceOf, typename Read>
+    void readInParallel(const std::vector<qint32> &ordered, PlaceOf &&placeOf, Read &&read) const
+    {
+        m_texts.readInParallel(ordered, std::forward<PlaceOf>(placeOf), std::forward<Read>(read));
+    }
+    // While the returned lock is held, no bytes are kept or freed: another
+    // thread reads them safely (a keeping on the main thread waits).
+    std::shared_lock<std::shared_mutex> holdForReading() const { return std::shared_lock(m_changing); }
+    // Changes each time every kept byte is freed: places taken before are gone.
+    quint64 generation() const { return m_texts.generation(); }
     // Blocks are numbered from zero up to this (PackedTextBlocks::inBlockOrder).
     size_t blockCount() const { return m_texts.blockCount(); }
     // The block of the bytes last kept for the snippet of `storeOrder`, or
@@ -52,6 +66,7 @@ private:
         quint32 size = absent;
     };
 
+    mutable std::shared_mutex m_changing;
     PackedTextBlocks m_texts;
     // Reads the last kept bytes to compare them with those to keep.
     Reader m_reader;

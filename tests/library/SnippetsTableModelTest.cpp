@@ -6,6 +6,10 @@
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
+#include <QTest>
+
+#include <limits>
+#include <string_view>
 
 namespace {
 
@@ -196,6 +200,143 @@ TEST_F(SnippetsTableModelTest, ASearchTypedKeyByKeyFindsWhatAFreshSearchFinds)
         EXPECT_EQ(titlesOf(list->snippets()), titlesOf(fresh->snippets())) << name;
         EXPECT_EQ(list->matchingRowCount(), fresh->matchingRowCount()) << name;
     }
+}
+
+// A library whose kept texts fill many blocks, read on several threads at
+// once: each term finds, in each choice of fields, exactly the snippets
+// whose field holds it with case and diacritics folded, the plain way. The
+// texts mix accented words and capitals, a few of other scripts and with
+// characters that fold longer, titles of their own and titles that start
+// their text; some were folded before the search, the rest as it reads them.
+TEST_F(SnippetsTableModelTest, ASearchOverManyBlocksFindsWhatThePlainComparisonFinds)
+{
+    const QStringList words = QString::fromUtf8("the regards Café département naïve Zürich ZOË water señor people "
+                                                "Ελλάδα ½ Straße x y number crème Müller")
+                                  .split(QLatin1Char(' '));
+    for (int i = 0; i < 2400; ++i) {
+        QString text = QStringLiteral("Dear reader %1, ").arg(i);
+        for (int word = 0; text.size() < 200 + i % 150; ++word)
+            text += words.at((i * 7 + word * (i % 5 + 1)) % words.size()) + QLatin1Char(' ');
+        const QString title = i % 3 == 0 ? text.left(20) : QStringLiteral("Letter %1 %2").arg(i).arg(words.at(i % 7));
+        add(title, QStringLiteral(";l%1").arg(i), text, i);
+    }
+    auto list = listOf(CategoryType::AllSnippets);
+    list->setSearch(QStringLiteral("the"), 7);
+    const QList<Snippet *> all = listOf(CategoryType::AllSnippets)->snippets();
+    ASSERT_GT(all.size(), 2400);
+    for (qsizetype i = 0; i < all.size(); i += 40)
+        all.at(i)->setPlainTextForPlainType(all.at(i)->plainText() + QString::fromUtf8(" edited in Zürich"));
+    for (const qint64 scopes : {qint64(7), qint64(SearchScope::title), qint64(SearchScope::abbreviation),
+                                qint64(SearchScope::text), qint64(SearchScope::title | SearchScope::text)}) {
+        for (const char *term : {"regards", "e", "ZURICH", "zoë", "Depart", "ελλα", "1/2", "1⁄2", "strasse", "ss",
+                                 "x y", "5 t", ";l12", "l1", "r 1", "y ;", "quagga", "naive", "é"}) {
+            const QString typed = QString::fromUtf8(term);
+            list->setSearch(typed, scopes);
+            const QString folded = foldForSearch(typed);
+            QList<Snippet *> expected;
+            for (Snippet *snippet : all) {
+                const bool found = ((scopes & SearchScope::title) && foldForSearch(snippet->title()).contains(folded))
+                    || ((scopes & SearchScope::abbreviation)
+                        && foldForSearch(snippet->abbreviation()).contains(folded))
+                    || ((scopes & SearchScope::text) && foldForSearch(snippet->plainText()).contains(folded));
+                if (found)
+                    expected.append(snippet);
+            }
+            EXPECT_EQ(titlesOf(list->snippets()), titlesOf(expected)) << term << " in " << scopes;
+        }
+    }
+}
+
+// A search run in the background (here every one that reads a row) leaves
+// the rows as they were until its result comes back, and then shows what a
+// fresh search made at once shows: a result overtaken by a later key, or
+// by the field emptied, never shows; a snippet edited, added, trashed or
+// deleted while the search runs is found by what it holds by then.
+TEST_F(SnippetsTableModelTest, ASearchInTheBackgroundShowsWhatAFreshSearchFinds)
+{
+    const auto searchAtOnce = [](size_t rows) { SnippetsTableModel::setRowsSearchedInTheBackgroundForTesting(rows); };
+    searchAtOnce(1);
+    auto list = listOf(CategoryType::AllSnippets);
+    QAbstractItemModelTester tester(list.get(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+    // Another list's search, run after this one's on the same thread: once it
+    // is back, so is every result this list had started before.
+    auto other = listOf(CategoryType::AllSnippets);
+    const auto waitForResults = [&] {
+        other->setSearch(QStringLiteral("a"), 7);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !list->searchIsRunning() && !other->searchIsRunning(); }, 10'000));
+    };
+    std::optional<QString> searched;
+    int inTheBackground = 0;
+    const auto type = [&](const QString &text) {
+        searched = text;
+        const QList<Snippet *> before = list->snippets();
+        list->setSearch(text, 7);
+        if (list->searchIsRunning()) {
+            ++inTheBackground;
+            EXPECT_EQ(list->snippets(), before) << "the rows stay usable until the result comes";
+        }
+    };
+    const std::vector<std::pair<const char *, std::function<void()>>> steps{
+        {"a first key", [&] { type(QStringLiteral("e")); }},
+        {"a term that grows", [&] { type(QStringLiteral("er")); }},
+        {"a newer key before the result",
+         [&] {
+             type(QStringLiteral("caf"));
+             type(QStringLiteral("milk"));
+         }},
+        {"a letter taken back (met before: at once)", [&] { type(QStringLiteral("mil")); }},
+        {"the field emptied while one runs",
+         [&] {
+             type(QStringLiteral("o"));
+             type(QString());
+         }},
+        {"a snippet edited to match while it runs",
+         [&] {
+             type(QStringLiteral("note"));
+             address->applyTitle(QStringLiteral("Home note"));
+         }},
+        {"a snippet edited away while it runs",
+         [&] {
+             type(QStringLiteral("no"));
+             address->applyTitle(QStringLiteral("Address"));
+         }},
+        {"a snippet added while it runs",
+         [&] {
+             type(QStringLiteral("n"));
+             add(QStringLiteral("Notebook"), QString(), QStringLiteral("paper"), 0);
+         }},
+        {"a snippet trashed while it runs",
+         [&] {
+             type(QStringLiteral("e"));
+             controller().moveToTrash({cafe});
+         }},
+        {"a snippet deleted while it runs",
+         [&] {
+             type(QStringLiteral("r"));
+             controller().deletePermanently({greeting});
+         }},
+    };
+    // What each reset showed: of a step without changes, only the last term's rows.
+    QList<QStringList> shown;
+    QObject::connect(list.get(), &QAbstractItemModel::modelReset, list.get(),
+                     [&] { shown.append(titlesOf(list->snippets())); });
+    for (const auto &[name, step] : steps) {
+        shown.clear();
+        step();
+        waitForResults();
+        list->processPendingChanges();
+        searchAtOnce(std::numeric_limits<size_t>::max());
+        auto fresh = listOf(CategoryType::AllSnippets);
+        fresh->setSearch(searched, 7);
+        searchAtOnce(1);
+        if (std::string_view(name).starts_with("a newer key") || std::string_view(name).starts_with("the field")) {
+            EXPECT_EQ(shown, QList<QStringList>{titlesOf(fresh->snippets())}) << name;
+        }
+        EXPECT_EQ(titlesOf(list->snippets()), titlesOf(fresh->snippets())) << name;
+        EXPECT_EQ(list->matchingRowCount(), fresh->matchingRowCount()) << name;
+    }
+    EXPECT_GE(inTheBackground, 10);
+    searchAtOnce(0);
 }
 
 // A search filters the category's rows, which follow every edit in order,

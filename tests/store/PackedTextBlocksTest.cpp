@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -159,6 +160,35 @@ TEST(PackedTextBlocksTest, IndexesInBlockOrder)
     EXPECT_EQ(PackedTextBlocks::inBlockOrder(blocks.size(), [&blocks](size_t index) { return blocks[index]; }),
               (std::vector<qint32>{1, 4, 3, 6, 0, 2, 5}));
     EXPECT_TRUE(PackedTextBlocks::inBlockOrder(0, [](size_t) { return size_t(0); }).empty());
+}
+
+// Texts of many blocks read on several threads at once: each index is read
+// once, with its own text, whatever the thread that reads its block.
+TEST(PackedTextBlocksTest, ManyBlocksReadInParallelGiveEachTextOnce)
+{
+    PackedTextBlocks texts;
+    std::vector<Added> added;
+    for (int number = 0; number < 6000; ++number) {
+        QByteArray text = textNumbered(number, 150 + number % 300);
+        added.push_back({texts.add(text.constData(), size_t(text.size())), text});
+    }
+    ASSERT_GT(texts.blockCount(), size_t(20));
+    const std::vector<qint32> ordered = PackedTextBlocks::inBlockOrder(
+        added.size(), [&added](size_t index) { return size_t(added[index].place.block); });
+    std::vector<char> right(added.size());
+    std::vector<int> reads(added.size());
+    texts.readInParallel(
+        ordered, [&added](qint32 index) { return added[size_t(index)].place; },
+        [&added, &right, &reads](qint32 index, const char *bytes) {
+            const QByteArray &text = added[size_t(index)].text;
+            right[size_t(index)] = QByteArrayView(bytes, text.size()) == text;
+            ++reads[size_t(index)];
+        });
+    EXPECT_EQ(std::count(right.begin(), right.end(), 1), qsizetype(added.size()));
+    EXPECT_EQ(std::count(reads.begin(), reads.end(), 1), qsizetype(added.size()));
+    // Nothing to read.
+    texts.readInParallel({}, [&added](qint32 index) { return added[size_t(index)].place; },
+                         [](qint32, const char *) { FAIL(); });
 }
 
 } // namespace

@@ -82,6 +82,7 @@ SnippetMenuFilter::SnippetMenuFilter(const SnippetMenuQuery &query)
         folded.append(char(fold));
     }
     m_foldedLatin1Term.emplace(folded);
+    m_rareByteSearch = RareByteSearch(folded, nullptr);
 }
 
 bool SnippetMenuFilter::narrows(const SnippetMenuFilter &broader) const
@@ -146,6 +147,8 @@ bool MenuSearchFields::contains(const SnippetMenuFilter &filter, qint64 scope) c
         return false;
     if (filter.m_foldedLatin1Term->pattern().isEmpty())
         return true;
+    if (filter.m_rareByteSearch.usable())
+        return filter.m_rareByteSearch.isIn(m_data + start, length);
     return filter.m_foldedLatin1Term->indexIn(m_data + start, length) >= 0;
 }
 

@@ -2,6 +2,7 @@
 
 #include "store/CaseFoldedFields.h"
 #include "store/PackedTextBlocks.h"
+#include "store/RareByteSearch.h"
 #include "store/SnippetType.h"
 
 #include <QByteArray>
@@ -103,6 +104,8 @@ private:
     // character, for the fields kept that way; none when a character of it
     // folds beyond Latin-1 (no such field can hold it).
     std::optional<QByteArrayMatcher> m_foldedLatin1Term;
+    // The same term looked for by its rarest byte (every term but the empty one).
+    RareByteSearch m_rareByteSearch;
 };
 
 // The title, abbreviation and text of one snippet as the menu's search

@@ -465,16 +465,27 @@ std::vector<qint32> StoreMenuSnippetSource::found(const SnippetMenuFilter &filte
     for (size_t place = 0; place < walked; ++place)
         unread[size_t(m_menuOrder[place])] = false;
     // Those ruled out are left out of the reading, so that their blocks of
-    // texts are not decompressed.
-    const size_t noText = SharedPackedTexts::shared().blockCount();
-    const std::vector<qint32> reading = PackedTextBlocks::inBlockOrder(m_entries.size(), [this, noText](size_t index) {
-        return m_entries[index].live && !m_ruledOut[index] ? size_t(m_entries[index].texts.block) : noText;
-    });
+    // texts are not decompressed; the rest are read a block at a time, on
+    // several threads when there are many.
+    std::vector<qint32> toRead;
+    for (size_t index = 0; index < m_entries.size(); ++index) {
+        const Entry &entry = m_entries[index];
+        if (unread[index] && !m_ruledOut[index] && accepts(filter, entry))
+            toRead.push_back(qint32(index));
+    }
+    const std::vector<qint32> reading = PackedTextBlocks::inBlockOrder(
+        toRead.size(), [this, &toRead](size_t at) { return size_t(m_entries[size_t(toRead[at])].texts.block); });
+    std::vector<char> passed(toRead.size());
+    SharedPackedTexts::shared().readInParallel(
+        reading, [this, &toRead](qint32 at) { return m_entries[size_t(toRead[size_t(at)])].texts; },
+        [this, &toRead, &filter, &passed](qint32 at, const char *texts) {
+            const Entry &entry = m_entries[size_t(toRead[size_t(at)])];
+            passed[size_t(at)] = filter.matches(MenuSearchFields(texts, entry.bounds, entry.foldedLatin1));
+        });
     std::vector<bool> matched(m_entries.size());
-    for (const qint32 index : reading) {
-        const Entry &entry = m_entries[size_t(index)];
-        if (unread[size_t(index)] && accepts(filter, entry))
-            matched[size_t(index)] = matchesUnlessRuledOut(filter, index);
+    for (size_t at = 0; at < toRead.size(); ++at) {
+        matched[size_t(toRead[at])] = passed[at] != 0;
+        m_ruledOut[size_t(toRead[at])] = passed[at] == 0;
     }
     for (; walked < m_menuOrder.size() && shown.size() < size_t(snippetMenuResultLimit); ++walked) {
         if (matched[size_t(m_menuOrder[walked])])

@@ -336,12 +336,14 @@ TEST_F(StatusMenuStoreTest, SearchOverTextsInManyBlocksFindsWhatThePlainSearchFi
     }
     QList<Snippet *> made;
     for (int i = 0; i < 3000; ++i) {
-        const QString text = QStringLiteral("Dear customer %1, thank you for your order of item%2 and tag%3. "
-                                            "Kind regards, the support team of department %4.")
+        const QString text = QString::fromUtf8("Dear customer %1, thank you for your order of item%2 and tag%3. "
+                                               "Kind regards, the support team of department %4. We will answer "
+                                               "from Zürich within %5 days, wherever you are, Señor Müller.")
                                  .arg(i)
                                  .arg(i % 97)
                                  .arg(i % 1499)
-                                 .arg(i % 13);
+                                 .arg(i % 13)
+                                 .arg(i % 11);
         made.append(snippet(QStringLiteral("Letter %1").arg(i), QStringLiteral("l%1").arg(i), text,
                             folders.at(i % folders.size())));
     }
@@ -369,6 +371,9 @@ TEST_F(StatusMenuStoreTest, SearchOverTextsInManyBlocksFindsWhatThePlainSearchFi
         {QStringLiteral("customer 2999,"), std::nullopt, 7},
         {QStringLiteral("L2998"), std::nullopt, SearchScope::abbreviation},
         {QStringLiteral("nowhere"), std::nullopt, 7},
+        {QString::fromUtf8("ZÜRICH WITHIN 10"), std::nullopt, 7},
+        {QStringLiteral("zurich"), std::nullopt, 7},
+        {QString::fromUtf8("señor müller"), std::nullopt, SearchScope::text},
         {QStringLiteral("item5 "), folders.at(7)->uuid(), 7},
         {QStringLiteral("regards"), shared->uuid(), 7},
     };
