@@ -10,6 +10,7 @@
 // A run leaves nothing behind: its files live in temporary folders that go
 // with it, also when a benchmark is skipped.
 #include "BenchSnippets.h"
+#include "LongestStep.h"
 #include "ProcessMemory.h"
 #include "WidgetBenchmarkMain.h"
 #include "richtext/RichText.h"
@@ -103,37 +104,6 @@ QString bigOwnFile()
                              {QStringLiteral("formatted"), 1}};
     return writeFile(QStringLiteral("big.zorvanscrivel"), PropertyList::toXml(record));
 }
-
-// The longest time the event loop went without turning, from construction
-// until `stop`, as a timer that asks to run every millisecond sees it.
-class LongestStep
-{
-public:
-    LongestStep()
-    {
-        m_clock.start();
-        QObject::connect(&m_timer, &QTimer::timeout, [this] { tick(); });
-        m_timer.start(1);
-    }
-    qint64 stop()
-    {
-        tick();
-        m_timer.stop();
-        return m_longest;
-    }
-
-private:
-    void tick()
-    {
-        const qint64 now = m_clock.elapsed();
-        m_longest = std::max(m_longest, now - m_last);
-        m_last = now;
-    }
-    QTimer m_timer;
-    QElapsedTimer m_clock;
-    qint64 m_last = 0;
-    qint64 m_longest = 0;
-};
 
 // Until the import that was asked for has ended: it may start from the event
 // loop, and it goes on from there.
