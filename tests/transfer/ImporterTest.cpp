@@ -493,6 +493,25 @@ TEST_F(ImporterTest, SnippetsWithoutATitleComeWithTheTitleOfTheirText)
     EXPECT_FALSE(controller().context()->hasChanges()) << "a title made after the import changed the snippets";
 }
 
+// A start makes no forms beyond the snippets' records: neither does an
+// import, whose thousands of snippets would otherwise hold them for good.
+TEST_F(ImporterTest, ImportedSnippetsHoldNothingBeyondTheirRecords)
+{
+    const QList<Snippet *> snippets
+        = importRecords({{{QStringLiteral("title"), QStringLiteral("Greeting")},
+                          {QStringLiteral("abbreviation"), QStringLiteral(";hi")},
+                          {QStringLiteral("plainText"), QStringLiteral("Hello there")}},
+                         {{QStringLiteral("abbreviation"), QStringLiteral(";bye")},
+                          {QStringLiteral("plainText"), QStringLiteral("Goodbye for now")}}});
+    ASSERT_EQ(snippets.size(), 2);
+    ASSERT_TRUE(waitUntil([] { return DeferredRecordWork::shared().pendingCount() == 0; }, 30'000));
+    EXPECT_FALSE(snippets[0]->hasDerivedForms());
+    EXPECT_FALSE(snippets[1]->hasDerivedForms());
+    EXPECT_EQ(snippets[0]->title(), QStringLiteral("Greeting"));
+    EXPECT_EQ(snippets[1]->title(), QStringLiteral("Goodbye for now"));
+    EXPECT_FALSE(snippets[1]->hasDerivedForms()) << "the title is read from the record";
+}
+
 // A picture that renders large from a few hundred kilobytes of shapes.
 QByteArray bigSvg(int seed)
 {
