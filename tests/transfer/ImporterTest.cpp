@@ -478,6 +478,25 @@ TEST_F(ImporterTest, NoSaveOfALongImportWritesThousandsOfSnippetsAtOnce)
         EXPECT_LE(savedCounts[i] - savedCounts[i - 1], 500) << "save " << i;
 }
 
+// Nor does one step make or write more than a few megabytes of texts: ten
+// texts of 1.8 MB are saved a few at a time, never all in one save.
+TEST_F(ImporterTest, NoSaveOfAnImportOfLongTextsWritesThemAllAtOnce)
+{
+    SnippetImporter::shared().setSliceTimeForTesting(600'000);
+    SnippetImporter::shared().setSaveIntervalForTesting(600'000);
+    QList<SnippetRecord> records;
+    for (int i = 0; i < 10; ++i)
+        records << SnippetRecord{{QStringLiteral("plainText"), QString(900'000, QLatin1Char('a' + i))}};
+    ManagedObjectContext *context = controller().context();
+    QList<qsizetype> savedCounts{0};
+    QObject::connect(context, &ManagedObjectContext::didSave, context,
+                     [&] { savedCounts << controller().allSnippets().size(); });
+    EXPECT_EQ(importRecords(records).size(), 10);
+    EXPECT_EQ(savedCounts.last(), 10);
+    for (qsizetype i = 1; i < savedCounts.size(); ++i)
+        EXPECT_LE(savedCounts[i] - savedCounts[i - 1], 5) << "save " << i;
+}
+
 // A snippet imported without a title has the one made from its text at once:
 // it is saved whole, and nothing changes again once the import is over.
 TEST_F(ImporterTest, SnippetsWithoutATitleComeWithTheTitleOfTheirText)
