@@ -5,8 +5,8 @@
 #include "shell/WindowsAndViewsManager.h"
 #include "transfer/ExportController.h"
 #include "transfer/ImportWindow.h"
-#include "transfer/TransferActions.h"
 #include "transfer/SnippetImporter.h"
+#include "transfer/TransferActions.h"
 #include "transfer/TransferImportHandler.h"
 
 #include <QApplication>
