@@ -54,6 +54,8 @@ public:
     // Whether the value is held in memory now: a blob or long text that is
     // not is read from the file when used.
     bool holdsValueInMemory(int index) const { return m_inMemory & (1u << index); }
+    // Whether the value is set; a blob read from the file for the answer is not kept.
+    bool hasStoredValue(int index) const;
     // Fast reads for hot loops (counts, lookups): no copy, no conversion.
     bool hasValue(int index) const;
     qint64 integerValue(int index) const;

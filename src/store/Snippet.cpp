@@ -648,7 +648,8 @@ void Snippet::giveInitialText()
             setPlainTextForPlainType(initial);
         return;
     }
-    if (!text())
+    // Asked without keeping the archive: an import's texts are in the file by now.
+    if (!hasStoredValue(textAttribute))
         setAttributedText(*documentOf(tr("Text"), defaultTextAttributes()));
 }
 

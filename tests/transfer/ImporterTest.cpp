@@ -557,8 +557,9 @@ TEST_F(ImporterTest, AnImportOfBigPicturesKeepsNoneOfThemInMemory)
         contents.title = QStringLiteral("Picture %1").arg(i);
         contents.archive = SnippetRichText::archiveOfAttachments(
             {TextAttachment{pictures.last(), QStringLiteral("picture.svg"), QString(), {}}});
-        contents.isImage = true;
-        contents.formatted = qint64(SnippetType::image);
+        // Image snippets and formatted texts holding the picture as a file.
+        contents.isImage = i % 2 == 0;
+        contents.formatted = qint64(contents.isImage ? SnippetType::image : SnippetType::formatted);
         QString error;
         const std::optional<QByteArray> file = SnippetFileEncoder::encode(contents, &error);
         ASSERT_TRUE(file) << error.toStdString();
@@ -566,6 +567,7 @@ TEST_F(ImporterTest, AnImportOfBigPicturesKeepsNoneOfThemInMemory)
     }
     const QList<Snippet *> snippets = import(files);
     ASSERT_EQ(snippets.size(), 4);
+    ASSERT_TRUE(waitUntil([] { return DeferredRecordWork::shared().pendingCount() == 0; }, 30'000));
     EXPECT_FALSE(controller().context()->hasChanges());
     for (qsizetype i = 0; i < snippets.size(); ++i) {
         Snippet *snippet = snippets[i];
