@@ -5,11 +5,23 @@
 #include "shell/WindowsAndViewsManager.h"
 #include "transfer/ExportController.h"
 #include "transfer/ImportWindow.h"
+#include "transfer/SnippetImporter.h"
 #include "transfer/TransferActions.h"
 #include "transfer/TransferImportHandler.h"
 
 #include <QApplication>
 #include <QMenu>
+#include <QTimer>
+
+#include <malloc.h>
+
+namespace {
+
+// What a finished import leaves to do on its own (titles, search texts)
+// is done within this time.
+constexpr int kImportSettlesMs = 3000;
+
+} // namespace
 
 void connectTransfer()
 {
@@ -20,6 +32,11 @@ void connectTransfer()
         manager.loadImportSnippetsWindowController();
         return manager.importSnippetsWindowController();
     }));
+    // An import frees what it read (files, archives, rows) in pieces that
+    // glibc keeps for reuse, hundreds of megabytes for big pictures: they are
+    // given back once it is over, as after the launch.
+    QObject::connect(&SnippetImporter::shared(), &SnippetImporter::importFinished, qApp,
+                     [] { QTimer::singleShot(kImportSettlesMs, qApp, [] { malloc_trim(0); }); });
     // The export choosers hang on the main window when there is one.
     QObject::connect(&windows, &WindowsAndViewsManager::editorWindowChanged, &ExportController::shared(), [] {
         ExportController::shared().setParentWindow(WindowsAndViewsManager::shared().editorWindow());

@@ -79,6 +79,7 @@ GridItemView::GridItemView(std::shared_ptr<SnippetImage> image, SnippetImagesVie
     , m_grid(grid)
 {
     setObjectName(QStringLiteral("GridItemView"));
+    m_image->decode();
     if (m_image->isLoaded())
         showPicture();
     else
@@ -286,6 +287,8 @@ double SnippetImagesView::cellSide(int width, int columns)
 
 void SnippetImagesView::setSnippet(Snippet *snippet)
 {
+    if (snippet != m_snippet.data())
+        letPicturesGo();
     disconnect(m_imagesConnection);
     disconnect(m_removedConnection);
     m_snippet = snippet;
@@ -306,6 +309,19 @@ void SnippetImagesView::setSnippet(Snippet *snippet)
         snippet->refreshImages();
     }
     rebuild();
+}
+
+SnippetImagesView::~SnippetImagesView()
+{
+    letPicturesGo();
+}
+
+void SnippetImagesView::letPicturesGo()
+{
+    if (Snippet *shown = m_snippet.data()) {
+        for (const std::shared_ptr<SnippetImage> &image : shown->images())
+            image->forgetPicture();
+    }
 }
 
 void SnippetImagesView::rebuild()

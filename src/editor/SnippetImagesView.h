@@ -64,6 +64,7 @@ class SnippetImagesView : public QWidget
 
 public:
     explicit SnippetImagesView(Snippet *snippet, QWidget *parent = nullptr);
+    ~SnippetImagesView() override;
 
     Snippet *snippet() const { return m_snippet; }
     void setSnippet(Snippet *snippet);
@@ -106,6 +107,10 @@ protected:
     void contextMenuEvent(QContextMenuEvent *event) override;
 
 private:
+    // The decoded pictures of the snippet shown go once it is no longer
+    // shown: each big one holds hundreds of megabytes, and every snippet
+    // looked at kept its own.
+    void letPicturesGo();
     void rebuild();
     void layoutCells();
     void updateButtons();

@@ -17,7 +17,7 @@ enum class AttributeKind {
     Real,
     Boolean,
     Date, // milliseconds since the epoch (UTC) in an INTEGER column
-    Blob, // loaded on first read, never at open
+    Blob, // loaded on first read, never at open; read again after a save that wrote it
     LongText, // TEXT read from the file whenever used, held in memory only while unsaved
     ToOne, // the target's primary key in an INTEGER column
 };

@@ -90,6 +90,13 @@ bool ManagedObject::hasValue(int index) const
     return !m_values.isNull(index);
 }
 
+bool ManagedObject::hasStoredValue(int index) const
+{
+    if ((m_inMemory & (1u << index)) || isReadWhenUsed(index) || !m_context)
+        return hasValue(index);
+    return m_context->storedValue(this, index).isValid();
+}
+
 qint64 ManagedObject::integerValue(int index) const
 {
     return m_values.integer(index);

@@ -51,6 +51,11 @@ public:
     QStringList changedKeys() const;
 
     QVariant primitiveValue(int index) const;
+    // Whether the value is held in memory now: a blob or long text that is
+    // not is read from the file when used.
+    bool holdsValueInMemory(int index) const { return m_inMemory & (1u << index); }
+    // Whether the value is set; a blob read from the file for the answer is not kept.
+    bool hasStoredValue(int index) const;
     // Fast reads for hot loops (counts, lookups): no copy, no conversion.
     bool hasValue(int index) const;
     qint64 integerValue(int index) const;
@@ -122,7 +127,7 @@ private:
     qint64 m_primaryKey = 0;
     quint64 m_order = 0; // store order: primary key order, then insertion order
     // A long text is here only while it is unsaved (or newly inserted); a
-    // blob once read.
+    // blob once read, until a save writes it.
     mutable RecordValues m_values;
     // One list per to-many relationship, made when the first gets a target:
     // most records have none.

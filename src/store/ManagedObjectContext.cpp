@@ -447,16 +447,20 @@ bool ManagedObjectContext::save(QString *error)
             removeObject(object);
             continue;
         }
+        const quint32 written = object->m_inserted ? ~quint32(0) : object->m_dirty;
         if (object->m_inserted) {
             object->m_primaryKey = newKeys.value(object);
             object->m_inserted = false;
             m_byKey[size_t(object->m_entity)].insert(object->m_primaryKey, object);
         }
         object->m_dirty = 0;
-        // Saved, a long text is read from the file again when used.
+        // Saved, a long text is read from the file again when used, and so
+        // is a blob just written: an import of many pictures would otherwise
+        // keep every archive it wrote, which a start never reads.
         const EntityDescription &description = object->entity();
         for (size_t i = 0; i < description.attributes.size(); ++i) {
-            if (description.attributes[i].kind == AttributeKind::LongText)
+            const AttributeKind kind = description.attributes[i].kind;
+            if (kind == AttributeKind::LongText || (kind == AttributeKind::Blob && (written & (1u << i))))
                 object->leaveInFile(int(i));
         }
     }

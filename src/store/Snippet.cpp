@@ -116,7 +116,7 @@ QString Snippet::title()
         return stored;
     const QString generated = generatedTitle();
     setValueNotifying(titleAttribute, generated);
-    derived().title = generated;
+    keepTitleTheRecordCantTell(generated);
     return generated;
 }
 
@@ -125,7 +125,7 @@ void Snippet::setTitle(const QString &newTitle)
     if (primitiveValue(titleAttribute).toString() == newTitle)
         return;
     setValueNotifying(titleAttribute, newTitle);
-    derived().title = newTitle;
+    keepTitleTheRecordCantTell(newTitle);
     touch();
     notifyObjectChanged();
     // The sort order is read from the settings file only for a snippet the list shows selected.
@@ -135,6 +135,17 @@ void Snippet::setTitle(const QString &newTitle)
     const SnippetSortOption sort = SettingsController::shared().snippetsSortOption();
     if (sort == SnippetSortOption::title || sort == SnippetSortOption::modificationDate)
         navigation->scrollToSnippet(this);
+}
+
+void Snippet::keepTitleTheRecordCantTell(const QString &newTitle)
+{
+    // The record tells a title that is not empty: a copy here would give each
+    // of the thousands of snippets an import makes forms that a start never
+    // makes. An empty one stands for the title made from the text.
+    if (newTitle.isEmpty())
+        derived().title = newTitle;
+    else
+        forgetTitle();
 }
 
 void Snippet::applyTitle(const QString &newTitle)
@@ -637,7 +648,8 @@ void Snippet::giveInitialText()
             setPlainTextForPlainType(initial);
         return;
     }
-    if (!text())
+    // Asked without keeping the archive: an import's texts are in the file by now.
+    if (!hasStoredValue(textAttribute))
         setAttributedText(*documentOf(tr("Text"), defaultTextAttributes()));
 }
 

@@ -134,6 +134,8 @@ public:
     void rerenderEditorText();
     bool hasCachedEditorText() const { return m_derived && m_derived->attributedStringTextWithAttachmetns; }
     bool hasCachedAttributedText() const { return m_derived && m_derived->attributedStringText; }
+    // Whether the snippet holds any form beyond its record (a title, a document, images).
+    bool hasDerivedForms() const { return m_derived != nullptr; }
     // Stores a rich text as the snippet's RTFD archive.
     void setAttributedText(const QTextDocument &document);
     QString plainTextWithoutMacroStrings();
@@ -194,6 +196,8 @@ private:
     // `setText` with the archive's plain text where the caller knows it.
     void storeText(const std::optional<QByteArray> &rtfd, const std::optional<QString> &plainTextOfArchive);
     void scheduleTitleRegeneration();
+    // Keeps `newTitle`, just stored, where the record can't give it back.
+    void keepTitleTheRecordCantTell(const QString &newTitle);
     std::unique_ptr<QTextDocument> decodedDocument(const char *firstTag, const char *secondTag);
     std::function<std::unique_ptr<QTextDocument>()> documentMaker(const char *firstTag, const char *secondTag);
     void dropTextCaches();

@@ -21,6 +21,7 @@ SnippetImage::SnippetImage(const QString &fileType, const QByteArray &imageData,
 
 void SnippetImage::loadImage(const QByteArray &data)
 {
+    m_decoding = true;
     QPointer<SnippetImage> self(this);
     QThreadPool::globalInstance()->start([self, data] {
         bool tooLarge = false;
@@ -35,6 +36,9 @@ void SnippetImage::loadImage(const QByteArray &data)
 void SnippetImage::publish(SnippetImage *image, const QImage &decoded, bool tooLarge)
 {
     if (image == nullptr)
+        return;
+    image->m_decoding = false;
+    if (!image->m_wanted && !decoded.isNull())
         return;
     // A view that could not wait has decoded it already.
     if (!image->m_decodingSettled) {
@@ -51,6 +55,23 @@ void SnippetImage::keepDecoded(const QImage &picture, bool tooLarge)
     m_image = picture;
     m_tooLarge = tooLarge;
     m_decodingSettled = true;
+}
+
+void SnippetImage::forgetPicture()
+{
+    m_wanted = false;
+    if (m_image.isNull())
+        return;
+    m_image = QImage();
+    m_loaded = false;
+    m_decodingSettled = false;
+}
+
+void SnippetImage::decode()
+{
+    m_wanted = true;
+    if (!m_loaded && !m_decoding)
+        loadImage(m_imageData);
 }
 
 QString SnippetImage::fileURL() const

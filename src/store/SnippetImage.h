@@ -32,6 +32,12 @@ public:
     bool isDecodingSettled() const { return m_decodingSettled; }
     // Keeps what the last decoder made of the picture, so that no view decodes it again.
     void keepDecoded(const QImage &picture, bool tooLarge);
+    // Lets the decoded picture go once no view shows it (a big picture takes
+    // hundreds of megabytes); `decode` makes it again. A picture that could
+    // not be decoded stays as it is and is never decoded again.
+    void forgetPicture();
+    // Decodes the picture in the background unless it is there or on its way.
+    void decode();
     bool isAnimated() const;
 
     // Writes the bytes to a new file in a private temporary folder; an empty string on failure.
@@ -54,4 +60,7 @@ private:
     bool m_loaded = false;
     bool m_tooLarge = false;
     bool m_decodingSettled = false;
+    bool m_decoding = false;
+    // A view waits for the picture: one that arrives after `forgetPicture` is dropped.
+    bool m_wanted = true;
 };

@@ -275,6 +275,14 @@ namespace {
 // Writing a snippet to the file costs about as much as making it: a save of
 // more than this many would hold the window longer than a slice does.
 constexpr qsizetype kMostSnippetsPerSave = 500;
+// Nor does a slice make, or a save write, texts of more than this many bytes
+// (a few big pictures take as long as hundreds of short texts).
+constexpr qint64 kMostTextBytesPerStep = 8 * 1024 * 1024;
+
+qint64 textBytes(const PreparedText &text)
+{
+    return text.archive.size() + 2 * text.plainText.size();
+}
 } // namespace
 
 void SnippetImporter::importNextSlice()
@@ -299,6 +307,7 @@ void SnippetImporter::importNextSlice()
     QElapsedTimer clock;
     clock.start();
     qsizetype made = 0;
+    qint64 madeBytes = 0;
     QString lastTitle;
     for (; run.batch < run.batches.size(); ++run.batch, run.next = 0) {
         Batch &batch = run.batches[run.batch];
@@ -307,14 +316,18 @@ void SnippetImporter::importNextSlice()
         if (const Category *folder = target.category.data(); folder && folder->isDeleted())
             target.category = nullptr;
         while (run.next < batch.records.size() && run.unsaved < kMostSnippetsPerSave
-               && (made < leastRecordsPerSlice || clock.elapsed() < sliceMs)) {
+               && run.unsavedBytes < kMostTextBytesPerStep
+               && ((made < leastRecordsPerSlice && madeBytes < kMostTextBytesPerStep) || clock.elapsed() < sliceMs)) {
             // A record goes once its snippet is made: the memory it frees
             // holds the next snippets instead of new pages.
             PreparedRecord record = std::exchange(batch.records[run.next++], {});
             lastTitle = record.record.value(QStringLiteral("title")).toString();
+            const qint64 bytes = textBytes(record.text);
             run.made << createFiledSnippet(record, target, run.now);
             ++made;
+            madeBytes += bytes;
             ++run.unsaved;
+            run.unsavedBytes += bytes;
         }
         if (run.next < batch.records.size())
             break;
@@ -375,13 +388,15 @@ bool SnippetImporter::isSaveDue(const RecordImport &run) const
     // made on the disk within moments without that for every slice.
     if (run.unsaved == 0)
         return false;
-    return run.unsaved >= kMostSnippetsPerSave || run.sinceLastSave.elapsed() >= m_saveIntervalMs;
+    return run.unsaved >= kMostSnippetsPerSave || run.unsavedBytes >= kMostTextBytesPerStep
+        || run.sinceLastSave.elapsed() >= m_saveIntervalMs;
 }
 
 void SnippetImporter::saveSlice(RecordImport &run)
 {
     run.sinceLastSave.start();
     run.unsaved = 0;
+    run.unsavedBytes = 0;
     ManagedObjectContext *context = run.target.context;
     if (run.sliceSaveFailed || !context || !context->hasChanges() || !context->hasStore())
         return;

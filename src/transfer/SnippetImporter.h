@@ -137,8 +137,9 @@ private:
         QDateTime now;
         QElapsedTimer sinceLastSlice;
         QElapsedTimer sinceLastSave;
-        // Snippets made since the last save.
+        // Snippets made since the last save, and the bytes of their texts.
         qsizetype unsaved = 0;
+        qint64 unsavedBytes = 0;
         // A slice's save failed: the rest is saved (and the failure told) at the end.
         bool sliceSaveFailed = false;
         QList<RecordPointer<Snippet>> made;

@@ -248,6 +248,35 @@ TEST_F(ImagesTest, TheGridShowsAddsSelectsAndCopies)
     }));
 }
 
+// The grid keeps the decoded pictures of the snippet it shows only: each
+// snippet looked at kept its own before, hundreds of megabytes for big ones.
+TEST_F(ImagesTest, PicturesOfASnippetNoLongerShownAreLetGo)
+{
+    Snippet *first = imageSnippet();
+    first->addImage(pngOf(Qt::red), QString::fromLatin1(UniformType::png));
+    Snippet *second = imageSnippet();
+    second->addImage(pngOf(Qt::blue), QString::fromLatin1(UniformType::png));
+    SnippetImagesView grid(first);
+    grid.resize(650, 400);
+    grid.show();
+    const std::shared_ptr<SnippetImage> picture = first->images().constFirst();
+    ASSERT_TRUE(waitUntil([&] { return !picture->image().isNull(); }));
+
+    grid.setSnippet(second);
+    EXPECT_TRUE(picture->image().isNull());
+    ASSERT_TRUE(waitUntil([&] { return !second->images().constFirst()->image().isNull(); }));
+    grid.setSnippet(first);
+    EXPECT_TRUE(waitUntil([&] { return !picture->image().isNull(); })) << "shown again, it is decoded again";
+    EXPECT_TRUE(second->images().constFirst()->image().isNull());
+
+    // The editor makes a grid for each snippet it shows: one that goes lets its pictures go too.
+    auto other = std::make_unique<SnippetImagesView>(second);
+    other->show();
+    ASSERT_TRUE(waitUntil([&] { return !second->images().constFirst()->image().isNull(); }));
+    other.reset();
+    EXPECT_TRUE(second->images().constFirst()->image().isNull());
+}
+
 // A new snippet starts as plain text; made an image snippet through the
 // type menu, it takes the picture added to it.
 TEST_F(ImagesTest, APlainSnippetMadeAnImageSnippetTakesAPicture)

@@ -140,3 +140,32 @@ TEST_F(LongTextTest, TextsReadInEveryOrderAcrossManyBlocksAreEachTheirOwn)
 }
 
 } // namespace
+
+// A rich text archive (a blob) is kept once read, but one that a save wrote
+// leaves memory and is read from the file when next used: an import of many
+// pictures otherwise holds every archive it wrote.
+TEST_F(LongTextTest, AnArchiveASaveWroteIsReadFromTheFileAgain)
+{
+    const QByteArray archive = rtfdOfText(QStringLiteral("formatted"));
+    auto *written = controller().context()->insertNewObject<Snippet>();
+    written->setPrimitiveValue(Snippet::textAttribute, archive);
+    Snippet *other = makeSnippet(QStringLiteral("other"));
+    other->setPrimitiveValue(Snippet::textAttribute, archive);
+    ASSERT_TRUE(controller().save());
+    EXPECT_FALSE(written->holdsValueInMemory(Snippet::textAttribute));
+    EXPECT_EQ(written->text(), archive);
+    EXPECT_TRUE(written->holdsValueInMemory(Snippet::textAttribute)) << "read, it is kept";
+
+    // A save that writes other values leaves a read archive where it is.
+    written->setPrimitiveValue(Snippet::abbreviationAttribute, QStringLiteral("w"));
+    ASSERT_TRUE(controller().save());
+    EXPECT_TRUE(written->holdsValueInMemory(Snippet::textAttribute));
+
+    const QByteArray edited = rtfdOfText(QStringLiteral("edited"));
+    other->setPrimitiveValue(Snippet::textAttribute, edited);
+    ASSERT_TRUE(controller().save());
+    EXPECT_FALSE(other->holdsValueInMemory(Snippet::textAttribute));
+    EXPECT_EQ(other->text(), edited);
+    reopen();
+    EXPECT_EQ(controller().allSnippets().size(), 2);
+}

@@ -3,6 +3,8 @@
 #include "richtext/RtfdArchive.h"
 #include "store/DeferredRecordWork.h"
 #include "store/SettingsController.h"
+#include "store/SnippetFileEncoder.h"
+#include "store/SnippetRichText.h"
 #include "support/HostilePropertyLists.h"
 #include "transfer/CsvOptionsDialog.h"
 #include "transfer/ImportProgressDialog.h"
@@ -476,6 +478,25 @@ TEST_F(ImporterTest, NoSaveOfALongImportWritesThousandsOfSnippetsAtOnce)
         EXPECT_LE(savedCounts[i] - savedCounts[i - 1], 500) << "save " << i;
 }
 
+// Nor does one step make or write more than a few megabytes of texts: ten
+// texts of 1.8 MB are saved a few at a time, never all in one save.
+TEST_F(ImporterTest, NoSaveOfAnImportOfLongTextsWritesThemAllAtOnce)
+{
+    SnippetImporter::shared().setSliceTimeForTesting(600'000);
+    SnippetImporter::shared().setSaveIntervalForTesting(600'000);
+    QList<SnippetRecord> records;
+    for (int i = 0; i < 10; ++i)
+        records << SnippetRecord{{QStringLiteral("plainText"), QString(900'000, QLatin1Char('a' + i))}};
+    ManagedObjectContext *context = controller().context();
+    QList<qsizetype> savedCounts{0};
+    QObject::connect(context, &ManagedObjectContext::didSave, context,
+                     [&] { savedCounts << controller().allSnippets().size(); });
+    EXPECT_EQ(importRecords(records).size(), 10);
+    EXPECT_EQ(savedCounts.last(), 10);
+    for (qsizetype i = 1; i < savedCounts.size(); ++i)
+        EXPECT_LE(savedCounts[i] - savedCounts[i - 1], 5) << "save " << i;
+}
+
 // A snippet imported without a title has the one made from its text at once:
 // it is saved whole, and nothing changes again once the import is over.
 TEST_F(ImporterTest, SnippetsWithoutATitleComeWithTheTitleOfTheirText)
@@ -489,6 +510,75 @@ TEST_F(ImporterTest, SnippetsWithoutATitleComeWithTheTitleOfTheirText)
     EXPECT_EQ(snippets[1]->title(), QStringLiteral("On my way"));
     EXPECT_FALSE(snippets[0]->titleIsCustom());
     EXPECT_FALSE(controller().context()->hasChanges()) << "a title made after the import changed the snippets";
+}
+
+// A start makes no forms beyond the snippets' records: neither does an
+// import, whose thousands of snippets would otherwise hold them for good.
+TEST_F(ImporterTest, ImportedSnippetsHoldNothingBeyondTheirRecords)
+{
+    const QList<Snippet *> snippets
+        = importRecords({{{QStringLiteral("title"), QStringLiteral("Greeting")},
+                          {QStringLiteral("abbreviation"), QStringLiteral(";hi")},
+                          {QStringLiteral("plainText"), QStringLiteral("Hello there")}},
+                         {{QStringLiteral("abbreviation"), QStringLiteral(";bye")},
+                          {QStringLiteral("plainText"), QStringLiteral("Goodbye for now")}}});
+    ASSERT_EQ(snippets.size(), 2);
+    ASSERT_TRUE(waitUntil([] { return DeferredRecordWork::shared().pendingCount() == 0; }, 30'000));
+    EXPECT_FALSE(snippets[0]->hasDerivedForms());
+    EXPECT_FALSE(snippets[1]->hasDerivedForms());
+    EXPECT_EQ(snippets[0]->title(), QStringLiteral("Greeting"));
+    EXPECT_EQ(snippets[1]->title(), QStringLiteral("Goodbye for now"));
+    EXPECT_FALSE(snippets[1]->hasDerivedForms()) << "the title is read from the record";
+}
+
+// A picture that renders large from a few hundred kilobytes of shapes.
+QByteArray bigSvg(int seed)
+{
+    QByteArray svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"4000\" height=\"4000\">";
+    for (int i = 0; svg.size() < 300 * 1024; ++i)
+        svg += QStringLiteral("<circle cx=\"%1\" cy=\"%2\" r=\"40\" fill=\"#%3\"/>\n")
+                   .arg((i * 37 + seed) % 4000)
+                   .arg((i * 91) % 4000)
+                   .arg((i * 2654435761u + quint32(seed)) & 0xffffff, 6, 16, QLatin1Char('0'))
+                   .toLatin1();
+    return svg + "</svg>";
+}
+
+// Once an import of big pictures is over, nothing of what it read stays in
+// memory: every archive it wrote is read from the file when used, as after a
+// start, and no snippet keeps a document or a decoded picture of its text.
+TEST_F(ImporterTest, AnImportOfBigPicturesKeepsNoneOfThemInMemory)
+{
+    QList<QUrl> files;
+    QList<QByteArray> pictures;
+    for (int i = 0; i < 4; ++i) {
+        pictures << bigSvg(i);
+        SnippetFileEncoder::Contents contents;
+        contents.title = QStringLiteral("Picture %1").arg(i);
+        contents.archive = SnippetRichText::archiveOfAttachments(
+            {TextAttachment{pictures.last(), QStringLiteral("picture.svg"), QString(), {}}});
+        // Image snippets and formatted texts holding the picture as a file.
+        contents.isImage = i % 2 == 0;
+        contents.formatted = qint64(contents.isImage ? SnippetType::image : SnippetType::formatted);
+        QString error;
+        const std::optional<QByteArray> file = SnippetFileEncoder::encode(contents, &error);
+        ASSERT_TRUE(file) << error.toStdString();
+        files << QUrl::fromLocalFile(writeTemp(QStringLiteral("picture%1.zorvanscrivel").arg(i), *file));
+    }
+    const QList<Snippet *> snippets = import(files);
+    ASSERT_EQ(snippets.size(), 4);
+    ASSERT_TRUE(waitUntil([] { return DeferredRecordWork::shared().pendingCount() == 0; }, 30'000));
+    EXPECT_FALSE(controller().context()->hasChanges());
+    for (qsizetype i = 0; i < snippets.size(); ++i) {
+        Snippet *snippet = snippets[i];
+        EXPECT_FALSE(snippet->holdsValueInMemory(Snippet::textAttribute)) << i;
+        EXPECT_FALSE(snippet->hasCachedAttributedText() || snippet->hasCachedEditorText()) << i;
+        EXPECT_TRUE(snippet->images().isEmpty()) << i;
+        QString error;
+        const auto attachments = SnippetRichText::attachments(snippet->text().value_or(QByteArray()), &error);
+        ASSERT_TRUE(attachments && attachments->size() == 1) << i;
+        EXPECT_EQ(attachments->first().contents, pictures[i]) << "the picture is in the file";
+    }
 }
 
 } // namespace
