@@ -39,7 +39,6 @@
 
 #include <malloc.h>
 
-#include <ctime>
 #include <memory>
 
 namespace {
