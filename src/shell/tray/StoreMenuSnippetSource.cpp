@@ -212,18 +212,31 @@ void StoreMenuSnippetSource::scheduleBatch(int delayMs)
     m_batchScheduled = true;
     QTimer::singleShot(delayMs, this, [this] {
         m_batchScheduled = false;
-        // A store that went is not opened again from here.
-        if (!m_stale || !m_context)
-            return;
-        refreshIdentifiersIfStale();
-        // Long texts take longer: a turn ends with its time, whatever the count.
-        constexpr qsizetype entriesPerStep = 16;
-        const QDeadlineTimer turnEnds(batchMilliseconds);
-        for (qsizetype made = 0; m_stale && made < entriesPerBatch && !turnEnds.hasExpired(); made += entriesPerStep)
-            makeEntries(entriesPerStep);
-        if (m_stale)
+        // A store that went is not opened again from here: a waiting search
+        // is answered as things are.
+        if (m_stale && m_context)
+            makeBatch();
+        if (m_stale && m_context)
             scheduleBatch();
+        else
+            tellListMade();
     });
+}
+
+void StoreMenuSnippetSource::makeBatch()
+{
+    refreshIdentifiersIfStale();
+    // Long texts take longer: a turn ends with its time, whatever the count.
+    constexpr qsizetype entriesPerStep = 16;
+    const QDeadlineTimer turnEnds(batchMilliseconds);
+    for (qsizetype made = 0; m_stale && made < entriesPerBatch && !turnEnds.hasExpired(); made += entriesPerStep)
+        makeEntries(entriesPerStep);
+}
+
+void StoreMenuSnippetSource::tellListMade()
+{
+    if (m_whenListMade)
+        QTimer::singleShot(0, this, std::exchange(m_whenListMade, {}));
 }
 
 void StoreMenuSnippetSource::recordChanged(ManagedObject *record)
@@ -495,6 +508,25 @@ QList<SnippetGroup> StoreMenuSnippetSource::searchMenu(const SnippetMenuQuery &q
     for (const MenuSnippet &snippet : found)
         shown.append(&snippet);
     return groupSnippetMenuResults(shown);
+}
+
+bool StoreMenuSnippetSource::searchIsReady(std::function<void()> ready)
+{
+    if (!followContext())
+        return true;
+    m_wanted = true;
+    // A batch in the key's own turn: a small library's list is made by it.
+    if (m_stale)
+        makeBatch();
+    if (!m_stale) {
+        // An earlier call's wait ends with this one.
+        m_whenListMade = {};
+        return true;
+    }
+    // The batch that makes the last entries answers.
+    m_whenListMade = std::move(ready);
+    scheduleBatch();
+    return false;
 }
 
 QList<MenuSnippet> StoreMenuSnippetSource::mostPopularSnippets(int limit)
