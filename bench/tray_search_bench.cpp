@@ -175,13 +175,25 @@ void menuKeystroke(benchmark::State &state)
     }
 }
 
+// The source's search list made in the turns after the first search, and
+// the menu's entries placed with it.
+void waitForTheSearchList(const StoreMenuSnippetSource &source)
+{
+    while (!source.listIsMade())
+        QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+}
+
 // The same over the store, with the store unchanged between keystrokes or
 // changed before each (as a use of a snippet changes its count).
 void menuKeystrokeOverStore(benchmark::State &state, bool storeChanged)
 {
     useStore(int(state.range(0)), state.range(1) != 0);
-    TrayMenuController controller(std::make_shared<StoreMenuSnippetSource>());
+    auto source = std::make_shared<StoreMenuSnippetSource>();
+    TrayMenuController controller(source);
     controller.setUpMenus();
+    controller.setSearchString(QStringLiteral("regard"));
+    waitForTheSearchList(*source);
     Snippet *edited = PersistenceController::shared().allSnippets().first();
     bool flip = false;
     int round = 0;
@@ -245,11 +257,13 @@ void menuKeystrokeFindingNothing(benchmark::State &state)
 void menuTypingOverStore(benchmark::State &state)
 {
     useStore(int(state.range(0)), state.range(1) != 0);
-    TrayMenuController controller(std::make_shared<StoreMenuSnippetSource>());
+    auto source = std::make_shared<StoreMenuSnippetSource>();
+    TrayMenuController controller(source);
     controller.setUpMenus();
     controller.snippetsMenu()->popup(QPoint(10, 10));
     QCoreApplication::processEvents();
     controller.setSearchString(QStringLiteral("x"));
+    waitForTheSearchList(*source);
     const QString word = QStringLiteral("zebra crossing");
     double longest = 0;
     double total = 0;

@@ -518,14 +518,15 @@ bool StoreMenuSnippetSource::searchIsReady(std::function<void()> ready)
     // A batch in the key's own turn: a small library's list is made by it.
     if (m_stale)
         makeBatch();
-    if (!m_stale) {
-        // An earlier call's wait ends with this one.
-        m_whenListMade = {};
+    // While a search waits for the list, the next one waits too: the search
+    // that follows the list's last batch gets a turn of its own.
+    if (!m_stale && !m_whenListMade)
         return true;
-    }
-    // The batch that makes the last entries answers.
     m_whenListMade = std::move(ready);
-    scheduleBatch();
+    if (m_stale)
+        scheduleBatch();
+    else
+        tellListMade();
     return false;
 }
 
