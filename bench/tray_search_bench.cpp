@@ -29,6 +29,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 
@@ -174,13 +175,25 @@ void menuKeystroke(benchmark::State &state)
     }
 }
 
+// The source's search list made in the turns after the first search, and
+// the menu's entries placed with it.
+void waitForTheSearchList(const StoreMenuSnippetSource &source)
+{
+    while (!source.listIsMade())
+        QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+}
+
 // The same over the store, with the store unchanged between keystrokes or
 // changed before each (as a use of a snippet changes its count).
 void menuKeystrokeOverStore(benchmark::State &state, bool storeChanged)
 {
     useStore(int(state.range(0)), state.range(1) != 0);
-    TrayMenuController controller(std::make_shared<StoreMenuSnippetSource>());
+    auto source = std::make_shared<StoreMenuSnippetSource>();
+    TrayMenuController controller(source);
     controller.setUpMenus();
+    controller.setSearchString(QStringLiteral("regard"));
+    waitForTheSearchList(*source);
     Snippet *edited = PersistenceController::shared().allSnippets().first();
     bool flip = false;
     int round = 0;
@@ -244,11 +257,13 @@ void menuKeystrokeFindingNothing(benchmark::State &state)
 void menuTypingOverStore(benchmark::State &state)
 {
     useStore(int(state.range(0)), state.range(1) != 0);
-    TrayMenuController controller(std::make_shared<StoreMenuSnippetSource>());
+    auto source = std::make_shared<StoreMenuSnippetSource>();
+    TrayMenuController controller(source);
     controller.setUpMenus();
     controller.snippetsMenu()->popup(QPoint(10, 10));
     QCoreApplication::processEvents();
     controller.setSearchString(QStringLiteral("x"));
+    waitForTheSearchList(*source);
     const QString word = QStringLiteral("zebra crossing");
     double longest = 0;
     double total = 0;
@@ -307,23 +322,50 @@ void firstOpeningLongestTurn(benchmark::State &state)
     state.counters["longest_turn_ms"] = longestMs;
 }
 
+// Whether the menu shows entries found by its search.
+bool showsFoundEntries(QMenu &menu)
+{
+    const QList<QAction *> entries = menu.actions();
+    return std::any_of(entries.begin(), entries.end(), [](const QAction *entry) {
+        return entry->isVisible() && !entry->isSeparator()
+            && TrayMenuController::tag(entry) == TrayMenuController::resultEntryTag;
+    });
+}
+
 // The first keystroke right after the menu's first opening, before any of
-// the list was made: the search makes the whole list at once.
+// the search's list was made: the longest turn of the event loop from the
+// key (its own turn first) until the menu shows what the search finds.
 void firstKeystrokeMakesTheList(benchmark::State &state)
 {
     useStore(int(state.range(0)), state.range(1) != 0);
-    const SnippetMenuQuery query{QStringLiteral("regards"), std::nullopt, 7};
+    double longestMs = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        auto source = std::make_unique<StoreMenuSnippetSource>();
-        source->mostPopularSnippets(snippetMenuResultLimit);
+        auto source = std::make_shared<StoreMenuSnippetSource>();
+        auto controller = std::make_unique<TrayMenuController>(source);
+        controller->setUpMenus();
+        // What the source does once the application is idle after the start.
+        QCoreApplication::processEvents();
+        controller->snippetsMenu()->popup(QPoint(0, 0));
         state.ResumeTiming();
-        auto groups = source->searchMenu(query);
-        benchmark::DoNotOptimize(groups);
+        QElapsedTimer timer;
+        timer.start();
+        controller->setSearchString(QStringLiteral("regards"));
+        longestMs = std::max(longestMs, double(timer.nsecsElapsed()) / 1e6);
+        // One turn of the event loop at a time, as the application's runs.
+        while (!showsFoundEntries(*controller->snippetsMenu())) {
+            timer.restart();
+            QCoreApplication::processEvents();
+            longestMs = std::max(longestMs, double(timer.nsecsElapsed()) / 1e6);
+        }
         state.PauseTiming();
+        controller->snippetsMenu()->close();
+        controller.reset();
         source.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         state.ResumeTiming();
     }
+    state.counters["longest_turn_ms"] = longestMs;
 }
 
 // A snippet added while the menu's search list is kept: the list is made

@@ -292,20 +292,26 @@ QVariant ManagedObjectContext::storedValue(const ManagedObject *object, int inde
         return m_store->loadValue(kind, object->m_primaryKey, index).value_or(QVariant());
     // A pass over many records (a search, a count at launch) reads the column
     // a block of rows at a time instead of row by row; what it read is
-    // forgotten when the pass is over.
+    // forgotten when its turn is over, but the last block, which a pass made
+    // in slices goes on from in the next turn.
     const auto key = std::make_pair(int(kind), index);
+    const qint64 block = object->m_primaryKey / kRowsReadTogether;
     auto column = m_columnsReadThisTurn.find(key);
     if (column == m_columnsReadThisTurn.end()) {
         forgetReadValuesAfterThisTurn();
-        if (++m_valuesReadThisTurn <= kValuesReadOneByOnePerTurn)
+        const qint64 kept = keptBlock(key);
+        if (kept != block && ++m_valuesReadThisTurn <= kValuesReadOneByOnePerTurn)
             return m_store->loadValue(kind, object->m_primaryKey, index).value_or(QVariant());
-        column = m_columnsReadThisTurn.emplace(key, ColumnRead()).first;
+        // The pass goes on from the block it read last.
+        const auto last = m_lastBlocksRead.find(key);
+        column = m_columnsReadThisTurn.emplace(key, kept < 0 ? ColumnRead() : std::move(last->second)).first;
+        if (kept >= 0)
+            m_lastBlocksRead.erase(last);
     }
     ColumnRead &read = column->second;
     const auto found = read.values.constFind(object->m_primaryKey);
     if (found != read.values.cend())
         return found.value();
-    const qint64 block = object->m_primaryKey / kRowsReadTogether;
     if (read.whole || read.blocksHeld.contains(block))
         return {}; // no such row in the file
     const auto keep
@@ -324,6 +330,7 @@ QVariant ManagedObjectContext::storedValue(const ManagedObject *object, int inde
     }
     read.blocksHeld.insert(block);
     read.blocksRead.insert(block);
+    read.lastBlock = block;
     m_store->loadColumnRows(kind, index, block * kRowsReadTogether, (block + 1) * kRowsReadTogether, keep);
     return read.values.value(object->m_primaryKey);
 }
@@ -335,14 +342,52 @@ void ManagedObjectContext::forgetReadValuesAfterThisTurn()
     m_forgetReadValuesScheduled = true;
     QTimer::singleShot(0, this, [this] {
         m_forgetReadValuesScheduled = false;
-        forgetReadValues();
+        keepLastBlocksRead();
     });
+}
+
+void ManagedObjectContext::keepLastBlocksRead()
+{
+    m_lastBlocksRead.clear();
+    for (auto &[key, read] : m_columnsReadThisTurn) {
+        if (read.whole || read.lastBlock < 0)
+            continue;
+        ColumnRead kept;
+        kept.lastBlock = read.lastBlock;
+        kept.blocksHeld.insert(read.lastBlock);
+        kept.blocksRead.insert(read.lastBlock);
+        for (auto value = read.values.begin(); value != read.values.end(); ++value) {
+            if (value.key() / kRowsReadTogether == read.lastBlock)
+                kept.values.insert(value.key(), std::move(value.value()));
+        }
+        m_lastBlocksRead.emplace(key, std::move(kept));
+    }
+    m_columnsReadThisTurn.clear();
+    m_valuesReadThisTurn = 0;
+    m_lastBlocksChecked = false;
 }
 
 void ManagedObjectContext::forgetReadValues()
 {
     m_columnsReadThisTurn.clear();
+    m_lastBlocksRead.clear();
     m_valuesReadThisTurn = 0;
+}
+
+qint64 ManagedObjectContext::keptBlock(const std::pair<int, int> &column)
+{
+    const auto kept = m_lastBlocksRead.find(column);
+    if (kept == m_lastBlocksRead.end())
+        return -1;
+    // Once a turn: another writer's change is read from the file, not from what was kept.
+    if (!m_lastBlocksChecked) {
+        m_lastBlocksChecked = true;
+        if (storeChangedElsewhere()) {
+            m_lastBlocksRead.clear();
+            return -1;
+        }
+    }
+    return kept->second.lastBlock;
 }
 
 bool ManagedObjectContext::save(QString *error)

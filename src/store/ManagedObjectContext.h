@@ -142,7 +142,12 @@ private:
     void refreshToMany(ManagedObject *object, const QStringList &properties, bool onlyClean);
     void destroyLater(ManagedObject *object);
     void forgetReadValuesAfterThisTurn();
+    // At the end of a turn: what was read goes, but the last block of each column.
+    void keepLastBlocksRead();
+    // The file changed: everything read goes.
     void forgetReadValues();
+    // The block kept of the column from a turn before, or -1 for none.
+    qint64 keptBlock(const std::pair<int, int> &column);
 
     ObjectStore *m_store;
     bool m_isViewContext;
@@ -166,9 +171,15 @@ private:
         QHash<qint64, QVariant> values;
         QSet<qint64> blocksHeld;
         QSet<qint64> blocksRead;
+        qint64 lastBlock = -1;
         bool whole = false;
     };
     std::map<std::pair<int, int>, ColumnRead> m_columnsReadThisTurn;
+    // The last block each column's pass read in the turn before, kept while
+    // the file is unchanged: a pass made a slice per turn reads each block once.
+    std::map<std::pair<int, int>, ColumnRead> m_lastBlocksRead;
+    // Whether this turn has made sure that no other writer changed the file since.
+    bool m_lastBlocksChecked = false;
     int m_valuesReadThisTurn = 0;
     bool m_forgetReadValuesScheduled = false;
     // The records removed since the event loop last destroyed the removed ones.

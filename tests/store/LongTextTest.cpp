@@ -24,6 +24,31 @@ protected:
 
     // The next turn of the event loop: texts read in this one are forgotten.
     static void nextTurn() { QCoreApplication::processEvents(); }
+
+    // "text 0", "text 1" and so on.
+    static QStringList numberedTexts(int count)
+    {
+        QStringList texts;
+        for (int i = 0; i < count; ++i)
+            texts << QStringLiteral("text %1").arg(i);
+        return texts;
+    }
+    // Saved snippets with the numbered texts.
+    QList<Snippet *> savedSnippets(int count)
+    {
+        QList<Snippet *> snippets;
+        for (const QString &text : numberedTexts(count))
+            snippets << makeSnippet(QStringLiteral("s%1").arg(snippets.size()), 0, text);
+        EXPECT_TRUE(controller().save());
+        return snippets;
+    }
+    static QStringList textsOf(const QList<Snippet *> &snippets)
+    {
+        QStringList texts;
+        for (Snippet *snippet : snippets)
+            texts << snippet->plainText();
+        return texts;
+    }
 };
 
 TEST_F(LongTextTest, ASavedTextIsReadFromTheFileEachTime)
@@ -79,21 +104,10 @@ TEST_F(LongTextTest, ATextDeletedElsewhereReadsEmptyUntilTheRecordGoes)
 // holds must follow saves and merges within the same turn.
 TEST_F(LongTextTest, ManyTextsReadInOneTurnFollowSavesAndMerges)
 {
-    QList<Snippet *> snippets;
-    for (int i = 0; i < 40; ++i)
-        snippets << makeSnippet(QStringLiteral("s%1").arg(i), 0, QStringLiteral("text %1").arg(i));
-    ASSERT_TRUE(controller().save());
+    const QList<Snippet *> snippets = savedSnippets(40);
     nextTurn();
-
-    const auto readAll = [&snippets] {
-        QStringList texts;
-        for (Snippet *snippet : snippets)
-            texts << snippet->plainText();
-        return texts;
-    };
-    QStringList expected;
-    for (int i = 0; i < 40; ++i)
-        expected << QStringLiteral("text %1").arg(i);
+    const auto readAll = [&snippets] { return textsOf(snippets); };
+    QStringList expected = numberedTexts(40);
     EXPECT_EQ(readAll(), expected);
 
     snippets[30]->setPlainTextForPlainType(QStringLiteral("edited"));
@@ -108,6 +122,37 @@ TEST_F(LongTextTest, ManyTextsReadInOneTurnFollowSavesAndMerges)
     controller().context()->mergeChangesFromOtherWriters();
     expected[35] = QStringLiteral("theirs");
     EXPECT_EQ(readAll(), expected) << "merged";
+}
+
+// The last block a pass read is kept into the next turns: a save here or
+// another writer's change in between is read from the file, not from it.
+TEST_F(LongTextTest, ABlockKeptFromATurnBeforeFollowsSavesAndOtherWriters)
+{
+    const QList<Snippet *> snippets = savedSnippets(40);
+    nextTurn();
+    const auto readAll = [&snippets] { return textsOf(snippets); };
+    QStringList expected = numberedTexts(40);
+    ASSERT_EQ(readAll(), expected);
+    nextTurn();
+    EXPECT_EQ(readAll(), expected) << "from the kept block";
+
+    nextTurn();
+    changeAsAnotherWriter([&snippets](ManagedObjectContext &other) {
+        otherRecordOf(other, snippets[35])->setPrimitiveValue(Snippet::plainTextAttribute, QStringLiteral("theirs"));
+    });
+    expected[35] = QStringLiteral("theirs");
+    EXPECT_EQ(snippets[35]->plainText(), QStringLiteral("theirs")) << "before the merge";
+    EXPECT_EQ(readAll(), expected) << "before the merge";
+    controller().context()->mergeChangesFromOtherWriters();
+    nextTurn();
+    ASSERT_EQ(readAll(), expected);
+
+    nextTurn();
+    snippets[5]->setPlainTextForPlainType(QStringLiteral("edited"));
+    ASSERT_TRUE(controller().save());
+    expected[5] = QStringLiteral("edited");
+    nextTurn();
+    EXPECT_EQ(readAll(), expected) << "saved";
 }
 
 // A pass over more texts than the blocks it holds reads each text right,

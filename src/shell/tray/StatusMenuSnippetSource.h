@@ -6,6 +6,7 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -30,6 +31,16 @@ public:
     virtual QList<SnippetGroup> searchMenu(const SnippetMenuQuery &query)
     {
         return searchSnippetMenu(menuSnippets(), query);
+    }
+    // Whether searchMenu answers without first making more than a turn of
+    // the event loop holds. When not, the source goes on making what its
+    // search reads in the turns that follow and calls `ready` in a turn of
+    // its own once searchMenu answers at once; a later call's `ready` takes
+    // the place of the one before.
+    virtual bool searchIsReady(std::function<void()> ready)
+    {
+        Q_UNUSED(ready);
+        return true;
     }
     // The most used snippets (use count above zero, not in the trash), most
     // used first. Their texts may be left out: an entry reads its text

@@ -212,18 +212,31 @@ void StoreMenuSnippetSource::scheduleBatch(int delayMs)
     m_batchScheduled = true;
     QTimer::singleShot(delayMs, this, [this] {
         m_batchScheduled = false;
-        // A store that went is not opened again from here.
-        if (!m_stale || !m_context)
-            return;
-        refreshIdentifiersIfStale();
-        // Long texts take longer: a turn ends with its time, whatever the count.
-        constexpr qsizetype entriesPerStep = 16;
-        const QDeadlineTimer turnEnds(batchMilliseconds);
-        for (qsizetype made = 0; m_stale && made < entriesPerBatch && !turnEnds.hasExpired(); made += entriesPerStep)
-            makeEntries(entriesPerStep);
-        if (m_stale)
+        // A store that went is not opened again from here: a waiting search
+        // is answered as things are.
+        if (m_stale && m_context)
+            makeBatch();
+        if (m_stale && m_context)
             scheduleBatch();
+        else
+            tellListMade();
     });
+}
+
+void StoreMenuSnippetSource::makeBatch()
+{
+    refreshIdentifiersIfStale();
+    // Long texts take longer: a turn ends with its time, whatever the count.
+    constexpr qsizetype entriesPerStep = 16;
+    const QDeadlineTimer turnEnds(batchMilliseconds);
+    for (qsizetype made = 0; m_stale && made < entriesPerBatch && !turnEnds.hasExpired(); made += entriesPerStep)
+        makeEntries(entriesPerStep);
+}
+
+void StoreMenuSnippetSource::tellListMade()
+{
+    if (m_whenListMade)
+        QTimer::singleShot(0, this, std::exchange(m_whenListMade, {}));
 }
 
 void StoreMenuSnippetSource::recordChanged(ManagedObject *record)
@@ -506,6 +519,26 @@ QList<SnippetGroup> StoreMenuSnippetSource::searchMenu(const SnippetMenuQuery &q
     for (const MenuSnippet &snippet : found)
         shown.append(&snippet);
     return groupSnippetMenuResults(shown);
+}
+
+bool StoreMenuSnippetSource::searchIsReady(std::function<void()> ready)
+{
+    if (!followContext())
+        return true;
+    m_wanted = true;
+    // A batch in the key's own turn: a small library's list is made by it.
+    if (m_stale)
+        makeBatch();
+    // While a search waits for the list, the next one waits too: the search
+    // that follows the list's last batch gets a turn of its own.
+    if (!m_stale && !m_whenListMade)
+        return true;
+    m_whenListMade = std::move(ready);
+    if (m_stale)
+        scheduleBatch();
+    else
+        tellListMade();
+    return false;
 }
 
 QList<MenuSnippet> StoreMenuSnippetSource::mostPopularSnippets(int limit)

@@ -23,8 +23,9 @@ class ManagedObjectContext;
 // Everything is answered from the context's records in memory. The search's
 // list of entries is made only once the menu has been opened, a batch of
 // entries at a time whenever the event loop turns, so that no step holds the
-// main thread long in a big library (and at once only when a search comes
-// before the last batch). Then it is kept in step with the store: a changed
+// main thread long in a big library; a key typed before the last batch
+// makes one more and waits for the rest (searchIsReady), while a search
+// asked for at once makes it all. Then it is kept in step with the store: a changed
 // snippet's entry is made again at the next use, a new one is added and a
 // deleted one dropped; only a folder's change makes the whole list again. The
 // list's menu order is kept too: a search walks it and stops at the last
@@ -42,6 +43,7 @@ public:
 
     QList<MenuSnippet> menuSnippets() override;
     QList<SnippetGroup> searchMenu(const SnippetMenuQuery &query) override;
+    bool searchIsReady(std::function<void()> ready) override;
     // Without their texts, which are read from the file one by one as they are shown.
     QList<MenuSnippet> mostPopularSnippets(int limit) override;
     QString contentString(const QString &objectID) override;
@@ -109,6 +111,10 @@ private:
     void markStale();
     // The next batch in the next turn, or after `delayMs`.
     void scheduleBatch(int delayMs = 0);
+    // Entries made for as long as one turn of the event loop gives them.
+    void makeBatch();
+    // The search waiting for the list is answered, in a turn of its own.
+    void tellListMade();
     // Makes up to `count` more entries (all that are missing when negative).
     void makeEntries(qsizetype count);
     Entry entryFor(Snippet *record);
@@ -140,6 +146,8 @@ private:
     bool m_batchScheduled = false;
     // The menu has been opened: the list is worth keeping ready.
     bool m_wanted = false;
+    // Called once the list is made (searchIsReady).
+    std::function<void()> m_whenListMade;
     // Entries for m_records, in their order (a prefix of them while being made).
     std::vector<Entry> m_entries;
     // Indexes of m_entries in the menu's order (no folder first, then by

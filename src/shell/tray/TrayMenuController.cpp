@@ -417,19 +417,37 @@ bool TrayMenuController::placeSnippetItems()
         m_snippetsMenu->insertAction(first, m_searchSeparator2);
     }
     placePopularEntry();
-    if (!m_searchString) {
-        if (!m_filteredCategory) {
-            setEntriesVisible(fixedEntryTag, true);
-            return false;
-        }
-        addSearchResultItems();
-    } else if (allCategories().isEmpty()) {
-        m_snippetsMenu->addAction(m_snippetMenuItemNoResults);
-    } else {
-        addSearchResultItems();
+    if (!m_searchString && !m_filteredCategory) {
+        setEntriesVisible(fixedEntryTag, true);
+        return false;
+    }
+    // Until the source can search at once, the search row alone: no entry
+    // to pick that the search would not show.
+    if (searchIsReady()) {
+        if (m_searchString && allCategories().isEmpty())
+            m_snippetsMenu->addAction(m_snippetMenuItemNoResults);
+        else
+            addSearchResultItems();
     }
     setEntriesVisible(fixedEntryTag, false);
     return true;
+}
+
+bool TrayMenuController::searchIsReady()
+{
+    if (m_allCategories || !m_source)
+        return true;
+    return m_source->searchIsReady([controller = QPointer<TrayMenuController>(this)] {
+        if (TrayMenuController *waiting = controller.data())
+            waiting->showSearchOnceReady();
+    });
+}
+
+void TrayMenuController::showSearchOnceReady()
+{
+    m_allCategories.reset();
+    m_allFilteredSnippets.reset();
+    updateSnippetItems();
 }
 
 void TrayMenuController::placePopularEntry()

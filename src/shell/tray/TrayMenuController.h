@@ -112,6 +112,10 @@ private:
     // The search's entries, or the fixed ones, in the menu; false when the
     // fixed ones came back (the menu then stays where it is).
     bool placeSnippetItems();
+    // Whether the source searches at once; when not, the found entries are
+    // placed once it does.
+    bool searchIsReady();
+    void showSearchOnceReady();
     void placePopularEntry();
     void addSearchResultItems();
     void fillPopularMenu();

@@ -299,6 +299,41 @@ TEST_F(StatusMenuStoreTest, EverySnippetHasAnIdentifierOfItsOwn)
     EXPECT_EQ(source.snippet(loose->uuid()), loose);
 }
 
+// Keys typed into the menu before its search list is made each make one
+// batch of it more: until the rest is made the menu shows the search row
+// alone, nothing to pick, then what the search over the whole list finds,
+// in the menu's order (the first snippets made come last in it).
+TEST_F(StatusMenuStoreTest, KeysTypedBeforeTheListIsMadeShowWhatTheWholeSearchFinds)
+{
+    Category *zeta = controller().newFolder({});
+    zeta->setTitle("Zeta");
+    for (int i = 0; i < 3; ++i)
+        snippet(QStringLiteral("Needle Z%1").arg(i), QString(), "Found", zeta);
+    for (int i = 0; i < 2 * StoreMenuSnippetSource::entriesPerBatch + 500; ++i)
+        makeSnippet(QString(), 0, QStringLiteral("Filler %1").arg(i));
+    snippet("Needle W", QString(), "Found", work);
+    snippet("Needle loose", QString(), "Found", nullptr);
+    auto source = std::make_shared<StoreMenuSnippetSource>();
+    TrayMenuController menu(source);
+    menu.setUpMenus();
+    menu.snippetsMenu()->popup(QPoint(10, 10));
+    QLineEdit *field = menu.searchTextField();
+
+    for (const Qt::Key key : {Qt::Key_N, Qt::Key_E}) {
+        QTest::keyClick(field, key);
+        ASSERT_FALSE(source->listIsMade()) << "a key makes one batch of the list";
+        EXPECT_EQ(shownEntries(menu.snippetsMenu()), QStringList()) << "nothing to pick yet";
+    }
+    ASSERT_TRUE(waitUntil([&menu] { return !shownEntries(menu.snippetsMenu()).isEmpty(); }, 30000));
+    const QStringList shown = shownEntries(menu.snippetsMenu());
+    EXPECT_EQ(shown, QStringList({"All Snippets", "Needle loose", "Work", "Needle W", "Zeta", "Needle Z0", "Needle Z1",
+                                  "Needle Z2"}));
+    // The same as a key typed once the list is made.
+    menu.setSearchString(QStringLiteral("ne"));
+    EXPECT_EQ(shownEntries(menu.snippetsMenu()), shown);
+    menu.snippetsMenu()->close();
+}
+
 // The search stops at the 25th found in the menu's order, whatever the order
 // the snippets were made in.
 TEST_F(StatusMenuStoreTest, SearchKeepsTheFirst25InTheMenusOrder)
