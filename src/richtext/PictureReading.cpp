@@ -6,6 +6,7 @@
 #include <QImageReader>
 #include <QPainter>
 
+#include <algorithm>
 #include <limits>
 
 namespace PictureReading {
@@ -35,7 +36,16 @@ QSize claimedSize(const QByteArray &data)
 bool fitsReaders(const QByteArray &data)
 {
     const QSize claimed = claimedSize(data);
-    return !claimed.isValid() || withinLimit(claimed.width(), claimed.height());
+    if (!claimed.isValid())
+        return true;
+    // A picture of 16 bits a channel is decoded at 8 bytes a pixel: it
+    // reaches the readers' limit with half the pixels.
+    QBuffer buffer;
+    buffer.setData(data);
+    buffer.open(QIODevice::ReadOnly);
+    const QImage::Format format = QImageReader(&buffer).imageFormat();
+    const int bytesPerPixel = format == QImage::Format_Invalid ? 4 : QImage::toPixelFormat(format).bitsPerPixel() / 8;
+    return withinLimit(qint64(claimed.width()) * std::max(1, bytesPerPixel / 4), claimed.height());
 }
 
 QImage read(const QByteArray &data, bool *tooLarge)

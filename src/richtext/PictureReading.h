@@ -19,7 +19,8 @@ bool withinLimit(qint64 width, qint64 height);
 // readers don't know the format or can't tell. For a GIF, the largest of its
 // canvas and its frames.
 QSize claimedSize(const QByteArray &data);
-// Whether the readers may decode `data`: no claimed size over the limit.
+// Whether the readers may decode `data`: no claimed size over the limit, its
+// pixels counted at the bytes they take decoded.
 bool fitsReaders(const QByteArray &data);
 
 // The picture, or a null image when it is no picture the readers know, is

@@ -4,6 +4,7 @@
 #include "editor/ImageEncoding.h"
 #include "editor/SnippetImagesView.h"
 #include "richtext/HeifPictureSizes.h"
+#include "richtext/PictureReading.h"
 #include "store/SnippetImage.h"
 #include "support/DarkPalette.h"
 #include "widgets/SnippetTypeChange.h"
@@ -157,6 +158,43 @@ TEST(ImageDecoding, HeicGridsClaimingMoreThanTheLimitAreRefusedWithAMessage)
         EXPECT_TRUE(ImageDecoding::decode(claiming, QString(), &problem).isNull());
         EXPECT_EQ(problem, ImageDecoding::tooLargeProblem());
     }
+}
+
+// The PNG checksum (CRC-32) of `bytes`.
+quint32 pngChecksum(QByteArrayView bytes)
+{
+    quint32 crc = 0xffffffffu;
+    for (const char byte : bytes) {
+        crc ^= quint8(byte);
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
+// A picture of 16 bits a channel decodes at 8 bytes a pixel: one of 6,000 x
+// 3,000 pixels, within the pixel limit at 4 bytes, needs more than the
+// readers allow. Before, it passed the check, failed to decode, and was
+// said to be unreadable.
+TEST(ImageDecoding, DeepPicturesAreCountedAtTheBytesTheyTakeDecoded)
+{
+    QImage deep(16, 16, QImage::Format_RGBX64);
+    deep.fill(Qt::darkCyan);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(deep.save(&buffer, "PNG"));
+    ASSERT_EQ(png.mid(12, 4), QByteArray("IHDR"));
+    ASSERT_EQ(quint8(png[24]), 16) << "a bit depth of 16";
+    EXPECT_EQ(ImageDecoding::decode(png, QString()).size(), QSize(16, 16));
+
+    qToBigEndian<quint32>(6000, png.data() + 16);
+    qToBigEndian<quint32>(3000, png.data() + 20);
+    qToBigEndian<quint32>(pngChecksum(QByteArrayView(png).sliced(12, 17)), png.data() + 29);
+    ASSERT_LE(6000LL * 3000, PictureReading::pixelLimit());
+    QString problem;
+    EXPECT_TRUE(ImageDecoding::decode(png, QString(), &problem).isNull());
+    EXPECT_EQ(problem, ImageDecoding::tooLargeProblem());
 }
 
 // Where a file names a part twice, libheif takes the first of two items
