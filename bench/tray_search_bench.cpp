@@ -284,6 +284,31 @@ void menuTypingOverStore(benchmark::State &state)
     state.counters["mean_key_ms"] = keys ? total / keys : 0;
 }
 
+// The longest turn of the event loop from `start` (in a turn of its own)
+// until `done`, one turn at a time as the application's loop runs.
+template <typename Start, typename Done> double longestTurnMs(Start &&start, Done &&done)
+{
+    QElapsedTimer timer;
+    timer.start();
+    start();
+    double longestMs = double(timer.nsecsElapsed()) / 1e6;
+    while (!done()) {
+        timer.restart();
+        QCoreApplication::processEvents();
+        longestMs = std::max(longestMs, double(timer.nsecsElapsed()) / 1e6);
+    }
+    return longestMs;
+}
+
+// Closes the menu and lets its controller and source go, deleted as the application would.
+void letGoOfTheMenu(std::unique_ptr<TrayMenuController> &controller, std::shared_ptr<StoreMenuSnippetSource> &source)
+{
+    controller->snippetsMenu()->close();
+    controller.reset();
+    source.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 // The menu's first opening after the start: the longest turn of the event
 // loop from the opening (the menu shown and drawn) until the search's list is
 // made in its slices. The library is read from its file, and its delayed work
@@ -302,21 +327,10 @@ void firstOpeningLongestTurn(benchmark::State &state)
         controller->setUpMenus();
         QCoreApplication::processEvents();
         state.ResumeTiming();
-        QElapsedTimer timer;
-        timer.start();
-        controller->snippetsMenu()->popup(QPoint(0, 0));
-        longestMs = std::max(longestMs, double(timer.nsecsElapsed()) / 1e6);
-        // One turn of the event loop at a time, as the application's runs.
-        while (!source->listIsMade()) {
-            timer.restart();
-            QCoreApplication::processEvents();
-            longestMs = std::max(longestMs, double(timer.nsecsElapsed()) / 1e6);
-        }
+        longestMs = std::max(longestMs, longestTurnMs([&] { controller->snippetsMenu()->popup(QPoint(0, 0)); },
+                                                      [&] { return source->listIsMade(); }));
         state.PauseTiming();
-        controller->snippetsMenu()->close();
-        controller.reset();
-        source.reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        letGoOfTheMenu(controller, source);
         state.ResumeTiming();
     }
     state.counters["longest_turn_ms"] = longestMs;
@@ -348,21 +362,11 @@ void firstKeystrokeMakesTheList(benchmark::State &state)
         QCoreApplication::processEvents();
         controller->snippetsMenu()->popup(QPoint(0, 0));
         state.ResumeTiming();
-        QElapsedTimer timer;
-        timer.start();
-        controller->setSearchString(QStringLiteral("regards"));
-        longestMs = std::max(longestMs, double(timer.nsecsElapsed()) / 1e6);
-        // One turn of the event loop at a time, as the application's runs.
-        while (!showsFoundEntries(*controller->snippetsMenu())) {
-            timer.restart();
-            QCoreApplication::processEvents();
-            longestMs = std::max(longestMs, double(timer.nsecsElapsed()) / 1e6);
-        }
+        longestMs = std::max(longestMs,
+                             longestTurnMs([&] { controller->setSearchString(QStringLiteral("regards")); },
+                                           [&] { return showsFoundEntries(*controller->snippetsMenu()); }));
         state.PauseTiming();
-        controller->snippetsMenu()->close();
-        controller.reset();
-        source.reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        letGoOfTheMenu(controller, source);
         state.ResumeTiming();
     }
     state.counters["longest_turn_ms"] = longestMs;

@@ -35,3 +35,19 @@ confirm_import() {
     xdotool key alt+x Down Down alt+a Down; sleep 0.5; xdotool key Return
   fi
 }
+
+# Waits, for $1 seconds at most, until the store holds $ZS_EXPECTED snippets
+# and the instance's CPU time has stood still for 4 s.
+wait_until_rested() {
+  local last=0 still=0 start t stored
+  start=$(date +%s)
+  while [ $(( $(date +%s) - start )) -lt "$1" ] && kill -0 $pid 2>/dev/null; do
+    sleep 1
+    t=$(awk "{print \$14+\$15}" /proc/$pid/stat 2>/dev/null || echo 0)
+    if [ $((t - last)) -lt 20 ]; then still=$((still+1)); else still=0; fi
+    last=$t
+    stored=$(sqlite3 -readonly $XDG_DATA_HOME/*/private.sqlite "SELECT count(*) FROM Snippet;" 2>/dev/null || echo 0)
+    [ "$stored" = "$ZS_EXPECTED" ] || still=0
+    [ $still -ge 4 ] && break
+  done
+}

@@ -32,20 +32,6 @@ dbus-run-session -- xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
     timeout 30 bash -c "until xdotool search --name \"^Welcome\" >/dev/null 2>&1; do sleep 0.3; done"
     xdotool search --name "^Welcome" 2>/dev/null | while read -r w; do xdotool windowclose "$w"; done
   }
-  # Waits until the store holds the snippets and the CPU time has stood still for 4 s.
-  wait_until_rested() {
-    local last=0 still=0 start t stored
-    start=$(date +%s)
-    while [ $(( $(date +%s) - start )) -lt 600 ] && kill -0 $pid 2>/dev/null; do
-      sleep 1
-      t=$(awk "{print \$14+\$15}" /proc/$pid/stat 2>/dev/null || echo 0)
-      if [ $((t - last)) -lt 20 ]; then still=$((still+1)); else still=0; fi
-      last=$t
-      stored=$(sqlite3 -readonly $XDG_DATA_HOME/*/private.sqlite "SELECT count(*) FROM Snippet;" 2>/dev/null || echo 0)
-      [ "$stored" = "$ZS_EXPECTED" ] || still=0
-      [ $still -ge 4 ] && break
-    done
-  }
   LD_PRELOAD=$ZS_HEARTBEAT "$ZS_APP" >"$ZS_WORK/out.txt" 2>&1 & pid=$!
   close_welcome
   # Resident memory every 100 ms while the import runs.
@@ -56,7 +42,7 @@ dbus-run-session -- xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
   ticks0=$(main_ticks)
   xargs -d "\n" -a $ZS_WORK/files.txt "$ZS_APP" >>"$ZS_WORK/out.txt" 2>&1
   confirm_import touch $ZS_HEARTBEAT_LOG.start
-  wait_until_rested
+  wait_until_rested 600
   {
     echo "peak_MB=$(( $(field VmHWM:) / 1024 ))"
     echo "after_import_MB=$(( $(field VmRSS:) / 1024 ))"
@@ -78,7 +64,7 @@ dbus-run-session -- xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
   xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2)); sleep 0.3; xdotool click 1; sleep 1.5
   xdotool key Down Return
   timeout 30 bash -c "until xdotool search --name \"^Snippet Editor\" >/dev/null 2>&1; do sleep 0.3; done"
-  wait_until_rested
+  wait_until_rested 600
   echo "fresh_start_with_window_MB=$(( $(field VmRSS:) / 1024 ))" >> $ZS_WORK/figures.txt
   import -window root $ZS_WORK/fresh-start.png 2>/dev/null
   kill $pid; wait $pid 2>/dev/null

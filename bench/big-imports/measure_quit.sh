@@ -21,17 +21,7 @@ dbus-run-session -- xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
   use_fresh_profile
   start_instance
   confirm_import
-  # Ready once the store holds every snippet and the CPU time has stood still for 4 s.
-  last=0; still=0; start=$(date +%s)
-  while [ $(( $(date +%s) - start )) -lt 300 ] && kill -0 $pid 2>/dev/null; do
-    sleep 1
-    t=$(awk "{print \$14+\$15}" /proc/$pid/stat 2>/dev/null || echo 0)
-    if [ $((t - last)) -lt 20 ]; then still=$((still+1)); else still=0; fi
-    last=$t
-    stored=$(sqlite3 -readonly $XDG_DATA_HOME/*/private.sqlite "SELECT count(*) FROM Snippet;" 2>/dev/null || echo 0)
-    [ "$stored" = "$ZS_EXPECTED" ] || still=0
-    [ $still -ge 4 ] && break
-  done
+  wait_until_rested 300
   touch $ZS_HEARTBEAT_LOG.start; sleep 0.3
   t0=$(date +%s%N)
   kill -TERM $pid

@@ -9,6 +9,7 @@
 #include "library/SnippetsTableModel.h"
 #include "platform/ServiceRegistry.h"
 #include "shell/LabeledTextField.h"
+#include "support/DarkPalette.h"
 #include "widgets/ReadableIcon.h"
 
 #include <QCheckBox>
@@ -355,23 +356,40 @@ TEST_F(AbbreviationFieldsTest, AListRowStoresWithoutSpacesAndReportsARejectedAbb
 
 namespace {
 
+// The abbreviation field of a list row for `snippet`, shown in `window`.
+AbbreviationTextFieldView *shownListRowField(Snippet *snippet, QWidget &window)
+{
+    auto *layout = new QHBoxLayout(&window);
+    auto *view = AbbreviationTextFieldView::forListRow(snippet, &window, [] {});
+    layout->addWidget(view);
+    window.show();
+    return view;
+}
+
+QLineEdit *textFieldOf(AbbreviationTextFieldView *view)
+{
+    return view->findChild<QLineEdit *>(QStringLiteral("abbreviationTextField"));
+}
+
+void focus(QWidget &window, QLineEdit *field)
+{
+    QApplication::setActiveWindow(&window);
+    field->setFocus();
+    ASSERT_TRUE(waitUntil([&] { return field->hasFocus(); }));
+}
+
 // The field is drawn over a list row's title: its background is opaque,
 // focused or not, so that the title never shows through it.
 TEST_F(AbbreviationFieldsTest, TheFieldHidesWhatIsUnderIt)
 {
     Snippet *snippet = plainSnippet(QStringLiteral("me"), QStringLiteral("abc"));
     QWidget window;
-    auto *layout = new QHBoxLayout(&window);
-    auto *view = AbbreviationTextFieldView::forListRow(snippet, &window, [] {});
-    layout->addWidget(view);
-    window.show();
-    auto *field = view->findChild<QLineEdit *>(QStringLiteral("abbreviationTextField"));
+    AbbreviationTextFieldView *view = shownListRowField(snippet, window);
+    QLineEdit *field = textFieldOf(view);
     ASSERT_NE(field, nullptr);
     for (const bool focused : {false, true}) {
         if (focused) {
-            QApplication::setActiveWindow(&window);
-            field->setFocus();
-            ASSERT_TRUE(waitUntil([&] { return field->hasFocus(); }));
+            ASSERT_NO_FATAL_FAILURE(focus(window, field));
         }
         EXPECT_EQ(field->palette().color(QPalette::Base).alpha(), 255) << focused;
         for (QLabel *label : view->findChildren<QLabel *>())
@@ -379,39 +397,22 @@ TEST_F(AbbreviationFieldsTest, TheFieldHidesWhatIsUnderIt)
     }
 }
 
-
 // Focused, the field's tint moves toward the window's ink; on a dark palette
 // that ink is as light as the abbreviation, which must still read on it.
 TEST_F(AbbreviationFieldsTest, TheAbbreviationReadsOnTheFieldInALightAndADarkPalette)
 {
-    const QPalette before = QApplication::palette();
-    for (const bool dark : {false, true}) {
-        QPalette palette = before;
-        if (dark) {
-            palette.setColor(QPalette::Window, QColor(0x31, 0x31, 0x31));
-            palette.setColor(QPalette::Base, QColor(0x24, 0x24, 0x24));
-            palette.setColor(QPalette::WindowText, QColor(0xf0, 0xf0, 0xf0));
-            palette.setColor(QPalette::Text, QColor(0xf0, 0xf0, 0xf0));
-        }
-        QApplication::setPalette(palette);
-        Snippet *snippet = plainSnippet(QStringLiteral("me"), dark ? QStringLiteral("dk") : QStringLiteral("lt"));
+    inLightAndDarkPalettes([this](const QString &appearance, const QPalette &palette) {
+        Snippet *snippet = plainSnippet(QStringLiteral("me"), appearance);
         QWidget window;
-        auto *layout = new QHBoxLayout(&window);
-        auto *view = AbbreviationTextFieldView::forListRow(snippet, &window, [] {});
-        layout->addWidget(view);
-        window.show();
-        auto *field = view->findChild<QLineEdit *>(QStringLiteral("abbreviationTextField"));
+        QLineEdit *field = textFieldOf(shownListRowField(snippet, window));
         ASSERT_NE(field, nullptr);
-        QApplication::setActiveWindow(&window);
-        field->setFocus();
-        ASSERT_TRUE(waitUntil([&] { return field->hasFocus(); }));
+        ASSERT_NO_FATAL_FAILURE(focus(window, field));
         const QPalette shown = field->palette();
         EXPECT_GE(ReadableIcon::contrastRatio(shown.color(QPalette::Text), shown.color(QPalette::Base)), 4.5)
-            << (dark ? "dark" : "light");
+            << appearance.toStdString();
         // Still a tint, so that the focused field stands out from the row.
-        EXPECT_NE(shown.color(QPalette::Base), palette.color(QPalette::Base)) << (dark ? "dark" : "light");
-    }
-    QApplication::setPalette(before);
+        EXPECT_NE(shown.color(QPalette::Base), palette.color(QPalette::Base)) << appearance.toStdString();
+    });
 }
 
 } // namespace

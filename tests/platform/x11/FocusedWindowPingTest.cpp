@@ -34,7 +34,7 @@ std::optional<bool> pingFromAnotherThread(Display *display)
 } // namespace
 
 // A Qt window answers to the root window for changes of the root itself, not
-// of its children as the window manager's specification says: the ping hears both.
+// of its children as window managers expect of it: the ping hears both.
 TEST(FocusedWindowPingTest, theQtWindowWithTheFocusAnswers)
 {
     Display *display = X11Display::open("t3stP1n");
