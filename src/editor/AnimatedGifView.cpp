@@ -1,6 +1,5 @@
 #include "editor/AnimatedGifView.h"
 
-#include "editor/ImageEncoding.h"
 #include "platform/Log.h"
 #include "richtext/PictureReading.h"
 
@@ -104,7 +103,7 @@ void AnimatedGifView::setGif(const QString &url)
     }
     const QByteArray gif = file.readAll();
     if (!PictureReading::fitsReaders(gif)) {
-        setText(ImageDecoding::tooLargeProblem());
+        setText(PictureReading::tooLargeProblem());
         return;
     }
     // The frame shown stretches to the view's size until the next comes at that size.

@@ -2,6 +2,7 @@
 
 #include "richtext/PictureReading.h"
 #include "richtext/RichText.h"
+#include "richtext/UnshownPicture.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QCoreApplication>
@@ -11,7 +12,6 @@
 #include <QPixmap>
 #include <QPointer>
 #include <QScreen>
-#include <QSet>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextImageFormat>
@@ -82,11 +82,23 @@ Picture pictureFor(const QTextImageFormat &format, const QByteArray &contents, c
     return picture;
 }
 
-QImage decodedAt(const Picture &picture, const ShownPictures::Decoder &decoder)
+// Why a picture is not shown.
+enum class Unshown { tooLarge, unreadable };
+
+QString sentenceFor(Unshown reason)
 {
-    QImage image = decoder(picture.contents);
-    if (image.isNull())
+    return reason == Unshown::tooLarge ? PictureReading::tooLargeProblem() : PictureReading::unreadableProblem();
+}
+
+// The picture at its shown size; a null image where it can't be decoded, and `failure` then says why.
+QImage decodedAt(const Picture &picture, const ShownPictures::Decoder &decoder, Unshown *failure)
+{
+    bool tooLarge = false;
+    QImage image = decoder(picture.contents, &tooLarge);
+    if (image.isNull()) {
+        *failure = tooLarge ? Unshown::tooLarge : Unshown::unreadable;
         return {};
+    }
     if (picture.pixels.isValid() && image.size() != picture.pixels)
         image = image.scaled(picture.pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     // The format a pixmap is made of, so that making one copies nothing.
@@ -113,10 +125,25 @@ QImage boxFor(const Picture &picture)
     return box;
 }
 
-const QImage &failedPicture()
+// What the GUI thread draws with: the application's palette; elsewhere, a
+// light one of its own.
+QPalette standInPalette()
 {
-    static const QImage placeholder = PictureReading::placeholder();
-    return placeholder;
+    if (onGuiThread())
+        return QGuiApplication::palette();
+    QPalette light;
+    light.setColor(QPalette::Window, QColor(0xef, 0xef, 0xef));
+    light.setColor(QPalette::WindowText, QColor(0x20, 0x20, 0x20));
+    return light;
+}
+
+// What `document` shows in place of a picture it can't show, at the size
+// `format` gives it or no wider than the text.
+QImage standInFor(const QTextDocument &document, const QSizeF &shownAs, Unshown reason)
+{
+    const qreal textWidth = document.textWidth();
+    const qreal widest = textWidth > 0 ? std::max<qreal>(textWidth - 2 * document.documentMargin(), 1) : 0;
+    return UnshownPicture::standIn(sentenceFor(reason), shownAs, widest, screenScale(), standInPalette());
 }
 
 // What every thread shares: the decoder and the pictures that failed.
@@ -139,15 +166,16 @@ public:
         const QMutexLocker lock(&m_mutex);
         m_decoder = std::move(decoder);
     }
-    bool hasFailed(const QByteArray &contents)
+    std::optional<Unshown> failure(const QByteArray &contents)
     {
         const QMutexLocker lock(&m_mutex);
-        return m_failed.contains(keyOf(contents));
+        const auto found = m_failed.constFind(keyOf(contents));
+        return found == m_failed.cend() ? std::nullopt : std::optional(*found);
     }
-    void addFailure(const QByteArray &contents)
+    void addFailure(const QByteArray &contents, Unshown reason)
     {
         const QMutexLocker lock(&m_mutex);
-        m_failed.insert(keyOf(contents));
+        m_failed.insert(keyOf(contents), reason);
     }
 
 private:
@@ -156,8 +184,8 @@ private:
     static Key keyOf(const QByteArray &contents) { return {qHash(contents), contents.size()}; }
 
     QMutex m_mutex;
-    ShownPictures::Decoder m_decoder = [](const QByteArray &contents) { return PictureReading::read(contents); };
-    QSet<Key> m_failed;
+    ShownPictures::Decoder m_decoder = &PictureReading::read;
+    QHash<Key, Unshown> m_failed;
 };
 
 qint64 bytesOf(const QPixmap &pixmap)
@@ -231,9 +259,10 @@ public:
         if (waiters.size() > 1)
             return;
         m_workers.start([this, picture, decoder = Shared::instance().decoder()] {
-            QImage image = decodedAt(picture, decoder);
-            QMetaObject::invokeMethod(this, [this, picture, image = std::move(image)]() mutable {
-                arrived(picture, std::move(image));
+            Unshown failure = Unshown::unreadable;
+            QImage image = decodedAt(picture, decoder, &failure);
+            QMetaObject::invokeMethod(this, [this, picture, image = std::move(image), failure]() mutable {
+                arrived(picture, std::move(image), failure);
             });
         });
     }
@@ -250,20 +279,21 @@ private:
         m_workers.setMaxThreadCount(decodingThreads);
     }
 
-    void arrived(const Picture &picture, QImage image)
+    void arrived(const Picture &picture, QImage image, Unshown failure)
     {
-        QVariant shown;
+        QPixmap pixmap;
         if (image.isNull()) {
-            Shared::instance().addFailure(picture.contents);
-            shown = failedPicture();
+            Shared::instance().addFailure(picture.contents, failure);
         } else {
-            const QPixmap pixmap = QPixmap::fromImage(std::move(image));
+            pixmap = QPixmap::fromImage(std::move(image));
             keep(picture, pixmap);
-            shown = pixmap;
         }
         for (const Waiter &waiter : m_waiting.take(picture)) {
-            if (waiter.document)
-                handOver(*waiter.document, waiter.name, picture.shownAs, shown);
+            if (!waiter.document)
+                continue;
+            const QVariant shown
+                = pixmap.isNull() ? QVariant(standInFor(*waiter.document, picture.shownAs, failure)) : QVariant(pixmap);
+            handOver(*waiter.document, waiter.name, picture.shownAs, shown);
         }
         if (m_waiting.isEmpty())
             m_boxes.clear();
@@ -309,16 +339,14 @@ template <typename Visit> void forEachPicture(const QTextDocument &document, Vis
     }
 }
 
-// The picture's size as its header claims it, when the readers may decode
-// it and it never failed before.
-std::optional<QSize> decodableSize(const QByteArray &contents)
+// Why a picture is not shown where that is known before decoding it: its
+// header (whose claimed size is `claimed`) claims more pixels than the
+// readers' limit, or it failed to decode once.
+std::optional<Unshown> knownFailure(const QByteArray &contents, const QSize &claimed)
 {
-    const QSize claimed = PictureReading::claimedSize(contents);
     if (claimed.isValid() && !PictureReading::withinLimit(claimed.width(), claimed.height()))
-        return std::nullopt;
-    if (Shared::instance().hasFailed(contents))
-        return std::nullopt;
-    return claimed;
+        return Unshown::tooLarge;
+    return Shared::instance().failure(contents);
 }
 
 // Once laid out, a document is shown or measured: its pictures are decoded.
@@ -349,12 +377,12 @@ namespace ShownPictures {
 void show(QTextDocument &document, const QTextImageFormat &format, const QByteArray &contents)
 {
     const QUrl name(format.name());
-    const std::optional<QSize> claimed = decodableSize(contents);
-    if (!claimed) {
-        document.addResource(QTextDocument::ImageResource, name, failedPicture());
+    const QSize claimed = PictureReading::claimedSize(contents);
+    if (const std::optional<Unshown> failure = knownFailure(contents, claimed)) {
+        document.addResource(QTextDocument::ImageResource, name, standInFor(document, shownSizeOf(format), *failure));
         return;
     }
-    const Picture picture = pictureFor(format, contents, *claimed);
+    const Picture picture = pictureFor(format, contents, claimed);
     if (!onGuiThread()) {
         document.addResource(QTextDocument::ImageResource, name, boxFor(picture));
         watchLayout(document);
@@ -391,12 +419,19 @@ void decodeNow(QTextDocument &document)
 {
     const Decoder decoder = Shared::instance().decoder();
     forEachPicture(document, [&](const QTextImageFormat &format, const QByteArray &contents, const QTextFragment &) {
-        const std::optional<QSize> claimed = decodableSize(contents);
-        const QImage image = claimed ? decodedAt(pictureFor(format, contents, *claimed), decoder) : QImage();
-        if (claimed && image.isNull())
-            Shared::instance().addFailure(contents);
+        const QSize claimed = PictureReading::claimedSize(contents);
+        std::optional<Unshown> failure = knownFailure(contents, claimed);
+        QImage image;
+        if (!failure) {
+            Unshown decodeFailure = Unshown::unreadable;
+            image = decodedAt(pictureFor(format, contents, claimed), decoder, &decodeFailure);
+            if (image.isNull()) {
+                Shared::instance().addFailure(contents, decodeFailure);
+                failure = decodeFailure;
+            }
+        }
         document.addResource(QTextDocument::ImageResource, QUrl(format.name()),
-                             image.isNull() ? failedPicture() : image);
+                             failure ? standInFor(document, shownSizeOf(format), *failure) : image);
     });
 }
 
