@@ -37,6 +37,7 @@
 #include <QTextBlock>
 #include <QTextDocumentFragment>
 #include <QTextLayout>
+#include <QTextObjectInterface>
 #include <QTimer>
 #include <QToolTip>
 #include <QUrl>
@@ -247,18 +248,12 @@ std::optional<SnippetTextEdit::UnshownPictureHit> SnippetTextEdit::unshownPictur
         const QTextCharFormat format = ChipText::formatOfCharacter(*document(), position);
         if (!format.isImageFormat())
             return std::nullopt;
-        const QTextImageFormat picture = format.toImageFormat();
-        const QVariant shown = document()->resource(QTextDocument::ImageResource, QUrl(picture.name()));
-        // Decoded pictures are pixmaps; only a stand-in is an image.
-        if (shown.typeId() != QMetaType::QImage)
-            return std::nullopt;
-        const QImage standIn = shown.value<QImage>();
-        sentence = UnshownPicture::sentenceOf(standIn);
+        sentence = UnshownPicture::sentenceOf(
+            document()->resource(QTextDocument::ImageResource, QUrl(format.toImageFormat().name())));
         if (sentence.isEmpty())
             return std::nullopt;
-        if (picture.width() > 0 && picture.height() > 0)
-            return QSizeF(picture.width(), picture.height());
-        return standIn.deviceIndependentSize();
+        QTextObjectInterface *pictures = document()->documentLayout()->handlerForObject(QTextFormat::ImageObject);
+        return pictures->intrinsicSize(document(), position, format);
     });
     if (!hit)
         return std::nullopt;

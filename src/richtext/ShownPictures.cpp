@@ -3,6 +3,7 @@
 #include "richtext/PictureReading.h"
 #include "richtext/RichText.h"
 #include "richtext/UnshownPicture.h"
+#include "richtext/UnshownPictureHandler.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QCoreApplication>
@@ -125,25 +126,14 @@ QImage boxFor(const Picture &picture)
     return box;
 }
 
-// What the GUI thread draws with: the application's palette; elsewhere, a
-// light one of its own.
-QPalette standInPalette()
-{
-    if (onGuiThread())
-        return QGuiApplication::palette();
-    QPalette light;
-    light.setColor(QPalette::Window, QColor(0xef, 0xef, 0xef));
-    light.setColor(QPalette::WindowText, QColor(0x20, 0x20, 0x20));
-    return light;
-}
-
 // What `document` shows in place of a picture it can't show, at the size
-// `format` gives it or no wider than the text.
-QImage standInFor(const QTextDocument &document, const QSizeF &shownAs, Unshown reason)
+// `format` gives it, no wider than the text; its layout draws it so.
+QImage standInFor(QTextDocument &document, const QSizeF &shownAs, Unshown reason)
 {
+    UnshownPictureHandler::install(document);
     const qreal textWidth = document.textWidth();
     const qreal widest = textWidth > 0 ? std::max<qreal>(textWidth - 2 * document.documentMargin(), 1) : 0;
-    return UnshownPicture::standIn(sentenceFor(reason), shownAs, widest, screenScale(), standInPalette());
+    return UnshownPicture::standIn(sentenceFor(reason), shownAs, widest, screenScale(), UnshownPicture::palette());
 }
 
 // What every thread shares: the decoder and the pictures that failed.
@@ -359,6 +349,7 @@ void watchLayout(QTextDocument &document)
     QObject::connect(
         &document, &QTextDocument::documentLayoutChanged, &document,
         [document = &document] {
+            UnshownPictureHandler::install(*document);
             if (!onGuiThread()) {
                 ShownPictures::decodeNow(*document);
                 return;
@@ -380,6 +371,8 @@ void show(QTextDocument &document, const QTextImageFormat &format, const QByteAr
     const QSize claimed = PictureReading::claimedSize(contents);
     if (const std::optional<Unshown> failure = knownFailure(contents, claimed)) {
         document.addResource(QTextDocument::ImageResource, name, standInFor(document, shownSizeOf(format), *failure));
+        if (!hasLayout(document))
+            watchLayout(document);
         return;
     }
     const Picture picture = pictureFor(format, contents, claimed);
@@ -417,6 +410,8 @@ void showAll(QTextDocument &document)
 
 void decodeNow(QTextDocument &document)
 {
+    // Laid out now: a stand-in is drawn by the layout.
+    document.documentLayout();
     const Decoder decoder = Shared::instance().decoder();
     forEachPicture(document, [&](const QTextImageFormat &format, const QByteArray &contents, const QTextFragment &) {
         const QSize claimed = PictureReading::claimedSize(contents);

@@ -23,7 +23,7 @@ class QTextImageFormat;
 //
 // A picture whose header claims more pixels than the readers' limit, or that
 // failed to decode once, is never decoded again; the text shows in its place
-// a stand-in that says why (UnshownPicture).
+// a stand-in that says why (UnshownPicture), no wider than the text.
 namespace ShownPictures {
 
 // Registers with `document` the picture of the attachment whose format is

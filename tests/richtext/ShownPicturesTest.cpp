@@ -58,7 +58,7 @@ QByteArray fixture(const char *name)
 // The sentence of the stand-in the document shows for its picture.
 QString shownSentence(const QTextDocument &document)
 {
-    return UnshownPicture::sentenceOf(shownResource(document).value<QImage>());
+    return UnshownPicture::sentenceOf(shownResource(document));
 }
 
 bool isDecoded(const QTextDocument &document, QSize size)
@@ -222,9 +222,9 @@ TEST(ShownPictures, APictureThatCantBeShownStandsAsABoxThatSaysWhy)
     };
     constexpr qreal textWidth = 200;
     for (const auto &picture : cases) {
-        // Shown first at its own size, then, known to fail, at the size a text gives it.
-        for (const QSizeF shownAs : {QSizeF(), QSizeF(300, 150)}) {
-            SCOPED_TRACE(std::string(picture.name) + (shownAs.isValid() ? ", shown at 300 x 150" : ""));
+        // Shown first at its own size, then, known to fail, at sizes a text gives it.
+        for (const QSizeF shownAs : {QSizeF(), QSizeF(160, 80), QSizeF(8000, 4000)}) {
+            SCOPED_TRACE(std::string(picture.name) + ", shown at " + std::to_string(int(shownAs.width())));
             QTextDocument document;
             document.setTextWidth(textWidth);
             QTextCursor cursor(&document);
@@ -233,11 +233,12 @@ TEST(ShownPictures, APictureThatCantBeShownStandsAsABoxThatSaysWhy)
             document.size();
             ASSERT_TRUE(waitUntil([&] { return !shownSentence(document).isEmpty(); }));
             EXPECT_EQ(shownSentence(document), picture.sentence);
+            // Never wider than the text, in the proportions the text gives.
+            EXPECT_LE(document.size().width(), textWidth);
             const QSizeF standIn = shownResource(document).value<QImage>().deviceIndependentSize();
-            if (shownAs.isValid())
+            if (shownAs.isValid()) {
                 EXPECT_NEAR(standIn.width() / standIn.height(), 2.0, 0.05);
-            else
-                EXPECT_LE(standIn.width(), textWidth - 2 * document.documentMargin());
+            }
             paint(document);
             ASSERT_EQ(RichText::attachments(document).size(), 1);
             EXPECT_EQ(RichText::attachments(document).first().contents, picture.bytes);

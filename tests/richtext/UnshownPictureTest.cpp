@@ -46,6 +46,7 @@ TEST(UnshownPicture, TheSentenceIsWrittenReadablyAtTheSizeTheTextGives)
         {"its own size in a narrow text", {}, 150, true, {150, -1}},
         {"its own size in a text too narrow to write in", {}, 60, false, {32, 32}},
         {"the size the text gives", {300, 150}, 0, true, {300, 150}},
+        {"the size the text gives, in a narrower text", {600, 300}, 200, true, {200, 100}},
         {"a size too small to write in", {40, 20}, 0, false, {40, 20}},
         {"a large size, drawn smaller and stretched", {8000, 4000}, 0, true, {1024, 512}},
     };
