@@ -1,6 +1,8 @@
 #include "richtext/ShownPictures.h"
 
+#include "richtext/ApplicationInstance.h"
 #include "richtext/PictureReading.h"
+#include "richtext/PictureWorkers.h"
 #include "richtext/RichText.h"
 #include "richtext/UnshownPicture.h"
 #include "richtext/UnshownPictureHandler.h"
@@ -17,7 +19,6 @@
 #include <QTextDocument>
 #include <QTextImageFormat>
 #include <QThread>
-#include <QThreadPool>
 #include <QUrl>
 
 #include <cmath>
@@ -28,8 +29,6 @@ constexpr auto watchedProperty = "zsShownPicturesWatched";
 // Decoded pictures no document shows any more are kept up to this many bytes,
 // for the next text that shows them.
 constexpr qint64 keptBytes = 128LL * 1024 * 1024;
-// Decodes run beside the GUI thread, never on all cores.
-constexpr int decodingThreads = 2;
 
 // One picture at the size a text shows it.
 struct Picture {
@@ -208,23 +207,9 @@ void handOver(QTextDocument &document, const QString &name, const QSizeF &shownA
 class GuiPictures : public QObject
 {
 public:
-    static GuiPictures &instance()
+    explicit GuiPictures(QObject *parent)
+        : QObject(parent)
     {
-        // Made again for an application made again, as tests do.
-        static QPointer<GuiPictures> pictures;
-        GuiPictures *made = pictures.data();
-        if (!made) {
-            made = new GuiPictures(QCoreApplication::instance());
-            pictures = made;
-        }
-        return *made;
-    }
-
-    ~GuiPictures() override
-    {
-        // Decodes under way report to this object: they end before it does.
-        m_workers.clear();
-        m_workers.waitForDone();
     }
 
     QPixmap decoded(const Picture &picture) const { return m_decoded.value(picture); }
@@ -248,12 +233,13 @@ public:
         waiters.append({&document, name});
         if (waiters.size() > 1)
             return;
-        m_workers.start([this, picture, decoder = Shared::instance().decoder()] {
+        PictureWorkers::run([pictures = QPointer(this), picture, decoder = Shared::instance().decoder()] {
             Unshown failure = Unshown::unreadable;
             QImage image = decodedAt(picture, decoder, &failure);
-            QMetaObject::invokeMethod(this, [this, picture, image = std::move(image), failure]() mutable {
-                arrived(picture, std::move(image), failure);
-            });
+            return [pictures, picture, image = std::move(image), failure]() mutable {
+                if (pictures)
+                    pictures->arrived(picture, std::move(image), failure);
+            };
         });
     }
 
@@ -262,12 +248,6 @@ private:
         QPointer<QTextDocument> document;
         QString name;
     };
-
-    explicit GuiPictures(QObject *parent)
-        : QObject(parent)
-    {
-        m_workers.setMaxThreadCount(decodingThreads);
-    }
 
     void arrived(const Picture &picture, QImage image, Unshown failure)
     {
@@ -304,7 +284,6 @@ private:
         }
     }
 
-    QThreadPool m_workers;
     QHash<Picture, QPixmap> m_decoded;
     qint64 m_decodedBytes = 0;
     QHash<Picture, QList<Waiter>> m_waiting;
@@ -381,7 +360,7 @@ void show(QTextDocument &document, const QTextImageFormat &format, const QByteAr
         watchLayout(document);
         return;
     }
-    GuiPictures &pictures = GuiPictures::instance();
+    GuiPictures &pictures = applicationInstance<GuiPictures>();
     if (const QPixmap decoded = pictures.decoded(picture); !decoded.isNull()) {
         document.addResource(QTextDocument::ImageResource, name, decoded);
         return;
