@@ -1,15 +1,13 @@
 #include "editor/AnimatedGifView.h"
 
-#include "editor/ImageEncoding.h"
 #include "platform/Log.h"
 #include "richtext/PictureReading.h"
+#include "richtext/PictureWorkers.h"
 
 #include <QBuffer>
-#include <QCoreApplication>
 #include <QFile>
 #include <QImageReader>
 #include <QPointer>
-#include <QThreadPool>
 
 namespace {
 
@@ -19,17 +17,8 @@ namespace {
 constexpr int kShortestDelayMs = 20;
 constexpr int kShortDelayPlayedMs = 100;
 
-// The animations' own workers: a big frame takes long to decode, and the
-// shared pool's other work does not wait behind it.
-QThreadPool &framePool()
-{
-    static QThreadPool *const pool = [] {
-        auto *made = new QThreadPool;
-        made->setMaxThreadCount(2);
-        return made;
-    }();
-    return *pool;
-}
+// A frame due goes before the pictures of texts that wait to be decoded.
+constexpr int kFramePriority = 1;
 
 } // namespace
 
@@ -104,7 +93,7 @@ void AnimatedGifView::setGif(const QString &url)
     }
     const QByteArray gif = file.readAll();
     if (!PictureReading::fitsReaders(gif)) {
-        setText(ImageDecoding::tooLargeProblem());
+        setText(PictureReading::tooLargeProblem());
         return;
     }
     // The frame shown stretches to the view's size until the next comes at that size.
@@ -126,12 +115,11 @@ void AnimatedGifView::decodeNext()
         return;
     m_decoding = true;
     const QPointer<AnimatedGifView> self(this);
-    framePool().start([self, decoder = m_decoder, size = size()] {
-        std::optional<Frame> frame = decoder->next(size);
-        // Handed over on the window's thread, where the view may be gone by now.
-        QMetaObject::invokeMethod(
-            qApp,
-            [self, decoder, frame = std::move(frame)] {
+    PictureWorkers::run(
+        [self, decoder = m_decoder, size = size()] {
+            std::optional<Frame> frame = decoder->next(size);
+            // Handed over on the window's thread, where the view may be gone by now.
+            return [self, decoder, frame = std::move(frame)] {
                 AnimatedGifView *view = self.data();
                 if (!view || view->m_decoder != decoder)
                     return;
@@ -143,9 +131,9 @@ void AnimatedGifView::decodeNext()
                     return;
                 }
                 view->frameDecoded(*frame);
-            },
-            Qt::QueuedConnection);
-    });
+            };
+        },
+        kFramePriority);
 }
 
 void AnimatedGifView::frameDecoded(const Frame &frame)

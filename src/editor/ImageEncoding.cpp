@@ -98,16 +98,10 @@ void refuseAsTooLarge(QString *problem, const QString &what)
 {
     Log::warning("hEicBig1", QStringLiteral("A picture is too large to decode: ") + what);
     if (problem)
-        *problem = tooLargeProblem();
+        *problem = PictureReading::tooLargeProblem();
 }
 
 } // namespace
-
-QString tooLargeProblem()
-{
-    return QCoreApplication::translate("ImageDecoding", "This picture is larger than %1 MB of pixels and is not shown.")
-        .arg(QImageReader::allocationLimit());
-}
 
 QImage decodeHeic(const QByteArray &data, QString *problem)
 {

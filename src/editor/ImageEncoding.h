@@ -37,7 +37,5 @@ namespace ImageDecoding {
 // sentence for the user.
 QImage decode(const QByteArray &data, const QString &fileType, QString *problem = nullptr);
 QImage decodeHeic(const QByteArray &data, QString *problem = nullptr);
-// The sentence for a picture over the limit.
-QString tooLargeProblem();
 
 } // namespace ImageDecoding

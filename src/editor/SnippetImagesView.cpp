@@ -3,6 +3,7 @@
 #include "editor/AnimatedGifView.h"
 #include "editor/ImageEncoding.h"
 #include "platform/Log.h"
+#include "richtext/PictureReading.h"
 #include "richtext/RichText.h"
 #include "richtext/TextAttachment.h"
 #include "shell/NamedAssets.h"
@@ -65,8 +66,7 @@ QImage settledPicture(SnippetImage &image)
 // What a picture that is not shown says in its place.
 QString unshownPictureProblem(const SnippetImage &image)
 {
-    return image.isTooLarge() ? ImageDecoding::tooLargeProblem()
-                              : SnippetImagesView::tr("This picture can't be read, so it is not shown.");
+    return image.isTooLarge() ? PictureReading::tooLargeProblem() : PictureReading::unreadableProblem();
 }
 
 } // namespace

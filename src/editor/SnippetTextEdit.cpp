@@ -8,6 +8,7 @@
 #include "platform/Log.h"
 #include "richtext/RichText.h"
 #include "richtext/TextAttachment.h"
+#include "richtext/UnshownPicture.h"
 #include "shell/NavigationModel.h"
 #include "shell/SheetsModel2.h"
 #include "shell/SnippetListModel.h"
@@ -36,6 +37,7 @@
 #include <QTextBlock>
 #include <QTextDocumentFragment>
 #include <QTextLayout>
+#include <QTextObjectInterface>
 #include <QTimer>
 #include <QToolTip>
 #include <QUrl>
@@ -196,7 +198,9 @@ std::optional<int> SnippetTextEdit::positionOfChip(const MacroTextAttachment *ch
     return ChipText::positionOfChip(*document(), chip);
 }
 
-std::optional<SnippetTextEdit::ChipHit> SnippetTextEdit::chipAt(const QPoint &viewportPoint) const
+std::optional<SnippetTextEdit::ObjectHit>
+SnippetTextEdit::objectAt(const QPoint &viewportPoint,
+                          const std::function<std::optional<QSizeF>(int position)> &sizeOf) const
 {
     const QPoint offset(horizontalScrollBar()->value(), verticalScrollBar()->value());
     QAbstractTextDocumentLayout *layout = document()->documentLayout();
@@ -204,8 +208,8 @@ std::optional<SnippetTextEdit::ChipHit> SnippetTextEdit::chipAt(const QPoint &vi
     if (hit < 0)
         return std::nullopt;
     for (const int position : {hit, hit - 1}) {
-        const std::shared_ptr<MacroTextAttachment> chip = ChipText::chipAt(*document(), position);
-        if (!chip)
+        const std::optional<QSizeF> size = sizeOf(position);
+        if (!size)
             continue;
         const QTextBlock block = document()->findBlock(position);
         const QTextLayout *blockLayout = block.layout();
@@ -215,16 +219,45 @@ std::optional<SnippetTextEdit::ChipHit> SnippetTextEdit::chipAt(const QPoint &vi
         if (!line.isValid())
             continue;
         const QRectF blockRect = layout->blockBoundingRect(block);
-        const QSizeF size = MacroTextAttachmentView::size(*chip);
         const double x = blockRect.left() + line.cursorToX(position - block.position());
         const double baseline = blockRect.top() + line.y() + line.ascent();
-        const QRect rect = QRectF(x, baseline - size.height(), size.width(), size.height() + line.descent())
+        const QRect rect = QRectF(x, baseline - size->height(), size->width(), size->height() + line.descent())
                                .toAlignedRect()
                                .translated(-offset);
         if (rect.contains(viewportPoint))
-            return ChipHit{chip, position, rect};
+            return ObjectHit{position, rect};
     }
     return std::nullopt;
+}
+
+std::optional<SnippetTextEdit::ChipHit> SnippetTextEdit::chipAt(const QPoint &viewportPoint) const
+{
+    const std::optional<ObjectHit> hit = objectAt(viewportPoint, [this](int position) -> std::optional<QSizeF> {
+        const std::shared_ptr<MacroTextAttachment> chip = ChipText::chipAt(*document(), position);
+        return chip ? std::optional(MacroTextAttachmentView::size(*chip)) : std::nullopt;
+    });
+    if (!hit)
+        return std::nullopt;
+    return ChipHit{ChipText::chipAt(*document(), hit->position), hit->position, hit->rect};
+}
+
+std::optional<SnippetTextEdit::UnshownPictureHit> SnippetTextEdit::unshownPictureAt(const QPoint &viewportPoint) const
+{
+    QString sentence;
+    const std::optional<ObjectHit> hit = objectAt(viewportPoint, [&](int position) -> std::optional<QSizeF> {
+        const QTextCharFormat format = ChipText::formatOfCharacter(*document(), position);
+        if (!format.isImageFormat())
+            return std::nullopt;
+        sentence = UnshownPicture::sentenceOf(
+            document()->resource(QTextDocument::ImageResource, QUrl(format.toImageFormat().name())));
+        if (sentence.isEmpty())
+            return std::nullopt;
+        QTextObjectInterface *pictures = document()->documentLayout()->handlerForObject(QTextFormat::ImageObject);
+        return pictures->intrinsicSize(document(), position, format);
+    });
+    if (!hit)
+        return std::nullopt;
+    return UnshownPictureHit{sentence, hit->rect};
 }
 
 // ---- Reading: paste and drop ----
@@ -658,6 +691,11 @@ bool SnippetTextEdit::viewportEvent(QEvent *event)
         auto *help = static_cast<QHelpEvent *>(event);
         if (const std::optional<ChipHit> hit = chipAt(help->pos())) {
             QToolTip::showText(help->globalPos(), MacroTypes::helperText(hit->chip->type()), viewport(), hit->rect);
+            return true;
+        }
+        // A picture that is not shown says why, also where its box is too small to say it.
+        if (const std::optional<UnshownPictureHit> hit = unshownPictureAt(help->pos())) {
+            QToolTip::showText(help->globalPos(), hit->sentence, viewport(), hit->rect);
             return true;
         }
         QToolTip::hideText();

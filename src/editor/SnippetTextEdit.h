@@ -75,6 +75,12 @@ public:
         QRect rect; // in viewport coordinates
     };
     std::optional<ChipHit> chipAt(const QPoint &viewportPoint) const;
+    // The picture not shown whose stand-in holds `viewportPoint`, with the sentence that says why.
+    struct UnshownPictureHit {
+        QString sentence;
+        QRect rect; // in viewport coordinates
+    };
+    std::optional<UnshownPictureHit> unshownPictureAt(const QPoint &viewportPoint) const;
     const MacroTextAttachment *hoveredChip() const { return m_hoveredChip; }
     // How far `chip` is highlighted: from 0 to 1 as the pointer enters it,
     // back to 0 as it leaves, over a quarter second (ease-in).
@@ -114,6 +120,15 @@ protected:
     void leaveEvent(QEvent *event) override;
 
 private:
+    // The object character whose box holds `viewportPoint`, where `sizeOf`
+    // gives the size of the box at a position that holds one of interest.
+    struct ObjectHit {
+        int position = -1;
+        QRect rect;
+    };
+    std::optional<ObjectHit> objectAt(const QPoint &viewportPoint,
+                                      const std::function<std::optional<QSizeF>(int position)> &sizeOf) const;
+
     static std::function<void(QMenu *)> &contextMenuAddition();
     void setUpPlainTextEditing();
     void setUpCodeEditing();

@@ -3,6 +3,7 @@
 #include "richtext/GifPictureSizes.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QImageReader>
 #include <QPainter>
 
@@ -61,6 +62,17 @@ QImage read(const QByteArray &data, bool *tooLarge)
     buffer.setData(data);
     buffer.open(QIODevice::ReadOnly);
     return QImageReader(&buffer).read();
+}
+
+QString tooLargeProblem()
+{
+    return QCoreApplication::translate("PictureReading", "This picture is larger than %1 MB of pixels and is not shown.")
+        .arg(QImageReader::allocationLimit());
+}
+
+QString unreadableProblem()
+{
+    return QCoreApplication::translate("PictureReading", "This picture can't be read, so it is not shown.");
 }
 
 QImage placeholder()

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QImage>
 #include <QSize>
+#include <QString>
 
 // Every picture that comes from outside (a file, a snippet, an attachment) is
 // read here: the size its header claims is checked against the image
@@ -26,6 +27,10 @@ bool fitsReaders(const QByteArray &data);
 // The picture, or a null image when it is no picture the readers know, is
 // damaged, or claims more pixels than the limit (`tooLarge` is then true).
 QImage read(const QByteArray &data, bool *tooLarge = nullptr);
+
+// The sentences that say why a picture is not shown.
+QString tooLargeProblem();
+QString unreadableProblem();
 
 // What stands in a text for a picture that is not decoded: a small framed
 // square, drawn without reading anything.

@@ -1,7 +1,11 @@
 #include "richtext/ShownPictures.h"
 
+#include "richtext/ApplicationInstance.h"
 #include "richtext/PictureReading.h"
+#include "richtext/PictureWorkers.h"
 #include "richtext/RichText.h"
+#include "richtext/UnshownPicture.h"
+#include "richtext/UnshownPictureHandler.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QCoreApplication>
@@ -11,12 +15,10 @@
 #include <QPixmap>
 #include <QPointer>
 #include <QScreen>
-#include <QSet>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextImageFormat>
 #include <QThread>
-#include <QThreadPool>
 #include <QUrl>
 
 #include <cmath>
@@ -27,8 +29,6 @@ constexpr auto watchedProperty = "zsShownPicturesWatched";
 // Decoded pictures no document shows any more are kept up to this many bytes,
 // for the next text that shows them.
 constexpr qint64 keptBytes = 128LL * 1024 * 1024;
-// Decodes run beside the GUI thread, never on all cores.
-constexpr int decodingThreads = 2;
 
 // One picture at the size a text shows it.
 struct Picture {
@@ -82,11 +82,23 @@ Picture pictureFor(const QTextImageFormat &format, const QByteArray &contents, c
     return picture;
 }
 
-QImage decodedAt(const Picture &picture, const ShownPictures::Decoder &decoder)
+// Why a picture is not shown.
+enum class Unshown { tooLarge, unreadable };
+
+QString sentenceFor(Unshown reason)
 {
-    QImage image = decoder(picture.contents);
-    if (image.isNull())
+    return reason == Unshown::tooLarge ? PictureReading::tooLargeProblem() : PictureReading::unreadableProblem();
+}
+
+// The picture at its shown size; a null image where it can't be decoded, and `failure` then says why.
+QImage decodedAt(const Picture &picture, const ShownPictures::Decoder &decoder, Unshown *failure)
+{
+    bool tooLarge = false;
+    QImage image = decoder(picture.contents, &tooLarge);
+    if (image.isNull()) {
+        *failure = tooLarge ? Unshown::tooLarge : Unshown::unreadable;
         return {};
+    }
     if (picture.pixels.isValid() && image.size() != picture.pixels)
         image = image.scaled(picture.pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     // The format a pixmap is made of, so that making one copies nothing.
@@ -113,10 +125,14 @@ QImage boxFor(const Picture &picture)
     return box;
 }
 
-const QImage &failedPicture()
+// What `document` shows in place of a picture it can't show, at the size
+// `format` gives it, no wider than the text; its layout draws it so.
+QImage standInFor(QTextDocument &document, const QSizeF &shownAs, Unshown reason)
 {
-    static const QImage placeholder = PictureReading::placeholder();
-    return placeholder;
+    UnshownPictureHandler::install(document);
+    const qreal textWidth = document.textWidth();
+    const qreal widest = textWidth > 0 ? std::max<qreal>(textWidth - 2 * document.documentMargin(), 1) : 0;
+    return UnshownPicture::standIn(sentenceFor(reason), shownAs, widest, screenScale(), UnshownPicture::palette());
 }
 
 // What every thread shares: the decoder and the pictures that failed.
@@ -139,15 +155,16 @@ public:
         const QMutexLocker lock(&m_mutex);
         m_decoder = std::move(decoder);
     }
-    bool hasFailed(const QByteArray &contents)
+    std::optional<Unshown> failure(const QByteArray &contents)
     {
         const QMutexLocker lock(&m_mutex);
-        return m_failed.contains(keyOf(contents));
+        const auto found = m_failed.constFind(keyOf(contents));
+        return found == m_failed.cend() ? std::nullopt : std::optional(*found);
     }
-    void addFailure(const QByteArray &contents)
+    void addFailure(const QByteArray &contents, Unshown reason)
     {
         const QMutexLocker lock(&m_mutex);
-        m_failed.insert(keyOf(contents));
+        m_failed.insert(keyOf(contents), reason);
     }
 
 private:
@@ -156,8 +173,8 @@ private:
     static Key keyOf(const QByteArray &contents) { return {qHash(contents), contents.size()}; }
 
     QMutex m_mutex;
-    ShownPictures::Decoder m_decoder = [](const QByteArray &contents) { return PictureReading::read(contents); };
-    QSet<Key> m_failed;
+    ShownPictures::Decoder m_decoder = &PictureReading::read;
+    QHash<Key, Unshown> m_failed;
 };
 
 qint64 bytesOf(const QPixmap &pixmap)
@@ -190,23 +207,9 @@ void handOver(QTextDocument &document, const QString &name, const QSizeF &shownA
 class GuiPictures : public QObject
 {
 public:
-    static GuiPictures &instance()
+    explicit GuiPictures(QObject *parent)
+        : QObject(parent)
     {
-        // Made again for an application made again, as tests do.
-        static QPointer<GuiPictures> pictures;
-        GuiPictures *made = pictures.data();
-        if (!made) {
-            made = new GuiPictures(QCoreApplication::instance());
-            pictures = made;
-        }
-        return *made;
-    }
-
-    ~GuiPictures() override
-    {
-        // Decodes under way report to this object: they end before it does.
-        m_workers.clear();
-        m_workers.waitForDone();
     }
 
     QPixmap decoded(const Picture &picture) const { return m_decoded.value(picture); }
@@ -230,11 +233,13 @@ public:
         waiters.append({&document, name});
         if (waiters.size() > 1)
             return;
-        m_workers.start([this, picture, decoder = Shared::instance().decoder()] {
-            QImage image = decodedAt(picture, decoder);
-            QMetaObject::invokeMethod(this, [this, picture, image = std::move(image)]() mutable {
-                arrived(picture, std::move(image));
-            });
+        PictureWorkers::run([pictures = QPointer(this), picture, decoder = Shared::instance().decoder()] {
+            Unshown failure = Unshown::unreadable;
+            QImage image = decodedAt(picture, decoder, &failure);
+            return [pictures, picture, image = std::move(image), failure]() mutable {
+                if (pictures)
+                    pictures->arrived(picture, std::move(image), failure);
+            };
         });
     }
 
@@ -244,26 +249,21 @@ private:
         QString name;
     };
 
-    explicit GuiPictures(QObject *parent)
-        : QObject(parent)
+    void arrived(const Picture &picture, QImage image, Unshown failure)
     {
-        m_workers.setMaxThreadCount(decodingThreads);
-    }
-
-    void arrived(const Picture &picture, QImage image)
-    {
-        QVariant shown;
+        QPixmap pixmap;
         if (image.isNull()) {
-            Shared::instance().addFailure(picture.contents);
-            shown = failedPicture();
+            Shared::instance().addFailure(picture.contents, failure);
         } else {
-            const QPixmap pixmap = QPixmap::fromImage(std::move(image));
+            pixmap = QPixmap::fromImage(std::move(image));
             keep(picture, pixmap);
-            shown = pixmap;
         }
         for (const Waiter &waiter : m_waiting.take(picture)) {
-            if (waiter.document)
-                handOver(*waiter.document, waiter.name, picture.shownAs, shown);
+            if (!waiter.document)
+                continue;
+            const QVariant shown
+                = pixmap.isNull() ? QVariant(standInFor(*waiter.document, picture.shownAs, failure)) : QVariant(pixmap);
+            handOver(*waiter.document, waiter.name, picture.shownAs, shown);
         }
         if (m_waiting.isEmpty())
             m_boxes.clear();
@@ -284,7 +284,6 @@ private:
         }
     }
 
-    QThreadPool m_workers;
     QHash<Picture, QPixmap> m_decoded;
     qint64 m_decodedBytes = 0;
     QHash<Picture, QList<Waiter>> m_waiting;
@@ -309,16 +308,14 @@ template <typename Visit> void forEachPicture(const QTextDocument &document, Vis
     }
 }
 
-// The picture's size as its header claims it, when the readers may decode
-// it and it never failed before.
-std::optional<QSize> decodableSize(const QByteArray &contents)
+// Why a picture is not shown where that is known before decoding it: its
+// header (whose claimed size is `claimed`) claims more pixels than the
+// readers' limit, or it failed to decode once.
+std::optional<Unshown> knownFailure(const QByteArray &contents, const QSize &claimed)
 {
-    const QSize claimed = PictureReading::claimedSize(contents);
     if (claimed.isValid() && !PictureReading::withinLimit(claimed.width(), claimed.height()))
-        return std::nullopt;
-    if (Shared::instance().hasFailed(contents))
-        return std::nullopt;
-    return claimed;
+        return Unshown::tooLarge;
+    return Shared::instance().failure(contents);
 }
 
 // Once laid out, a document is shown or measured: its pictures are decoded.
@@ -331,6 +328,7 @@ void watchLayout(QTextDocument &document)
     QObject::connect(
         &document, &QTextDocument::documentLayoutChanged, &document,
         [document = &document] {
+            UnshownPictureHandler::install(*document);
             if (!onGuiThread()) {
                 ShownPictures::decodeNow(*document);
                 return;
@@ -349,18 +347,20 @@ namespace ShownPictures {
 void show(QTextDocument &document, const QTextImageFormat &format, const QByteArray &contents)
 {
     const QUrl name(format.name());
-    const std::optional<QSize> claimed = decodableSize(contents);
-    if (!claimed) {
-        document.addResource(QTextDocument::ImageResource, name, failedPicture());
+    const QSize claimed = PictureReading::claimedSize(contents);
+    if (const std::optional<Unshown> failure = knownFailure(contents, claimed)) {
+        document.addResource(QTextDocument::ImageResource, name, standInFor(document, shownSizeOf(format), *failure));
+        if (!hasLayout(document))
+            watchLayout(document);
         return;
     }
-    const Picture picture = pictureFor(format, contents, *claimed);
+    const Picture picture = pictureFor(format, contents, claimed);
     if (!onGuiThread()) {
         document.addResource(QTextDocument::ImageResource, name, boxFor(picture));
         watchLayout(document);
         return;
     }
-    GuiPictures &pictures = GuiPictures::instance();
+    GuiPictures &pictures = applicationInstance<GuiPictures>();
     if (const QPixmap decoded = pictures.decoded(picture); !decoded.isNull()) {
         document.addResource(QTextDocument::ImageResource, name, decoded);
         return;
@@ -389,14 +389,23 @@ void showAll(QTextDocument &document)
 
 void decodeNow(QTextDocument &document)
 {
+    // Laid out now: a stand-in is drawn by the layout.
+    document.documentLayout();
     const Decoder decoder = Shared::instance().decoder();
     forEachPicture(document, [&](const QTextImageFormat &format, const QByteArray &contents, const QTextFragment &) {
-        const std::optional<QSize> claimed = decodableSize(contents);
-        const QImage image = claimed ? decodedAt(pictureFor(format, contents, *claimed), decoder) : QImage();
-        if (claimed && image.isNull())
-            Shared::instance().addFailure(contents);
+        const QSize claimed = PictureReading::claimedSize(contents);
+        std::optional<Unshown> failure = knownFailure(contents, claimed);
+        QImage image;
+        if (!failure) {
+            Unshown decodeFailure = Unshown::unreadable;
+            image = decodedAt(pictureFor(format, contents, claimed), decoder, &decodeFailure);
+            if (image.isNull()) {
+                Shared::instance().addFailure(contents, decodeFailure);
+                failure = decodeFailure;
+            }
+        }
         document.addResource(QTextDocument::ImageResource, QUrl(format.name()),
-                             image.isNull() ? failedPicture() : image);
+                             failure ? standInFor(document, shownSizeOf(format), *failure) : image);
     });
 }
 

@@ -22,8 +22,8 @@ class QTextImageFormat;
 // they stand; one of another thread decodes them as it is laid out.
 //
 // A picture whose header claims more pixels than the readers' limit, or that
-// failed to decode once, shows PictureReading::placeholder() and is never
-// decoded again.
+// failed to decode once, is never decoded again; the text shows in its place
+// a stand-in that says why (UnshownPicture), no wider than the text.
 namespace ShownPictures {
 
 // Registers with `document` the picture of the attachment whose format is
@@ -39,8 +39,9 @@ void showAll(QTextDocument &document);
 void decodeNow(QTextDocument &document);
 
 // How pictures are decoded, on any thread; PictureReading::read unless a
-// program that reads more kinds of picture sets its own.
-using Decoder = std::function<QImage(const QByteArray &contents)>;
+// program that reads more kinds of picture sets its own. A decoder that
+// refuses a picture as too large says so in `tooLarge`.
+using Decoder = std::function<QImage(const QByteArray &contents, bool *tooLarge)>;
 void setDecoder(Decoder decoder);
 
 } // namespace ShownPictures

@@ -1,10 +1,13 @@
 #include "EditorTestSupport.h"
 
+#include "richtext/PictureReading.h"
+
 #include <QAbstractTextDocumentLayout>
 #include <QBuffer>
 #include <QTextBlock>
 #include <QDropEvent>
 #include <QImage>
+#include <QToolTip>
 #include <QUrl>
 
 namespace {
@@ -319,3 +322,36 @@ TEST_F(EditorTextViewTest, APastedPictureTakesItsOwnHeightAtOnce)
 }
 
 } // namespace
+
+// A picture that can't be shown says why where the pointer rests on it, also
+// where its box is too small to write the sentence in.
+TEST_F(EditorTextViewTest, APictureThatCantBeShownSaysWhyUnderThePointer)
+{
+    QImage image(64, 48, QImage::Format_RGB32);
+    image.fill(Qt::darkGreen);
+    QByteArray damaged;
+    QBuffer buffer(&damaged);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(image.save(&buffer, "PNG"));
+    damaged.truncate(damaged.size() / 2);
+    QTextDocument document;
+    QTextCursor cursor(&document);
+    cursor.insertText(QStringLiteral("ab"));
+    RichText::insertAttachment(
+        cursor, TextAttachment{damaged, QStringLiteral("broken.png"), QString::fromLatin1(UniformType::png), {40, 24}});
+    cursor.insertText(QStringLiteral("cd"));
+    show(formattedSnippet(document));
+
+    QTextCursor before(view().document());
+    before.setPosition(2);
+    QTextCursor after(view().document());
+    after.setPosition(3);
+    const QPoint onThePicture((view().cursorRect(before).left() + view().cursorRect(after).left()) / 2,
+                              view().cursorRect(before).center().y());
+    ASSERT_TRUE(waitUntil([&] { return view().unshownPictureAt(onThePicture).has_value(); }));
+    EXPECT_EQ(view().unshownPictureAt(onThePicture)->sentence, PictureReading::unreadableProblem());
+    QHelpEvent help(QEvent::ToolTip, onThePicture, view().viewport()->mapToGlobal(onThePicture));
+    QCoreApplication::sendEvent(view().viewport(), &help);
+    EXPECT_EQ(QToolTip::text(), PictureReading::unreadableProblem());
+    EXPECT_FALSE(view().unshownPictureAt(view().cursorRect(QTextCursor(view().document())).center()));
+}

@@ -156,7 +156,7 @@ TEST(ImageDecoding, HeicGridsClaimingMoreThanTheLimitAreRefusedWithAMessage)
         claiming.replace(gridData + claim.offset, claim.bytes.size(), claim.bytes);
         QString problem;
         EXPECT_TRUE(ImageDecoding::decode(claiming, QString(), &problem).isNull());
-        EXPECT_EQ(problem, ImageDecoding::tooLargeProblem());
+        EXPECT_EQ(problem, PictureReading::tooLargeProblem());
     }
 }
 
@@ -194,7 +194,7 @@ TEST(ImageDecoding, DeepPicturesAreCountedAtTheBytesTheyTakeDecoded)
     ASSERT_LE(6000LL * 3000, PictureReading::pixelLimit());
     QString problem;
     EXPECT_TRUE(ImageDecoding::decode(png, QString(), &problem).isNull());
-    EXPECT_EQ(problem, ImageDecoding::tooLargeProblem());
+    EXPECT_EQ(problem, PictureReading::tooLargeProblem());
 }
 
 // Where a file names a part twice, libheif takes the first of two items
@@ -353,14 +353,14 @@ TEST_F(ImagesTest, GifsThatCantBeShownStandAsPlaceholdersAndNeverPlay)
         QString problem;
     } cases[] = {
         {"claims 65,535 x 65,535 pixels", corpusPicture(QStringLiteral("gif-claims-huge")), true,
-         ImageDecoding::tooLargeProblem()},
+         PictureReading::tooLargeProblem()},
         {"its frame can't be read", unreadableFrame, false,
          QStringLiteral("This picture can't be read, so it is not shown.")},
         // Qt's reader tells the first frame's size alone.
         {"a first frame of one pixel on a screen beyond the limit", gifBytes(QSize(10000, 10000), {QRect(0, 0, 1, 1)}),
-         true, ImageDecoding::tooLargeProblem()},
+         true, PictureReading::tooLargeProblem()},
         {"a later frame beyond the limit", gifBytes(QSize(1, 1), {QRect(0, 0, 1, 1), QRect(0, 0, 10000, 10000)}), true,
-         ImageDecoding::tooLargeProblem()},
+         PictureReading::tooLargeProblem()},
     };
     for (const auto &gif : cases) {
         SCOPED_TRACE(gif.name);

@@ -4,8 +4,10 @@
 
 #include "richtext/PictureReading.h"
 #include "richtext/ShownPictures.h"
+#include "richtext/UnshownPicture.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QFile>
 #include <QTextDocumentFragment>
 #include <QGuiApplication>
 #include <QLinearGradient>
@@ -47,6 +49,18 @@ QSize decodedSize(const QTextDocument &document)
     return {};
 }
 
+QByteArray fixture(const char *name)
+{
+    QFile file(QStringLiteral(ZS_RICHTEXT_FIXTURES "/") + QLatin1String(name));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The sentence of the stand-in the document shows for its picture.
+QString shownSentence(const QTextDocument &document)
+{
+    return UnshownPicture::sentenceOf(shownResource(document));
+}
+
 bool isDecoded(const QTextDocument &document, QSize size)
 {
     return decodedSize(document) == size;
@@ -66,15 +80,12 @@ struct CountingDecoder {
 
     CountingDecoder()
     {
-        ShownPictures::setDecoder([count = count](const QByteArray &contents) {
+        ShownPictures::setDecoder([count = count](const QByteArray &contents, bool *tooLarge) {
             ++*count;
-            return PictureReading::read(contents);
+            return PictureReading::read(contents, tooLarge);
         });
     }
-    ~CountingDecoder()
-    {
-        ShownPictures::setDecoder([](const QByteArray &contents) { return PictureReading::read(contents); });
-    }
+    ~CountingDecoder() { ShownPictures::setDecoder(&PictureReading::read); }
 };
 
 } // namespace
@@ -187,4 +198,50 @@ TEST(ShownPictures, ATextDrawnOnAWorkerDrawsItsPicture)
     });
     worker.join();
     EXPECT_EQ(page.pixelColor(20, 15), QColor(Qt::red));
+}
+
+// A picture a text can't show stands as a box that says why in a sentence,
+// the same sentence as an image snippet's; the file is kept as it came.
+// Before, it stood as an empty crossed square.
+TEST(ShownPictures, APictureThatCantBeShownStandsAsABoxThatSaysWhy)
+{
+    const QByteArray deep = fixture("png-16-bit-8000x4000.png");
+    const QByteArray claimsHuge = fixture("png-claims-100000x100000.png");
+    ASSERT_FALSE(deep.isEmpty());
+    ASSERT_FALSE(claimsHuge.isEmpty());
+    QByteArray damaged = screenshotPng({640, 480});
+    damaged.truncate(damaged.size() / 2);
+    const struct {
+        const char *name;
+        QByteArray bytes;
+        QString sentence;
+    } cases[] = {
+        {"its header claims more than the limit", claimsHuge, PictureReading::tooLargeProblem()},
+        {"16 bits a channel, 8,000 x 4,000: more than the limit once decoded", deep, PictureReading::tooLargeProblem()},
+        {"damaged", damaged, PictureReading::unreadableProblem()},
+    };
+    constexpr qreal textWidth = 200;
+    for (const auto &picture : cases) {
+        // Shown first at its own size, then, known to fail, at sizes a text gives it.
+        for (const QSizeF shownAs : {QSizeF(), QSizeF(160, 80), QSizeF(8000, 4000)}) {
+            SCOPED_TRACE(std::string(picture.name) + ", shown at " + std::to_string(int(shownAs.width())));
+            QTextDocument document;
+            document.setTextWidth(textWidth);
+            QTextCursor cursor(&document);
+            cursor.insertText(QStringLiteral("Before "));
+            RichText::insertAttachment(cursor, pictureAttachment(picture.bytes, shownAs));
+            document.size();
+            ASSERT_TRUE(waitUntil([&] { return !shownSentence(document).isEmpty(); }));
+            EXPECT_EQ(shownSentence(document), picture.sentence);
+            // Never wider than the text, in the proportions the text gives.
+            EXPECT_LE(document.size().width(), textWidth);
+            const QSizeF standIn = shownResource(document).value<QImage>().deviceIndependentSize();
+            if (shownAs.isValid()) {
+                EXPECT_NEAR(standIn.width() / standIn.height(), 2.0, 0.05);
+            }
+            paint(document);
+            ASSERT_EQ(RichText::attachments(document).size(), 1);
+            EXPECT_EQ(RichText::attachments(document).first().contents, picture.bytes);
+        }
+    }
 }

@@ -45,7 +45,12 @@ SnippetFilePreview::SnippetFilePreview(QWidget *parent)
 {
     setDefaultTextAttributesFontSize(kTextSize);
     // The text's pictures are read as the application reads every picture, HEIC too.
-    ShownPictures::setDecoder([](const QByteArray &contents) { return ImageDecoding::decode(contents, QString()); });
+    ShownPictures::setDecoder([](const QByteArray &contents, bool *tooLarge) {
+        QString problem;
+        QImage picture = ImageDecoding::decode(contents, QString(), &problem);
+        *tooLarge = !problem.isEmpty();
+        return picture;
+    });
     // The title can be selected and copied, never edited, and takes no keyboard focus.
     m_title->setTextInteractionFlags(Qt::TextSelectableByMouse);
     m_title->setFocusPolicy(Qt::NoFocus);
