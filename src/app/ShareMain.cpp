@@ -39,11 +39,12 @@ bool standardInputIsGiven()
     return S_ISFIFO(input.st_mode) || S_ISREG(input.st_mode) || S_ISSOCK(input.st_mode);
 }
 
-bool readInput(const QStringList &files, QTextDocument &text, std::optional<PictureFile> &picture, QString *error)
+bool readInput(const QStringList &files, bool inputGiven, QTextDocument &text, std::optional<PictureFile> &picture,
+               QString *error)
 {
     if (!files.isEmpty() && files.first() != QLatin1String("-"))
         return SharedText::readFile(files.first(), text, picture, error);
-    if (!files.isEmpty() || standardInputIsGiven())
+    if (!files.isEmpty() || inputGiven)
         return SharedText::readStandardInput(text, picture, error);
     if (const QMimeData *clipboard = QGuiApplication::clipboard()->mimeData())
         SharedText::readMimeData(*clipboard, text, picture);
@@ -68,6 +69,9 @@ void describeOptions(QCommandLineParser &parser)
 
 int main(int argc, char *argv[])
 {
+    // Asked before anything opens a file: started with standard input closed,
+    // the display's connection would be the first file opened and take its place.
+    const bool inputGiven = standardInputIsGiven();
     answerHelpAndVersion(argc, argv, describeOptions);
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Zorvan Scrivel"));
@@ -84,7 +88,7 @@ int main(int argc, char *argv[])
     QTextDocument text;
     std::optional<PictureFile> picture;
     QString error;
-    if (!readInput(parser.positionalArguments(), text, picture, &error)) {
+    if (!readInput(parser.positionalArguments(), inputGiven, text, picture, &error)) {
         QMessageBox::warning(nullptr, QApplication::translate("main", "Nothing Added"), error);
         return kFailed;
     }

@@ -16,9 +16,29 @@
 #include <QStandardItemModel>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int categoryRole = Qt::UserRole + 1;
+// A second start may hand over tens of thousands of files: their names would
+// run out of the window and hold it while they are laid out.
+constexpr qsizetype shownFileNames = 5;
+
+// The names of the first files, and how many more there are.
+QString describeFiles(const QList<QUrl> &files)
+{
+    QStringList names;
+    for (const QUrl &url : files.first(std::min(files.size(), shownFileNames)))
+        names << QFileInfo(url.toLocalFile()).fileName();
+    const QString shown = names.join(QStringLiteral(", "));
+    const qsizetype more = files.size() - names.size();
+    if (more == 0)
+        return shown;
+    if (more == 1)
+        return ImportWindow::tr("%1 and one more file").arg(shown);
+    return ImportWindow::tr("%1 and %L2 more files").arg(shown).arg(more);
+}
 
 } // namespace
 
@@ -58,10 +78,7 @@ ImportWindow::ImportWindow(QWidget *parent)
 void ImportWindow::setImportURLs(const std::optional<QList<QUrl>> &urls)
 {
     m_importURLs = urls;
-    QStringList names;
-    for (const QUrl &url : urls.value_or(QList<QUrl>()))
-        names << QFileInfo(url.toLocalFile()).fileName();
-    m_filesLabel->setText(names.join(QStringLiteral(", ")));
+    m_filesLabel->setText(describeFiles(urls.value_or(QList<QUrl>())));
 }
 
 QList<Category *> ImportWindow::categories()

@@ -10,6 +10,8 @@
 #include <QFile>
 #include <QProcess>
 
+#include <unistd.h>
+
 namespace {
 
 class ShareEndToEndTest : public ApplicationTest
@@ -30,9 +32,9 @@ protected:
     }
 };
 
-// Started as a desktop, a launcher or a key binding starts it, on /dev/null,
-// the tool takes the clipboard's text; standard input only when it is a pipe
-// or a file.
+// Started as a desktop, a launcher or a key binding starts it, on /dev/null
+// or with standard input closed, the tool takes the clipboard's text;
+// standard input only when it is a pipe or a file.
 TEST_F(ShareEndToEndTest, theClipboardIsTakenUnlessStandardInputIsAPipeOrAFile)
 {
     ASSERT_TRUE(target.start());
@@ -51,10 +53,14 @@ TEST_F(ShareEndToEndTest, theClipboardIsTakenUnlessStandardInputIsAPipeOrAFile)
     const QList<Start> starts{
         {"/dev/null", QProcess::nullDevice(), QStringLiteral("zsnul"), QStringLiteral("From the clipboard")},
         {"a file", file, QStringLiteral("zsfil"), QStringLiteral("From a file")},
+        {"closed", QString(), QStringLiteral("zscls"), QStringLiteral("From the clipboard")},
     };
     for (const Start &start : starts) {
         QProcess share;
-        share.setStandardInputFile(start.standardInput);
+        if (start.standardInput.isEmpty())
+            share.setChildProcessModifier([] { ::close(STDIN_FILENO); });
+        else
+            share.setStandardInputFile(start.standardInput);
         share.start(QStringLiteral(ZS_SHARE_TOOL), {});
         ASSERT_TRUE(share.waitForStarted());
         addWithAbbreviation(share, start.abbreviation);

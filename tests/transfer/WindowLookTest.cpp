@@ -81,6 +81,27 @@ TEST_P(WindowLookTest, ImportSheet)
     check(sheet, QStringLiteral("import-sheet"));
 }
 
+// Files handed over by the tens of thousands: the sheet names the first and
+// counts the rest, instead of a list that runs out of the window.
+TEST_P(WindowLookTest, ImportSheetOfManyFiles)
+{
+    QList<QUrl> files;
+    for (int index = 0; index < 40000; ++index)
+        files << QUrl::fromLocalFile(
+            QStringLiteral("/home/user/s%1.zorvanscrivel").arg(index, 5, 10, QLatin1Char('0')));
+    ImportWindow sheet;
+    sheet.setImportURLs(files);
+    check(sheet, QStringLiteral("import-sheet-many"));
+    QStringList texts;
+    for (const QLabel *label : sheet.findChildren<QLabel *>())
+        texts << label->text();
+    const QString named = texts.filter(QStringLiteral("s00000.zorvanscrivel")).value(0);
+    EXPECT_TRUE(named.contains(QStringLiteral("s00004.zorvanscrivel and "))
+                && named.endsWith(QStringLiteral(" more files")))
+        << named.left(200).toStdString();
+    EXPECT_FALSE(named.contains(QStringLiteral("s00005"))) << named.left(200).toStdString();
+}
+
 TEST_P(WindowLookTest, ProgressWindow)
 {
     SnippetImporter &importer = SnippetImporter::shared();
