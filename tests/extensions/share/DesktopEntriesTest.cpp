@@ -1,6 +1,6 @@
 // The desktop entries as a desktop reads them after an install under
 // ~/.local: the share tool must not become the program that opens the
-// user's text and HTML files.
+// user's text and HTML files, and a snippet file opens in the application.
 #include "support/TestEnvironment.h"
 
 #include <QDir>
@@ -9,7 +9,7 @@
 
 namespace {
 
-class ShareDesktopEntryTest : public IsolatedTest
+class DesktopEntriesTest : public IsolatedTest
 {
 protected:
     // Runs `program` in a home of its own, where the entries are installed
@@ -51,7 +51,7 @@ protected:
     }
 };
 
-TEST_F(ShareDesktopEntryTest, TheShareToolOpensNoTextOrHtmlFile)
+TEST_F(DesktopEntriesTest, TheShareToolOpensNoTextOrHtmlFile)
 {
     install();
     for (const char *type : {"text/plain", "text/html", "text/rtf", "application/rtf"}) {
@@ -59,6 +59,18 @@ TEST_F(ShareDesktopEntryTest, TheShareToolOpensNoTextOrHtmlFile)
         EXPECT_FALSE(answer.contains(QLatin1String("zorvan-scrivel"))) << type << ":\n" << answer.toStdString();
     }
     run(QStringLiteral("desktop-file-validate"), {applications() + QStringLiteral("/zorvan-scrivel-share.desktop")});
+}
+
+TEST_F(DesktopEntriesTest, ASnippetFileOpensInTheApplication)
+{
+    install();
+    const QString answer = run(QStringLiteral("gio"),
+                               {QStringLiteral("mime"),
+                                QStringLiteral("application/x-com.halvorn-software.zorvan-scrivel.zorvanscrivel")});
+    EXPECT_TRUE(answer.startsWith(QStringLiteral("Default application for")) &&
+                answer.section(QLatin1Char('\n'), 0, 0).endsWith(QStringLiteral(": zorvan-scrivel.desktop")))
+        << answer.toStdString();
+    run(QStringLiteral("desktop-file-validate"), {applications() + QStringLiteral("/zorvan-scrivel-preview.desktop")});
 }
 
 } // namespace
