@@ -29,7 +29,7 @@ bool smallFiles(const QList<QUrl> &urls);
 // one file each): the snippets of a portion are made and saved before the
 // next is read, so that however many big files an import takes, the texts
 // of one portion are in memory at a time.
-constexpr qint64 portionBytes = 16 * 1024 * 1024;
+constexpr qint64 portionBytes = 32 * 1024 * 1024;
 // Whether the records' strings and data hold less than readAtOnceBytes.
 bool smallRecords(const QList<SnippetRecord> &records);
 

@@ -17,6 +17,7 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QThreadPool>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -31,6 +32,17 @@ QString describe(const QList<QUrl> &urls)
 }
 
 } // namespace
+
+QThreadPool &SnippetImporter::readingThread()
+{
+    // Never destroyed: a reading may still run while static objects go at exit.
+    static QThreadPool *const pool = [] {
+        auto *made = new QThreadPool;
+        made->setMaxThreadCount(1);
+        return made;
+    }();
+    return *pool;
+}
 
 SnippetImporter::SnippetImporter()
 {
@@ -197,8 +209,8 @@ void SnippetImporter::readNextPortion(bool atOnce)
             Qt::QueuedConnection);
     };
     const ImportReading::Options options = ImportReading::optionsFor(run.target.importAsPlainText);
-    runAtOnceOrOffMainThread<ImportReading::Result>(
-        atOnce, this,
+    runAtOnceOrOnPool<ImportReading::Result>(
+        atOnce, readingThread(), this,
         [files = run.files, from = run.nextFile, options, reading] {
             return ImportReading::readPortion(files, from, options, reading);
         },
@@ -249,8 +261,8 @@ void SnippetImporter::importRecords(QList<SnippetRecord> records, const ImportTa
     startImport(std::move(run));
     const ImportReading::Options options = ImportReading::optionsFor(target.importAsPlainText);
     const bool small = ImportReading::smallRecords(records);
-    runAtOnceOrOffMainThread<QList<PreparedRecord>>(
-        small, this,
+    runAtOnceOrOnPool<QList<PreparedRecord>>(
+        small, readingThread(), this,
         [records = std::move(records), options]() mutable {
             return ImportReading::prepareRecords(std::move(records), options);
         },

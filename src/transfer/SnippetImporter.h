@@ -21,6 +21,7 @@
 #include <optional>
 
 class CsvOptionsDialog;
+class QThreadPool;
 class Snippet;
 namespace ImportReading {
 struct Result;
@@ -108,6 +109,11 @@ public:
     // Imported rich text: labelled text fields and choice lists take the
     // default and the choices that their label already has in the collection.
     static void rewriteMacroStrings(QTextDocument &text);
+
+    // The thread that reads the files and records of every import. Each
+    // thread that allocates gets a memory arena of its own, whose free top
+    // the allocator keeps: one thread for all of them keeps that to one arena.
+    static QThreadPool &readingThread();
 
     ImportProgressDialog *importProgressDialog();
     QWidget *importProgressWindow();

@@ -601,7 +601,7 @@ QByteArray bulkyList(const QString &abbreviation, const QString &text, qsizetype
 TEST_F(ImporterTest, AnImportOfManyBigFilesReadsTheLastOnceTheFirstAreSaved)
 {
     constexpr int files = 8;
-    constexpr qsizetype fileBytes = 3 * 1024 * 1024;
+    constexpr qsizetype fileBytes = 6 * 1024 * 1024;
     static_assert(files * fileBytes > 1.2 * ImportReading::portionBytes, "more than one portion");
     QList<QUrl> urls;
     for (int i = 0; i < files; ++i) {
@@ -647,7 +647,10 @@ TEST_F(ImporterTest, FilesThatCantBeImportedAmongManyBigOnesAreNamedInOneMessage
     QString error;
     const std::optional<QByteArray> tooLargeFile = SnippetFileEncoder::encode(tooLarge, &error);
     ASSERT_TRUE(tooLargeFile) << error.toStdString();
-    const QByteArray big = bulkyList(QStringLiteral("big"), QStringLiteral("Big"), 5 * 1024 * 1024);
+    // Files of 6 MB: the cut one (3 MB) is in the first portion, the other in the second.
+    constexpr qsizetype fileBytes = 6 * 1024 * 1024;
+    static_assert(4.5 * fileBytes < ImportReading::portionBytes && 5.5 * fileBytes > ImportReading::portionBytes);
+    const QByteArray big = bulkyList(QStringLiteral("big"), QStringLiteral("Big"), fileBytes);
     QList<QUrl> urls;
     QStringList abbreviations;
     for (int i = 0; i < 8; ++i) {
@@ -659,7 +662,7 @@ TEST_F(ImporterTest, FilesThatCantBeImportedAmongManyBigOnesAreNamedInOneMessage
             urls << QUrl::fromLocalFile(writeTemp(QStringLiteral("TooLarge.zorvanscrivel"), *tooLargeFile));
         abbreviations << QStringLiteral("big%1").arg(i);
         urls << QUrl::fromLocalFile(writeTemp(QStringLiteral("big%1.plist").arg(i),
-                                              bulkyList(abbreviations.last(), QStringLiteral("Big"), 3 * 1024 * 1024)));
+                                              bulkyList(abbreviations.last(), QStringLiteral("Big"), fileBytes)));
     }
     const QList<Snippet *> snippets = import(urls);
     QStringList imported;
