@@ -8,6 +8,9 @@
 //   after_import_MB   the resident set once the import is saved (malloc_trim first)
 //   read_at_start_MB  the resident set of the same library read from the file, as at start
 //   longest_step_ms   the longest time the event loop did not turn during the import
+//   longest_step_cpu_ms  the most CPU the main thread used in one such step (a
+//                     busy machine makes a step wait for the CPU, which the
+//                     time alone does not tell apart)
 // An import that gives its memory back leaves after_import_MB close to
 // read_at_start_MB.
 #include "LongestStep.h"
@@ -139,6 +142,7 @@ void measureImport(benchmark::State &state, qsizetype expected, const std::funct
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         PersistenceController::shared().save();
         state.counters["longest_step_ms"] = double(step.stop());
+        state.counters["longest_step_cpu_ms"] = double(step.longestCpuMs());
         state.counters["peak_MB"] = processMegabytes("VmHWM:") - before;
         state.counters["after_import_MB"] = residentNow() - before;
         const qsizetype imported = PersistenceController::shared().allSnippets().size();

@@ -2,8 +2,10 @@
 # instance of the application ($ZS_APP) in a profile of its own in $ZS_WORK,
 # opened on $ZS_FILE under /usr/bin/time and the stall meter ($ZS_HEARTBEAT).
 
-# The profile's folders, in the work folder.
+# The profile's folders and home, in the work folder.
 use_fresh_profile() {
+  export HOME=$ZS_WORK/home
+  mkdir -p "$HOME"
   export XDG_DATA_HOME=$ZS_WORK/data XDG_CONFIG_HOME=$ZS_WORK/config XDG_RUNTIME_DIR=$ZS_WORK/run XDG_CACHE_HOME=$ZS_WORK/cache
   mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
 }

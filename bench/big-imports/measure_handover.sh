@@ -8,6 +8,7 @@
 # Usage: measure_handover.sh APPLICATION SNIPPETS_EXPECTED FILE...
 # A CSV file takes its first column as abbreviation and its second as text.
 set -uo pipefail
+# ZS_SCREEN sets the virtual screen's size (1280x1024 unless set).
 app=$(realpath "$1")
 expected=$2
 shift 2
@@ -19,7 +20,7 @@ printf '%s\n' "${files[@]}" > "$work/files.txt"
 export ZS_APP="$app" ZS_EXPECTED="$expected" ZS_WORK="$work" ZS_HERE="$here" ZS_HEARTBEAT="$here/heartbeat.so"
 export ZS_FILE="${files[0]}"
 [ -f "$ZS_HEARTBEAT" ] || ZS_HEARTBEAT=${HEARTBEAT_SO:?build heartbeat.so}
-dbus-run-session -- xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
+dbus-run-session -- xvfb-run -a -s "-screen 0 ${ZS_SCREEN:-1280x1024}x24" bash -c '
   openbox >/dev/null 2>&1 & wm=$!
   trayer --edge bottom --align right --widthtype request --height 24 >/dev/null 2>&1 & tray=$!
   sleep 1

@@ -6,6 +6,7 @@
 # as abbreviation and its second as text. The instance is ended once its CPU
 # time stays still for 4 s after the import, or after CAP_SECONDS.
 set -uo pipefail
+# ZS_SCREEN sets the virtual screen's size (1280x1024 unless set).
 app=$(realpath "$1")
 file=$(realpath "$2")
 cap=${3:-120}
@@ -13,7 +14,7 @@ here=$(dirname "$(realpath "$0")")
 work=$(mktemp -d)
 export ZS_APP="$app" ZS_FILE="$file" ZS_CAP="$cap" ZS_WORK="$work" ZS_HERE="$here" ZS_HEARTBEAT="$here/heartbeat.so"
 [ -f "$ZS_HEARTBEAT" ] || ZS_HEARTBEAT=${HEARTBEAT_SO:?build heartbeat.so}
-dbus-run-session -- xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
+dbus-run-session -- xvfb-run -a -s "-screen 0 ${ZS_SCREEN:-1280x1024}x24" bash -c '
   openbox >/dev/null 2>&1 & wm=$!
   sleep 1
   source "$ZS_HERE/instance.sh"

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QObject>
+#include <QPointer>
 #include <QThread>
+#include <QThreadPool>
 
 #include <functional>
 #include <memory>
@@ -24,15 +27,34 @@ void runOffMainThread(QObject *receiver, std::function<Result()> work, std::func
     worker->start();
 }
 
-// Runs `work` and hands its result to `done` at once when `atOnce` (work that
-// is quick: the caller sees its end before it goes on), else as
-// runOffMainThread does.
+// The same on a thread of `pool`, for a receiver on the main thread: work
+// that comes in parts (an import's portions) keeps to the pool's thread, and
+// so to one memory arena of the allocator, which keeps the free memory at the
+// top of every arena it has.
 template <typename Result>
-void runAtOnceOrOffMainThread(bool atOnce, QObject *receiver, std::function<Result()> work,
-                              std::function<void(Result)> done)
+void runOnPool(QThreadPool &pool, QObject *receiver, std::function<Result()> work, std::function<void(Result)> done)
+{
+    pool.start([to = QPointer<QObject>(receiver), work = std::move(work), done = std::move(done)]() mutable {
+        auto result = std::make_shared<Result>(work());
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [to, result, done = std::move(done)] {
+                if (to)
+                    done(std::move(*result));
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+// Runs `work` and hands its result to `done` at once when `atOnce` (work that
+// is quick: the caller sees its end before it goes on), else as runOnPool
+// does.
+template <typename Result>
+void runAtOnceOrOnPool(bool atOnce, QThreadPool &pool, QObject *receiver, std::function<Result()> work,
+                       std::function<void(Result)> done)
 {
     if (atOnce)
         done(work());
     else
-        runOffMainThread<Result>(receiver, std::move(work), std::move(done));
+        runOnPool<Result>(pool, receiver, std::move(work), std::move(done));
 }

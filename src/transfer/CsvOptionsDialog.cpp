@@ -251,8 +251,8 @@ void CsvOptionsDialog::loadCSV()
     m_progressIndicator->show();
     m_confirmButton->setEnabled(false);
     setupGUI();
-    runOffMainThread<LoadedCsv>(
-        this, [path, chosenSeparator] { return loadCsv(path, chosenSeparator); },
+    runOnPool<LoadedCsv>(
+        SnippetImporter::readingThread(), this, [path, chosenSeparator] { return loadCsv(path, chosenSeparator); },
         [this, load](LoadedCsv loaded) {
             if (load == m_loadCount)
                 showLoaded(std::move(loaded.parser), loaded.problem);
@@ -336,10 +336,9 @@ void CsvOptionsDialog::importRecords()
     m_loading = true;
     m_progressIndicator->show();
     m_confirmButton->setEnabled(false);
-    runAtOnceOrOffMainThread<QList<SnippetRecord>>(
-        ImportReading::smallFiles({m_urls.at(m_current)}), this,
-        [parser = *m_importedRecords, headers = *m_headers, titleIndex, abbreviationIndex, textIndex,
-         headerIsARecord] {
+    runAtOnceOrOnPool<QList<SnippetRecord>>(
+        ImportReading::smallFiles({m_urls.at(m_current)}), SnippetImporter::readingThread(), this,
+        [parser = *m_importedRecords, headers = *m_headers, titleIndex, abbreviationIndex, textIndex, headerIsARecord] {
             const qsizetype count = parser.rowCount() + (headerIsARecord ? 1 : 0);
             QList<SnippetRecord> records;
             records.reserve(count);

@@ -269,6 +269,19 @@ void readFile(const QString &path, const ImportReading::Options &options, Import
     recordsOfChosenFolder(result) << ImportReading::prepareRecords(std::move(*records), options);
 }
 
+// The bytes of a file, or of the items of a folder (a backup).
+qint64 bytesOf(const QString &path)
+{
+    const QFileInfo file(path);
+    if (!file.isDir())
+        return file.size();
+    qint64 bytes = 0;
+    const QFileInfoList items = QDir(file.filePath()).entryInfoList(QDir::Files | QDir::NoDotAndDotDot);
+    for (const QFileInfo &item : items)
+        bytes += item.size();
+    return bytes;
+}
+
 } // namespace
 
 namespace ImportReading {
@@ -299,16 +312,8 @@ std::optional<QList<SnippetRecord>> recordsOf(const QVariant &value)
 bool smallFiles(const QList<QUrl> &urls)
 {
     qint64 bytes = 0;
-    for (const QUrl &url : urls) {
-        const QFileInfo file(url.toLocalFile());
-        if (!file.isDir()) {
-            bytes += file.size();
-            continue;
-        }
-        const QFileInfoList items = QDir(file.filePath()).entryInfoList(QDir::Files | QDir::NoDotAndDotDot);
-        for (const QFileInfo &item : items)
-            bytes += item.size();
-    }
+    for (const QUrl &url : urls)
+        bytes += bytesOf(url.toLocalFile());
     return bytes < readAtOnceBytes;
 }
 
@@ -394,11 +399,17 @@ QList<PreparedRecord> prepareRecords(QList<SnippetRecord> records, const Options
     return prepared;
 }
 
-Result readFiles(const QList<QUrl> &urls, const Options &options, const std::function<void(const QString &)> &reading)
+Result readPortion(const QList<QUrl> &urls, qsizetype from, const Options &options,
+                   const std::function<void(const QString &)> &reading)
 {
     Result result;
-    for (const QUrl &url : urls) {
-        const QString path = url.toLocalFile();
+    qint64 bytes = 0;
+    result.next = from;
+    for (; result.next < urls.size(); ++result.next) {
+        const QString path = urls.at(result.next).toLocalFile();
+        bytes += bytesOf(path);
+        if (result.next > from && bytes > portionBytes)
+            break;
         if (reading)
             reading(path);
         readFile(path, options, result);

@@ -25,6 +25,11 @@ namespace ImportReading {
 constexpr qint64 readAtOnceBytes = 1024 * 1024;
 // Whether the files (a backup folder: its items) hold less than readAtOnceBytes.
 bool smallFiles(const QList<QUrl> &urls);
+// An import reads its files in portions of about this many bytes (at least
+// one file each): the snippets of a portion are made and saved before the
+// next is read, so that however many big files an import takes, the texts
+// of one portion are in memory at a time.
+constexpr qint64 portionBytes = 32 * 1024 * 1024;
 // Whether the records' strings and data hold less than readAtOnceBytes.
 bool smallRecords(const QList<SnippetRecord> &records);
 
@@ -34,8 +39,9 @@ struct Options {
     QTextCharFormat plainTextAttributes;
 };
 
-// What the files of one import gave: the records of each target in the files'
-// order, and a sentence for each file (or backup group) that gave nothing.
+// What the files of one portion gave: the records of each target in the
+// files' order, and a sentence for each file (or backup group) that gave
+// nothing.
 struct Result {
     struct Group {
         // The folder of a backup group; none: the import's chosen folder.
@@ -44,6 +50,8 @@ struct Result {
     };
     QList<Group> groups;
     QStringList problems;
+    // Where the next portion starts: the number of files once all are read.
+    qsizetype next = 0;
 };
 
 // The extension that tells a file's kind ("csv"), or empty.
@@ -59,9 +67,10 @@ Options optionsFor(bool asPlainText);
 PreparedText prepareText(const SnippetRecord &record, const Options &options);
 QList<PreparedRecord> prepareRecords(QList<SnippetRecord> records, const Options &options);
 
-// Reads the files (CSV files are left to the CSV options window);
-// `reading` is told the path of each file as it is read.
-Result readFiles(const QList<QUrl> &urls, const Options &options,
-                 const std::function<void(const QString &path)> &reading = {});
+// Reads the portion of the files that starts at `from`: files up to
+// portionBytes together, and at least one (CSV files are left to the CSV
+// options window). `reading` is told the path of each file as it is read.
+Result readPortion(const QList<QUrl> &urls, qsizetype from, const Options &options,
+                   const std::function<void(const QString &path)> &reading = {});
 
 } // namespace ImportReading

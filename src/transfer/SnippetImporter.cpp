@@ -17,6 +17,7 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QThreadPool>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -31,6 +32,17 @@ QString describe(const QList<QUrl> &urls)
 }
 
 } // namespace
+
+QThreadPool &SnippetImporter::readingThread()
+{
+    // Never destroyed: a reading may still run while static objects go at exit.
+    static QThreadPool *const pool = [] {
+        auto *made = new QThreadPool;
+        made->setMaxThreadCount(1);
+        return made;
+    }();
+    return *pool;
+}
 
 SnippetImporter::SnippetImporter()
 {
@@ -166,14 +178,24 @@ void SnippetImporter::importSnippets(Category *category, const QList<QUrl> &urls
     m_snippetsLeftOut.clear();
     m_importing = true;
     showProgress(0);
-    QList<QUrl> csvFiles;
+    auto run = std::make_unique<RecordImport>();
     for (const QUrl &url : urls) {
         if (ImportReading::extensionOf(url.toLocalFile()) == QLatin1String("csv"))
-            csvFiles << url;
+            run->csvFiles << url;
     }
-    if (!urls.isEmpty())
-        showReading(urls.constFirst().toLocalFile());
+    run->files = urls;
+    run->target = m_target;
+    run->done = std::move(done);
+    startImport(std::move(run));
+    readNextPortion(ImportReading::smallFiles(urls));
+}
 
+void SnippetImporter::readNextPortion(bool atOnce)
+{
+    RecordImport &run = *m_recordImport;
+    run.reading = true;
+    if (run.nextFile < run.files.size())
+        showReading(run.files.at(run.nextFile).toLocalFile());
     // Large files are read off the main thread; each tells the progress window its name.
     const QPointer<SnippetImporter> self(this);
     const auto reading = [self](const QString &path) {
@@ -186,29 +208,36 @@ void SnippetImporter::importSnippets(Category *category, const QList<QUrl> &urls
             },
             Qt::QueuedConnection);
     };
-    const ImportReading::Options options = ImportReading::optionsFor(importAsPlainText);
-    runAtOnceOrOffMainThread<ImportReading::Result>(
-        ImportReading::smallFiles(urls), this,
-        [urls, options, reading] { return ImportReading::readFiles(urls, options, reading); },
-        [this, target = m_target, csvFiles, done = std::move(done)](ImportReading::Result read) mutable {
-            m_problems += read.problems;
-            // Each file's snippets go to its own target: the chosen folder, or
-            // the folder of its backup group.
-            auto run = std::make_unique<RecordImport>();
-            for (ImportReading::Result::Group &group : read.groups) {
-                ImportTarget groupTarget = target;
-                if (group.folderTitle) {
-                    importProgressDialog()->setDescription(*group.folderTitle);
-                    groupTarget.category = PersistenceController::shared().fetchOrCreateCategory(
-                        QStringLiteral("title"), true, *group.folderTitle);
-                }
-                run->batches.append({std::move(group.records), groupTarget});
-            }
-            run->csvFiles = csvFiles;
-            run->target = target;
-            run->done = std::move(done);
-            startRecordImport(std::move(run));
-        });
+    const ImportReading::Options options = ImportReading::optionsFor(run.target.importAsPlainText);
+    runAtOnceOrOnPool<ImportReading::Result>(
+        atOnce, readingThread(), this,
+        [files = run.files, from = run.nextFile, options, reading] {
+            return ImportReading::readPortion(files, from, options, reading);
+        },
+        [this](ImportReading::Result read) { takePortion(std::move(read)); });
+}
+
+void SnippetImporter::takePortion(ImportReading::Result read)
+{
+    RecordImport &run = *m_recordImport;
+    run.reading = false;
+    m_problems += read.problems;
+    run.filesBefore = run.nextFile;
+    run.portionFiles = read.next - run.nextFile;
+    run.nextFile = read.next;
+    // Each file's snippets go to its own target: the chosen folder, or
+    // the folder of its backup group.
+    run.batches.clear();
+    for (ImportReading::Result::Group &group : read.groups) {
+        ImportTarget groupTarget = run.target;
+        if (group.folderTitle) {
+            importProgressDialog()->setDescription(*group.folderTitle);
+            groupTarget.category = PersistenceController::shared().fetchOrCreateCategory(QStringLiteral("title"), true,
+                                                                                         *group.folderTitle);
+        }
+        run.batches.append({std::move(group.records), groupTarget});
+    }
+    startPortion();
 }
 
 void SnippetImporter::showReading(const QString &path)
@@ -226,19 +255,20 @@ void SnippetImporter::importRecords(QList<SnippetRecord> records, const ImportTa
     m_importing = true;
     // The progress window stays up over the save of the new rows too.
     showProgress(int(records.size()));
+    auto run = std::make_unique<RecordImport>();
+    run->target = target;
+    run->done = std::move(done);
+    startImport(std::move(run));
     const ImportReading::Options options = ImportReading::optionsFor(target.importAsPlainText);
     const bool small = ImportReading::smallRecords(records);
-    runAtOnceOrOffMainThread<QList<PreparedRecord>>(
-        small, this,
+    runAtOnceOrOnPool<QList<PreparedRecord>>(
+        small, readingThread(), this,
         [records = std::move(records), options]() mutable {
             return ImportReading::prepareRecords(std::move(records), options);
         },
-        [this, target, done = std::move(done)](QList<PreparedRecord> prepared) mutable {
-            auto run = std::make_unique<RecordImport>();
-            run->batches.append({std::move(prepared), target});
-            run->target = target;
-            run->done = std::move(done);
-            startRecordImport(std::move(run));
+        [this, target](QList<PreparedRecord> prepared) {
+            m_recordImport->batches.append({std::move(prepared), target});
+            startPortion();
         });
 }
 
@@ -250,9 +280,29 @@ bool SnippetImporter::followRunningImport(std::function<void()> start)
     return true;
 }
 
-void SnippetImporter::startRecordImport(std::unique_ptr<RecordImport> run)
+void SnippetImporter::startImport(std::unique_ptr<RecordImport> run)
 {
-    for (Batch &batch : run->batches) {
+    run->now = QDateTime::currentDateTimeUtc();
+    run->sinceLastSave.start();
+    m_recordImport = std::move(run);
+}
+
+namespace {
+// The progress bar's steps for each file: fewer when there are very many files.
+int progressStepsPerFile(qsizetype files)
+{
+    return int(std::clamp<qint64>(std::numeric_limits<int>::max() / std::max<qint64>(files, 1), 1, 1000));
+}
+} // namespace
+
+void SnippetImporter::startPortion()
+{
+    RecordImport &run = *m_recordImport;
+    run.batch = 0;
+    run.next = 0;
+    run.portionRecords = 0;
+    run.portionMade = 0;
+    for (Batch &batch : run.batches) {
         if (batch.records.isEmpty())
             continue;
         if (!batch.target.context) {
@@ -261,14 +311,27 @@ void SnippetImporter::startRecordImport(std::unique_ptr<RecordImport> run)
             continue;
         }
         Log::debug(QStringLiteral("createSnippetsFromDics %1 records").arg(batch.records.size()));
-        run->total += int(batch.records.size());
+        run.portionRecords += batch.records.size();
+        if (!run.filled.contains(batch.target.category))
+            run.filled << batch.target.category;
     }
-    run->made.reserve(run->total);
-    run->now = QDateTime::currentDateTimeUtc();
-    run->sinceLastSave.start();
-    importProgressDialog()->setTotal(run->total);
-    m_recordImport = std::move(run);
+    // The bar is set once, when the first portion is read.
+    if (run.filesBefore == 0) {
+        const qsizetype files = std::max<qsizetype>(run.files.size(), 1);
+        importProgressDialog()->setTotal(int(files * progressStepsPerFile(files)));
+    }
     importNextSlice();
+}
+
+void SnippetImporter::showMade(const RecordImport &run, const QString &lastTitle)
+{
+    const qint64 steps = progressStepsPerFile(std::max<qsizetype>(run.files.size(), 1));
+    qint64 done = run.filesBefore * steps;
+    if (run.portionRecords > 0)
+        done += run.portionFiles * steps * run.portionMade / run.portionRecords;
+    ImportProgressDialog *view = importProgressDialog();
+    view->setDone(int(done));
+    view->setDescription(lastTitle);
 }
 
 namespace {
@@ -290,8 +353,16 @@ void SnippetImporter::importNextSlice()
     // Small imports end in the first slice.
     constexpr qsizetype leastRecordsPerSlice = 200;
     RecordImport &run = *m_recordImport;
+    const bool portionMade = run.batch >= run.batches.size();
+    if (portionMade && run.nextFile < run.files.size()) {
+        // What this portion made is saved, in a step of its own, and leaves
+        // memory before the next portion is read.
+        saveSlice(run);
+        readNextPortion(false);
+        return;
+    }
     // A due save is a step of its own, between two slices.
-    if (isSaveDue(run) && run.batch < run.batches.size()) {
+    if (isSaveDue(run) && !portionMade) {
         saveSlice(run);
         run.sinceLastSlice.start();
         QTimer::singleShot(0, this, [this] { importNextSlice(); });
@@ -324,6 +395,7 @@ void SnippetImporter::importNextSlice()
             lastTitle = record.record.value(QStringLiteral("title")).toString();
             const qint64 bytes = textBytes(record.text);
             run.made << createFiledSnippet(record, target, run.now);
+            ++run.portionMade;
             ++made;
             madeBytes += bytes;
             ++run.unsaved;
@@ -332,10 +404,8 @@ void SnippetImporter::importNextSlice()
         if (run.next < batch.records.size())
             break;
     }
-    if (run.batch < run.batches.size()) {
-        ImportProgressDialog *view = importProgressDialog();
-        view->setDone(int(run.made.size()));
-        view->setDescription(lastTitle);
+    if (run.batch < run.batches.size() || run.nextFile < run.files.size()) {
+        showMade(run, lastTitle);
         // The event loop runs (input too) before the next slice or save.
         run.sinceLastSlice.start();
         QTimer::singleShot(0, this, [this] { importNextSlice(); });
@@ -354,10 +424,8 @@ void SnippetImporter::finishRecordImport()
             result << snippet;
     }
     PersistenceController &store = PersistenceController::shared();
-    for (const Batch &batch : run->batches) {
-        if (!batch.records.isEmpty())
-            store.updateCountsAfterChanges({batch.target.category});
-    }
+    for (const RecordPointer<Category> &folder : run->filled)
+        store.updateCountsAfterChanges({folder});
     saveAfterImport(run->target.context, "efwewfd");
     hideProgress();
     m_importing = false;

@@ -21,7 +21,11 @@
 #include <optional>
 
 class CsvOptionsDialog;
+class QThreadPool;
 class Snippet;
+namespace ImportReading {
+struct Result;
+}
 class ImportProgressDialog;
 class QTextDocument;
 
@@ -44,7 +48,8 @@ struct ImportTarget {
 // thread of their own unless they are small; the main thread then makes the
 // snippets in slices from the event loop, saving each slice, so that the
 // windows take input meanwhile and whole snippets reach the disk as the
-// import goes on. The caller gets the snippets when all are made. One import
+// import goes on. Many big files are read a portion at a time, each once the
+// snippets of the one before are made and saved. The caller gets the snippets when all are made. One import
 // runs at a time: another one asked for meanwhile follows it. A file that
 // can't be read adds nothing and is named in one message at the end; the
 // others are imported. Every failure is logged.
@@ -105,6 +110,11 @@ public:
     // default and the choices that their label already has in the collection.
     static void rewriteMacroStrings(QTextDocument &text);
 
+    // The thread that reads the files and records of every import. Each
+    // thread that allocates gets a memory arena of its own, whose free top
+    // the allocator keeps: one thread for all of them keeps that to one arena.
+    static QThreadPool &readingThread();
+
     ImportProgressDialog *importProgressDialog();
     QWidget *importProgressWindow();
     CsvOptionsDialog *csvImportOptionsWindow();
@@ -128,12 +138,13 @@ private:
     };
     Snippet *createSnippet(PreparedRecord &prepared, const ImportTarget &target);
     Snippet *createFiledSnippet(PreparedRecord &prepared, const ImportTarget &target, const QDateTime &now);
-    // The records of the running import still to make, between slices.
+    // The running import, between its steps: the records read still to make,
+    // and the files still to read.
     struct RecordImport {
+        // The records of the portion read last.
         QList<Batch> batches;
         qsizetype batch = 0;
         qsizetype next = 0;
-        int total = 0;
         QDateTime now;
         QElapsedTimer sinceLastSlice;
         QElapsedTimer sinceLastSave;
@@ -143,22 +154,41 @@ private:
         // A slice's save failed: the rest is saved (and the failure told) at the end.
         bool sliceSaveFailed = false;
         QList<RecordPointer<Snippet>> made;
+        // The folders that took snippets: their counts are updated at the end.
+        QList<RecordPointer<Category>> filled;
         // The target the import took: its context is saved at the end.
         ImportTarget target;
+        // The files of the import, read a portion at a time; `nextFile` is
+        // where the next portion starts, and `reading` says one is read now.
+        QList<QUrl> files;
+        qsizetype nextFile = 0;
+        bool reading = false;
+        // The progress bar counts files (an import of records counts one),
+        // each in steps of the records it gave.
+        qsizetype filesBefore = 0;
+        qsizetype portionFiles = 1;
+        qsizetype portionRecords = 0;
+        qsizetype portionMade = 0;
         // The CSV files that the import hands to the options window at its end.
         QList<QUrl> csvFiles;
         SnippetsDone done;
     };
     // Runs the import once the running one has ended; false when none runs.
     bool followRunningImport(std::function<void()> start);
-    // Starts making the records, under the progress window that the caller showed.
-    void startRecordImport(std::unique_ptr<RecordImport> run);
+    // Starts an import under the progress window that the caller showed.
+    void startImport(std::unique_ptr<RecordImport> run);
+    // Reads the next portion of the files (at once: on this thread, before returning).
+    void readNextPortion(bool atOnce);
+    void takePortion(ImportReading::Result read);
+    // Starts making the records of the batches read last.
+    void startPortion();
+    void showMade(const RecordImport &run, const QString &lastTitle);
     void importNextSlice();
     void finishRecordImport();
     bool isSaveDue(const RecordImport &run) const;
     void saveSlice(RecordImport &run);
     // Whether the running import is still reading its files.
-    bool isReading() const { return m_importing && !m_recordImport; }
+    bool isReading() const { return m_recordImport && m_recordImport->reading; }
     void showReading(const QString &path);
     void showCSVOptions(const QList<QUrl> &files, const ImportTarget &target);
     void showProgress(int total);

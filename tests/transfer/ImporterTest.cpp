@@ -8,11 +8,16 @@
 #include "support/HostilePropertyLists.h"
 #include "transfer/CsvOptionsDialog.h"
 #include "transfer/ImportProgressDialog.h"
+#include "transfer/ImportReading.h"
 #include "transfer/PropertyList.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QImage>
 #include <QTextDocument>
+#include <QtEndian>
 
 namespace {
 
@@ -579,6 +584,94 @@ TEST_F(ImporterTest, AnImportOfBigPicturesKeepsNoneOfThemInMemory)
         ASSERT_TRUE(attachments && attachments->size() == 1) << i;
         EXPECT_EQ(attachments->first().contents, pictures[i]) << "the picture is in the file";
     }
+}
+
+// A list of snippets whose file is `bytes` long, the most of it in a value
+// that is no text (so that making the snippets costs little).
+QByteArray bulkyList(const QString &abbreviation, const QString &text, qsizetype bytes)
+{
+    return PropertyList::toBinary(QVariantList{QVariantMap{{QStringLiteral("abbreviation"), abbreviation},
+                                                           {QStringLiteral("plainText"), text},
+                                                           {QStringLiteral("notes"), QByteArray(bytes, 'n')}}});
+}
+
+// An import of many big files reads them a portion at a time: the snippets
+// of the first files are made and saved before the last file is read, so
+// that never all their texts are in memory at once.
+TEST_F(ImporterTest, AnImportOfManyBigFilesReadsTheLastOnceTheFirstAreSaved)
+{
+    constexpr int files = 8;
+    constexpr qsizetype fileBytes = 6 * 1024 * 1024;
+    static_assert(files * fileBytes > 1.2 * ImportReading::portionBytes, "more than one portion");
+    QList<QUrl> urls;
+    for (int i = 0; i < files; ++i) {
+        urls << QUrl::fromLocalFile(
+            writeTemp(QStringLiteral("big%1.plist").arg(i),
+                      bulkyList(QStringLiteral("big%1").arg(i), QStringLiteral("Text %1").arg(i), fileBytes)));
+    }
+    const QString last = urls.last().toLocalFile();
+    ManagedObjectContext *context = controller().context();
+    QObject::connect(context, &ManagedObjectContext::didSave, context, [&] {
+        if (!QFileInfo::exists(last + QStringLiteral(".old")) && !controller().allSnippets().isEmpty()) {
+            QFile::rename(last, last + QStringLiteral(".old"));
+            writeTemp(QStringLiteral("big%1.plist").arg(files - 1),
+                      bulkyList(QStringLiteral("late"), QStringLiteral("Written after the first save"), 0));
+        }
+    });
+    const QList<Snippet *> snippets = import(urls);
+    ASSERT_EQ(snippets.size(), files);
+    for (int i = 0; i + 1 < files; ++i)
+        EXPECT_EQ(snippets[i]->abbreviation(), QStringLiteral("big%1").arg(i));
+    EXPECT_EQ(snippets.last()->abbreviation(), QStringLiteral("late")) << "the last file was read before any save";
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(u'\n').toStdString();
+    EXPECT_FALSE(context->hasChanges());
+}
+
+// Files that can't be imported among many big ones, in any portion, are
+// named in the one message at the end; the others are imported in order.
+TEST_F(ImporterTest, FilesThatCantBeImportedAmongManyBigOnesAreNamedInOneMessage)
+{
+    // A picture whose header claims 9,000 x 9,000 pixels.
+    QByteArray picture;
+    QBuffer buffer(&picture);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(QImage(1, 1, QImage::Format_RGB32).save(&buffer, "BMP"));
+    qToLittleEndian<qint32>(9'000, picture.data() + 18);
+    qToLittleEndian<qint32>(9'000, picture.data() + 22);
+    SnippetFileEncoder::Contents tooLarge;
+    tooLarge.title = QStringLiteral("Too large");
+    tooLarge.archive
+        = SnippetRichText::archiveOfAttachments({TextAttachment{picture, QStringLiteral("picture.bmp"), {}, {}}});
+    tooLarge.isImage = true;
+    tooLarge.formatted = qint64(SnippetType::image);
+    QString error;
+    const std::optional<QByteArray> tooLargeFile = SnippetFileEncoder::encode(tooLarge, &error);
+    ASSERT_TRUE(tooLargeFile) << error.toStdString();
+    // Files of 6 MB: the cut one (3 MB) is in the first portion, the other in the second.
+    constexpr qsizetype fileBytes = 6 * 1024 * 1024;
+    static_assert(4.5 * fileBytes < ImportReading::portionBytes && 5.5 * fileBytes > ImportReading::portionBytes);
+    const QByteArray big = bulkyList(QStringLiteral("big"), QStringLiteral("Big"), fileBytes);
+    QList<QUrl> urls;
+    QStringList abbreviations;
+    for (int i = 0; i < 8; ++i) {
+        if (i == 2) {
+            // A file cut short.
+            urls << QUrl::fromLocalFile(writeTemp(QStringLiteral("Cut.zorvanscrivel"), big.left(big.size() / 2)));
+        }
+        if (i == 5)
+            urls << QUrl::fromLocalFile(writeTemp(QStringLiteral("TooLarge.zorvanscrivel"), *tooLargeFile));
+        abbreviations << QStringLiteral("big%1").arg(i);
+        urls << QUrl::fromLocalFile(writeTemp(QStringLiteral("big%1.plist").arg(i),
+                                              bulkyList(abbreviations.last(), QStringLiteral("Big"), fileBytes)));
+    }
+    const QList<Snippet *> snippets = import(urls);
+    QStringList imported;
+    for (const Snippet *snippet : snippets)
+        imported << snippet->abbreviation();
+    EXPECT_EQ(imported, abbreviations);
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages.first().contains(QStringLiteral("“Cut.zorvanscrivel”:"))) << messages.first().toStdString();
+    EXPECT_TRUE(messages.first().contains(QStringLiteral("“TooLarge.zorvanscrivel”:")));
 }
 
 } // namespace
