@@ -14,6 +14,7 @@
 //   xvfb-run -a -s "-screen 0 1024x768x24 +extension RECORD +extension XTEST" dbus-run-session --
 //   build/bench/bench_startup
 #include "BenchSnippets.h"
+#include "platform/UserDefaults.h"
 #include "store/PersistenceController.h"
 #include "store/SettingsController.h"
 
@@ -78,6 +79,9 @@ void useStoreWith(int count, bool letters = false)
     settings.setWelcomeViewHasBeenShown(true);
 
     if (letters) {
+        // A start like any after the first: the one-time migrations are done.
+        for (const char *migrated : {"HasMigratedTo308", "HasMigratedToVersion23", "HasMigratedToVersion300g"})
+            SettingsController::standardDefaults().setValue(QString::fromLatin1(migrated), true);
         writeBenchmarkStore(count, true);
         return;
     }
@@ -270,6 +274,13 @@ void BM_LongestStepOfStart(benchmark::State &state)
     double idleAfter = 0;
     double cpuMilliseconds = 0;
     double residentMegabytes = 0;
+    {
+        // A start like any after the first: the first one merges the
+        // library's history written by another process.
+        Application first;
+        if (first.startAndTimeMonitor() >= 0)
+            first.waitUntilIdle(0);
+    }
     for (auto _ : state) {
         Application application(true);
         if (application.startAndTimeMonitor() < 0) {
