@@ -133,7 +133,7 @@ public:
 
     // Opens the main window as a user does at once: a second start pops the
     // menu up (again until it shows, the first ones may come before the
-    // launch), and its first entry is chosen. False when the window never showed.
+    // launch), and its "Snippet Editor" chosen. False when the window never showed.
     bool openMainWindowFromTheMenu()
     {
         const QDeadlineTimer deadline(20000);
@@ -143,14 +143,20 @@ public:
             QProcess::execute(QStringLiteral(ZS_APPLICATION), {});
             QThread::msleep(300);
         }
-        QProcess::execute(QStringLiteral("xdotool"),
-                          {QStringLiteral("key"), QStringLiteral("Down"), QStringLiteral("Return")});
-        while (visibleWindows(QStringLiteral("^Snippet Editor")).isEmpty()) {
-            if (deadline.hasExpired())
-                return false;
-            QThread::msleep(50);
+        // The first entry is Most Popular once the menu knows of used
+        // snippets: its submenu is left again and the entry after it chosen.
+        const QList<QStringList> tries{{QStringLiteral("Down"), QStringLiteral("Return")},
+                                       {QStringLiteral("Left"), QStringLiteral("Down"), QStringLiteral("Return")}};
+        for (const QStringList &keys : tries) {
+            QProcess::execute(QStringLiteral("xdotool"), QStringList{QStringLiteral("key")} + keys);
+            const QDeadlineTimer shown(2000);
+            while (!shown.hasExpired()) {
+                if (!visibleWindows(QStringLiteral("^Snippet Editor")).isEmpty())
+                    return true;
+                QThread::msleep(50);
+            }
         }
-        return true;
+        return false;
     }
 
     // Waits until its work is done: past its delayed launch steps (`atLeastSeconds`
