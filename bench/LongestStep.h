@@ -24,6 +24,8 @@ public:
         m_timer.stop();
         return m_longest;
     }
+    // The longest so far, the step going on left out, with the meter running on.
+    qint64 longestSoFar() const { return m_longest; }
     // The most CPU the main thread used in one step: on a busy machine a
     // step also waits for the CPU, which the time alone does not tell apart.
     qint64 longestCpuMs() const { return m_longestCpuUs / 1000; }

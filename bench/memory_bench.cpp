@@ -19,16 +19,12 @@
 #include "macros/MacroInterpreter.h"
 #include "shell/NavigationModel.h"
 #include "shell/tray/StoreMenuSnippetSource.h"
-#include "store/Category.h"
 #include "store/ManagedObjectContext.h"
-#include "store/ObjectStore.h"
 #include "store/PersistenceController.h"
 #include "store/Snippet.h"
 
 #include <QDeadlineTimer>
-#include <QDir>
 #include <QFile>
-#include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
@@ -55,75 +51,6 @@ Memory memoryNow()
     return {heapMegabytes(), processMegabytes("VmRSS:")};
 }
 
-const QStringList &words()
-{
-    static const QStringList made = QStringLiteral("the of and to in is you that it he was for on are as with his they "
-                                                   "at be this have from or one had by word "
-                                                   "but not what all were we when your can said there use an each "
-                                                   "which she do how their if will up other about "
-                                                   "out many then them these so some her would make like him into time "
-                                                   "has look two more write go see number no "
-                                                   "way could people my than first water been call who oil its now "
-                                                   "find long down day did get come made may part "
-                                                   "regards")
-                                        .split(QLatin1Char(' '));
-    return made;
-}
-
-// A store of `count` snippets in the data folder `folder`, written as another
-// process writes (so that the records carry none of the application's delayed
-// work), to be loaded as at launch.
-void writeStore(const QString &folder, int count, bool letters)
-{
-    qputenv("XDG_DATA_HOME", QFile::encodeName(folder));
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(folder + QStringLiteral("/config")));
-    PersistenceController::shared().context();
-    const QString path = PersistenceController::shared().storePath();
-    PersistenceController::resetForTesting();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    ObjectStore store;
-    QString error;
-    if (!store.open(path, &error))
-        qFatal("%s", qPrintable(error));
-    ManagedObjectContext writer(&store, false);
-    QList<Category *> folders;
-    for (int i = 0; i < 40; ++i) {
-        folders.append(writer.insertNewObject<Category>());
-        folders.last()->setPrimitiveValue(Category::titleAttribute, QStringLiteral("Folder %1").arg(i));
-        folders.last()->setPrimitiveValue(Category::typeAttribute, 0);
-        folders.last()->setPrimitiveValue(Category::sourceTypeAttribute, 10);
-        folders.last()->setPrimitiveValue(Category::sortAttribute, i);
-    }
-    QRandomGenerator random(7);
-    for (int i = 0; i < count; ++i) {
-        QString text;
-        const BenchmarkLetter letter = letters ? benchmarkLetter(i) : BenchmarkLetter{};
-        if (letters) {
-            text = letter.text;
-        } else {
-            const qsizetype length = 60 + random.bounded(141);
-            while (text.size() < length)
-                text += words().at(random.bounded(words().size())) + QLatin1Char(' ');
-            text.truncate(length);
-        }
-        auto *snippet = writer.insertNewObject<Snippet>();
-        snippet->setPrimitiveValue(Snippet::plainTextAttribute, text);
-        snippet->setPrimitiveValue(Snippet::abbreviationAttribute, QStringLiteral(";s%1").arg(i));
-        if (letters) {
-            snippet->setPrimitiveValue(Snippet::titleAttribute, letter.title);
-            snippet->setPrimitiveValue(Snippet::titleIsCustomAttribute, true);
-        } else {
-            snippet->setPrimitiveValue(Snippet::titleAttribute, snippet->generatedTitle());
-        }
-        snippet->setPrimitiveValue(Snippet::formattedAttribute, 0);
-        snippet->setPrimitiveValue(Snippet::useCountAttribute, i % 11);
-        if (i % 5 != 0)
-            snippet->setToOne(Snippet::categoryAttribute, folders.at(i % 40));
-    }
-    if (!writer.save(&error))
-        qFatal("%s", qPrintable(error));
-}
-
 void report(benchmark::State &state, const char *step, const Memory &base, const Memory &after, double peak)
 {
     state.counters[std::string(step) + "_heap_MB"] = after.heap - base.heap;
@@ -144,8 +71,11 @@ void librarySteps(benchmark::State &state)
     const bool letters = state.range(1) != 0;
     QTemporaryDir empty;
     QTemporaryDir full;
-    writeStore(empty.path(), 0, letters);
-    writeStore(full.path(), count, letters);
+    for (const QTemporaryDir *folder : {&empty, &full}) {
+        qputenv("XDG_DATA_HOME", QFile::encodeName(folder->path()));
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(folder->path() + QStringLiteral("/config")));
+        writeBenchmarkStore(folder == &full ? count : 0, letters);
+    }
     PersistenceController::resetForTesting();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     installMacroEngineServices();

@@ -1,6 +1,7 @@
 #include "ShellWiring.h"
 
 #include "keychain/ApiKeyStore.h"
+#include "macros/LabeledMacroCounter.h"
 #include "macros/MacroInterpreter.h"
 #include "macros/MacroTextAttachment.h"
 #include "platform/ServiceRegistry.h"
@@ -37,11 +38,8 @@ public:
         ApiKeyStore::initializeShared(keychainGroup, loggingSubsystem);
     }
 
-    std::optional<int> countLabeledMacros() override
-    {
-        return MacroInterpreter::shared().numberOfLabeledMacros(
-            {MacroType::date, MacroType::textField, MacroType::options});
-    }
+    // A part of the snippets at a time as the event loop turns.
+    void countLabeledMacros(std::function<void(int)> counted) override { m_labeledMacros.count(std::move(counted)); }
 
     void expandNestedSnippets(QTextDocument &text) override
     {
@@ -54,6 +52,9 @@ public:
     }
 
     void registerFolderShortcut(Category *folder) override { ::registerFolderShortcut(folder); }
+
+private:
+    LabeledMacroCounter m_labeledMacros{{MacroType::date, MacroType::textField, MacroType::options}};
 };
 
 } // namespace

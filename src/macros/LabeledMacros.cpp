@@ -1,5 +1,6 @@
 // The index of labelled macros across all snippets.
 
+#include "macros/LabeledMacroTally.h"
 #include "macros/MacroInterpreter.h"
 #include "macros/MacroSnippetStore.h"
 #include "macros/MacroTextAttachment.h"
@@ -21,18 +22,23 @@ struct ScannedSnippet {
     QStringList macroStrings;
 };
 
-// Reads the macro strings of each snippet that labelled macros come from,
-// once, keeps them in the snippet's cache and hands them to `visit`.
+// The macro strings of a snippet that labelled macros come from, read once
+// and kept in the snippet's cache.
+QStringList scanned(const MacroInterpreter &interpreter, MacroSnippet &snippet)
+{
+    const QStringList all = interpreter.macroStrings(snippet.plainText());
+    snippet.setCachedMacroStrings(all);
+    return all;
+}
+
+// Hands the macro strings of each snippet that labelled macros come from to `visit`.
 template <typename Visit> void scanEach(const MacroInterpreter &interpreter, Visit visit)
 {
     MacroSnippetStore *store = ServiceRegistry::get<MacroSnippetStore>();
     if (!store)
         return;
-    for (const std::shared_ptr<MacroSnippet> &snippet : store->nonPublicUntrashedSnippets()) {
-        const QStringList all = interpreter.macroStrings(snippet->plainText());
-        snippet->setCachedMacroStrings(all);
-        visit(snippet, all);
-    }
+    for (const std::shared_ptr<MacroSnippet> &snippet : store->nonPublicUntrashedSnippets())
+        visit(snippet, scanned(interpreter, *snippet));
 }
 
 QList<ScannedSnippet> scan(const MacroInterpreter &interpreter, MacroType type)
@@ -82,19 +88,38 @@ QList<LabeledMacro> MacroInterpreter::labeledMacros(MacroType type) const
 
 int MacroInterpreter::numberOfLabeledMacros(const QList<MacroType> &types) const
 {
-    // The labels alone are kept: a count over every snippet holds no list of them.
-    std::vector<QSet<QString>> labels(size_t(types.size()));
-    scanEach(*this, [&](const std::shared_ptr<MacroSnippet> &, const QStringList &all) {
-        for (const QString &macroString : all) {
-            const qsizetype kind = types.indexOf(macroType(macroString));
-            if (kind < 0)
-                continue;
-            if (const QString label = labelOf(*this, macroString); !label.isEmpty())
-                labels[size_t(kind)].insert(label);
-        }
-    });
+    LabeledMacroTally tally(*this, types);
+    scanEach(*this, [&tally](const std::shared_ptr<MacroSnippet> &, const QStringList &all) { tally.add(all); });
+    return tally.count();
+}
+
+LabeledMacroTally::LabeledMacroTally(const MacroInterpreter &interpreter, QList<MacroType> kinds)
+    : m_interpreter(interpreter)
+    , m_kinds(std::move(kinds))
+    , m_labels(size_t(m_kinds.size()))
+{
+}
+
+void LabeledMacroTally::add(MacroSnippet &snippet)
+{
+    add(scanned(m_interpreter, snippet));
+}
+
+void LabeledMacroTally::add(const QStringList &macroStrings)
+{
+    for (const QString &macroString : macroStrings) {
+        const qsizetype kind = m_kinds.indexOf(m_interpreter.macroType(macroString));
+        if (kind < 0)
+            continue;
+        if (const QString label = labelOf(m_interpreter, macroString); !label.isEmpty())
+            m_labels[size_t(kind)].insert(label);
+    }
+}
+
+int LabeledMacroTally::count() const
+{
     int count = 0;
-    for (const QSet<QString> &ofKind : labels)
+    for (const QSet<QString> &ofKind : m_labels)
         count += int(ofKind.size());
     return count;
 }
@@ -126,7 +151,7 @@ QStringList MacroInterpreter::allMacroStrings(MacroType type, bool unique, bool 
 }
 
 QList<std::pair<QString, QString>> MacroInterpreter::macroStringsWithPreviews(MacroType type, bool unique,
-                                                                                       bool labeledOnly) const
+                                                                              bool labeledOnly) const
 {
     QList<std::pair<QString, QString>> result;
     for (const QString &macroString : allMacroStrings(type, unique, labeledOnly))
@@ -135,9 +160,8 @@ QList<std::pair<QString, QString>> MacroInterpreter::macroStringsWithPreviews(Ma
     return result;
 }
 
-QHash<QString, QString> MacroInterpreter::labeledMacroArgumentValues(const QStringList &keys,
-                                                                              const QString &label,
-                                                                              MacroType type) const
+QHash<QString, QString> MacroInterpreter::labeledMacroArgumentValues(const QStringList &keys, const QString &label,
+                                                                     MacroType type) const
 {
     QHash<QString, QString> values;
     for (const ScannedSnippet &scanned : scan(*this, type)) {
@@ -166,8 +190,8 @@ QHash<QString, QString> MacroInterpreter::labeledMacroArgumentValues(const QStri
 }
 
 void MacroInterpreter::replaceLabeledMacroInAllSnippets(const QString &newMacroString, MacroType type,
-                                                                 const std::optional<QString> &label,
-                                                                 const std::optional<QString> &oldMacroString) const
+                                                        const std::optional<QString> &label,
+                                                        const std::optional<QString> &oldMacroString) const
 {
     MacroSnippetStore *store = ServiceRegistry::get<MacroSnippetStore>();
     if (!store)

@@ -45,4 +45,20 @@ public:
     // Every snippet outside the trash and outside Public folders, in the store's
     // order, for a scan done at once: valid until the event loop turns.
     virtual QList<std::shared_ptr<MacroSnippet>> nonPublicUntrashedSnippets() = 0;
+    // The same list a part at a time, for a scan made as the event loop
+    // turns: those among the next `count` snippets of the store's order after
+    // `place` (0 to start; the call moves it on) are added to `snippets`,
+    // which hold until the event loop turns. False once none is left.
+    // Snippets added meanwhile come last. Unless a store has parts of its
+    // own, the first part is the whole list.
+    virtual bool nextNonPublicUntrashedSnippets(quint64 &place, qsizetype count,
+                                                QList<std::shared_ptr<MacroSnippet>> &snippets)
+    {
+        Q_UNUSED(count);
+        if (place != 0)
+            return false;
+        place = 1;
+        snippets += nonPublicUntrashedSnippets();
+        return true;
+    }
 };

@@ -1,11 +1,14 @@
 #include "macros/PersistenceMacroSnippetStore.h"
 
 #include "store/Category.h"
+#include "store/ManagedObjectContext.h"
 #include "store/PersistenceController.h"
 #include "store/RecordPointer.h"
 #include "store/Snippet.h"
 
 #include <QTextDocument>
+
+#include <algorithm>
 
 namespace {
 
@@ -50,6 +53,14 @@ private:
     Record m_snippet;
 };
 
+bool isNonPublicUntrashed(Snippet *snippet)
+{
+    if (snippet->isInTrash())
+        return false;
+    const Category *folder = snippet->category();
+    return !folder || folder->sourceType() != SourceType::Public;
+}
+
 } // namespace
 
 std::shared_ptr<MacroSnippet> PersistenceMacroSnippetStore::snippetForAbbreviation(const QString &abbreviation)
@@ -62,11 +73,31 @@ QList<std::shared_ptr<MacroSnippet>> PersistenceMacroSnippetStore::nonPublicUntr
 {
     QList<std::shared_ptr<MacroSnippet>> result;
     for (Snippet *snippet : PersistenceController::shared().allSnippets()) {
-        if (snippet->isInTrash())
-            continue;
-        if (const Category *folder = snippet->category(); folder && folder->sourceType() == SourceType::Public)
-            continue;
-        result.append(std::make_shared<RecordSnippet<Snippet *>>(snippet));
+        if (isNonPublicUntrashed(snippet))
+            result.append(std::make_shared<RecordSnippet<Snippet *>>(snippet));
     }
     return result;
+}
+
+bool PersistenceMacroSnippetStore::nextNonPublicUntrashedSnippets(quint64 &place, qsizetype count,
+                                                                  QList<std::shared_ptr<MacroSnippet>> &snippets)
+{
+    ManagedObjectContext *context = PersistenceController::shared().context();
+    if (!context)
+        return false;
+    // The records lie in the store's order: a place stays right whatever
+    // was added or removed since.
+    const std::vector<ManagedObject *> &records = context->registeredObjects(EntityKind::Snippet);
+    auto next = std::upper_bound(records.begin(), records.end(), place, [](quint64 order, const ManagedObject *record) {
+        return order < record->storeOrder();
+    });
+    if (next == records.end())
+        return false;
+    for (qsizetype taken = 0; next != records.end() && taken < count; ++next, ++taken) {
+        auto *snippet = static_cast<Snippet *>(*next);
+        place = snippet->storeOrder();
+        if (!snippet->isDeleted() && isNonPublicUntrashed(snippet))
+            snippets.append(std::make_shared<RecordSnippet<Snippet *>>(snippet));
+    }
+    return true;
 }

@@ -9,4 +9,6 @@ class PersistenceMacroSnippetStore : public MacroSnippetStore
 public:
     std::shared_ptr<MacroSnippet> snippetForAbbreviation(const QString &abbreviation) override;
     QList<std::shared_ptr<MacroSnippet>> nonPublicUntrashedSnippets() override;
+    bool nextNonPublicUntrashedSnippets(quint64 &place, qsizetype count,
+                                        QList<std::shared_ptr<MacroSnippet>> &snippets) override;
 };

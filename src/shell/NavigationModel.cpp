@@ -8,6 +8,7 @@
 #include "shell/SnippetListModel.h"
 #include "store/SettingsController.h"
 
+#include <QPointer>
 #include <QTextDocument>
 #include <QTimer>
 
@@ -266,9 +267,14 @@ void NavigationModel::makeSnippetFromClipboardIfRequested()
 
 void NavigationModel::updateNumberOfLabeledMacros()
 {
-    const std::optional<int> count = ShellServices::current().countLabeledMacros();
-    if (!count)
-        return;
-    if (assignIfChanged(m_numberOfLabeledMacros, *count))
+    ShellServices::current().countLabeledMacros([self = QPointer<NavigationModel>(this)](int count) {
+        if (NavigationModel *model = self.data())
+            model->setNumberOfLabeledMacros(count);
+    });
+}
+
+void NavigationModel::setNumberOfLabeledMacros(int count)
+{
+    if (assignIfChanged(m_numberOfLabeledMacros, count))
         Q_EMIT numberOfLabeledMacrosChanged();
 }

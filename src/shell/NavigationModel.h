@@ -1,8 +1,8 @@
 #pragma once
 
 #include "platform/SharedInstance.h"
-#include "store/CategorySelection.h"
 #include "store/Category.h"
+#include "store/CategorySelection.h"
 
 #include <QElapsedTimer>
 #include <QObject>
@@ -87,6 +87,7 @@ public:
     void restoreSelectionIfInitiating();
     void finishInitiating();
     void makeSnippetFromClipboardIfRequested();
+    // The count follows from the event loop.
     void updateNumberOfLabeledMacros();
 
     // Tests: the clock (ms) that the rule of a tenth of a second between
@@ -111,6 +112,7 @@ Q_SIGNALS:
 private:
     friend class SharedInstance<NavigationModel>;
     NavigationModel();
+    void setNumberOfLabeledMacros(int count);
     qint64 now() const { return m_testClock ? m_testClock() : m_clock.elapsed(); }
 
     void refreshPreview();

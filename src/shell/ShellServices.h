@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 class Category;
@@ -35,9 +36,10 @@ public:
     // Sets the key store up for its access group.
     virtual void configureKeychain(const QString & /*keychainGroup*/, const QString & /*loggingSubsystem*/) {}
 
-    // The number of labelled date, text-field and options macros; none when
-    // no macro engine is there.
-    virtual std::optional<int> countLabeledMacros() { return std::nullopt; }
+    // Counts the labelled date, text-field and options macros; `counted`
+    // follows with the number, from the event loop (never when no macro
+    // engine is there).
+    virtual void countLabeledMacros(std::function<void(int)> /*counted*/) {}
     // Expands the nested snippets of `text` in place (no abbreviations visited,
     // depth 2, image flag set). The shell hands it copies only.
     virtual void expandNestedSnippets(QTextDocument & /*text*/) {}

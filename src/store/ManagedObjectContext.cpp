@@ -16,9 +16,13 @@ namespace {
 constexpr std::array kSaveOrder{EntityKind::Category, EntityKind::App, EntityKind::User, EntityKind::Snippet};
 // Beyond this many long texts read in one turn of the event loop, the rest of the column is read at once.
 constexpr int kValuesReadOneByOnePerTurn = 16;
-// Past that, the column is read this many rows at a time, and so many blocks are held at once.
+// Past that, the column is read this many rows at a time, and so many blocks
+// are held at once: enough for the passes that run in the same turns at the
+// start (the tray's list, the main window's search texts and the count of
+// labelled macros, each up to two blocks a turn), which otherwise read a
+// block again and take the whole column, a step of half a second at 50,000.
 constexpr qint64 kRowsReadTogether = 1000;
-constexpr qsizetype kBlocksHeld = 4;
+constexpr qsizetype kBlocksHeld = 8;
 
 } // namespace
 
@@ -321,6 +325,7 @@ QVariant ManagedObjectContext::storedValue(const ManagedObject *object, int inde
         read.values.clear();
         read.blocksHeld.clear();
         read.whole = true;
+        ++m_wholeColumnsRead;
         m_store->loadColumn(kind, index, keep);
         return read.values.value(object->m_primaryKey);
     }

@@ -105,6 +105,8 @@ public:
 
     // Called by the records: a value that is read when used, from the file.
     QVariant storedValue(const ManagedObject *object, int index);
+    // How often a long-text column was read whole for the passes over it (tests).
+    int wholeColumnsRead() const { return m_wholeColumnsRead; }
     void objectDidChange(ManagedObject *object);
     void valueDidChange(ManagedObject *object)
     {
@@ -181,6 +183,7 @@ private:
     // Whether this turn has made sure that no other writer changed the file since.
     bool m_lastBlocksChecked = false;
     int m_valuesReadThisTurn = 0;
+    int m_wholeColumnsRead = 0;
     bool m_forgetReadValuesScheduled = false;
     // The records removed since the event loop last destroyed the removed ones.
     class RemovedRecords;

@@ -1,11 +1,14 @@
 #include "Printers.h"
-#include "macros/MacroInterpreter.h"
+#include "macros/LabeledMacroCounter.h"
 #include "macros/MacroEngineServices.h"
-#include "store/Snippet.h"
+#include "macros/MacroInterpreter.h"
 #include "store/ManagedObjectContext.h"
 #include "store/PersistenceController.h"
+#include "store/Snippet.h"
 #include "support/TestEnvironment.h"
 
+#include <QCoreApplication>
+#include <QTest>
 #include <QTextDocument>
 
 #include <gtest/gtest.h>
@@ -68,7 +71,7 @@ TEST_F(StoreIntegrationTest, labelledMacrosAreRewrittenInTheStoredSnippets)
 
     const QString replacement = QStringLiteral("%textfield:name=Name:default=new:textfield%");
     MacroInterpreter::shared().replaceLabeledMacroInAllSnippets(replacement, MacroType::textField,
-                                                                         QStringLiteral("Name"), std::nullopt);
+                                                                QStringLiteral("Name"), std::nullopt);
     EXPECT_EQ(first->plainText(), QStringLiteral("Hi ") + replacement);
 }
 
@@ -93,6 +96,37 @@ TEST_F(StoreIntegrationTest, generatedTitlesStartWithTheFirstShownCharacter)
         Snippet *record = snippet(QString(), test.text);
         EXPECT_EQ(record->generatedTitle(), test.title) << test.text.toStdString();
     }
+}
+
+// The sidebar's count of labelled macros is made a part of the snippets at a
+// time from the event loop, and comes out as the count made at once; a count
+// asked for while one runs is made again after it, and sees a snippet added
+// and one deleted and saved (gone from the store's records) meanwhile.
+TEST_F(StoreIntegrationTest, labelledMacrosAreCountedAPartAtATimeFromTheEventLoop)
+{
+    const QList<MacroType> kinds{MacroType::date, MacroType::textField, MacroType::options};
+    const auto field = [](const QString &label) { return QStringLiteral("%textfield:name=%1:textfield% ").arg(label); };
+    for (int i = 0; i < 3 * LabeledMacroCounter::snippetsPerPart; ++i)
+        snippet(QStringLiteral("s%1").arg(i),
+                field(QStringLiteral("Field %1").arg(i % 250)) + QStringLiteral("%options:name=Size:options%"));
+    Snippet *gone = snippet(QStringLiteral("gone"), field(QStringLiteral("Gone")));
+    PersistenceController::shared().moveToTrash({snippet(QStringLiteral("t"), field(QStringLiteral("Trashed")))});
+    ASSERT_TRUE(PersistenceController::shared().save());
+    ASSERT_EQ(MacroInterpreter::shared().numberOfLabeledMacros(kinds), 252);
+
+    LabeledMacroCounter counter(kinds);
+    std::vector<int> counts;
+    counter.count([&counts](int count) { counts.push_back(count); });
+    EXPECT_TRUE(counts.empty()) << "the count follows from the event loop";
+    QCoreApplication::processEvents();
+    snippet(QStringLiteral("late"), field(QStringLiteral("Late")) + QStringLiteral("%options:name=Later:options%"));
+    PersistenceController::shared().context()->deleteObject(gone);
+    ASSERT_TRUE(PersistenceController::shared().save());
+    counter.count([&counts](int count) { counts.push_back(count); });
+
+    ASSERT_TRUE(QTest::qWaitFor([&counts] { return counts.size() == 2; }, 10000));
+    EXPECT_EQ(counts.at(1), 253);
+    EXPECT_EQ(MacroInterpreter::shared().numberOfLabeledMacros(kinds), 253);
 }
 
 } // namespace

@@ -40,9 +40,10 @@ public:
         if (onConfigureKeychain)
             onConfigureKeychain(keychainGroup, loggingSubsystem);
     }
-    std::optional<int> countLabeledMacros() override
+    void countLabeledMacros(std::function<void(int)> counted) override
     {
-        return onCountLabeledMacros ? std::optional<int>(onCountLabeledMacros()) : std::nullopt;
+        if (onCountLabeledMacros)
+            counted(onCountLabeledMacros());
     }
     void expandNestedSnippets(QTextDocument &text) override
     {

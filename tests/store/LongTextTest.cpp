@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 
 #include <algorithm>
+#include <array>
 #include <numeric>
 #include <random>
 
@@ -182,6 +183,36 @@ TEST_F(LongTextTest, TextsReadInEveryOrderAcrossManyBlocksAreEachTheirOwn)
     nextTurn();
     for (const qsizetype i : backwards)
         ASSERT_EQ(snippets.at(i)->plainText(), QStringLiteral("text %1").arg(i));
+}
+
+// Three passes over the texts in the same turns, each a block or two ahead
+// of the one before, as the tray's list, the main window's search texts and
+// the count of labelled macros go at the start: each reads its own blocks,
+// never the whole column in one step.
+TEST_F(LongTextTest, PassesGoingOnTogetherReadTheirBlocksNotTheWholeColumn)
+{
+    QList<Snippet *> snippets;
+    for (int i = 0; i < 6000; ++i) {
+        auto *snippet = controller().context()->insertNewObject<Snippet>();
+        snippet->setPrimitiveValue(Snippet::plainTextAttribute, QStringLiteral("text %1").arg(i));
+        snippets << snippet;
+    }
+    ASSERT_TRUE(controller().save());
+    nextTurn();
+
+    std::array<qsizetype, 3> next{0, 2000, 4000};
+    qsizetype wrong = 0;
+    for (int turn = 0; turn < 3; ++turn) {
+        for (int part = 0; part < 6; ++part) {
+            for (qsizetype &pass : next) {
+                for (const qsizetype end = pass + 100; pass < end; ++pass)
+                    wrong += snippets.at(pass)->plainText() != QStringLiteral("text %1").arg(pass);
+            }
+        }
+        nextTurn();
+    }
+    EXPECT_EQ(wrong, 0);
+    EXPECT_EQ(controller().context()->wholeColumnsRead(), 0);
 }
 
 } // namespace

@@ -1,10 +1,10 @@
 #include "shell/tray/StoreMenuSnippetSource.h"
 
 #include "store/Category.h"
-#include "store/Snippet.h"
 #include "store/ManagedObjectContext.h"
 #include "store/PersistenceController.h"
 #include "store/SharedPackedTexts.h"
+#include "store/Snippet.h"
 #include "store/TextHelpers.h"
 
 #include <QDeadlineTimer>
@@ -18,12 +18,18 @@
 StoreMenuSnippetSource::StoreMenuSnippetSource()
 {
     // The identifiers are made once the store is loaded, while the
-    // application is idle, so that the first opening of the menu finds them.
+    // application is idle, so that the first opening of the menu finds them:
+    // in a turn of their own after the launch that the loaded store starts.
+    // A timer's turn: a call posted from the launch would run right after
+    // it, before the event loop turns.
     PersistenceController &store = PersistenceController::shared();
+    const auto makeIdentifiersSoon = [this] {
+        QTimer::singleShot(identifiersAfterLoadMilliseconds, this, [this] { refreshIdentifiersIfStale(); });
+    };
     if (store.isLoaded())
-        QTimer::singleShot(0, this, [this] { refreshIdentifiersIfStale(); });
+        makeIdentifiersSoon();
     else
-        connect(&store, &PersistenceController::loaded, this, [this] { refreshIdentifiersIfStale(); });
+        connect(&store, &PersistenceController::loaded, this, makeIdentifiersSoon);
 }
 
 StoreMenuSnippetSource::~StoreMenuSnippetSource()

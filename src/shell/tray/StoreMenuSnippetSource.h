@@ -62,6 +62,12 @@ public:
     // it, the batch would hold the drawing back.
     static constexpr int firstBatchAfterOpeningMilliseconds = 50;
 
+    // The identifiers are made this long after the store is loaded.
+    static constexpr int identifiersAfterLoadMilliseconds = 1;
+
+    // Every snippet has its identifier: a pick or Most Popular makes none first.
+    bool identifiersAreMade() const { return !m_context.isNull() && !m_identifiersStale; }
+
     // The search's list is complete: a search makes no entry first.
     bool listIsMade() const { return !m_stale && !m_restart; }
 

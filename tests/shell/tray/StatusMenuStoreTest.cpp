@@ -10,14 +10,14 @@
 #include "shell/tray/KeyCombinationForms.h"
 #include "shell/tray/MenuShortcutBinding.h"
 #include "shell/tray/MenuTestSupport.h"
-#include "shell/tray/TrayMenuController.h"
 #include "shell/tray/StatusMenuSetup.h"
 #include "shell/tray/StoreMenuSnippetSource.h"
+#include "shell/tray/TrayMenuController.h"
 #include "store/Category.h"
-#include "store/Snippet.h"
 #include "store/ManagedObjectContext.h"
 #include "store/PersistenceController.h"
 #include "store/SettingsController.h"
+#include "store/Snippet.h"
 #include "store/StoreHooks.h"
 #include "store/StoreTestSupport.h"
 
@@ -326,8 +326,9 @@ TEST_F(StatusMenuStoreTest, KeysTypedBeforeTheListIsMadeShowWhatTheWholeSearchFi
     }
     ASSERT_TRUE(waitUntil([&menu] { return !shownEntries(menu.snippetsMenu()).isEmpty(); }, 30000));
     const QStringList shown = shownEntries(menu.snippetsMenu());
-    EXPECT_EQ(shown, QStringList({"All Snippets", "Needle loose", "Work", "Needle W", "Zeta", "Needle Z0", "Needle Z1",
-                                  "Needle Z2"}));
+    EXPECT_EQ(shown,
+              QStringList(
+                  {"All Snippets", "Needle loose", "Work", "Needle W", "Zeta", "Needle Z0", "Needle Z1", "Needle Z2"}));
     // The same as a key typed once the list is made.
     menu.setSearchString(QStringLiteral("ne"));
     EXPECT_EQ(shownEntries(menu.snippetsMenu()), shown);
@@ -549,6 +550,30 @@ TEST_F(StatusMenuStoreTest, MostPopularTakesTheMostUsedLiveSnippetsTheEarlierFir
     EXPECT_EQ(firstTwo.at(0).objectID, added->uuid());
     EXPECT_EQ(source.snippet(firstTwo.at(0).objectID), added);
     EXPECT_EQ(firstTwo.at(0).useCount, 7);
+}
+
+// The identifiers and use counts are made while the application is idle
+// after the store is loaded, in a turn of their own: not in the turn of the
+// launch that the loaded store starts, which they made a tenth of a second
+// long in a big library.
+TEST_F(StatusMenuStoreTest, IdentifiersAreMadeInATurnOfTheirOwnAfterTheStoreIsLoaded)
+{
+    greeting->setValueNotifying(Snippet::useCountAttribute, qint64(4));
+    ASSERT_TRUE(controller().save());
+    reopen();
+    StoreMenuSnippetSource source;
+    PersistenceController &store = PersistenceController::shared();
+    std::optional<bool> madeAtLoad;
+    QObject::connect(&store, &PersistenceController::loaded, &source,
+                     [&source, &madeAtLoad] { madeAtLoad = source.identifiersAreMade(); });
+    store.loadInBackground();
+
+    ASSERT_TRUE(QTest::qWaitFor([&source] { return source.identifiersAreMade(); }, 5000));
+    EXPECT_EQ(madeAtLoad, false);
+    const QList<MenuSnippet> popular = source.mostPopularSnippets(25);
+    ASSERT_EQ(popular.size(), 1);
+    EXPECT_EQ(popular.first().title, "Greeting");
+    EXPECT_EQ(source.snippet(popular.first().objectID)->abbreviation(), "grt");
 }
 
 // Most Popular keeps the counts it read and follows every change of them:
