@@ -36,7 +36,7 @@ unsigned SpareKeys::keyCodeFor(quint32 keysym)
     }
     // Looking for a free key code and claiming it is one step for the server.
     XGrabServer(m_display);
-    unsigned code = m_keys.size() < kMostKeys ? freeKeyCode() : 0;
+    unsigned code = m_keys.size() < kMostKeys ? unusedKeyCodes().value(0) : 0;
     if (code == 0 && !m_keys.isEmpty()) {
         // The key used longest ago takes the new keysym.
         const auto oldest = std::max_element(m_keys.begin(), m_keys.end(), [](const Key &a, const Key &b) {
@@ -91,23 +91,23 @@ bool SpareKeys::giveBackIdle(qint64 idleMs)
     return !m_keys.isEmpty();
 }
 
-unsigned SpareKeys::freeKeyCode() const
+QList<unsigned> SpareKeys::unusedKeyCodes() const
 {
     int minCode = 0;
     int maxCode = 0;
     int perKey = 0;
     XDisplayKeycodes(m_display, &minCode, &maxCode);
     KeySym *keysyms = XGetKeyboardMapping(m_display, static_cast<KeyCode>(minCode), maxCode - minCode + 1, &perKey);
+    QList<unsigned> unused;
     if (!keysyms)
-        return 0;
-    unsigned found = 0;
-    for (int code = maxCode; code >= minCode && found == 0; --code) {
+        return unused;
+    for (int code = maxCode; code >= minCode; --code) {
         const KeySym *levels = keysyms + static_cast<ptrdiff_t>(code - minCode) * perKey;
         if (std::all_of(levels, levels + perKey, [](KeySym keysym) { return keysym == NoSymbol; }))
-            found = static_cast<unsigned>(code);
+            unused.append(static_cast<unsigned>(code));
     }
     XFree(keysyms);
-    return found;
+    return unused;
 }
 
 void SpareKeys::map(unsigned code, quint32 keysym)

@@ -295,6 +295,8 @@ void X11KeySynthesizer::grabKeysThatStayLocked(bool grab)
     if (grab) {
         m_grabbedKeys = caretKeyCodesLocked();
         modifierKeysLocked(); // the keymap read again after a change
+        m_grabbedUnusedKeys = m_spareKeys->unusedKeyCodes();
+        m_grabbedKeys += m_grabbedUnusedKeys;
         m_grabbedDeadKeys.clear();
         if (m_keymap) {
             for (const auto &[code, modifiers] : m_keymap->deadKeys()) {
@@ -366,6 +368,14 @@ const QList<unsigned> &X11KeySynthesizer::characterKeysLocked()
 
 void X11KeySynthesizer::grabKeyLocked(unsigned x11KeyCode, bool grab)
 {
+    const Window root = DefaultRootWindow(m_display);
+    if (m_grabbedUnusedKeys.contains(x11KeyCode)) {
+        if (grab)
+            XGrabKey(m_display, static_cast<int>(x11KeyCode), AnyModifier, root, False, GrabModeAsync, GrabModeAsync);
+        else
+            XUngrabKey(m_display, static_cast<int>(x11KeyCode), AnyModifier, root);
+        return;
+    }
     QList<unsigned> grabs;
     if (caretKeyCodesLocked().contains(x11KeyCode))
         grabs = QList<unsigned>(kCaretKeyModifiers.cbegin(), kCaretKeyModifiers.cend());
@@ -373,7 +383,6 @@ void X11KeySynthesizer::grabKeyLocked(unsigned x11KeyCode, bool grab)
         if (code == x11KeyCode && !grabs.contains(modifiers))
             grabs.append(modifiers);
     }
-    const Window root = DefaultRootWindow(m_display);
     for (const unsigned modifiers : std::as_const(grabs)) {
         for (const unsigned locks : kLockVariants) {
             if (grab)
