@@ -316,11 +316,12 @@ void X11KeySynthesizer::grabCharacterKeysLocked(bool grab)
         XkbStateRec state{};
         XkbGetState(m_display, XkbUseCoreKbd, &state);
         m_characterGrabLocks = state.locked_mods & (KeyCodeTable::x11LockMask | KeyCodeTable::x11Mod2Mask);
-        // A caret key keeps its own grabs, with Ctrl too.
+        // A caret key keeps its own grabs, with Ctrl too, and so does a key
+        // code held for having no keysyms (a typing tool maps one for a press).
         const QList<unsigned> caretKeys = caretKeyCodesLocked();
         m_grabbedCharacterKeys.clear();
         for (const unsigned code : characterKeysLocked()) {
-            if (!caretKeys.contains(code))
+            if (!caretKeys.contains(code) && !(m_holdingUserKeys && m_grabbedUnusedKeys.contains(code)))
                 m_grabbedCharacterKeys.append(code);
         }
     }
