@@ -20,6 +20,15 @@ struct KeyEvent {
     quint64 modifierFlags = 0;
     quint32 nativeKeyCode = 0;
     quint32 nativeModifiers = 0;
+    // The keysym of the key's level at the press (before Caps Lock
+    // capitalises it), read with the keymap of that moment: another program
+    // may map a character on a spare key for one press and map it back
+    // right after. 0 when unknown.
+    quint32 keysym = 0;
+    // A program mapped the key itself (a typing tool maps a character the
+    // layout lacks on a spare key for one press and maps it back): pressed
+    // again, the key may type something else, or nothing.
+    bool keyMappedByAProgram = false;
     // The X server's time of the press in ms; with the native key code it
     // names one press. 0 when unknown.
     quint32 timestamp = 0;

@@ -244,7 +244,10 @@ QString AbbreviationsMonitor::typedText(const KeyEvent &event) const
         if (const KeyboardLayout *layout = ServiceRegistry::get<KeyboardLayout>())
             text = layout->characters(event.nativeKeyCode, event.nativeModifiers).value_or(QString());
     }
-    if (text.isEmpty() || Characters::count(text) > 1)
+    // The tap read the key with the keymap of its press, the layout reads it
+    // now: a program that typed a character on a spare key has mapped the
+    // key back, or to the next character, since.
+    if (text.isEmpty() || Characters::count(text) > 1 || (event.keyMappedByAProgram && !event.characters.isEmpty()))
         text = event.characters;
     if ((event.modifierFlags & ModifierFlag::capsLock) && Characters::count(text) == 1)
         text = text.toUpper();

@@ -52,6 +52,22 @@ bool takeSamePress(QList<KeyEvent> &keys, const KeyEvent &key)
     return false;
 }
 
+// A key the synthesizer kept takes what the tap read at its press where a
+// program mapped the key for that press alone: the synthesizer reads the
+// kept press later, when the program may have mapped the key back.
+void takeMappedKeysymsFromTheTap(QList<KeyEvent> &held, const QList<KeyEvent> &seen)
+{
+    for (KeyEvent &key : held) {
+        const auto tapped = std::find_if(seen.cbegin(), seen.cend(),
+                                         [&key](const KeyEvent &other) { return isSamePress(other, key); });
+        if (tapped != seen.cend() && tapped->keyMappedByAProgram) {
+            key.keysym = tapped->keysym;
+            key.keyMappedByAProgram = true;
+            key.characters = tapped->characters;
+        }
+    }
+}
+
 // The keys that landed in the target (and were deleted) and those the
 // synthesizer kept, in the order typed: the server's time of each press says
 // it. Without times, the keys that landed come first.
@@ -588,6 +604,7 @@ void HeldKeyReplay::takeKeysToReplay()
             m_replayQueue.insert(m_replayQueueOwnKeys++, key);
         m_missedEvents.clear();
     }
+    takeMappedKeysymsFromTheTap(m_heldKeys, m_seenWhileHolding);
     // Held keys the monitor hasn't seen yet: it must leave them alone when it does.
     QList<KeyEvent> unseen = m_heldKeys;
     for (const KeyEvent &key : std::as_const(m_seenWhileHolding))

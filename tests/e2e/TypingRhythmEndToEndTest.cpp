@@ -6,6 +6,7 @@
 // abbreviation replaced.
 #include "ApplicationTest.h"
 #include "KeyStrokes.h"
+#include "SpareKeyTyping.h"
 #include "support/TextDifference.h"
 
 #include <QProcess>
@@ -21,12 +22,12 @@ const QList<std::pair<QString, QString>> kSnippets = {
 };
 
 // The typed text with every abbreviation that a space ends replaced.
-QString expandedText(const QString &typed)
+QString expandedText(const QString &typed, const QList<std::pair<QString, QString>> &snippets = kSnippets)
 {
     QStringList words = typed.split(QLatin1Char(' '));
     // The last word has no space after it: it never expands.
     for (qsizetype i = 0; i + 1 < words.size(); ++i) {
-        for (const auto &[abbreviation, text] : kSnippets) {
+        for (const auto &[abbreviation, text] : snippets) {
             if (words[i] == abbreviation)
                 words[i] = text;
         }
@@ -80,6 +81,12 @@ protected:
         ASSERT_TRUE(typing.waitForStarted());
         ASSERT_TRUE(waitUntil([&typing] { return typing.state() == QProcess::NotRunning; }, 180000));
         ASSERT_EQ(typing.exitCode(), 0) << typing.readAllStandardError().toStdString();
+        expectInTarget(text, expected);
+    }
+
+    // Waits until the typed text is in the target as it must be.
+    void expectInTarget(const QString &text, const QString &expected)
+    {
         const bool exact = waitForFirstField(*typedInto, expected, 15000);
         const QString &field = typedInto->fields[0];
         const TextDifference difference = textDifference(expected, field);
@@ -211,6 +218,58 @@ INSTANTIATE_TEST_SUITE_P(
                       LevelKeysCase{"de_deadkeys_60ms_hold80", "de", 60, 80, "de dead keys"},
                       LevelKeysCase{"de_deadkeys_120ms_hold100", "de", 120, 100, "de dead keys"}),
     [](const ::testing::TestParamInfo<LevelKeysCase> &levelKeys) { return std::string(levelKeys.param.name); });
+
+// Characters the layout lacks, typed by a program that maps each on a spare
+// key for its press and maps the key back once the target has it (as xdotool
+// type does, without its haste), right after expansions and in an abbreviation.
+struct SpareKeyCase {
+    const char *name;
+    const char *layout;
+    int intervalMs;
+};
+
+void PrintTo(const SpareKeyCase &spareKey, std::ostream *out)
+{
+    *out << spareKey.name;
+}
+
+struct SpareKeyTyping {
+    QString text;
+    std::pair<QString, QString> snippet;
+};
+
+// On German the circumflex and the grave accent are dead keys only; the US
+// layout has no euro sign, umlauts nor sharp s.
+const std::map<QString, SpareKeyTyping> kSpareKeyTyping = {
+    {QStringLiteral("de"),
+     {QStringLiteral("k1 ^a thx ^x `y thx ^^ q^ end"), {QStringLiteral("q^"), QStringLiteral("caret")}}},
+    {QStringLiteral("us"),
+     {QStringLiteral("k1 \u20aca thx \u20acx \u00e4y thx \u00df\u00df q\u20ac end"),
+      {QStringLiteral("q\u20ac"), QStringLiteral("euro")}}},
+};
+
+class SpareKeyRhythmTest : public TypingRhythmTest, public ::testing::WithParamInterface<SpareKeyCase>
+{};
+
+TEST_P(SpareKeyRhythmTest, charactersTypedOnASpareKeyAfterAnExpansionComeOutAsTyped)
+{
+    const SpareKeyCase &spareKey = GetParam();
+    const SpareKeyTyping &typing = kSpareKeyTyping.at(QString::fromLatin1(spareKey.layout));
+    storeSnippets({typing.snippet});
+    ASSERT_NO_FATAL_FAILURE(launchOn(QString::fromLatin1(spareKey.layout)));
+    // The typing starts at once: the focus must be in the target by then.
+    ASSERT_TRUE(waitUntil([this] { return lettersReachTheActiveWindowOf(target.processId); }, 10000));
+    ASSERT_TRUE(typeWithSpareKeys(typing.text, spareKey.intervalMs));
+    expectInTarget(typing.text, expandedText(typing.text, kSnippets + QList{typing.snippet}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Rhythms, SpareKeyRhythmTest,
+                         ::testing::Values(SpareKeyCase{"de_15ms", "de", 15}, SpareKeyCase{"de_30ms", "de", 30},
+                                           SpareKeyCase{"de_120ms", "de", 120}, SpareKeyCase{"us_15ms", "us", 15},
+                                           SpareKeyCase{"us_30ms", "us", 30}, SpareKeyCase{"us_120ms", "us", 120}),
+                         [](const ::testing::TestParamInfo<SpareKeyCase> &spareKey) {
+                             return std::string(spareKey.param.name);
+                         });
 
 class ReturnRhythmTest : public TypingRhythmTest, public ::testing::WithParamInterface<Rhythm>
 {};

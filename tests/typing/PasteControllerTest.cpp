@@ -804,6 +804,34 @@ TEST_F(InsertionTest, aHeldKeyIsToldByItsNativeCodeWhateverTheLayout)
                            QStringLiteral("replay:%1").arg(ansiQ)}));
 }
 
+// A typing tool mapped the key for that press alone: the grab's late look
+// finds it mapped back, the tap read it with its mapping. It goes out again
+// as what the tap read.
+TEST_F(InsertionTest, aHeldKeyAProgramMappedForThePressIsReplayedAsTheTapReadIt)
+{
+    PasteController &controller = PasteController::shared();
+    QSignalSpy ended(&controller, &PasteController::insertionEnded);
+    startExpandingThxBySpace();
+    KeyEvent seen;
+    seen.nativeKeyCode = 8;
+    seen.timestamp = 5;
+    seen.keysym = 0x20ac;
+    seen.keyMappedByAProgram = true;
+    seen.characters = QStringLiteral("\u20ac");
+    KeyEvent grabbed = seen;
+    grabbed.keysym = 0;
+    grabbed.keyMappedByAProgram = false;
+    grabbed.characters.clear();
+    keys->userTypes(grabbed);
+    EXPECT_TRUE(controller.holdBackIfPerformingAPaste(seen));
+    ASSERT_TRUE(ended.wait(5000));
+    ASSERT_EQ(keys->replayedKeys.size(), 2);
+    EXPECT_EQ(keys->replayedKeys.at(1).nativeKeyCode, 8U);
+    EXPECT_EQ(keys->replayedKeys.at(1).keysym, 0x20acU);
+    EXPECT_TRUE(keys->replayedKeys.at(1).keyMappedByAProgram);
+    EXPECT_EQ(keys->replayedKeys.at(1).characters, QStringLiteral("\u20ac"));
+}
+
 TEST_F(InsertionTest, aHeldKeyTheMonitorSeesLateIsReplayedOnce)
 {
     PasteController &controller = PasteController::shared();

@@ -21,6 +21,7 @@ bool FakeKeySynthesizer::typeText(const QString &text)
 
 bool FakeKeySynthesizer::replayKey(const KeyEvent &key)
 {
+    replayedKeys.append(key);
     const Press press{key.keyCode, key.modifierFlags, Tap::session, true};
     presses.append(press);
     if (onPress)

@@ -34,6 +34,8 @@ public:
     void userTypes(const KeyEvent &key);
 
     QList<Press> presses;
+    // The keys typed again, as they were handed over.
+    QList<KeyEvent> replayedKeys;
     QStringList typedTexts;
     bool holding = false;
     // As on the display: while holding, only the keys that move the caret

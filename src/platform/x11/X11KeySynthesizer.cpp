@@ -4,6 +4,7 @@
 #include "platform/VirtualKeyCodes.h"
 #include "platform/x11/FocusedWindowPing.h"
 #include "platform/x11/KeyCodeTable.h"
+#include "platform/x11/SpareKeys.h"
 #include "platform/x11/SynthesizedKeyLog.h"
 #include "platform/x11/X11Display.h"
 #include "platform/x11/XkbKeymap.h"
@@ -53,6 +54,10 @@ constexpr std::array<unsigned, 4> kCharacterModifiers{0, ShiftMask, Mod5Mask, Sh
 // How long a dead key typed again waits at most for the focused window to
 // have it; past it the next key goes out all the same.
 constexpr int kFocusedWindowAnswerMs = 100;
+// How long a spare key stays ours after its last press where the focused
+// window answers no pings: it reads the key with the mapping of the moment it
+// handles it.
+constexpr int kSpareKeyRestMs = 1000;
 
 bool isDeadKeysym(KeySym keysym)
 {
@@ -106,13 +111,22 @@ X11KeySynthesizer::X11KeySynthesizer()
         const unsigned changes = XkbNewKeyboardNotifyMask | XkbMapNotifyMask;
         XkbSelectEvents(m_display, XkbUseCoreKbd, changes, changes);
     }
-    if (m_display)
+    if (m_display) {
         m_keymap = std::make_unique<XkbKeymap>(m_display);
+        m_spareKeys = std::make_unique<SpareKeys>(m_display);
+    }
+    m_spareKeysTimer.setInterval(kSpareKeyRestMs);
+    QObject::connect(&m_spareKeysTimer, &QTimer::timeout, [this] {
+        QMutexLocker lock(&m_mutex);
+        if (!m_spareKeys || !m_spareKeys->giveBackIdle(kSpareKeyRestMs))
+            m_spareKeysTimer.stop();
+    });
 }
 
 X11KeySynthesizer::~X11KeySynthesizer()
 {
     QMutexLocker lock(&m_mutex);
+    m_spareKeys.reset();
     m_keymap.reset();
     X11Display::close(m_display);
 }
@@ -175,16 +189,18 @@ bool X11KeySynthesizer::typeText(const QString &text)
         else if (codePoint == '\t')
             keysym = Keysym::Tab;
         const KeyCode code = XKeysymToKeycode(m_display, keysym);
-        if (code == 0)
+        // A character the layout lacks, or has on a level that Shift doesn't
+        // reach, goes out on a spare key, without the locks.
+        const bool onTheLayout = code != 0 && !m_spareKeys->holds(code);
+        if (onTheLayout && XkbKeycodeToKeysym(m_display, code, state.group, 0) == keysym) {
+            if (!sendLocked(code, 0, 1))
+                return false;
+        } else if (onTheLayout && XkbKeycodeToKeysym(m_display, code, state.group, 1) == keysym) {
+            if (!sendLocked(code, KeyCodeTable::x11ShiftMask, 1))
+                return false;
+        } else if (!typeOnSpareKeyLocked(static_cast<quint32>(keysym), 0)) {
             return false;
-        unsigned held = 0;
-        if (XkbKeycodeToKeysym(m_display, code, state.group, 0) != keysym) {
-            if (XkbKeycodeToKeysym(m_display, code, state.group, 1) != keysym)
-                return false; // on a level that Shift doesn't reach
-            held = KeyCodeTable::x11ShiftMask;
         }
-        if (!sendLocked(code, held, 1))
-            return false;
     }
     return true;
 }
@@ -196,6 +212,13 @@ bool X11KeySynthesizer::replayKey(const KeyEvent &key)
     QMutexLocker lock(&m_mutex);
     if (!m_display || key.nativeKeyCode < 8 || key.nativeKeyCode > 255)
         return false;
+    // A key another program mapped for that press alone (a typing tool's
+    // spare key) may give another keysym by now, or none, or lose its mapping
+    // before the focused window reads it again: its keysym goes out on a
+    // spare key of ours, with the locks and group it was typed with.
+    if (key.keysym != 0
+        && (key.keyMappedByAProgram || keysymNowLocked(key.nativeKeyCode, key.nativeModifiers) != key.keysym))
+        return typeOnSpareKeyLocked(key.keysym, key.nativeModifiers);
     // The same key in the same state gives the same keysym, whatever the layout.
     if (!sendLocked(key.nativeKeyCode, key.nativeModifiers & 0xFF, 1, key.nativeModifiers))
         return false;
@@ -272,6 +295,8 @@ void X11KeySynthesizer::grabKeysThatStayLocked(bool grab)
     if (grab) {
         m_grabbedKeys = caretKeyCodesLocked();
         modifierKeysLocked(); // the keymap read again after a change
+        m_grabbedUnusedKeys = m_spareKeys->unusedKeyCodes();
+        m_grabbedKeys += m_grabbedUnusedKeys;
         m_grabbedDeadKeys.clear();
         if (m_keymap) {
             for (const auto &[code, modifiers] : m_keymap->deadKeys()) {
@@ -291,11 +316,12 @@ void X11KeySynthesizer::grabCharacterKeysLocked(bool grab)
         XkbStateRec state{};
         XkbGetState(m_display, XkbUseCoreKbd, &state);
         m_characterGrabLocks = state.locked_mods & (KeyCodeTable::x11LockMask | KeyCodeTable::x11Mod2Mask);
-        // A caret key keeps its own grabs, with Ctrl too.
+        // A caret key keeps its own grabs, with Ctrl too, and so does a key
+        // code held for having no keysyms (a typing tool maps one for a press).
         const QList<unsigned> caretKeys = caretKeyCodesLocked();
         m_grabbedCharacterKeys.clear();
         for (const unsigned code : characterKeysLocked()) {
-            if (!caretKeys.contains(code))
+            if (!caretKeys.contains(code) && !(m_holdingUserKeys && m_grabbedUnusedKeys.contains(code)))
                 m_grabbedCharacterKeys.append(code);
         }
     }
@@ -343,6 +369,14 @@ const QList<unsigned> &X11KeySynthesizer::characterKeysLocked()
 
 void X11KeySynthesizer::grabKeyLocked(unsigned x11KeyCode, bool grab)
 {
+    const Window root = DefaultRootWindow(m_display);
+    if (m_grabbedUnusedKeys.contains(x11KeyCode)) {
+        if (grab)
+            XGrabKey(m_display, static_cast<int>(x11KeyCode), AnyModifier, root, False, GrabModeAsync, GrabModeAsync);
+        else
+            XUngrabKey(m_display, static_cast<int>(x11KeyCode), AnyModifier, root);
+        return;
+    }
     QList<unsigned> grabs;
     if (caretKeyCodesLocked().contains(x11KeyCode))
         grabs = QList<unsigned>(kCaretKeyModifiers.cbegin(), kCaretKeyModifiers.cend());
@@ -350,7 +384,6 @@ void X11KeySynthesizer::grabKeyLocked(unsigned x11KeyCode, bool grab)
         if (code == x11KeyCode && !grabs.contains(modifiers))
             grabs.append(modifiers);
     }
-    const Window root = DefaultRootWindow(m_display);
     for (const unsigned modifiers : std::as_const(grabs)) {
         for (const unsigned locks : kLockVariants) {
             if (grab)
@@ -387,7 +420,6 @@ void X11KeySynthesizer::handleEventLocked(XEvent &event)
     }
 }
 
-
 bool X11KeySynthesizer::ownKeysInFlight() const
 {
     return !SynthesizedKeyLog::shared().isEmpty();
@@ -417,6 +449,37 @@ const XkbModifierKeys &X11KeySynthesizer::modifierKeysLocked()
     if (std::exchange(m_modifierKeysStale, false) && m_keymap && m_keymap->reload())
         m_modifierKeys = XkbModifierKeys(m_keymap->keymap());
     return m_modifierKeys;
+}
+
+quint32 X11KeySynthesizer::keysymNowLocked(unsigned x11KeyCode, unsigned state)
+{
+    // The notices of mapping changes made so far are in.
+    XSync(m_display, False);
+    takeGrabbedPressesLocked();
+    KeySym keysym = NoSymbol;
+    unsigned int consumed = 0;
+    XkbLookupKeySym(m_display, static_cast<KeyCode>(x11KeyCode), state, &consumed, &keysym);
+    return static_cast<quint32>(keysym);
+}
+
+bool X11KeySynthesizer::typeOnSpareKeyLocked(quint32 keysym, unsigned typedState)
+{
+    const unsigned code = m_spareKeys->keyCodeFor(keysym);
+    if (code == 0)
+        return false;
+    // The key's one keysym whatever Shift or AltGr: no level modifier is held for it.
+    const bool sent = sendLocked(code, 0, 1, typedState & (0xFF | (0x3 << 13)));
+    if (sent
+        && pingFocusedWindow(m_display, kFocusedWindowAnswerMs, [this](XEvent &event) { handleEventLocked(event); })) {
+        m_spareKeys->giveBack(code);
+        return true;
+    }
+    // A window that answers no pings (a terminal) has the key a little later.
+    QMetaObject::invokeMethod(&m_spareKeysTimer, [this] {
+        if (!m_spareKeysTimer.isActive())
+            m_spareKeysTimer.start();
+    });
+    return sent;
 }
 
 void X11KeySynthesizer::fakeKeyLocked(unsigned x11KeyCode, bool press)

@@ -9,6 +9,14 @@
 #include <X11/Xlib.h>
 #include <xkbcommon/xkbcommon.h>
 
+#include <utility>
+
+namespace {
+
+constexpr int kReloadRestMs = 100;
+
+} // namespace
+
 XkbKeyboardLayout::XkbKeyboardLayout(QObject *parent)
     : KeyboardLayout(parent)
 {
@@ -24,6 +32,12 @@ XkbKeyboardLayout::XkbKeyboardLayout(QObject *parent)
         return;
     }
     m_keymap->selectChangeEvents();
+    m_resting.setSingleShot(true);
+    m_resting.setInterval(kReloadRestMs);
+    connect(&m_resting, &QTimer::timeout, this, [this] {
+        if (std::exchange(m_changedWhileResting, false))
+            reload();
+    });
     m_notifier = new QSocketNotifier(ConnectionNumber(m_display), QSocketNotifier::Read, this);
     connect(m_notifier, &QSocketNotifier::activated, this, &XkbKeyboardLayout::readEvents);
 }
@@ -49,7 +63,18 @@ void XkbKeyboardLayout::readEvents()
         XNextEvent(m_display, &event);
         changed = changed || m_keymap->isChangeEvent(event);
     }
-    if (changed && m_keymap->reload())
+    if (!changed)
+        return;
+    if (m_resting.isActive())
+        m_changedWhileResting = true;
+    else
+        reload();
+}
+
+void XkbKeyboardLayout::reload()
+{
+    m_resting.start();
+    if (m_keymap->reload())
         Q_EMIT layoutChanged();
 }
 

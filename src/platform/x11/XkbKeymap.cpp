@@ -78,6 +78,13 @@ bool XkbKeymap::isChangeEvent(const XEvent &event) const
     return xkbEvent.xkb_type == XkbNewKeyboardNotify || xkbEvent.xkb_type == XkbMapNotify;
 }
 
+bool XkbKeymap::isNewKeyboardEvent(const XEvent &event) const
+{
+    if (m_xkbEventBase < 0 || event.type != m_xkbEventBase)
+        return false;
+    return reinterpret_cast<const XkbAnyEvent &>(event).xkb_type == XkbNewKeyboardNotify;
+}
+
 std::optional<QString> XkbKeymap::text(quint32 keyCode, quint32 nativeModifiers) const
 {
     if (!m_scratchState)

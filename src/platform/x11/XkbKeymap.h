@@ -34,6 +34,8 @@ public:
     // recognises such an announcement among the connection's events.
     void selectChangeEvents();
     bool isChangeEvent(const _XEvent &event) const;
+    // Of those, the one that says a new keymap replaced the old (another layout, a new keyboard).
+    bool isNewKeyboardEvent(const _XEvent &event) const;
 
     // The text of a key under an X modifier state (group in bits 13-14).
     std::optional<QString> text(quint32 keyCode, quint32 nativeModifiers) const;
