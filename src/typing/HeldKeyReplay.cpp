@@ -171,6 +171,11 @@ bool HeldKeyReplay::holdBackIfHolding(const KeyEvent &key)
 {
     QMutexLocker lock(&m_mutex);
     if (key.isOwnEvent) {
+        // The space that ended a user's dead key in the target.
+        if (key.keyCode == VirtualKey::space && m_deadKeyEndingSpaces > 0) {
+            --m_deadKeyEndingSpaces;
+            return true;
+        }
         // A backspace that undid a user's key the replay retypes: the
         // monitor never saw that key, so it mustn't shorten its word.
         if (key.keyCode != VirtualKey::deleteKey || m_undoingBackspaces.isEmpty())
@@ -390,8 +395,7 @@ int HeldKeyReplay::takeKeysThatReachedTheTarget()
     // not typed again; only the characters after the last such key are undone.
     const qsizetype lastKeyThatStays = lastLandedCaretKey(m_seenWhileHolding, held);
     // Dead keys that landed, waiting for the key that completes them: the
-    // target composed the two, or our next key cancelled the dead key there.
-    // Either way they go out again with that key, before it.
+    // target composed the two, and they go out again with that key, before it.
     QList<KeyEvent> deadKeysLanded;
     qsizetype index = -1;
     for (auto it = m_seenWhileHolding.begin(); it != m_seenWhileHolding.end();) {
@@ -438,11 +442,23 @@ int HeldKeyReplay::takeKeysThatReachedTheTarget()
         deadKeysLanded.clear();
         it = m_seenWhileHolding.erase(it);
     }
-    // Still waiting for their key: the next look takes them with it.
-    m_seenWhileHolding += deadKeysLanded;
-    // The backspaces remove the replayed keys first (the monitor sees those
-    // go), then the user's keys from the last typed: the monitor sees those
-    // go that it handled as typed, and leaves the others alone.
+    // Still waiting in the target for their key, our next key would meet
+    // them there, and what comes of that differs between toolkits: GTK takes
+    // a backspace for undoing the dead key and ignores a paste, Qt drops the
+    // dead key. A space ends them as one character everywhere (their accent,
+    // or the space itself where the target dropped them), which is deleted
+    // first; they go out again before the key the user completes them with.
+    const bool endsDeadKeys = !deadKeysLanded.isEmpty() && endDeadKeysInTheTarget(lock);
+    if (endsDeadKeys)
+        m_landedKeys += deadKeysLanded;
+    else
+        m_seenWhileHolding += deadKeysLanded;
+    // The backspaces remove that character first, then the replayed keys
+    // (the monitor sees those go), then the user's keys from the last typed:
+    // the monitor sees those go that it handled as typed, and leaves the
+    // others alone.
+    if (endsDeadKeys)
+        m_undoingBackspaces.append(true);
     for (int i = 0; i < replayedCharacters; ++i)
         m_undoingBackspaces.append(false);
     for (auto unseen = unseenByTheMonitor.crbegin(); unseen != unseenByTheMonitor.crend(); ++unseen)
@@ -453,7 +469,22 @@ int HeldKeyReplay::takeKeysThatReachedTheTarget()
         if (replayed->ownKey)
             ++m_replayQueueOwnKeys;
     }
-    return characters + replayedCharacters;
+    return (endsDeadKeys ? 1 : 0) + characters + replayedCharacters;
+}
+
+bool HeldKeyReplay::endDeadKeysInTheTarget(QMutexLocker<QMutex> &lock)
+{
+    KeySynthesizer *synthesizer = keySynthesizer();
+    if (!synthesizer)
+        return false;
+    // The monitor leaves that space alone: it would end the word it keeps.
+    ++m_deadKeyEndingSpaces;
+    lock.unlock();
+    const bool sent = synthesizer->pressKey(VirtualKey::space, 0);
+    lock.relock();
+    if (!sent)
+        --m_deadKeyEndingSpaces;
+    return sent;
 }
 
 bool HeldKeyReplay::aKeyReachedTheTarget(const std::function<bool(const KeyEvent &)> &matches)
@@ -608,23 +639,36 @@ bool HeldKeyReplay::aKeyThatStaysGoesNext() const
     return !m_replayQueue.isEmpty() && m_replayQueue.first().isSpecialKey;
 }
 
-bool HeldKeyReplay::replayFirstQueuedKey(KeySynthesizer &synthesizer)
+void HeldKeyReplay::replayFirstQueuedKeys(KeySynthesizer &synthesizer)
 {
+    // The insertion's own keys are its delimiters, never dead keys. A dead
+    // key of the user's goes out with the keys up to the one that completes
+    // it: a key typed meanwhile that landed between them would meet the dead
+    // key in the target, and what comes of that differs between toolkits.
     const bool ownKey = m_replayQueueOwnKeys > 0;
+    qsizetype count = 1;
+    while (!ownKey && isDeadKey(m_replayQueue.at(count - 1)) && count < m_replayQueue.size())
+        ++count;
+    const QList<KeyEvent> keys = m_replayQueue.first(count);
+    m_replayQueue.remove(0, count);
     m_replayQueueOwnKeys = std::max(0, m_replayQueueOwnKeys - 1);
-    const KeyEvent key = m_replayQueue.takeFirst();
     const quint64 sentBefore = synthesizer.ownKeysSent();
-    if (!synthesizer.replayKey(key)) {
+    const bool deadKeys = !ownKey && isDeadKey(keys.first());
+    if (!(deadKeys ? synthesizer.replayDeadKeys(keys) : synthesizer.replayKey(keys.first()))) {
         Log::warning("r3playX", QStringLiteral("A held-back key couldn't be replayed."));
-    } else if (synthesizer.ownKeysSent() > sentBefore && key.isSpecialKey) {
-        // Gone for good: the keys replayed before it can't be taken back either.
-        m_replayed.clear();
-        m_caretKeyReplayedAfter = sentBefore;
-    } else if (synthesizer.ownKeysSent() > sentBefore) {
-        m_replayed.append({key, sentBefore, ownKey});
+        return;
     }
-    // The insertion's own keys are its delimiters, never dead keys.
-    return !ownKey && isDeadKey(key);
+    if (synthesizer.ownKeysSent() == sentBefore)
+        return;
+    for (const KeyEvent &key : keys) {
+        if (key.isSpecialKey) {
+            // Gone for good: the keys replayed before it can't be taken back either.
+            m_replayed.clear();
+            m_caretKeyReplayedAfter = sentBefore;
+        } else {
+            m_replayed.append({key, sentBefore, ownKey});
+        }
+    }
 }
 
 void HeldKeyReplay::replayNextHeldKey()
@@ -664,12 +708,7 @@ void HeldKeyReplay::replayNextHeldKey()
         endReplay();
         return;
     }
-    // A dead key waits in the target for the next key: that one goes out
-    // with it, so that no backspace that takes back a key landed meanwhile
-    // meets the dead key there first.
-    bool sentADeadKey = replayFirstQueuedKey(*synthesizer);
-    while (sentADeadKey && !m_replayQueue.isEmpty())
-        sentADeadKey = replayFirstQueuedKey(*synthesizer);
+    replayFirstQueuedKeys(*synthesizer);
     // Gone out: characters typed from now on land after it. Those held meanwhile are typed in their turn.
     characters.end();
     if (m_replayQueue.isEmpty())
