@@ -182,14 +182,16 @@ bool HeldKeyReplay::holdBackIfHolding(const KeyEvent &key)
             return false;
         return m_undoingBackspaces.takeFirst();
     }
+    // A held key that the replay has queued already, seen late: it never
+    // reached the target, also when keys are held again by now.
+    if (takeSamePress(m_replayedHeldKeys, key))
+        return true;
     if (m_holding) {
         if (m_ownWindowKeys.wasPressedInOurWindow(key))
             return true;
         m_seenWhileHolding.append(key);
         return true;
     }
-    if (takeSamePress(m_replayedHeldKeys, key))
-        return true;
     if (m_watching && !m_ownWindowKeys.wasPressedInOurWindow(key)) {
         m_seenWhileHolding.append(key);
         m_handledByTheMonitor.append(key);
