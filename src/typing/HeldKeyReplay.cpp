@@ -71,6 +71,24 @@ bool isDeadKey(const KeyEvent &key)
     return !key.isSpecialKey && key.characters.isEmpty();
 }
 
+// How many keys from `from` go out together: a dead key of the user's with
+// the keys up to the one that completes it, as a key typed meanwhile that
+// landed between them would meet the dead key in the target, and what comes
+// of that differs between toolkits; any other key alone. The insertion's own
+// keys are its delimiters, never dead keys.
+qsizetype keysGoingOutTogether(const QList<KeyEvent> &queue, qsizetype from, bool ownKey)
+{
+    qsizetype end = from + 1;
+    while (!ownKey && isDeadKey(queue.at(end - 1)) && end < queue.size())
+        ++end;
+    return end - from;
+}
+
+bool replayTogether(KeySynthesizer &synthesizer, const QList<KeyEvent> &keys, bool ownKey)
+{
+    return !ownKey && isDeadKey(keys.first()) ? synthesizer.replayDeadKeys(keys) : synthesizer.replayKey(keys.first());
+}
+
 // Where the last key that moves the caret (Return, Tab, an arrow) sits among
 // the keys seen, of those that reached the target (not `held`); -1 if none did.
 qsizetype lastLandedCaretKey(const QList<KeyEvent> &seen, QList<KeyEvent> held)
@@ -643,20 +661,13 @@ bool HeldKeyReplay::aKeyThatStaysGoesNext() const
 
 void HeldKeyReplay::replayFirstQueuedKeys(KeySynthesizer &synthesizer)
 {
-    // The insertion's own keys are its delimiters, never dead keys. A dead
-    // key of the user's goes out with the keys up to the one that completes
-    // it: a key typed meanwhile that landed between them would meet the dead
-    // key in the target, and what comes of that differs between toolkits.
     const bool ownKey = m_replayQueueOwnKeys > 0;
-    qsizetype count = 1;
-    while (!ownKey && isDeadKey(m_replayQueue.at(count - 1)) && count < m_replayQueue.size())
-        ++count;
+    const qsizetype count = keysGoingOutTogether(m_replayQueue, 0, ownKey);
     const QList<KeyEvent> keys = m_replayQueue.first(count);
     m_replayQueue.remove(0, count);
     m_replayQueueOwnKeys = std::max(0, m_replayQueueOwnKeys - 1);
     const quint64 sentBefore = synthesizer.ownKeysSent();
-    const bool deadKeys = !ownKey && isDeadKey(keys.first());
-    if (!(deadKeys ? synthesizer.replayDeadKeys(keys) : synthesizer.replayKey(keys.first()))) {
+    if (!replayTogether(synthesizer, keys, ownKey)) {
         Log::warning("r3playX", QStringLiteral("A held-back key couldn't be replayed."));
         return;
     }
@@ -751,9 +762,12 @@ void HeldKeyReplay::endReplay()
     // Keys caught while the hold was lifted.
     takeKeysToReplay();
     const QList<KeyEvent> late = std::exchange(m_replayQueue, {});
-    m_replayQueueOwnKeys = 0;
-    for (const KeyEvent &key : late)
-        synthesizer->replayKey(key);
+    const int ownKeys = std::exchange(m_replayQueueOwnKeys, 0);
+    for (qsizetype first = 0; first < late.size();) {
+        const qsizetype count = keysGoingOutTogether(late, first, first < ownKeys);
+        replayTogether(*synthesizer, late.mid(first, count), first < ownKeys);
+        first += count;
+    }
 }
 
 void HeldKeyReplay::afterOwnKeysSeen(std::function<void()> next)
