@@ -51,7 +51,7 @@ constexpr std::array<unsigned, 4> kLockVariants{0, KeyCodeTable::x11LockMask, Ke
 constexpr std::array<unsigned, 4> kCharacterModifiers{0, ShiftMask, Mod5Mask, ShiftMask | Mod5Mask};
 
 // How long a dead key typed again waits at most for the focused window to
-// have it; past it the next key goes out all the same.
+// have handled the keys before it; past it the dead key goes out all the same.
 constexpr int kFocusedWindowAnswerMs = 100;
 
 bool isDeadKeysym(KeySym keysym)
