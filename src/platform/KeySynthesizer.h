@@ -5,6 +5,8 @@
 #include <QList>
 #include <QtGlobal>
 
+#include <algorithm>
+
 // Posts synthesized key presses to the focused window. A press is one key
 // down and one key up with exactly the given modifiers: modifiers the user
 // physically holds are released for the press and restored after it.
@@ -32,6 +34,17 @@ public:
     // so that keys outside the key-code table come back too), with the
     // modifiers it was typed with.
     virtual bool replayKey(const KeyEvent &key) = 0;
+
+    // Presses dead keys the user typed again and the key that completes
+    // them, if typed yet, as `replayKey` does each: the first only once the
+    // focused window has handled the keys sent before (Qt puts the character
+    // a dead key and its letter compose ahead of the keys it hasn't handled
+    // yet), and no other client's key between them (it would meet the dead
+    // key there instead).
+    virtual bool replayDeadKeys(const QList<KeyEvent> &keys)
+    {
+        return std::all_of(keys.cbegin(), keys.cend(), [this](const KeyEvent &key) { return replayKey(key); });
+    }
 
     // While set, the user's keys are kept from the focused window (the
     // keyboard monitor still sees them and the engine replays them later);

@@ -222,10 +222,12 @@ const AbbreviationsMonitor::KeySettings &AbbreviationsMonitor::keySettings()
 bool AbbreviationsMonitor::eventTapCallback(const KeyEvent &event)
 {
     // The application's own keys are never held back; an own backspace that
-    // undoes a user's key the engine retypes later is the engine's business.
+    // undoes a user's key the engine retypes later, or an own space that ends
+    // a user's dead key, is the engine's business.
     MonitorInserter *inserter = ServiceRegistry::get<MonitorInserter>();
-    if (inserter && (!event.isOwnEvent || event.keyCode == VirtualKey::deleteKey)
-        && inserter->holdBackIfPerformingAPaste(event))
+    const bool ownKeyOfTheEngine
+        = event.isOwnEvent && (event.keyCode == VirtualKey::deleteKey || event.keyCode == VirtualKey::space);
+    if (inserter && (!event.isOwnEvent || ownKeyOfTheEngine) && inserter->holdBackIfPerformingAPaste(event))
         return true;
     // Typed into a window of ours, not into the active program's: a menu
     // holds the keyboard while that program's window stays the active one.

@@ -87,6 +87,24 @@ bool isDeadKey(const KeyEvent &key)
     return !key.isSpecialKey && key.characters.isEmpty();
 }
 
+// How many keys from `from` go out together: a dead key of the user's with
+// the keys up to the one that completes it, as a key typed meanwhile that
+// landed between them would meet the dead key in the target, and what comes
+// of that differs between toolkits; any other key alone. The insertion's own
+// keys are its delimiters, never dead keys.
+qsizetype keysGoingOutTogether(const QList<KeyEvent> &queue, qsizetype from, bool ownKey)
+{
+    qsizetype end = from + 1;
+    while (!ownKey && isDeadKey(queue.at(end - 1)) && end < queue.size())
+        ++end;
+    return end - from;
+}
+
+bool replayTogether(KeySynthesizer &synthesizer, const QList<KeyEvent> &keys, bool ownKey)
+{
+    return !ownKey && isDeadKey(keys.first()) ? synthesizer.replayDeadKeys(keys) : synthesizer.replayKey(keys.first());
+}
+
 // Where the last key that moves the caret (Return, Tab, an arrow) sits among
 // the keys seen, of those that reached the target (not `held`); -1 if none did.
 qsizetype lastLandedCaretKey(const QList<KeyEvent> &seen, QList<KeyEvent> held)
@@ -187,20 +205,27 @@ bool HeldKeyReplay::holdBackIfHolding(const KeyEvent &key)
 {
     QMutexLocker lock(&m_mutex);
     if (key.isOwnEvent) {
+        // The space that ended a user's dead key in the target.
+        if (key.keyCode == VirtualKey::space && m_deadKeyEndingSpaces > 0) {
+            --m_deadKeyEndingSpaces;
+            return true;
+        }
         // A backspace that undid a user's key the replay retypes: the
         // monitor never saw that key, so it mustn't shorten its word.
         if (key.keyCode != VirtualKey::deleteKey || m_undoingBackspaces.isEmpty())
             return false;
         return m_undoingBackspaces.takeFirst();
     }
+    // A held key that the replay has queued already, seen late: it never
+    // reached the target, also when keys are held again by now.
+    if (takeSamePress(m_replayedHeldKeys, key))
+        return true;
     if (m_holding) {
         if (m_ownWindowKeys.wasPressedInOurWindow(key))
             return true;
         m_seenWhileHolding.append(key);
         return true;
     }
-    if (takeSamePress(m_replayedHeldKeys, key))
-        return true;
     if (m_watching && !m_ownWindowKeys.wasPressedInOurWindow(key)) {
         m_seenWhileHolding.append(key);
         m_handledByTheMonitor.append(key);
@@ -406,8 +431,7 @@ int HeldKeyReplay::takeKeysThatReachedTheTarget()
     // not typed again; only the characters after the last such key are undone.
     const qsizetype lastKeyThatStays = lastLandedCaretKey(m_seenWhileHolding, held);
     // Dead keys that landed, waiting for the key that completes them: the
-    // target composed the two, or our next key cancelled the dead key there.
-    // Either way they go out again with that key, before it.
+    // target composed the two, and they go out again with that key, before it.
     QList<KeyEvent> deadKeysLanded;
     qsizetype index = -1;
     for (auto it = m_seenWhileHolding.begin(); it != m_seenWhileHolding.end();) {
@@ -454,11 +478,23 @@ int HeldKeyReplay::takeKeysThatReachedTheTarget()
         deadKeysLanded.clear();
         it = m_seenWhileHolding.erase(it);
     }
-    // Still waiting for their key: the next look takes them with it.
-    m_seenWhileHolding += deadKeysLanded;
-    // The backspaces remove the replayed keys first (the monitor sees those
-    // go), then the user's keys from the last typed: the monitor sees those
-    // go that it handled as typed, and leaves the others alone.
+    // Still waiting in the target for their key, our next key would meet
+    // them there, and what comes of that differs between toolkits: GTK takes
+    // a backspace for undoing the dead key and ignores a paste, Qt drops the
+    // dead key. A space ends them as one character everywhere (their accent,
+    // or the space itself where the target dropped them), which is deleted
+    // first; they go out again before the key the user completes them with.
+    const bool endsDeadKeys = !deadKeysLanded.isEmpty() && endDeadKeysInTheTarget(lock);
+    if (endsDeadKeys)
+        m_landedKeys += deadKeysLanded;
+    else
+        m_seenWhileHolding += deadKeysLanded;
+    // The backspaces remove that character first, then the replayed keys
+    // (the monitor sees those go), then the user's keys from the last typed:
+    // the monitor sees those go that it handled as typed, and leaves the
+    // others alone.
+    if (endsDeadKeys)
+        m_undoingBackspaces.append(true);
     for (int i = 0; i < replayedCharacters; ++i)
         m_undoingBackspaces.append(false);
     for (auto unseen = unseenByTheMonitor.crbegin(); unseen != unseenByTheMonitor.crend(); ++unseen)
@@ -469,7 +505,22 @@ int HeldKeyReplay::takeKeysThatReachedTheTarget()
         if (replayed->ownKey)
             ++m_replayQueueOwnKeys;
     }
-    return characters + replayedCharacters;
+    return (endsDeadKeys ? 1 : 0) + characters + replayedCharacters;
+}
+
+bool HeldKeyReplay::endDeadKeysInTheTarget(QMutexLocker<QMutex> &lock)
+{
+    KeySynthesizer *synthesizer = keySynthesizer();
+    if (!synthesizer)
+        return false;
+    // The monitor leaves that space alone: it would end the word it keeps.
+    ++m_deadKeyEndingSpaces;
+    lock.unlock();
+    const bool sent = synthesizer->pressKey(VirtualKey::space, 0);
+    lock.relock();
+    if (!sent)
+        --m_deadKeyEndingSpaces;
+    return sent;
 }
 
 bool HeldKeyReplay::aKeyReachedTheTarget(const std::function<bool(const KeyEvent &)> &matches)
@@ -625,23 +676,29 @@ bool HeldKeyReplay::aKeyThatStaysGoesNext() const
     return !m_replayQueue.isEmpty() && m_replayQueue.first().isSpecialKey;
 }
 
-bool HeldKeyReplay::replayFirstQueuedKey(KeySynthesizer &synthesizer)
+void HeldKeyReplay::replayFirstQueuedKeys(KeySynthesizer &synthesizer)
 {
     const bool ownKey = m_replayQueueOwnKeys > 0;
+    const qsizetype count = keysGoingOutTogether(m_replayQueue, 0, ownKey);
+    const QList<KeyEvent> keys = m_replayQueue.first(count);
+    m_replayQueue.remove(0, count);
     m_replayQueueOwnKeys = std::max(0, m_replayQueueOwnKeys - 1);
-    const KeyEvent key = m_replayQueue.takeFirst();
     const quint64 sentBefore = synthesizer.ownKeysSent();
-    if (!synthesizer.replayKey(key)) {
+    if (!replayTogether(synthesizer, keys, ownKey)) {
         Log::warning("r3playX", QStringLiteral("A held-back key couldn't be replayed."));
-    } else if (synthesizer.ownKeysSent() > sentBefore && key.isSpecialKey) {
-        // Gone for good: the keys replayed before it can't be taken back either.
-        m_replayed.clear();
-        m_caretKeyReplayedAfter = sentBefore;
-    } else if (synthesizer.ownKeysSent() > sentBefore) {
-        m_replayed.append({key, sentBefore, ownKey});
+        return;
     }
-    // The insertion's own keys are its delimiters, never dead keys.
-    return !ownKey && isDeadKey(key);
+    if (synthesizer.ownKeysSent() == sentBefore)
+        return;
+    for (const KeyEvent &key : keys) {
+        if (key.isSpecialKey) {
+            // Gone for good: the keys replayed before it can't be taken back either.
+            m_replayed.clear();
+            m_caretKeyReplayedAfter = sentBefore;
+        } else {
+            m_replayed.append({key, sentBefore, ownKey});
+        }
+    }
 }
 
 void HeldKeyReplay::replayNextHeldKey()
@@ -681,12 +738,7 @@ void HeldKeyReplay::replayNextHeldKey()
         endReplay();
         return;
     }
-    // A dead key waits in the target for the next key: that one goes out
-    // with it, so that no backspace that takes back a key landed meanwhile
-    // meets the dead key there first.
-    bool sentADeadKey = replayFirstQueuedKey(*synthesizer);
-    while (sentADeadKey && !m_replayQueue.isEmpty())
-        sentADeadKey = replayFirstQueuedKey(*synthesizer);
+    replayFirstQueuedKeys(*synthesizer);
     // Gone out: characters typed from now on land after it. Those held meanwhile are typed in their turn.
     characters.end();
     if (m_replayQueue.isEmpty())
@@ -727,9 +779,12 @@ void HeldKeyReplay::endReplay()
     // Keys caught while the hold was lifted.
     takeKeysToReplay();
     const QList<KeyEvent> late = std::exchange(m_replayQueue, {});
-    m_replayQueueOwnKeys = 0;
-    for (const KeyEvent &key : late)
-        synthesizer->replayKey(key);
+    const int ownKeys = std::exchange(m_replayQueueOwnKeys, 0);
+    for (qsizetype first = 0; first < late.size();) {
+        const qsizetype count = keysGoingOutTogether(late, first, first < ownKeys);
+        replayTogether(*synthesizer, late.mid(first, count), first < ownKeys);
+        first += count;
+    }
 }
 
 void HeldKeyReplay::afterOwnKeysSeen(std::function<void()> next)

@@ -24,7 +24,10 @@ class KeySynthesizer;
 // kept); on X11 only the keys that move the caret or delete are kept, and
 // every other key lands in the target at once, except in the moment from the
 // replay's last look until such a key has been typed again: characters are
-// kept then too, so that none lands ahead of it. A key that lands is
+// kept then too, so that none lands ahead of it. A dead key typed again goes
+// out with the key that completes it, nothing between them; a dead key of
+// the user's that waits in the target when a key of ours goes out is ended
+// there first. A key that lands is
 // accounted for: before each of the insertion's own key
 // presses (the deletion, the paste, key-press macros, each replayed key) the
 // tap is made to hand on every key the X server has handled so far, and the
@@ -153,15 +156,18 @@ private:
     KeySynthesizer *keySynthesizer() const;
     // Whether a key that `matches` reached the target since the last look (after catching up with the tap).
     bool aKeyReachedTheTarget(const std::function<bool(const KeyEvent &)> &matches);
+    // Ends dead keys of the user's that wait in the target with a space;
+    // answers whether it went out. Called and returns with `lock` held.
+    bool endDeadKeysInTheTarget(QMutexLocker<QMutex> &lock);
     void collectHeldKeys();
     void takeKeysToReplay();
     void startReplay();
     void replayNextHeldKey();
     // Whether the key replayed next is a Return, Tab or arrow, which can't be taken back.
     bool aKeyThatStaysGoesNext() const;
-    // Types the first key of the queue again and notes it among those
-    // replayed; answers whether it was a dead key of the user's.
-    bool replayFirstQueuedKey(KeySynthesizer &synthesizer);
+    // Types the first key of the queue again, with the key that completes
+    // it where it is a dead key, and notes them among those replayed.
+    void replayFirstQueuedKeys(KeySynthesizer &synthesizer);
     void endReplay();
     // A replayed key completed an abbreviation: the rest of the replay is that insertion's.
     bool anotherInsertionWaits() const;
@@ -187,6 +193,9 @@ private:
     // whether the monitor must leave each alone (it undoes a key the monitor
     // never saw) or see it (it undoes a replayed key the monitor saw).
     QList<bool> m_undoingBackspaces;
+    // Spaces sent to end a user's dead key waiting in the target, not yet
+    // seen by the monitor: it leaves them alone.
+    int m_deadKeyEndingSpaces = 0;
 
     // GUI thread only.
     // What the synthesizer kept from the target window, in order.

@@ -41,8 +41,9 @@ void setLayout(const QString &layout)
 }
 
 // GTK reads a paste while it goes on handling the keys typed after it; Qt
-// waits for the pasted text first.
-enum class Toolkit { qt, gtk };
+// waits for the pasted text first. The slow GTK window takes a while over
+// each dead key, as a browser does.
+enum class Toolkit { qt, gtk, gtkSlowOverDeadKeys };
 
 class TypingRhythmTest : public ApplicationTest
 {
@@ -64,8 +65,12 @@ protected:
         application.start();
         ASSERT_TRUE(application.waitForLine(kMonitorRuns)) << application.log().toStdString();
         startTarget();
-        if (toolkit == Toolkit::gtk) {
-            ASSERT_TRUE(gtkTarget.startProgram(QStringLiteral(ZS_GTK_PASTE_TARGET))) << "the GTK window never came up";
+        if (toolkit != Toolkit::qt) {
+            const QStringList arguments = toolkit == Toolkit::gtkSlowOverDeadKeys
+                ? QStringList{QStringLiteral("--slow-dead-keys")}
+                : QStringList{};
+            ASSERT_TRUE(gtkTarget.startProgram(QStringLiteral(ZS_GTK_PASTE_TARGET), arguments))
+                << "the GTK window never came up";
             ASSERT_TRUE(activate(gtkTarget)) << "the GTK window never became active";
             typedInto = &gtkTarget;
         }
@@ -160,6 +165,7 @@ struct LevelKeysCase {
     int holdMs;
     // The text typed, from kLevelKeyTyping; the layout's own when none.
     const char *typing = nullptr;
+    Toolkit toolkit = Toolkit::qt;
 };
 
 void PrintTo(const LevelKeysCase &levelKeys, std::ostream *out)
@@ -170,6 +176,8 @@ void PrintTo(const LevelKeysCase &levelKeys, std::ostream *out)
 struct LayoutTyping {
     QString text;
     LayoutKeys keys;
+    // What the target ends with; the text with its abbreviations expanded when empty.
+    QString expected = {};
 };
 
 const std::map<QString, LayoutTyping> kLevelKeyTyping = {
@@ -191,6 +199,18 @@ const std::map<QString, LayoutTyping> kLevelKeyTyping = {
       {{QChar(0xEA), {QStringLiteral("49"), QStringLiteral("e")}},
        {QChar(0xE2), {QStringLiteral("49"), QStringLiteral("a")}},
        {QChar(0xF4), {QStringLiteral("49"), QStringLiteral("o")}}}}},
+    // A dead key typed again while the user types on, into a window that
+    // takes its time over it: the keys after it are letters that compose
+    // with no circumflex.
+    {QStringLiteral("de dead key typed on"),
+     {QStringLiteral("k1 thx âe kbd mrt pfft blnk ok"), {{QChar(0xE2), {QStringLiteral("49"), QStringLiteral("a")}}}}},
+    // The dead key pressed a millisecond after the delimiter, before the
+    // keys are held: it waits in the window when the abbreviation is deleted.
+    {QStringLiteral("de dead key with its delimiter"),
+     {QStringLiteral("k1 thxâe ok thxôk end"),
+      {{QChar(0xE2), {QStringLiteral("space+49"), QStringLiteral("a")}},
+       {QChar(0xF4), {QStringLiteral("space+49"), QStringLiteral("o")}}},
+      QStringLiteral("k1 Thank you âe ok Thank you ôk end")}},
 };
 
 class LevelKeysRhythmTest : public TypingRhythmTest, public ::testing::WithParamInterface<LevelKeysCase>
@@ -201,12 +221,12 @@ class LevelKeysRhythmTest : public TypingRhythmTest, public ::testing::WithParam
 TEST_P(LevelKeysRhythmTest, keysTypedWithAltGrAfterAnExpansionComeOutAsTyped)
 {
     const LevelKeysCase &levelKeys = GetParam();
-    ASSERT_NO_FATAL_FAILURE(launchOn(QString::fromLatin1(levelKeys.layout)));
+    ASSERT_NO_FATAL_FAILURE(launchOn(QString::fromLatin1(levelKeys.layout), levelKeys.toolkit));
     const LayoutTyping &typing
         = kLevelKeyTyping.at(QString::fromLatin1(levelKeys.typing ? levelKeys.typing : levelKeys.layout));
     typeAndExpect(
-        typing.text, levelKeys.intervalMs, [&levelKeys] { return levelKeys.holdMs; }, expandedText(typing.text),
-        typing.keys);
+        typing.text, levelKeys.intervalMs, [&levelKeys] { return levelKeys.holdMs; },
+        typing.expected.isEmpty() ? expandedText(typing.text) : typing.expected, typing.keys);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -216,7 +236,17 @@ INSTANTIATE_TEST_SUITE_P(
                       LevelKeysCase{"fr_60ms_hold80", "fr", 60, 80}, LevelKeysCase{"fr_120ms_hold100", "fr", 120, 100},
                       LevelKeysCase{"de_deadkeys_30ms_hold50", "de", 30, 50, "de dead keys"},
                       LevelKeysCase{"de_deadkeys_60ms_hold80", "de", 60, 80, "de dead keys"},
-                      LevelKeysCase{"de_deadkeys_120ms_hold100", "de", 120, 100, "de dead keys"}),
+                      LevelKeysCase{"de_deadkeys_120ms_hold100", "de", 120, 100, "de dead keys"},
+                      LevelKeysCase{"de_deadkey_typed_on_slow_gtk_30ms_hold50", "de", 30, 50, "de dead key typed on",
+                                    Toolkit::gtkSlowOverDeadKeys},
+                      LevelKeysCase{"de_deadkey_typed_on_slow_gtk_60ms_hold80", "de", 60, 80, "de dead key typed on",
+                                    Toolkit::gtkSlowOverDeadKeys},
+                      LevelKeysCase{"de_deadkey_with_delimiter_gtk_60ms_hold80", "de", 60, 80,
+                                    "de dead key with its delimiter", Toolkit::gtk},
+                      LevelKeysCase{"de_deadkey_with_delimiter_gtk_120ms_hold100", "de", 120, 100,
+                                    "de dead key with its delimiter", Toolkit::gtk},
+                      LevelKeysCase{"de_deadkey_with_delimiter_60ms_hold80", "de", 60, 80,
+                                    "de dead key with its delimiter"}),
     [](const ::testing::TestParamInfo<LevelKeysCase> &levelKeys) { return std::string(levelKeys.param.name); });
 
 // Characters the layout lacks, typed by a program that maps each on a spare

@@ -848,6 +848,80 @@ TEST_F(InsertionTest, aHeldKeyTheMonitorSeesLateIsReplayedOnce)
     EXPECT_FALSE(controller.holdBackIfPerformingAPaste(typed));
 }
 
+// Seen by the monitor only while the replay still runs, with keys held: it
+// never reached the target, and it goes out once.
+TEST_F(InsertionTest, aHeldKeyTheMonitorSeesLateWhileTheReplayRunsIsReplayedOnce)
+{
+    PasteController &controller = PasteController::shared();
+    QSignalSpy ended(&controller, &PasteController::insertionEnded);
+    controller.paste(QStringLiteral("Thanks"), {}, std::nullopt);
+    KeyEvent first;
+    first.keyCode = VirtualKey::ansiA;
+    first.characters = QStringLiteral("a");
+    first.timestamp = 7;
+    KeyEvent second = first;
+    second.keyCode = VirtualKey::ansiC;
+    second.characters = QStringLiteral("c");
+    second.timestamp = 8;
+    keys->userTypes(first);
+    keys->userTypes(second);
+    keys->onPress = [this, first](const FakeKeySynthesizer::Press &press) {
+        record(press);
+        if (press.replayed && press.keyCode == first.keyCode) {
+            EXPECT_TRUE(PasteController::shared().holdBackIfPerformingAPaste(first));
+        }
+    };
+    ASSERT_TRUE(ended.wait(5000));
+    ASSERT_TRUE(waitUntil([this] { return !keys->holding; }));
+    EXPECT_EQ(events,
+              (QStringList{QStringLiteral("paste:Thanks"), QStringLiteral("replay:%1").arg(VirtualKey::ansiA),
+                           QStringLiteral("replay:%1").arg(VirtualKey::ansiC)}));
+}
+
+// A dead key typed right after the delimiter, in the target before the keys
+// were held, waits there for its letter: the engine's first backspace would
+// meet it (GTK takes it for undoing the dead key). A space ends it, its
+// accent is deleted first, and the dead key follows the snippet with its letter.
+TEST_F(InsertionTest, aDeadKeyWaitingInTheTargetIsEndedBeforeTheDeletionAndFollowsTheSnippet)
+{
+    PasteController &controller = PasteController::shared();
+    QSignalSpy ended(&controller, &PasteController::insertionEnded);
+    startExpandingThxBySpace();
+    constexpr quint16 deadKeyCode = 10;
+    KeyEvent deadKey;
+    deadKey.keyCode = deadKeyCode;
+    deadKey.timestamp = 1;
+    EXPECT_TRUE(controller.holdBackIfPerformingAPaste(deadKey));
+    KeyEvent letter;
+    letter.keyCode = VirtualKey::ansiA;
+    letter.characters = QString(QChar(0xE2)); // composed with the dead key
+    letter.composed = true;
+    letter.timestamp = 2;
+    EXPECT_TRUE(userTypes(letter));
+    ASSERT_TRUE(ended.wait(5000));
+    const QStringList expected{QStringLiteral("key:%1/0").arg(VirtualKey::space),
+                               kBs,
+                               kBs,
+                               kBs,
+                               kBs,
+                               QStringLiteral("paste:Thanks"),
+                               QStringLiteral("replay:%1").arg(VirtualKey::space),
+                               QStringLiteral("replay:%1").arg(deadKeyCode),
+                               QStringLiteral("replay:%1").arg(VirtualKey::ansiA)};
+    EXPECT_TRUE(waitUntil([&] { return events.size() >= expected.size(); }));
+    EXPECT_EQ(events, expected);
+    // The monitor leaves the space alone, and the backspace that took its accent.
+    KeyEvent space;
+    space.keyCode = VirtualKey::space;
+    space.isOwnEvent = true;
+    EXPECT_TRUE(controller.holdBackIfPerformingAPaste(space));
+    KeyEvent backspace;
+    backspace.keyCode = VirtualKey::deleteKey;
+    backspace.isOwnEvent = true;
+    EXPECT_TRUE(controller.holdBackIfPerformingAPaste(backspace));
+    EXPECT_FALSE(controller.holdBackIfPerformingAPaste(backspace));
+}
+
 TEST_F(InsertionTest, watchdogReleasesHeldKeysAfterTwoSeconds)
 {
     SettingsController::shared().setPasteBetweenSnippetPartsDelay(0.4);

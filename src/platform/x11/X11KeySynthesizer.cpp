@@ -52,7 +52,7 @@ constexpr std::array<unsigned, 4> kLockVariants{0, KeyCodeTable::x11LockMask, Ke
 constexpr std::array<unsigned, 4> kCharacterModifiers{0, ShiftMask, Mod5Mask, ShiftMask | Mod5Mask};
 
 // How long a dead key typed again waits at most for the focused window to
-// have it; past it the next key goes out all the same.
+// have handled the keys before it; past it the dead key goes out all the same.
 constexpr int kFocusedWindowAnswerMs = 100;
 // How long a spare key stays ours after its last press where the focused
 // window answers no pings: it reads the key with the mapping of the moment it
@@ -220,19 +220,30 @@ bool X11KeySynthesizer::replayKey(const KeyEvent &key)
         && (key.keyMappedByAProgram || keysymNowLocked(key.nativeKeyCode, key.nativeModifiers) != key.keysym))
         return typeOnSpareKeyLocked(key.keysym, key.nativeModifiers);
     // The same key in the same state gives the same keysym, whatever the layout.
-    if (!sendLocked(key.nativeKeyCode, key.nativeModifiers & 0xFF, 1, key.nativeModifiers))
-        return false;
-    // A dead key waits in the window for the next key, and a window may put
-    // the character the two compose ahead of the keys it has not handled
-    // yet (Qt does): the window has taken it before the next key goes out.
-    // One that answers pings (Qt, GTK, browsers) answers within a few
-    // milliseconds, or tens where it lays out a long pasted text.
-    KeySym keysym = NoSymbol;
-    unsigned int consumed = 0;
-    if (XkbLookupKeySym(m_display, static_cast<KeyCode>(key.nativeKeyCode), key.nativeModifiers, &consumed, &keysym)
-        && isDeadKeysym(keysym))
+    return sendLocked(key.nativeKeyCode, key.nativeModifiers & 0xFF, 1, key.nativeModifiers);
+}
+
+bool X11KeySynthesizer::replayDeadKeys(const QList<KeyEvent> &keys)
+{
+    {
+        QMutexLocker lock(&m_mutex);
+        if (!m_display)
+            return false;
+        // One that answers pings (Qt, GTK, browsers) answers within a few
+        // milliseconds, or tens where it lays out a long pasted text.
         pingFocusedWindow(m_display, kFocusedWindowAnswerMs, [this](XEvent &event) { handleEventLocked(event); });
-    return true;
+        // No other client's key (a typing tool's) comes between ours; no
+        // keyboard grab either, which would take the focus from the window
+        // for a moment (a browser drops its dead key then).
+        XGrabServer(m_display);
+        m_serverGrabbed = true;
+    }
+    const bool replayed = KeySynthesizer::replayDeadKeys(keys);
+    QMutexLocker lock(&m_mutex);
+    m_serverGrabbed = false;
+    XUngrabServer(m_display);
+    XSync(m_display, False);
+    return replayed;
 }
 
 bool X11KeySynthesizer::setHoldingUserKeys(bool hold)
@@ -571,7 +582,9 @@ bool X11KeySynthesizer::sendLocked(unsigned x11KeyCode, unsigned held, int count
         grabKeyLocked(x11KeyCode, true);
     if (grabbedCharacterKey)
         grabCharacterKeyLocked(x11KeyCode, true);
-    XUngrabServer(m_display);
+    // Grabs don't nest: the one of a run of keys ends with the run.
+    if (!m_serverGrabbed)
+        XUngrabServer(m_display);
     XSync(m_display, False);
     return true;
 }

@@ -4,18 +4,22 @@
 # waits for the pasted text first. It reports on standard output, one line each:
 #   ready <window id> <pid>
 #   text <field 0|1> <base64 text> <cursor position>
-# and quits when its standard input closes.
+# and quits when its standard input closes. With --slow-dead-keys it takes
+# 60 ms over each dead key, as a browser does that starts a composition in
+# its page: the keys after it wait in the queue meanwhile.
 import base64
 import os
 import sys
+import time
 
 import gi
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "../../..", "support"))
 
 gi.require_version("Gtk", "3.0")
+gi.require_version("Gdk", "3.0")
 gi.require_version("GdkX11", "3.0")
-from gi.repository import GdkX11, GLib, Gtk  # noqa: E402,F401  (GdkX11 gives the window its X id)
+from gi.repository import Gdk, GdkX11, GLib, Gtk  # noqa: E402,F401  (GdkX11 gives the window its X id)
 from gtk_test_window import say, show_until_input_closes  # noqa: E402
 
 
@@ -39,6 +43,14 @@ def main():
         if not pending[index]:
             pending[index] = True
             GLib.idle_add(report, index)
+
+    def slow_over_dead_keys(_window, event):
+        if Gdk.KEY_dead_grave <= event.keyval <= Gdk.KEY_dead_greek:
+            time.sleep(0.06)
+        return False
+
+    if "--slow-dead-keys" in sys.argv:
+        window.connect("key-press-event", slow_over_dead_keys)
 
     for index, field in enumerate(fields):
         box.pack_start(field, False, False, 0)
