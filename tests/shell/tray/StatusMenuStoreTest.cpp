@@ -14,6 +14,7 @@
 #include "shell/tray/StoreMenuSnippetSource.h"
 #include "shell/tray/TrayMenuController.h"
 #include "store/Category.h"
+#include "store/DeferredRecordWork.h"
 #include "store/ManagedObjectContext.h"
 #include "store/PersistenceController.h"
 #include "store/SettingsController.h"
@@ -313,6 +314,8 @@ TEST_F(StatusMenuStoreTest, KeysTypedBeforeTheListIsMadeShowWhatTheWholeSearchFi
         makeSnippet(QString(), 0, QStringLiteral("Filler %1").arg(i));
     snippet("Needle W", QString(), "Found", work);
     snippet("Needle loose", QString(), "Found", nullptr);
+    // The new snippets' own later work (their first title) is done, as in a library read from its file.
+    ASSERT_TRUE(waitUntil([] { return DeferredRecordWork::shared().pendingCount() == 0; }));
     auto source = std::make_shared<StoreMenuSnippetSource>();
     TrayMenuController menu(source);
     menu.setUpMenus();
