@@ -327,12 +327,8 @@ TEST_F(EditorTextViewTest, APastedPictureTakesItsOwnHeightAtOnce)
 // where its box is too small to write the sentence in.
 TEST_F(EditorTextViewTest, APictureThatCantBeShownSaysWhyUnderThePointer)
 {
-    QImage image(64, 48, QImage::Format_RGB32);
-    image.fill(Qt::darkGreen);
-    QByteArray damaged;
-    QBuffer buffer(&damaged);
-    buffer.open(QIODevice::WriteOnly);
-    ASSERT_TRUE(image.save(&buffer, "PNG"));
+    QByteArray damaged = pngOf(QSize(64, 48), Qt::darkGreen);
+    ASSERT_FALSE(damaged.isEmpty());
     damaged.truncate(damaged.size() / 2);
     QTextDocument document;
     QTextCursor cursor(&document);
