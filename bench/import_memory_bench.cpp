@@ -2,7 +2,8 @@
 // imports into a fresh store: 80 own snippet files of image snippets, each
 // holding an SVG picture of about 3 MB drawn on 5,600 x 5,600 pixels, handed
 // over at once; and 50,000 rows as the CSV options window hands them over
-// (a title, an abbreviation and a text of 60 to 200 characters). Each
+// (a title, an abbreviation and a text of 60 to 200 characters, made on the
+// importer's reading thread). Each
 // reports, over the empty store:
 //   peak_MB           the highest resident set while the import ran and saved
 //   after_import_MB   the resident set once the import is saved (malloc_trim first)
@@ -28,6 +29,7 @@
 #include <QFile>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
+#include <QThreadPool>
 
 #include <benchmark/benchmark.h>
 
@@ -121,7 +123,10 @@ QList<SnippetRecord> csvRows(int count)
 
 // Runs `start` (an import) into a fresh store until it is saved and the new
 // snippets' delayed work is done, then reads the library again as at start.
-void measureImport(benchmark::State &state, qsizetype expected, const std::function<void()> &start)
+// `prepare` makes what the import is handed, in the memory measured but
+// before the steps are.
+void measureImport(benchmark::State &state, qsizetype expected, const std::function<void()> &start,
+                   const std::function<void()> &prepare = {})
 {
     for (auto _ : state) {
         QTemporaryDir store;
@@ -131,6 +136,8 @@ void measureImport(benchmark::State &state, qsizetype expected, const std::funct
         PersistenceController::shared().context();
         const double before = residentNow();
         resetPeakMemory();
+        if (prepare)
+            prepare();
         LongestStep step;
         QEventLoop untilImported;
         QObject::connect(&SnippetImporter::shared(), &SnippetImporter::importFinished, &untilImported,
@@ -174,10 +181,19 @@ void BM_ImportSvgSnippetFiles(benchmark::State &state)
 
 void BM_ImportCsvRowsAsTheWindowHandsThem(benchmark::State &state)
 {
-    const QList<SnippetRecord> records = csvRows(int(state.range(0)));
-    measureImport(state, state.range(0), [&records] {
-        SnippetImporter::shared().importRecords(records, {nullptr, false, PersistenceController::shared().context()});
-    });
+    QList<SnippetRecord> records;
+    measureImport(
+        state, state.range(0),
+        [&records] {
+            SnippetImporter::shared().importRecords(std::exchange(records, {}),
+                                                    {nullptr, false, PersistenceController::shared().context()});
+        },
+        [&records, count = int(state.range(0))] {
+            // Made on the importer's reading thread and handed over whole, as the window does.
+            QThreadPool &reading = SnippetImporter::readingThread();
+            reading.start([&records, count] { records = csvRows(count); });
+            reading.waitForDone();
+        });
 }
 
 } // namespace

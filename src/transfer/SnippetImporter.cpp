@@ -380,6 +380,7 @@ void SnippetImporter::importNextSlice()
     qsizetype made = 0;
     qint64 madeBytes = 0;
     QString lastTitle;
+    QList<PreparedRecord> spent;
     for (; run.batch < run.batches.size(); ++run.batch, run.next = 0) {
         Batch &batch = run.batches[run.batch];
         ImportTarget target = batch.target;
@@ -389,12 +390,12 @@ void SnippetImporter::importNextSlice()
         while (run.next < batch.records.size() && run.unsaved < kMostSnippetsPerSave
                && run.unsavedBytes < kMostTextBytesPerStep
                && ((made < leastRecordsPerSlice && madeBytes < kMostTextBytesPerStep) || clock.elapsed() < sliceMs)) {
-            // A record goes once its snippet is made: the memory it frees
-            // holds the next snippets instead of new pages.
-            PreparedRecord record = std::exchange(batch.records[run.next++], {});
+            PreparedRecord &record = spent.emplace_back(std::exchange(batch.records[run.next++], {}));
             lastTitle = record.record.value(QStringLiteral("title")).toString();
             const qint64 bytes = textBytes(record.text);
             run.made << createFiledSnippet(record, target, run.now);
+            // The text is this thread's object.
+            record.text.document.reset();
             ++run.portionMade;
             ++made;
             madeBytes += bytes;
@@ -404,6 +405,7 @@ void SnippetImporter::importNextSlice()
         if (run.next < batch.records.size())
             break;
     }
+    freeOnReadingThread(std::move(spent));
     if (run.batch < run.batches.size() || run.nextFile < run.files.size()) {
         showMade(run, lastTitle);
         // The event loop runs (input too) before the next slice or save.
@@ -412,6 +414,17 @@ void SnippetImporter::importNextSlice()
         return;
     }
     finishRecordImport();
+}
+
+void SnippetImporter::freeOnReadingThread(QList<PreparedRecord> records)
+{
+    // Freed here, the records' small pieces would be the next ones this
+    // thread allocates (the allocator keeps a few freed pieces of each size
+    // for the thread that freed them), so each snippet made would pin a piece
+    // of the reading thread's memory, and most of that memory could never be
+    // given back.
+    if (!records.isEmpty())
+        readingThread().start([records = std::move(records)]() mutable { records.clear(); });
 }
 
 void SnippetImporter::finishRecordImport()

@@ -185,6 +185,8 @@ private:
     void showMade(const RecordImport &run, const QString &lastTitle);
     void importNextSlice();
     void finishRecordImport();
+    // Frees made records on the thread that read them.
+    static void freeOnReadingThread(QList<PreparedRecord> records);
     bool isSaveDue(const RecordImport &run) const;
     void saveSlice(RecordImport &run);
     // Whether the running import is still reading its files.
