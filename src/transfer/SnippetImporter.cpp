@@ -339,12 +339,21 @@ namespace {
 // more than this many would hold the window longer than a slice does.
 constexpr qsizetype kMostSnippetsPerSave = 500;
 // Nor does a slice make, or a save write, texts of more than this many bytes
-// (a few big pictures take as long as hundreds of short texts).
-constexpr qint64 kMostTextBytesPerStep = 8 * 1024 * 1024;
+// (a few big pictures take as long as hundreds of short texts; on a busy
+// machine, a save of 8 MB of them held the window for over 100 ms).
+constexpr qint64 kMostTextBytesPerStep = 4 * 1024 * 1024;
 
 qint64 textBytes(const PreparedText &text)
 {
     return text.archive.size() + 2 * text.plainText.size();
+}
+
+// Whether a snippet whose text holds `bytes` joins the `unsaved` ones made
+// since the last save, whose texts hold `unsavedBytes`: a save writes at
+// least one snippet, and within the limits above.
+bool joinsTheSave(qsizetype unsaved, qint64 unsavedBytes, qint64 bytes)
+{
+    return unsaved == 0 || (unsaved < kMostSnippetsPerSave && unsavedBytes + bytes <= kMostTextBytesPerStep);
 }
 } // namespace
 
@@ -387,8 +396,8 @@ void SnippetImporter::importNextSlice()
         // A folder deleted meanwhile takes no more snippets; the rest go to no folder.
         if (const Category *folder = target.category.data(); folder && folder->isDeleted())
             target.category = nullptr;
-        while (run.next < batch.records.size() && run.unsaved < kMostSnippetsPerSave
-               && run.unsavedBytes < kMostTextBytesPerStep
+        while (run.next < batch.records.size()
+               && joinsTheSave(run.unsaved, run.unsavedBytes, textBytes(batch.records.at(run.next).text))
                && ((made < leastRecordsPerSlice && madeBytes < kMostTextBytesPerStep) || clock.elapsed() < sliceMs)) {
             PreparedRecord &record = spent.emplace_back(std::exchange(batch.records[run.next++], {}));
             lastTitle = record.record.value(QStringLiteral("title")).toString();
@@ -469,8 +478,19 @@ bool SnippetImporter::isSaveDue(const RecordImport &run) const
     // made on the disk within moments without that for every slice.
     if (run.unsaved == 0)
         return false;
-    return run.unsaved >= kMostSnippetsPerSave || run.unsavedBytes >= kMostTextBytesPerStep
+    const PreparedRecord *next = nextRecord(run);
+    return (next && !joinsTheSave(run.unsaved, run.unsavedBytes, textBytes(next->text)))
         || run.sinceLastSave.elapsed() >= m_saveIntervalMs;
+}
+
+const PreparedRecord *SnippetImporter::nextRecord(const RecordImport &run)
+{
+    qsizetype next = run.next;
+    for (qsizetype batch = run.batch; batch < run.batches.size(); ++batch, next = 0) {
+        if (next < run.batches.at(batch).records.size())
+            return &run.batches.at(batch).records.at(next);
+    }
+    return nullptr;
 }
 
 void SnippetImporter::saveSlice(RecordImport &run)

@@ -188,6 +188,8 @@ private:
     // Frees made records on the thread that read them.
     static void freeOnReadingThread(QList<PreparedRecord> records);
     bool isSaveDue(const RecordImport &run) const;
+    // The record of the portion read last that is made next, or none.
+    static const PreparedRecord *nextRecord(const RecordImport &run);
     void saveSlice(RecordImport &run);
     // Whether the running import is still reading its files.
     bool isReading() const { return m_recordImport && m_recordImport->reading; }

@@ -502,6 +502,31 @@ TEST_F(ImporterTest, NoSaveOfAnImportOfLongTextsWritesThemAllAtOnce)
         EXPECT_LE(savedCounts[i] - savedCounts[i - 1], 5) << "save " << i;
 }
 
+// Nor more than 4 MB of texts (one larger text goes alone): on a busy
+// machine a save of 8 MB held the window for over 100 ms.
+TEST_F(ImporterTest, NoSaveWritesMoreThanFourMegabytesOfTexts)
+{
+    SnippetImporter::shared().setSliceTimeForTesting(600'000);
+    SnippetImporter::shared().setSaveIntervalForTesting(600'000);
+    // Characters of each text, two bytes each.
+    const QList<qsizetype> lengths{900'000, 900'000, 300'000, 900'000, 100'000, 900'000, 900'000, 50'000};
+    QList<SnippetRecord> records;
+    for (qsizetype i = 0; i < lengths.size(); ++i)
+        records << SnippetRecord{{QStringLiteral("plainText"), QString(lengths[i], QLatin1Char(char('a' + i)))}};
+    ManagedObjectContext *context = controller().context();
+    QList<qsizetype> savedCounts{0};
+    QObject::connect(context, &ManagedObjectContext::didSave, context,
+                     [&] { savedCounts << controller().allSnippets().size(); });
+    EXPECT_EQ(importRecords(records).size(), lengths.size());
+    EXPECT_EQ(savedCounts.last(), lengths.size());
+    for (qsizetype i = 1; i < savedCounts.size(); ++i) {
+        qint64 bytes = 0;
+        for (qsizetype made = savedCounts[i - 1]; made < savedCounts[i]; ++made)
+            bytes += 2 * lengths[made];
+        EXPECT_LE(bytes, 4 * 1024 * 1024) << "save " << i;
+    }
+}
+
 // A snippet imported without a title has the one made from its text at once:
 // it is saved whole, and nothing changes again once the import is over.
 TEST_F(ImporterTest, SnippetsWithoutATitleComeWithTheTitleOfTheirText)
