@@ -218,8 +218,11 @@ bool HeldKeyReplay::holdBackIfHolding(const KeyEvent &key)
     }
     // A held key that the replay has queued already, seen late: it never
     // reached the target, also when keys are held again by now.
-    if (takeSamePress(m_replayedHeldKeys, key))
+    if (takeSamePress(m_replayedHeldKeys, key)) {
+        if (key.keyMappedByAProgram)
+            m_mappedKeysSeenLate.append(key);
         return true;
+    }
     if (m_holding) {
         if (m_ownWindowKeys.wasPressedInOurWindow(key))
             return true;
@@ -676,9 +679,28 @@ bool HeldKeyReplay::aKeyThatStaysGoesNext() const
     return !m_replayQueue.isEmpty() && m_replayQueue.first().isSpecialKey;
 }
 
+void HeldKeyReplay::takeLateReadings()
+{
+    // A held key the synthesizer could read nothing of, not seen by the
+    // monitor yet: its reading is on its way.
+    const KeyEvent &next = m_replayQueue.first();
+    bool unseen = false;
+    {
+        QMutexLocker lock(&m_mutex);
+        unseen = std::any_of(m_replayedHeldKeys.cbegin(), m_replayedHeldKeys.cend(),
+                             [&next](const KeyEvent &key) { return isSamePress(key, next); });
+    }
+    if (unseen && next.keysym == 0 && !next.isSpecialKey && next.characters.isEmpty())
+        catchUpWithTheTap();
+    QMutexLocker lock(&m_mutex);
+    takeMappedKeysymsFromTheTap(m_replayQueue, std::exchange(m_mappedKeysSeenLate, {}));
+}
+
 void HeldKeyReplay::replayFirstQueuedKeys(KeySynthesizer &synthesizer)
 {
     const bool ownKey = m_replayQueueOwnKeys > 0;
+    if (!ownKey)
+        takeLateReadings();
     const qsizetype count = keysGoingOutTogether(m_replayQueue, 0, ownKey);
     const QList<KeyEvent> keys = m_replayQueue.first(count);
     m_replayQueue.remove(0, count);

@@ -167,6 +167,9 @@ private:
     bool aKeyThatStaysGoesNext() const;
     // Types the first key of the queue again, with the key that completes
     // it where it is a dead key, and notes them among those replayed.
+    // The queued keys take what the monitor read of them since they were
+    // queued, waiting for it where the next key's reading is still on its way.
+    void takeLateReadings();
     void replayFirstQueuedKeys(KeySynthesizer &synthesizer);
     void endReplay();
     // A replayed key completed an abbreviation: the rest of the replay is that insertion's.
@@ -189,6 +192,9 @@ private:
     QList<KeyEvent> m_handledByTheMonitor;
     // Held keys already replayed, for the monitor that sees them late.
     QList<KeyEvent> m_replayedHeldKeys;
+    // Of those, keys a program mapped for their press alone, as the monitor
+    // read them: what they typed, which the synthesizer may not know.
+    QList<KeyEvent> m_mappedKeysSeenLate;
     // Backspaces sent to undo keys, not yet seen by the monitor, in order:
     // whether the monitor must leave each alone (it undoes a key the monitor
     // never saw) or see it (it undoes a replayed key the monitor saw).

@@ -832,6 +832,45 @@ TEST_F(InsertionTest, aHeldKeyAProgramMappedForThePressIsReplayedAsTheTapReadIt)
     EXPECT_EQ(keys->replayedKeys.at(1).characters, QStringLiteral("\u20ac"));
 }
 
+// A press a typing tool made on a spare key (ß), held while the snippet goes
+// in: the synthesizer reads nothing of it, the key being mapped back by then,
+// and the monitor's reading comes only once the replay has queued it. It goes
+// out as the monitor read it, not as a key that types nothing.
+TEST_F(InsertionTest, aHeldKeyAProgramMappedIsReplayedAsTheTapReadItAlsoWhenItReadsItLate)
+{
+    PasteController &controller = PasteController::shared();
+    QSignalSpy ended(&controller, &PasteController::insertionEnded);
+    controller.paste(QStringLiteral("Thanks"), {}, std::nullopt);
+    KeyEvent letter;
+    letter.keyCode = VirtualKey::ansiA;
+    letter.characters = QStringLiteral("a");
+    letter.timestamp = 7;
+    KeyEvent grabbed;
+    grabbed.nativeKeyCode = 8;
+    grabbed.timestamp = 8;
+    keys->userTypes(letter);
+    keys->userTypes(grabbed);
+    KeyEvent read = grabbed;
+    read.keysym = 0xdf;
+    read.keyMappedByAProgram = true;
+    read.characters = QStringLiteral("\u00df");
+    keys->onPress = [this, letter, read](const FakeKeySynthesizer::Press &press) {
+        record(press);
+        if (press.replayed && press.keyCode == letter.keyCode) {
+            EXPECT_TRUE(PasteController::shared().holdBackIfPerformingAPaste(letter));
+            EXPECT_TRUE(PasteController::shared().holdBackIfPerformingAPaste(read));
+        }
+    };
+    ASSERT_TRUE(ended.wait(5000));
+    ASSERT_TRUE(waitUntil([this] { return !keys->holding; }));
+    ASSERT_EQ(keys->replayedKeys.size(), 2);
+    const KeyEvent &replayed = keys->replayedKeys.at(1);
+    EXPECT_EQ(replayed.nativeKeyCode, 8U);
+    EXPECT_EQ(replayed.keysym, 0xdfU);
+    EXPECT_TRUE(replayed.keyMappedByAProgram);
+    EXPECT_EQ(replayed.characters, QStringLiteral("\u00df"));
+}
+
 TEST_F(InsertionTest, aHeldKeyTheMonitorSeesLateIsReplayedOnce)
 {
     PasteController &controller = PasteController::shared();
