@@ -1,6 +1,7 @@
 #include "platform/x11/SpareKeys.h"
 
 #include "platform/Log.h"
+#include "platform/x11/ServerGrab.h"
 
 #include <X11/Xlib.h>
 
@@ -13,8 +14,9 @@ constexpr qsizetype kMostKeys = 4;
 
 } // namespace
 
-SpareKeys::SpareKeys(Display *display)
+SpareKeys::SpareKeys(Display *display, ServerGrab &serverGrab)
     : m_display(display)
+    , m_serverGrab(serverGrab)
 {
 }
 
@@ -35,7 +37,7 @@ unsigned SpareKeys::keyCodeFor(quint32 keysym)
         }
     }
     // Looking for a free key code and claiming it is one step for the server.
-    XGrabServer(m_display);
+    m_serverGrab.hold();
     unsigned code = m_keys.size() < kMostKeys ? unusedKeyCodes().value(0) : 0;
     if (code == 0 && !m_keys.isEmpty()) {
         // The key used longest ago takes the new keysym.
@@ -51,7 +53,7 @@ unsigned SpareKeys::keyCodeFor(quint32 keysym)
         key.lastUse.start();
         m_keys.append(key);
     }
-    XUngrabServer(m_display);
+    m_serverGrab.release();
     XSync(m_display, False);
     if (code == 0)
         Log::warning("sp4reK0", QStringLiteral("No key code is free to type a character the layout lacks."));
@@ -121,7 +123,7 @@ void SpareKeys::map(unsigned code, quint32 keysym)
 void SpareKeys::unmap(const Key &key)
 {
     // A new layout may have taken the key code meanwhile.
-    XGrabServer(m_display);
+    m_serverGrab.hold();
     int perKey = 0;
     KeySym *keysyms = XGetKeyboardMapping(m_display, static_cast<KeyCode>(key.code), 1, &perKey);
     if (keysyms && perKey > 0 && keysyms[0] == key.keysym) {
@@ -130,5 +132,5 @@ void SpareKeys::unmap(const Key &key)
     }
     if (keysyms)
         XFree(keysyms);
-    XUngrabServer(m_display);
+    m_serverGrab.release();
 }

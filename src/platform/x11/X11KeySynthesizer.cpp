@@ -4,6 +4,7 @@
 #include "platform/VirtualKeyCodes.h"
 #include "platform/x11/FocusedWindowPing.h"
 #include "platform/x11/KeyCodeTable.h"
+#include "platform/x11/ServerGrab.h"
 #include "platform/x11/SpareKeys.h"
 #include "platform/x11/SynthesizedKeyLog.h"
 #include "platform/x11/X11Display.h"
@@ -113,7 +114,8 @@ X11KeySynthesizer::X11KeySynthesizer()
     }
     if (m_display) {
         m_keymap = std::make_unique<XkbKeymap>(m_display);
-        m_spareKeys = std::make_unique<SpareKeys>(m_display);
+        m_serverGrab = std::make_unique<ServerGrab>(m_display);
+        m_spareKeys = std::make_unique<SpareKeys>(m_display, *m_serverGrab);
     }
     m_spareKeysTimer.setInterval(kSpareKeyRestMs);
     QObject::connect(&m_spareKeysTimer, &QTimer::timeout, [this] {
@@ -235,13 +237,11 @@ bool X11KeySynthesizer::replayDeadKeys(const QList<KeyEvent> &keys)
         // No other client's key (a typing tool's) comes between ours; no
         // keyboard grab either, which would take the focus from the window
         // for a moment (a browser drops its dead key then).
-        XGrabServer(m_display);
-        m_serverGrabbed = true;
+        m_serverGrab->hold();
     }
     const bool replayed = KeySynthesizer::replayDeadKeys(keys);
     QMutexLocker lock(&m_mutex);
-    m_serverGrabbed = false;
-    XUngrabServer(m_display);
+    m_serverGrab->release();
     XSync(m_display, False);
     return replayed;
 }
@@ -480,7 +480,8 @@ bool X11KeySynthesizer::typeOnSpareKeyLocked(quint32 keysym, unsigned typedState
         return false;
     // The key's one keysym whatever Shift or AltGr: no level modifier is held for it.
     const bool sent = sendLocked(code, 0, 1, typedState & (0xFF | (0x3 << 13)));
-    if (sent
+    // No window can answer while a run of keys holds the server.
+    if (sent && !m_serverGrab->isHeld()
         && pingFocusedWindow(m_display, kFocusedWindowAnswerMs, [this](XEvent &event) { handleEventLocked(event); })) {
         m_spareKeys->giveBack(code);
         return true;
@@ -506,7 +507,7 @@ bool X11KeySynthesizer::sendLocked(unsigned x11KeyCode, unsigned held, int count
     // on-screen keyboard) comes between them. A Shift the user let go in
     // between would otherwise stay down after its restore, and one pressed
     // in between would apply to our key.
-    XGrabServer(m_display);
+    m_serverGrab->hold();
     // Our keys go to the focused window, not to the grabs that hold the
     // user's: neither to a grab a key still down keeps, nor to the grab of
     // the key sent (the other keys of the press are never grabbed).
@@ -582,9 +583,7 @@ bool X11KeySynthesizer::sendLocked(unsigned x11KeyCode, unsigned held, int count
         grabKeyLocked(x11KeyCode, true);
     if (grabbedCharacterKey)
         grabCharacterKeyLocked(x11KeyCode, true);
-    // Grabs don't nest: the one of a run of keys ends with the run.
-    if (!m_serverGrabbed)
-        XUngrabServer(m_display);
+    m_serverGrab->release();
     XSync(m_display, False);
     return true;
 }
