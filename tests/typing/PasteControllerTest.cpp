@@ -841,13 +841,10 @@ TEST_F(InsertionTest, aHeldKeyAProgramMappedIsReplayedAsTheTapReadItAlsoWhenItRe
     PasteController &controller = PasteController::shared();
     QSignalSpy ended(&controller, &PasteController::insertionEnded);
     controller.paste(QStringLiteral("Thanks"), {}, std::nullopt);
-    KeyEvent letter;
-    letter.keyCode = VirtualKey::ansiA;
-    letter.characters = QStringLiteral("a");
-    letter.timestamp = 7;
+    const KeyEvent letter = typedOnA();
     KeyEvent grabbed;
     grabbed.nativeKeyCode = 8;
-    grabbed.timestamp = 8;
+    grabbed.timestamp = letter.timestamp + 1;
     keys->userTypes(letter);
     keys->userTypes(grabbed);
     KeyEvent read = grabbed;
