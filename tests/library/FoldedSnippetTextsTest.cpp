@@ -9,6 +9,8 @@
 #include <QRandomGenerator>
 #include <QSignalSpy>
 
+#include <malloc.h>
+
 namespace {
 
 // The titles the tray menu's search lists for `text`.
@@ -106,6 +108,49 @@ TEST_F(FoldedSnippetTextsTest, SnippetsChangedAfterThePreparationAreFoldedAgainB
         30'000));
     EXPECT_EQ(found(QStringLiteral("RECU NUMERO 1999")), QStringList({"Imported 1999"}));
     EXPECT_EQ(found(QStringLiteral("the vert")), QStringList({"Thé vert"}));
+}
+
+size_t heapInUse()
+{
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+}
+
+// The heap the folded texts give back when they go.
+size_t heapHeldByTheFoldedTexts()
+{
+    const size_t before = heapInUse();
+    FoldedSnippetTexts::resetForTesting();
+    return before - heapInUse();
+}
+
+// Snippets that come after the preparation (an import of thousands) are
+// kept in as little room as a preparation of the same library takes:
+// grown a snippet at a time, the lists would hold up to twice what they need.
+TEST_F(FoldedSnippetTextsTest, SnippetsAddedAfterThePreparationTakeTheRoomAPreparationTakes)
+{
+    FoldedSnippetTexts &folded = FoldedSnippetTexts::shared();
+    QSignalSpy prepared(&folded, &FoldedSnippetTexts::prepared);
+    folded.prepare(controller().context());
+    ASSERT_TRUE(prepared.wait(5000));
+    // Four times the room the preparation made and a little more, where
+    // growing by doubling overshoots the most.
+    QList<Snippet *> imported;
+    for (int i = 0; i < 4200; ++i)
+        imported << add(QStringLiteral("Imported %1").arg(i), QString(), QStringLiteral("Text %1").arg(i), 0);
+    ASSERT_TRUE(waitUntil(
+        [&] { return std::all_of(imported.begin(), imported.end(), [&](Snippet *s) { return folded.holds(s); }); },
+        30'000));
+    const size_t heldAfterTheImport = heapHeldByTheFoldedTexts();
+
+    FoldedSnippetTexts &again = FoldedSnippetTexts::shared();
+    QSignalSpy preparedAgain(&again, &FoldedSnippetTexts::prepared);
+    again.prepare(controller().context());
+    ASSERT_TRUE(preparedAgain.wait(5000));
+    ASSERT_TRUE(again.holds(imported.last()));
+    const size_t heldByAPreparation = heapHeldByTheFoldedTexts();
+    EXPECT_LT(heldAfterTheImport, heldByAPreparation + heldByAPreparation / 10)
+        << "a preparation of the same library holds " << heldByAPreparation << " bytes";
 }
 
 // A search that comes before the worker has finished takes its work and finds the same.
