@@ -22,6 +22,9 @@ public:
     ManagedObject *record() const { return m_record.load(std::memory_order_acquire); }
     void recordDestroyed() { m_record.store(nullptr, std::memory_order_release); }
     void retain() { m_references.fetch_add(1, std::memory_order_relaxed); }
+    // No weak reference holds the cell, only the record: none can be made
+    // now but through the record, on its own thread.
+    bool isHeldByTheRecordAlone() const { return m_references.load(std::memory_order_acquire) == 1; }
     void release()
     {
         if (m_references.fetch_sub(1, std::memory_order_acq_rel) == 1)

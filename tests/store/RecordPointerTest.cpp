@@ -5,6 +5,7 @@
 #include "store/RecordPointer.h"
 
 #include "StoreTestSupport.h"
+#include "store/DeferredRecordWork.h"
 #include "store/ManagedObjectContext.h"
 #include "store/PersistenceController.h"
 #include "store/RecordObservers.h"
@@ -12,6 +13,8 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+
+#include <malloc.h>
 
 #include <atomic>
 #include <functional>
@@ -83,6 +86,48 @@ TEST_F(RecordPointerTest, ReadsNullOnceTheRecordIsDestroyedHoweverItGoes)
         EXPECT_EQ(asRecord.data(), nullptr);
         EXPECT_FALSE(assigned);
     }
+}
+
+ptrdiff_t heapInUse()
+{
+    const struct mallinfo2 info = mallinfo2();
+    return ptrdiff_t(info.uordblks + info.hblkhd);
+}
+
+// Work put off for thousands of records (an import's first texts) leaves
+// them no shared cell once it ran: weak references made after need cells of
+// their own. A weak reference held meanwhile, or made after, still follows
+// its record.
+TEST_F(RecordPointerTest, PutOffWorkThatRanLeavesItsRecordsNoCell)
+{
+    DeferredRecordWork &work = DeferredRecordWork::shared();
+    std::vector<Snippet *> snippets;
+    for (int i = 0; i < 2000; ++i)
+        snippets.push_back(makeSnippet(QStringLiteral("s%1").arg(i)));
+    // The new snippets' own put-off work.
+    ASSERT_TRUE(waitUntil([&work] { return work.pendingCount() == 0; }));
+    const ptrdiff_t before = heapInUse();
+    {
+        const std::vector<RecordPointer<Snippet>> weak(snippets.begin(), snippets.end());
+        EXPECT_GT(heapInUse() - before, ptrdiff_t(2000 * (sizeof(weak[0]) + 16)))
+            << "the records kept the cells of their put-off work";
+    }
+
+    const RecordPointer<Snippet> heldMeanwhile(snippets[0]);
+    int ran = 0;
+    for (Snippet *snippet : snippets)
+        work.schedule(snippet, 0, [&ran] { ++ran; });
+    ASSERT_TRUE(waitUntil([&work] { return work.pendingCount() == 0; }));
+    EXPECT_EQ(ran, 2000);
+    EXPECT_LT(heapInUse() - before, 2000 * 8) << "the cells stayed once the work ran";
+
+    const RecordPointer<Snippet> madeAfter(snippets[1]);
+    ASSERT_EQ(madeAfter.data(), snippets[1]);
+    context()->deleteObject(snippets[0]);
+    context()->deleteObject(snippets[1]);
+    destroyRemovedRecords();
+    EXPECT_TRUE(heldMeanwhile.isNull());
+    EXPECT_TRUE(madeAfter.isNull());
 }
 
 TEST_F(RecordPointerTest, ReadsNullOnceItsContextIsDestroyed)
