@@ -46,16 +46,10 @@ private:
         {
             return std::visit([](const auto &held) { return !held.isNull(); }, owner);
         }
-        // A record no other weak reference holds lets its cell go with this one.
         void letGoOfOwner()
         {
-            auto *record = std::get_if<RecordPointer<ManagedObject>>(&owner);
-            if (!record)
-                return;
-            const ManagedObject *held = record->data();
-            record->clear();
-            if (held)
-                held->forgetUnsharedLifeCell();
+            if (auto *record = std::get_if<RecordPointer<ManagedObject>>(&owner))
+                record->clearLettingTheCellGo();
         }
     };
     void add(const void *key, Owner owner, int delayMs, std::function<void()> work);

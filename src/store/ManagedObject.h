@@ -51,8 +51,7 @@ public:
     QStringList changedKeys() const;
 
     // Lets the cell that weak references share go when none holds it any
-    // more (main thread), so that records referred to for a moment (an
-    // import's thousands, each with its first text put off) keep none.
+    // more (the record's thread only); see RecordPointer::clearLettingTheCellGo.
     void forgetUnsharedLifeCell() const;
 
     QVariant primitiveValue(int index) const;

@@ -92,6 +92,16 @@ public:
     Record &operator*() const { return *data(); }
     bool isNull() const { return data() == nullptr; }
     void clear() { *this = RecordPointer(); }
+    // As clear(); a record no other weak reference holds any more then lets
+    // its cell go (on the record's thread only), so that records referred to
+    // for a while (an import's thousands) keep none.
+    void clearLettingTheCellGo()
+    {
+        const ManagedObject *record = data();
+        clear();
+        if (record)
+            record->forgetUnsharedLifeCell();
+    }
 
 private:
     template <typename> friend class RecordPointer;

@@ -5,11 +5,10 @@
 #include "library/SnippetsTableModel.h"
 #include "shell/tray/StoreMenuSnippetSource.h"
 #include "store/SharedPackedTexts.h"
+#include "support/HeapInUse.h"
 
 #include <QRandomGenerator>
 #include <QSignalSpy>
-
-#include <malloc.h>
 
 namespace {
 
@@ -110,16 +109,10 @@ TEST_F(FoldedSnippetTextsTest, SnippetsChangedAfterThePreparationAreFoldedAgainB
     EXPECT_EQ(found(QStringLiteral("the vert")), QStringList({"Thé vert"}));
 }
 
-size_t heapInUse()
-{
-    const struct mallinfo2 info = mallinfo2();
-    return info.uordblks + info.hblkhd;
-}
-
 // The heap the folded texts give back when they go.
-size_t heapHeldByTheFoldedTexts()
+std::ptrdiff_t heapHeldByTheFoldedTexts()
 {
-    const size_t before = heapInUse();
+    const std::ptrdiff_t before = heapInUse();
     FoldedSnippetTexts::resetForTesting();
     return before - heapInUse();
 }
@@ -141,14 +134,14 @@ TEST_F(FoldedSnippetTextsTest, SnippetsAddedAfterThePreparationTakeTheRoomAPrepa
     ASSERT_TRUE(waitUntil(
         [&] { return std::all_of(imported.begin(), imported.end(), [&](Snippet *s) { return folded.holds(s); }); },
         30'000));
-    const size_t heldAfterTheImport = heapHeldByTheFoldedTexts();
+    const std::ptrdiff_t heldAfterTheImport = heapHeldByTheFoldedTexts();
 
     FoldedSnippetTexts &again = FoldedSnippetTexts::shared();
     QSignalSpy preparedAgain(&again, &FoldedSnippetTexts::prepared);
     again.prepare(controller().context());
     ASSERT_TRUE(preparedAgain.wait(5000));
     ASSERT_TRUE(again.holds(imported.last()));
-    const size_t heldByAPreparation = heapHeldByTheFoldedTexts();
+    const std::ptrdiff_t heldByAPreparation = heapHeldByTheFoldedTexts();
     EXPECT_LT(heldAfterTheImport, heldByAPreparation + heldByAPreparation / 10)
         << "a preparation of the same library holds " << heldByAPreparation << " bytes";
 }

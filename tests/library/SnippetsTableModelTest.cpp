@@ -3,12 +3,11 @@
 #include "LibraryTestSupport.h"
 #include "store/ObjectStore.h"
 #include "store/StoreHistory.h"
+#include "support/HeapInUse.h"
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
 #include <QTest>
-
-#include <malloc.h>
 
 #include <limits>
 #include <string_view>
@@ -518,16 +517,10 @@ TEST_F(SnippetsTableModelTest, ManyRowsChangingAtOnceMoveLeaveAndKeepTheSelectio
     EXPECT_EQ(all->rowOf(items[50]), staying.row());
 }
 
-size_t heapInUse()
-{
-    const struct mallinfo2 info = mallinfo2();
-    return info.uordblks + info.hblkhd;
-}
-
 // The heap a list gives back when it goes.
-size_t heapHeldBy(std::unique_ptr<SnippetsTableModel> list)
+std::ptrdiff_t heapHeldBy(std::unique_ptr<SnippetsTableModel> list)
 {
-    const size_t before = heapInUse();
+    const std::ptrdiff_t before = heapInUse();
     list.reset();
     return before - heapInUse();
 }
@@ -544,19 +537,19 @@ TEST_F(SnippetsTableModelTest, ArrivingRowsAndAnEndedSearchLeaveNoSpareRoomBehin
     grown->processPendingChanges();
     auto fresh = listOf(CategoryType::AllSnippets);
     ASSERT_EQ(grown->rowCount(), fresh->rowCount());
-    const size_t heldByFresh = heapHeldBy(std::move(fresh));
+    const std::ptrdiff_t heldByFresh = heapHeldBy(std::move(fresh));
     EXPECT_LT(heapHeldBy(std::move(grown)), heldByFresh + heldByFresh / 10)
         << "the list read afresh holds " << heldByFresh << " bytes";
 
     // The texts the search reads are folded once for every list: another list folds them first.
     listOf(CategoryType::AllSnippets)->setSearch(QStringLiteral("item"), 7);
     auto searched = listOf(CategoryType::AllSnippets);
-    const size_t before = heapInUse();
+    const std::ptrdiff_t before = heapInUse();
     searched->setSearch(QStringLiteral("item"), 7);
     ASSERT_EQ(searched->rowCount(), 3000);
     searched->setSearch(QString(), 7);
     ASSERT_EQ(searched->rowCount(), 3001 + 6);
-    EXPECT_LT(heapInUse() - before, 16'384u) << "the filtered rows kept their room";
+    EXPECT_LT(heapInUse() - before, 16'384) << "the filtered rows kept their room";
 }
 
 TEST_F(SnippetsTableModelTest, RowsFollowSnippetsMergedFromAnotherProcess)

@@ -10,11 +10,10 @@
 #include "store/PersistenceController.h"
 #include "store/RecordObservers.h"
 #include "store/Snippet.h"
+#include "support/HeapInUse.h"
 
 #include <QCoreApplication>
 #include <QEvent>
-
-#include <malloc.h>
 
 #include <atomic>
 #include <functional>
@@ -88,12 +87,6 @@ TEST_F(RecordPointerTest, ReadsNullOnceTheRecordIsDestroyedHoweverItGoes)
     }
 }
 
-ptrdiff_t heapInUse()
-{
-    const struct mallinfo2 info = mallinfo2();
-    return ptrdiff_t(info.uordblks + info.hblkhd);
-}
-
 // Work put off for thousands of records (an import's first texts) leaves
 // them no shared cell once it ran: weak references made after need cells of
 // their own. A weak reference held meanwhile, or made after, still follows
@@ -106,10 +99,10 @@ TEST_F(RecordPointerTest, PutOffWorkThatRanLeavesItsRecordsNoCell)
         snippets.push_back(makeSnippet(QStringLiteral("s%1").arg(i)));
     // The new snippets' own put-off work.
     ASSERT_TRUE(waitUntil([&work] { return work.pendingCount() == 0; }));
-    const ptrdiff_t before = heapInUse();
+    const std::ptrdiff_t before = heapInUse();
     {
         const std::vector<RecordPointer<Snippet>> weak(snippets.begin(), snippets.end());
-        EXPECT_GT(heapInUse() - before, ptrdiff_t(2000 * (sizeof(weak[0]) + 16)))
+        EXPECT_GT(heapInUse() - before, std::ptrdiff_t(2000 * (sizeof(weak[0]) + 16)))
             << "the records kept the cells of their put-off work";
     }
 
@@ -120,6 +113,17 @@ TEST_F(RecordPointerTest, PutOffWorkThatRanLeavesItsRecordsNoCell)
     ASSERT_TRUE(waitUntil([&work] { return work.pendingCount() == 0; }));
     EXPECT_EQ(ran, 2000);
     EXPECT_LT(heapInUse() - before, 2000 * 8) << "the cells stayed once the work ran";
+
+    // Work that ran while others held the records (an import holds what it
+    // made): the last of them lets the cells go.
+    std::vector<RecordPointer<Snippet>> holding(snippets.begin(), snippets.end());
+    for (Snippet *snippet : snippets)
+        work.schedule(snippet, 0, [] {});
+    ASSERT_TRUE(waitUntil([&work] { return work.pendingCount() == 0; }));
+    for (RecordPointer<Snippet> &held : holding)
+        held.clearLettingTheCellGo();
+    EXPECT_LT(heapInUse() - before, 2000 * 8 + std::ptrdiff_t(holding.capacity() * sizeof(holding[0])))
+        << "the cells stayed once the last weak reference went";
 
     const RecordPointer<Snippet> madeAfter(snippets[1]);
     ASSERT_EQ(madeAfter.data(), snippets[1]);
