@@ -4,7 +4,8 @@
 # after malloc_trim (through gdb, where installed: memory freed but not given
 # back shows there), the main thread's CPU time and its longest stall
 # (heartbeat.so, see heartbeat.cpp), and then the resident memory of a fresh
-# start on the same library with the editor window open, for comparison.
+# start on the same library with the editor window open on All Snippets and
+# every snippet selected (as the import leaves it), for comparison.
 # Usage: measure_handover.sh APPLICATION SNIPPETS_EXPECTED FILE...
 # A CSV file takes its first column as abbreviation and its second as text.
 set -uo pipefail
@@ -65,6 +66,10 @@ dbus-run-session -- xvfb-run -a -s "-screen 0 ${ZS_SCREEN:-1280x1024}x24" bash -
   xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2)); sleep 0.3; xdotool click 1; sleep 1.5
   xdotool key Down Return
   timeout 30 bash -c "until xdotool search --name \"^Snippet Editor\" >/dev/null 2>&1; do sleep 0.3; done"
+  # As after the import: All Snippets listed, every snippet selected.
+  editor=$(xdotool search --name "^Snippet Editor" | head -1)
+  xdotool mousemove --window "$editor" 70 30 click 1; sleep 2
+  xdotool mousemove --window "$editor" 300 95 click 1; sleep 1; xdotool key ctrl+a
   wait_until_rested 600
   echo "fresh_start_with_window_MB=$(( $(field VmRSS:) / 1024 ))" >> $ZS_WORK/figures.txt
   import -window root $ZS_WORK/fresh-start.png 2>/dev/null

@@ -165,13 +165,7 @@ void FoldedSnippetTexts::prepare(ManagedObjectContext *context)
     if (m_nextToPrepare)
         return;
     m_nextToPrepare = 0;
-    // A slot for every snippet at once, and a few for those to come: grown
-    // one by one, the list would hold up to twice the room it needs.
-    if (const std::vector<ManagedObject *> &records = context->registeredObjects(EntityKind::Snippet);
-        !records.empty()) {
-        m_slots.reserve(records.back()->storeOrder() + 1 + 1024);
-        SharedPackedTexts::shared().reserve(records.back()->storeOrder() + 1 + 1024);
-    }
+    makeRoomForEverySnippet(*context);
     if (!foldNextBatch())
         Q_EMIT prepared();
 }
@@ -252,8 +246,22 @@ void FoldedSnippetTexts::refold()
         return;
     }
     m_nextToPrepare = 0;
+    makeRoomForEverySnippet(*m_context);
     if (!foldNextBatch())
         Q_EMIT prepared();
+}
+
+// A slot for every snippet at once, and a few for those to come: grown one by
+// one (an import's thousands), the lists would hold up to twice the room they need.
+void FoldedSnippetTexts::makeRoomForEverySnippet(const ManagedObjectContext &context)
+{
+    const std::vector<ManagedObject *> &records = context.registeredObjects(EntityKind::Snippet);
+    if (records.empty())
+        return;
+    const quint64 slots = records.back()->storeOrder() + 1 + 1024;
+    if (slots > m_slots.capacity())
+        m_slots.reserve(slots);
+    SharedPackedTexts::shared().reserve(slots);
 }
 
 // Joins the worker and takes what it folded, but for records changed or

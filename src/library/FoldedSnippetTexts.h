@@ -150,6 +150,7 @@ private:
         Form form = Form::latin1;
         bool present = false;
     };
+    void makeRoomForEverySnippet(const ManagedObjectContext &context);
     Slot &slotAt(quint64 storeOrder);
     void keep(quint64 storeOrder, const FoldedFields &folded);
     Fields fieldsIn(const Slot &slot);

@@ -214,8 +214,8 @@ void SnippetsTableModel::filterRows()
     m_keptAgainstSearch.clear();
     m_rowsAreCategoryRows = !m_request.search;
     if (m_rowsAreCategoryRows) {
-        // Moved from, so that its memory goes.
-        m_rows = {};
+        // A new empty vector, so that its memory goes (`= {}` would only clear it).
+        m_rows = std::vector<Row>();
         return;
     }
     const std::vector<bool> found = rowsFound(*m_request.search);
@@ -554,8 +554,9 @@ void SnippetsTableModel::insertArrivingRows(std::vector<Row> arriving)
         endInsertRows();
     }
     passRowsBefore(nullptr);
-    // Moved from, so that the former array's memory goes.
-    m_rowsAhead = {};
+    // A new empty vector, so that the former array's memory goes (`= {}`
+    // would only clear it and keep its room).
+    m_rowsAhead = std::vector<Row>();
     m_firstRowAhead = 0;
 }
 

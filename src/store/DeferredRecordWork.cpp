@@ -61,6 +61,7 @@ void DeferredRecordWork::runDueWork()
             m_pendingKeys.remove(next->key);
         if (next->ownerIsThere())
             next->work();
+        next->letGoOfOwner();
     }
     m_pending.insert(m_pending.begin(), std::make_move_iterator(next), std::make_move_iterator(due.end()));
     armTimer();

@@ -46,6 +46,11 @@ private:
         {
             return std::visit([](const auto &held) { return !held.isNull(); }, owner);
         }
+        void letGoOfOwner()
+        {
+            if (auto *record = std::get_if<RecordPointer<ManagedObject>>(&owner))
+                record->clearLettingTheCellGo();
+        }
     };
     void add(const void *key, Owner owner, int delayMs, std::function<void()> work);
     void runDueWork();

@@ -25,6 +25,14 @@ RecordLifeCell *ManagedObject::lifeCell() const
     return m_lifeCell;
 }
 
+void ManagedObject::forgetUnsharedLifeCell() const
+{
+    if (m_lifeCell && m_lifeCell->isHeldByTheRecordAlone()) {
+        m_lifeCell->release();
+        m_lifeCell = nullptr;
+    }
+}
+
 void ManagedObject::notifyValueChanged(const QString &key)
 {
     if (m_context)

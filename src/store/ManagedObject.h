@@ -50,6 +50,10 @@ public:
     // The names of the attributes and relationships changed since the last save.
     QStringList changedKeys() const;
 
+    // Lets the cell that weak references share go when none holds it any
+    // more (the record's thread only); see RecordPointer::clearLettingTheCellGo.
+    void forgetUnsharedLifeCell() const;
+
     QVariant primitiveValue(int index) const;
     // Whether the value is held in memory now: a blob or long text that is
     // not is read from the file when used.

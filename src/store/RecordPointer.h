@@ -22,6 +22,9 @@ public:
     ManagedObject *record() const { return m_record.load(std::memory_order_acquire); }
     void recordDestroyed() { m_record.store(nullptr, std::memory_order_release); }
     void retain() { m_references.fetch_add(1, std::memory_order_relaxed); }
+    // No weak reference holds the cell, only the record: none can be made
+    // now but through the record, on its own thread.
+    bool isHeldByTheRecordAlone() const { return m_references.load(std::memory_order_acquire) == 1; }
     void release()
     {
         if (m_references.fetch_sub(1, std::memory_order_acq_rel) == 1)
@@ -89,6 +92,16 @@ public:
     Record &operator*() const { return *data(); }
     bool isNull() const { return data() == nullptr; }
     void clear() { *this = RecordPointer(); }
+    // As clear(); a record no other weak reference holds any more then lets
+    // its cell go (on the record's thread only), so that records referred to
+    // for a while (an import's thousands) keep none.
+    void clearLettingTheCellGo()
+    {
+        const ManagedObject *record = data();
+        clear();
+        if (record)
+            record->forgetUnsharedLifeCell();
+    }
 
 private:
     template <typename> friend class RecordPointer;

@@ -441,8 +441,10 @@ void SnippetImporter::finishRecordImport()
     const std::unique_ptr<RecordImport> run = std::move(m_recordImport);
     QList<Snippet *> result;
     result.reserve(run->made.size());
-    for (const RecordPointer<Snippet> &made : run->made) {
-        if (Snippet *snippet = made.data(); snippet && !snippet->isDeleted())
+    for (RecordPointer<Snippet> &made : run->made) {
+        Snippet *snippet = made.data();
+        made.clearLettingTheCellGo();
+        if (snippet && !snippet->isDeleted())
             result << snippet;
     }
     PersistenceController &store = PersistenceController::shared();

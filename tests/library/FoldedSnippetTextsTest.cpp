@@ -5,6 +5,7 @@
 #include "library/SnippetsTableModel.h"
 #include "shell/tray/StoreMenuSnippetSource.h"
 #include "store/SharedPackedTexts.h"
+#include "support/HeapInUse.h"
 
 #include <QRandomGenerator>
 #include <QSignalSpy>
@@ -106,6 +107,43 @@ TEST_F(FoldedSnippetTextsTest, SnippetsChangedAfterThePreparationAreFoldedAgainB
         30'000));
     EXPECT_EQ(found(QStringLiteral("RECU NUMERO 1999")), QStringList({"Imported 1999"}));
     EXPECT_EQ(found(QStringLiteral("the vert")), QStringList({"Thé vert"}));
+}
+
+// The heap the folded texts give back when they go.
+std::ptrdiff_t heapHeldByTheFoldedTexts()
+{
+    const std::ptrdiff_t before = heapInUse();
+    FoldedSnippetTexts::resetForTesting();
+    return before - heapInUse();
+}
+
+// Snippets that come after the preparation (an import of thousands) are
+// kept in as little room as a preparation of the same library takes:
+// grown a snippet at a time, the lists would hold up to twice what they need.
+TEST_F(FoldedSnippetTextsTest, SnippetsAddedAfterThePreparationTakeTheRoomAPreparationTakes)
+{
+    FoldedSnippetTexts &folded = FoldedSnippetTexts::shared();
+    QSignalSpy prepared(&folded, &FoldedSnippetTexts::prepared);
+    folded.prepare(controller().context());
+    ASSERT_TRUE(prepared.wait(5000));
+    // Four times the room the preparation made and a little more, where
+    // growing by doubling overshoots the most.
+    QList<Snippet *> imported;
+    for (int i = 0; i < 4200; ++i)
+        imported << add(QStringLiteral("Imported %1").arg(i), QString(), QStringLiteral("Text %1").arg(i), 0);
+    ASSERT_TRUE(waitUntil(
+        [&] { return std::all_of(imported.begin(), imported.end(), [&](Snippet *s) { return folded.holds(s); }); },
+        30'000));
+    const std::ptrdiff_t heldAfterTheImport = heapHeldByTheFoldedTexts();
+
+    FoldedSnippetTexts &again = FoldedSnippetTexts::shared();
+    QSignalSpy preparedAgain(&again, &FoldedSnippetTexts::prepared);
+    again.prepare(controller().context());
+    ASSERT_TRUE(preparedAgain.wait(5000));
+    ASSERT_TRUE(again.holds(imported.last()));
+    const std::ptrdiff_t heldByAPreparation = heapHeldByTheFoldedTexts();
+    EXPECT_LT(heldAfterTheImport, heldByAPreparation + heldByAPreparation / 10)
+        << "a preparation of the same library holds " << heldByAPreparation << " bytes";
 }
 
 // A search that comes before the worker has finished takes its work and finds the same.

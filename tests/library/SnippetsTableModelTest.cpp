@@ -3,6 +3,7 @@
 #include "LibraryTestSupport.h"
 #include "store/ObjectStore.h"
 #include "store/StoreHistory.h"
+#include "support/HeapInUse.h"
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
@@ -514,6 +515,41 @@ TEST_F(SnippetsTableModelTest, ManyRowsChangingAtOnceMoveLeaveAndKeepTheSelectio
     EXPECT_EQ(all->snippetAt(staying.row()), items[50]);
     EXPECT_EQ(all->snippetAt(moving.row()), items[20]);
     EXPECT_EQ(all->rowOf(items[50]), staying.row());
+}
+
+// The heap a list gives back when it goes.
+std::ptrdiff_t heapHeldBy(std::unique_ptr<SnippetsTableModel> list)
+{
+    const std::ptrdiff_t before = heapInUse();
+    list.reset();
+    return before - heapInUse();
+}
+
+// Rows that arrive in a long list (an import) and a search that ends leave
+// no room for rows behind: a list of thousands would keep megabytes for good.
+TEST_F(SnippetsTableModelTest, ArrivingRowsAndAnEndedSearchLeaveNoSpareRoomBehind)
+{
+    auto grown = listOf(CategoryType::AllSnippets);
+    for (int i = 0; i < 3000; ++i)
+        add(QStringLiteral("Item %1").arg(i), QString(), QStringLiteral("text %1").arg(i), i);
+    grown->processPendingChanges();
+    add(QStringLiteral("One more"), QString(), QStringLiteral("text"), 0);
+    grown->processPendingChanges();
+    auto fresh = listOf(CategoryType::AllSnippets);
+    ASSERT_EQ(grown->rowCount(), fresh->rowCount());
+    const std::ptrdiff_t heldByFresh = heapHeldBy(std::move(fresh));
+    EXPECT_LT(heapHeldBy(std::move(grown)), heldByFresh + heldByFresh / 10)
+        << "the list read afresh holds " << heldByFresh << " bytes";
+
+    // The texts the search reads are folded once for every list: another list folds them first.
+    listOf(CategoryType::AllSnippets)->setSearch(QStringLiteral("item"), 7);
+    auto searched = listOf(CategoryType::AllSnippets);
+    const std::ptrdiff_t before = heapInUse();
+    searched->setSearch(QStringLiteral("item"), 7);
+    ASSERT_EQ(searched->rowCount(), 3000);
+    searched->setSearch(QString(), 7);
+    ASSERT_EQ(searched->rowCount(), 3001 + 6);
+    EXPECT_LT(heapInUse() - before, 16'384) << "the filtered rows kept their room";
 }
 
 TEST_F(SnippetsTableModelTest, RowsFollowSnippetsMergedFromAnotherProcess)

@@ -5,10 +5,12 @@
 #include "store/RecordPointer.h"
 
 #include "StoreTestSupport.h"
+#include "store/DeferredRecordWork.h"
 #include "store/ManagedObjectContext.h"
 #include "store/PersistenceController.h"
 #include "store/RecordObservers.h"
 #include "store/Snippet.h"
+#include "support/HeapInUse.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -83,6 +85,53 @@ TEST_F(RecordPointerTest, ReadsNullOnceTheRecordIsDestroyedHoweverItGoes)
         EXPECT_EQ(asRecord.data(), nullptr);
         EXPECT_FALSE(assigned);
     }
+}
+
+// Work put off for thousands of records (an import's first texts) leaves
+// them no shared cell once it ran: weak references made after need cells of
+// their own. A weak reference held meanwhile, or made after, still follows
+// its record.
+TEST_F(RecordPointerTest, PutOffWorkThatRanLeavesItsRecordsNoCell)
+{
+    DeferredRecordWork &work = DeferredRecordWork::shared();
+    std::vector<Snippet *> snippets;
+    for (int i = 0; i < 2000; ++i)
+        snippets.push_back(makeSnippet(QStringLiteral("s%1").arg(i)));
+    // The new snippets' own put-off work.
+    ASSERT_TRUE(waitUntil([&work] { return work.pendingCount() == 0; }));
+    const std::ptrdiff_t before = heapInUse();
+    {
+        const std::vector<RecordPointer<Snippet>> weak(snippets.begin(), snippets.end());
+        EXPECT_GT(heapInUse() - before, std::ptrdiff_t(2000 * (sizeof(weak[0]) + 16)))
+            << "the records kept the cells of their put-off work";
+    }
+
+    const RecordPointer<Snippet> heldMeanwhile(snippets[0]);
+    int ran = 0;
+    for (Snippet *snippet : snippets)
+        work.schedule(snippet, 0, [&ran] { ++ran; });
+    ASSERT_TRUE(waitUntil([&work] { return work.pendingCount() == 0; }));
+    EXPECT_EQ(ran, 2000);
+    EXPECT_LT(heapInUse() - before, 2000 * 8) << "the cells stayed once the work ran";
+
+    // Work that ran while others held the records (an import holds what it
+    // made): the last of them lets the cells go.
+    std::vector<RecordPointer<Snippet>> holding(snippets.begin(), snippets.end());
+    for (Snippet *snippet : snippets)
+        work.schedule(snippet, 0, [] {});
+    ASSERT_TRUE(waitUntil([&work] { return work.pendingCount() == 0; }));
+    for (RecordPointer<Snippet> &held : holding)
+        held.clearLettingTheCellGo();
+    EXPECT_LT(heapInUse() - before, 2000 * 8 + std::ptrdiff_t(holding.capacity() * sizeof(holding[0])))
+        << "the cells stayed once the last weak reference went";
+
+    const RecordPointer<Snippet> madeAfter(snippets[1]);
+    ASSERT_EQ(madeAfter.data(), snippets[1]);
+    context()->deleteObject(snippets[0]);
+    context()->deleteObject(snippets[1]);
+    destroyRemovedRecords();
+    EXPECT_TRUE(heldMeanwhile.isNull());
+    EXPECT_TRUE(madeAfter.isNull());
 }
 
 TEST_F(RecordPointerTest, ReadsNullOnceItsContextIsDestroyed)

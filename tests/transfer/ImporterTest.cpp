@@ -5,6 +5,7 @@
 #include "store/SettingsController.h"
 #include "store/SnippetFileEncoder.h"
 #include "store/SnippetRichText.h"
+#include "support/HeapInUse.h"
 #include "support/HostilePropertyLists.h"
 #include "transfer/CsvOptionsDialog.h"
 #include "transfer/ImportProgressDialog.h"
@@ -559,6 +560,23 @@ TEST_F(ImporterTest, ImportedSnippetsHoldNothingBeyondTheirRecords)
     EXPECT_EQ(snippets[0]->title(), QStringLiteral("Greeting"));
     EXPECT_EQ(snippets[1]->title(), QStringLiteral("Goodbye for now"));
     EXPECT_FALSE(snippets[1]->hasDerivedForms()) << "the title is read from the record";
+}
+
+// Nor cells for weak references, once the import is over: 50,000 snippets
+// kept over a megabyte of them for good. Weak references made after need
+// cells of their own.
+TEST_F(ImporterTest, ImportedSnippetsKeepNoCellForWeakReferences)
+{
+    QList<SnippetRecord> records;
+    for (int i = 0; i < 2000; ++i)
+        records << SnippetRecord{{QStringLiteral("plainText"), QStringLiteral("Text %1").arg(i)}};
+    const QList<Snippet *> snippets = importRecords(records);
+    ASSERT_EQ(snippets.size(), 2000);
+    ASSERT_TRUE(waitUntil([] { return DeferredRecordWork::shared().pendingCount() == 0; }, 30'000));
+    const std::ptrdiff_t before = heapInUse();
+    const std::vector<RecordPointer<Snippet>> weak(snippets.begin(), snippets.end());
+    EXPECT_GT(heapInUse() - before, std::ptrdiff_t(2000 * (sizeof(weak[0]) + 16)))
+        << "the snippets kept the cells of the import's weak references";
 }
 
 // A picture that renders large from a few hundred kilobytes of shapes.
