@@ -122,6 +122,8 @@ std::ptrdiff_t heapHeldByTheFoldedTexts()
 // grown a snippet at a time, the lists would hold up to twice what they need.
 TEST_F(FoldedSnippetTextsTest, SnippetsAddedAfterThePreparationTakeTheRoomAPreparationTakes)
 {
+    if (!kHeapIsMeasured)
+        GTEST_SKIP() << "AddressSanitizer's allocator hides the heap's counts";
     FoldedSnippetTexts &folded = FoldedSnippetTexts::shared();
     QSignalSpy prepared(&folded, &FoldedSnippetTexts::prepared);
     folded.prepare(controller().context());

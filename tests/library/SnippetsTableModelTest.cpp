@@ -529,6 +529,8 @@ std::ptrdiff_t heapHeldBy(std::unique_ptr<SnippetsTableModel> list)
 // no room for rows behind: a list of thousands would keep megabytes for good.
 TEST_F(SnippetsTableModelTest, ArrivingRowsAndAnEndedSearchLeaveNoSpareRoomBehind)
 {
+    if (!kHeapIsMeasured)
+        GTEST_SKIP() << "AddressSanitizer's allocator hides the heap's counts";
     auto grown = listOf(CategoryType::AllSnippets);
     for (int i = 0; i < 3000; ++i)
         add(QStringLiteral("Item %1").arg(i), QString(), QStringLiteral("text %1").arg(i), i);

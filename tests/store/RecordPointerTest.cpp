@@ -93,6 +93,8 @@ TEST_F(RecordPointerTest, ReadsNullOnceTheRecordIsDestroyedHoweverItGoes)
 // its record.
 TEST_F(RecordPointerTest, PutOffWorkThatRanLeavesItsRecordsNoCell)
 {
+    if (!kHeapIsMeasured)
+        GTEST_SKIP() << "AddressSanitizer's allocator hides the heap's counts";
     DeferredRecordWork &work = DeferredRecordWork::shared();
     std::vector<Snippet *> snippets;
     for (int i = 0; i < 2000; ++i)

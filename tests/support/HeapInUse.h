@@ -11,3 +11,11 @@ inline std::ptrdiff_t heapInUse()
     const struct mallinfo2 info = mallinfo2();
     return std::ptrdiff_t(info.uordblks + info.hblkhd);
 }
+
+// Under AddressSanitizer the allocator is the sanitizer's, which glibc's
+// counts never see.
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr bool kHeapIsMeasured = false;
+#else
+inline constexpr bool kHeapIsMeasured = true;
+#endif

@@ -567,6 +567,8 @@ TEST_F(ImporterTest, ImportedSnippetsHoldNothingBeyondTheirRecords)
 // cells of their own.
 TEST_F(ImporterTest, ImportedSnippetsKeepNoCellForWeakReferences)
 {
+    if (!kHeapIsMeasured)
+        GTEST_SKIP() << "AddressSanitizer's allocator hides the heap's counts";
     QList<SnippetRecord> records;
     for (int i = 0; i < 2000; ++i)
         records << SnippetRecord{{QStringLiteral("plainText"), QStringLiteral("Text %1").arg(i)}};
