@@ -90,11 +90,10 @@ TEST_F(RecordPointerTest, ReadsNullOnceTheRecordIsDestroyedHoweverItGoes)
 // Work put off for thousands of records (an import's first texts) leaves
 // them no shared cell once it ran: weak references made after need cells of
 // their own. A weak reference held meanwhile, or made after, still follows
-// its record.
+// its record. Under AddressSanitizer, whose allocator hides the heap's
+// counts, only the weak references are checked.
 TEST_F(RecordPointerTest, PutOffWorkThatRanLeavesItsRecordsNoCell)
 {
-    if (!kHeapIsMeasured)
-        GTEST_SKIP() << "AddressSanitizer's allocator hides the heap's counts";
     DeferredRecordWork &work = DeferredRecordWork::shared();
     std::vector<Snippet *> snippets;
     for (int i = 0; i < 2000; ++i)
@@ -104,8 +103,10 @@ TEST_F(RecordPointerTest, PutOffWorkThatRanLeavesItsRecordsNoCell)
     const std::ptrdiff_t before = heapInUse();
     {
         const std::vector<RecordPointer<Snippet>> weak(snippets.begin(), snippets.end());
-        EXPECT_GT(heapInUse() - before, std::ptrdiff_t(2000 * (sizeof(weak[0]) + 16)))
-            << "the records kept the cells of their put-off work";
+        if (kHeapIsMeasured) {
+            EXPECT_GT(heapInUse() - before, std::ptrdiff_t(2000 * (sizeof(weak[0]) + 16)))
+                << "the records kept the cells of their put-off work";
+        }
     }
 
     const RecordPointer<Snippet> heldMeanwhile(snippets[0]);
@@ -114,7 +115,9 @@ TEST_F(RecordPointerTest, PutOffWorkThatRanLeavesItsRecordsNoCell)
         work.schedule(snippet, 0, [&ran] { ++ran; });
     ASSERT_TRUE(waitUntil([&work] { return work.pendingCount() == 0; }));
     EXPECT_EQ(ran, 2000);
-    EXPECT_LT(heapInUse() - before, 2000 * 8) << "the cells stayed once the work ran";
+    if (kHeapIsMeasured) {
+        EXPECT_LT(heapInUse() - before, 2000 * 8) << "the cells stayed once the work ran";
+    }
 
     // Work that ran while others held the records (an import holds what it
     // made): the last of them lets the cells go.
@@ -124,8 +127,10 @@ TEST_F(RecordPointerTest, PutOffWorkThatRanLeavesItsRecordsNoCell)
     ASSERT_TRUE(waitUntil([&work] { return work.pendingCount() == 0; }));
     for (RecordPointer<Snippet> &held : holding)
         held.clearLettingTheCellGo();
-    EXPECT_LT(heapInUse() - before, 2000 * 8 + std::ptrdiff_t(holding.capacity() * sizeof(holding[0])))
-        << "the cells stayed once the last weak reference went";
+    if (kHeapIsMeasured) {
+        EXPECT_LT(heapInUse() - before, 2000 * 8 + std::ptrdiff_t(holding.capacity() * sizeof(holding[0])))
+            << "the cells stayed once the last weak reference went";
+    }
 
     const RecordPointer<Snippet> madeAfter(snippets[1]);
     ASSERT_EQ(madeAfter.data(), snippets[1]);
