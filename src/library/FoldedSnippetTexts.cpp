@@ -259,8 +259,7 @@ void FoldedSnippetTexts::makeRoomForEverySnippet(const ManagedObjectContext &con
     if (records.empty())
         return;
     const quint64 slots = records.back()->storeOrder() + 1 + 1024;
-    if (slots > m_slots.capacity())
-        m_slots.reserve(slots);
+    m_slots.reserve(slots);
     SharedPackedTexts::shared().reserve(slots);
 }
 

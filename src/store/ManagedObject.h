@@ -50,10 +50,6 @@ public:
     // The names of the attributes and relationships changed since the last save.
     QStringList changedKeys() const;
 
-    // Lets the cell that weak references share go when none holds it any
-    // more (the record's thread only); see RecordPointer::clearLettingTheCellGo.
-    void forgetUnsharedLifeCell() const;
-
     QVariant primitiveValue(int index) const;
     // Whether the value is held in memory now: a blob or long text that is
     // not is read from the file when used.
@@ -115,6 +111,9 @@ private:
 
     // The cell that weak references share, made at the first.
     RecordLifeCell *lifeCell() const;
+    // Lets the cell go when no weak reference holds it any more (the
+    // record's thread only); see RecordPointer::clearLettingTheCellGo.
+    void forgetUnsharedLifeCell() const;
 
     void storeValue(int index, const QVariant &value, bool markDirty);
     const QList<ManagedObject *> &toManyTargets(int relationIndex) const;
